@@ -1,0 +1,1 @@
+lumeto_bench(bench_polltimer SOURCES bench_polltimer.cpp LIBS lumeto_platform)

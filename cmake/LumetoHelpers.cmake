@@ -1,0 +1,25 @@
+# lumeto_library(<name> SOURCES ... [LIBS ...])
+# One library per src/ folder; the folder itself is the public include root (#include "platform/CommLock.h").
+function(lumeto_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# lumeto_test(<name> LABEL unit|widget|sim|e2e SOURCES ... [LIBS ...])
+# A GoogleTest executable registered with CTest. Widget and end-to-end tests run on the offscreen platform.
+function(lumeto_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMETO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMETO_BIN_DIR=${LUMETO_BIN_DIR}")
+endfunction()

@@ -1,0 +1,64 @@
+#include "platform/CommLock.h"
+
+void CommLock::lock() {
+    std::unique_lock lk(m_mutex);
+    const auto self = std::this_thread::get_id();
+    if (m_count > 0 && m_owner == self) {
+        ++m_count;
+        return;
+    }
+    m_free.wait(lk, [this] { return m_count == 0; });
+    m_owner = self;
+    m_count = 1;
+}
+
+bool CommLock::tryLock() {
+    std::lock_guard lk(m_mutex);
+    const auto self = std::this_thread::get_id();
+    if (m_count > 0 && m_owner != self)
+        return false;
+    m_owner = self;
+    ++m_count;
+    return true;
+}
+
+void CommLock::unlock() {
+    std::lock_guard lk(m_mutex);
+    if (m_count == 0 || m_owner != std::this_thread::get_id())
+        return; // not ours: releasing someone else's hold would break their exclusion
+    if (--m_count == 0) {
+        m_owner = {};
+        m_free.notify_one();
+    }
+}
+
+int CommLock::holdCount() const {
+    std::lock_guard lk(m_mutex);
+    return (m_count > 0 && m_owner == std::this_thread::get_id()) ? m_count : 0;
+}
+
+bool CommLock::heldByCurrentThread() const { return holdCount() > 0; }
+
+int CommLock::releaseAll() {
+    std::lock_guard lk(m_mutex);
+    if (m_count == 0 || m_owner != std::this_thread::get_id())
+        return 0;
+    const int depth = m_count;
+    m_count = 0;
+    m_owner = {};
+    m_free.notify_one();
+    return depth;
+}
+
+void CommLock::reacquire(int depth) {
+    if (depth == 0)
+        return;
+    std::unique_lock lk(m_mutex);
+    m_free.wait(lk, [this] { return m_count == 0; });
+    m_owner = std::this_thread::get_id();
+    m_count = depth;
+}
+
+CommLock::UnlockAll::UnlockAll(CommLock& lock) : m_lock(lock), m_depth(lock.releaseAll()) {}
+
+CommLock::UnlockAll::~UnlockAll() { m_lock.reacquire(m_depth); }

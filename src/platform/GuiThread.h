@@ -1,0 +1,12 @@
+#pragma once
+// Calls onto the GUI thread. call() blocks until the function has run there: a thread holding the exchange
+// lock must release every hold (CommLock::UnlockAll) around it, or a GUI handler waiting for the lock and
+// this call wait for each other for good. Without an application object both run the function directly.
+
+#include <functional>
+
+namespace GuiThread {
+bool isGuiThread();
+void call(const std::function<void()>& fn);
+void post(std::function<void()> fn);
+} // namespace GuiThread

@@ -1,0 +1,77 @@
+#include "platform/MessageSink.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+class StderrSink : public MessageSink {
+public:
+    int show(const Message& m) override {
+        std::fprintf(stderr, "[message%s%s] %s\n", m.caption.empty() ? "" : ": ", m.caption.c_str(),
+                     m.text.c_str());
+        return DefaultAnswer(m.buttons);
+    }
+};
+
+StderrSink g_stderrSink;
+std::atomic<MessageSink*> g_sink{nullptr};
+
+} // namespace
+
+MessageSink& MessageSink::current() {
+    MessageSink* s = g_sink.load();
+    return s ? *s : g_stderrSink;
+}
+
+void MessageSink::install(MessageSink* sink) { g_sink.store(sink); }
+
+int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& caption) {
+    return MessageSink::current().show(Message{text, caption, icon, buttons});
+}
+
+int DefaultAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return IDYES;
+    case MsgButtons::RetryCancel:
+        return IDRETRY;
+    default:
+        return IDOK;
+    }
+}
+
+int RecordingMessageSink::show(const Message& message) {
+    std::lock_guard lk(m_mutex);
+    m_messages.push_back(message);
+    if (m_answers.empty())
+        return DefaultAnswer(message.buttons);
+    int a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+}
+
+void RecordingMessageSink::queueAnswer(int answer) {
+    std::lock_guard lk(m_mutex);
+    m_answers.push_back(answer);
+}
+
+std::vector<Message> RecordingMessageSink::messages() const {
+    std::lock_guard lk(m_mutex);
+    return m_messages;
+}
+
+std::vector<std::string> RecordingMessageSink::texts() const {
+    std::lock_guard lk(m_mutex);
+    std::vector<std::string> out;
+    for (auto& m : m_messages)
+        out.push_back(m.text);
+    return out;
+}
+
+void RecordingMessageSink::clear() {
+    std::lock_guard lk(m_mutex);
+    m_messages.clear();
+    m_answers.clear();
+}

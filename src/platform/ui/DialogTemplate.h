@@ -1,0 +1,87 @@
+#pragma once
+// Dialogs and views are built from template tables: control id, kind, rectangle in dialog units, text.
+// Dialog units are converted to pixels from the dialog font's average character size (x: width/4, y:
+// height/8), so rectangles from a dialog description are used as they stand. Every control carries its
+// numeric control id, and FindChildById finds it again.
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <vector>
+
+enum class CtlKind {
+    Static,    // label
+    Edit,      // one-line entry
+    MultiEdit, // multi-line entry
+    ReadOnlyEdit,
+    Button,
+    DefButton,
+    CheckBox,
+    Radio,
+    GroupBox,
+    ComboBox, // editable combo
+    DropList, // combo that only picks
+    ListBox,
+    ListCtrl, // report list
+    GridCtrl,
+    TabWnd,
+    Progress,
+    Slider,
+    Picture, // a frame a program draws into
+    Custom,  // created by the template's factory
+};
+
+struct CtlTemplate {
+    int id;
+    CtlKind kind;
+    int x, y, cx, cy; // dialog units
+    const char* text = "";
+    std::function<QWidget*(QWidget* parent)> factory = {}; // only for CtlKind::Custom
+};
+
+struct DlgTemplate {
+    int id;
+    int cx, cy; // client size in dialog units
+    const char* caption;
+    std::vector<CtlTemplate> controls;
+};
+
+// Average character width and height of a font, as dialog base units.
+QSize DialogBaseUnits(const QFont& font);
+QRect DluToPixels(const QRect& dlu, const QFont& font);
+
+// Control ids live in a dynamic property of the widget.
+void SetControlId(QWidget* w, int id);
+int ControlId(const QWidget* w); // 0 when the widget has none
+
+// The direct child with that id, or nullptr.
+QWidget* GetDlgItem(const QWidget* parent, int id);
+// Depth-first search of the parent's descendants: a child's descendants are searched before the child,
+// earlier children first; the first hit wins.
+QWidget* FindChildById(const QWidget* parent, int id);
+
+template <class T> T* GetDlgItemAs(const QWidget* parent, int id) { return qobject_cast<T*>(GetDlgItem(parent, id)); }
+
+// Replaces the widget class used for a kind (the project's grid widget registers itself for GridCtrl).
+void SetControlFactory(CtlKind kind, std::function<QWidget*(QWidget* parent)> factory);
+
+// Creates one control as a child of parent at its pixel rectangle.
+QWidget* CreateControl(QWidget* parent, const CtlTemplate& t, const QFont& font);
+// Creates every control of the table and sizes the parent to cx x cy dialog units (when both are > 0).
+void BuildFromTemplate(QWidget* parent, const std::vector<CtlTemplate>& controls, int cx, int cy,
+                       const QFont& font);
+
+// A dialog built from its template; dialogId() is the resource id the interface files use.
+class TemplateDialog : public QDialog {
+    Q_OBJECT
+public:
+    TemplateDialog(const DlgTemplate& tpl, QWidget* parent = nullptr, const QFont& font = QFont());
+    int dialogId() const { return m_id; }
+    QWidget* item(int id) const { return GetDlgItem(this, id); }
+    template <class T> T* itemAs(int id) const { return GetDlgItemAs<T>(this, id); }
+
+private:
+    int m_id;
+};

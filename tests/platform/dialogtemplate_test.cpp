@@ -1,0 +1,61 @@
+#include "platform/ui/DialogTemplate.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+const DlgTemplate kDialog{
+    4711,
+    200,
+    100,
+    "Test",
+    {
+        {1001, CtlKind::Static, 7, 7, 50, 8, "Port:"},
+        {1002, CtlKind::DropList, 60, 5, 80, 60, ""},
+        {1003, CtlKind::GroupBox, 7, 20, 186, 50, "Group"},
+        {1, CtlKind::DefButton, 90, 80, 50, 14, "OK"},
+    },
+};
+} // namespace
+
+TEST(DialogTemplate, ControlsSitAtTheirDialogUnitRectangles) {
+    QFont font("DejaVu Sans", 9);
+    TemplateDialog dlg(kDialog, nullptr, font);
+    const QSize bu = DialogBaseUnits(font);
+    ASSERT_GT(bu.width(), 0);
+    ASSERT_GT(bu.height(), 0);
+
+    auto* label = dlg.itemAs<QLabel>(1001);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Port:");
+    EXPECT_EQ(label->geometry(), QRect((7 * bu.width() + 2) / 4, (7 * bu.height() + 4) / 8,
+                                       (50 * bu.width() + 2) / 4, (8 * bu.height() + 4) / 8));
+    auto* ok = dlg.itemAs<QPushButton>(1);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(ok->pos(), QPoint((90 * bu.width() + 2) / 4, (80 * bu.height() + 4) / 8));
+    EXPECT_NE(dlg.itemAs<QComboBox>(1002), nullptr);
+    EXPECT_EQ(dlg.size(), QSize((200 * bu.width() + 2) / 4, (100 * bu.height() + 4) / 8));
+    EXPECT_EQ(dlg.dialogId(), 4711);
+}
+
+TEST(DialogTemplate, FindChildByIdSearchesDescendantsBeforeTheChild) {
+    QWidget root;
+    auto* group = new QWidget(&root);
+    SetControlId(group, 5);
+    auto* inner = new QWidget(group);
+    SetControlId(inner, 5);
+    auto* grandchild = new QWidget(group);
+    SetControlId(grandchild, 9);
+    auto* later = new QWidget(&root);
+    SetControlId(later, 9);
+
+    EXPECT_EQ(FindChildById(&root, 5), inner) << "descendants are tested before their parent";
+    EXPECT_EQ(FindChildById(&root, 9), grandchild) << "earlier siblings' subtrees come first";
+    EXPECT_EQ(GetDlgItem(&root, 9), later) << "GetDlgItem only looks at direct children";
+    EXPECT_EQ(FindChildById(&root, 77), nullptr);
+    EXPECT_EQ(FindChildById(nullptr, 5), nullptr);
+}

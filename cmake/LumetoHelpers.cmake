@@ -23,3 +23,14 @@ function(lumeto_test name)
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMETO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMETO_BIN_DIR=${LUMETO_BIN_DIR}")
 endfunction()
+
+# lumeto_folder_library(<name> [LIBS ...] [EXCLUDE file ...])
+# A library of every .cpp file in the calling folder, so adding a class needs no edit here.
+function(lumeto_folder_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  lumeto_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
+endfunction()

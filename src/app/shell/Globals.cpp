@@ -9,3 +9,4 @@ int g_nServoSoftVersion = 0;
 std::string g_strWindowTitle = "Lumeto+ ";
 std::string g_strDriveLabel;
 std::string g_strServoTypeText;
+std::atomic<int> g_nPollHold{0};

@@ -24,3 +24,15 @@ extern std::string g_strServoTypeText;
 inline bool IsEnglish() { return g_strLanguage == "English"; }
 // Picks the text of the current language.
 inline const char* Tr(const char* chinese, const char* english) { return IsEnglish() ? english : chinese; }
+
+// While the count is above zero the poll scheduler runs no tick: the bus scan and the automatic
+// reconnection use the link without the exchange lock and must have the bus to themselves.
+extern std::atomic<int> g_nPollHold;
+
+class PollHold {
+public:
+    PollHold() { ++g_nPollHold; }
+    ~PollHold() { --g_nPollHold; }
+    PollHold(const PollHold&) = delete;
+    PollHold& operator=(const PollHold&) = delete;
+};

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr int kMaxFontPixels = 1000;
+} // namespace
+
 int SetDlgCaptionFromXml(QWidget* dlg, int dlgId, std::string& errText) {
     WidgetNode node(dlg);
     return InterfaceWalk::ApplyDlgCaption(UiDocuments::interfaceDoc(), node, dlgId, errText);
@@ -50,15 +54,16 @@ QFont FontFromSpec(const FontSpec& spec) {
     f.setItalic(spec.italic);
     f.setUnderline(spec.underline);
     f.setStrikeOut(false);
-    if (spec.height < 0) {
-        f.setPixelSize(-spec.height);
-    } else if (spec.height > 0) {
+    // Heights beyond any real font are held to a size the font engine can render.
+    const int height = std::clamp(spec.height, -kMaxFontPixels, kMaxFontPixels);
+    if (height < 0) {
+        f.setPixelSize(-height);
+    } else if (height > 0) {
         // A positive height is the cell height (glyphs plus leading): scale the glyph size down to fit it.
-        f.setPixelSize(spec.height);
+        f.setPixelSize(height);
         const int cell = QFontMetrics(f).height();
-        if (cell > spec.height)
-            f.setPixelSize(
-                std::max(1, static_cast<int>(std::lround(double(spec.height) * spec.height / cell))));
+        if (cell > height)
+            f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(height) * height / cell))));
     }
     return f;
 }

@@ -167,7 +167,7 @@ bool readCell(const XMLElement* cell, GridCellSpec& spec, bool& replace, std::st
         if (choices.empty())
             return true;
         if (kind == "Comb")
-            spec = {GridCellSpec::Kind::Combo, choices.front(), true, std::move(choices)};
+            spec = {GridCellSpec::Kind::Combo, choices.front(), false, std::move(choices)};
         else
             spec = {GridCellSpec::Kind::DropList, kSelectPrompt, false, std::move(choices)};
         replace = true;

@@ -26,7 +26,7 @@ struct GridCellSpec {
     };
     Kind kind = Kind::Plain;
     std::string text;
-    bool editable = false;
+    bool editable = false; // text cells: whether the user may type a new value
     std::vector<std::string> choices;
 };
 

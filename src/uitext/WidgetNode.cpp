@@ -43,9 +43,10 @@ void WidgetNode::setText(const std::string& text) {
         m_widget->setWindowTitle(t);
     else if (auto* button = qobject_cast<QAbstractButton*>(m_widget))
         button->setText(t);
-    else if (auto* label = qobject_cast<QLabel*>(m_widget))
+    else if (auto* label = qobject_cast<QLabel*>(m_widget)) {
+        label->setTextFormat(Qt::PlainText); // a text such as "<Back" is not markup
         label->setText(t);
-    else if (auto* group = qobject_cast<QGroupBox*>(m_widget))
+    } else if (auto* group = qobject_cast<QGroupBox*>(m_widget))
         group->setTitle(t);
     else if (auto* edit = qobject_cast<QLineEdit*>(m_widget))
         edit->setText(t);

@@ -40,38 +40,43 @@ int GridWidget::appendRow() {
     return row;
 }
 
-QTableWidgetItem* GridWidget::newItem(CellKind kind, const QString& text, Qt::ItemFlags extra) {
+bool GridWidget::isCell(int row, int col) const {
+    return row >= 0 && row < rowCount() && col >= 0 && col < columnCount();
+}
+
+void GridWidget::putCell(int row, int col, CellKind kind, const QString& text, Qt::ItemFlags extra,
+                         const QStringList& choices, bool checked) {
+    if (!isCell(row, col))
+        return;
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | extra);
     item->setData(KindRole, static_cast<int>(kind));
-    return item;
+    if (kind == CellKind::Check)
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    if (!choices.isEmpty())
+        item->setData(ChoicesRole, choices);
+    setItem(row, col, item);
 }
 
 void GridWidget::setPlainCell(int row, int col, const QString& text) {
-    setItem(row, col, newItem(CellKind::Plain, text, {}));
+    putCell(row, col, CellKind::Plain, text, {});
 }
 
 void GridWidget::setCheckCell(int row, int col, bool checked, const QString& label) {
-    auto* item = newItem(CellKind::Check, label, Qt::ItemIsUserCheckable);
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    setItem(row, col, item);
+    putCell(row, col, CellKind::Check, label, Qt::ItemIsUserCheckable, {}, checked);
 }
 
 void GridWidget::setTextCell(int row, int col, const QString& text, bool editable) {
-    setItem(row, col, newItem(CellKind::Text, text, editable ? Qt::ItemIsEditable : Qt::ItemFlags()));
+    putCell(row, col, CellKind::Text, text, editable ? Qt::ItemIsEditable : Qt::ItemFlags());
 }
 
 void GridWidget::setComboCell(int row, int col, const QStringList& choices, const QString& value) {
-    auto* item = newItem(CellKind::Combo, value, Qt::ItemIsEditable);
-    item->setData(ChoicesRole, choices);
-    setItem(row, col, item);
+    putCell(row, col, CellKind::Combo, value, Qt::ItemIsEditable, choices);
 }
 
 void GridWidget::setDropListCell(int row, int col, const QStringList& choices, const QString& value) {
     // Editable as far as the view goes, so the picker opens; the picker itself takes no typing.
-    auto* item = newItem(CellKind::DropList, value, Qt::ItemIsEditable);
-    item->setData(ChoicesRole, choices);
-    setItem(row, col, item);
+    putCell(row, col, CellKind::DropList, value, Qt::ItemIsEditable, choices);
 }
 
 void GridWidget::setCell(int row, int col, const GridCellSpec& spec) {
@@ -143,12 +148,10 @@ QStringList GridWidget::cellChoices(int row, int col) const {
 }
 
 void GridWidget::setCellBackground(int row, int col, const QColor& color) {
-    QTableWidgetItem* it = item(row, col);
-    if (!it) {
+    if (!item(row, col))
         setPlainCell(row, col, QString());
-        it = item(row, col);
-    }
-    it->setBackground(color.isValid() ? QBrush(color) : QBrush());
+    if (QTableWidgetItem* it = item(row, col))
+        it->setBackground(color.isValid() ? QBrush(color) : QBrush());
 }
 
 QColor GridWidget::cellBackground(int row, int col) const {

@@ -31,7 +31,8 @@ public:
     // Appends a row of empty plain cells and returns its index.
     int appendRow();
 
-    // Each setter replaces the cell with a new one of its kind; its background starts unset.
+    // Each setter replaces the cell with a new one of its kind; its background starts unset. Positions
+    // outside the grid are ignored.
     void setPlainCell(int row, int col, const QString& text);
     void setCheckCell(int row, int col, bool checked, const QString& label = QStringLiteral(" "));
     void setTextCell(int row, int col, const QString& text, bool editable);
@@ -57,5 +58,8 @@ public:
     QColor cellBackground(int row, int col) const;
 
 private:
-    QTableWidgetItem* newItem(CellKind kind, const QString& text, Qt::ItemFlags extra);
+    bool isCell(int row, int col) const;
+    // Replaces a cell; a position outside the grid is left alone.
+    void putCell(int row, int col, CellKind kind, const QString& text, Qt::ItemFlags extra,
+                 const QStringList& choices = {}, bool checked = false);
 };

@@ -49,6 +49,10 @@ TEST_F(Grid, TickBoxesAndBackgrounds) {
     EXPECT_FALSE(grid.cellBackground(0, 0).isValid());
     grid.setChecked(0, 1, true); // not a tick box
     EXPECT_FALSE(grid.isChecked(0, 1));
+    grid.setCheckCell(5, 0, true); // outside the grid
+    grid.setCellBackground(0, 7, Qt::red);
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_FALSE(grid.cellBackground(0, 7).isValid());
 }
 
 TEST_F(Grid, SetCellTextKeepsKindAndColour) {

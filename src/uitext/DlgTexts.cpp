@@ -27,10 +27,10 @@ int SetDlgFontsAndMapsFromXml(QWidget* dlg, int dlgId, SpecialTarget target, std
     const tinyxml2::XMLDocument* doc = UiDocuments::specialDoc();
     if (IndexMap** map = std::get_if<IndexMap*>(&target))
         return InterfaceWalk::ApplyDlgFontsAndMaps(doc, node, dlgId, *map, errText);
-    std::optional<FontSpec> last;
+    std::optional<FontSetting> last;
     const int ok = InterfaceWalk::ApplyDlgFontsAndMaps(doc, node, dlgId, &last, errText);
     if (QFont* font = std::get<QFont*>(target); font && last)
-        *font = FontFromSpec(*last);
+        *font = FontFromSetting(*last);
     return ok;
 }
 
@@ -45,17 +45,17 @@ int CreateDefaultDlgFont(QFont* font) {
     return 1;
 }
 
-QFont FontFromSpec(const FontSpec& spec) {
+QFont FontFromSetting(const FontSetting& setting) {
     QFont f;
-    f.setFamily(QString::fromStdString(spec.face));
+    f.setFamily(QString::fromStdString(setting.face));
     f.setStyleHint(QFont::SansSerif);
-    if (spec.weight > 0)
-        f.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    if (setting.weight > 0)
+        f.setWeight(static_cast<QFont::Weight>(std::clamp(setting.weight, 1, 1000)));
+    f.setItalic(setting.italic);
+    f.setUnderline(setting.underline);
     f.setStrikeOut(false);
     // Heights beyond any real font are held to a size the font engine can render.
-    const int height = std::clamp(spec.height, -kMaxFontPixels, kMaxFontPixels);
+    const int height = std::clamp(setting.height, -kMaxFontPixels, kMaxFontPixels);
     if (height < 0) {
         f.setPixelSize(-height);
     } else if (height > 0) {

@@ -28,5 +28,5 @@ int SetDlgFontsAndMapsFromXml(QWidget* dlg, int dlgId, SpecialTarget target, std
 // Returns 1, or 0 without a font object.
 int CreateDefaultDlgFont(QFont* font);
 
-// The font a Special entry describes (see FontSpec).
-QFont FontFromSpec(const FontSpec& spec);
+// The font a Special entry describes (see FontSetting).
+QFont FontFromSetting(const FontSetting& setting);

@@ -79,12 +79,12 @@ void GridWidget::setDropListCell(int row, int col, const QStringList& choices, c
     putCell(row, col, CellKind::DropList, value, Qt::ItemIsEditable, choices);
 }
 
-void GridWidget::setCell(int row, int col, const GridCellSpec& spec) {
-    const QString text = QString::fromStdString(spec.text);
+void GridWidget::setCell(int row, int col, const GridCellData& data) {
+    const QString text = QString::fromStdString(data.text);
     QStringList choices;
-    for (const auto& c : spec.choices)
+    for (const auto& c : data.choices)
         choices << QString::fromStdString(c);
-    switch (spec.kind) {
+    switch (data.kind) {
     case CellKind::Plain:
         setPlainCell(row, col, text);
         break;
@@ -92,7 +92,7 @@ void GridWidget::setCell(int row, int col, const GridCellSpec& spec) {
         setCheckCell(row, col, false, text);
         break;
     case CellKind::Text:
-        setTextCell(row, col, text, spec.editable);
+        setTextCell(row, col, text, data.editable);
         break;
     case CellKind::Combo:
         setComboCell(row, col, choices, text);

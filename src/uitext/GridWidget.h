@@ -13,7 +13,7 @@
 class GridWidget : public QTableWidget {
     Q_OBJECT
 public:
-    using CellKind = GridCellSpec::Kind;
+    using CellKind = GridCellData::Kind;
     // Item data roles that carry a cell's kind and choices (read by the cell editor).
     static constexpr int KindRole = Qt::UserRole + 1;
     static constexpr int ChoicesRole = Qt::UserRole + 2;
@@ -41,7 +41,7 @@ public:
     // A drop-list cell showing value until the user picks one of choices.
     void setDropListCell(int row, int col, const QStringList& choices, const QString& value);
     // The cell a file describes.
-    void setCell(int row, int col, const GridCellSpec& spec);
+    void setCell(int row, int col, const GridCellData& data);
 
     CellKind cellKind(int row, int col) const;
     // The shown value, the label of a tick box.

@@ -135,7 +135,7 @@ bool readChoices(const XMLElement* cell, std::vector<std::string>& choices, std:
 }
 
 // One <CellData>; replace is false when the cell keeps what the new row gave it.
-bool readCell(const XMLElement* cell, GridCellSpec& spec, bool& replace, std::string& errText) {
+bool readCell(const XMLElement* cell, GridCellData& data, bool& replace, std::string& errText) {
     replace = false;
     const char* type = cell->Attribute("type");
     if (!type)
@@ -148,7 +148,7 @@ bool readCell(const XMLElement* cell, GridCellSpec& spec, bool& replace, std::st
     if (kind == "Check") {
         if (!shownText(val, text, errText))
             return false;
-        spec = {GridCellSpec::Kind::Check, text ? text : " ", false, {}};
+        data = {GridCellData::Kind::Check, text ? text : " ", false, {}};
         replace = true;
     } else if (kind == "Text") {
         if (!val)
@@ -157,7 +157,7 @@ bool readCell(const XMLElement* cell, GridCellSpec& spec, bool& replace, std::st
             return false;
         const char* allowEdit = val->Attribute("AllowEdit");
         if (text) {
-            spec = {GridCellSpec::Kind::Text, text, allowEdit && std::strcmp(allowEdit, "0") != 0, {}};
+            data = {GridCellData::Kind::Text, text, allowEdit && std::strcmp(allowEdit, "0") != 0, {}};
             replace = true;
         }
     } else if (kind == "Comb" || kind == "DropList") {
@@ -167,9 +167,9 @@ bool readCell(const XMLElement* cell, GridCellSpec& spec, bool& replace, std::st
         if (choices.empty())
             return true;
         if (kind == "Comb")
-            spec = {GridCellSpec::Kind::Combo, choices.front(), false, std::move(choices)};
+            data = {GridCellData::Kind::Combo, choices.front(), false, std::move(choices)};
         else
-            spec = {GridCellSpec::Kind::DropList, kSelectPrompt, false, std::move(choices)};
+            data = {GridCellData::Kind::DropList, kSelectPrompt, false, std::move(choices)};
         replace = true;
     }
     return true;
@@ -194,16 +194,16 @@ bool applyGrid(const XMLElement* entry, UiNode& ctl, std::string& errText) {
     if (!rows)
         return fail(errText, "未找到GridCtrl对应<Rows>标签");
     return ForEachItem(rows, "Row", [&](const XMLElement* r) {
-        std::vector<GridCellSpec> cells(static_cast<size_t>(std::max(ctl.gridColumnCount(), 0)));
+        std::vector<GridCellData> cells(static_cast<size_t>(std::max(ctl.gridColumnCount(), 0)));
         size_t k = 0;
         const bool ok = ForEachItem(r, "CellData", [&](const XMLElement* cell) {
-            GridCellSpec spec;
+            GridCellData data;
             bool replace = false;
-            if (!readCell(cell, spec, replace, errText))
+            if (!readCell(cell, data, replace, errText))
                 return false;
             // A cell beyond the grid's columns has no place in the row.
             if (replace && k < cells.size())
-                cells[k] = std::move(spec);
+                cells[k] = std::move(data);
             ++k;
             return true;
         });
@@ -351,7 +351,7 @@ bool applyControl(const XMLElement* entry, UiNode& dlg, std::string& errText) {
 }
 
 // The five font values of a <FontSetting>, each required with a text, in this order.
-bool readFont(const XMLElement* setting, int dlgId, FontSpec& font, std::string& errText) {
+bool readFont(const XMLElement* setting, int dlgId, FontSetting& font, std::string& errText) {
     const std::string dlg = std::to_string(dlgId);
     // Only an empty <FontSize> keeps the "not found" wording in its message.
     struct Field {
@@ -408,11 +408,11 @@ bool applySpecialControl(const XMLElement* entry, UiNode& dlg, int dlgId, Specia
         return fail(errText, "未找到窗口ID" + dlgText + "<Control>ID属性内容为空!");
     const int ctrlId = ReadDecimal(idText);
 
-    if (auto** target = std::get_if<std::optional<FontSpec>*>(&sink)) {
+    if (auto** target = std::get_if<std::optional<FontSetting>*>(&sink)) {
         const XMLElement* setting = entry->FirstChildElement("FontSetting");
         if (!setting)
             return true;
-        FontSpec font;
+        FontSetting font;
         if (!readFont(setting, dlgId, font, errText))
             return false;
         UiNode* ctl = dlg.findControl(ctrlId);

@@ -29,7 +29,7 @@ inline constexpr const char* kSelectPrompt = "Select...";
 // Where the Special entries of a dialog go: the font entries are set on their controls and the last one is
 // also left in the optional (which may be null); the index maps fill the IndexMap. Entries of the other kind
 // are not read.
-using SpecialSink = std::variant<std::optional<FontSpec>*, IndexMap*>;
+using SpecialSink = std::variant<std::optional<FontSetting>*, IndexMap*>;
 
 int ApplyDlgCaption(const tinyxml2::XMLDocument* doc, UiNode& dlg, int dlgId, std::string& errText);
 int ApplyDlgTexts(const tinyxml2::XMLDocument* doc, UiNode& dlg, int dlgId, std::string& errText);

@@ -9,6 +9,6 @@ void UiNode::insertGridColumn(int, const std::string&, int) {}
 int UiNode::gridColumnCount() const {
     return 0;
 }
-void UiNode::addGridRow(const std::vector<GridCellSpec>&) {}
+void UiNode::addGridRow(const std::vector<GridCellData>&) {}
 void UiNode::addComboItem(const std::string&) {}
 void UiNode::setComboCurSel(int) {}

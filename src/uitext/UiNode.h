@@ -7,7 +7,7 @@
 
 // A font as the Special file describes it. height follows the logical-font rule: negative = character
 // height in pixels, positive = cell height in pixels, 0 = the default size.
-struct FontSpec {
+struct FontSetting {
     int height = 0;
     int weight = 0; // 100..900, 400 normal, 700 bold; 0 = default
     bool italic = false;
@@ -16,7 +16,7 @@ struct FontSpec {
 };
 
 // One grid cell as the interface file describes it.
-struct GridCellSpec {
+struct GridCellData {
     enum class Kind {
         Plain,    // an empty read-only cell, as a new row has it
         Check,    // an unticked tick box with text as its label
@@ -39,7 +39,7 @@ public:
     virtual Kind kind() const = 0;
     // The window text: a dialog's caption, a label's or a button's text.
     virtual void setText(const std::string& text) = 0;
-    virtual void setFont(const FontSpec& font) = 0;
+    virtual void setFont(const FontSetting& font) = 0;
     // The control with that id: the direct child item first, else the first one the depth-first search of
     // the descendants meets. The node stays valid as long as this one. nullptr when there is none.
     virtual UiNode* findControl(int id) = 0;
@@ -54,7 +54,7 @@ public:
     // Grid: a column inserted at pos; a row appended with one cell per column (cells beyond are dropped).
     virtual void insertGridColumn(int pos, const std::string& header, int width);
     virtual int gridColumnCount() const;
-    virtual void addGridRow(const std::vector<GridCellSpec>& cells);
+    virtual void addGridRow(const std::vector<GridCellData>& cells);
     // Combo box: items appended after the ones it has; the current item.
     virtual void addComboItem(const std::string& text);
     virtual void setComboCurSel(int index);

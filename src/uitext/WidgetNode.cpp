@@ -58,10 +58,10 @@ void WidgetNode::setText(const std::string& text) {
         m_widget->setWindowTitle(t); // a view's or a list's text is kept but not shown
 }
 
-void WidgetNode::setFont(const FontSpec& font) {
+void WidgetNode::setFont(const FontSetting& font) {
     if (!m_widget)
         return;
-    m_widget->setFont(FontFromSpec(font));
+    m_widget->setFont(FontFromSetting(font));
     m_widget->update();
 }
 
@@ -134,7 +134,7 @@ int WidgetNode::gridColumnCount() const {
     return grid ? grid->columnCount() : 0;
 }
 
-void WidgetNode::addGridRow(const std::vector<GridCellSpec>& cells) {
+void WidgetNode::addGridRow(const std::vector<GridCellData>& cells) {
     auto* grid = qobject_cast<GridWidget*>(m_widget);
     if (!grid)
         return;

@@ -16,7 +16,7 @@ public:
 
     Kind kind() const override;
     void setText(const std::string& text) override;
-    void setFont(const FontSpec& font) override;
+    void setFont(const FontSetting& font) override;
     UiNode* findControl(int id) override;
 
     void setTabLabel(int index, const std::string& text) override;
@@ -25,7 +25,7 @@ public:
     void setListSubItem(int row, int col, const std::string& text) override;
     void insertGridColumn(int pos, const std::string& header, int width) override;
     int gridColumnCount() const override;
-    void addGridRow(const std::vector<GridCellSpec>& cells) override;
+    void addGridRow(const std::vector<GridCellData>& cells) override;
     void addComboItem(const std::string& text) override;
     void setComboCurSel(int index) override;
 

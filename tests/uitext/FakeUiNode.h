@@ -15,7 +15,7 @@ public:
 
     Kind kind() const override { return m_kind; }
     void setText(const std::string& text) override { this->text = text; }
-    void setFont(const FontSpec& font) override { fonts.push_back(font); }
+    void setFont(const FontSetting& font) override { fonts.push_back(font); }
     UiNode* findControl(int id) override;
 
     void setTabLabel(int index, const std::string& text) override;
@@ -24,15 +24,15 @@ public:
     void setListSubItem(int row, int col, const std::string& text) override;
     void insertGridColumn(int pos, const std::string& header, int width) override;
     int gridColumnCount() const override { return m_gridColumns; }
-    void addGridRow(const std::vector<GridCellSpec>& cells) override { gridRows.push_back(cells); }
+    void addGridRow(const std::vector<GridCellData>& cells) override { gridRows.push_back(cells); }
     void addComboItem(const std::string& text) override;
     void setComboCurSel(int index) override;
 
     int id;
     std::string text;
     std::vector<std::string> log; // "tab 0 A", "col 0 Name 60", "item 0 x", "sub 0 1 y", "combo x", "sel 0"
-    std::vector<FontSpec> fonts;
-    std::vector<std::vector<GridCellSpec>> gridRows;
+    std::vector<FontSetting> fonts;
+    std::vector<std::vector<GridCellData>> gridRows;
 
 private:
     FakeUiNode* search(int id);

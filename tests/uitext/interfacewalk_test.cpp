@@ -299,7 +299,7 @@ TEST(InterfaceWalk, GridCellsByType) {
     EXPECT_EQ(dlg.grid->log, (Strings{"gcol 0 a 10", "gcol 1 b 20", "gcol 2 c 30", "gcol 3 d 80",
                                       "gcol 4 e 80", "gcol 5 f 80"}));
     ASSERT_EQ(dlg.grid->gridRows.size(), 2u);
-    using K = GridCellSpec::Kind;
+    using K = GridCellData::Kind;
     const auto& r0 = dlg.grid->gridRows[0];
     ASSERT_EQ(r0.size(), 6u);
     EXPECT_EQ(r0[0].kind, K::Check);
@@ -383,18 +383,18 @@ TEST(SpecialWalk, FontsGoToTheirControls) {
                     "</Control><Control id=\"1007\">" + fontSetting(" 12", "2", "1", "400", "Mono") +
                     "<Index id=\"1\"><Map>1</Map></Index></Control>");
     FakeDialog dlg;
-    std::optional<FontSpec> last;
+    std::optional<FontSetting> last;
     std::string err;
     ASSERT_EQ(ApplyDlgFontsAndMaps(doc.get(), dlg.root, kDlg, &last, err), 1) << err;
     ASSERT_EQ(dlg.button->fonts.size(), 1u);
-    const FontSpec& a = dlg.button->fonts[0];
+    const FontSetting& a = dlg.button->fonts[0];
     EXPECT_EQ(a.height, -12);
     EXPECT_TRUE(a.italic);
     EXPECT_FALSE(a.underline) << "only 1 switches underline on";
     EXPECT_EQ(a.weight, 700);
     EXPECT_EQ(a.face, "Sans");
     ASSERT_EQ(dlg.label->fonts.size(), 1u);
-    const FontSpec& b = dlg.label->fonts[0];
+    const FontSetting& b = dlg.label->fonts[0];
     EXPECT_EQ(b.height, 12);
     EXPECT_FALSE(b.italic) << "an italic of 2 is upright";
     EXPECT_TRUE(b.underline);
@@ -420,7 +420,7 @@ TEST(SpecialWalk, IndexMaps) {
 TEST(SpecialWalk, FontTargetsDoNotReadIndexMaps) {
     const auto doc = specialWith("<Control id=\"1001\"><Index><Map/></Index></Control>");
     FakeDialog dlg;
-    std::optional<FontSpec> last;
+    std::optional<FontSetting> last;
     std::string err;
     EXPECT_EQ(ApplyDlgFontsAndMaps(doc.get(), dlg.root, kDlg, &last, err), 1) << err;
     EXPECT_FALSE(last);
@@ -431,7 +431,7 @@ TEST(SpecialWalk, NoEntryForTheDialogChangesNothing) {
         specialWith("<Control id=\"1001\">" + fontSetting("9", "0", "0", "400", "Sans") + "</Control>");
     FakeDialog dlg;
     IndexMap map;
-    std::optional<FontSpec> last;
+    std::optional<FontSetting> last;
     std::string err;
     EXPECT_EQ(ApplyDlgFontsAndMaps(doc.get(), dlg.root, 555, &last, err), 1);
     EXPECT_EQ(ApplyDlgFontsAndMaps(doc.get(), dlg.root, 555, &map, err), 1);
@@ -455,7 +455,7 @@ class SpecialFailure : public testing::TestWithParam<SpecialFailureCase> {};
 TEST_P(SpecialFailure, ReturnsZeroWithTheMessage) {
     FakeDialog dlg;
     IndexMap map;
-    std::optional<FontSpec> font;
+    std::optional<FontSetting> font;
     std::string err;
     const auto doc = specialWith(GetParam().controls);
     SpecialSink sink = GetParam().fonts ? SpecialSink(&font) : SpecialSink(&map);

@@ -33,7 +33,7 @@ bool haveApplication() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// The style the platform gave the program, remembered before the first look replaces it.
+// The style the platform gave the program, remembered on first use.
 QString nativeStyleName() {
     static QString name;
     if (name.isEmpty() && haveApplication())
@@ -83,7 +83,8 @@ QPalette LookPalette(VisualLook look) {
 void ApplyLook(VisualLook look) {
     if (!haveApplication())
         return;
-    const QString styleName = look == VisualLook::Native ? nativeStyleName() : QStringLiteral("Fusion");
+    const QString native = nativeStyleName(); // taken before the first look of ours replaces it
+    const QString styleName = look == VisualLook::Native ? native : QStringLiteral("Fusion");
     if (QApplication::style()->name().compare(styleName, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(styleName);
     QApplication::setPalette(LookPalette(look));

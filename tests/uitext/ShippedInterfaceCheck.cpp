@@ -5,12 +5,7 @@
 #include "uitext/InterfaceFiles.h"
 #include "uitext/ScopedUiDocuments.h"
 
-#include <cstdlib>
-
-std::string ShippedDataDir() {
-    const char* source = std::getenv("LUMETO_SOURCE_DIR");
-    return source ? std::string(source) + "/data" : std::string(LUMETO_DATA_DIR);
-}
+std::string ShippedDataDir() { return LUMETO_DATA_DIR; }
 
 bool LoadShippedDocuments(const std::string& language, ShippedDocuments& docs, std::string& errText) {
     const std::string dir = ShippedDataDir();

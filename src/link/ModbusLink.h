@@ -89,7 +89,7 @@ struct LinkErrorReport {
     // EMBBADEXC: the library's own text instead of "The operation is not supported(tag)".
     bool unsupportedAsLibraryText = false;
     // 138: this text instead of "Communication timeout(tag)!" (sites with a message of their own).
-    std::string timeoutText;
+    std::string timeoutText = {};
 };
 
 // Reports a nonzero result of an exchange; 0 does nothing. The tag is the text between the parentheses of

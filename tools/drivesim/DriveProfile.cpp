@@ -67,7 +67,8 @@ std::string DriveProfile::locate(const std::string& nameOrPath) {
     std::error_code ec;
     if (fs::is_regular_file(nameOrPath, ec))
         return nameOrPath;
-    std::vector<std::string> dirs{ExeDir() + "/drivesim"};
+    // Beside the command; for tests and benchmarks, which live in folders next to bin/, in bin/ itself.
+    std::vector<std::string> dirs{ExeDir() + "/drivesim", ExeDir() + "/../bin/drivesim"};
     if (const char* bin = std::getenv("LUMETO_BIN_DIR"))
         dirs.push_back(std::string(bin) + "/drivesim");
     for (const auto& dir : dirs) {
@@ -119,7 +120,7 @@ bool DriveProfile::parseFile(const std::string& path, int depth, std::string& er
                 return bad("includes nested too deeply");
             const std::string inc = (fs::path(path).parent_path() / args[0]).string();
             if (!parseFile(inc, depth + 1, errText))
-                return false;
+                return bad(errText);
         } else if (key == "family") {
             if (args.size() != 1 || (args[0] != "A" && args[0] != "B"))
                 return bad("family must be A or B");

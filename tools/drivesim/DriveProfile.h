@@ -20,8 +20,8 @@ class DriveProfile {
 public:
     // Loads a profile file; false with a message naming the file and line on any problem.
     bool load(const std::string& path, std::string& errText);
-    // A profile file by path, or by name ("kd2-01a") among the shipped profiles beside the executable
-    // (<exe dir>/drivesim) or in $LUMETO_BIN_DIR/drivesim. Empty when none is found.
+    // A profile file by path, or by name ("kd2-01a") among the shipped profiles: <exe dir>/drivesim,
+    // <exe dir>/../bin/drivesim, $LUMETO_BIN_DIR/drivesim. Empty when none is found.
     static std::string locate(const std::string& nameOrPath);
 
     // A number as profiles write it: decimal or 0x-prefixed hexadecimal, optionally negative.

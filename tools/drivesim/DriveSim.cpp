@@ -103,6 +103,7 @@ void DriveSim::stop() {
         m_thread.join();
     }
     m_pty.close();
+    clearReceived();
     for (int& fd : m_wake) {
         if (fd >= 0)
             ::close(fd);
@@ -143,22 +144,21 @@ void DriveSim::queueFaults(int slave, std::vector<SimFault> faults) {
 void DriveSim::pullAdapter() {
     runOnServer([this] {
         m_pty.close();
-        m_rx.clear();
-        m_rxTime.clear();
-        m_rxOverlap.clear();
+        clearReceived();
+        std::lock_guard lk(m_mutex);
+        m_ptyPath.clear();
     });
 }
 
 bool DriveSim::plugAdapter(std::string& errText) {
     bool ok = true;
     runOnServer([&] {
-        if (!m_pty.isOpen())
-            ok = m_pty.open(m_options.linkPath, errText);
-    });
-    if (ok) {
+        if (m_pty.isOpen())
+            return;
+        ok = m_pty.open(m_options.linkPath, errText);
         std::lock_guard lk(m_mutex);
         m_ptyPath = m_pty.slavePath();
-    }
+    });
     return ok;
 }
 
@@ -258,10 +258,7 @@ void DriveSim::serve() {
         if (fd >= 0 && fds[1].revents) {
             if (!readInput()) {
                 // Nobody has the line open (the program closed its port): not a failure, keep serving.
-                m_rx.clear();
-                m_rxTime.clear();
-                m_rxOverlap.clear();
-                m_discarding = false;
+                clearReceived();
                 pollfd w{m_wake[0], POLLIN, 0};
                 const timespec idle = ToTimespec(kIdleRecheck);
                 ::ppoll(&w, 1, &idle, nullptr);
@@ -272,6 +269,13 @@ void DriveSim::serve() {
         if (!m_rx.empty() && Clock::now() - m_rxTime.back() >= frameGap())
             onSilence();
     }
+}
+
+void DriveSim::clearReceived() {
+    m_rx.clear();
+    m_rxTime.clear();
+    m_rxOverlap.clear();
+    m_discarding = false;
 }
 
 bool DriveSim::readInput() {

@@ -45,6 +45,7 @@ public:
     // The same, seeded from a profile (name or path, see DriveProfile::locate); null with a message if the
     // profile cannot be found or read.
     SimSlave* addSlave(int address, const std::string& profile, std::string& errText);
+    // The drive at the address, or null; valid until the simulator ends or the address gets another drive.
     SimSlave* slave(int address);
 
     // Opens the pseudo-terminal and serves it on a thread of its own until stop() or destruction.
@@ -53,6 +54,7 @@ public:
 
     // What the program opens: the link path when one was given, otherwise the /dev/pts device.
     std::string portPath() const;
+    // The current /dev/pts device; empty while the adapter is pulled.
     std::string ptyPath() const;
 
     // 0 switches pacing off.
@@ -85,6 +87,7 @@ private:
     void drainWake();
     // Reads what the line holds; false when nobody has the other end open.
     bool readInput();
+    void clearReceived();
     void extractFrames();
     void onSilence();
     void handleFrame(const std::vector<uint8_t>& frame, Clock::time_point arrival, bool overlapped);

@@ -21,6 +21,8 @@ constexpr auto kIdleRecheck = 2ms;
 // Longest a reply write waits for room in the terminal's buffer.
 constexpr auto kWriteStall = 100ms;
 constexpr size_t kMaxFrame = 256;
+// The log keeps the latest requests only, so a simulator left running for days does not grow without end.
+constexpr size_t kMaxLog = 100000;
 // A request of known length may arrive in pieces (USB adapters, a loaded machine): wait this long for the
 // rest before calling it a torso. Masters wait far longer than this before they repeat a request.
 constexpr auto kPartialFrameGap = 20ms;
@@ -164,7 +166,7 @@ bool DriveSim::plugAdapter(std::string& errText) {
 
 std::vector<SimRequest> DriveSim::log() const {
     std::lock_guard lk(m_mutex);
-    return m_log;
+    return {m_log.begin(), m_log.end()};
 }
 
 void DriveSim::clearLog() {
@@ -517,6 +519,8 @@ void DriveSim::sendReply(const std::vector<uint8_t>& reply, Clock::time_point st
 
 void DriveSim::addLog(SimRequest req) {
     std::lock_guard lk(m_mutex);
+    if (m_log.size() == kMaxLog)
+        m_log.pop_front();
     m_log.push_back(std::move(req));
     m_logChanged.notify_all();
 }

@@ -71,6 +71,7 @@ public:
     void pullAdapter();
     bool plugAdapter(std::string& errText);
 
+    // The requests received, oldest first (the latest 100 000).
     std::vector<SimRequest> log() const;
     void clearLog();
     SimCounters counters() const;
@@ -115,7 +116,7 @@ private:
     std::string m_ptyPath;
     std::map<int, SimFault> m_standingFaults;
     std::map<int, std::deque<SimFault>> m_queuedFaults;
-    std::vector<SimRequest> m_log;
+    std::deque<SimRequest> m_log;
     SimCounters m_counters;
 
     std::mutex m_cmdMutex;

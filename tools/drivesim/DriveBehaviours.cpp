@@ -1,5 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
+#include "drivesim/AlarmBehaviours.h"
+
 namespace {
 
 void SetServo(SimSlave& slave, bool on) {
@@ -21,6 +23,8 @@ void InstallBasicBehaviours(SimSlave& slave) {
             SetServo(s, true);
         else if (value == 0)
             SetServo(s, false);
+        else if (value == 1)
+            RunAlarmFunction(s, s.get(DriveRegs::kFunction));
     });
     slave.onWrite(DriveRegs::kFunction, [](SimSlave& s, int, uint16_t value) {
         if (value == 0) {

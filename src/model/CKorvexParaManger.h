@@ -32,6 +32,6 @@ private:
     CKorvexParaManger() = default;
 
     CKorvexPara m_missed;
-    const CKorvexPara m_missedConst;
+    const CKorvexPara m_missedConst{};
     static std::atomic<CKorvexParaManger*> m_pInstance;
 };

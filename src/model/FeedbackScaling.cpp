@@ -10,10 +10,18 @@ namespace {
 // Far outside any screen, and still room for the callers to add plot offsets without overflow.
 constexpr double kPixelLimit = std::numeric_limits<int>::max() / 2;
 
-// Pixels from the min position: (value - min) / step truncated toward zero, 0 when the step is unusable.
-double StepsFromMin(double min, double range, int pixels, double value) {
+// Value units per pixel; 0 when the span is unusable (no pixels, or a non-finite span).
+double Step(int pixels, double range) {
+    if (pixels == 0)
+        return 0.0;
     const double step = range / pixels;
-    if (pixels == 0 || step == 0.0 || !std::isfinite(step))
+    return std::isfinite(step) ? step : 0.0;
+}
+
+// Pixels from the min position: (value - min) / step, 0 when the step or the value is unusable.
+double StepsFromMin(double min, double range, int pixels, double value) {
+    const double step = Step(pixels, range);
+    if (step == 0.0)
         return 0.0;
     const double steps = (value - min) / step;
     return std::isfinite(steps) ? steps : 0.0;
@@ -27,13 +35,6 @@ int ClampToPixel(double position) {
     if (position < -kPixelLimit)
         position = -kPixelLimit;
     return static_cast<int>(position); // truncation toward zero is part of the rule
-}
-
-double Step(int pixels, double range) {
-    if (pixels == 0)
-        return 0.0;
-    const double step = range / pixels;
-    return std::isfinite(step) ? step : 0.0;
 }
 
 } // namespace

@@ -29,7 +29,7 @@ const ViewFile& FileOf(MonitorView view) {
     return files[static_cast<int>(view)];
 }
 
-// A required number: "未找到<Status><Data>下<Address>标签!" when missing, "...标签内容为空!" without text.
+// A required field: "未找到<Status><Data>下<Address>标签!" when missing, "...标签内容为空!" without text.
 int ReadField(const tinyxml2::XMLElement* node, const char* tag, const char* name, std::string& text,
               std::string& errText) {
     const std::string where = std::string("<") + tag + "><Data>下<" + name + ">标签";

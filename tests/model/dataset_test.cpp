@@ -178,7 +178,10 @@ TEST_F(Dataset, ParametersServeTheFeatures) {
         } else {
             EXPECT_TRUE(p.SubParas.empty());
         }
-        signedOne |= p.InputValue[0] == '-' && lo < 0;
+        // Only a value text that begins with "-" makes later readings signed, so a range reaching below 0
+        // needs a negative default.
+        EXPECT_EQ(lo < 0, p.InputValue[0] == '-');
+        signedOne |= lo < 0;
         readOnly |= p.ReadWrite == 0;
         fourByte |= p.ParameterLen == 4;
         roles.insert(p.Role);

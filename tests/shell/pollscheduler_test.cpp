@@ -167,3 +167,33 @@ TEST(SchedulerThreads, TicksHoldTheLockAndNeverOverlap) {
     EXPECT_TRUE(scheduler.isIdle());
     g_nPollTick = 0;
 }
+
+// At exit a tick may be waiting for the GUI thread: Halt pumps until it is done, and afterwards no tick runs.
+TEST(SchedulerThreads, HaltLetsAWaitingTickFinishAndStopsTheRest) {
+    g_nPollTick = 0;
+    std::atomic<bool> guiCallPending{false};
+    std::atomic<bool> guiCallDone{false};
+    std::atomic<int> rows{0};
+    PollScheduler scheduler{{[] { return true; }, [] { return true; }}};
+    scheduler.setRow(kRowAlarmCode, {nullptr, [&] {
+                                         ++rows;
+                                         guiCallPending = true;
+                                         while (!guiCallDone) // a blocking hand-over to the GUI thread
+                                             std::this_thread::yield();
+                                     }});
+    std::thread poll([&] { scheduler.DispatchPolls(); });
+    while (!guiCallPending)
+        std::this_thread::yield();
+    int pumps = 0;
+    scheduler.Halt([&] {
+        ++pumps;
+        guiCallDone = true;
+    });
+    EXPECT_GE(pumps, 1);
+    EXPECT_TRUE(scheduler.isIdle());
+    poll.join();
+    g_nPollTick = 0;
+    scheduler.DispatchPolls();
+    EXPECT_EQ(rows.load(), 1);
+    EXPECT_EQ(g_nPollTick.load(), 0);
+}

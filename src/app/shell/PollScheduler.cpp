@@ -35,11 +35,17 @@ PollRowTiming PollScheduler::timing(int rowNumber) {
 }
 
 void PollScheduler::DispatchPolls() {
-    if (g_nPollHold.load() > 0 || !m_link.online() || !m_link.connected())
-        return;
+    // The idle flag is taken before the gates are read, so that once Halt has seen the scheduler idle no
+    // tick can get past them.
     bool idle = true;
     if (!m_bPollIdle.compare_exchange_strong(idle, false))
         return; // a row of the running tick came back here
+    if (!m_bHalted.load() && g_nPollHold.load() == 0 && m_link.online() && m_link.connected())
+        runDueRows();
+    m_bPollIdle.store(true);
+}
+
+void PollScheduler::runDueRows() {
     const long long tick = g_nPollTick.load();
     for (int i = 0; i < kRowCount; ++i) {
         const PollRow& row = m_rows[i];
@@ -57,7 +63,12 @@ void PollScheduler::DispatchPolls() {
     if (next > kTickWrap)
         next = 0;
     g_nPollTick.store(next);
-    m_bPollIdle.store(true);
+}
+
+void PollScheduler::Halt(const std::function<void()>& pumpEvents) {
+    m_bHalted = true;
+    while (!isIdle())
+        pumpEvents();
 }
 
 void PollScheduler::TickUnderLock(CommLock& lock) {

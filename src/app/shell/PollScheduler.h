@@ -87,8 +87,16 @@ public:
     // No tick is running.
     bool isIdle() const { return m_bPollIdle.load(); }
 
+    // For the end of the program, before the poll timer's thread is joined: no tick runs any more, and a
+    // tick still running (perhaps waiting for the GUI thread) is let finish while pumpEvents runs the GUI
+    // thread's events. Call it on the GUI thread after the timer has been stopped.
+    void Halt(const std::function<void()>& pumpEvents);
+
 private:
+    void runDueRows();
+
     LinkState m_link;
     std::array<PollRow, kRowCount> m_rows;
     std::atomic<bool> m_bPollIdle{true};
+    std::atomic<bool> m_bHalted{false};
 };

@@ -20,8 +20,6 @@
 #include <QTimerEvent>
 #include <QToolBar>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace {
 QString Q(const std::string& s) {
@@ -44,15 +42,9 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame() {
     SetLinkLostTarget(nullptr);
     StopPollTimer();
-    // Join the poll thread while still serving the GUI thread: a tick may be handing something over.
-    std::atomic<bool> joined{false};
-    std::thread joiner([&] {
-        m_pollTimer.shutdown();
-        joined = true;
-    });
-    while (!joined)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    joiner.join();
+    // A tick may be handing something to this thread: let it finish before the poll thread is joined.
+    m_scheduler.Halt([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    m_pollTimer.shutdown();
     delete m_pMonitorDlg;
 }
 

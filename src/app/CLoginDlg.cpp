@@ -70,6 +70,11 @@ CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_btnOffline = itemAs<QPushButton>(IDC_OFFLINE);
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_listResults->viewport()->installEventFilter(this);
+    // A row chosen with the keyboard counts as a click on it.
+    connect(m_listResults, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current && !m_bScanning)
+            m_btnConnect->setEnabled(true);
+    });
 
     connect(m_btnScan, &QPushButton::clicked, this, &CLoginDlg::OnScan);
     connect(m_btnConnect, &QPushButton::clicked, this, &CLoginDlg::OnConnect);

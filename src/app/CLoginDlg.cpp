@@ -5,6 +5,7 @@
 #include "link/ModbusLink.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
+#include "uitext/DlgTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -105,6 +106,7 @@ int CLoginDlg::exec() {
 
 bool CLoginDlg::OnInitDialog() {
     m_bInitDone = true;
+    CreateDefaultDlgFont(&m_font);
     for (QWidget* w : {static_cast<QWidget*>(m_btnScan), static_cast<QWidget*>(m_btnOffline),
                        static_cast<QWidget*>(m_btnConnect), static_cast<QWidget*>(m_listResults)})
         w->setFont(m_font);

@@ -119,9 +119,13 @@ void CMainFrame::CreateClient() {
     m_wndSplitter = new QSplitter(Qt::Vertical, this);
     m_wndSplitter->setObjectName("MonitorSplitter");
     m_wndSplitter->setChildrenCollapsible(false);
+    // Visible boundaries between the four views.
+    m_wndSplitter->setHandleWidth(4);
+    m_wndSplitter->setStyleSheet("QSplitter::handle { background: palette(mid); }");
     for (auto*& row : m_rows) {
         row = new QSplitter(Qt::Horizontal, m_wndSplitter);
         row->setChildrenCollapsible(false);
+        row->setHandleWidth(4);
     }
     m_pStatusView = new CStatusFormView(m_rows[0]);
     m_pMotionView = new CMotionFormView(m_rows[0]);

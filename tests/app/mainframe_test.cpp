@@ -114,8 +114,6 @@ TEST_F(MainFrame, FourViewsShareTheClientAreaInQuarters) {
     EXPECT_EQ(frame.Pane(1, 1), frame.m_pOutputView);
     EXPECT_EQ(frame.m_traceSettings[0], 1);
     EXPECT_EQ(frame.m_traceSettings[15], 0);
-    if (const char* out = std::getenv("LUMETO_FRAME_PICTURE"))
-        frame.grab().save(out);
 }
 
 TEST_F(MainFrame, StatusTextFollowsTheLinkStateWithinOneSecond) {

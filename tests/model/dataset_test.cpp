@@ -10,17 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <set>
 
-namespace {
+#include "common/TestPaths.h"
 
-// The program folder of this build (the environment may name another one).
-std::string BinDir() {
-    const char* dir = std::getenv("LUMETO_BIN_DIR");
-    return dir && *dir ? dir : LUMETO_TEST_BIN_DIR;
-}
+namespace {
 
 struct DriveType {
     int code;

@@ -1,0 +1,4 @@
+#include "monitor/CInputSignalFormView.h"
+
+CInputSignalFormView::CInputSignalFormView(QWidget* parent)
+    : CMonitorFormView(IDD, MonitorItemSet::Input, parent) {}

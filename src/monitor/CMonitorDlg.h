@@ -1,0 +1,54 @@
+#pragma once
+// The status panel: a small floating window over the main window with the drive's current alarm or state,
+// five lamps, the control mode and four quick buttons. The poll scheduler feeds it through the Show...
+// operations on the poll thread; those are entered and left with the exchange lock held, make their own
+// reads with it held and change the window on the GUI thread with every hold released.
+
+#include "platform/ui/DialogTemplate.h"
+
+#include <QColor>
+#include <atomic>
+#include <cstdint>
+
+// The panel's check box state, kept so that a new panel starts as the last one was left.
+extern std::atomic<int> g_bMonitorCheck;
+
+class CMonitorDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 178;
+    // Commands the quick buttons ask the main window for.
+    static constexpr int kCmdEditParameter = 32866;
+    static constexpr int kCmdTuning = 32891;
+    static constexpr int kCmdTrace = 32886;
+    static constexpr int kCmdDisplayAlarm = 32868;
+
+    explicit CMonitorDlg(QWidget* owner = nullptr);
+    ~CMonitorDlg() override;
+
+    // Applies texts and fonts, "OFF LINE" when offline, starts the tooltip timer. GUI thread. Returns false
+    // when the interface texts or fonts could not be applied (the message has been shown).
+    bool OnInitDialog();
+
+    // Poll thread (or GUI thread for ShowLinkLost), exchange lock held on entry and on return.
+    void ShowAlarm(int code);
+    void ShowDriveStatus(int status);
+    void ShowControlMode(int mode);
+    void ShowStatusBits(uint16_t first, uint16_t second);
+    void ShowReferenceBits(uint16_t first, uint16_t second);
+    void ShowLinkLost();
+
+    // The System Monitor command: shows the panel again and resumes its polls. GUI thread.
+    void ShowPanel();
+
+    // Set while the panel is meant to be visible; the scheduler's panel rows test it.
+    std::atomic<bool> m_bShown{false};
+
+signals:
+    // A quick button asks the main window to run this command. Connect it directly: the command is handled
+    // before the click returns, and a command that is disabled must do nothing.
+    void commandRequested(int commandId);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};

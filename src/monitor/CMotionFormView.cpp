@@ -1,0 +1,3 @@
+#include "monitor/CMotionFormView.h"
+
+CMotionFormView::CMotionFormView(QWidget* parent) : CMonitorFormView(IDD, MonitorItemSet::Motion, parent) {}

@@ -1,0 +1,3 @@
+#include "monitor/CStatusFormView.h"
+
+CStatusFormView::CStatusFormView(QWidget* parent) : CMonitorFormView(IDD, MonitorItemSet::Status, parent) {}

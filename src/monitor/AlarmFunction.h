@@ -39,7 +39,7 @@ struct AlarmFunctionOutcome {
         NotCompleted, // 0x2000 still read nonzero when the limit ran out
     } result = Done;
     int rc = 0;
-    std::string tag;
+    std::string tag = {};
     MsgIcon icon = MsgIcon::None;
 };
 

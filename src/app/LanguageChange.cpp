@@ -12,11 +12,15 @@
 #include <QSaveFile>
 #include <QWidget>
 
-Relauncher ProgramRelauncher(std::function<void()> releaseInstanceLock) {
-    return [release = std::move(releaseInstanceLock)] {
+bool StartProgramCopy() {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+}
+
+Relauncher ProgramRelauncher(std::function<void()> releaseInstanceLock, std::function<bool()> startCopy) {
+    return [release = std::move(releaseInstanceLock), start = std::move(startCopy)] {
         if (release)
             release();
-        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        return start();
     };
 }
 

@@ -15,9 +15,13 @@ class QWidget;
 // Starts the new copy; false when it could not be started.
 using Relauncher = std::function<bool()>;
 
-// The program's relauncher: releases the instance lock through releaseInstanceLock, then starts the
-// program's own executable again (its full path, no arguments).
-Relauncher ProgramRelauncher(std::function<void()> releaseInstanceLock);
+// Starts the program's own executable again: its full path, no arguments, detached.
+bool StartProgramCopy();
+
+// The program's relauncher: releases the instance lock through releaseInstanceLock, then starts the new
+// copy through startCopy.
+Relauncher ProgramRelauncher(std::function<void()> releaseInstanceLock,
+                             std::function<bool()> startCopy = StartProgramCopy);
 
 // Replaces "lan.set" beside the executable with the language (no line end); false when it cannot be
 // written, the old file then staying as it was.

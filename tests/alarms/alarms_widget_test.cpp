@@ -3,12 +3,16 @@
 // keys, the diagnosis page's paging and the history list.
 #include "app/CAdvancedUserDlg.h"
 #include "app/CLanguageSettingDLg.h"
+#include "app/LanguageChange.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CAlarmHistoryDlg.h"
 #include "monitor/CProductInfoDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageSink.h"
+#include "platform/ui/DialogRunner.h"
 #include "uitext/DlgTexts.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
@@ -16,12 +20,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +157,113 @@ TEST(HistoryPage, ListsTenAlarmsWithTheirStamps) {
 
     page.FillHistoryList({}, {}); // nothing read: an empty list, never a read past the end
     EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+// The program's folder in a fresh temporary folder, recorded messages, and the dialog runner scripted.
+class LanguageCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() / ("lumeto-alarms-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        AppPaths::setExeDirOverride(m_dir.string());
+        MessageSink::install(&m_messages);
+    }
+    void TearDown() override {
+        DialogRunner::setHook({});
+        MessageSink::install(nullptr);
+        AppPaths::setExeDirOverride({});
+        std::filesystem::remove_all(m_dir);
+        g_strLanguage = "Chinese";
+    }
+    std::string languageFile() const {
+        std::ifstream f(m_dir / "lan.set", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    // The dialog ends with OK on the given entry, or with Exit when entry is -1.
+    void choose(int entry) {
+        DialogRunner::setHook([entry](QDialog& dialog) {
+            auto& dlg = static_cast<CLanguageSettingDLg&>(dialog);
+            dlg.OnInitDialog();
+            if (entry < 0) {
+                dlg.itemAs<QPushButton>(CLanguageSettingDLg::IDC_EXIT)->click();
+            } else {
+                dlg.itemAs<QComboBox>(CLanguageSettingDLg::IDC_LANGUAGE)->setCurrentIndex(entry);
+                dlg.itemAs<QPushButton>(CLanguageSettingDLg::IDC_OK)->click();
+            }
+            return dlg.result();
+        });
+    }
+
+    std::filesystem::path m_dir;
+    RecordingMessageSink m_messages;
+};
+
+TEST_F(LanguageCommandTest, OkRewritesTheFileSaysSoInTheOldLanguageClosesAndRestarts) {
+    ShippedTexts texts("Chinese");
+    g_strLanguage = "Chinese";
+    std::ofstream(m_dir / "lan.set") << "Chinese";
+    QWidget mainWindow;
+    mainWindow.show();
+    int relaunched = 0;
+    choose(1);
+    RunLanguageCommand(&mainWindow, [&] {
+        ++relaunched;
+        return true;
+    });
+    EXPECT_EQ(languageFile(), "English");
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "语言环境已设置，软件重启后生效!");
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(relaunched, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mainWindow.isVisible());
+
+    // The same language again is still written and restarts; the English message has its own caption.
+    g_strLanguage = "English";
+    m_messages.clear();
+    choose(1);
+    RunLanguageCommand(nullptr, [&] {
+        ++relaunched;
+        return true;
+    });
+    EXPECT_EQ(languageFile(), "English");
+    EXPECT_EQ(relaunched, 2);
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text,
+              "Language is changed. It will be efficient after restarting software.");
+    EXPECT_EQ(m_messages.messages()[0].caption, "Message");
+}
+
+TEST_F(LanguageCommandTest, ExitChangesNothing) {
+    std::ofstream(m_dir / "lan.set") << "Chinese";
+    int relaunched = 0;
+    choose(-1);
+    RunLanguageCommand(nullptr, [&] {
+        ++relaunched;
+        return true;
+    });
+    EXPECT_EQ(languageFile(), "Chinese");
+    EXPECT_EQ(relaunched, 0);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(LanguageCommandTest, TheNewCopyFindsTheInstanceLockReleased) {
+    // This copy holds the lock the way start-up takes it; the new copy tries it once, as start-up does.
+    const QString lockPath = QString::fromStdString((m_dir / "instance.lock").string());
+    QLockFile thisCopy(lockPath);
+    thisCopy.setStaleLockTime(0);
+    ASSERT_TRUE(thisCopy.tryLock(0));
+    bool newCopyGotTheLock = false;
+    const Relauncher relaunch = ProgramRelauncher([&] { thisCopy.unlock(); },
+                                                  [&] {
+                                                      QLockFile newCopy(lockPath);
+                                                      newCopy.setStaleLockTime(0);
+                                                      newCopyGotTheLock = newCopy.tryLock(0);
+                                                      return true;
+                                                  });
+    EXPECT_TRUE(relaunch());
+    EXPECT_TRUE(newCopyGotTheLock);
 }
 
 } // namespace

@@ -263,6 +263,22 @@ TEST_F(AlarmDisplaySimTest, PollFailuresReportByTheirOwnRules) {
     EXPECT_EQ(dlg.m_nCurrentCode, 0xA10); // kept: the pages reload at the next change only
 }
 
+TEST_F(AlarmDisplaySimTest, OnTheSchedulerAnUnchangedAlarmCostsOneReadEveryHundredTicks) {
+    CAlarmDisplayDlg* slot = nullptr;
+    PollScheduler scheduler({[] { return true; }, [] { return g_bConnected != 0; }});
+    scheduler.setRow(kRowAlarmDisplay, AlarmDisplayPollRow(slot));
+    CAlarmDisplayDlg dlg;
+    ASSERT_TRUE(dlg.OnInitDialog());
+    slot = &dlg;
+    g_nPollTick = 0;
+    m_sim.clearLog();
+    for (int tick = 0; tick < 300; ++tick) {
+        CommLock::Guard guard(m_lock);
+        scheduler.DispatchPolls();
+    }
+    EXPECT_EQ(readAddresses(requests(3)), (std::vector<int>{0xE50A, 0xE50A, 0xE50A}));
+}
+
 TEST_F(AlarmDisplaySimTest, TheCommandRunsTheDisplayInTheFrameSlotAndThePollRowFollowsIt) {
     CAlarmDisplayDlg* slot = nullptr;
     const PollRow row = AlarmDisplayPollRow(slot);

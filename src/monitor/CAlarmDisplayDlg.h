@@ -78,7 +78,6 @@ public:
 
     CAlarmDiagonosisDlg* DiagnosisPage() const { return m_pageDiagnosis; }
     CAlarmHistoryDlg* HistoryPage() const { return m_pageHistory; }
-    QTabWidget* TabWindow() const { return m_wndTab; }
 
     int m_nCurrentCode = 0;
     std::string m_strDriveModel;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
@@ -73,6 +74,10 @@ TEST_F(AlarmDisplaySimTest, OpeningShowsModelAlarmHistoryStampsMotorDataAndDiagn
     EXPECT_EQ(current(dlg)->topLevelItem(0)->text(0), "KD2-01A");
     EXPECT_EQ(current(dlg)->topLevelItem(0)->text(1), "A.710:Overload (instantaneous)");
     EXPECT_EQ(dlg.HistoryPage()->itemAs<QLabel>(CAlarmHistoryDlg::IDC_AXIS_LABEL)->text(), "Axis#00:KD2-01A");
+    auto* tabs = dlg.itemAs<QTabWidget>(CAlarmDisplayDlg::IDC_TAB);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Alarm Diagnosis");
+    EXPECT_EQ(tabs->tabText(1), "Alarm History");
 
     EXPECT_EQ(column(history(dlg), 0),
               (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));

@@ -1,6 +1,7 @@
 #include "app/CAdvancedUserDlg.h"
 
 #include "app/AdvancedUserLogin.h"
+#include "monitor/DialogLook.h"
 #include "platform/MessageSink.h"
 #include "uitext/DlgTexts.h"
 
@@ -9,12 +10,6 @@
 #include <QPushButton>
 
 namespace {
-
-QFont DialogFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
 
 const DlgTemplate kTemplate{
     CAdvancedUserDlg::IDD,

@@ -1,18 +1,13 @@
 #include "app/CLanguageSettingDLg.h"
 
 #include "app/shell/Globals.h"
+#include "monitor/DialogLook.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
 namespace {
-
-QFont DialogFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
 
 const DlgTemplate kTemplate{
     CLanguageSettingDLg::IDD,

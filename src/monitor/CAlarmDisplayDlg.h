@@ -4,10 +4,10 @@
 // (PollCurrentAlarm); the poll reloads the alarm, the history, the motor data and the diagnosis only when
 // the drive's alarm code changes.
 //
-// Threads: OnInitDialog, the reset and the double-click run on the GUI thread and take the exchange lock
-// themselves. PollCurrentAlarm runs on the poll thread with the lock held; it changes the window on the GUI
-// thread with every hold released, and touches nothing of the dialog after that hand-over, so a dialog
-// closed meanwhile is never used again.
+// Threads: OnInitDialog and the reset run on the GUI thread and take the exchange lock themselves.
+// PollCurrentAlarm runs on the poll thread with the lock held; it changes the window on the GUI thread with
+// every hold released, and touches nothing of the dialog after that hand-over, so a dialog closed meanwhile
+// is never used again.
 
 #include "monitor/AlarmFunction.h"
 #include "platform/ui/DialogTemplate.h"

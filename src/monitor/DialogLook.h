@@ -1,5 +1,6 @@
 #pragma once
-// What the alarm dialogs and the product information share of their looks.
+// What the alarm dialogs, the product information and the small dialogs of the main frame's commands share
+// of their looks.
 
 #include <QFont>
 

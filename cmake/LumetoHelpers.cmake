@@ -8,20 +8,22 @@ function(lumeto_library name)
 endfunction()
 
 # lumeto_test(<name> LABEL unit|widget|sim|e2e SOURCES ... [LIBS ...])
-# A GoogleTest executable registered with CTest. Widget and end-to-end tests run on the offscreen platform.
+# A GoogleTest executable registered with CTest. Every test runs on the offscreen Qt platform.
 function(lumeto_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Where the sources and the complete program folder are (tests/common/TestPaths.h reads these).
+  target_compile_definitions(${name} PRIVATE LUMETO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             LUMETO_BIN_DIR="${LUMETO_BIN_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMETO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMETO_BIN_DIR=${LUMETO_BIN_DIR}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # lumeto_folder_library(<name> [LIBS ...] [EXCLUDE file ...])

@@ -1,0 +1,139 @@
+#include "link/ModbusLink.h"
+
+#include "platform/SerialPorts.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+modbus_t* g_pModbusCtx = nullptr;
+std::atomic<int> g_bConnected{0};
+std::atomic<int> g_bOnlineMode{0};
+int g_nSlaveAddr = 1;
+int g_nBaudRate = 19200;
+std::string g_strComPort;
+CommLock* g_hCommMutex = nullptr;
+ILinkLostTarget* g_pLinkLostTarget = nullptr;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Spaces requests on the bus; the poll periods are built on it.
+constexpr auto kPauseBeforeRead = 10ms;
+constexpr auto kPauseAfterReadTimeout = 50ms;
+constexpr int kMaxAttempts = 3;
+
+// The attempt loop shared by the three operations; `call` makes one library call and returns its result.
+template <typename Call> int RunExchange(bool isRead, Call call) {
+    if (!g_bConnected || g_pModbusCtx == nullptr)
+        return kLinkFailed;
+    int timeouts = 0;
+    for (;;) {
+        if (isRead)
+            std::this_thread::sleep_for(kPauseBeforeRead);
+        if (call(g_pModbusCtx) != -1)
+            return 0;
+        const int err = errno;
+        if (err == EMBBADEXC)
+            return EMBBADEXC;
+        if (err != ETIMEDOUT)
+            return kLinkFailed;
+        if (isRead)
+            std::this_thread::sleep_for(kPauseAfterReadTimeout);
+        if (++timeouts == kMaxAttempts)
+            return kLinkFailed;
+    }
+}
+
+} // namespace
+
+int CreateModbusContext(modbus_t** ctx, const std::string& port, int baud, char parity, int dataBits,
+                        int stopBits, std::string& errText) {
+    if (g_pModbusCtx == nullptr)
+        g_pModbusCtx = modbus_new_rtu(port.c_str(), baud, parity, dataBits, stopBits);
+    if (g_pModbusCtx == nullptr) {
+        errText = "Modbus结构体分配内存失败!";
+        return 0;
+    }
+    *ctx = g_pModbusCtx;
+    return 1;
+}
+
+modbus_t* GetModbusContext() {
+    return g_pModbusCtx;
+}
+
+void CloseModbusContext() {
+    if (g_pModbusCtx == nullptr)
+        return;
+    modbus_flush(g_pModbusCtx);
+    modbus_close(g_pModbusCtx);
+    modbus_free(g_pModbusCtx);
+    g_pModbusCtx = nullptr;
+}
+
+void ForgetModbusContext() {
+    g_pModbusCtx = nullptr;
+}
+
+int OpenModbusLink(std::string& errText, LinkOpenFailure* failure) {
+    auto fail = [&](LinkOpenFailure step, const char* text) {
+        errText = text;
+        if (failure)
+            *failure = step;
+        return 0;
+    };
+    modbus_t* ctx = nullptr;
+    if (!CreateModbusContext(&ctx, g_strComPort, g_nBaudRate, 'N', 8, 1, errText))
+        return fail(LinkOpenFailure::Context, "Modbus结构体分配内存失败!");
+    modbus_flush(ctx);
+    modbus_set_slave(ctx, g_nSlaveAddr);
+    modbus_set_debug(ctx, 0);
+    if (modbus_connect(ctx) == -1) {
+        CloseModbusContext();
+        return fail(LinkOpenFailure::Connect, "COM串口初始化失败");
+    }
+    modbus_set_response_timeout(ctx, 0, kLinkResponseTimeoutUsec);
+    g_bConnected = 1;
+    if (failure)
+        *failure = LinkOpenFailure::None;
+    return 1;
+}
+
+int ReadRegisters(int addr, int count, uint16_t* dest) {
+    return RunExchange(true, [&](modbus_t* ctx) { return modbus_read_registers(ctx, addr, count, dest); });
+}
+
+int WriteRegister(int addr, uint16_t value) {
+    return RunExchange(false, [&](modbus_t* ctx) { return modbus_write_register(ctx, addr, value); });
+}
+
+int WriteRegisters(int addr, int count, const uint16_t* src) {
+    return RunExchange(false, [&](modbus_t* ctx) { return modbus_write_registers(ctx, addr, count, src); });
+}
+
+int RegistersToText(const uint16_t* regs, int count, char* text) {
+    std::memset(text, 0, 2 * static_cast<size_t>(count) + 1);
+    for (int i = 0; i < count; ++i) {
+        text[2 * i] = static_cast<char>(regs[i] >> 8);
+        text[2 * i + 1] = static_cast<char>(regs[i] & 0xFF);
+    }
+    return count;
+}
+
+void SetLinkLostTarget(ILinkLostTarget* target) {
+    g_pLinkLostTarget = target;
+}
+
+void NotifyLinkLost() {
+    if (g_pLinkLostTarget)
+        g_pLinkLostTarget->OnLinkLost();
+}
+
+int EnumSerialPorts(std::vector<std::string>& ports, std::string& /*errText*/) {
+    for (auto& name : SerialPorts::names())
+        ports.push_back(std::move(name));
+    return 1;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The register link: the one road from the program to a drive. One process-wide libmodbus RTU context on one
+// serial port, addressed to one slave, three register operations with a fixed retry and result rule, the
+// link-lost hook and the serial port list.
+//
+// The register operations never lock: the caller holds *g_hCommMutex around every exchange (except the few
+// start-up, identity, scan and reconnection exchanges that run while no poll can). They return exactly
+//   0            success,
+//   EMBBADEXC    the drive answered with an exception code the library does not know (passed through),
+//   kLinkFailed  everything else: not connected, no context, the third timeout of the call, any other error
+//                (the standard exception replies included).
+
+#include "platform/CommLock.h"
+#include "platform/MessageSink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <modbus/modbus.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The failure code of the register operations; a fixed number of the program, not a platform errno.
+constexpr int kLinkFailed = 138;
+// The response timeout the opening sequence sets.
+constexpr uint32_t kLinkResponseTimeoutUsec = 200000;
+
+// Receives NotifyLinkLost; the main frame implements it (the link does not depend on the application).
+class ILinkLostTarget {
+public:
+    virtual ~ILinkLostTarget() = default;
+    virtual void OnLinkLost() = 0;
+};
+
+extern modbus_t* g_pModbusCtx;             // the one RTU context; null = no link
+extern std::atomic<int> g_bConnected;      // the link works; the operations refuse while it is 0
+extern std::atomic<int> g_bOnlineMode;     // the engineer chose Connect rather than Offline
+extern int g_nSlaveAddr;                   // initially 1
+extern int g_nBaudRate;                    // initially 19200
+extern std::string g_strComPort;           // device path, any length
+extern CommLock* g_hCommMutex;             // the exchange lock; created by start-up, null until then
+extern ILinkLostTarget* g_pLinkLostTarget; // null until the main frame registers itself
+
+// Context. CreateModbusContext makes a context only when none exists; an existing one is reused and the
+// other arguments are ignored (close it first for new settings). Returns 1, or 0 with the error text.
+int CreateModbusContext(modbus_t** ctx, const std::string& port, int baud, char parity, int dataBits,
+                        int stopBits, std::string& errText);
+modbus_t* GetModbusContext();
+// Flushes, closes and frees the context; nothing when there is none. Leaves g_bConnected alone.
+void CloseModbusContext();
+// Drops the pointer without freeing: for a caller that has freed the context itself.
+void ForgetModbusContext();
+
+// Which step of OpenModbusLink failed.
+enum class LinkOpenFailure { None, Context, Connect };
+
+// The opening sequence of start-up and Online Connect: context on g_strComPort / g_nBaudRate, 8N1; flush,
+// slave g_nSlaveAddr, no debug; connect; response timeout 200 ms; g_bConnected := 1. Returns 1, or 0 with
+// the message for the failed step in errText (a failed connect closes the context again).
+int OpenModbusLink(std::string& errText, LinkOpenFailure* failure = nullptr);
+
+// Register operations; addresses 0..0xFFFF. The read waits 10 ms before each attempt and 50 ms after a
+// timeout; the writes never wait. Only timeouts are retried, at most three attempts per call.
+int ReadRegisters(int addr, int count, uint16_t* dest);
+int WriteRegister(int addr, uint16_t value);
+int WriteRegisters(int addr, int count, const uint16_t* src);
+
+// Drive text fields: two characters per register, high byte first. Zeroes text[0..2*count] and fills it;
+// the buffer holds at least 2*count+1 bytes. Returns count.
+int RegistersToText(const uint16_t* regs, int count, char* text);
+
+// Link-lost hook. NotifyLinkLost calls the target's OnLinkLost (with the caller's hold of the lock in place;
+// the handler releases it around its window update); before a target is registered it does nothing.
+void SetLinkLostTarget(ILinkLostTarget* target);
+void NotifyLinkLost();
+
+// Appends the name of every serial port of this machine (stable order, names of any length, plus the
+// simulator's ports from LUMETO_EXTRA_PORTS); the list is not cleared first. Returns 1.
+int EnumSerialPorts(std::vector<std::string>& ports, std::string& errText);
+
+// How one call site reports a failed exchange. The defaults are the common rule; a site that deviates sets
+// the fields it changes, e.g. ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error}).
+struct LinkErrorReport {
+    MsgIcon icon = MsgIcon::Warning;
+    // 138: the timeout box only while g_bConnected is still set after the hook (false: shown regardless).
+    bool testConnected = true;
+    // 138: call NotifyLinkLost first.
+    bool notifyLinkLost = true;
+    // EMBBADEXC: the library's own text instead of "The operation is not supported(tag)".
+    bool unsupportedAsLibraryText = false;
+    // 138: this text instead of "Communication timeout(tag)!" (sites with a message of their own).
+    std::string timeoutText = {};
+};
+
+// Reports a nonzero result of an exchange; 0 does nothing. The tag is the text between the parentheses of
+// the messages ("0x2083" gives "Communication timeout(0x2083)!" and "The operation is not
+// supported(0x2083)"). 138: NotifyLinkLost (with the caller's hold), then the timeout box; EMBBADEXC: the
+// not-supported box; any other code: the library's text (modbus_strerror).
+//
+// The lock: call it with the holds you took for the exchange still in place (a CommLock::Guard, or the
+// scheduler's hold inside a poll) and do not unlock yourself. While its box is open it releases every hold
+// of this thread (CommLock::UnlockAll), and it takes the same number back before it returns, so a Guard
+// releases as usual when the caller's scope ends and a poll returns holding the lock as it received it.
+// Without g_hCommMutex, or when this thread holds none, nothing is released.
+void ReportLinkError(int result, std::string_view tag, const LinkErrorReport& report = {});

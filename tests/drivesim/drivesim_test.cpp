@@ -1,0 +1,275 @@
+// The simulated drive on the wire, driven with raw bytes: framing, the three functions, refusals, faults,
+// several slaves, the pulled adapter and line-rate pacing.
+#include "RawLine.h"
+#include "drivesim/DriveSim.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Outcome = SimRequest::Outcome;
+
+namespace {
+
+class DriveSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_slave = &m_sim.addSlave(1);
+        m_slave->set(0xC000, 0x0101);
+        m_slave->set(0x0100, {400, 2000, 400});
+        ASSERT_TRUE(m_sim.start(m_err)) << m_err;
+        m_line = std::make_unique<RawLine>(m_sim.portPath());
+        ASSERT_TRUE(m_line->isOpen());
+    }
+
+    DriveSim m_sim;
+    SimSlave* m_slave = nullptr;
+    std::unique_ptr<RawLine> m_line;
+    std::string m_err;
+};
+
+TEST(RtuTest, CrcOfAKnownFrame) {
+    // The reference frame "read one register at 0 from slave 1" ends in 84 0A.
+    EXPECT_EQ(WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x01}),
+              (std::vector<uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}));
+}
+
+struct ExchangeCase {
+    const char* name;
+    std::vector<uint8_t> request; // without CRC
+    std::vector<uint8_t> reply;   // without CRC; empty: the drive stays silent
+    Outcome outcome;
+};
+
+class DriveSimExchangeTest : public DriveSimTest, public ::testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(DriveSimExchangeTest, AnswersAsADriveWould) {
+    const auto& c = GetParam();
+    m_line->send(c.request);
+    const auto expected = c.reply.empty() ? std::vector<uint8_t>{} : WithCrc(c.reply);
+    EXPECT_EQ(m_line->receive(expected.empty() ? 1 : expected.size(), 150ms), expected);
+    ASSERT_TRUE(m_sim.waitForRequests(1, 1s));
+    EXPECT_EQ(m_sim.log()[0].outcome, c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, DriveSimExchangeTest,
+    ::testing::Values(
+        ExchangeCase{"ReadOne", {1, 3, 0xC0, 0x00, 0, 1}, {1, 3, 2, 0x01, 0x01}, Outcome::Answered},
+        ExchangeCase{"ReadThree",
+                     {1, 3, 0x01, 0x00, 0, 3},
+                     {1, 3, 6, 0x01, 0x90, 0x07, 0xD0, 0x01, 0x90},
+                     Outcome::Answered},
+        ExchangeCase{"WriteOneEchoes",
+                     {1, 6, 0x01, 0x00, 0x01, 0x2C},
+                     {1, 6, 0x01, 0x00, 0x01, 0x2C},
+                     Outcome::Answered},
+        ExchangeCase{"WriteTwoEchoesAddressAndCount",
+                     {1, 16, 0x01, 0x00, 0, 2, 4, 0x00, 0x0A, 0x00, 0x0B},
+                     {1, 16, 0x01, 0x00, 0, 2},
+                     Outcome::Answered},
+        ExchangeCase{"ReadOver125Refused", {1, 3, 0x00, 0x00, 0, 126}, {1, 0x83, 3}, Outcome::Exception},
+        ExchangeCase{"ReadPastTheEndRefused", {1, 3, 0xFF, 0xFF, 0, 2}, {1, 0x83, 2}, Outcome::Exception},
+        ExchangeCase{"WriteCountMismatchRefused",
+                     {1, 16, 0x01, 0x00, 0, 2, 2, 0x00, 0x0A},
+                     {1, 0x90, 3},
+                     Outcome::Exception},
+        ExchangeCase{"UnknownFunctionRefused", {1, 0x2B, 0x0E, 0x01, 0x00}, {1, 0xAB, 1}, Outcome::Exception},
+        ExchangeCase{"AbsentSlaveSilent", {7, 3, 0xC0, 0x00, 0, 1}, {}, Outcome::Absent}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriveSimTest, WritesReachTheImageAndTheLog) {
+    m_line->send({1, 16, 0x01, 0x00, 0, 2, 4, 0x00, 0x0A, 0xFF, 0xF6});
+    ASSERT_EQ(m_line->receive(8).size(), 8u);
+    EXPECT_EQ(m_slave->get(0x100, 2), (std::vector<uint16_t>{10, 0xFFF6}));
+    const auto log = m_sim.log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].function, 16);
+    EXPECT_EQ(log[0].address, 0x100);
+    EXPECT_EQ(log[0].count, 2);
+    EXPECT_EQ(log[0].values, (std::vector<uint16_t>{10, 0xFFF6}));
+}
+
+TEST_F(DriveSimTest, ServoOnThroughTheCommandRegister) {
+    m_slave->set(0xE51B, 6);
+    m_line->send({1, 6, 0x20, 0x01, 0x00, 0x04});
+    ASSERT_EQ(m_line->receive(8).size(), 8u);
+    EXPECT_EQ(m_slave->get(0xE111) & 1, 1);
+    EXPECT_EQ(m_slave->get(0xE51B), 7);
+    m_line->send({1, 6, 0x20, 0x00, 0x00, 0x00}); // leaving the function stops the servo
+    ASSERT_EQ(m_line->receive(8).size(), 8u);
+    EXPECT_EQ(m_slave->get(0xE111) & 1, 0);
+    EXPECT_EQ(m_slave->get(0xE51B), 6);
+}
+
+TEST_F(DriveSimTest, TornAndDamagedFramesAreCountedAndTheLineRecovers) {
+    // A request in two pieces a few milliseconds apart is still one request.
+    const auto request = WithCrc({1, 3, 0xC0, 0x00, 0, 1});
+    m_line->send({request.begin(), request.begin() + 3}, false);
+    std::this_thread::sleep_for(5ms);
+    m_line->send({request.begin() + 3, request.end()}, false);
+    EXPECT_EQ(m_line->receive(7), WithCrc({1, 3, 2, 0x01, 0x01}));
+
+    // A bad CRC gets no answer; a torso that never completes is a framing error.
+    auto damaged = request;
+    damaged.back() ^= 0x55;
+    m_line->send(damaged, false);
+    EXPECT_TRUE(m_line->receive(1, 100ms).empty());
+    m_line->send({1, 3, 0xC0}, false);
+    EXPECT_TRUE(m_line->receive(1, 100ms).empty());
+
+    // The next good request is answered as usual.
+    m_line->send({1, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_EQ(m_line->receive(7), WithCrc({1, 3, 2, 0x01, 0x01}));
+    const auto counters = m_sim.counters();
+    EXPECT_EQ(counters.crcErrors, 1);
+    EXPECT_EQ(counters.framingErrors, 1);
+    EXPECT_EQ(m_sim.log().size(), 2u);
+}
+
+struct FaultCase {
+    const char* name;
+    SimFault fault;
+    std::vector<uint8_t> reply; // what the line carries, CRC included
+    Outcome outcome;
+};
+
+class DriveSimFaultTest : public DriveSimTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DriveSimFaultTest, MisbehavesOnDemand) {
+    const auto& c = GetParam();
+    m_sim.queueFaults(1, {c.fault});
+    m_line->send({1, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_EQ(m_line->receive(c.reply.empty() ? 1 : c.reply.size(), 200ms), c.reply);
+    ASSERT_TRUE(m_sim.waitForRequests(1, 1s));
+    EXPECT_EQ(m_sim.log()[0].outcome, c.outcome);
+    // The queue held one fault: the next request is answered normally.
+    m_line->send({1, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_EQ(m_line->receive(7), WithCrc({1, 3, 2, 0x01, 0x01}));
+}
+
+std::vector<uint8_t> BadCrcReply() {
+    auto r = WithCrc({1, 3, 2, 0x01, 0x01});
+    r.back() ^= 0xFF;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DriveSimFaultTest,
+    ::testing::Values(FaultCase{"NoReply", SimFault::noReply(), {}, Outcome::NoReply},
+                      FaultCase{"BadCrc", SimFault::badCrc(), BadCrcReply(), Outcome::BadCrc},
+                      FaultCase{"StandardException", SimFault::exception(4), WithCrc({1, 0x83, 4}),
+                                Outcome::Exception},
+                      FaultCase{"UnknownException", SimFault::exception(0x0C), WithCrc({1, 0x83, 0x0C}),
+                                Outcome::Exception},
+                      FaultCase{"Late", SimFault::late(50ms), WithCrc({1, 3, 2, 0x01, 0x01}), Outcome::Late}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriveSimTest, StandingFaultAndFaultedWritesLeaveTheImage) {
+    m_sim.setFault(1, SimFault::exception(2));
+    for (int i = 0; i < 2; ++i) {
+        m_line->send({1, 6, 0x01, 0x00, 0x00, 0x09});
+        EXPECT_EQ(m_line->receive(5), WithCrc({1, 0x86, 2}));
+    }
+    EXPECT_EQ(m_slave->get(0x100), 400);
+    m_sim.clearFault(1);
+    m_line->send({1, 6, 0x01, 0x00, 0x00, 0x09});
+    EXPECT_EQ(m_line->receive(8).size(), 8u);
+    EXPECT_EQ(m_slave->get(0x100), 9);
+}
+
+TEST_F(DriveSimTest, RequestWhileAReplyIsPendingIsCounted) {
+    m_sim.queueFaults(1, {SimFault::late(150ms)});
+    m_line->send({1, 3, 0xC0, 0x00, 0, 1});
+    std::this_thread::sleep_for(30ms);
+    m_line->send({1, 3, 0x01, 0x00, 0, 1});
+    ASSERT_TRUE(m_sim.waitForRequests(2, 2s));
+    // Both are answered, in order.
+    auto expected = WithCrc({1, 3, 2, 0x01, 0x01});
+    const auto second = WithCrc({1, 3, 2, 0x01, 0x90});
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(m_line->receive(expected.size()), expected);
+    const auto log = m_sim.log();
+    EXPECT_FALSE(log[0].overlapped);
+    EXPECT_TRUE(log[1].overlapped);
+    EXPECT_EQ(m_sim.counters().overlapping, 1);
+}
+
+TEST_F(DriveSimTest, SeveralSlavesEachWithItsOwnImage) {
+    m_sim.addSlave(3).set(0xC000, 0x0204);
+    m_line->send({3, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_EQ(m_line->receive(7), WithCrc({3, 3, 2, 0x02, 0x04}));
+    m_line->send({1, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_EQ(m_line->receive(7), WithCrc({1, 3, 2, 0x01, 0x01}));
+    m_line->send({2, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_TRUE(m_line->receive(1, 100ms).empty());
+}
+
+TEST(DriveSimAdapterTest, PulledAndPluggedUnderTheSameName) {
+    const auto dir = std::filesystem::temp_directory_path() / ("drivesim-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string link = (dir / "ttySIM").string();
+    DriveSim sim(DriveSim::Options{link, 0});
+    sim.addSlave(1).set(0xC000, 0x0101);
+    std::string err;
+    ASSERT_TRUE(sim.start(err)) << err;
+    const std::string firstPty = sim.ptyPath();
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), firstPty);
+
+    {
+        // Nobody on the line for a while, then a program opens it: still served.
+        std::this_thread::sleep_for(20ms);
+        RawLine line(link);
+        line.send({1, 3, 0xC0, 0x00, 0, 1});
+        EXPECT_EQ(line.receive(7).size(), 7u);
+
+        sim.pullAdapter();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+        uint8_t byte = 0;
+        EXPECT_LE(::read(line.fd(), &byte, 1), 0); // the open port is dead
+    }
+
+    ASSERT_TRUE(sim.plugAdapter(err)) << err;
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), sim.ptyPath());
+    RawLine again(link);
+    again.send({1, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_EQ(again.receive(7), WithCrc({1, 3, 2, 0x01, 0x01}));
+    sim.stop();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DriveSimPacingTest, BytesTakeTheirTimeOnTheLine) {
+    DriveSim sim(DriveSim::Options{{}, 9600});
+    sim.addSlave(1);
+    std::string err;
+    ASSERT_TRUE(sim.start(err)) << err;
+    RawLine line(sim.portPath());
+    const auto t0 = std::chrono::steady_clock::now();
+    line.send({1, 3, 0x00, 0x00, 0, 125});
+    EXPECT_EQ(line.receive(255, 500ms).size(), 255u);
+    // 8 request and 255 reply bytes of 10 bits at 9600 baud: at least 274 ms.
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 273ms);
+}
+
+TEST(SimSlaveTest, MovingValuesMoveUntilFrozen) {
+    SimSlave slave(1);
+    slave.setMoving(0xE000, 100, 50, 40ms);
+    std::set<uint16_t> seen;
+    for (int i = 0; i < 10; ++i) {
+        seen.insert(slave.readFromBus(0xE000, 1)[0]);
+        std::this_thread::sleep_for(7ms);
+    }
+    EXPECT_GT(seen.size(), 1u);
+    for (uint16_t v : seen)
+        EXPECT_TRUE(v >= 50 && v <= 150) << v;
+
+    slave.freeze(0xE000);
+    slave.set(0xE000, 7);
+    std::this_thread::sleep_for(15ms);
+    EXPECT_EQ(slave.readFromBus(0xE000, 1)[0], 7);
+}
+
+} // namespace

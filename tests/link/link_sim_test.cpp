@@ -1,0 +1,220 @@
+// The register link against the simulated drive over a real pseudo-terminal with the real libmodbus. The
+// drive's request log is the evidence: how many requests a call made, and how they were spaced.
+#include "drivesim/DriveSim.h"
+#include "link/DriveFamily.h"
+#include "link/ModbusLink.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Op { Read, Write, WriteMany };
+
+const char* OpName(Op op) {
+    return op == Op::Read ? "Read" : op == Op::Write ? "Write" : "WriteMany";
+}
+
+class LinkSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        m_drive = m_sim.addSlave(1, "kd2-01a", err);
+        ASSERT_NE(m_drive, nullptr) << err;
+        m_drive->freezeAll();
+        ASSERT_TRUE(m_sim.start(err)) << err;
+        g_strComPort = m_sim.portPath();
+        g_nSlaveAddr = 1;
+        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+    }
+    void TearDown() override {
+        CloseModbusContext();
+        g_bConnected = 0;
+    }
+
+    // One call of the operation on parameter Pn100.
+    int run(Op op) {
+        switch (op) {
+        case Op::Read:
+            return ReadRegisters(0x100, 2, m_read);
+        case Op::Write:
+            return WriteRegister(0x100, 123);
+        default: {
+            const uint16_t values[] = {123, 456};
+            return WriteRegisters(0x100, 2, values);
+        }
+        }
+    }
+
+    // The requests the drive received, once the last one has had the time to be logged.
+    std::vector<SimRequest> requests(size_t atLeast) {
+        m_sim.waitForRequests(atLeast, 2s);
+        return m_sim.log();
+    }
+
+    DriveSim m_sim;
+    SimSlave* m_drive = nullptr;
+    uint16_t m_read[2] = {};
+};
+
+TEST_F(LinkSimTest, OpeningSequenceConnectsWithTheShortResponseTimeout) {
+    EXPECT_EQ(g_bConnected, 1);
+    ASSERT_NE(GetModbusContext(), nullptr);
+    uint32_t sec = 9, usec = 0;
+    modbus_get_response_timeout(GetModbusContext(), &sec, &usec);
+    EXPECT_EQ(sec, 0u);
+    EXPECT_EQ(usec, 200000u);
+    EXPECT_EQ(modbus_get_slave(GetModbusContext()), 1);
+
+    uint16_t code = 0;
+    EXPECT_EQ(ReadRegisters(0xC000, 1, &code), 0);
+    EXPECT_EQ(code, DriveFamily::kModelKD2_01A);
+    uint16_t ident[16];
+    char text[33];
+    ASSERT_EQ(ReadRegisters(0xC700, 16, ident), 0);
+    RegistersToText(ident, 16, text);
+    EXPECT_TRUE(DriveFamily::IsFamilyIdentText(text)) << text;
+}
+
+TEST(LinkOpenTest, FailedConnectClosesTheContext) {
+    g_strComPort = "/nonexistent/ttyLUMETO";
+    std::string err;
+    LinkOpenFailure failure = LinkOpenFailure::None;
+    EXPECT_EQ(OpenModbusLink(err, &failure), 0);
+    EXPECT_EQ(err, "COM串口初始化失败");
+    EXPECT_EQ(failure, LinkOpenFailure::Connect);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_bConnected, 0);
+}
+
+TEST_F(LinkSimTest, ContextReuseIgnoresNewArguments) {
+    modbus_t* first = GetModbusContext();
+    modbus_t* ctx = nullptr;
+    std::string err;
+    EXPECT_EQ(CreateModbusContext(&ctx, "/dev/ttyS99", 9600, 'E', 7, 2, err), 1);
+    EXPECT_EQ(ctx, first);
+    EXPECT_EQ(GetModbusContext(), first);
+    EXPECT_EQ(ReadRegisters(0xC000, 1, m_read), 0); // still the drive's port
+}
+
+TEST_F(LinkSimTest, NoExchangeWithoutALink) {
+    for (Op op : {Op::Read, Op::Write, Op::WriteMany}) {
+        g_bConnected = 0;
+        EXPECT_EQ(run(op), kLinkFailed) << OpName(op);
+    }
+    // A closed context leaves the flag alone, and the operations still refuse.
+    g_bConnected = 1;
+    CloseModbusContext();
+    CloseModbusContext();
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_bConnected, 1);
+    for (Op op : {Op::Read, Op::Write, Op::WriteMany})
+        EXPECT_EQ(run(op), kLinkFailed) << OpName(op);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(m_sim.log().empty());
+}
+
+TEST_F(LinkSimTest, ForgetDropsThePointerOnly) {
+    modbus_t* ctx = GetModbusContext();
+    ForgetModbusContext();
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+struct AttemptCase {
+    const char* name;
+    Op op;
+    std::vector<SimFault> faults; // one per request, in order
+    int result;
+    size_t requests;
+};
+
+class LinkAttemptTest : public LinkSimTest, public ::testing::WithParamInterface<AttemptCase> {};
+
+TEST_P(LinkAttemptTest, RetriesOnlyTimeoutsAtMostThreeTimes) {
+    const auto& c = GetParam();
+    m_sim.queueFaults(1, c.faults);
+    EXPECT_EQ(run(c.op), c.result);
+    const auto log = requests(c.requests);
+    EXPECT_EQ(log.size(), c.requests);
+    for (const auto& r : log)
+        EXPECT_EQ(r.address, 0x100);
+    if (c.result == 0) {
+        // What the call reports is what happened on the drive.
+        EXPECT_EQ(c.op == Op::Read ? m_read[0] : m_drive->get(0x100), c.op == Op::Read ? 400 : 123);
+    }
+}
+
+const auto kNoReply = SimFault::noReply();
+const auto kPass = SimFault::none();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, LinkAttemptTest,
+    ::testing::Values(
+        AttemptCase{"ReadSilent", Op::Read, {kNoReply, kNoReply, kNoReply, kPass}, kLinkFailed, 3},
+        AttemptCase{"WriteSilent", Op::Write, {kNoReply, kNoReply, kNoReply, kPass}, kLinkFailed, 3},
+        AttemptCase{"WriteManySilent", Op::WriteMany, {kNoReply, kNoReply, kNoReply, kPass}, kLinkFailed, 3},
+        AttemptCase{"ReadTimeoutThenSuccess", Op::Read, {kNoReply}, 0, 2},
+        AttemptCase{"WriteTwoTimeoutsThenSuccess", Op::Write, {kNoReply, kNoReply}, 0, 3},
+        AttemptCase{
+            "ReadTimeoutThenStandardException", Op::Read, {kNoReply, SimFault::exception(2)}, kLinkFailed, 2},
+        AttemptCase{"ReadStandardExceptionAtOnce", Op::Read, {SimFault::exception(1)}, kLinkFailed, 1},
+        AttemptCase{"ReadUnknownException", Op::Read, {SimFault::exception(0x0C)}, EMBBADEXC, 1},
+        AttemptCase{"WriteUnknownException", Op::Write, {SimFault::exception(0x0C)}, EMBBADEXC, 1},
+        AttemptCase{"WriteManyUnknownException", Op::WriteMany, {SimFault::exception(0x7F)}, EMBBADEXC, 1},
+        AttemptCase{"ReadBadCrcNotRetried", Op::Read, {SimFault::badCrc()}, kLinkFailed, 1},
+        AttemptCase{"WriteBadCrcNotRetried", Op::Write, {SimFault::badCrc()}, kLinkFailed, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkSimTest, TimeoutCountStartsAfreshWithEveryCall) {
+    m_sim.queueFaults(1, {kNoReply, kNoReply, kPass, kNoReply, kNoReply, kPass});
+    EXPECT_EQ(run(Op::Read), 0);
+    EXPECT_EQ(run(Op::Read), 0);
+    EXPECT_EQ(requests(6).size(), 6u);
+}
+
+struct SpacingCase {
+    Op op;
+    std::chrono::milliseconds minGap;
+    std::chrono::milliseconds maxGap; // zero: no upper bound
+};
+
+class LinkSpacingTest : public LinkSimTest, public ::testing::WithParamInterface<SpacingCase> {};
+
+// A silent drive: the read pauses 10 ms before each attempt and 50 ms after each timeout, so attempts are a
+// response timeout (200 ms) plus 60 ms apart; the writes never pause. The bounds allow 15 ms for the drive
+// noticing a request late.
+TEST_P(LinkSpacingTest, SilentDriveAttemptsAreSpacedByTheRule) {
+    const auto& c = GetParam();
+    m_sim.setFault(1, kNoReply);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(c.op), kLinkFailed);
+    const auto log = requests(3);
+    ASSERT_EQ(log.size(), 3u);
+    if (c.op == Op::Read) {
+        EXPECT_GE(log[0].time - start, 10ms);
+    }
+    for (size_t i = 1; i < log.size(); ++i) {
+        const auto gap = log[i].time - log[i - 1].time;
+        EXPECT_GE(gap, c.minGap) << "gap " << i;
+        if (c.maxGap.count()) {
+            EXPECT_LT(gap, c.maxGap) << "gap " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, LinkSpacingTest,
+                         ::testing::Values(SpacingCase{Op::Read, 245ms, 0ms},
+                                           SpacingCase{Op::Write, 185ms, 250ms},
+                                           SpacingCase{Op::WriteMany, 185ms, 250ms}),
+                         [](const auto& info) { return std::string(OpName(info.param.op)); });
+
+TEST_F(LinkSimTest, PulledAdapterFailsTheExchange) {
+    m_sim.pullAdapter();
+    EXPECT_EQ(run(Op::Read), kLinkFailed);
+    EXPECT_EQ(g_bConnected, 1); // only the caller's link-lost handling changes it
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The link without a drive: its initial state, the text conversion, the link-lost hook, the port list and
+// the reporting rule with its handling of the exchange lock.
+#include "link/ModbusLink.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+TEST(LinkStateTest, InitialValues) {
+    EXPECT_EQ(g_pModbusCtx, nullptr);
+    EXPECT_EQ(g_bConnected, 0);
+    EXPECT_EQ(g_bOnlineMode, 0);
+    EXPECT_EQ(g_nSlaveAddr, 1);
+    EXPECT_EQ(g_nBaudRate, 19200);
+    EXPECT_TRUE(g_strComPort.empty());
+    EXPECT_EQ(g_hCommMutex, nullptr);
+    EXPECT_EQ(g_pLinkLostTarget, nullptr);
+}
+
+TEST(RegistersToTextTest, HighByteFirstAndZeroTerminated) {
+    const uint16_t regs[] = {0x4142, 0x4300};
+    char text[8];
+    std::memset(text, 'x', sizeof text);
+    EXPECT_EQ(RegistersToText(regs, 2, text), 2);
+    EXPECT_STREQ(text, "ABC");
+    EXPECT_EQ(text[3], 0);
+    EXPECT_EQ(text[4], 0);
+    EXPECT_EQ(text[5], 'x'); // only 2*count+1 bytes are touched
+}
+
+// Stands in for the main frame: records its calls and, like it, clears the connected flag.
+class FakeFrame : public ILinkLostTarget {
+public:
+    void OnLinkLost() override {
+        ++calls;
+        holdsAtCall = g_hCommMutex ? g_hCommMutex->holdCount() : -1;
+        if (clearsFlag)
+            g_bConnected = 0;
+    }
+    int calls = 0;
+    int holdsAtCall = -1;
+    bool clearsFlag = true;
+};
+
+TEST(NotifyLinkLostTest, NothingBeforeATargetThenTheTarget) {
+    g_bConnected = 1;
+    NotifyLinkLost();
+    EXPECT_EQ(g_bConnected, 1);
+
+    FakeFrame frame;
+    SetLinkLostTarget(&frame);
+    NotifyLinkLost();
+    EXPECT_EQ(frame.calls, 1);
+    EXPECT_EQ(g_bConnected, 0);
+    SetLinkLostTarget(nullptr);
+}
+
+TEST(EnumSerialPortsTest, AppendsPortsOfAnyLength) {
+    const std::string longName = "/tmp/a-folder-with-a-long-name/simulated-drive-port";
+    ::setenv("LUMETO_EXTRA_PORTS", (longName + ":COM100:COM99").c_str(), 1);
+    std::vector<std::string> ports{"kept"};
+    std::string err;
+    EXPECT_EQ(EnumSerialPorts(ports, err), 1);
+    ASSERT_GE(ports.size(), 4u);
+    EXPECT_EQ(ports.front(), "kept");
+    const std::vector<std::string> tail(ports.end() - 3, ports.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{longName, "COM100", "COM99"}));
+    ::unsetenv("LUMETO_EXTRA_PORTS");
+}
+
+// Records each message together with what the lock looked like while the box was open.
+class LockWatchingSink : public MessageSink {
+public:
+    int show(const Message& m) override {
+        messages.push_back(m);
+        holdsWhileShown = g_hCommMutex->holdCount();
+        std::thread other([&] {
+            othersCouldLock = g_hCommMutex->tryLock();
+            if (othersCouldLock)
+                g_hCommMutex->unlock();
+        });
+        other.join();
+        return IDOK;
+    }
+    std::vector<Message> messages;
+    int holdsWhileShown = -1;
+    bool othersCouldLock = false;
+};
+
+struct ReportCase {
+    const char* name;
+    int result;
+    LinkErrorReport report;
+    bool frameRegistered; // after the main window exists its handler clears the connected flag
+    std::vector<std::string> texts;
+    int notifyCalls;
+};
+
+class ReportLinkErrorTest : public ::testing::TestWithParam<ReportCase> {
+protected:
+    void SetUp() override {
+        g_hCommMutex = &m_lock;
+        g_bConnected = 1;
+    }
+    void TearDown() override {
+        SetLinkLostTarget(nullptr);
+        g_hCommMutex = nullptr;
+        g_bConnected = 0;
+    }
+    CommLock m_lock;
+};
+
+TEST_P(ReportLinkErrorTest, FollowsTheRuleAndShowsNoBoxUnderTheLock) {
+    const auto& c = GetParam();
+    FakeFrame frame;
+    if (c.frameRegistered)
+        SetLinkLostTarget(&frame);
+    LockWatchingSink sink;
+    ScopedMessageSink scoped(sink);
+    {
+        // A handler's guard, taken twice as nested code does.
+        CommLock::Guard outer(m_lock);
+        CommLock::Guard inner(m_lock);
+        ReportLinkError(c.result, "0x2083", c.report);
+        EXPECT_EQ(m_lock.holdCount(), 2);
+    }
+    EXPECT_EQ(m_lock.holdCount(), 0);
+
+    std::vector<std::string> texts;
+    for (const auto& m : sink.messages) {
+        texts.push_back(m.text);
+        EXPECT_EQ(m.icon, c.report.icon);
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(frame.calls, c.frameRegistered ? c.notifyCalls : 0);
+    if (frame.calls) {
+        EXPECT_EQ(frame.holdsAtCall, 2);
+    }
+    if (!sink.messages.empty()) {
+        EXPECT_EQ(sink.holdsWhileShown, 0);
+        EXPECT_TRUE(sink.othersCouldLock);
+    }
+}
+
+const std::string kTimeout = "Communication timeout(0x2083)!";
+const std::string kUnsupported = "The operation is not supported(0x2083)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, ReportLinkErrorTest,
+    ::testing::Values(
+        ReportCase{"SuccessIsSilent", 0, {}, true, {}, 0},
+        ReportCase{"TimeoutAfterTheHandlerClearedTheFlag", kLinkFailed, {}, true, {}, 1},
+        ReportCase{"TimeoutBeforeTheMainWindow", kLinkFailed, {.icon = MsgIcon::Error}, false, {kTimeout}, 0},
+        ReportCase{
+            "TimeoutShownWithoutTestingTheFlag", kLinkFailed, {.testConnected = false}, true, {kTimeout}, 1},
+        ReportCase{"TimeoutWithoutTheHook", kLinkFailed, {.notifyLinkLost = false}, true, {kTimeout}, 0},
+        ReportCase{"TimeoutWithTheSitesOwnText",
+                   kLinkFailed,
+                   {.testConnected = false, .timeoutText = "读取当前报警时Modbus通讯中断(0x2009)!"},
+                   true,
+                   {"读取当前报警时Modbus通讯中断(0x2009)!"},
+                   1},
+        ReportCase{"UnknownExceptionIsNotSupported", EMBBADEXC, {}, true, {kUnsupported}, 0},
+        ReportCase{"UnknownExceptionWithTheLibraryText",
+                   EMBBADEXC,
+                   {.unsupportedAsLibraryText = true},
+                   true,
+                   {modbus_strerror(EMBBADEXC)},
+                   0},
+        ReportCase{"OtherCodesWithTheLibraryText", EMBXILADD, {}, true, {modbus_strerror(EMBXILADD)}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "drivesim/DriveBehaviours.h"
+
+namespace {
+
+void SetServo(SimSlave& slave, bool on) {
+    const int high = DriveRegs::kStatusBits + 1;
+    const uint16_t bits = slave.get(high);
+    slave.set(high, static_cast<uint16_t>(on ? (bits | 1) : (bits & ~1)));
+    // Only the plain base-block/running pair follows the servo; a state a test set (an overtravel, a forced
+    // stop) stays as it is.
+    const int from = on ? DriveRegs::kStateBaseBlock : DriveRegs::kStateRunning;
+    if (slave.get(DriveRegs::kDriveState) == from)
+        slave.set(DriveRegs::kDriveState, on ? DriveRegs::kStateRunning : DriveRegs::kStateBaseBlock);
+}
+
+} // namespace
+
+void InstallBasicBehaviours(SimSlave& slave) {
+    slave.onWrite(DriveRegs::kCommand, [](SimSlave& s, int, uint16_t value) {
+        if (value == 4)
+            SetServo(s, true);
+        else if (value == 0)
+            SetServo(s, false);
+    });
+    slave.onWrite(DriveRegs::kFunction, [](SimSlave& s, int, uint16_t value) {
+        if (value == 0) {
+            s.set(DriveRegs::kCommand, 0);
+            SetServo(s, false);
+        }
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A drive profile: the identity and register values that seed one simulated drive. Text, one directive a
+// line; '#' starts a comment line; numbers are decimal or 0x-prefixed hexadecimal:
+//   name KD2-01A                         the drive's name (for messages)
+//   include common.profile               another profile, relative to this file's folder
+//   family A | B                         the family identification text (link/DriveFamily.h) at 0xC700
+//   reg 0xC000 0x0101 [word ...]         consecutive registers from the address
+//   reg32 0x20E 65536                    a 32-bit value, low word first
+//   text 0xC800 8 KD2-01A                a text field: two characters a register, high byte first
+//   move 0xE000 0 30 2000                a register that wanders: centre, amplitude, period in ms
+// Later lines override earlier ones, so a profile can include a base and change what differs.
+
+#include "drivesim/SimSlave.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class DriveProfile {
+public:
+    // Loads a profile file; false with a message naming the file and line on any problem.
+    bool load(const std::string& path, std::string& errText);
+    // A profile file by path, or by name ("kd2-01a") among the shipped profiles: <exe dir>/drivesim,
+    // <exe dir>/../bin/drivesim, $LUMETO_BIN_DIR/drivesim. Empty when none is found.
+    static std::string locate(const std::string& nameOrPath);
+
+    // A number as profiles write it: decimal or 0x-prefixed hexadecimal, optionally negative.
+    static std::optional<long> parseNumber(const std::string& token);
+
+    const std::string& name() const { return m_name; }
+    void applyTo(SimSlave& slave) const;
+
+private:
+    struct Words {
+        int addr;
+        std::vector<uint16_t> values;
+    };
+    struct Motion {
+        int addr;
+        int centre;
+        int amplitude;
+        int periodMs;
+    };
+
+    bool parseFile(const std::string& path, int depth, std::string& errText);
+
+    std::string m_name;
+    std::vector<Words> m_words;
+    std::vector<Motion> m_moving;
+};

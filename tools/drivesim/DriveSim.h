@@ -1,0 +1,132 @@
+#pragma once
+// The simulated drive: a Modbus RTU slave of our own on a pseudo-terminal. It frames and checks requests
+// itself (functions 3, 6 and 16), so it can misbehave on purpose: silence, late replies, bad CRCs, exception
+// replies with any code, a pulled adapter. Several slave addresses share the bus, each with its own register
+// image; absent addresses stay silent. Every request is logged, which is what tests assert on.
+//
+// Typical use in a test:
+//   DriveSim sim;
+//   sim.addSlave(1, "kd2-01a", err);
+//   sim.start(err);                       // then open sim.portPath() with libmodbus
+//   sim.queueFaults(1, {SimFault::noReply()});
+//   ... exchange ...
+//   auto log = sim.log();
+
+#include "drivesim/PseudoTerminal.h"
+#include "drivesim/SimSlave.h"
+#include "drivesim/SimTypes.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class DriveSim {
+public:
+    struct Options {
+        std::string linkPath; // a stable path (symlink) to offer; empty: offer /dev/pts/N itself
+        int paceBaud = 0;     // > 0: bytes take 10 bits / baud on the line, as on a real one
+    };
+
+    DriveSim();
+    explicit DriveSim(Options options);
+    ~DriveSim();
+    DriveSim(const DriveSim&) = delete;
+    DriveSim& operator=(const DriveSim&) = delete;
+
+    // A drive at the address with an empty image and the basic behaviours; replaces one already there.
+    SimSlave& addSlave(int address);
+    // The same, seeded from a profile (name or path, see DriveProfile::locate); null with a message if the
+    // profile cannot be found or read.
+    SimSlave* addSlave(int address, const std::string& profile, std::string& errText);
+    // The drive at the address, or null; valid until the simulator ends or the address gets another drive.
+    SimSlave* slave(int address);
+
+    // Opens the pseudo-terminal and serves it on a thread of its own until stop() or destruction.
+    bool start(std::string& errText);
+    void stop();
+
+    // What the program opens: the link path when one was given, otherwise the /dev/pts device.
+    std::string portPath() const;
+    // The current /dev/pts device; empty while the adapter is pulled.
+    std::string ptyPath() const;
+
+    // 0 switches pacing off.
+    void setPacing(int baud);
+
+    // Faults. A queued fault applies to the next request to that slave, one per request, in order (use
+    // SimFault::none() to let requests through); with the queue empty the standing fault applies.
+    void setFault(int slave, SimFault fault);
+    void clearFault(int slave);
+    void queueFaults(int slave, std::vector<SimFault> faults);
+
+    // The adapter: pulled, the terminal closes and the link disappears; plugged, a new terminal appears
+    // under the same link path.
+    void pullAdapter();
+    bool plugAdapter(std::string& errText);
+
+    // The requests received, oldest first (the latest 100 000).
+    std::vector<SimRequest> log() const;
+    void clearLog();
+    SimCounters counters() const;
+    // Waits until the log holds at least n requests; false on timeout.
+    bool waitForRequests(size_t n, std::chrono::milliseconds timeout) const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void serve();
+    // Runs fn on the serving thread (which owns the terminal), or directly when the thread is not running.
+    void runOnServer(const std::function<void()>& fn);
+    void wake();
+    void drainWake();
+    // Reads what the line holds; false when nobody has the other end open.
+    bool readInput();
+    void clearReceived();
+    void extractFrames();
+    void onSilence();
+    void handleFrame(const std::vector<uint8_t>& frame, Clock::time_point arrival, bool overlapped);
+    SimFault nextFault(int slave);
+    std::vector<uint8_t> answer(SimSlave& slave, const std::vector<uint8_t>& frame, SimRequest& req);
+    // Waits until the deadline, still taking in whatever arrives meanwhile.
+    void waitUntil(Clock::time_point deadline);
+    void sendReply(const std::vector<uint8_t>& reply, Clock::time_point start);
+    Clock::duration byteTime() const;
+    Clock::duration silence() const;
+    // How long the line must stay quiet before what was received so far is judged as it stands.
+    Clock::duration frameGap() const;
+    void addLog(SimRequest req);
+
+    Options m_options;
+    std::atomic<int> m_paceBaud;
+    PseudoTerminal m_pty;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    int m_wake[2] = {-1, -1};
+
+    mutable std::mutex m_mutex; // slaves, faults, log, counters
+    mutable std::condition_variable m_logChanged;
+    std::map<int, std::shared_ptr<SimSlave>> m_slaves; // shared: the serving thread keeps its own hold
+    std::string m_ptyPath;
+    std::map<int, SimFault> m_standingFaults;
+    std::map<int, std::deque<SimFault>> m_queuedFaults;
+    std::deque<SimRequest> m_log;
+    SimCounters m_counters;
+
+    std::mutex m_cmdMutex;
+    std::condition_variable m_cmdDone;
+    std::function<void()> m_cmd;
+
+    // Receive state, touched by the serving thread only.
+    std::vector<uint8_t> m_rx;
+    std::vector<Clock::time_point> m_rxTime;
+    std::vector<bool> m_rxOverlap;
+    bool m_discarding = false;
+    bool m_replyPending = false;
+};

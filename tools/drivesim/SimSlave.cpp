@@ -1,0 +1,126 @@
+#include "drivesim/SimSlave.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr int kRegisterCount = 0x10000;
+}
+
+SimSlave::SimSlave(int address)
+    : m_address(address), m_epoch(std::chrono::steady_clock::now()), m_regs(kRegisterCount, 0) {}
+
+uint16_t SimSlave::get(int addr) const {
+    std::lock_guard lk(m_mutex);
+    return m_regs[addr & 0xFFFF];
+}
+
+std::vector<uint16_t> SimSlave::get(int addr, int count) const {
+    std::lock_guard lk(m_mutex);
+    std::vector<uint16_t> out(count);
+    for (int i = 0; i < count; ++i)
+        out[i] = m_regs[(addr + i) & 0xFFFF];
+    return out;
+}
+
+void SimSlave::set(int addr, uint16_t value) {
+    std::lock_guard lk(m_mutex);
+    m_regs[addr & 0xFFFF] = value;
+}
+
+void SimSlave::set(int addr, const std::vector<uint16_t>& values) {
+    std::lock_guard lk(m_mutex);
+    for (size_t i = 0; i < values.size(); ++i)
+        m_regs[(addr + i) & 0xFFFF] = values[i];
+}
+
+void SimSlave::set32(int addr, uint32_t value) {
+    set(addr, {static_cast<uint16_t>(value & 0xFFFF), static_cast<uint16_t>(value >> 16)});
+}
+
+std::vector<uint16_t> SimSlave::textWords(std::string_view text, int regs) {
+    std::vector<uint16_t> words(regs, 0);
+    for (size_t i = 0; i < text.size() && i < 2 * static_cast<size_t>(regs); ++i) {
+        const auto byte = static_cast<uint8_t>(text[i]);
+        words[i / 2] |= (i % 2 == 0) ? static_cast<uint16_t>(byte << 8) : byte;
+    }
+    return words;
+}
+
+void SimSlave::setText(int addr, int regs, std::string_view text) {
+    set(addr, textWords(text, regs));
+}
+
+std::string SimSlave::text(int addr, int regs) const {
+    std::string out;
+    for (uint16_t w : get(addr, regs)) {
+        for (int byte : {w >> 8, w & 0xFF}) {
+            if (byte == 0)
+                return out;
+            out.push_back(static_cast<char>(byte));
+        }
+    }
+    return out;
+}
+
+void SimSlave::setMoving(int addr, int centre, int amplitude, std::chrono::milliseconds period) {
+    std::lock_guard lk(m_mutex);
+    m_moving[addr & 0xFFFF] =
+        Motion{centre, amplitude, period.count() > 0 ? period : std::chrono::seconds(1)};
+}
+
+void SimSlave::freeze(int addr) {
+    std::lock_guard lk(m_mutex);
+    m_moving.erase(addr & 0xFFFF);
+}
+
+void SimSlave::freezeAll() {
+    std::lock_guard lk(m_mutex);
+    m_moving.clear();
+}
+
+bool SimSlave::isMoving(int addr) const {
+    std::lock_guard lk(m_mutex);
+    return m_moving.count(addr & 0xFFFF) != 0;
+}
+
+void SimSlave::onWrite(int addr, WriteHook hook) {
+    std::lock_guard lk(m_mutex);
+    if (hook)
+        m_hooks[addr & 0xFFFF] = std::move(hook);
+    else
+        m_hooks.erase(addr & 0xFFFF);
+}
+
+std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
+    {
+        std::lock_guard lk(m_mutex);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_epoch).count();
+        for (const auto& [reg, m] : m_moving) {
+            if (reg < addr || reg >= addr + count)
+                continue;
+            // Each register gets its own phase so that neighbours do not move in step.
+            const double phase =
+                2 * std::numbers::pi * (t / std::chrono::duration<double>(m.period).count()) +
+                static_cast<double>(reg % 7);
+            m_regs[reg] = static_cast<uint16_t>(m.centre + std::lround(m.amplitude * std::sin(phase)));
+        }
+    }
+    return get(addr, count);
+}
+
+void SimSlave::writeFromBus(int addr, const std::vector<uint16_t>& values) {
+    set(addr, values);
+    for (size_t i = 0; i < values.size(); ++i) {
+        WriteHook hook;
+        {
+            std::lock_guard lk(m_mutex);
+            auto it = m_hooks.find((addr + static_cast<int>(i)) & 0xFFFF);
+            if (it != m_hooks.end())
+                hook = it->second;
+        }
+        // Outside the lock: a hook sets registers through this object.
+        if (hook)
+            hook(*this, addr + static_cast<int>(i), values[i]);
+    }
+}

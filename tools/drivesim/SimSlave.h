@@ -1,0 +1,64 @@
+#pragma once
+// One simulated drive on the bus: its register image (0x0000..0xFFFF), the registers whose values move by
+// themselves (monitor values), and the behaviours hooked to register writes from the bus.
+// Thread-safe: the simulator's thread serves the bus while a test reads and sets registers.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SimSlave {
+public:
+    // Runs after a write from the bus has stored its values, once per register written, in address order.
+    using WriteHook = std::function<void(SimSlave& slave, int address, uint16_t value)>;
+
+    explicit SimSlave(int address);
+
+    int address() const { return m_address; }
+
+    uint16_t get(int addr) const;
+    std::vector<uint16_t> get(int addr, int count) const;
+    void set(int addr, uint16_t value);
+    void set(int addr, const std::vector<uint16_t>& values);
+    // A 32-bit value in two registers, low word first.
+    void set32(int addr, uint32_t value);
+    // A drive text field: two characters per register, high byte first, zero-padded to `regs` registers.
+    void setText(int addr, int regs, std::string_view text);
+    // The text held from addr, up to its first zero byte.
+    std::string text(int addr, int regs) const;
+    // The register words of a text field.
+    static std::vector<uint16_t> textWords(std::string_view text, int regs);
+
+    // Makes a register wander around `centre` by up to `amplitude` with the given period (values are
+    // stored as 16-bit two's complement). Set values of a moving register are overwritten by the motion.
+    void setMoving(int addr, int centre, int amplitude, std::chrono::milliseconds period);
+    void freeze(int addr);
+    void freezeAll();
+    bool isMoving(int addr) const;
+
+    // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
+    void onWrite(int addr, WriteHook hook);
+
+    // For the bus: a read that brings moving registers up to date first, and a write that runs the hooks.
+    std::vector<uint16_t> readFromBus(int addr, int count);
+    void writeFromBus(int addr, const std::vector<uint16_t>& values);
+
+private:
+    struct Motion {
+        int centre;
+        int amplitude;
+        std::chrono::milliseconds period;
+    };
+
+    const int m_address;
+    const std::chrono::steady_clock::time_point m_epoch;
+    mutable std::mutex m_mutex;
+    std::vector<uint16_t> m_regs;
+    std::map<int, Motion> m_moving;
+    std::map<int, WriteHook> m_hooks;
+};

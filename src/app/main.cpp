@@ -1,17 +1,22 @@
+#include "app/CKorvexUIApp.h"
+#include "app/ToolbarIcons.h"
 #include "platform/ui/QtMessageSink.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Lumeto+");
+    QApplication::setWindowIcon(ApplicationIcon());
     QtMessageSink sink("Lumeto+");
     MessageSink::install(&sink);
-    QMainWindow window;
-    window.setWindowTitle("Lumeto+ ");
-    window.showMaximized();
-    const int rc = app.exec();
+    int rc = 0;
+    {
+        CKorvexUIApp theApp(CKorvexUIApp::DefaultServices());
+        if (theApp.InitInstance())
+            rc = app.exec();
+        theApp.ExitInstance();
+    }
     MessageSink::install(nullptr);
     return rc;
 }

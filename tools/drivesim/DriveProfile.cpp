@@ -69,8 +69,6 @@ std::string DriveProfile::locate(const std::string& nameOrPath) {
         return nameOrPath;
     // Beside the command; for tests and benchmarks, which live in folders next to bin/, in bin/ itself.
     std::vector<std::string> dirs{ExeDir() + "/drivesim", ExeDir() + "/../bin/drivesim"};
-    if (const char* bin = std::getenv("LUMETO_BIN_DIR"))
-        dirs.push_back(std::string(bin) + "/drivesim");
     for (const auto& dir : dirs) {
         for (const std::string& file : {dir + "/" + nameOrPath, dir + "/" + nameOrPath + ".profile"}) {
             if (fs::is_regular_file(file, ec))

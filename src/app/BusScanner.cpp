@@ -1,0 +1,108 @@
+#include "app/BusScanner.h"
+
+#include "link/DriveFamily.h"
+#include "link/ModbusLink.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <modbus/modbus.h>
+#include <thread>
+
+namespace {
+
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string ReadText(int address, int count, int& rc) {
+    std::uint16_t regs[32] = {};
+    rc = ReadRegisters(address, count, regs);
+    if (rc != 0)
+        return {};
+    char text[2 * 32 + 1];
+    RegistersToText(regs, count, text);
+    return text;
+}
+
+// Probes one address; false when a read failed or the drive is not ours.
+bool Probe(modbus_t* ctx, int address, ScanRow& row, bool& foreign) {
+    if (modbus_set_slave(ctx, address) == -1)
+        return false;
+    modbus_set_debug(ctx, 0);
+    modbus_set_response_timeout(ctx, 0, 200000);
+    g_bConnected = 1;
+    int rc = 0;
+    row.address = address;
+    row.driveModel = ReadText(0xC800, 8, rc);
+    if (rc != 0)
+        return false;
+    Sleep(10);
+    row.motorModel = ReadText(0xC811, 11, rc);
+    if (rc != 0)
+        return false;
+    Sleep(10);
+    std::uint16_t code = 0;
+    if (ReadRegisters(0xC000, 1, &code) != 0)
+        return false;
+    row.modelCode = code;
+    Sleep(10);
+    row.axisName = ReadText(0x3000, 16, rc);
+    if (rc != 0)
+        return false;
+    Sleep(10);
+    const std::string identification = ReadText(0xC700, 16, rc);
+    if (rc != 0)
+        return false;
+    foreign = !DriveFamily::IsFamilyIdentText(identification);
+    return !foreign;
+}
+
+} // namespace
+
+std::string BusScanner::DeviceName(const std::string& port) {
+#ifdef _WIN32
+    // Ports numbered 10 and above open only under their device path there.
+    if (port.rfind("COM", 0) == 0 && std::atoi(port.c_str() + 3) >= 10)
+        return "\\\\.\\" + port;
+#endif
+    return port;
+}
+
+bool BusScanner::Run(const std::string& deviceName, int baud, int first, int last, const Callbacks& cb) {
+    CloseModbusContext();
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, 247);
+
+    modbus_t* ctx = nullptr;
+    std::string err;
+    if (!CreateModbusContext(&ctx, deviceName, baud, 'N', 8, 1, err))
+        return false;
+    modbus_set_debug(ctx, 0);
+    if (modbus_connect(ctx) == -1) {
+        CloseModbusContext();
+        return false;
+    }
+    cb.progress(5);
+    const int n = last - first + 1;
+    for (int a = first; a <= last; ++a) {
+        const int k = a - first + 1;
+        Sleep(50);
+        cb.progress(5 + 90 * k / n);
+        ScanRow row;
+        bool foreign = false;
+        if (Probe(ctx, a, row, foreign)) {
+            cb.progress(10 + 90 * k / n);
+            cb.found(row);
+        } else if (foreign) {
+            cb.foreign(a);
+        }
+    }
+    cb.progress(100);
+    CloseModbusContext();
+    // The scan's context is gone: the link is not connected until the caller opens it.
+    g_bConnected = 0;
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The connection dialog's bus scan: opens a context of its own on the port, probes a range of slave
+// addresses for drives of our family and closes the context again. It runs without the exchange lock, so
+// the caller keeps the poll scheduler out (PollHold) while it runs. Plain C++: the dialog runs it on a worker
+// thread and shows what the callbacks report.
+
+#include <functional>
+#include <string>
+
+struct ScanRow {
+    int address = 0;
+    std::string driveModel; // 0xC800.., 16 characters
+    std::string motorModel; // 0xC811.., 22 characters
+    std::string axisName;   // 0x3000.., 32 characters
+    int modelCode = 0;      // 0xC000
+};
+
+class BusScanner {
+public:
+    struct Callbacks {
+        std::function<void(int position)> progress;    // 0..100
+        std::function<void(const ScanRow& row)> found; // a drive of our family
+        std::function<void(int address)> foreign;      // a drive that answered but is not ours
+    };
+
+    // The device name the scan opens for a port. Only some systems need a special form for high port
+    // numbers; elsewhere it is the port name itself.
+    static std::string DeviceName(const std::string& port);
+
+    // Scans first..last (swapped when reversed, clamped to the valid slave addresses 1..247). Closes any
+    // context before it starts and its own when it ends, and leaves the connected flag clear. False when
+    // the port could not be opened (nothing is reported to the user).
+    static bool Run(const std::string& deviceName, int baud, int first, int last, const Callbacks& callbacks);
+};

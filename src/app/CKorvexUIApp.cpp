@@ -1,0 +1,216 @@
+#include "app/CKorvexUIApp.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CKorvexUIDoc.h"
+#include "app/CLoginDlg.h"
+#include "app/CMainFrame.h"
+#include "app/LanguageFile.h"
+#include "app/MainMenu.h"
+#include "app/shell/Globals.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageSink.h"
+#include "platform/ui/DialogRunner.h"
+
+#include "app/CSplashWnd.h"
+#include "model/CDataFeedbackManager.h"
+#include "model/CKorvexParaManger.h"
+#include "model/CMainSampleDataManager.h"
+#include "model/CVemraAlarmManager.h"
+#include "model/DefinitionLoaders.h"
+#include "uitext/InterfaceFiles.h"
+#include "uitext/UiDocuments.h"
+
+#include <QStandardPaths>
+#include <cstdlib>
+
+CKorvexUIApp::Services CKorvexUIApp::DefaultServices() {
+    // What the loaders hand on to later steps: the interface file's name, the configuration document and
+    // the definition file names it selects.
+    struct State {
+        std::string interfaceFile;
+        tinyxml2::XMLDocument docConfig;
+        model::DefinitionFileNames names;
+    };
+    auto state = std::make_shared<State>();
+    const std::string dir = AppPaths::exeDir();
+    auto deleteParameters = [] { CKorvexParaManger::DeleteInstance(); };
+    auto deleteParametersAndItems = [] {
+        CKorvexParaManger::DeleteInstance();
+        CMainSampleDataManager::DeleteInstance();
+    };
+    auto monitorStep = [state, dir, deleteParametersAndItems](model::MonitorView view,
+                                                              std::string model::DefinitionFileNames::*file) {
+        return LoaderStep{[state, dir, view, file](std::string& err) {
+                              return model::LoadMonitorXml(view, dir, state->names.*file, err);
+                          },
+                          deleteParametersAndItems};
+    };
+
+    Services s;
+    s.showSplash = [] {
+        CSplashWnd splash;
+        if (splash.CreateFromBitmap(CSplashWnd::IDB_SPLASH))
+            splash.ShowFor(3000);
+    };
+    s.instanceLockPath = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString() +
+                         "/" + InstanceName() + ".lock";
+    s.fillSerialPortList = EnumSerialPorts;
+    s.systemLanguageId = SystemLanguageId;
+    s.loadInterfaceSetting = [state, dir](std::string& err, const std::string& language) {
+        std::string chosen = language;
+        const int ok = InterfaceFiles::LoadInterfaceSetting(dir, language, err, chosen, state->interfaceFile);
+        g_strLanguage = chosen;
+        return ok;
+    };
+    s.loadInterfaceXml = [state, dir](std::string& err, int& themeId) {
+        InterfaceFiles::Document doc;
+        if (!InterfaceFiles::LoadInterfaceXml(dir, state->interfaceFile, err, doc, themeId))
+            return 0;
+        UiDocuments::setInterfaceDoc(doc);
+        return 1;
+    };
+    s.openLink = OpenModbusLink;
+    s.loaders = {
+        {[state, dir](std::string& err) {
+             const int ok = model::LoadConfigXml(state->docConfig, AppPaths::exeFile("Config.xml"),
+                                                 g_strLanguage, g_nServoId, state->names, err);
+             if (!state->names.language.empty())
+                 g_strLanguage = state->names.language;
+             return ok;
+         },
+         {}},
+        {[state, dir](std::string& err) {
+             return model::LoadParameterXml(dir, state->names.parameterFile, err);
+         },
+         deleteParameters},
+        {[state, dir](std::string& err) { return model::LoadTraceXml(dir, state->names.traceFile, err); },
+         deleteParametersAndItems},
+        monitorStep(model::MonitorView::Status, &model::DefinitionFileNames::statusFile),
+        monitorStep(model::MonitorView::Motion, &model::DefinitionFileNames::motionFile),
+        monitorStep(model::MonitorView::Input, &model::DefinitionFileNames::inputFile),
+        monitorStep(model::MonitorView::Output, &model::DefinitionFileNames::outputFile),
+        {[state, dir](std::string& err) { return model::LoadAlarmXml(dir, state->names.alarmFile, err); },
+         [] {
+             CVemraAlarmManager::DeleteInstance();
+             CKorvexParaManger::DeleteInstance();
+             CMainSampleDataManager::DeleteInstance();
+         }},
+        {[dir](std::string& err) {
+             InterfaceFiles::Document doc;
+             if (!InterfaceFiles::LoadSpecialXml(dir, err, doc))
+                 return 0;
+             UiDocuments::setSpecialDoc(doc);
+             return 1;
+         },
+         {}},
+    };
+    s.deleteManagers = [] {
+        CKorvexParaManger::DeleteInstance();
+        CVemraAlarmManager::DeleteInstance();
+        CDataFeedbackManager::DeleteInstance();
+        CMainSampleDataManager::DeleteInstance();
+    };
+    s.createMainWindow = [] { return std::make_unique<CMainFrame>(); };
+    return s;
+}
+
+CKorvexUIApp::CKorvexUIApp(Services services) : m_services(std::move(services)) {}
+
+CKorvexUIApp::~CKorvexUIApp() = default;
+
+bool CKorvexUIApp::InitInstance() {
+    // The splash comes before the single-instance check, so a second copy shows it too.
+    if (m_services.showSplash)
+        m_services.showSplash();
+
+    auto lock = std::make_unique<QLockFile>(QString::fromStdString(m_services.instanceLockPath));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        ShowMessage("程序已经启动，不能重复运行！", MsgIcon::Question);
+        return false;
+    }
+    m_hInstanceMutex = std::move(lock);
+
+    std::string err;
+    if (!m_services.fillSerialPortList(m_comPorts, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+
+    const std::string language =
+        SettleLanguageFile(AppPaths::exeFile("lan.set"), DefaultLanguage(m_services.systemLanguageId()));
+
+    if (!m_services.loadInterfaceSetting(err, language) || !m_services.loadInterfaceXml(err, m_nThemeId)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+
+    {
+        CLoginDlg dlg;
+        dlg.m_comPorts = m_comPorts;
+        if (DialogRunner::run(dlg) != QDialog::Accepted)
+            return false;
+        g_strComPort = dlg.GetPortText();
+        g_nBaudRate = std::atoi(dlg.GetBaudText().c_str());
+        g_nSlaveAddr = dlg.GetSlaveAddr();
+    }
+
+    if (g_bOnlineMode) {
+        if (!m_services.openLink(err, nullptr)) {
+            ShowMessage(err, MsgIcon::Error);
+            return false;
+        }
+        // The lock does not exist yet and no other thread runs.
+        uint16_t code = 0;
+        const int rc = ReadRegisters(0xC000, 1, &code);
+        if (rc != 0) {
+            LinkErrorReport report;
+            report.icon = MsgIcon::Error;
+            report.testConnected = false;
+            ReportLinkError(rc, "0x20C0", report);
+            return false;
+        }
+        g_nServoId = code;
+    }
+
+    for (const LoaderStep& step : m_services.loaders) {
+        if (!step.load(err)) {
+            if (step.deleteOnFailure)
+                step.deleteOnFailure();
+            ShowMessage(err, MsgIcon::Error);
+            return false;
+        }
+    }
+
+    g_hCommMutex = new CommLock;
+
+    m_pDocument = std::make_unique<CKorvexUIDoc>();
+    m_pMainWnd = m_services.createMainWindow();
+    if (!m_pMainWnd)
+        return false;
+    m_pMainWnd->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_pMainWnd->setWindowTitle(QString::fromStdString(g_strWindowTitle));
+    m_pMainWnd->showMaximized();
+    return true;
+}
+
+int CKorvexUIApp::ExitInstance() {
+    // The frame stops and joins the poll thread before the managers it polls go away.
+    m_pMainWnd.reset();
+    m_pDocument.reset();
+    if (m_hInstanceMutex) {
+        m_hInstanceMutex->unlock();
+        m_hInstanceMutex.reset();
+    }
+    if (m_services.deleteManagers)
+        m_services.deleteManagers();
+    CloseModbusContext();
+    delete g_hCommMutex;
+    g_hCommMutex = nullptr;
+    return 0;
+}
+
+void CKorvexUIApp::OnAppAbout() {
+    CAboutDlg dlg(m_pMainWnd.get());
+    DialogRunner::run(dlg);
+}

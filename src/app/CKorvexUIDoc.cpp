@@ -1,0 +1,5 @@
+#include "app/CKorvexUIDoc.h"
+
+CKorvexUIDoc::CKorvexUIDoc(QObject* parent) : QObject(parent) {}
+
+CKorvexUIDoc::~CKorvexUIDoc() = default;

@@ -1,0 +1,56 @@
+#include "app/LoginConfig.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+LoginConfig LoginConfig::Read(const std::string& path) {
+    LoginConfig c;
+    c.m_path = path;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[100] = {};
+        if (std::fgets(buf, sizeof buf, f))
+            c.m_line = buf;
+        std::fclose(f);
+    }
+    while (!c.m_line.empty() && (c.m_line.back() == '\n' || c.m_line.back() == '\r'))
+        c.m_line.pop_back();
+    std::size_t start = 0;
+    for (int i = 0; i < 5 && start <= c.m_line.size(); ++i) {
+        const std::size_t end = std::min(c.m_line.find(';', start), c.m_line.size());
+        const std::string field = c.m_line.substr(start, end - start);
+        const std::size_t colon = field.find(':');
+        c.m_fields[i] = colon == std::string::npos ? std::string() : field.substr(colon + 1);
+        start = end + 1;
+    }
+    return c;
+}
+
+std::string LoginConfig::Format(const std::string& port, int baudIndex, const std::string& firstAddress,
+                                const std::string& lastAddress, int typeIndex) {
+    return "com:" + port + ";bps:" + std::to_string(baudIndex) + ";slave0:" + firstAddress +
+           ";slave1:" + lastAddress + ";offline:" + std::to_string(typeIndex);
+}
+
+bool LoginConfig::Write(const std::string& line) const {
+    if (line == m_line)
+        return true;
+    std::FILE* f = std::fopen(m_path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int LoginConfig::baudIndex() const {
+    return std::atoi(m_fields[1].c_str());
+}
+int LoginConfig::firstAddress() const {
+    return std::atoi(m_fields[2].c_str());
+}
+int LoginConfig::lastAddress() const {
+    return std::atoi(m_fields[3].c_str());
+}
+int LoginConfig::typeIndex() const {
+    return std::atoi(m_fields[4].c_str());
+}

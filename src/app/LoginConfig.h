@@ -1,0 +1,32 @@
+#pragma once
+// "config.set" beside the executable remembers the connection dialog's last choices in one line without a
+// line end: "com:" port ";bps:" baud index ";slave0:" first address ";slave1:" last address ";offline:"
+// drive type index. Fields are taken by position; the key words are not checked.
+
+#include <string>
+
+class LoginConfig {
+public:
+    // Reads the first line of the file (a missing file gives five empty fields).
+    static LoginConfig Read(const std::string& path);
+    // The line that Write would store for these choices.
+    static std::string Format(const std::string& port, int baudIndex, const std::string& firstAddress,
+                              const std::string& lastAddress, int typeIndex);
+
+    // Replaces the file's content with the line unless it equals the line read at opening. False when the
+    // line differed and could not be written (the choices are then simply not remembered).
+    bool Write(const std::string& line) const;
+
+    const std::string& line() const { return m_line; }
+    const std::string& port() const { return m_fields[0]; }
+    // Number fields read like the C library's decimal conversion; an empty field counts as 0.
+    int baudIndex() const;
+    int firstAddress() const;
+    int lastAddress() const;
+    int typeIndex() const;
+
+private:
+    std::string m_path;
+    std::string m_line;
+    std::string m_fields[5];
+};

@@ -1,0 +1,144 @@
+// The files beside the executable that start-up and the connection dialog read and write.
+#include "app/CServoType.h"
+#include "app/LanguageFile.h"
+#include "app/LoginConfig.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+class TempDir : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("lumeto-app-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream f(path(name), std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    std::filesystem::path m_dir;
+};
+
+using LanguageFileTest = TempDir;
+using LoginConfigTest = TempDir;
+using ServoTypeTest = TempDir;
+
+} // namespace
+
+TEST(LanguageDefault, ChineseOnlyFor0x0804) {
+    EXPECT_EQ(DefaultLanguage(0x0804), "Chinese");
+    EXPECT_EQ(DefaultLanguage(0x0409), "English");
+    EXPECT_EQ(DefaultLanguage(0x0404), "English"); // Chinese (Taiwan) is not the Chinese default
+}
+
+TEST_F(LanguageFileTest, Cases) {
+    struct Case {
+        const char* content; // nullptr: no file
+        const char* defaultLanguage;
+        const char* chosen;
+        const char* fileAfter;
+    };
+    const Case cases[] = {
+        {"English", "Chinese", "English", "English"},
+        {"Chinese", "English", "Chinese", "Chinese"},
+        {"English\n", "Chinese", "Chinese", "Chinese"},   // a line end makes the text differ
+        {"English\r\n", "English", "English", "English"}, // default chosen, file rewritten without the end
+        {"english", "English", "English", "English"},     // case matters
+        {"english", "Chinese", "Chinese", "Chinese"},
+        {"", "Chinese", "Chinese", "Chinese"},
+        {"EnglishEnglish", "Chinese", "Chinese", "Chinese"},
+        {nullptr, "Chinese", "Chinese", "Chinese"}, // created holding the default
+        {nullptr, "English", "English", "English"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path("lan.set"));
+        if (c.content)
+            write("lan.set", c.content);
+        EXPECT_EQ(SettleLanguageFile(path("lan.set"), c.defaultLanguage), c.chosen)
+            << (c.content ? c.content : "-");
+        EXPECT_EQ(read("lan.set"), c.fileAfter) << (c.content ? c.content : "-");
+    }
+}
+
+TEST_F(LanguageFileTest, UnwritableFolderKeepsTheDefault) {
+    EXPECT_EQ(SettleLanguageFile(path("missing-folder/lan.set"), "English"), "English");
+}
+
+TEST_F(LoginConfigTest, ReadsFieldsByPositionAndIgnoresKeys) {
+    write("config.set", "com:/dev/ttyUSB0;bps:3;slave0:5;slave1:2;offline:1");
+    LoginConfig c = LoginConfig::Read(path("config.set"));
+    EXPECT_EQ(c.port(), "/dev/ttyUSB0");
+    EXPECT_EQ(c.baudIndex(), 3);
+    EXPECT_EQ(c.firstAddress(), 5);
+    EXPECT_EQ(c.lastAddress(), 2);
+    EXPECT_EQ(c.typeIndex(), 1);
+
+    write("config.set", "x:COM3;y:7;z:;w:12abc;v:");
+    c = LoginConfig::Read(path("config.set"));
+    EXPECT_EQ(c.port(), "COM3");
+    EXPECT_EQ(c.baudIndex(), 7);
+    EXPECT_EQ(c.firstAddress(), 0);
+    EXPECT_EQ(c.lastAddress(), 12);
+    EXPECT_EQ(c.typeIndex(), 0);
+}
+
+TEST_F(LoginConfigTest, MissingFileGivesEmptyFields) {
+    LoginConfig c = LoginConfig::Read(path("config.set"));
+    EXPECT_EQ(c.line(), "");
+    EXPECT_EQ(c.port(), "");
+    EXPECT_EQ(c.baudIndex(), 0);
+    EXPECT_EQ(c.firstAddress(), 0);
+    EXPECT_EQ(c.lastAddress(), 0);
+}
+
+TEST_F(LoginConfigTest, RewrittenOnlyWhenChanged) {
+    const std::string line = LoginConfig::Format("COM3", 1, "1", "10", 0);
+    EXPECT_EQ(line, "com:COM3;bps:1;slave0:1;slave1:10;offline:0");
+    write("config.set", line);
+    const auto before = std::filesystem::last_write_time(path("config.set"));
+    std::filesystem::last_write_time(path("config.set"), before - std::chrono::hours(1));
+    const auto old = std::filesystem::last_write_time(path("config.set"));
+
+    LoginConfig c = LoginConfig::Read(path("config.set"));
+    EXPECT_TRUE(c.Write(line));
+    EXPECT_EQ(std::filesystem::last_write_time(path("config.set")), old);
+
+    EXPECT_TRUE(c.Write(LoginConfig::Format("COM3", 2, "1", "10", 0)));
+    EXPECT_EQ(read("config.set"), "com:COM3;bps:2;slave0:1;slave1:10;offline:0");
+}
+
+TEST_F(ServoTypeTest, LoadsEntriesInFileOrder) {
+    write("ServoType.xml", "<Root><Note/><Servo><Type>KD2-01A</Type><ID>257</ID></Servo>"
+                           "<Servo><Type>W2-04A</Type></Servo><Other><ID>1040</ID></Other></Root>");
+    std::vector<CServoType> types;
+    ASSERT_TRUE(LoadServoTypes(path("ServoType.xml"), types));
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0].m_strName, "KD2-01A");
+    EXPECT_EQ(types[0].m_nId, 257);
+    EXPECT_EQ(types[1].m_strName, "W2-04A");
+    EXPECT_EQ(types[1].m_nId, 0);
+    EXPECT_EQ(types[2].m_strName, "");
+    EXPECT_EQ(types[2].m_nId, 1040);
+}
+
+TEST_F(ServoTypeTest, MissingOrBrokenFileFails) {
+    std::vector<CServoType> types;
+    EXPECT_FALSE(LoadServoTypes(path("ServoType.xml"), types));
+    write("ServoType.xml", "<Root><Servo>");
+    EXPECT_FALSE(LoadServoTypes(path("ServoType.xml"), types));
+}

@@ -1,0 +1,183 @@
+// The connection dialog against the simulated drive: a family drive at 1, a foreign drive at 2, nothing at 3.
+#include "AppTestDir.h"
+#include "app/CLoginDlg.h"
+#include "drivesim/DriveSim.h"
+#include "platform/MessageSink.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class LoginSim : public AppTestDir {
+protected:
+    void SetUp() override {
+        AppTestDir::SetUp();
+        std::string err;
+        ASSERT_NE(m_sim.addSlave(1, Profile("kd2-01a"), err), nullptr) << err;
+        ASSERT_NE(m_sim.addSlave(2, Profile("foreign"), err), nullptr) << err;
+        ASSERT_TRUE(m_sim.start(err)) << err;
+        writeServoTypes();
+        m_config = "com:" + m_sim.portPath() + ";bps:1;slave0:1;slave1:3;offline:0";
+        write("config.set", m_config);
+        // Far in the past, so any rewrite shows in the time stamp.
+        std::filesystem::last_write_time(path("config.set"), std::filesystem::file_time_type::clock::now() -
+                                                                 std::chrono::hours(24));
+        m_stamp = std::filesystem::last_write_time(path("config.set"));
+    }
+
+    void open(CLoginDlg& dlg) {
+        dlg.m_comPorts = {"/dev/ttyS-none", m_sim.portPath()};
+        dlg.OnInitDialog();
+    }
+    QPushButton* button(CLoginDlg& dlg, int id) { return dlg.itemAs<QPushButton>(id); }
+    QTreeWidget* list(CLoginDlg& dlg) { return dlg.itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS); }
+    void clickRow(CLoginDlg& dlg, int row) {
+        QTreeWidget* l = list(dlg);
+        const QRect r = l->visualItemRect(l->topLevelItem(row));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    bool configUntouched() const { return std::filesystem::last_write_time(path("config.set")) == m_stamp; }
+
+    DriveSim m_sim;
+    RecordingMessageSink m_messages;
+    ScopedMessageSink m_scoped{m_messages};
+    std::string m_config;
+    std::filesystem::file_time_type m_stamp;
+};
+
+} // namespace
+
+TEST_F(LoginSim, ScanListsTheFamilyDriveOnlyAndConnectBuildsTheTitle) {
+    CLoginDlg dlg;
+    open(dlg);
+    EXPECT_EQ(dlg.itemAs<QComboBox>(CLoginDlg::IDC_PORT)->currentText().toStdString(), m_sim.portPath());
+    EXPECT_EQ(dlg.itemAs<QComboBox>(CLoginDlg::IDC_BAUD)->currentText(), "19200");
+    dlg.OnScan();
+
+    ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = list(dlg)->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "1");
+    EXPECT_EQ(row->text(1), "KD2-01A");
+    EXPECT_EQ(row->text(2), "KM-01A30B-A24");
+    EXPECT_EQ(row->text(3), "");
+    EXPECT_EQ(row->text(4), "AXIS-1");
+    // The foreign drive at 2 disabled both buttons; the scan closed its context and left no link behind.
+    EXPECT_FALSE(button(dlg, CLoginDlg::IDC_CONNECT)->isEnabled());
+    EXPECT_FALSE(button(dlg, CLoginDlg::IDC_OFFLINE)->isEnabled());
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_TRUE(m_messages.texts().empty());
+
+    // Five reads per answering address, in order; the silent address 3 was tried three times.
+    std::vector<std::pair<int, int>> reads;
+    for (const SimRequest& r : m_sim.log())
+        reads.push_back({r.slave, r.address});
+    const std::vector<std::pair<int, int>> expected = {
+        {1, 0xC800}, {1, 0xC811}, {1, 0xC000}, {1, 0x3000}, {1, 0xC700}, {2, 0xC800}, {2, 0xC811},
+        {2, 0xC000}, {2, 0x3000}, {2, 0xC700}, {3, 0xC800}, {3, 0xC800}, {3, 0xC800}};
+    EXPECT_EQ(reads, expected);
+
+    clickRow(dlg, 0);
+    EXPECT_TRUE(button(dlg, CLoginDlg::IDC_CONNECT)->isEnabled());
+    EXPECT_FALSE(button(dlg, CLoginDlg::IDC_OFFLINE)->isEnabled());
+
+    dlg.OnConnect();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(g_strWindowTitle, "Lumeto+: KD2-01A  AxisNo: 1  Motor: KM-01A30B-A24  Name: AXIS-1");
+    EXPECT_EQ(g_strDriveLabel, "KD2-01A KM-01A30B-A24 No.1");
+    EXPECT_EQ(g_strServoTypeText, "KD2-01A");
+    EXPECT_EQ(dlg.GetSlaveAddr(), 1);
+    EXPECT_EQ(dlg.GetPortText(), m_sim.portPath());
+    EXPECT_EQ(dlg.GetBaudText(), "19200");
+    EXPECT_EQ(g_bOnlineMode.load(), 1);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_TRUE(configUntouched());
+}
+
+TEST_F(LoginSim, ReversedRangeIsSwappedAndEmptyFieldsAreLeftOut) {
+    m_sim.slave(1)->setText(0xC811, 11, "");
+    m_sim.slave(1)->setText(0x3000, 16, "");
+    CLoginDlg dlg;
+    open(dlg);
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("0");
+    dlg.OnScan();
+    ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
+    for (const SimRequest& r : m_sim.log())
+        EXPECT_EQ(r.slave, 1); // 0..1 clamped to 1..1
+    clickRow(dlg, 0);
+    dlg.OnConnect();
+    EXPECT_EQ(g_strWindowTitle, "Lumeto+: KD2-01A  AxisNo: 1");
+    // The changed range is remembered.
+    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:1;slave0:1;slave1:0;offline:0");
+}
+
+TEST_F(LoginSim, ConnectWithoutRowOrToAnotherDriveTypeIsRefused) {
+    CLoginDlg dlg;
+    open(dlg);
+    dlg.OnConnect();
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Please select the servo to be connected, then click Connect."});
+    dlg.OnScan();
+    clickRow(dlg, 0);
+
+    // Later connections compare against the type the definitions were loaded for.
+    g_nServoId = 0x0204;
+    g_strWindowTitle = "Lumeto+: W2-04A  AxisNo: 1";
+    m_messages.clear();
+    dlg.OnConnect();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Connection servo type has changed, Please restart Lumeto.");
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(g_strWindowTitle, "Lumeto+: W2-04A  AxisNo: 1"); // nothing of the refused drive is kept
+    EXPECT_EQ(g_strDriveLabel, "");
+    EXPECT_EQ(g_bOnlineMode.load(), 0);
+    EXPECT_TRUE(configUntouched());
+}
+
+TEST_F(LoginSim, TypeComboChangesOnlyTheOfflineChoice) {
+    g_strLanguage = "Chinese";
+    CLoginDlg dlg;
+    open(dlg);
+    EXPECT_EQ(dlg.windowTitle(), "连接");
+    auto* type = dlg.itemAs<QComboBox>(CLoginDlg::IDC_TYPE);
+    ASSERT_EQ(type->count(), 3);
+    type->setCurrentIndex(1);
+    EXPECT_EQ(dlg.GetOfflineServoId(), 516);
+    EXPECT_EQ(g_nServoId, 0);
+
+    // Browsing the types before a scan does not make the family drive "another type".
+    dlg.OnScan();
+    clickRow(dlg, 0);
+    dlg.OnConnect();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(LoginSim, OfflineAtStartUpSetsTheTypeAndLaterRefusesAnotherOne) {
+    {
+        CLoginDlg dlg;
+        open(dlg);
+        dlg.itemAs<QComboBox>(CLoginDlg::IDC_TYPE)->setCurrentIndex(2);
+        dlg.OnOffline();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(g_nServoId, 1040);
+        EXPECT_EQ(g_bOnlineMode.load(), 0);
+        EXPECT_EQ(g_strWindowTitle, "Lumeto+: KD4-10D  Offline");
+        EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:1;slave0:1;slave1:3;offline:2");
+    }
+    CLoginDlg again;
+    open(again);
+    EXPECT_EQ(again.itemAs<QComboBox>(CLoginDlg::IDC_TYPE)->currentIndex(), 2);
+    again.itemAs<QComboBox>(CLoginDlg::IDC_TYPE)->setCurrentIndex(0);
+    again.OnOffline();
+    EXPECT_EQ(again.result(), 0);
+    EXPECT_EQ(g_nServoId, 1040);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Connection servo type has changed, Please restart Lumeto."});
+}

@@ -1,9 +1,8 @@
 #include "monitor/CMonitorDlg.h"
 
 #include "app/shell/Globals.h"
-#include "link/ModbusLink.h"
+#include "monitor/ExchangeLock.h"
 #include "monitor/PanelLamp.h"
-#include "monitor/UnlockedGui.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCheckBox>
@@ -29,20 +28,20 @@ const DlgTemplate kTemplate{
     CMonitorDlg::IDD,
     242,
     137,
-    "Status Monitor",
+    "System Monitor",
     {
         {-1, CtlKind::Custom, 7, 7, 228, 64, "", makeFrame},
         {kPanelServoOnLamp, CtlKind::Custom, 11, 10, 72, 13, "Servo ON", makeLamp},
         {kPanelReferenceLamp, CtlKind::Custom, 85, 10, 72, 13, "Reference", makeLamp},
         {kPanelReadyLamp, CtlKind::Custom, 159, 10, 72, 13, "Servo Ready", makeLamp},
-        {kPanelE130Lamp, CtlKind::Custom, 11, 24, 108, 13, "Zero Speed", makeLamp},
+        {kPanelE130Lamp, CtlKind::Custom, 11, 24, 108, 13, "Origin Search Completed", makeLamp},
         {kPanelCoincidenceLamp, CtlKind::Custom, 123, 24, 108, 13, "Coincidence", makeLamp},
-        {kPanelStatusButton, CtlKind::Custom, 11, 38, 219, 30, "", makeLamp},
+        {kPanelStatusButton, CtlKind::Custom, 11, 38, 219, 30, "Drive Status", makeLamp},
         {kPanelEditParameterButton, CtlKind::Button, 7, 72, 112, 28, "Edit Parameter"},
         {kPanelTuningButton, CtlKind::Button, 123, 72, 112, 28, "Tuning"},
         {kPanelTraceButton, CtlKind::Button, 7, 101, 112, 19, "Trace"},
         {kPanelAlarmButton, CtlKind::Button, 123, 101, 112, 19, "Display Alarm"},
-        {kPanelCheck, CtlKind::CheckBox, 7, 123, 228, 10, "Show at start"},
+        {kPanelCheck, CtlKind::CheckBox, 7, 123, 228, 10, "Monitor"},
     },
 };
 
@@ -109,6 +108,9 @@ CMonitorDlg::CMonitorDlg(QWidget* owner)
     // A tool window floats over its owner and stays out of the task bar.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
+    for (const CtlTemplate& t : kTemplate.controls) // the lamps are made by the template's factory
+        if (auto* lamp = itemAs<PanelLamp>(t.id))
+            lamp->setText(QString::fromUtf8(t.text));
     if (auto* check = itemAs<QCheckBox>(kPanelCheck)) {
         check->setChecked(m_bCheck);
         connect(check, &QCheckBox::clicked, this, [this] {
@@ -128,22 +130,13 @@ CMonitorDlg::CMonitorDlg(QWidget* owner)
 }
 
 CMonitorDlg::~CMonitorDlg() {
-    if (!g_hCommMutex) {
-        g_bConnected = 0;
-        return;
-    }
-    CommLock::Guard guard(*g_hCommMutex);
-    g_bConnected = 0;
+    UnderExchangeLock([] { g_bConnected = 0; });
 }
 
 bool CMonitorDlg::OnInitDialog() {
     std::string err;
-    bool applied;
-    {
-        CommLock::Guard guard(*g_hCommMutex);
-        applied = SetDlgCaptionFromXml(this, IDD, err) && SetDlgTextsFromXml(this, IDD, err);
-    }
-    if (!applied) {
+    if (!UnderExchangeLock(
+            [&] { return SetDlgCaptionFromXml(this, IDD, err) && SetDlgTextsFromXml(this, IDD, err); })) {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
@@ -161,11 +154,7 @@ bool CMonitorDlg::OnInitDialog() {
             b->setIcon(quickButtonIcon(id));
             b->setIconSize(QSize(32, 24));
         }
-    {
-        CommLock::Guard guard(*g_hCommMutex);
-        applied = SetDlgFontsAndMapsFromXml(this, IDD, &m_fontSpecial, err);
-    }
-    if (!applied) {
+    if (!UnderExchangeLock([&] { return SetDlgFontsAndMapsFromXml(this, IDD, &m_fontSpecial, err); })) {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }

@@ -3,12 +3,10 @@
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"
 #include "model/SampleValue.h"
-#include "monitor/UnlockedGui.h"
+#include "monitor/ExchangeLock.h"
 #include "platform/ui/DialogTemplate.h"
 #include "uitext/DlgTexts.h"
 
-#include <QHeaderView>
-#include <QLabel>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -31,7 +29,6 @@ CMonitorFormView::CMonitorFormView(const MonitorViewSpec& spec, QWidget* parent)
     BuildFromTemplate(this, controls, 0, 0, dlgFont);
     const QRect full = DluToPixels(QRect(0, 0, spec.cx, spec.cy), dlgFont);
     resize(full.size());
-    m_label = qobject_cast<QLabel*>(GetDlgItem(this, spec.labelId));
     m_list = qobject_cast<QTreeWidget*>(GetDlgItem(this, spec.listId));
     m_listMargins = QMargins(0, 0, full.width() - m_list->geometry().right(),
                              full.height() - m_list->geometry().bottom());

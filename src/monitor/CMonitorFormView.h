@@ -8,7 +8,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CSampleDataToControlBMap;
@@ -54,7 +53,6 @@ private:
     void OnItemChanged(QTreeWidgetItem* item, int column);
 
     const MonitorViewSpec m_spec;
-    QLabel* m_label = nullptr;
     QTreeWidget* m_list = nullptr;
     QMargins m_listMargins; // the list keeps its distance to the right and bottom edges
     MonitorTickList m_ticks;

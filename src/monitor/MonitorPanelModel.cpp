@@ -1,9 +1,8 @@
 #include "monitor/MonitorPanelModel.h"
 
 #include "app/shell/Globals.h"
-#include "link/ModbusLink.h"
 #include "model/CVemraAlarmManager.h"
-#include "monitor/UnlockedGui.h"
+#include "monitor/ExchangeLock.h"
 #include "textconv/textconv.h"
 
 namespace {

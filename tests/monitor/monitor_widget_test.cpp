@@ -112,7 +112,7 @@ TEST_F(MonitorWidgetTest, PanelWithoutItsInterfaceEntryReportsTheError) {
     EXPECT_FALSE(dlg.OnInitDialog());
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].icon, MsgIcon::Error);
-    EXPECT_EQ(lamp(dlg, kPanelStatusButton)->text(), "") << "initialisation ends at the failure";
+    EXPECT_EQ(lamp(dlg, kPanelStatusButton)->text(), "Drive Status") << "initialisation ends at the failure";
 }
 
 TEST_F(MonitorWidgetTest, CloseHidesAndPausesSystemMonitorBringsBack) {

@@ -1,16 +1,13 @@
-#include "monitor/UnlockedGui.h"
+#include "monitor/ExchangeLock.h"
 
-#include "link/ModbusLink.h"
 #include "platform/GuiThread.h"
 
-#include <optional>
-
 namespace {
-template <class F> auto unlocked(F&& f) {
+template <class F> auto unlocked(F&& fn) {
     std::optional<CommLock::UnlockAll> release;
     if (g_hCommMutex)
         release.emplace(*g_hCommMutex);
-    return f();
+    return fn();
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
-#include "monitor/UnlockedGui.h"
+#include "monitor/ExchangeLock.h"
 
 #include <thread>
 

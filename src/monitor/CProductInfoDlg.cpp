@@ -3,8 +3,8 @@
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "monitor/DialogLook.h"
+#include "monitor/ExchangeLock.h"
 #include "monitor/ProductInfoReader.h"
-#include "monitor/UnlockedGui.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>

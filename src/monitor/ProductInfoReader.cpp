@@ -2,8 +2,7 @@
 
 #include "link/ModbusLink.h"
 #include "monitor/DriveRecordTexts.h"
-
-#include <optional>
+#include "monitor/ExchangeLock.h"
 
 namespace {
 
@@ -13,10 +12,7 @@ bool Read(int addr, int count, uint16_t* regs, const char* tag, bool untaggedUns
     if (rc == 0)
         return true;
     if (rc == EMBBADEXC && untaggedUnsupported) {
-        std::optional<CommLock::UnlockAll> released;
-        if (g_hCommMutex)
-            released.emplace(*g_hCommMutex);
-        ShowMessage("The operation is not supported", MsgIcon::Error);
+        ShowMessageUnlocked("The operation is not supported", MsgIcon::Error);
         return false;
     }
     ReportLinkError(rc, tag, {.icon = MsgIcon::Error});

@@ -157,6 +157,7 @@ TEST_F(AlarmDisplaySimTest, ResetClearsTheAlarmWritingCodeAndCommandInEveryPass)
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"报警信息重置已完成!"});
     EXPECT_EQ(m_drive->get(AlarmRegs::kCurrentAlarm), 0);
     EXPECT_EQ(current(dlg)->topLevelItem(0)->text(1), "Normal");
+    EXPECT_EQ(cause(dlg), "Wrong motor wiring"); // "Normal" leaves the diagnosis as it was
     const auto log = requests(3);
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0].function, 6);

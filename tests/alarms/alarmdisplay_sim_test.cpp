@@ -2,7 +2,9 @@
 // alarm stays and when it changes, the reset, the history clear, a drive that never completes them, and
 // the command that runs it in the frame's slot.
 #include "AlarmSimFixture.h"
+#include "common/TestPaths.h"
 #include "drivesim/AlarmBehaviours.h"
+#include "model/DefinitionLoaders.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CAlarmHistoryDlg.h"
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -96,6 +99,24 @@ TEST_F(AlarmDisplaySimTest, OpeningShowsModelAlarmHistoryStampsMotorDataAndDiagn
               (std::vector<std::string>{"1500", "-12", "35", "4", "-20480", "310", "28", "-3"}));
     EXPECT_EQ(counter(dlg), "Cause 1/3");
     EXPECT_EQ(cause(dlg), "Wrong motor wiring");
+}
+
+TEST_F(AlarmDisplaySimTest, TheShippedDefinitionsExplainAnEncoderAlarm) {
+    std::ifstream file(SourceDir() + "/data/Database/src/KD_Alarm_EN.xml", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    std::string err;
+    CVemraAlarmManager::DeleteInstance();
+    ASSERT_EQ(model::LoadAlarmText(text, err), 1) << err;
+    CVemraAlarm a10;
+    ASSERT_EQ(CVemraAlarmManager::GetInstance()->FindAlarm(0xA10, &a10), 1);
+    ASSERT_FALSE(a10.Causes.empty());
+
+    m_drive->set(AlarmRegs::kCurrentAlarm, 0xA10);
+    CAlarmDisplayDlg dlg;
+    ASSERT_TRUE(dlg.OnInitDialog());
+    EXPECT_EQ(current(dlg)->topLevelItem(0)->text(1).toStdString(), "A.A10:" + a10.Des);
+    EXPECT_EQ(counter(dlg), "Cause 1/" + std::to_string(a10.Causes.size()));
+    EXPECT_EQ(cause(dlg), a10.Causes[0]);
 }
 
 TEST_F(AlarmDisplaySimTest, AnUnchangedCodeCostsOneReadAChangeReloadsEverythingOnce) {

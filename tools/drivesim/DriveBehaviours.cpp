@@ -17,7 +17,8 @@ void SetServo(SimSlave& slave, bool on) {
 
 void InstallBasicBehaviours(SimSlave& slave) {
     slave.onWrite(DriveRegs::kCommand, [](SimSlave& s, int, uint16_t value) {
-        if (value == DriveRegs::kCommandExecute && s.get(DriveRegs::kFunction) == DriveRegs::kFunctionParaInit)
+        if (value == DriveRegs::kCommandExecute &&
+            s.get(DriveRegs::kFunction) == DriveRegs::kFunctionParaInit)
             s.restoreFactoryParameters();
         else if (value == 4)
             SetServo(s, true);

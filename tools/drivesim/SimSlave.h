@@ -41,6 +41,11 @@ public:
     void freezeAll();
     bool isMoving(int addr) const;
 
+    // The parameter registers (0x000..0xFFF) as they are now become the factory values that parameter
+    // initialisation restores; the simulator takes them once a profile has seeded the drive.
+    void keepFactoryParameters();
+    void restoreFactoryParameters();
+
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
 
@@ -59,6 +64,7 @@ private:
     const std::chrono::steady_clock::time_point m_epoch;
     mutable std::mutex m_mutex;
     std::vector<uint16_t> m_regs;
+    std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
 };

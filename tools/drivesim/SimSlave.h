@@ -42,6 +42,11 @@ public:
     void freezeAll();
     bool isMoving(int addr) const;
 
+    // The parameter registers (0x000..0xFFF) as they are now become the factory values that parameter
+    // initialisation restores; the simulator takes them once a profile has seeded the drive.
+    void keepFactoryParameters();
+    void restoreFactoryParameters();
+
     // A drive whose functions never complete: they keep their code in the function register and change
     // nothing, as a drive that hangs would.
     void setFunctionsNeverComplete(bool never) { m_neverComplete = never; }
@@ -65,6 +70,7 @@ private:
     const std::chrono::steady_clock::time_point m_epoch;
     mutable std::mutex m_mutex;
     std::vector<uint16_t> m_regs;
+    std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
     std::atomic<bool> m_neverComplete{false};

@@ -1,21 +1,15 @@
 #include "monitor/DisplayCommands.h"
 
+#include "app/shell/FrameServices.h"
 #include "app/shell/Globals.h"
-#include "link/ModbusLink.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CProductInfoDlg.h"
 #include "platform/ui/DialogRunner.h"
 
 void RunDisplayAlarmCommand(CAlarmDisplayDlg*& slot) {
     CAlarmDisplayDlg dlg;
-    {
-        CommLock::Guard guard(*g_hCommMutex);
-        slot = &dlg;
-    }
+    FrameServices::ModalSlot<CAlarmDisplayDlg> inSlot(slot, &dlg);
     DialogRunner::run(dlg);
-    CommLock::Guard guard(*g_hCommMutex);
-    g_bPollAlarmDisplay = 0;
-    slot = nullptr;
 }
 
 PollRow AlarmDisplayPollRow(CAlarmDisplayDlg* const& slot) {

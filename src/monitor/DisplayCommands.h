@@ -1,17 +1,17 @@
 #pragma once
-// The main frame's Display Alarm and Product Info commands, and the scheduler row of the alarm display. The
-// frame's handlers are one call each:
-//   Display Alarm (32868): RunDisplayAlarmCommand(m_pAlarmDisplayDlg);
-//   Product Info (32874):  RunProductInfoCommand();
-//   scheduler row 22:      Scheduler().setRow(kRowAlarmDisplay, AlarmDisplayPollRow(m_pAlarmDisplayDlg));
+// The main frame's Display Alarm and Product Info commands, and the scheduler row of the alarm display, as
+// the frame wires them:
+//   frame->SetCommandHandler(32868, [frame] { RunDisplayAlarmCommand(frame->m_pAlarmDisplayDlg); });
+//   frame->SetCommandHandler(32874, [] { RunProductInfoCommand(); });
+//   frame->Scheduler().setRow(kRowAlarmDisplay, AlarmDisplayPollRow(frame->m_pAlarmDisplayDlg));
 
 #include "app/shell/PollScheduler.h"
 
 class CAlarmDisplayDlg;
 
 // Runs the alarm display modally (no parent). The frame's slot is set to it just before the modal loop and
-// cleared with g_bPollAlarmDisplay when the loop returns, both under the exchange lock, so no tick is inside
-// the display's poll while the dialog goes away. GUI thread.
+// cleared under the exchange lock when the loop returns, so no tick is inside the display's poll while the
+// dialog goes away (the dialog itself clears g_bPollAlarmDisplay when it closes). GUI thread.
 void RunDisplayAlarmCommand(CAlarmDisplayDlg*& slot);
 
 // The alarm display's row: polls while the slot is set and g_bPollAlarmDisplay is set. The slot is read

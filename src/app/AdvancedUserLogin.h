@@ -1,5 +1,7 @@
 #pragma once
-// The advanced-user login: which password gives which user level, and what OK of the login dialog does.
+// The advanced-user login: which password gives which user level, and what OK of the login dialog does. The
+// main frame wires the command as
+//   frame->SetCommandHandler(32890, [] { RunAdvancedUserCommand(); });
 
 #include <string>
 

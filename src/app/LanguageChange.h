@@ -5,7 +5,11 @@
 //
 // The restart and the single-instance check: the running copy holds the instance lock until it ends, and
 // a new copy that finds it held gives up at once. So the restart first releases this copy's lock and only
-// then starts the new copy; the new copy shows its splash while this one closes.
+// then starts the new copy; the new copy shows its splash while this one closes. The application, which
+// holds the lock, wires the command as
+//   frame->SetCommandHandler(32901, [this] {
+//       RunLanguageCommand(frame, ProgramRelauncher([this] { ReleaseInstanceLock(); }));
+//   });
 
 #include <functional>
 #include <string>

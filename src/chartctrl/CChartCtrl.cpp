@@ -272,8 +272,13 @@ void CChartCtrl::RedrawMemory() {
     const ChartRect client = ClientRect();
     if (client.IsRectEmpty())
         return;
-    if (m_MemoryImage.size() != QSize(client.Width(), client.Height())) {
-        m_MemoryImage = QImage(client.Width(), client.Height(), QImage::Format_RGB32);
+    // At the screen's pixel ratio, so the chart stays sharp on a high-density screen; drawn in the
+    // control's own coordinates all the same.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size(client.Width(), client.Height());
+    if (m_MemoryImage.deviceIndependentSize() != QSizeF(size) || m_MemoryImage.devicePixelRatio() != ratio) {
+        m_MemoryImage = QImage(size * ratio, QImage::Format_RGB32);
+        m_MemoryImage.setDevicePixelRatio(ratio);
         m_MemoryImage.setDotsPerMeterX(DotsPerMeter(logicalDpiX()));
         m_MemoryImage.setDotsPerMeterY(DotsPerMeter(logicalDpiY()));
     }
@@ -546,11 +551,10 @@ void CChartCtrl::OnLButtonUp(QPoint point) {
             ZoomToRectangle();
         update();
     }
-    if (m_PlottingRect.PtInRect(point)) {
-        for (auto& [id, cursor] : m_mapCursors)
-            cursor->OnMouseButtonUp(point);
-        update();
-    }
+    // Every release reaches the cursors, so a line dragged out of the plot does not stick to the mouse.
+    for (auto& [id, cursor] : m_mapCursors)
+        cursor->OnMouseButtonUp(point);
+    update();
     SendMouseEvent(LButtonUp, point);
 }
 

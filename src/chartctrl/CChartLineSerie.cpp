@@ -99,14 +99,28 @@ void CChartLineSerie::DrawAll(QPainter* dc) {
             const QPoint offset(m_iShadowDepth, m_iShadowDepth);
             std::transform(m_Pixels.begin(), m_Pixels.end(), m_ShadowPixels.begin(),
                            [&offset](const QPoint& p) { return p + offset; });
-            dc->setPen(LinePen(m_ShadowColor));
-            dc->drawPolyline(m_ShadowPixels.data(), static_cast<int>(m_ShadowPixels.size()));
+            DrawPixels(dc, m_ShadowPixels, LinePen(m_ShadowColor));
         }
-        dc->setPen(LinePen(m_SerieColor));
-        dc->drawPolyline(m_Pixels.data(), static_cast<int>(m_Pixels.size()));
+        DrawPixels(dc, m_Pixels, LinePen(m_SerieColor));
         m_uLastDrawnPoint = last;
     }
     dc->restore();
+}
+
+void CChartLineSerie::DrawPixels(QPainter* dc, const std::vector<QPoint>& pixels, QPen pen) {
+    if (pen.widthF() <= 1 || pen.style() != Qt::SolidLine) {
+        dc->setPen(pen);
+        dc->drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
+        return;
+    }
+    // A wide line as one polyline is stroked as a single self-intersecting outline, which is slow for
+    // dense data; segments with square ends look the same and cost a fraction.
+    m_Segments.clear();
+    for (size_t i = 1; i < pixels.size(); ++i)
+        m_Segments.emplace_back(pixels[i - 1], pixels[i]);
+    pen.setCapStyle(Qt::SquareCap);
+    dc->setPen(pen);
+    dc->drawLines(m_Segments.data(), static_cast<int>(m_Segments.size()));
 }
 
 void CChartLineSerie::DrawSmooth(QPainter* dc) {

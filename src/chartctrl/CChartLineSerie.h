@@ -4,6 +4,7 @@
 
 #include "chartctrl/CChartXYSerie.h"
 
+#include <QLine>
 #include <QPen>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
 
 private:
     QPen LinePen(COLORREF colour) const;
+    void DrawPixels(QPainter* dc, const std::vector<QPoint>& pixels, QPen pen);
     void DrawSmooth(QPainter* dc);
 
     int m_iLineWidth = 1;
@@ -41,4 +43,5 @@ private:
     // Kept between drawings so that a redraw allocates nothing.
     std::vector<QPoint> m_Pixels;
     std::vector<QPoint> m_ShadowPixels;
+    std::vector<QLine> m_Segments;
 };

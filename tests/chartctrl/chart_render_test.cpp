@@ -244,8 +244,8 @@ TEST_F(ChartRender, TicksOutsideTheAxisStillReachTheGrid) {
     EXPECT_EQ(log->GetGrid()->GetTicks().size(), 4u);
 }
 
-// The demo picture, kept beside the test for a look: the overload chart of the motor wizard, with a
-// legend and a smooth curve.
+// The demo picture, kept beside the test executable for a look: the overload chart of the motor wizard, with
+// a legend and a smooth curve.
 TEST(ChartDemo, OverloadChartPicture) {
     CChartCtrl chart;
     chart.resize(640, 420);
@@ -289,7 +289,7 @@ TEST(ChartDemo, OverloadChartPicture) {
     curve("Drive", 150, ChartRGB(0, 160, 0))->SetSmooth(true);
     chart.GetLegend()->SetVisible(true);
     chart.EnableRefresh(true);
-    const QString file = QDir::current().absoluteFilePath("chartctrl_demo.png");
+    const QString file = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("chartctrl_demo.png");
     ASSERT_TRUE(chart.SaveAsImage(file.toStdString(), ChartRect(), 32));
     EXPECT_EQ(QImage(file).size(), QSize(640, 420));
 }

@@ -45,9 +45,9 @@ struct StandardCase {
     std::vector<std::string> labels;
 };
 
-class StandardTicks : public testing::TestWithParam<StandardCase> {};
+class ChartStandardTicks : public testing::TestWithParam<StandardCase> {};
 
-TEST_P(StandardTicks, IncrementDecimalsAndLabels) {
+TEST_P(ChartStandardTicks, IncrementDecimalsAndLabels) {
     const StandardCase& c = GetParam();
     TestAxis<CChartStandardAxis> axis;
     axis.Place(c.horizontal, c.length);
@@ -60,7 +60,7 @@ TEST_P(StandardTicks, IncrementDecimalsAndLabels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Axis, StandardTicks,
+    Chart, ChartStandardTicks,
     testing::Values(
         // The overload chart's load axis: 400 is drawn, 450 is not.
         StandardCase{
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-1.0", "-0.8", "-0.5", "-0.2", "0.0", "0.2", "0.5", "0.8", "1.0"}},
         StandardCase{0.05, 0.3, true, 400, 0.05, 0.05, 2, {"0.05", "0.10", "0.15", "0.20", "0.25", "0.30"}}));
 
-TEST(StandardAxis, AxisShorterThanOneSpacingKeepsTheIncrement) {
+TEST(ChartStandardAxis, AxisShorterThanOneSpacingKeepsTheIncrement) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 20);
     axis.SetMinMax(0, 100);
@@ -97,7 +97,7 @@ TEST(StandardAxis, AxisShorterThanOneSpacingKeepsTheIncrement) {
     EXPECT_DOUBLE_EQ(axis.GetTickIncrement(), 1.0);
 }
 
-TEST(StandardAxis, TickWalkEndsWhenTheIncrementNoLongerMovesTheValue) {
+TEST(ChartStandardAxis, TickWalkEndsWhenTheIncrementNoLongerMovesTheValue) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 400);
     axis.SetTickIncrement(false, 1e-3);
@@ -108,7 +108,7 @@ TEST(StandardAxis, TickWalkEndsWhenTheIncrementNoLongerMovesTheValue) {
     EXPECT_EQ(axis.Ticks().size(), static_cast<size_t>(CChartAxis::kMaxTicks));
 }
 
-TEST(StandardAxis, DiscreteValuesSitInTheMiddleOfTheirInterval) {
+TEST(ChartStandardAxis, DiscreteValuesSitInTheMiddleOfTheirInterval) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 400);
     axis.SetTickIncrement(false, 1);
@@ -127,9 +127,9 @@ struct PixelCase {
     int pixel;
 };
 
-class LinearPixels : public testing::TestWithParam<PixelCase> {};
+class ChartLinearPixels : public testing::TestWithParam<PixelCase> {};
 
-TEST_P(LinearPixels, BothWays) {
+TEST_P(ChartLinearPixels, BothWays) {
     const PixelCase& c = GetParam();
     TestAxis<CChartStandardAxis> axis;
     axis.Place(c.horizontal, 200);
@@ -140,13 +140,13 @@ TEST_P(LinearPixels, BothWays) {
 }
 
 // Horizontal: pixels 100 (min) to 300 (max); vertical: 500 (min) up to 300 (max).
-INSTANTIATE_TEST_SUITE_P(Axis, LinearPixels,
+INSTANTIATE_TEST_SUITE_P(Chart, ChartLinearPixels,
                          testing::Values(PixelCase{true, false, 100, 150}, PixelCase{true, true, 100, 250},
                                          PixelCase{false, false, 100, 450}, PixelCase{false, true, 100, 350},
                                          PixelCase{true, false, 400, 300}, PixelCase{false, false, 0, 500},
                                          PixelCase{true, false, -200, 0}, PixelCase{false, true, 800, 700}));
 
-TEST(Axis, EmptyRangeMapsToTheMiddleAndBackToMin) {
+TEST(ChartAxis, EmptyRangeMapsToTheMiddleAndBackToMin) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 201);
     axis.SetMinMax(5, 5);
@@ -156,7 +156,7 @@ TEST(Axis, EmptyRangeMapsToTheMiddleAndBackToMin) {
     EXPECT_EQ(axis.ValueToScreen(123), 400);
 }
 
-TEST(Axis, ValuesFarOutsideTheRangeGiveDrawablePixels) {
+TEST(ChartAxis, ValuesFarOutsideTheRangeGiveDrawablePixels) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 400);
     axis.SetMinMax(0, 0.001);
@@ -165,7 +165,7 @@ TEST(Axis, ValuesFarOutsideTheRangeGiveDrawablePixels) {
     EXPECT_EQ(axis.ValueToScreen(std::nan("")), 100);
 }
 
-TEST(Axis, ZoomKeepsTheUnzoomedRangeAndWidensTinySpans) {
+TEST(ChartAxis, ZoomKeepsTheUnzoomedRangeAndWidensTinySpans) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 400);
     axis.SetMinMax(0, 10);
@@ -190,7 +190,7 @@ TEST(Axis, ZoomKeepsTheUnzoomedRangeAndWidensTinySpans) {
     EXPECT_EQ(max, 9);
 }
 
-TEST(Axis, PanMovesTheRangeByThePixelDistance) {
+TEST(ChartAxis, PanMovesTheRangeByThePixelDistance) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 400);
     axis.SetMinMax(0, 400);
@@ -209,7 +209,7 @@ TEST(Axis, PanMovesTheRangeByThePixelDistance) {
     EXPECT_NEAR(max, 1000, 1e-9);
 }
 
-TEST(LogarithmicAxis, DecadeTicksAndLabels) {
+TEST(ChartLogAxis, DecadeTicksAndLabels) {
     TestAxis<CChartLogarithmicAxis> axis;
     axis.Place(false, 400);
     axis.SetMinMax(1, 10000);
@@ -222,7 +222,7 @@ TEST(LogarithmicAxis, DecadeTicksAndLabels) {
     EXPECT_EQ(axis.Labels(), (std::vector<std::string>{"0.001", "0.01", "0.1", "1"}));
 }
 
-TEST(LogarithmicAxis, FirstTickIsThePowerOfTenOfTheTruncatedLogarithm) {
+TEST(ChartLogAxis, FirstTickIsThePowerOfTenOfTheTruncatedLogarithm) {
     TestAxis<CChartLogarithmicAxis> axis;
     axis.Place(true, 400);
     for (auto [min, first] :
@@ -238,7 +238,7 @@ TEST(LogarithmicAxis, FirstTickIsThePowerOfTenOfTheTruncatedLogarithm) {
     EXPECT_TRUE(axis.IsLabelOnAxis(1000));
 }
 
-TEST(LogarithmicAxis, NonPositiveRangeNeitherHangsNorCrashes) {
+TEST(ChartLogAxis, NonPositiveRangeNeitherHangsNorCrashes) {
     TestAxis<CChartLogarithmicAxis> axis;
     axis.Place(true, 400);
     for (auto [min, max] : std::vector<std::pair<double, double>>{{0, 100}, {-10, 100}, {-10, -1}}) {
@@ -252,7 +252,7 @@ TEST(LogarithmicAxis, NonPositiveRangeNeitherHangsNorCrashes) {
     EXPECT_EQ(below, 100 - (1 << 24));
 }
 
-TEST(LogarithmicAxis, DiscreteValuesSitHalfwayBetweenTheirDecades) {
+TEST(ChartLogAxis, DiscreteValuesSitHalfwayBetweenTheirDecades) {
     TestAxis<CChartLogarithmicAxis> axis;
     axis.Place(true, 400);
     axis.SetMinMax(1, 10000);
@@ -260,7 +260,7 @@ TEST(LogarithmicAxis, DiscreteValuesSitHalfwayBetweenTheirDecades) {
     EXPECT_EQ(axis.ValueToScreen(30), 100 + 150);
 }
 
-TEST(Axis, ScrollStepsCountTenthsOfTheVisibleRange) {
+TEST(ChartAxis, ScrollStepsCountTenthsOfTheVisibleRange) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 400);
     CChartLineSerie serie(nullptr);
@@ -300,7 +300,7 @@ TEST(Axis, ScrollStepsCountTenthsOfTheVisibleRange) {
     log.DetachSerie(&serie);
 }
 
-TEST(Axis, LinearScrollStepMovesByTenthsOfTheSpan) {
+TEST(ChartAxis, LinearScrollStepMovesByTenthsOfTheSpan) {
     TestAxis<CChartStandardAxis> axis;
     axis.Place(true, 400);
     axis.SetMinMax(0, 100);
@@ -314,7 +314,7 @@ TEST(Axis, LinearScrollStepMovesByTenthsOfTheSpan) {
     EXPECT_DOUBLE_EQ(min, 0);
 }
 
-TEST(ScrollBar, PositionsOfTheScrollCodes) {
+TEST(ChartScrollBar, PositionsOfTheScrollCodes) {
     EXPECT_EQ(CChartScrollBar::BarPosition(40, 10, true), 21);
     EXPECT_EQ(CChartScrollBar::BarPosition(40, 10, false), 10);
     const int hi = 39;

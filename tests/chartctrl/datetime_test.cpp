@@ -66,7 +66,7 @@ TEST(ChartDate, Format) {
     EXPECT_EQ(FormatChartDate(v, "%Q"), "%Q");
 }
 
-TEST(DateTimeAxis, AddMonthKeepsTheDayWhereTheMonthHasIt) {
+TEST(ChartDateTimeAxis, AddMonthKeepsTheDayWhereTheMonthHasIt) {
     EXPECT_DOUBLE_EQ(CChartDateTimeAxis::AddMonthToDate(Date(1999, 11, 15, 8), 3), Date(2000, 2, 15, 8));
     EXPECT_DOUBLE_EQ(CChartDateTimeAxis::AddMonthToDate(Date(2000, 3, 15), -15), Date(1998, 12, 15));
     EXPECT_DOUBLE_EQ(CChartDateTimeAxis::AddMonthToDate(Date(2000, 1, 31), 1), Date(2000, 2, 29));
@@ -80,9 +80,9 @@ struct AutoCase {
     std::string format;
 };
 
-class DateTimeAutoTicks : public testing::TestWithParam<AutoCase> {};
+class ChartDateTimeAutoTicks : public testing::TestWithParam<AutoCase> {};
 
-TEST_P(DateTimeAutoTicks, UnitMultiplierAndFormat) {
+TEST_P(ChartDateTimeAutoTicks, UnitMultiplierAndFormat) {
     const AutoCase& c = GetParam();
     TestDateAxis axis;
     axis.Place(true, 600);
@@ -95,7 +95,7 @@ TEST_P(DateTimeAutoTicks, UnitMultiplierAndFormat) {
 }
 
 // 600 px give ten tick spans of 60 px.
-INSTANTIATE_TEST_SUITE_P(Axis, DateTimeAutoTicks,
+INSTANTIATE_TEST_SUITE_P(Chart, ChartDateTimeAutoTicks,
                          testing::Values(AutoCase{10.0 / 1440, CChartDateTimeAxis::tiMinute, 2, "%H:%M"},
                                          AutoCase{1.0, CChartDateTimeAxis::tiHour, 2, "%H:00"},
                                          AutoCase{90.0, CChartDateTimeAxis::tiMonth, 1, "%b %Y"},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Axis, DateTimeAutoTicks,
                                          AutoCase{40.0, CChartDateTimeAxis::tiDay, 7, "%d %b"},
                                          AutoCase{365.0, CChartDateTimeAxis::tiMonth, 2, "%b %Y"}));
 
-TEST(DateTimeAxis, TicksAndLabels) {
+TEST(ChartDateTimeAxis, TicksAndLabels) {
     TestDateAxis axis;
     axis.Place(true, 600);
     const double start = Date(2000, 1, 1);
@@ -121,7 +121,7 @@ TEST(DateTimeAxis, TicksAndLabels) {
     EXPECT_FALSE(axis.IsLabelOnAxis(start));
 }
 
-TEST(DateTimeAxis, TickBeforeAValue) {
+TEST(ChartDateTimeAxis, TickBeforeAValue) {
     TestDateAxis axis;
     axis.SetTickIncrement(false, CChartDateTimeAxis::tiMonth, 1);
     EXPECT_DOUBLE_EQ(axis.GetTickBeforeVal(Date(1999, 11, 15)), Date(1999, 11, 1));
@@ -139,7 +139,7 @@ TEST(DateTimeAxis, TickBeforeAValue) {
     EXPECT_DOUBLE_EQ(axis.GetTickBeforeVal(Date(1999, 12, 3)), Date(1999, 11, 15));
 }
 
-TEST(DateTimeAxis, ManualIncrementWithAutomaticFormatAndAGuardedMultiplier) {
+TEST(ChartDateTimeAxis, ManualIncrementWithAutomaticFormatAndAGuardedMultiplier) {
     TestDateAxis axis;
     axis.Place(true, 600);
     axis.SetTickIncrement(false, CChartDateTimeAxis::tiDay, 0);
@@ -151,7 +151,7 @@ TEST(DateTimeAxis, ManualIncrementWithAutomaticFormatAndAGuardedMultiplier) {
     EXPECT_EQ(axis.Labels().front(), "01.01.");
 }
 
-TEST(DateTimeAxis, MonthTicksFromAReferenceOnTheLastDayDoNotDrift) {
+TEST(ChartDateTimeAxis, MonthTicksFromAReferenceOnTheLastDayDoNotDrift) {
     TestDateAxis axis;
     axis.Place(true, 600);
     axis.SetReferenceTick(QDateTime(QDate(2000, 1, 31), QTime(0, 0), Qt::UTC));
@@ -161,7 +161,7 @@ TEST(DateTimeAxis, MonthTicksFromAReferenceOnTheLastDayDoNotDrift) {
     EXPECT_EQ(axis.Labels(), (std::vector<std::string>{"31 Jan", "29 Feb", "31 Mar", "30 Apr", "31 May"}));
 }
 
-TEST(DateTimeAxis, DiscreteModeStartsOneIntervalEarlierAndCentresValues) {
+TEST(ChartDateTimeAxis, DiscreteModeStartsOneIntervalEarlierAndCentresValues) {
     TestDateAxis axis;
     axis.Place(true, 600);
     axis.SetTickIncrement(false, CChartDateTimeAxis::tiDay, 1);
@@ -173,7 +173,7 @@ TEST(DateTimeAxis, DiscreteModeStartsOneIntervalEarlierAndCentresValues) {
     EXPECT_EQ(axis.ValueToScreen(start + 2.3), axis.ValueToScreenStandard(start + 2.5));
 }
 
-TEST(DateTimeAxis, EmptyRangeHasOneTick) {
+TEST(ChartDateTimeAxis, EmptyRangeHasOneTick) {
     TestDateAxis axis;
     axis.Place(true, 600);
     const double start = Date(2000, 1, 1);

@@ -19,7 +19,7 @@ std::vector<double> Xs(const Points& points) {
     return xs;
 }
 
-TEST(PointsArray, OrderedInsertion) {
+TEST(ChartPointsArray, OrderedInsertion) {
     Points points;
     for (double x : {1.0, 2.0, 3.0})
         points.AddPoint(SChartXYPoint(x, 0, static_cast<unsigned>(x)));
@@ -31,7 +31,7 @@ TEST(PointsArray, OrderedInsertion) {
     EXPECT_EQ(points.GetAt(3).Tag, 99u);
 }
 
-TEST(PointsArray, CapacityGrowsByTheReserve) {
+TEST(ChartPointsArray, CapacityGrowsByTheReserve) {
     Points points;
     EXPECT_EQ(points.GetCapacity(), 1000u);
     for (int i = 0; i < 1001; ++i)
@@ -50,7 +50,7 @@ TEST(PointsArray, CapacityGrowsByTheReserve) {
     EXPECT_EQ(block.GetOrdering(), Points::poXOrdering);
 }
 
-TEST(PointsArray, SetPointsSortsAndMeasuresTheExtent) {
+TEST(ChartPointsArray, SetPointsSortsAndMeasuresTheExtent) {
     Points points;
     const std::vector<SChartXYPoint> data{{5, -1}, {1, 7}, {3, 2}, {-2, 4}};
     points.SetPoints(data.data(), 4);
@@ -66,7 +66,7 @@ TEST(PointsArray, SetPointsSortsAndMeasuresTheExtent) {
     EXPECT_EQ(Xs(points), (std::vector<double>{5, 3, -2, 1}));
 }
 
-TEST(PointsArray, UnorderedPointsKeepArrivalOrderAndAreAllVisible) {
+TEST(ChartPointsArray, UnorderedPointsKeepArrivalOrderAndAreAllVisible) {
     Points points;
     points.SetOrdering(Points::poNoOrdering);
     for (double x : {3.0, 1.0, 2.0})
@@ -78,7 +78,7 @@ TEST(PointsArray, UnorderedPointsKeepArrivalOrderAndAreAllVisible) {
     EXPECT_EQ(last, 2u);
 }
 
-TEST(PointsArray, VisibleRangeFindsTheFirstPointsBeyondMinAndMax) {
+TEST(ChartPointsArray, VisibleRangeFindsTheFirstPointsBeyondMinAndMax) {
     Points points;
     for (int i = 0; i < 10; ++i)
         points.AddPoint(SChartXYPoint(i, 0));
@@ -98,7 +98,7 @@ TEST(PointsArray, VisibleRangeFindsTheFirstPointsBeyondMinAndMax) {
     EXPECT_FALSE(empty.GetVisibleRange(0, 1, first, last));
 }
 
-TEST(PointsArray, IndexesPastTheEndAreHarmless) {
+TEST(ChartPointsArray, IndexesPastTheEndAreHarmless) {
     Points points;
     points.AddPoint(SChartXYPoint(1, 2));
     EXPECT_EQ(points.GetAt(5).X, 0);
@@ -106,7 +106,7 @@ TEST(PointsArray, IndexesPastTheEndAreHarmless) {
     EXPECT_EQ(Xs(points), (std::vector<double>{1}));
 }
 
-TEST(PointsArray, GanttPointsCoverTheirBar) {
+TEST(ChartPointsArray, GanttPointsCoverTheirBar) {
     CChartPointsArray<SChartGanttPoint> bars;
     bars.AddPoint(SChartGanttPoint(2, 6, 1));
     bars.AddPoint(SChartGanttPoint(9, 7, 3));
@@ -117,7 +117,7 @@ TEST(PointsArray, GanttPointsCoverTheirBar) {
     EXPECT_EQ(max, 9);
 }
 
-TEST(XYSerie, WordPointsAndPerPointAccess) {
+TEST(ChartXYSerie, WordPointsAndPerPointAccess) {
     CChartLineSerie serie(nullptr);
     const unsigned short xs[] = {0, 65535};
     const unsigned short ys[] = {10, 20};
@@ -137,7 +137,7 @@ TEST(XYSerie, WordPointsAndPerPointAccess) {
     EXPECT_FALSE(serie.GetSerieYMinMax(min, max));
 }
 
-TEST(Bezier, StraightLineGivesThirds) {
+TEST(ChartBezier, StraightLineGivesThirds) {
     const std::vector<SChartXYPoint> knots{{0, 0}, {1, 2}, {2, 4}, {3, 6}};
     std::vector<SChartXYPoint> a, b;
     CChartXYSerie::BezierControlPoints(knots, a, b);
@@ -150,7 +150,7 @@ TEST(Bezier, StraightLineGivesThirds) {
     }
 }
 
-TEST(Bezier, ThreeKnots) {
+TEST(ChartBezier, ThreeKnots) {
     const std::vector<SChartXYPoint> knots{{0, 0}, {1, 1}, {2, 0}};
     std::vector<SChartXYPoint> a, b;
     CChartXYSerie::BezierControlPoints(knots, a, b);
@@ -161,7 +161,7 @@ TEST(Bezier, ThreeKnots) {
     EXPECT_NEAR(b[1].Y, 2.0 / 3, 1e-12);
 }
 
-TEST(Bezier, OneSegmentIsAStraightLineAndOneKnotNoCurve) {
+TEST(ChartBezier, OneSegmentIsAStraightLineAndOneKnotNoCurve) {
     std::vector<SChartXYPoint> a, b;
     CChartXYSerie::BezierControlPoints({{0, 0}, {3, 6}}, a, b);
     ASSERT_EQ(a.size(), 1u);
@@ -174,7 +174,7 @@ TEST(Bezier, OneSegmentIsAStraightLineAndOneKnotNoCurve) {
     EXPECT_TRUE(b.empty());
 }
 
-TEST(LineSerie, IsNearLine) {
+TEST(ChartLineSerie, IsNearLine) {
     struct Case {
         long px, py;
         bool near;

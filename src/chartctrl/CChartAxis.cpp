@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -106,7 +105,6 @@ double CChartAxis::ScreenToValue(int pixel) const {
 // ---- range
 
 void CChartAxis::SetMinMax(double min, double max) {
-    Q_ASSERT(min <= max);
     if (!std::isfinite(min) || !std::isfinite(max))
         return;
     if (min > max)
@@ -125,7 +123,6 @@ void CChartAxis::GetMinMax(double& min, double& max) const {
 void CChartAxis::SetZoomMinMax(double min, double max) {
     if (m_MaxValue == m_MinValue)
         return;
-    Q_ASSERT(min <= max);
     if (!std::isfinite(min) || !std::isfinite(max))
         return;
     if (min > max)

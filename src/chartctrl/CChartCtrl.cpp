@@ -70,28 +70,25 @@ bool CChartCtrl::Create(QWidget* parent, const QRect& rect, unsigned id) {
 
 CChartStandardAxis* CChartCtrl::CreateStandardAxis(int position) {
     auto* axis = new CChartStandardAxis;
-    AttachCustomAxis(axis, position);
-    return axis->GetParentCtrl() == this ? axis : nullptr;
+    return AttachCustomAxis(axis, position) ? axis : nullptr;
 }
 
 CChartLogarithmicAxis* CChartCtrl::CreateLogarithmicAxis(int position) {
     auto* axis = new CChartLogarithmicAxis;
-    AttachCustomAxis(axis, position);
-    return axis->GetParentCtrl() == this ? axis : nullptr;
+    return AttachCustomAxis(axis, position) ? axis : nullptr;
 }
 
 CChartDateTimeAxis* CChartCtrl::CreateDateTimeAxis(int position) {
     auto* axis = new CChartDateTimeAxis;
-    AttachCustomAxis(axis, position);
-    return axis->GetParentCtrl() == this ? axis : nullptr;
+    return AttachCustomAxis(axis, position) ? axis : nullptr;
 }
 
-void CChartCtrl::AttachCustomAxis(CChartAxis* axis, int position) {
+bool CChartCtrl::AttachCustomAxis(CChartAxis* axis, int position) {
     if (!axis || axis->GetParentCtrl())
-        return;
+        return false;
     if (position < LeftAxis || position > TopAxis) {
         delete axis;
-        return;
+        return false;
     }
     axis->SetParentCtrl(this);
     axis->SetSecondary(position == RightAxis || position == TopAxis);
@@ -105,6 +102,7 @@ void CChartCtrl::AttachCustomAxis(CChartAxis* axis, int position) {
             cursor->ReplaceAxis(previous, axis);
     }
     m_pAxes[position].reset(axis);
+    return true;
 }
 
 // ---- series
@@ -139,8 +137,11 @@ CChartGanttSerie* CChartCtrl::CreateGanttSerie(bool secondaryHorizontal, bool se
 }
 
 bool CChartCtrl::AttachCustomSerie(CChartSerie* serie, bool secondaryHorizontal, bool secondaryVertical) {
-    if (!serie)
+    // A series made for another control stays with it; one attached already stays as it is.
+    if (!serie || serie->GetParentCtrl() != this)
         return false;
+    if (GetSerie(serie->GetId()) == serie)
+        return true;
     CChartAxis* horizontal = m_pAxes[secondaryHorizontal ? TopAxis : BottomAxis].get();
     CChartAxis* vertical = m_pAxes[secondaryVertical ? RightAxis : LeftAxis].get();
     if (!horizontal || !vertical) {
@@ -228,7 +229,7 @@ CChartDragLineCursor* CChartCtrl::CreateDragLineCursor(int position) {
 }
 
 void CChartCtrl::AttachCustomCursor(CChartCursor* cursor) {
-    if (cursor)
+    if (cursor && cursor->m_pParentCtrl == this && GetCursor(cursor->GetId()) != cursor)
         m_mapCursors[cursor->GetId()].reset(cursor);
 }
 
@@ -534,7 +535,9 @@ void CChartCtrl::OnMouseMove(QPoint point) {
             cursor->OnMouseMove(point);
         update();
     }
-    setCursor(m_bMouseVisible || !inPlot ? Qt::ArrowCursor : Qt::BlankCursor);
+    const Qt::CursorShape shape = m_bMouseVisible || !inPlot ? Qt::ArrowCursor : Qt::BlankCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
     SendMouseEvent(MouseMove, point);
 }
 

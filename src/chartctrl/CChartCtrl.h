@@ -52,8 +52,9 @@ public:
     CChartStandardAxis* CreateStandardAxis(int position);
     CChartLogarithmicAxis* CreateLogarithmicAxis(int position);
     CChartDateTimeAxis* CreateDateTimeAxis(int position);
-    // The control takes the axis, which must not belong to a control yet.
-    void AttachCustomAxis(CChartAxis* axis, int position);
+    // The control takes the axis, which must not belong to a control yet; false (and an axis at a
+    // position outside 0..3 deleted) when it cannot.
+    bool AttachCustomAxis(CChartAxis* axis, int position);
     CChartAxis* GetLeftAxis() const { return m_pAxes[LeftAxis].get(); }
     CChartAxis* GetBottomAxis() const { return m_pAxes[BottomAxis].get(); }
     CChartAxis* GetRightAxis() const { return m_pAxes[RightAxis].get(); }
@@ -67,8 +68,8 @@ public:
     CChartCandlestickSerie* CreateCandlestickSerie(bool secondaryHorizontal = false,
                                                    bool secondaryVertical = false);
     CChartGanttSerie* CreateGanttSerie(bool secondaryHorizontal = false, bool secondaryVertical = false);
-    // The control takes the series and gives it the next default colour; false (and the series deleted)
-    // when one of its axes is missing.
+    // The control takes a series made for it and gives it the next default colour; false when the series
+    // belongs to another control, or (the series deleted) when one of its axes is missing.
     bool AttachCustomSerie(CChartSerie* serie, bool secondaryHorizontal, bool secondaryVertical);
     CChartSerie* GetSerie(unsigned id) const;
     void RemoveSerie(unsigned id);
@@ -82,6 +83,7 @@ public:
     CChartCrossHairCursor* CreateCrossHairCursor(bool secondaryHorizontal = false,
                                                  bool secondaryVertical = false);
     CChartDragLineCursor* CreateDragLineCursor(int position);
+    // The control takes a cursor made for it.
     void AttachCustomCursor(CChartCursor* cursor);
     void RemoveCursor(unsigned id);
     CChartCursor* GetCursor(unsigned id) const;

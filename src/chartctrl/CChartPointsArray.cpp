@@ -4,7 +4,6 @@
 #include "chartctrl/SChartGanttPoint.h"
 #include "chartctrl/SChartXYPoint.h"
 
-#include <QtGlobal>
 #include <algorithm>
 
 template <class T>
@@ -86,14 +85,12 @@ template <class T> void CChartPointsArray<T>::Clear() {
 
 template <class T> const T& CChartPointsArray<T>::GetAt(unsigned index) const {
     static const T none{};
-    Q_ASSERT(index < m_Points.size());
     return index < m_Points.size() ? m_Points[index] : none;
 }
 
 template <class T> T& CChartPointsArray<T>::ElementAt(unsigned index) {
     // A write through an index past the end lands in a scratch point instead of foreign memory.
     static T scratch{};
-    Q_ASSERT(index < m_Points.size());
     return index < m_Points.size() ? m_Points[index] : scratch;
 }
 

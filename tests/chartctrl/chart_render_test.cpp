@@ -170,6 +170,13 @@ TEST_F(ChartRender, SeriesNeedTheirAxes) {
     EXPECT_EQ(chart.CreateDragLineCursor(TopAxis), nullptr);
     EXPECT_EQ(chart.CreateStandardAxis(7), nullptr);
     EXPECT_EQ(chart.GetSeriesCount(), 0u);
+    // A series belongs to the control it was made for; attaching one twice changes nothing.
+    CChartCtrl other;
+    CChartLineSerie foreign(&other);
+    EXPECT_FALSE(chart.AttachCustomSerie(&foreign, false, false));
+    CChartLineSerie* line = chart.CreateLineSerie();
+    EXPECT_TRUE(chart.AttachCustomSerie(line, false, false));
+    EXPECT_EQ(chart.GetSeriesCount(), 1u);
 }
 
 TEST_F(ChartRender, EveryKindOfSeriesDrawsInItsColour) {

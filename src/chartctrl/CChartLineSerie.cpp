@@ -156,7 +156,11 @@ void CChartLineSerie::Draw(QPainter* dc) {
         return;
     dc->save();
     dc->setClipRect(m_pParentCtrl->GetPlottingRect().ToQRect(), Qt::IntersectClip);
-    dc->setPen(LinePen(m_SerieColor));
+    QPen pen = LinePen(m_SerieColor);
+    // Wide segments meet without notches when their ends are square, as in a full drawing.
+    if (pen.widthF() > 1 && pen.style() == Qt::SolidLine)
+        pen.setCapStyle(Qt::SquareCap);
+    dc->setPen(pen);
     while (m_uLastDrawnPoint + 1 < GetPointsCount()) {
         dc->drawLine(GetPointScreenCoord(m_uLastDrawnPoint), GetPointScreenCoord(m_uLastDrawnPoint + 1));
         ++m_uLastDrawnPoint;

@@ -33,9 +33,6 @@ struct ChartRect {
 
     constexpr ChartRect() = default;
     constexpr ChartRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-    static ChartRect FromQRect(const QRect& r) {
-        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    }
 
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }

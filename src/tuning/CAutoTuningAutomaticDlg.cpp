@@ -1,0 +1,484 @@
+#include "tuning/CAutoTuningAutomaticDlg.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "tuning/AutoTuningProgress.h"
+#include "tuning/AutoTuningSets.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
+#include "uitext/DlgTexts.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+std::atomic<uint64_t> g_nAutoTuningBlinkCount{0};
+std::atomic<int> g_bAutoTuningApplyDone{0};
+
+namespace {
+
+using D = CAutoTuningAutomaticDlg;
+namespace P = AutoTuningProgress;
+
+const DlgTemplate kTemplate{
+    D::IDD,
+    371,
+    290,
+    "Autotuning-Automatic Setting",
+    {
+        {D::IDC_LAMP_WAITING, CtlKind::Button, 14, 7, 108, 31, "等待执行"},
+        {D::IDC_ARROW_WAITING, CtlKind::Button, 61, 37, 14, 12},
+        {D::IDC_LAMP_INERTIA, CtlKind::Button, 14, 50, 108, 31, "移动惯量设置"},
+        {D::IDC_ARROW_INERTIA, CtlKind::Button, 61, 80, 14, 12},
+        {D::IDC_LAMP_OSCILLATION, CtlKind::Button, 14, 93, 108, 31, "摆动水平测量"},
+        {D::IDC_ARROW_OSCILLATION, CtlKind::Button, 61, 123, 14, 12},
+        {D::IDC_LAMP_GAIN_SEARCH, CtlKind::Button, 14, 136, 108, 31, "增益搜索行为评估"},
+        {D::IDC_ARROW_GAIN_SEARCH, CtlKind::Button, 61, 167, 14, 12},
+        {D::IDC_LAMP_COMPLETE, CtlKind::Button, 14, 181, 108, 31, "调谐完成"},
+        {D::IDC_NOTCH_LAMP, CtlKind::Button, 16, 216, 15, 14},
+        {D::IDC_NOTCH_LABEL, CtlKind::Static, 38, 218, 64, 8, "Notch Filter"},
+        {D::IDC_ANTIRES_LAMP, CtlKind::Button, 16, 233, 15, 14},
+        {D::IDC_ANTIRES_LABEL, CtlKind::Static, 38, 236, 84, 8, "Anti-res Adj"},
+        {D::IDC_VIB_LAMP, CtlKind::Button, 16, 250, 15, 14},
+        {D::IDC_VIB_LABEL, CtlKind::Static, 38, 254, 64, 8, "Vib Suppress"},
+        {D::IDC_SERVO_GROUP, CtlKind::GroupBox, 126, 8, 238, 62, "Servo ON/OFF Operation"},
+        {D::IDC_SERVO_LAMP, CtlKind::Button, 143, 32, 15, 14},
+        {D::IDC_SERVO_TEXT, CtlKind::Static, 172, 33, 121, 14, "Static"},
+        {D::IDC_SERVO, CtlKind::Button, 298, 16, 61, 49, "Servo ON"},
+        {D::IDC_TUNING_GROUP, CtlKind::GroupBox, 126, 75, 238, 189, "Tuning"},
+        {D::IDC_GUIDANCE, CtlKind::Static, 132, 91, 164, 24,
+         "Turn the Servo ON, input the reference from the host controller, and then click the Start button."},
+        {D::IDC_START, CtlKind::Button, 298, 86, 61, 49, "Start"},
+        {D::IDC_MODE_LABEL, CtlKind::Static, 142, 132, 67, 8, "Mode Selection"},
+        {D::IDC_MODE_TEXT, CtlKind::Static, 142, 148, 215, 13, "Static"},
+        {D::IDC_MECHANISM_LABEL, CtlKind::Static, 142, 168, 123, 8, "Mechanism Selection"},
+        {D::IDC_MECHANISM_TEXT, CtlKind::Static, 142, 185, 215, 13, "Static"},
+        {D::IDC_DISTANCE_LABEL, CtlKind::Static, 142, 207, 111, 8, "Distance"},
+        {D::IDC_DISTANCE, CtlKind::Static, 142, 221, 73, 13, "Static"},
+        {D::IDC_DISTANCE_UNIT, CtlKind::Static, 222, 223, 84, 8, "(Reference Units)"},
+        {D::IDC_CONVERTED, CtlKind::Static, 142, 244, 73, 13, "Static"},
+        {D::IDC_CONVERTED_UNIT, CtlKind::Static, 222, 246, 55, 8, "(Rotation)"},
+        {D::IDC_PRECAUTION, CtlKind::Button, 16, 269, 63, 14, "Precaution"},
+        {D::IDC_BACK, CtlKind::Button, 130, 269, 50, 14, "Back"},
+        {D::IDC_FINISH, CtlKind::Button, 187, 269, 50, 14, "Finish"},
+        {D::IDC_CANCEL, CtlKind::Button, 248, 269, 50, 14, "Cancel"},
+    },
+};
+
+std::string ServoOnText() {
+    return TrText("伺服打开", "Servo ON");
+}
+std::string ServoOffText() {
+    return TrText("伺服关闭", "Servo OFF");
+}
+std::string StartText() {
+    return TrText("开始调谐", "Start Tuning");
+}
+std::string StopText() {
+    return TrText("停止调谐", "Stop Tuning");
+}
+
+std::string ModeText(int mode) {
+    switch (mode) {
+    case 1:
+        return TrText("1:标准", "1:Standard");
+    case 2:
+        return TrText("2:位置", "2:For position");
+    default:
+        return TrText("3:位置(不超过限定值)", "3:For position especially to prevent overshooting");
+    }
+}
+
+std::string MechanismText(int mechanism) {
+    switch (mechanism) {
+    case 1:
+        return TrText("1:传送带机构", "1:Belt mechanism");
+    case 2:
+        return TrText("2:滚珠丝杆或线性电机", "2:Ball screw mechanism or linear motor");
+    default:
+        return TrText("3:多刚体", "3:Rigid model");
+    }
+}
+
+const char* kServoOnRefusal = "This function can not be executed.\n"
+                              "The following are possible causes.\n"
+                              "\n"
+                              "The servo is ON\n"
+                              "An alarm has occurred\n"
+                              "The main power is OFF\n"
+                              "Hardware baseblocked\n"
+                              "\n"
+                              "Check the above causes, remove the cause found,\n"
+                              "and re-execute the function.";
+
+const char* kServoOffRefusal = "This function cannot be executed under the following conditions.\n"
+                               "The servo is off.\n"
+                               "\n"
+                               "Turn on the servo, and execute again.";
+
+const char* kFailureText = "调谐失败.原因：调谐中无法再降低增益、定位完成后10秒内未输出/COIN信号";
+
+// A silent exchange: a lost link still reaches the link-lost handling, nothing is shown.
+bool Silent(int rc) {
+    if (rc == kLinkFailed)
+        NotifyLinkLost();
+    return rc == 0;
+}
+
+void ClearSlot(CAutoTuningAutomaticDlg* dlg) {
+    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pAutoTuningAutomaticDlg == dlg)
+        frame->m_pAutoTuningAutomaticDlg = nullptr;
+}
+
+} // namespace
+
+CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
+    : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()) {
+    ItemAs<QLabel>(IDC_GUIDANCE)->setWordWrap(true);
+    OnClicked(IDC_SERVO, [this] { OnServoOnOff(); });
+    OnClicked(IDC_START, [this] { OnStartTuning(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+    OnClicked(IDC_FINISH, [this] { OnFinish(); });
+    OnClicked(IDC_BACK, [this] { OnBack(); });
+}
+
+CAutoTuningAutomaticDlg::~CAutoTuningAutomaticDlg() {
+    // Destroyed with the main window without having closed: leave the function and restore as any close
+    // without Finish does.
+    if (!IsWindowDestroyed()) {
+        OnDestroy();
+        ExchangeLock hold;
+        g_bPollAutoTuning = 0;
+        ClearSlot(this);
+    }
+}
+
+void CAutoTuningAutomaticDlg::SetFace(int id, unsigned colorRef) {
+    TuningPictures::SetFaceColor(Button(id), TuningPictures::FromColorRef(colorRef));
+}
+
+bool CAutoTuningAutomaticDlg::OnInitDialog() {
+    if (!LoadXmlTexts(IDD))
+        return false;
+    CreateDefaultDlgFont(&m_font);
+    for (int id : {IDC_START,
+                   IDC_SERVO,
+                   IDC_BACK,
+                   IDC_FINISH,
+                   IDC_CANCEL,
+                   IDC_LAMP_WAITING,
+                   IDC_LAMP_INERTIA,
+                   IDC_LAMP_OSCILLATION,
+                   IDC_LAMP_GAIN_SEARCH,
+                   IDC_LAMP_COMPLETE,
+                   IDC_PRECAUTION,
+                   IDC_SERVO_TEXT,
+                   IDC_MODE_LABEL,
+                   IDC_MODE_TEXT,
+                   IDC_MECHANISM_LABEL,
+                   IDC_MECHANISM_TEXT,
+                   IDC_DISTANCE_LABEL,
+                   IDC_DISTANCE_UNIT,
+                   IDC_CONVERTED_UNIT,
+                   IDC_NOTCH_LABEL,
+                   IDC_ANTIRES_LABEL,
+                   IDC_VIB_LABEL})
+        Item(id)->setFont(m_font);
+    ArrangeControls();
+    TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 261);
+    SetItemText(IDC_SERVO_TEXT, ServoOnText());
+    TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
+    SetItemText(IDC_START, StartText());
+    TuningPictures::SetBitmap(Item(IDC_START), 325);
+    if (!m_bHostReference)
+        EnableItem(IDC_START, false);
+    SetFace(IDC_LAMP_WAITING, m_bHostReference ? P::kGreen : P::kDarkGrey);
+    for (int id : {IDC_LAMP_INERTIA, IDC_LAMP_OSCILLATION, IDC_LAMP_GAIN_SEARCH, IDC_LAMP_COMPLETE,
+                   IDC_ARROW_WAITING, IDC_ARROW_INERTIA, IDC_ARROW_OSCILLATION, IDC_ARROW_GAIN_SEARCH})
+        SetFace(id, P::kDarkGrey);
+    SetItemText(IDC_CONVERTED, Format("%.2f", m_fMoveDistance));
+    m_nRunCommand = m_fMoveDistance > 0.0f ? 2 : 3;
+    SetItemText(IDC_MODE_TEXT, ModeText(m_nTuningMode));
+    SetItemText(IDC_MECHANISM_TEXT, MechanismText(m_nMechanism));
+    SetItemText(IDC_DISTANCE, std::to_string(static_cast<long long>(m_nMoveDistance) * 1000));
+    for (int id : {IDC_NOTCH_LAMP, IDC_ANTIRES_LAMP, IDC_VIB_LAMP})
+        TuningPictures::SetBitmap(Item(id), 261);
+    EnableItem(IDC_FINISH, false);
+    return true;
+}
+
+void CAutoTuningAutomaticDlg::ArrangeControls() {
+    auto moveBy = [this](int id, int dx, int dy) { Item(id)->move(Item(id)->x() + dx, Item(id)->y() + dy); };
+    if (m_nLoadMoveSel == 1 || m_bHostReference == 1) {
+        ShowItem(IDC_LAMP_INERTIA, false);
+        ShowItem(IDC_ARROW_INERTIA, false);
+        const int dy = Item(IDC_LAMP_OSCILLATION)->y() - Item(IDC_LAMP_INERTIA)->y();
+        for (int id : {IDC_LAMP_OSCILLATION, IDC_LAMP_GAIN_SEARCH, IDC_LAMP_COMPLETE, IDC_ARROW_OSCILLATION,
+                       IDC_ARROW_GAIN_SEARCH})
+            moveBy(id, 0, -dy);
+    }
+    if (!m_bHostReference) {
+        ShowItem(IDC_GUIDANCE, false);
+        return;
+    }
+    for (int id : {IDC_SERVO_GROUP, IDC_SERVO_TEXT, IDC_SERVO_LAMP, IDC_SERVO, IDC_DISTANCE,
+                   IDC_DISTANCE_UNIT, IDC_CONVERTED_UNIT, IDC_DISTANCE_LABEL, IDC_CONVERTED})
+        ShowItem(id, false);
+    QWidget* servoGroup = Item(IDC_SERVO_GROUP);
+    QWidget* tuningGroup = Item(IDC_TUNING_GROUP);
+    const int bottom = tuningGroup->geometry().bottom();
+    tuningGroup->setGeometry(tuningGroup->x(), servoGroup->y(), tuningGroup->width(),
+                             bottom - servoGroup->y() + 1);
+    QWidget* guidance = Item(IDC_GUIDANCE);
+    guidance->setGeometry(guidance->x() + 20, guidance->y() - servoGroup->height() + 20,
+                          guidance->width() + 20, guidance->height() + 20);
+    const int dy = Item(IDC_CONVERTED)->y() - Item(IDC_MECHANISM_TEXT)->y();
+    for (int id : {IDC_MODE_LABEL, IDC_MODE_TEXT, IDC_MECHANISM_LABEL, IDC_MECHANISM_TEXT})
+        moveBy(id, 0, dy);
+}
+
+void CAutoTuningAutomaticDlg::OnServoOnOff() {
+    if (!m_bServoOn) {
+        {
+            ExchangeLock hold;
+            DriveExchange ex({.icon = MsgIcon::None});
+            if (!(ex.Write(0x2000, 0, 0x1037) && ex.Wait(50) && ex.Write(0x2000, 0x1201, 0x1038) &&
+                  ex.Wait(200)))
+                return;
+            const int rc = WriteRegister(0x2001, 4);
+            if (rc == EMBBADEXC) {
+                ShowMessageUnlocked(kServoOnRefusal, MsgIcon::Error);
+                return;
+            }
+            if (rc != 0) {
+                ReportLinkError(rc, Tag(0x1039).text, {.icon = MsgIcon::Error});
+                return;
+            }
+        }
+        SetItemText(IDC_SERVO, ServoOffText());
+        TuningPictures::SetBitmap(Item(IDC_SERVO), 267);
+        TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 260);
+        m_bServoOn = 1;
+        EnableItem(IDC_START, true);
+        SetFace(IDC_LAMP_WAITING, P::kGreen);
+        return;
+    }
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::None});
+        if (!(ex.Write(0x2001, 0, 0x1035) && ex.Write(0x2000, 0, 0x1036)))
+            return;
+    }
+    SetItemText(IDC_SERVO, ServoOnText());
+    TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
+    SetItemText(IDC_SERVO_TEXT, ServoOffText());
+    m_bServoOn = 0;
+    TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 261);
+    EnableItem(IDC_START, false);
+    SetFace(IDC_LAMP_WAITING, P::kDarkGrey);
+}
+
+void CAutoTuningAutomaticDlg::ShowStopped() {
+    SetItemText(IDC_START, StartText());
+    TuningPictures::SetBitmap(Item(IDC_START), 325);
+    EnableItem(IDC_START, false);
+    EnableItem(IDC_BACK, false);
+    for (int id : {IDC_LAMP_INERTIA, IDC_LAMP_OSCILLATION, IDC_LAMP_GAIN_SEARCH, IDC_LAMP_COMPLETE,
+                   IDC_ARROW_WAITING, IDC_ARROW_INERTIA, IDC_ARROW_OSCILLATION, IDC_ARROW_GAIN_SEARCH})
+        SetFace(id, P::kDarkGrey);
+}
+
+void CAutoTuningAutomaticDlg::OnStartTuning() {
+    g_nAutoTuningBlinkCount = 0;
+    g_bAutoTuningApplyDone = 0;
+    if (!m_bRunning) {
+        {
+            ExchangeLock hold;
+            if (!m_bHostReference) {
+                if (!Silent(WriteRegister(0x2008, 3)) || !Silent(WriteRegister(0x2001, m_nRunCommand)))
+                    return;
+            } else {
+                DriveExchange ex({.icon = MsgIcon::Warning});
+                uint32_t status = 0;
+                if (!ex.Read32(0xE110, status, 0x2012))
+                    return;
+                if (!(status & 0x10000)) {
+                    ShowMessageUnlocked(kServoOffRefusal, MsgIcon::Warning);
+                    return;
+                }
+                if (!ex.Write(0x2004, 0x1202, 0x103A))
+                    return;
+            }
+            m_bRunning = 1;
+            m_nStep = 1;
+            g_bPollAutoTuning = 1;
+        }
+        SetItemText(IDC_START, StopText());
+        TuningPictures::SetBitmap(Item(IDC_START), 295);
+        EnableItem(IDC_BACK, false);
+        if (m_bHostReference)
+            ShowItem(IDC_GUIDANCE, false);
+        return;
+    }
+    {
+        ExchangeLock hold;
+        if (!m_bHostReference) {
+            if (!Silent(WriteRegister(0x2008, 1)) || !Silent(WriteRegister(0x2001, 4)))
+                return;
+        } else {
+            DriveExchange ex({.icon = MsgIcon::Warning});
+            if (!(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
+                return;
+        }
+        g_bPollAutoTuning = 0;
+        m_bRunning = 0;
+        m_nStep = 0;
+    }
+    ShowStopped();
+}
+
+void CAutoTuningAutomaticDlg::PollTuningStatus() {
+    ++g_nAutoTuningBlinkCount;
+    uint16_t notch = 0, antiRes = 0, vib = 0, status = 0;
+    // Host-reference runs read the function registers as well, so that their lamps show what the tuning
+    // switched on.
+    if (!(Silent(ReadRegisters(0x1408, 1, &notch)) && Silent(ReadRegisters(0x1160, 1, &antiRes)) &&
+          Silent(ReadRegisters(0x1140, 1, &vib)) && Silent(ReadRegisters(0x2094, 1, &status)))) {
+        g_bPollAutoTuning = 0;
+        return;
+    }
+    m_nNotchSelect = notch;
+    m_nAntiResSelect = antiRes;
+    m_nVibSuppSelect = vib;
+    m_nTuningStatus = status;
+    if (m_bHostReference && (status & 0xFF) == P::kStatusWaitApply && !g_bAutoTuningApplyDone) {
+        if (!Silent(WriteRegister(0x2005, 1))) {
+            g_bPollAutoTuning = 0;
+            return;
+        }
+        g_bAutoTuningApplyDone = 1;
+    }
+
+    const P::PollView view = P::Evaluate(m_nTuningStatus, m_nStep, InertiaStep(), g_nAutoTuningBlinkCount);
+    const bool notchOn = P::NotchLampOn(m_nNotchSelect);
+    const bool antiResOn = P::AntiResLampOn(m_nAntiResSelect);
+    const bool vibOn = P::VibSuppLampOn(m_nVibSuppSelect);
+    m_nStep = view.step;
+    const bool host = m_bHostReference != 0;
+    if (view.completed) {
+        g_bPollAutoTuning = 0;
+        m_nVibSuppSelect = m_nNotchSelect = m_nAntiResSelect = 0;
+        if (!host)
+            g_nAutoTuningBlinkCount = 0;
+    }
+    PostToWidget(this, [view, notchOn, antiResOn, vibOn, host](CAutoTuningAutomaticDlg& dlg) {
+        if (notchOn)
+            TuningPictures::SetBitmap(dlg.Item(IDC_NOTCH_LAMP), 260);
+        if (antiResOn)
+            TuningPictures::SetBitmap(dlg.Item(IDC_ANTIRES_LAMP), 260);
+        if (vibOn)
+            TuningPictures::SetBitmap(dlg.Item(IDC_VIB_LAMP), 260);
+        for (const auto& [id, colour] : view.faces)
+            dlg.SetFace(id, colour);
+        if (!view.completed)
+            return;
+        dlg.EnableItem(IDC_FINISH, true);
+        TuningPictures::SetBitmap(dlg.Item(IDC_START), 325);
+        dlg.SetItemText(IDC_START, StartText());
+        dlg.EnableItem(IDC_START, false);
+        if (!host) {
+            TuningPictures::SetBitmap(dlg.Item(IDC_SERVO), 266);
+            dlg.EnableItem(IDC_SERVO, false);
+            dlg.SetItemText(IDC_SERVO, ServoOnText());
+            TuningPictures::SetBitmap(dlg.Item(IDC_SERVO_LAMP), 261);
+            dlg.SetItemText(IDC_SERVO_TEXT, ServoOffText());
+        }
+    });
+
+    // The run command goes out at every poll of a drive-moved run, the one that saw the end included.
+    if (!host && !Silent(WriteRegister(0x2001, m_nRunCommand)))
+        g_bPollAutoTuning = 0;
+    // Last, with nothing of this window touched after it: the window may close while the box is open.
+    if (view.failed)
+        ShowMessageUnlocked(kFailureText);
+}
+
+void CAutoTuningAutomaticDlg::OnFinish() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        const bool ok = m_bHostReference
+                            ? ex.Write(0x2005, 7, 0x105D) && ex.Wait(20) && ex.Write(0x2004, 0, 0x105E)
+                            : ex.Write(0x2001, 7, 0x105A) && ex.Wait(2000) && ex.Write(0x2000, 0, 0x105B) &&
+                                  ex.Write(0x2008, 1, 0x105C);
+        if (!ok)
+            return;
+    }
+    m_bFinished = 1;
+    DestroyWindow();
+}
+
+void CAutoTuningAutomaticDlg::OnBack() {
+    BaseCancel();
+    FrameServices* frame = GetMainFrame();
+    if (frame && frame->m_pAutoTuningDlg) {
+        frame->m_pAutoTuningDlg->show();
+    } else {
+        // The conditions dialog outlives this window: it belongs to the main window.
+        auto* conditions = new CAutoTuningDlg(frame ? frame->FrameWindow() : nullptr);
+        if (frame)
+            FrameServices::SetSlot(frame->m_pAutoTuningDlg, conditions);
+        conditions->m_bHostReference = m_bHostReference;
+        conditions->m_nLoadMoveSel = m_nLoadMoveSel;
+        conditions->m_nTuningMode = m_nTuningMode;
+        conditions->m_nMechanism = m_nMechanism;
+        conditions->m_nMoveDistance = m_nMoveDistance;
+        conditions->m_nRatioDen = m_nRatioDen;
+        conditions->m_nRatioNum = m_nRatioNum;
+        conditions->m_nEncoderScale = m_nEncoderScale;
+        conditions->m_nMotorKind = m_nMotorKind;
+        conditions->CreateModeless(nullptr);
+    }
+    DestroyWindow();
+}
+
+void CAutoTuningAutomaticDlg::OnCancelButton() {
+    BaseCancel();
+    DestroyWindow();
+}
+
+void CAutoTuningAutomaticDlg::OnOK() {
+    BaseOK();
+    DestroyWindow();
+}
+
+void CAutoTuningAutomaticDlg::OnCancel() {
+    BaseCancel();
+    DestroyWindow();
+}
+
+void CAutoTuningAutomaticDlg::OnDestroy() {
+    ExchangeLock hold;
+    g_bPollAutoTuning = 0;
+    ClearSlot(this);
+    if (m_bFinished)
+        return;
+    DriveExchange ex({.icon = MsgIcon::Warning});
+    // A host-reference run left running would stay in the tuning mode: stop it as Stop does.
+    if (m_bHostReference && m_bRunning && !(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
+        return;
+    if (!(ex.Write(0x2000, 0, 0x1040) && ex.Write(0x2008, 1, 0x1041)))
+        return;
+    m_nSavedGains.WriteBlocks(ex, AutoTuningSets::RestoreWrites(m_bHostReference != 0));
+}
+
+void CAutoTuningAutomaticDlg::PostNcDestroy() {
+    {
+        ExchangeLock hold;
+        g_bPollAutoTuning = 0;
+        ClearSlot(this);
+    }
+    deleteLater();
+}

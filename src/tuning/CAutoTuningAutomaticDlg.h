@@ -1,0 +1,107 @@
+#pragma once
+// The autotuning run window (dialog 324): modeless, kept in the main frame's slot, deleting itself when its
+// window is destroyed. It switches the servo (drive-moved mode) or checks that the host controller has it
+// on, starts and stops the drive's autotuning, follows it through the 40-tick poll with step lamps, stores
+// the result on Finish, and otherwise leaves the function and writes the saved tuning set back when it
+// closes.
+
+#include "tuning/SavedGains.h"
+#include "tuning/TuningDialog.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Counts the polls of a run; the blinking lamp is green on an odd count.
+extern std::atomic<uint64_t> g_nAutoTuningBlinkCount;
+// 1 once the poll has sent the apply command of a host-reference run.
+extern std::atomic<int> g_bAutoTuningApplyDone;
+
+class CAutoTuningAutomaticDlg : public TuningDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 324 };
+    enum {
+        IDC_LAMP_WAITING = 1683,
+        IDC_LAMP_OSCILLATION = 1684,
+        IDC_LAMP_GAIN_SEARCH = 1685,
+        IDC_LAMP_COMPLETE = 1686,
+        IDC_LAMP_INERTIA = 1687,
+        IDC_NOTCH_LAMP = 1688,
+        IDC_NOTCH_LABEL = 1689,
+        IDC_ANTIRES_LAMP = 1690,
+        IDC_ANTIRES_LABEL = 1691,
+        IDC_VIB_LAMP = 1692,
+        IDC_VIB_LABEL = 2003,
+        IDC_SERVO_GROUP = 1693,
+        IDC_SERVO_LAMP = 1694,
+        IDC_SERVO_TEXT = 1695,
+        IDC_SERVO = 1696,
+        IDC_TUNING_GROUP = 1697,
+        IDC_START = 1698,
+        IDC_MODE_LABEL = 1699,
+        IDC_MODE_TEXT = 1700,
+        IDC_MECHANISM_LABEL = 1701,
+        IDC_MECHANISM_TEXT = 1702,
+        IDC_DISTANCE_LABEL = 1703,
+        IDC_DISTANCE = 1704,
+        IDC_CONVERTED = 1705,
+        IDC_CONVERTED_UNIT = 1706,
+        IDC_BACK = 1707,
+        IDC_FINISH = 1708,
+        IDC_CANCEL = 1709,
+        IDC_PRECAUTION = 1710,
+        IDC_DISTANCE_UNIT = 1711,
+        IDC_ARROW_WAITING = 1712,
+        IDC_ARROW_INERTIA = 1713,
+        IDC_ARROW_OSCILLATION = 1714,
+        IDC_ARROW_GAIN_SEARCH = 1715,
+        IDC_GUIDANCE = 1725,
+    };
+
+    explicit CAutoTuningAutomaticDlg(QWidget* parent = nullptr);
+    ~CAutoTuningAutomaticDlg() override;
+
+    int m_bServoOn = 0;
+    int m_bRunning = 0;
+    int m_bFinished = 0;
+    int m_nLoadMoveSel = 0;
+    int m_nTuningMode = 0;
+    int m_nMechanism = 0;
+    int m_nTuningStatus = 0;
+    int m_nMoveDistance = 0;
+    int m_nNotchSelect = 0;
+    int m_nAntiResSelect = 0;
+    int m_nVibSuppSelect = 0;
+    float m_fMoveDistance = 0;
+    int m_nRunCommand = 2;
+    int m_nStep = 0;
+    int m_bHostReference = 0;
+    SavedGains m_nSavedGains;
+    int m_nRatioDen = 0;
+    int m_nRatioNum = 0;
+    int m_nEncoderScale = 0;
+    int m_nMotorKind = 0;
+    QFont m_font;
+
+    void OnServoOnOff();
+    void OnStartTuning();
+    void OnFinish();
+    void OnBack();
+    void OnCancelButton();
+    // The scheduler's poll, every 40 ticks while the slot and g_bPollAutoTuning are set: poll thread, lock
+    // held on entry and on return.
+    void PollTuningStatus();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnDestroy() override;
+    void PostNcDestroy() override;
+
+private:
+    void ArrangeControls();
+    bool InertiaStep() const { return m_nLoadMoveSel != 1 && !m_bHostReference; }
+    void ShowStopped();
+    void SetFace(int id, unsigned colorRef);
+};

@@ -1,0 +1,268 @@
+#include "tuning/CAutoTuningDlg.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "tuning/AutoTuningMath.h"
+#include "tuning/AutoTuningSets.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningText.h"
+#include "uitext/DlgTexts.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CAutoTuningDlg::IDD,
+    316,
+    384,
+    "自动调谐设置条件",
+    {
+        {1657, CtlKind::Static, 11, 10, 71, 14, "设置条件"},
+        {CAutoTuningDlg::IDC_LOAD_GROUP, CtlKind::GroupBox, 7, 24, 302, 34,
+         "switch the load movement of intertia(load mass) identification"},
+        {CAutoTuningDlg::IDC_LOAD_MOVE, CtlKind::DropList, 21, 38, 276, 30},
+        {CAutoTuningDlg::IDC_MODE_GROUP, CtlKind::GroupBox, 7, 62, 302, 74, "模式选择"},
+        {CAutoTuningDlg::IDC_MODE, CtlKind::DropList, 21, 76, 276, 30},
+        {CAutoTuningDlg::IDC_MODE_TEXT, CtlKind::Static, 21, 95, 276, 34},
+        {CAutoTuningDlg::IDC_MECHANISM_GROUP, CtlKind::GroupBox, 7, 141, 302, 74},
+        {CAutoTuningDlg::IDC_MECHANISM, CtlKind::DropList, 21, 154, 276, 30},
+        {CAutoTuningDlg::IDC_MECHANISM_TEXT, CtlKind::Static, 21, 173, 276, 34},
+        {CAutoTuningDlg::IDC_DISTANCE_GROUP, CtlKind::GroupBox, 7, 220, 302, 96, "距离"},
+        {CAutoTuningDlg::IDC_DISTANCE_HINT, CtlKind::Static, 21, 237, 225, 12,
+         "The moving range from the current value is specified."},
+        {CAutoTuningDlg::IDC_DISTANCE, CtlKind::Edit, 23, 257, 62, 14},
+        {CAutoTuningDlg::IDC_TIMES_1000, CtlKind::Static, 92, 260, 36, 8, "x 1000 = "},
+        {CAutoTuningDlg::IDC_REFERENCE_UNITS, CtlKind::Static, 130, 258, 101, 14},
+        {CAutoTuningDlg::IDC_UNITS_LABEL, CtlKind::Static, 240, 260, 60, 8, "(参考单位)"},
+        {CAutoTuningDlg::IDC_RANGE, CtlKind::Static, 23, 276, 70, 8, "(-99990~99990)"},
+        {CAutoTuningDlg::IDC_INVALID_RANGE, CtlKind::Static, 24, 295, 101, 8, "设定无效范围:-131~131"},
+        {CAutoTuningDlg::IDC_CONVERTED, CtlKind::Static, 130, 293, 101, 14},
+        {CAutoTuningDlg::IDC_UNIT, CtlKind::Static, 240, 293, 58, 8, "(旋转)"},
+        {CAutoTuningDlg::IDC_PARAM_GROUP, CtlKind::GroupBox, 7, 321, 302, 40, "调谐参数"},
+        {CAutoTuningDlg::IDC_DEFAULT_PARAMS, CtlKind::CheckBox, 23, 341, 260, 10, "用默认参数启动调谐"},
+        {CAutoTuningDlg::IDC_NEXT, CtlKind::Button, 204, 363, 50, 14, "下一步"},
+        {CAutoTuningDlg::IDC_CANCEL, CtlKind::Button, 259, 363, 50, 14, "取消"},
+    },
+};
+
+// Selects an entry of a drop-down list; an index the list does not have selects none.
+void SelectEntry(QComboBox* combo, int index) {
+    if (combo)
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+} // namespace
+
+CAutoTuningDlg::CAutoTuningDlg(QWidget* parent)
+    : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()) {
+    for (int id : {IDC_MODE_TEXT, IDC_MECHANISM_TEXT})
+        ItemAs<QLabel>(id)->setWordWrap(true);
+    connect(ItemAs<QComboBox>(IDC_LOAD_MOVE), &QComboBox::activated, this,
+            [this](int index) { OnLoadMoveSelChange(index); });
+    connect(ItemAs<QComboBox>(IDC_MODE), &QComboBox::activated, this,
+            [this](int index) { OnTuningModeSelChange(index); });
+    connect(ItemAs<QComboBox>(IDC_MECHANISM), &QComboBox::activated, this,
+            [this](int index) { OnMechanismSelChange(index); });
+    connect(ItemAs<QLineEdit>(IDC_DISTANCE), &QLineEdit::textChanged, this, [this] { OnDistanceChange(); });
+    OnClicked(IDC_DEFAULT_PARAMS, [this] { OnDefaultParamsClicked(); });
+    OnClicked(IDC_NEXT, [this] { OnNext(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+}
+
+CAutoTuningDlg::~CAutoTuningDlg() {
+    // A modeless instance destroyed with its owner still leaves the main frame's slot.
+    if (IsModeless() && !IsWindowDestroyed())
+        if (FrameServices* frame = GetMainFrame(); frame && frame->m_pAutoTuningDlg == this)
+            FrameServices::SetSlot<CAutoTuningDlg>(frame->m_pAutoTuningDlg, nullptr);
+}
+
+bool CAutoTuningDlg::OnInitDialog() {
+    if (!LoadXmlTexts(IDD))
+        return false;
+    CreateDefaultDlgFont(&m_font);
+    for (int id : {IDC_NEXT, IDC_CANCEL, IDC_DEFAULT_PARAMS})
+        Item(id)->setFont(m_font);
+    if (m_bHostReference)
+        ArrangeForHostReference();
+    else
+        SelectEntry(ItemAs<QComboBox>(IDC_LOAD_MOVE), m_nLoadMoveSel);
+    SelectEntry(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode - 1);
+    SelectEntry(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1);
+    if (!m_bHostReference) {
+        const int distance = m_nMoveDistance;
+        SetItemText(IDC_DISTANCE, std::to_string(distance));
+        m_nMoveDistance = distance;
+        RecomputeDistance();
+        SetItemText(IDC_UNIT, m_nMotorKind == 4 ? " mm(LINEAR)" : " r(ROTARY)");
+    }
+    SetCheck(IDC_DEFAULT_PARAMS, m_bDefaultParams != 0);
+    SetItemText(IDC_MODE_TEXT, AutoTuningMath::AutoTuningModeDescription(m_nTuningMode, IsChinese()));
+    SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
+    return true;
+}
+
+void CAutoTuningDlg::ArrangeForHostReference() {
+    for (int id : {IDC_LOAD_GROUP, IDC_LOAD_MOVE, IDC_DISTANCE_GROUP, IDC_DISTANCE_HINT, IDC_TIMES_1000,
+                   IDC_UNITS_LABEL, IDC_INVALID_RANGE, IDC_UNIT, IDC_RANGE, IDC_DISTANCE, IDC_REFERENCE_UNITS,
+                   IDC_CONVERTED})
+        ShowItem(id, false);
+    const int h1 = Item(IDC_LOAD_GROUP)->height();
+    const int h2 = Item(IDC_DISTANCE_GROUP)->height();
+    for (int id :
+         {IDC_MODE_GROUP, IDC_MODE, IDC_MODE_TEXT, IDC_MECHANISM_GROUP, IDC_MECHANISM, IDC_MECHANISM_TEXT})
+        Item(id)->move(Item(id)->x(), Item(id)->y() - h1);
+    for (int id : {IDC_PARAM_GROUP, IDC_DEFAULT_PARAMS, IDC_NEXT, IDC_CANCEL})
+        Item(id)->move(Item(id)->x(), Item(id)->y() - h1 - h2);
+    setFixedSize(width(), height() - h1 - h2);
+}
+
+void CAutoTuningDlg::RecomputeDistance() {
+    SetItemText(IDC_REFERENCE_UNITS, std::to_string(static_cast<long long>(m_nMoveDistance) * 1000));
+    m_fMoveDistance = AutoTuningMath::ConvertDistance(m_nMoveDistance, m_nRatioNum, m_nRatioDen,
+                                                      m_nEncoderScale, m_nMotorKind);
+    SetItemText(IDC_CONVERTED, Format("%.2f", m_fMoveDistance));
+}
+
+void CAutoTuningDlg::OnLoadMoveSelChange(int index) {
+    m_nLoadMoveSel = index;
+}
+
+void CAutoTuningDlg::OnTuningModeSelChange(int index) {
+    m_nTuningMode = index + 1;
+    SetItemText(IDC_MODE_TEXT, AutoTuningMath::AutoTuningModeDescription(m_nTuningMode, IsChinese()));
+}
+
+void CAutoTuningDlg::OnMechanismSelChange(int index) {
+    m_nMechanism = index + 1;
+    SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
+}
+
+void CAutoTuningDlg::OnDefaultParamsClicked() {
+    m_bDefaultParams = m_bDefaultParams ? 0 : 1;
+}
+
+void CAutoTuningDlg::OnDistanceChange() {
+    m_nMoveDistance = AtoiText(ItemText(IDC_DISTANCE));
+    RecomputeDistance();
+}
+
+void CAutoTuningDlg::OnCancelButton() {
+    BaseCancel();
+}
+
+void CAutoTuningDlg::OnOK() {
+    BaseOK();
+    DestroyWindow();
+}
+
+void CAutoTuningDlg::OnCancel() {
+    BaseCancel();
+    DestroyWindow();
+}
+
+void CAutoTuningDlg::PostNcDestroy() {
+    if (!IsModeless())
+        return;
+    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pAutoTuningDlg == this)
+        FrameServices::SetSlot<CAutoTuningDlg>(frame->m_pAutoTuningDlg, nullptr);
+    deleteLater();
+}
+
+void CAutoTuningDlg::OnNext() {
+    const bool ready = m_bHostReference ? NextWithReference() : NextWithoutReference();
+    if (ready && WriteDefaultSet())
+        OpenRunDialog();
+}
+
+bool CAutoTuningDlg::NextWithoutReference() {
+    const AutoTuningMath::DistanceLimit limit = AutoTuningMath::LimitFor(m_nMotorKind, g_nServoSoftVersion);
+    if (!AutoTuningMath::DistancePasses(m_fMoveDistance, limit.limit)) {
+        ShowMessage(TrText(limit.chinese, limit.english));
+        return false;
+    }
+    BaseOK();
+    ExchangeLock hold;
+    DriveExchange ex({.icon = MsgIcon::Warning});
+    m_nMoveDistance = AtoiText(ItemText(IDC_DISTANCE));
+    if (!(ex.Write(0x2090, m_nLoadMoveSel, 0x1060) && ex.Write(0x2091, m_nTuningMode, 0x1061)))
+        return false;
+    // The distance write and the read of Pn408..Pn40A show their timeout box without testing the flag.
+    ex.report().testConnected = false;
+    if (!ex.Write32(0x2092, static_cast<uint32_t>(m_nMoveDistance), 0x0001))
+        return false;
+    ex.report().testConnected = true;
+    if (!ex.Write(0x2095, m_nMechanism, 0x1062))
+        return false;
+    for (const RegisterBlock& block : AutoTuningSets::SavedSetReads(false)) {
+        ex.report().testConnected = block.tag != AutoTuningSets::kUntestedReadTag;
+        if (!m_nSavedGains.ReadBlocks(ex, {block}))
+            return false;
+    }
+    return true;
+}
+
+bool CAutoTuningDlg::NextWithReference() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!(ex.Write(0x2091, m_nTuningMode, 0x1064) && ex.Write(0x2095, m_nMechanism, 0x1065) &&
+              m_nSavedGains.ReadBlocks(ex, AutoTuningSets::SavedSetReads(true))))
+            return false;
+    }
+    CAutotuningMovementWarningDlg check;
+    check.m_nLoadMoveSel = m_nLoadMoveSel;
+    check.m_nTuningMode = m_nTuningMode;
+    check.m_nMechanism = m_nMechanism;
+    check.m_nMoveDistance = m_nMoveDistance;
+    check.m_bHostReference = m_bHostReference;
+    if (check.DoModal() != IDOK)
+        return false;
+    m_nSavedGains.SetValue(0x103, check.m_nInertiaRatio);
+    return true;
+}
+
+bool CAutoTuningDlg::WriteDefaultSet() {
+    if (!m_bDefaultParams)
+        return true;
+    CAutoTuningWarningDlg confirm;
+    if (confirm.DoModal() != IDOK)
+        return true;
+    ExchangeLock hold;
+    DriveExchange ex({.icon = MsgIcon::Warning});
+    for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet())
+        if (!ex.Write(row.addr, row.value, row.repeatTag))
+            return false;
+    return true;
+}
+
+void CAutoTuningDlg::OpenRunDialog() {
+    FrameServices* frame = GetMainFrame();
+    if (frame && frame->m_pAutoTuningAutomaticDlg)
+        return;
+    // The run window outlives this dialog: it belongs to the main window, not to this dialog.
+    auto* run = new CAutoTuningAutomaticDlg(frame ? frame->FrameWindow() : nullptr);
+    if (frame)
+        FrameServices::SetSlot(frame->m_pAutoTuningAutomaticDlg, run);
+    run->m_nLoadMoveSel = m_nLoadMoveSel;
+    run->m_nTuningMode = m_nTuningMode;
+    run->m_nMechanism = m_nMechanism;
+    run->m_nMoveDistance = m_nMoveDistance;
+    for (size_t i = 0; i < m_nSavedGains.Registers().size(); ++i)
+        run->m_nSavedGains.SetAt(static_cast<int>(i), m_nSavedGains.At(static_cast<int>(i)));
+    run->m_nRatioDen = m_nRatioDen;
+    run->m_nRatioNum = m_nRatioNum;
+    run->m_nEncoderScale = m_nEncoderScale;
+    run->m_nMotorKind = m_nMotorKind;
+    run->m_fMoveDistance = m_fMoveDistance;
+    if (m_bHostReference)
+        run->m_bHostReference = 1;
+    run->CreateModeless(nullptr);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The autotuning conditions (dialog 322). Without a host reference the drive moves the load by itself over
+// the distance entered here; with one the host controller's reference moves it and the distance group is
+// hidden. Next checks the distance, writes the conditions, saves the drive's tuning set, optionally has the
+// default tuning set written, runs the movement check (host reference) and opens the run window.
+//
+// Modeless when the tuning window or the run window's Back opens it (kept in the main frame's slot, deleting
+// itself when its window is destroyed); modal on its opener's stack when custom tuning or the movement check
+// opens it (no slot, no self-deletion).
+
+#include "tuning/SavedGains.h"
+#include "tuning/TuningDialog.h"
+
+class CAutoTuningDlg : public TuningDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 322 };
+    enum {
+        IDC_LOAD_GROUP = 1658,
+        IDC_LOAD_MOVE = 1659,
+        IDC_MODE_GROUP = 1660,
+        IDC_MODE = 1661,
+        IDC_MODE_TEXT = 1662,
+        IDC_DISTANCE_GROUP = 1663,
+        IDC_DISTANCE_HINT = 1664,
+        IDC_DISTANCE = 1665,
+        IDC_REFERENCE_UNITS = 1666,
+        IDC_UNITS_LABEL = 1667,
+        IDC_INVALID_RANGE = 1668,
+        IDC_CONVERTED = 1669,
+        IDC_PARAM_GROUP = 1670,
+        IDC_DEFAULT_PARAMS = 1671,
+        IDC_NEXT = 1672,
+        IDC_CANCEL = 1673,
+        IDC_UNIT = 1675,
+        IDC_MECHANISM_GROUP = 1676,
+        IDC_MECHANISM = 1677,
+        IDC_MECHANISM_TEXT = 1678,
+        IDC_TIMES_1000 = 1726,
+        IDC_RANGE = 1727,
+    };
+
+    explicit CAutoTuningDlg(QWidget* parent = nullptr);
+    ~CAutoTuningDlg() override;
+
+    int m_bDefaultParams = 0;
+    int m_bHostReference = 0;
+    int m_nRatioNum = 0;
+    int m_nRatioDen = 0;
+    int m_nEncoderScale = 0;
+    int m_nMotorKind = 0;
+    float m_fMoveDistance = 0;
+    int m_nLoadMoveSel = 0;
+    int m_nTuningMode = 0;
+    int m_nMechanism = 0;
+    int m_nMoveDistance = 0;
+    SavedGains m_nSavedGains;
+    QFont m_font;
+
+    void OnLoadMoveSelChange(int index);
+    void OnTuningModeSelChange(int index);
+    void OnMechanismSelChange(int index);
+    void OnDefaultParamsClicked();
+    void OnDistanceChange();
+    void OnNext();
+    void OnCancelButton();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+
+private:
+    void ArrangeForHostReference();
+    void RecomputeDistance();
+    bool NextWithoutReference();
+    bool NextWithReference();
+    bool WriteDefaultSet();
+    void OpenRunDialog();
+};

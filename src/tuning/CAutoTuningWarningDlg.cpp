@@ -1,0 +1,58 @@
+#include "tuning/CAutoTuningWarningDlg.h"
+
+#include "tuning/AutoTuningSets.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningPictures.h"
+
+#include <QLabel>
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CAutoTuningWarningDlg::IDD,
+    234,
+    124,
+    "AutoTuning",
+    {
+        {CAutoTuningWarningDlg::IDC_PICTURE, CtlKind::Picture, 7, 7, 27, 26},
+        {CAutoTuningWarningDlg::IDC_TITLE, CtlKind::Static, 46, 12, 85, 19, "Static"},
+        {-1, CtlKind::Static, 21, 46, 197, 22,
+         "Tuning will be executed after resetting the tuning parameters to their default values."},
+        {-1, CtlKind::Static, 21, 68, 186, 8, "When tuning starts, the current tuning results will be lost."},
+        {-1, CtlKind::Static, 21, 85, 104, 8, "Do you want to execute tuning?"},
+        {CAutoTuningWarningDlg::IDC_CONFIRM, CtlKind::DefButton, 21, 103, 50, 14, "确定"},
+        {CAutoTuningWarningDlg::IDC_CANCEL, CtlKind::Button, 79, 103, 50, 14, "取消"},
+    },
+};
+
+} // namespace
+
+CAutoTuningWarningDlg::CAutoTuningWarningDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    Item(IDC_PICTURE)->hide();
+    for (auto* label : findChildren<QLabel*>())
+        label->setWordWrap(true);
+    OnClicked(IDC_CONFIRM, [this] { OnConfirm(); });
+    OnClicked(IDC_CANCEL, [this] { BaseCancel(); });
+}
+
+bool CAutoTuningWarningDlg::OnInitDialog() {
+    return LoadXmlTexts(IDD, &m_font);
+}
+
+void CAutoTuningWarningDlg::OnPaint(QPainter& painter) {
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_PICTURE, 224);
+}
+
+void CAutoTuningWarningDlg::OnConfirm() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        for (const AutoTuningSets::DefaultWrite& w : AutoTuningSets::ConfirmWrites()) {
+            const bool ok = w.values.size() == 1 ? ex.Write(w.addr, w.values[0], w.tag)
+                                                 : ex.Write(w.addr, w.values, w.tag);
+            if (!ok)
+                return;
+        }
+    }
+    BaseOK();
+}

@@ -1,0 +1,92 @@
+#include "tuning/CAutotuningMovementWarningDlg.h"
+
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningLinks.h"
+#include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
+
+#include <QLabel>
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CAutotuningMovementWarningDlg::IDD,
+    235,
+    148,
+    "Autotuning-Movement of inertia Ratio setting Aixs",
+    {
+        {CAutotuningMovementWarningDlg::IDC_PICTURE, CtlKind::Picture, 7, 7, 20, 20},
+        {CAutotuningMovementWarningDlg::IDC_TITLE, CtlKind::Static, 45, 13, 87, 18, "Static"},
+        {1719, CtlKind::Static, 7, 33, 206, 18,
+         "If Movement of Inertia Ratio is not correctly set, vibration may be generated."},
+        {1720, CtlKind::Static, 7, 56, 195, 8, "Is Movement of Inertia Ratio correctly set?"},
+        {-1, CtlKind::GroupBox, 7, 69, 221, 54, ""},
+        {1721, CtlKind::Static, 18, 82, 163, 8, "Pn103:Movement of Inertia Ratio(0-20000)"},
+        {CAutotuningMovementWarningDlg::IDC_RATIO, CtlKind::Edit, 17, 95, 124, 14},
+        {-1, CtlKind::Static, 146, 99, 8, 8, "%"},
+        {CAutotuningMovementWarningDlg::IDC_BACK, CtlKind::Button, 68, 127, 50, 14, "Back"},
+        {CAutotuningMovementWarningDlg::IDC_NEXT, CtlKind::Button, 122, 127, 50, 14, "Next"},
+        {CAutotuningMovementWarningDlg::IDC_CANCEL, CtlKind::Button, 178, 127, 50, 14, "Cancel"},
+    },
+};
+
+} // namespace
+
+CAutotuningMovementWarningDlg::CAutotuningMovementWarningDlg(QWidget* parent)
+    : TuningDialog(kTemplate, parent) {
+    Item(IDC_PICTURE)->hide();
+    ItemAs<QLabel>(1719)->setWordWrap(true);
+    OnClicked(IDC_BACK, [this] { OnBack(); });
+    OnClicked(IDC_NEXT, [this] { OnNext(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+}
+
+bool CAutotuningMovementWarningDlg::OnInitDialog() {
+    if (!LoadXmlTexts(IDD, &m_font))
+        return false;
+    uint16_t ratio = 0;
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!ex.Read(0x103, ratio, 0x202C))
+            return false;
+    }
+    m_nInertiaRatio = ratio;
+    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    return true;
+}
+
+void CAutotuningMovementWarningDlg::OnPaint(QPainter& painter) {
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_PICTURE, 224);
+}
+
+void CAutotuningMovementWarningDlg::OnNext() {
+    m_nInertiaRatio = AtoiText(ItemText(IDC_RATIO));
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!ex.Write(0x103, m_nInertiaRatio, 0x1066))
+            return;
+    }
+    BaseOK();
+}
+
+void CAutotuningMovementWarningDlg::OnBack() {
+    BaseCancel();
+    if (m_nOpener == 0) {
+        CAutoTuningDlg conditions;
+        conditions.m_nLoadMoveSel = m_nLoadMoveSel;
+        conditions.m_nTuningMode = m_nTuningMode;
+        conditions.m_nMechanism = m_nMechanism;
+        conditions.m_nMoveDistance = m_nMoveDistance;
+        conditions.m_bHostReference = m_bHostReference;
+        conditions.DoModal();
+    } else if (m_nOpener == 1) {
+        TuningLinks::RunCustomTuningModeDialog(m_nCustomTuningMode, m_nMechanism);
+    }
+}
+
+void CAutotuningMovementWarningDlg::OnCancelButton() {
+    BaseCancel();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The main tuning window (dialog 316): modeless, kept in the main frame's slot and deleting itself when its
+// window is destroyed. It shows and edits the moment of inertia ratio Pn103, chooses whether autotuning runs
+// with a position reference from the host controller, and launches the identification wizard (modal), the
+// autotuning conditions (modeless, owned by this window) and the advanced adjustment (modal).
+
+#include "tuning/TuningDialog.h"
+
+class CTuningAxis2Dlg : public TuningDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 316 };
+    enum {
+        IDC_PRECAUTION = 1642,
+        IDC_IDENTIFY = 1646,
+        IDC_EDIT_RATIO = 1647,
+        IDC_RATIO = 1648,
+        IDC_ARROW = 1649,
+        IDC_POSITION_REFERENCE = 1651,
+        IDC_NO_REFERENCE = 1652,
+        IDC_DIAGRAM = 1653,
+        IDC_AUTOTUNING = 1654,
+        IDC_ADVANCED = 1655,
+        IDC_FINISH = 1656,
+    };
+
+    explicit CTuningAxis2Dlg(QWidget* parent = nullptr);
+    ~CTuningAxis2Dlg() override;
+
+    int m_nReferenceMode = 0; // 1 position reference input, 0 none
+    int m_nInertiaRatio = 0;
+    QFont m_font;
+
+    void OnPositionReference();
+    void OnNoReference();
+    void OnEditInertiaRatio();
+    void OnIdentify();
+    void OnAutoTuning();
+    void OnAdvanced();
+    void OnFinish();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnDestroy() override;
+    void PostNcDestroy() override;
+    void OnPaint(QPainter& painter) override;
+
+private:
+    void AutoTuningWithoutReference();
+    void AutoTuningWithReference();
+};

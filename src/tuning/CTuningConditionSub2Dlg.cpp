@@ -1,0 +1,110 @@
+#include "tuning/CTuningConditionSub2Dlg.h"
+
+#include "tuning/CTuningConditionSettingDlg.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/IdentificationMath.h"
+#include "tuning/TuningPictures.h"
+#include "uitext/DlgTexts.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+namespace {
+
+using D = CTuningConditionSub2Dlg;
+
+const DlgTemplate kTemplate{
+    D::IDD,
+    312,
+    236,
+    "",
+    {
+        {-1, CtlKind::GroupBox, 6, 6, 300, 150, ""},
+        {D::IDC_CAPTION, CtlKind::Static, 14, 18, 284, 20, "Transfer the reference to the servo drive."},
+        {D::IDC_PICTURE, CtlKind::Picture, 40, 44, 20, 20},
+        {D::IDC_START, CtlKind::Button, 60, 132, 80, 16, "Start"},
+        {D::IDC_CANCEL, CtlKind::Button, 170, 132, 80, 16, "Cancel"},
+        {D::IDC_PROGRESS, CtlKind::Progress, 14, 112, 284, 12},
+    },
+};
+
+} // namespace
+
+CTuningConditionSub2Dlg::CTuningConditionSub2Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent)
+    : TuningDialog(kTemplate, parent), m_pWizard(wizard) {
+    setWindowFlags(Qt::Widget);
+    Item(IDC_PICTURE)->hide();
+    OnClicked(IDC_START, [this] { OnStartDownload(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancelDownload(); });
+}
+
+bool CTuningConditionSub2Dlg::OnInitDialog() {
+    if (!LoadXmlTexts(IDD))
+        return false;
+    CreateDefaultDlgFont(&m_font);
+    Item(IDC_START)->setFont(m_font);
+    Item(IDC_CANCEL)->setFont(m_font);
+    auto* progress = ItemAs<QProgressBar>(IDC_PROGRESS);
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    EnableItem(IDC_CANCEL, false);
+    return true;
+}
+
+void CTuningConditionSub2Dlg::OnPaint(QPainter& painter) {
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_PICTURE, 334);
+}
+
+int CTuningConditionSub2Dlg::Progress() const {
+    return ItemAs<QProgressBar>(IDC_PROGRESS)->value();
+}
+
+void CTuningConditionSub2Dlg::OnCancelDownload() {
+    m_bDownloading = 0;
+}
+
+void CTuningConditionSub2Dlg::OnStartDownload() {
+    if (m_bBusy)
+        return;
+    EnableItem(IDC_CANCEL, true);
+    m_bDownloading = 1;
+    const IdentificationMath::Reference ref =
+        IdentificationMath::BuildReference(m_dAccel, m_dSpeed, m_nEncoderScale, m_nMotorKind);
+    m_dAccelIncrement = ref.accelIncrement;
+    m_dTopSpeed = ref.topSpeed;
+    m_nAccelSteps = ref.accelSteps;
+    m_nConstSteps = 2 * ref.accelSteps;
+
+    // The download holds the drive for a few seconds; only this page's Cancel stays usable meanwhile, and it
+    // is answered between the blocks.
+    m_bBusy = true;
+    EnableItem(IDC_START, false);
+    if (m_pWizard)
+        m_pWizard->EnableNavigation(false, false, false);
+    bool complete = false;
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::None}, DriveExchange::LinkRule::TestBefore);
+        for (int block = 0; block < IdentificationMath::kTableBlocks; ++block) {
+            QCoreApplication::processEvents();
+            if (!m_bDownloading)
+                break;
+            if (!ex.Write(IdentificationMath::BlockAddress(block),
+                          IdentificationMath::TableBlock(ref.values, block), 0x001A))
+                break;
+            ItemAs<QProgressBar>(IDC_PROGRESS)->setValue(block * 100 / 170);
+            TuningSleep(5);
+            complete = block == IdentificationMath::kTableBlocks - 1;
+        }
+    }
+    m_bBusy = false;
+    EnableItem(IDC_START, true);
+    if (m_pWizard)
+        m_pWizard->EnableNavigation(true, false, true);
+    if (!complete)
+        return;
+    EnableItem(IDC_CANCEL, false);
+    if (m_pWizard)
+        m_pWizard->EnableNext(true);
+    m_bDownloading = 0;
+}

@@ -1,0 +1,157 @@
+#include "tuning/CTuningLessDlg.h"
+
+#include "tuning/DigitCells.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningPictures.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CTuningLessDlg::IDD,
+    195,
+    226,
+    "",
+    {
+        {CTuningLessDlg::IDC_GROUP, CtlKind::GroupBox, 7, 7, 181, 189, "Static"},
+        {-1, CtlKind::Static, 13, 23, 105, 8, "Set the turningless level."},
+        {-1, CtlKind::Static, 13, 34, 169, 8, "Lower the level until the vibration stops."},
+        {CTuningLessDlg::IDC_PICTURE, CtlKind::Picture, 26, 48, 71, 140},
+        {CTuningLessDlg::IDC_UP, CtlKind::Button, 114, 61, 18, 18},
+        {CTuningLessDlg::IDC_DOWN, CtlKind::Button, 114, 80, 18, 18},
+        {CTuningLessDlg::IDC_FINISH, CtlKind::Button, 84, 199, 50, 14},
+        {CTuningLessDlg::IDC_CANCEL, CtlKind::Button, 138, 199, 50, 14},
+    },
+};
+
+} // namespace
+
+CTuningLessDlg::CTuningLessDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    Item(IDC_PICTURE)->hide();
+    OnClicked(IDC_UP, [this] { OnLevelUp(); });
+    OnClicked(IDC_DOWN, [this] { OnLevelDown(); });
+    OnClicked(IDC_FINISH, [this] { OnFinish(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+}
+
+int CTuningLessDlg::GetLevelBitmapId(int level) {
+    return level >= 1 && level <= 7 ? 250 + level : 0;
+}
+
+bool CTuningLessDlg::OnInitDialog() {
+    ExchangeLock hold;
+    if (!LoadXmlTexts(IDD)) {
+        m_bReady = 0;
+        return false;
+    }
+    TuningPictures::SetBitmap(Item(IDC_UP), 249);
+    TuningPictures::SetBitmap(Item(IDC_DOWN), 247);
+    DriveExchange ex({.icon = MsgIcon::Error});
+    uint16_t prohibit = 0, pn170 = 0, level = 0, mode = 0;
+    if (!ex.Read(0x2020, prohibit, 0x211D)) {
+        m_bReady = 0;
+        return false;
+    }
+    if (prohibit == 1) {
+        m_bReady = 0;
+        ShowMessageUnlocked("无法进行设置，伺服处于写保护状态，请将其关闭!", MsgIcon::Error);
+        return false;
+    }
+    if (!ex.Read(0x170, pn170, 0x211E)) {
+        m_bReady = 0;
+        return false;
+    }
+    if ((pn170 & 0xF) == 0) {
+        m_bReady = 0;
+        ShowMessageUnlocked("This function cannot be excuted with the following parameter setting.\r\n1. The "
+                            "tuning-less level setting has been disabled. (Pn170.0digit)",
+                            MsgIcon::Error);
+        return false;
+    }
+    if (!ex.Read(0x20E0, level, 0x211F)) {
+        m_bReady = 0;
+        return false;
+    }
+    m_nLevel = level;
+    if (!ex.Write(0x2004, 0x1200, 0x118A)) {
+        m_bReady = 0;
+        return false;
+    }
+    m_bModeEntered = true;
+    if (!ex.Read(0x2004, mode, 0x2120)) {
+        m_bReady = 0;
+        return false;
+    }
+    if (mode != 0x1200) {
+        m_bReady = 0;
+        ShowMessageUnlocked("寄存器写入失败(0x2121)", MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+void CTuningLessDlg::OnPaint(QPainter& painter) {
+    if (const int id = GetLevelBitmapId(m_nLevel))
+        TuningPictures::DrawBitmap(painter, Item(IDC_PICTURE)->geometry().topLeft(), id);
+}
+
+void CTuningLessDlg::StepLevel(bool up) {
+    if (!m_bReady) {
+        ShowMessage("初始化错误!", MsgIcon::Error);
+        return;
+    }
+    m_nLevel = up ? DigitCells::StepUp(m_nLevel, 1, 7) : DigitCells::StepDown(m_nLevel, 1, 1);
+    repaint();
+    ExchangeLock hold;
+    DriveExchange ex({.icon = MsgIcon::Error});
+    ex.Write(0x20E0, m_nLevel, up ? 0x118B : 0x118D) && ex.Write(0x2005, 1, up ? 0x118C : 0x118E);
+}
+
+void CTuningLessDlg::OnLevelUp() {
+    StepLevel(true);
+}
+
+void CTuningLessDlg::OnLevelDown() {
+    StepLevel(false);
+}
+
+void CTuningLessDlg::OnFinish() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Error});
+        if (!(ex.Write(0x2005, 7, 0x118F) && ex.Wait(1000) && ex.Write(0x2004, 0, 0x1190)))
+            return;
+    }
+    m_bModeEntered = false;
+    BaseOK();
+}
+
+bool CTuningLessDlg::LeaveMode() {
+    ExchangeLock hold;
+    DriveExchange ex({.icon = MsgIcon::Error});
+    if (!ex.Write(0x2004, 0, 0x1191))
+        return false;
+    m_bModeEntered = false;
+    return true;
+}
+
+void CTuningLessDlg::OnCancelButton() {
+    if (LeaveMode())
+        BaseCancel();
+}
+
+void CTuningLessDlg::OnOK() {
+    // Enter, Escape and the close box leave the mode as the cancel button does, rather than leaving the drive
+    // in the tuning-less level mode with nobody to end it.
+    OnCancel();
+}
+
+void CTuningLessDlg::OnCancel() {
+    // The window closes even when the drive cannot be reached; the failure has been reported.
+    if (m_bModeEntered)
+        LeaveMode();
+    BaseCancel();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The tuning-less level (dialog 250), run modally by the "Tuning less level..." command: checks write
+// prohibition and the tuning-less setting, enters the drive's tuning-less level mode, applies each level step
+// at once, and stores the level (finish) or only leaves the mode (cancel).
+
+#include "tuning/TuningDialog.h"
+
+class CTuningLessDlg : public TuningDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 250 };
+    enum {
+        IDC_GROUP = 1238,
+        IDC_FINISH = 1239,
+        IDC_CANCEL = 1240,
+        IDC_PICTURE = 1241,
+        IDC_UP = 1242,
+        IDC_DOWN = 1243
+    };
+
+    explicit CTuningLessDlg(QWidget* parent = nullptr);
+
+    int m_nLevel = 1;
+    int m_bReady = 1;
+
+    // The picture of a level: 250 + level for 1..7, 0 (none) otherwise.
+    static int GetLevelBitmapId(int level);
+
+    void OnLevelUp();
+    void OnLevelDown();
+    void OnFinish();
+    void OnCancelButton();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnPaint(QPainter& painter) override;
+
+private:
+    void StepLevel(bool up);
+    bool LeaveMode();
+    // The drive is in the tuning-less level mode, entered by this dialog and not left yet.
+    bool m_bModeEntered = false;
+};

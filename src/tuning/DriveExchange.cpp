@@ -1,0 +1,126 @@
+#include "tuning/DriveExchange.h"
+
+#include "platform/GuiThread.h"
+#include "tuning/TuningHandOver.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+std::function<void(int)>& sleepHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+} // namespace
+
+Tag::Tag(int tag) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%04X", tag);
+    text = buf;
+}
+
+DriveExchange::DriveExchange(LinkErrorReport report, LinkRule rule)
+    : m_report(std::move(report)), m_rule(rule) {}
+
+void DriveExchange::Report(int result, const Tag& tag, const LinkErrorReport& report, LinkRule rule) {
+    if (result == 0)
+        return;
+    if (rule == LinkRule::TestBefore && result == kLinkFailed) {
+        if (!g_bConnected)
+            return;
+        LinkErrorReport shown = report;
+        shown.testConnected = false;
+        ReportLinkError(result, tag.text, shown);
+        return;
+    }
+    ReportLinkError(result, tag.text, report);
+}
+
+bool DriveExchange::Done(int rc, const Tag& tag) {
+    if (rc == 0)
+        return true;
+    m_result = rc;
+    Report(rc, tag, m_report, m_rule);
+    return false;
+}
+
+bool DriveExchange::Read(int addr, uint16_t& value, const Tag& tag) {
+    return Read(addr, 1, &value, tag);
+}
+
+bool DriveExchange::Read(int addr, int count, uint16_t* dest, const Tag& tag) {
+    return ok() && Done(ReadRegisters(addr, count, dest), tag);
+}
+
+bool DriveExchange::Read32(int addr, uint32_t& value, const Tag& tag) {
+    uint16_t regs[2] = {};
+    if (!Read(addr, 2, regs, tag))
+        return false;
+    value = static_cast<uint32_t>(regs[1]) << 16 | regs[0];
+    return true;
+}
+
+bool DriveExchange::Write(int addr, int value, const Tag& tag) {
+    return ok() && Done(WriteRegister(addr, static_cast<uint16_t>(value & 0xFFFF)), tag);
+}
+
+bool DriveExchange::Write(int addr, const std::vector<uint16_t>& values, const Tag& tag) {
+    return ok() && Done(WriteRegisters(addr, static_cast<int>(values.size()), values.data()), tag);
+}
+
+bool DriveExchange::Write32(int addr, uint32_t value, const Tag& tag) {
+    return Write(addr, {static_cast<uint16_t>(value & 0xFFFF), static_cast<uint16_t>(value >> 16)}, tag);
+}
+
+bool DriveExchange::ReadWithTexts(int addr, int count, uint16_t* dest, const std::string& timeoutText,
+                                  const std::string& unsupportedText) {
+    if (!ok())
+        return false;
+    const int rc = ReadRegisters(addr, count, dest);
+    if (rc == 0)
+        return true;
+    m_result = rc;
+    if (rc == kLinkFailed) {
+        LinkErrorReport report = m_report;
+        report.timeoutText = timeoutText;
+        Report(rc, "", report, m_rule);
+    } else if (rc == EMBBADEXC) {
+        ShowMessageUnlocked(unsupportedText, m_report.icon);
+    } else {
+        ShowMessageUnlocked(modbus_strerror(rc), m_report.icon);
+    }
+    return false;
+}
+
+bool DriveExchange::Wait(int ms) {
+    if (!ok())
+        return false;
+    TuningSleep(ms);
+    return true;
+}
+
+void TuningSleep(int ms) {
+    if (sleepHook()) {
+        sleepHook()(ms);
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (!GuiThread::isGuiThread() || !QCoreApplication::instance()) {
+        std::this_thread::sleep_until(deadline);
+        return;
+    }
+    // The windows keep painting and the polls' window updates keep arriving; clicks wait for the handler.
+    while (std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void SetTuningSleepHook(std::function<void(int)> hook) {
+    sleepHook() = std::move(hook);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// One handler's block of exchanges with the drive. Each step reports its own failure by the common rule
+// (ReportLinkError) with its tag and the block's report settings; after the first failure every later step
+// does nothing and answers false, so a handler chains its steps with && and stops at the first failure.
+//
+// The caller holds the exchange lock around the block (a CommLock::Guard, or the scheduler's hold in a
+// poll); a report releases every hold while its box is open and takes them back before it returns.
+
+#include "link/ModbusLink.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Holds the exchange lock for a scope (nothing when start-up has not made the lock).
+class ExchangeLock {
+public:
+    ExchangeLock() : m_lock(g_hCommMutex) {
+        if (m_lock)
+            m_lock->lock();
+    }
+    ~ExchangeLock() {
+        if (m_lock)
+            m_lock->unlock();
+    }
+    ExchangeLock(const ExchangeLock&) = delete;
+    ExchangeLock& operator=(const ExchangeLock&) = delete;
+
+private:
+    CommLock* m_lock;
+};
+
+// A call site's tag: a number is written as "0x" and four upper-case hexadecimal digits.
+struct Tag {
+    Tag(int tag);
+    Tag(const char* tag) : text(tag) {}
+    std::string text;
+};
+
+class DriveExchange {
+public:
+    // How a failed step is reported.
+    enum class LinkRule {
+        // The common rule: on 138 the link-lost hook, then the timeout box while still connected.
+        Common,
+        // The connected flag is tested when the failure comes back, before the hook: connected gives the hook
+        // and the box, not connected neither.
+        TestBefore,
+    };
+
+    explicit DriveExchange(LinkErrorReport report = {}, LinkRule rule = LinkRule::Common);
+
+    bool Read(int addr, uint16_t& value, const Tag& tag);
+    bool Read(int addr, int count, uint16_t* dest, const Tag& tag);
+    // Two registers as one value: second register << 16 | first register.
+    bool Read32(int addr, uint32_t& value, const Tag& tag);
+    // One register with the low 16 bits of value.
+    bool Write(int addr, int value, const Tag& tag);
+    bool Write(int addr, const std::vector<uint16_t>& values, const Tag& tag);
+    // Two registers, low word first.
+    bool Write32(int addr, uint32_t value, const Tag& tag);
+    // A read whose failure messages are texts of their own rather than the tag's.
+    bool ReadWithTexts(int addr, int count, uint16_t* dest, const std::string& timeoutText,
+                       const std::string& unsupportedText);
+    // A pause of the block (see TuningSleep), only while no step has failed.
+    bool Wait(int ms);
+
+    bool ok() const { return m_result == 0; }
+    int result() const { return m_result; }
+    // The settings for the steps that follow (a site may change the icon between steps).
+    LinkErrorReport& report() { return m_report; }
+
+    // Reports a failed result by the given settings and rule; 0 does nothing.
+    static void Report(int result, const Tag& tag, const LinkErrorReport& report, LinkRule rule);
+
+private:
+    bool Done(int rc, const Tag& tag);
+
+    LinkErrorReport m_report;
+    LinkRule m_rule;
+    int m_result = 0;
+};
+
+// The pauses of the tuning sequences. On the GUI thread the windows keep painting while it waits (user input
+// waits until the handler is done); elsewhere the thread sleeps. Tests install a hook that sees every pause
+// and decides how long it really takes.
+void TuningSleep(int ms);
+void SetTuningSleepHook(std::function<void(int ms)> hook);

@@ -1,0 +1,40 @@
+#pragma once
+// A saved set of tuning parameters: one register value per listed register, read from the drive in blocks
+// before a tuning function changes them and written back in blocks when the function is left without
+// keeping its result.
+
+#include <cstdint>
+#include <vector>
+
+class DriveExchange;
+
+// A run of consecutive registers read or written in one request, with its call site's tag.
+struct RegisterBlock {
+    int addr;
+    int count;
+    int tag;
+};
+
+class SavedGains {
+public:
+    explicit SavedGains(std::vector<int> registers);
+
+    const std::vector<int>& Registers() const { return m_registers; }
+    // The entry of a register, -1 when the set does not hold it.
+    int IndexOf(int addr) const;
+    // The value of a register (0 when the set does not hold it); entries hold 0..65535.
+    int Value(int addr) const;
+    void SetValue(int addr, int value);
+    int At(int index) const { return m_values.at(index); }
+    void SetAt(int index, int value) { m_values.at(index) = value & 0xFFFF; }
+
+    // Reads the blocks in order into their entries; false at the first failed read (entries read before it
+    // keep their new values). Every register of every block must be one of the set's.
+    bool ReadBlocks(DriveExchange& exchange, const std::vector<RegisterBlock>& blocks);
+    // Writes the blocks from their entries, in order; false at the first failed write.
+    bool WriteBlocks(DriveExchange& exchange, const std::vector<RegisterBlock>& blocks) const;
+
+private:
+    std::vector<int> m_registers;
+    std::vector<int> m_values;
+};

@@ -1,0 +1,233 @@
+#include "tuning/TuningDialog.h"
+
+#include "platform/ui/DialogRunner.h"
+#include "tuning/TuningHandOver.h"
+#include "uitext/DlgTexts.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+QFont TuningDialogFont() {
+    QFont font;
+    CreateDefaultDlgFont(&font);
+    return font;
+}
+
+TuningDialog::TuningDialog(const DlgTemplate& tpl, QWidget* parent)
+    : TemplateDialog(tpl, parent, TuningDialogFont()) {
+    // Enter is the dialog's OK command unless the template names a default button, as in the original
+    // dialogs; a focused button does not take it.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (!b->isDefault())
+            b->setAutoDefault(false);
+}
+
+bool TuningDialog::EnsureInit() {
+    if (!m_bInitDone) {
+        m_bInitDone = true;
+        m_bInitResult = OnInitDialog();
+    }
+    return m_bInitResult;
+}
+
+int TuningDialog::DoModal() {
+    EnsureInit();
+    const int result = DialogRunner::run(*this);
+    if (!m_bDestroyed) {
+        m_bDestroyed = true;
+        OnDestroy();
+    }
+    return result == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void TuningDialog::CreateModeless(QWidget* over) {
+    m_bModeless = true;
+    setWindowFlag(Qt::Dialog);
+    setModal(false);
+    EnsureInit();
+    show();
+    if (over)
+        move(over->geometry().center() - rect().center());
+}
+
+void TuningDialog::DestroyWindow() {
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    OnDestroy();
+    hide();
+    PostNcDestroy();
+}
+
+void TuningDialog::BaseOK() {
+    if (m_bModeless)
+        hide();
+    else
+        QDialog::done(QDialog::Accepted);
+}
+
+void TuningDialog::BaseCancel() {
+    if (m_bModeless)
+        hide();
+    else
+        QDialog::done(QDialog::Rejected);
+}
+
+void TuningDialog::accept() {
+    OnOK();
+}
+
+void TuningDialog::reject() {
+    OnCancel();
+}
+
+void TuningDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (b->isDefault() && b->isVisible()) {
+                if (b->isEnabled())
+                    b->click();
+                return;
+            }
+        OnOK();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        OnCancel();
+        return;
+    }
+    TemplateDialog::keyPressEvent(event);
+}
+
+void TuningDialog::paintEvent(QPaintEvent* event) {
+    TemplateDialog::paintEvent(event);
+    QPainter painter(this);
+    OnPaint(painter);
+}
+
+QAbstractButton* TuningDialog::Button(int id) const {
+    return qobject_cast<QAbstractButton*>(item(id));
+}
+
+void TuningDialog::OnClicked(int id, std::function<void()> handler) {
+    if (auto* b = Button(id))
+        connect(b, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
+void TuningDialog::Click(int id) {
+    if (auto* b = Button(id); b && b->isEnabled())
+        b->click();
+}
+
+void TuningDialog::SetItemText(int id, const std::string& text) {
+    QWidget* w = item(id);
+    const QString t = QString::fromStdString(text);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setTextFormat(Qt::PlainText);
+        l->setText(t);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(t);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        m->setPlainText(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(t);
+}
+
+namespace {
+std::string ItemTextOf(const QWidget* w) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text().toStdString();
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text().toStdString();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text().toStdString();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
+        return m->toPlainText().toStdString();
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title().toStdString();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText().toStdString();
+    return {};
+}
+} // namespace
+
+std::string TuningDialog::ItemText(int id) const {
+    return ItemTextOf(item(id));
+}
+
+void TuningDialog::EnableItem(int id, bool enable) {
+    if (QWidget* w = item(id))
+        w->setEnabled(enable);
+}
+
+bool TuningDialog::IsItemEnabled(int id) const {
+    const QWidget* w = item(id);
+    return w && w->isEnabled();
+}
+
+void TuningDialog::ShowItem(int id, bool show) {
+    if (QWidget* w = item(id))
+        w->setVisible(show);
+}
+
+bool TuningDialog::IsItemShown(int id) const {
+    const QWidget* w = item(id);
+    return w && !w->isHidden();
+}
+
+void TuningDialog::SetCheck(int id, bool checked) {
+    if (auto* b = Button(id)) {
+        // Two radio buttons of a group may both be cleared, as the original controls allow.
+        const bool exclusive = b->autoExclusive();
+        b->setAutoExclusive(false);
+        b->setChecked(checked);
+        b->setAutoExclusive(exclusive);
+    }
+}
+
+bool TuningDialog::IsChecked(int id) const {
+    const auto* b = Button(id);
+    return b && b->isChecked();
+}
+
+void TuningDialog::SetTextColor(int id, const QColor& color) {
+    if (QWidget* w = item(id)) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, color);
+        pal.setColor(QPalette::ButtonText, color);
+        w->setPalette(pal);
+    }
+}
+
+void TuningDialog::MakeSunkenPanel(int id, bool white) {
+    if (auto* label = itemAs<QLabel>(id)) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (white) {
+            label->setAutoFillBackground(true);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::Window, Qt::white);
+            label->setPalette(pal);
+        }
+    }
+}
+
+bool TuningDialog::LoadXmlTexts(int dlgId, QFont* fontTarget, MsgIcon icon) {
+    std::string err;
+    const bool ok = SetDlgCaptionFromXml(this, dlgId, err) &&
+                    (!fontTarget || SetDlgFontsAndMapsFromXml(this, dlgId, fontTarget, err)) &&
+                    SetDlgTextsFromXml(this, dlgId, err);
+    if (!ok)
+        ShowMessageUnlocked(err, icon);
+    return ok;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// What every tuning and vibration dialog shares: built from its template in the program's dialog font,
+// initialised once before it is first shown (OnInitDialog), run modally through DialogRunner (DoModal) or
+// created modeless (CreateModeless), and ended as the original dialogs were:
+//   - BaseOK / BaseCancel are the framework's OK and Cancel: a modal dialog ends with IDOK or IDCANCEL, a
+//     modeless one is only hidden;
+//   - OnOK / OnCancel are what Enter and Escape (and the close box) do; a dialog overrides them;
+//   - DestroyWindow ends a modeless dialog for good: OnDestroy, then PostNcDestroy (a self-deleting dialog
+//     clears its main-frame slot there and deletes itself). A modal dialog's OnDestroy runs when DoModal
+//     ends.
+
+#include "platform/MessageSink.h"
+#include "platform/ui/DialogTemplate.h"
+
+#include <QFont>
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+class QPainter;
+
+// The program's dialog font, as CreateDefaultDlgFont makes it.
+QFont TuningDialogFont();
+
+class TuningDialog : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit TuningDialog(const DlgTemplate& tpl, QWidget* parent = nullptr);
+
+    // Runs OnInitDialog the first time; later calls answer what it answered then.
+    bool EnsureInit();
+    // Initialises, runs the dialog modally and then its OnDestroy. IDOK or IDCANCEL.
+    int DoModal();
+    // Initialises and shows the dialog modeless, centred over `over` when given.
+    void CreateModeless(QWidget* over);
+    bool IsModeless() const { return m_bModeless; }
+    // Ends the window for good: OnDestroy, then PostNcDestroy. Once only.
+    void DestroyWindow();
+    bool IsWindowDestroyed() const { return m_bDestroyed; }
+
+    // The framework's OK and Cancel.
+    void BaseOK();
+    void BaseCancel();
+
+    // Controls by id.
+    QWidget* Item(int id) const { return item(id); }
+    template <class T> T* ItemAs(int id) const { return itemAs<T>(id); }
+    QAbstractButton* Button(int id) const;
+    void SetItemText(int id, const std::string& text);
+    std::string ItemText(int id) const;
+    void EnableItem(int id, bool enable);
+    bool IsItemEnabled(int id) const;
+    void ShowItem(int id, bool show);
+    bool IsItemShown(int id) const;
+    void SetCheck(int id, bool checked);
+    bool IsChecked(int id) const;
+    // Presses a button as a click does (tests and keyboard paths use it too).
+    void Click(int id);
+    void SetTextColor(int id, const QColor& color);
+    // A static shown as a white sunken panel.
+    void MakeSunkenPanel(int id, bool white);
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnDestroy() {}
+    // A self-deleting modeless dialog clears its slot and deletes itself here.
+    virtual void PostNcDestroy() {}
+    virtual void OnOK() { BaseOK(); }
+    virtual void OnCancel() { BaseCancel(); }
+    // Draws the dialog's pictures; called from paintEvent.
+    virtual void OnPaint(QPainter&) {}
+
+    // Connects a button's click to a handler.
+    void OnClicked(int id, std::function<void()> handler);
+
+    // The dialog's caption, (fonts from Special.xml into fontTarget when it is given) and control texts from
+    // the interface file, in that order; the first failure shows its text with `icon` and answers false.
+    bool LoadXmlTexts(int dlgId, QFont* fontTarget = nullptr, MsgIcon icon = MsgIcon::Error);
+
+    void accept() override;
+    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_bInitDone = false;
+    bool m_bInitResult = false;
+    bool m_bModeless = false;
+    bool m_bDestroyed = false;
+};

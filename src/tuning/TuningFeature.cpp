@@ -1,0 +1,75 @@
+#include "tuning/TuningFeature.h"
+
+#include "app/shell/Globals.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/CTuningAxisDlg.h"
+#include "tuning/CTuningConditionSettingDlg.h"
+#include "tuning/CTuningLessDlg.h"
+#include "tuning/CTuningPowerDlg.h"
+#include "tuning/CTuningWarningDlg.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningText.h"
+
+namespace {
+constexpr int kCommandTuningLessLevel = 32880;
+constexpr int kCommandTuning = 32891;
+} // namespace
+
+void RunTuningCommand(FrameServices& frame) {
+    CTuningWarningDlg warning;
+    if (warning.DoModal() != IDOK)
+        return;
+    uint16_t pn170 = 0, pn103 = 0;
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::None});
+        if (!(ex.Read(0x170, pn170, 0x20A5) && ex.Read(0x103, pn103, 0x20A6)))
+            return;
+    }
+    if ((pn170 & 0x000F) == 1) {
+        CTuningAxisDlg prompt;
+        prompt.m_strCurrent = TrText("1:使能Tuning-less调整", "1:Enable Tuning-less Function");
+        prompt.m_strChanged = TrText("0:禁止Tuning-less调整", "0:Disable Tuning-less Function");
+        if (prompt.DoModal() != IDOK || prompt.m_nChange != 1)
+            return;
+        {
+            ExchangeLock hold;
+            DriveExchange ex({.icon = MsgIcon::None});
+            if (!ex.Write(0x170, pn170 & 0xFFF0, 0x1107))
+                return;
+        }
+        CTuningPowerDlg notice;
+        notice.DoModal();
+        return;
+    }
+    if (frame.m_pTuningAxis2Dlg) {
+        frame.m_pTuningAxis2Dlg->show();
+        return;
+    }
+    auto* window = new CTuningAxis2Dlg(frame.FrameWindow());
+    FrameServices::SetSlot(frame.m_pTuningAxis2Dlg, window);
+    window->CreateModeless(frame.FrameWindow());
+}
+
+void RunTuningLessLevelCommand() {
+    CTuningLessDlg dlg;
+    dlg.DoModal();
+}
+
+PollRow TuningConditionPollRow(FrameServices& frame) {
+    return PollRow{[&frame] { return frame.m_pTuningConditionDlg != nullptr && g_bPollTuningCondition != 0; },
+                   [&frame] { frame.m_pTuningConditionDlg->PollIdentification(); }};
+}
+
+PollRow AutoTuningPollRow(FrameServices& frame) {
+    return PollRow{[&frame] { return frame.m_pAutoTuningAutomaticDlg != nullptr && g_bPollAutoTuning != 0; },
+                   [&frame] { frame.m_pAutoTuningAutomaticDlg->PollTuningStatus(); }};
+}
+
+void RegisterTuningFeature(FrameServices& frame) {
+    frame.SetCommandHandler(kCommandTuning, [&frame] { RunTuningCommand(frame); });
+    frame.SetCommandHandler(kCommandTuningLessLevel, [] { RunTuningLessLevelCommand(); });
+    frame.Scheduler().setRow(kRowTuningCondition, TuningConditionPollRow(frame));
+    frame.Scheduler().setRow(kRowAutoTuning, AutoTuningPollRow(frame));
+}

@@ -1,5 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
+#include "drivesim/TestRunBehaviours.h"
+
 namespace {
 
 void SetServo(SimSlave& slave, bool on) {
@@ -31,4 +33,5 @@ void InstallBasicBehaviours(SimSlave& slave) {
             SetServo(s, false);
         }
     });
+    InstallTestRunBehaviours(slave);
 }

@@ -48,12 +48,25 @@ public:
 
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
+    // The behaviour installed for addr (empty when none), so that a later behaviour can build on it.
+    WriteHook writeHook(int addr) const;
+
+    // Sets a register once `delay` has passed: the change shows from the first bus request after that. A
+    // later call for the same register replaces a pending one; cancelLater drops it.
+    void setLater(int addr, uint16_t value, std::chrono::milliseconds delay);
+    void cancelLater(int addr);
+
+    // The drive restarts: it answers no request for `duration`.
+    void goSilent(std::chrono::milliseconds duration);
+    bool isSilent() const;
 
     // For the bus: a read that brings moving registers up to date first, and a write that runs the hooks.
     std::vector<uint16_t> readFromBus(int addr, int count);
     void writeFromBus(int addr, const std::vector<uint16_t>& values);
 
 private:
+    void applyDueLocked();
+
     struct Motion {
         int centre;
         int amplitude;
@@ -67,4 +80,6 @@ private:
     std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
+    std::map<int, std::pair<std::chrono::steady_clock::time_point, uint16_t>> m_later;
+    std::chrono::steady_clock::time_point m_silentUntil{};
 };

@@ -1,0 +1,20 @@
+#pragma once
+// The entry of a new axis name. The caller sets m_strName before running it and reads it after OK.
+
+#include "setup/SetupDialog.h"
+
+class QLineEdit;
+
+class CAxisNameUpdDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 220;
+    explicit CAxisNameUpdDlg(QWidget* parent = nullptr);
+
+    QString m_strName;
+    QLineEdit* m_edit;
+
+protected:
+    bool OnInitDialog() override;
+    void accept() override;
+};

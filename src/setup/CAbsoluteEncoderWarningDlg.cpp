@@ -5,7 +5,7 @@ const DlgTemplate kTemplate{
     CAbsoluteEncoderWarningDlg::IDD,
     267,
     183,
-    "",
+    "Absolute Encoder Reset",
     {
         {1213, CtlKind::Picture, 7, 7, 28, 25},
         {1214, CtlKind::Static, 42, 14, 218, 12, "Static"},

@@ -14,7 +14,9 @@ public:
     QString m_strName;
     QLineEdit* m_edit;
 
+    // OK: the edit's text becomes the name.
+    void accept() override;
+
 protected:
     bool OnInitDialog() override;
-    void accept() override;
 };

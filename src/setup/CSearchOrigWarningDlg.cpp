@@ -5,7 +5,7 @@ const DlgTemplate kTemplate{
     CSearchOrigWarningDlg::IDD,
     315,
     211,
-    "",
+    "Origin Search",
     {
         {1246, CtlKind::Picture, 7, 7, 28, 25},
         {1247, CtlKind::Static, 42, 14, 264, 12, "Static"},

@@ -7,7 +7,7 @@ const DlgTemplate kTemplate{
     CWarningDlg::IDD,
     278,
     146,
-    "",
+    "Software Reset",
     {
         {1211, CtlKind::Picture, 7, 7, 28, 25},
         {1212, CtlKind::Static, 42, 14, 228, 12, "Static"},

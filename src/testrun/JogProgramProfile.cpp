@@ -75,7 +75,8 @@ bool BuildJogProgramProfile(const JogProgramConditions& c, JogProgramProfile* pr
         for (double sign : {c.pattern == 2 ? 1.0 : -1.0, c.pattern == 2 ? -1.0 : 1.0})
             for (int i = 0; i < n; ++i)
                 Append(*profile, m, sign);
-    profile->totalTime = static_cast<int>(std::trunc(profile->times.back() + 0.5));
+    const double total = std::trunc(profile->times.back() + 0.5);
+    profile->totalTime = total < INT_MAX ? static_cast<int>(total) : INT_MAX;
     return true;
 }
 

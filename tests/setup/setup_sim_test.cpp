@@ -15,6 +15,7 @@
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupCommands.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,20 @@ TEST_F(SetupSim, WiringCheckPollReportsItsOwnTexts) {
     EXPECT_EQ(m_frame->m_nLinkLost, 1);
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"读取线圈状态Modbus通讯中断(0x2128)!"});
     EXPECT_EQ(BitmapOf(dlg.item(1176)), Bmp::kLo) << "indicators keep what they showed";
+}
+
+TEST_F(SetupSim, WiringIndicatorsFollowAPollOnAnotherThread) {
+    CWireCheckDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    FrameServices::ModalSlot<CWireCheckDlg> slot(m_frame->m_pWireCheckDlg, &dlg);
+    m_drive->set(0xE006, 0x0001);
+    // The poll thread hands the pictures over without waiting for the GUI thread.
+    std::thread poll([&] { m_frame->Tick(50); });
+    poll.join();
+    EXPECT_EQ(BitmapOf(dlg.item(1176)), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BitmapOf(dlg.item(1176)), Bmp::kHi);
+    EXPECT_EQ(BitmapOf(dlg.item(1184)), Bmp::kLo);
 }
 
 TEST_F(SetupSim, SoftwareResetIsRefusedWhileTheServoIsOn) {

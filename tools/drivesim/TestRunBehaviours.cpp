@@ -24,8 +24,9 @@ void StartMotion(SimSlave& s, uint16_t function, uint16_t command) {
         // A found origin is searched again by the next move.
         s.set(kOriginStatus, 0);
         s.setLater(kOriginStatus, 1, kOriginSearchTime);
-    } else if (function == kFunctionProgramJog && s.get(kProgramStatus) != 1) {
-        // The program's repeated run command does not restart it.
+    } else if (function == kFunctionProgramJog && s.get(kProgramStatus) == 0) {
+        // Only an idle program starts: the repeated run command neither restarts a running one nor a finished
+        // one, which waits for the stop command.
         s.set(kProgramStatus, 1);
         s.setLater(kProgramStatus, 2, kProgramRunTime);
     }

@@ -136,23 +136,24 @@ TEST_F(EepromSim, DownloadWritesTheImageAndTheTextsWordByWord) {
     EXPECT_EQ(stored[1], 0x201);
 }
 
-TEST_F(EepromSim, AWriteThatFailsOrNeverEndsIsAFailure) {
+TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
     auto dlg = Open();
-    m_drive->onWrite(0x2001, [](SimSlave& s, int, uint16_t) { s.set(SetupRegs::kEepromStatus, 2); });
-    EXPECT_EQ(dlg->DownloadImage(), 0);
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
-
     // Busy for good: a hundred status reads, then the failure (the waits are not slept here).
     std::vector<std::chrono::milliseconds> waits;
     SetDriveWaitHook([&](std::chrono::milliseconds ms) { waits.push_back(ms); });
-    m_drive->onWrite(0x2001, [](SimSlave& s, int, uint16_t) { s.set(SetupRegs::kEepromStatus, 1); });
-    m_messages.clear();
+    m_drive->setFunctionsNeverComplete(true);
     m_sim.clearLog();
     EXPECT_EQ(dlg->DownloadImage(), 0);
     EXPECT_EQ(ReadsOf(0x2082), 100);
     EXPECT_EQ(waits.size(), 100u) << "100 ms before the words, then 500 ms between status reads";
     EXPECT_EQ(waits.front(), std::chrono::milliseconds(100));
     EXPECT_EQ(waits.back(), std::chrono::milliseconds(500));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
+
+    m_drive->setFunctionsNeverComplete(false);
+    m_drive->onWrite(0x2001, [](SimSlave& s, int, uint16_t) { s.set(SetupRegs::kEepromStatus, 2); });
+    m_messages.clear();
+    EXPECT_EQ(dlg->DownloadImage(), 0);
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
 }
 

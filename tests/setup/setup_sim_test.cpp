@@ -236,7 +236,7 @@ TEST_F(SetupSim, AbsoluteEncoderSetupSendsNothingWhenTheConfirmationIsCancelled)
 }
 
 TEST_F(SetupSim, AbsoluteEncoderSetupThatNeverEndsIsReported) {
-    m_drive->onWrite(0x2001, {}); // a drive that takes the command and never finishes
+    m_drive->setFunctionsNeverComplete(true);
     bool timedOut = false;
     CommLock::Guard hold(*g_hCommMutex);
     EXPECT_FALSE(AbsEncoderSetup::Run(300ms, &timedOut));

@@ -9,6 +9,8 @@ namespace {
 constexpr int kCurrentAlarm = 0xE50A;
 
 void FinishAbsEncoderSetup(SimSlave& s) {
+    if (s.functionsNeverComplete())
+        return;
     s.setLater(DriveRegs::kFunction, 0, kAbsEncoderSetupTime);
     // The encoder alarms (A.8xx) go with the multiturn data.
     if ((s.get(kCurrentAlarm) & 0xF00) == 0x800)
@@ -16,6 +18,8 @@ void FinishAbsEncoderSetup(SimSlave& s) {
 }
 
 void Restart(SimSlave& s) {
+    if (s.functionsNeverComplete())
+        return;
     // The drive comes back with no function and the servo off.
     s.writeFromBus(DriveRegs::kFunction, {0});
     const int tenths = s.get(kRestartTenths);
@@ -24,6 +28,8 @@ void Restart(SimSlave& s) {
 
 void TransferEeprom(SimSlave& s, bool write) {
     s.set(kEepromStatus, 1);
+    if (s.functionsNeverComplete())
+        return;
     if (s.get(kEepromArea) != 0 || s.get(kEepromKey) != 0x7E) {
         s.setLater(kEepromStatus, 2, write ? kEepromWriteTime : kEepromReadTime);
         return;

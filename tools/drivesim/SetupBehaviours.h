@@ -1,7 +1,8 @@
 #pragma once
 // The setup functions of the drive: absolute encoder setup, software reset, the write prohibition setting and
 // the encoder EEPROM transfers. The axis name (0x3000..) and the wiring inputs and outputs (0xE006, 0xE007)
-// are plain registers a test sets.
+// are plain registers a test sets. A drive set never to complete its functions leaves them hanging: the
+// absolute encoder setup keeps its function code, a transfer stays busy, a software reset does nothing.
 //
 // The simulator keeps what has no register of its own in a block the program never addresses (0x2E00..):
 // the encoder's EEPROM and the length of a restart.

@@ -3,6 +3,7 @@
 // themselves (monitor values), and the behaviours hooked to register writes from the bus.
 // Thread-safe: the simulator's thread serves the bus while a test reads and sets registers.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,11 @@ public:
     void keepFactoryParameters();
     void restoreFactoryParameters();
 
+    // A drive whose functions never complete: they keep their code in the function register and change
+    // nothing, as a drive that hangs would.
+    void setFunctionsNeverComplete(bool never) { m_neverComplete = never; }
+    bool functionsNeverComplete() const { return m_neverComplete; }
+
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
     // The behaviour installed for addr (empty when none), so that a later behaviour can build on it.
@@ -80,6 +86,7 @@ private:
     std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
+    std::atomic<bool> m_neverComplete{false};
     std::map<int, std::pair<std::chrono::steady_clock::time_point, uint16_t>> m_later;
     std::chrono::steady_clock::time_point m_silentUntil{};
 };

@@ -23,12 +23,14 @@ void StartMotion(SimSlave& s, uint16_t function, uint16_t command) {
     } else if (function == kFunctionOriginSearch) {
         // A found origin is searched again by the next move.
         s.set(kOriginStatus, 0);
-        s.setLater(kOriginStatus, 1, kOriginSearchTime);
+        if (!s.functionsNeverComplete())
+            s.setLater(kOriginStatus, 1, kOriginSearchTime);
     } else if (function == kFunctionProgramJog && s.get(kProgramStatus) == 0) {
         // Only an idle program starts: the repeated run command neither restarts a running one nor a finished
         // one, which waits for the stop command.
         s.set(kProgramStatus, 1);
-        s.setLater(kProgramStatus, 2, kProgramRunTime);
+        if (!s.functionsNeverComplete())
+            s.setLater(kProgramStatus, 2, kProgramRunTime);
     }
 }
 

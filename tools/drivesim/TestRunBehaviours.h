@@ -2,7 +2,8 @@
 // The test run functions of the drive: JOG, origin search and program JOG. Each is entered through the
 // function register and moves while the servo is on and the direction command (2 forward, 3 reverse) is
 // given; 0 stops the motion and, in these functions, leaves the servo on. A drive with an alarm does not
-// switch the servo on. The setup functions are installed with them (drivesim/SetupBehaviours.h).
+// switch the servo on. A drive set never to complete its functions never finds the origin and never ends
+// a program. The setup functions are installed with them (drivesim/SetupBehaviours.h).
 
 #include "drivesim/SimSlave.h"
 

@@ -1,8 +1,8 @@
 #include "testrun/CEditAxisDlg.h"
 
+#include "app/shell/UpDownButtons.h"
 #include "platform/MessageSink.h"
 #include "setup/LeadingInt.h"
-#include "testrun/SpinButtons.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLineEdit>
@@ -23,7 +23,7 @@ const DlgTemplate kTemplate{CEditAxisDlg::IDD,
                                 {1302, CtlKind::Static, 10, 30, 50, 8, "Input Value"},
                                 {kEdit, CtlKind::Edit, 62, 28, 50, 14},
                                 {kSpin, CtlKind::Custom, 112, 28, 10, 14, "",
-                                 [](QWidget* parent) { return new SpinButtons(parent); }},
+                                 [](QWidget* parent) { return new UpDownButtons(parent); }},
                                 {-1, CtlKind::Static, 126, 30, 30, 8, "min-1"},
                                 {-1, CtlKind::Static, 62, 46, 60, 8, "(1-10000)"},
                                 {1297, CtlKind::DefButton, 70, 65, 50, 14},
@@ -32,7 +32,7 @@ const DlgTemplate kTemplate{CEditAxisDlg::IDD,
 } // namespace
 
 CEditAxisDlg::CEditAxisDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_spin(qobject_cast<SpinButtons*>(item(kSpin))),
+    : SetupDialog(kTemplate, parent), m_spin(qobject_cast<UpDownButtons*>(item(kSpin))),
       m_edit(itemAs<QLineEdit>(kEdit)) {
     connect(itemAs<QPushButton>(1297), &QPushButton::clicked, this, &QDialog::accept);
     connect(itemAs<QPushButton>(1298), &QPushButton::clicked, this, &QDialog::reject);
@@ -45,7 +45,9 @@ bool CEditAxisDlg::OnInitDialog() {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
-    connect(m_spin, &SpinButtons::deltaPos, this, &CEditAxisDlg::OnDeltaPosSpin);
+    // With its range running upwards (1..10000) the control proposes +1 for its up arrow, the opposite of
+    // the buttons' default report.
+    connect(m_spin, &UpDownButtons::stepped, this, [this](int delta) { OnDeltaPosSpin(-delta); });
     return true;
 }
 

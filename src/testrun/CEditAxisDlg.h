@@ -5,7 +5,7 @@
 #include "setup/SetupDialog.h"
 
 class QLineEdit;
-class SpinButtons;
+class UpDownButtons;
 
 class CEditAxisDlg : public SetupDialog {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
     void OnDeltaPosSpin(int delta);
 
     QString m_strValue;
-    SpinButtons* m_spin;
+    UpDownButtons* m_spin;
     QLineEdit* m_edit;
 
     // OK: the edit's text becomes the value.

@@ -1,5 +1,6 @@
 #include "testrun/CJogOperationDlg.h"
 
+#include "app/shell/CMyButton.h"
 #include "app/shell/FrameServices.h"
 #include "app/shell/Globals.h"
 #include "setup/DriveSteps.h"
@@ -15,6 +16,10 @@
 #include <optional>
 
 namespace {
+QWidget* HoldButton(QWidget* parent) {
+    return new CMyButton(parent);
+}
+
 constexpr int kSpeedLabel = 1279;
 constexpr int kSpeedValue = 1280;
 constexpr int kSpeedButton = 1281;
@@ -41,8 +46,8 @@ const DlgTemplate kTemplate{CJogOperationDlg::IDD,
                                 {kLamp, CtlKind::Button, 21, 84, 14, 14},
                                 {kServoState, CtlKind::Static, 37, 85, 70, 13},
                                 {kServoButton, CtlKind::Button, 129, 71, 47, 39},
-                                {kForward, CtlKind::Button, 38, 121, 47, 39},
-                                {kReverse, CtlKind::Button, 102, 121, 47, 39},
+                                {kForward, CtlKind::Custom, 38, 121, 47, 39, "", HoldButton},
+                                {kReverse, CtlKind::Custom, 102, 121, 47, 39, "", HoldButton},
                             }};
 
 LinkErrorReport None() {
@@ -55,8 +60,8 @@ LinkErrorReport Warn() {
 
 CJogOperationDlg::CJogOperationDlg(QWidget* parent)
     : SetupDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
-      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<QPushButton>(kForward)),
-      m_btnReverse(itemAs<QPushButton>(kReverse)), m_stcServoState(itemAs<QLabel>(kServoState)),
+      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
+      m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcServoState(itemAs<QLabel>(kServoState)),
       m_stcJogSpeed(itemAs<QLabel>(kSpeedValue)) {
     m_btnServoLamp->setFlat(true);
     m_btnServoLamp->setFocusPolicy(Qt::NoFocus);
@@ -76,7 +81,7 @@ bool CJogOperationDlg::OnInitDialog() {
         return false;
     }
     CreateDefaultDlgFont(&m_font);
-    for (QPushButton* b : {m_btnServo, m_btnForward, m_btnReverse})
+    for (QPushButton* b : std::initializer_list<QPushButton*>{m_btnServo, m_btnForward, m_btnReverse})
         b->setFont(m_font);
     SetBitmap(m_btnServo, Bmp::kMotorOff);
     SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
@@ -110,10 +115,10 @@ bool CJogOperationDlg::OnInitDialog() {
     m_strJogSpeed = QString::number(speed);
     m_stcJogSpeed->setText(m_strJogSpeed);
 
-    connect(m_btnForward, &QPushButton::pressed, this, [this] { OnDirectionDown(1); });
-    connect(m_btnForward, &QPushButton::released, this, [this] { OnDirectionUp(1); });
-    connect(m_btnReverse, &QPushButton::pressed, this, [this] { OnDirectionDown(2); });
-    connect(m_btnReverse, &QPushButton::released, this, [this] { OnDirectionUp(2); });
+    m_btnForward->m_pTarget = this;
+    m_btnForward->m_nPayload = 1;
+    m_btnReverse->m_pTarget = this;
+    m_btnReverse->m_nPayload = 2;
     g_bPollJogOperation = 1;
     return true;
 }
@@ -260,4 +265,16 @@ void CJogOperationDlg::done(int result) {
             frame->m_pJogOperationDlg = nullptr;
     }
     deleteLater();
+}
+
+bool CJogOperationDlg::event(QEvent* e) {
+    if (e->type() == CMyButton::kPressed || e->type() == CMyButton::kReleased) {
+        const int direction = *static_cast<CMyButton::HoldEvent*>(e)->payload();
+        if (e->type() == CMyButton::kPressed)
+            OnDirectionDown(direction);
+        else
+            OnDirectionUp(direction);
+        return true;
+    }
+    return SetupDialog::event(e);
 }

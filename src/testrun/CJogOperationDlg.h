@@ -12,6 +12,7 @@
 #include <QFont>
 #include <atomic>
 
+class CMyButton;
 class QLabel;
 class QPushButton;
 
@@ -35,10 +36,10 @@ public:
     QPushButton* m_btnServoLamp;
     QPushButton* m_btnServo;
     int m_bServoOn = 0;
-    QPushButton* m_btnForward;
+    CMyButton* m_btnForward;
     std::atomic<int> m_nJogDirection{0};
     int m_bReenterJog = 0;
-    QPushButton* m_btnReverse;
+    CMyButton* m_btnReverse;
     std::atomic<int> m_bJogHeld{0};
     QString m_strJogSpeed = QStringLiteral("500");
     int m_nMotorKind = 0;
@@ -48,6 +49,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The direction buttons' press and release.
+    bool event(QEvent* event) override;
     // OK, Cancel and the close box: the window goes, the JOG function is left and the dialog deletes itself.
     void done(int result) override;
 

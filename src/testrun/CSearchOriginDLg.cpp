@@ -1,5 +1,6 @@
 #include "testrun/CSearchOriginDLg.h"
 
+#include "app/shell/CMyButton.h"
 #include "app/shell/Globals.h"
 #include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"
@@ -12,6 +13,10 @@
 #include <optional>
 
 namespace {
+QWidget* HoldButton(QWidget* parent) {
+    return new CMyButton(parent);
+}
+
 constexpr int kSearchState = 1287;
 constexpr int kServoState = 1288;
 constexpr int kLamp = 1253;
@@ -32,8 +37,8 @@ const DlgTemplate kTemplate{CSearchOriginDLg::IDD,
                                 {kLamp, CtlKind::Button, 16, 68, 16, 14},
                                 {kServoState, CtlKind::Static, 35, 68, 70, 16},
                                 {kServoButton, CtlKind::Button, 110, 62, 50, 48},
-                                {kForward, CtlKind::Button, 34, 120, 50, 48, "FORWARD"},
-                                {kReverse, CtlKind::Button, 89, 120, 50, 48, "REVERSE"},
+                                {kForward, CtlKind::Custom, 34, 120, 50, 48, "FORWARD", HoldButton},
+                                {kReverse, CtlKind::Custom, 89, 120, 50, 48, "REVERSE", HoldButton},
                             }};
 
 LinkErrorReport Site(MsgIcon icon) {
@@ -43,8 +48,8 @@ LinkErrorReport Site(MsgIcon icon) {
 
 CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
     : SetupDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
-      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<QPushButton>(kForward)),
-      m_btnReverse(itemAs<QPushButton>(kReverse)), m_stcSearchState(itemAs<QLabel>(kSearchState)),
+      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
+      m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcSearchState(itemAs<QLabel>(kSearchState)),
       m_stcServoState(itemAs<QLabel>(kServoState)) {
     m_btnServoLamp->setFlat(true);
     m_btnServoLamp->setFocusPolicy(Qt::NoFocus);
@@ -62,7 +67,7 @@ bool CSearchOriginDLg::OnInitDialog() {
         return false;
     }
     CreateDefaultDlgFont(&m_font);
-    for (QPushButton* b : {m_btnForward, m_btnReverse, m_btnServo})
+    for (QPushButton* b : std::initializer_list<QPushButton*>{m_btnForward, m_btnReverse, m_btnServo})
         b->setFont(m_font);
     SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
     SetBitmap(m_btnReverse, Bmp::kReverse);
@@ -82,10 +87,10 @@ bool CSearchOriginDLg::OnInitDialog() {
         return false;
     }
     m_strSearchState = "Origin Search not Excuted";
-    connect(m_btnForward, &QPushButton::pressed, this, [this] { OnDirectionDown(1); });
-    connect(m_btnForward, &QPushButton::released, this, [this] { OnDirectionUp(1); });
-    connect(m_btnReverse, &QPushButton::pressed, this, [this] { OnDirectionDown(2); });
-    connect(m_btnReverse, &QPushButton::released, this, [this] { OnDirectionUp(2); });
+    m_btnForward->m_pTarget = this;
+    m_btnForward->m_nPayload = 1;
+    m_btnReverse->m_pTarget = this;
+    m_btnReverse->m_nPayload = 2;
     g_bPollSearchOrigin = 1;
     return true;
 }
@@ -230,4 +235,16 @@ void CSearchOriginDLg::done(int result) {
         ReportStep(WriteStep(DriveReg::kFunction, 0, "0x1121", SiteReport(MsgIcon::Error)));
     }
     SetupDialog::done(result);
+}
+
+bool CSearchOriginDLg::event(QEvent* e) {
+    if (e->type() == CMyButton::kPressed || e->type() == CMyButton::kReleased) {
+        const int direction = *static_cast<CMyButton::HoldEvent*>(e)->payload();
+        if (e->type() == CMyButton::kPressed)
+            OnDirectionDown(direction);
+        else
+            OnDirectionUp(direction);
+        return true;
+    }
+    return SetupDialog::event(e);
 }

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <atomic>
 
+class CMyButton;
 class QLabel;
 class QPushButton;
 
@@ -30,8 +31,8 @@ public:
 
     QPushButton* m_btnServoLamp;
     QPushButton* m_btnServo;
-    QPushButton* m_btnForward;
-    QPushButton* m_btnReverse;
+    CMyButton* m_btnForward;
+    CMyButton* m_btnReverse;
     std::atomic<int> m_bServoOn{0};
     std::atomic<int> m_bJogHeld{0};
     std::atomic<int> m_nJogDirection{0};
@@ -43,6 +44,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The direction buttons' press and release.
+    bool event(QEvent* event) override;
     void done(int result) override;
 
 private:

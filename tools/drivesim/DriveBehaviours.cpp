@@ -1,5 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
+#include "drivesim/TraceBehaviours.h"
+
 namespace {
 
 void SetServo(SimSlave& slave, bool on) {
@@ -31,4 +33,5 @@ void InstallBasicBehaviours(SimSlave& slave) {
             SetServo(s, false);
         }
     });
+    InstallTraceBehaviours(slave);
 }

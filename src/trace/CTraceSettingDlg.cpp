@@ -1,11 +1,11 @@
 #include "trace/CTraceSettingDlg.h"
 
 #include "app/shell/Globals.h"
+#include "app/shell/UpDownButtons.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "trace/ColorButton.h"
-#include "trace/SpinArrows.h"
 #include "trace/TraceCodes.h"
 #include "trace/TraceColors.h"
 #include "uitext/DlgTexts.h"
@@ -62,7 +62,7 @@ QWidget* MakeColorButton(QWidget* parent) {
     return new ColorButton(parent);
 }
 QWidget* MakeSpin(QWidget* parent) {
-    return new SpinArrows(parent);
+    return new UpDownButtons(parent);
 }
 QWidget* MakeSunken(QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -189,8 +189,8 @@ CTraceSettingDlg::CTraceSettingDlg(QWidget* parent) : TemplateDialog(kTemplate, 
     m_editSamplingTime = itemAs<QLineEdit>(IDC_SAMPLING_TIME);
     m_chkHighPrecision = itemAs<QCheckBox>(IDC_HIGH_PRECISION);
     m_stcTotalTime = itemAs<QLabel>(IDC_TOTAL_TIME);
-    m_spinLevelA = itemAs<SpinArrows>(IDC_LEVEL_A_SPIN);
-    m_spinLevelB = itemAs<SpinArrows>(IDC_LEVEL_B_SPIN);
+    m_spinLevelA = itemAs<UpDownButtons>(IDC_LEVEL_A_SPIN);
+    m_spinLevelB = itemAs<UpDownButtons>(IDC_LEVEL_B_SPIN);
     // The axis label lists are never shown; their selected texts are handed back.
     m_cmbAxisA->hide();
     m_cmbAxisB->hide();
@@ -201,11 +201,11 @@ CTraceSettingDlg::CTraceSettingDlg(QWidget* parent) : TemplateDialog(kTemplate, 
     connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(itemAs<QPushButton>(IDC_SET), &QPushButton::clicked, this, &CTraceSettingDlg::OnClickedSetPreset);
     connect(m_chkHighPrecision, &QCheckBox::clicked, this, &CTraceSettingDlg::OnClickedHighPrecision);
-    connect(itemAs<SpinArrows>(IDC_SAMPLING_SPIN), &SpinArrows::deltaPos, this,
+    connect(itemAs<UpDownButtons>(IDC_SAMPLING_SPIN), &UpDownButtons::stepped, this,
             &CTraceSettingDlg::OnDeltaPosSamplingTime);
-    connect(m_spinLevelA, &SpinArrows::deltaPos, this, &CTraceSettingDlg::OnDeltaPosLevelA);
-    connect(m_spinLevelB, &SpinArrows::deltaPos, this, &CTraceSettingDlg::OnDeltaPosLevelB);
-    connect(itemAs<SpinArrows>(IDC_PRETRIGGER_SPIN), &SpinArrows::deltaPos, this,
+    connect(m_spinLevelA, &UpDownButtons::stepped, this, &CTraceSettingDlg::OnDeltaPosLevelA);
+    connect(m_spinLevelB, &UpDownButtons::stepped, this, &CTraceSettingDlg::OnDeltaPosLevelB);
+    connect(itemAs<UpDownButtons>(IDC_PRETRIGGER_SPIN), &UpDownButtons::stepped, this,
             &CTraceSettingDlg::OnDeltaPosPreTrigger);
     connect(m_cmbCondition, &QComboBox::activated, this, &CTraceSettingDlg::OnSelChangeCondition);
     connect(m_cmbTargetA, &QComboBox::activated, this, &CTraceSettingDlg::OnSelChangeTargetA);

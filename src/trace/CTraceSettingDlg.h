@@ -17,7 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class SpinArrows;
+class UpDownButtons;
 
 class CTraceSettingDlg : public TemplateDialog {
     Q_OBJECT
@@ -112,8 +112,8 @@ public:
     QLineEdit* m_editSamplingTime = nullptr;
     QCheckBox* m_chkHighPrecision = nullptr;
     QLabel* m_stcTotalTime = nullptr;
-    SpinArrows* m_spinLevelA = nullptr;
-    SpinArrows* m_spinLevelB = nullptr;
+    UpDownButtons* m_spinLevelA = nullptr;
+    UpDownButtons* m_spinLevelB = nullptr;
 
     // Values handed in and back.
     IndexMap m_mapPresets;

@@ -4,7 +4,6 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "trace/CTraceSettingDlg.h"
-#include "trace/SpinArrows.h"
 #include "trace/TraceDefinitions.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"

@@ -1,9 +1,9 @@
-#include "trace/SpinArrows.h"
+#include "app/shell/UpDownButtons.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SpinArrows::SpinArrows(QWidget* parent) : QWidget(parent) {
+UpDownButtons::UpDownButtons(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -11,9 +11,9 @@ SpinArrows::SpinArrows(QWidget* parent) : QWidget(parent) {
         auto* b = new QToolButton(this);
         b->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
         b->setAutoRepeat(true);
-        b->setFocusPolicy(Qt::NoFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        connect(b, &QToolButton::clicked, this, [this, delta] { emit deltaPos(delta); });
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, delta] { emit stepped(delta); });
         layout->addWidget(b);
     }
 }

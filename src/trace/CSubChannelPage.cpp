@@ -66,18 +66,20 @@ void SetTextColour(QWidget* w, const QColor& colour, bool blackBase = true) {
 } // namespace
 
 CSubChannelPage::CSubChannelPage(const Ids& ids, const std::array<uint32_t, 3>& colours)
-    : TemplateDialog(MakeTemplate(ids)), m_colors(colours), m_ids(ids) {
+    : m_colors(colours), m_ids(ids) {
+    const DlgTemplate tpl = MakeTemplate(ids);
+    BuildFromTemplate(this, tpl.controls, tpl.cx, tpl.cy, font());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     for (int k = 0; k < 3; ++k) {
         const ChannelIds& ch = m_ids.channels[k];
-        item(ch.frame)->lower();
+        GetDlgItem(this, ch.frame)->lower();
         // Each channel's Display and Hidden form a pair of their own.
         auto* pair = new QButtonGroup(this);
         for (int id : {ch.display, ch.hidden}) {
-            auto* radio = itemAs<QRadioButton>(id);
+            auto* radio = GetDlgItemAs<QRadioButton>(this, id);
             radio->setAutoExclusive(false);
             pair->addButton(radio);
             SetTextColour(radio, Qt::white, false);
@@ -92,12 +94,12 @@ CSubChannelPage::CSubChannelPage(const Ids& ids, const std::array<uint32_t, 3>& 
 bool CSubChannelPage::OnInitDialog() {
     for (int k = 0; k < 3; ++k) {
         const ChannelIds& ch = m_ids.channels[k];
-        auto* swatch = itemAs<ColorButton>(ch.color);
+        auto* swatch = GetDlgItemAs<ColorButton>(this, ch.color);
         swatch->setAutomatic(tr("Automatic"), ColorFromRef(m_colors[k]));
         swatch->enableOtherButton(tr("Other..."));
         swatch->setColor(ColorFromRef(m_colors[k]));
-        ShowChannel(k, itemAs<QLineEdit>(ch.name)->text(), false);
-        itemAs<QRadioButton>(ch.display)->setChecked(true);
+        ShowChannel(k, GetDlgItemAs<QLineEdit>(this, ch.name)->text(), false);
+        GetDlgItemAs<QRadioButton>(this, ch.display)->setChecked(true);
     }
     return true;
 }
@@ -108,23 +110,23 @@ void CSubChannelPage::ApplyColors() {
         const QColor colour = ColorFromRef(m_colors[k]);
         for (int id : {ch.labels[0], ch.labels[1], ch.name, ch.displayLabel, ch.hiddenLabel})
             if (id)
-                SetTextColour(item(id), colour);
+                SetTextColour(GetDlgItem(this, id), colour);
     }
 }
 
 void CSubChannelPage::SetColors(const std::array<uint32_t, 3>& colours) {
     m_colors = colours;
     for (int k = 0; k < 3; ++k)
-        itemAs<ColorButton>(m_ids.channels[k].color)->setColor(ColorFromRef(colours[k]));
+        GetDlgItemAs<ColorButton>(this, m_ids.channels[k].color)->setColor(ColorFromRef(colours[k]));
     ApplyColors();
     update();
 }
 
 void CSubChannelPage::ShowChannel(int channel, const QString& name, bool inUse) {
     const ChannelIds& ch = m_ids.channels[channel];
-    itemAs<QLineEdit>(ch.name)->setText(name);
+    GetDlgItemAs<QLineEdit>(this, ch.name)->setText(name);
     for (int id : {ch.display, ch.hidden, ch.displayLabel, ch.hiddenLabel})
-        item(id)->setEnabled(inUse);
+        GetDlgItem(this, id)->setEnabled(inUse);
 }
 
 void CSubChannelPage::OnClickedShow(int channel, bool show) {

@@ -12,7 +12,7 @@
 
 class CTracePicture;
 
-class CSubChannelPage : public TemplateDialog {
+class CSubChannelPage : public QWidget {
     Q_OBJECT
 public:
     struct ChannelIds {

@@ -29,10 +29,11 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CSubTriggerDlg::CSubTriggerDlg() : TemplateDialog(kTemplate) {
-    m_list = itemAs<QTreeWidget>(IDC_LIST);
-    m_stcCondition = itemAs<QLabel>(IDC_CONDITION);
-    m_stcPreTrigger = itemAs<QLabel>(IDC_PRETRIGGER);
+CSubTriggerDlg::CSubTriggerDlg() {
+    BuildFromTemplate(this, kTemplate.controls, kTemplate.cx, kTemplate.cy, font());
+    m_list = GetDlgItemAs<QTreeWidget>(this, IDC_LIST);
+    m_stcCondition = GetDlgItemAs<QLabel>(this, IDC_CONDITION);
+    m_stcPreTrigger = GetDlgItemAs<QLabel>(this, IDC_PRETRIGGER);
 }
 
 bool CSubTriggerDlg::OnInitDialog() {

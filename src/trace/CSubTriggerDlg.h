@@ -10,7 +10,7 @@
 class QLabel;
 class QTreeWidget;
 
-class CSubTriggerDlg : public TemplateDialog {
+class CSubTriggerDlg : public QWidget {
     Q_OBJECT
 public:
     enum {

@@ -40,11 +40,12 @@ DlgTemplate MakeTemplate(const CTraceMeasurePage::Ids& ids, const char* unit) {
 
 } // namespace
 
-CTraceMeasurePage::CTraceMeasurePage(const Ids& ids, const char* unit)
-    : TemplateDialog(MakeTemplate(ids, unit)), m_ids(ids) {
+CTraceMeasurePage::CTraceMeasurePage(const Ids& ids, const char* unit) : m_ids(ids) {
+    const DlgTemplate tpl = MakeTemplate(ids, unit);
+    BuildFromTemplate(this, tpl.controls, tpl.cx, tpl.cy, font());
     // The header button's text is the colour button's label.
     for (int id : {ids.colorA, ids.colorB})
-        if (auto* b = itemAs<ColorButton>(id))
+        if (auto* b = GetDlgItemAs<ColorButton>(this, id))
             b->setText(id == ids.colorA ? QStringLiteral("A") : QStringLiteral("B"));
 }
 
@@ -52,13 +53,13 @@ bool CTraceMeasurePage::OnInitDialog() {
     // The buttons are a legend of the cursor colours; nothing reads a colour back from them.
     const std::pair<int, uint32_t> legend[2] = {{m_ids.colorA, kColorA}, {m_ids.colorB, kColorB}};
     for (const auto& [id, colour] : legend) {
-        auto* b = itemAs<ColorButton>(id);
+        auto* b = GetDlgItemAs<ColorButton>(this, id);
         b->setAutomatic(tr("Automatic"), ColorFromRef(colour));
         b->enableOtherButton(tr("Other..."));
         b->setColumnsNumber(14);
         b->setColor(ColorFromRef(colour));
     }
-    if (auto* image = itemAs<QPushButton>(m_ids.image)) {
+    if (auto* image = GetDlgItemAs<QPushButton>(this, m_ids.image)) {
         image->setIcon(TraceIcon(m_ids.bitmap));
         image->setAutoDefault(false);
     }
@@ -66,7 +67,7 @@ bool CTraceMeasurePage::OnInitDialog() {
 }
 
 QLabel* CTraceMeasurePage::readout(int row, int column) const {
-    return itemAs<QLabel>(m_ids.rows[row - 1][column]);
+    return GetDlgItemAs<QLabel>(this, m_ids.rows[row - 1][column]);
 }
 
 void CTraceMeasurePage::ShowReadouts(int row, double a, double b) {
@@ -76,6 +77,6 @@ void CTraceMeasurePage::ShowReadouts(int row, double a, double b) {
 }
 
 void CTraceMeasurePage::SetUnit(int row, const std::string& unit) {
-    if (auto* l = itemAs<QLabel>(m_ids.units[row - 1]))
+    if (auto* l = GetDlgItemAs<QLabel>(this, m_ids.units[row - 1]))
         l->setText(QString::fromStdString(unit));
 }

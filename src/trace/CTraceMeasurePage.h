@@ -10,7 +10,7 @@
 class ColorButton;
 class QLabel;
 
-class CTraceMeasurePage : public TemplateDialog {
+class CTraceMeasurePage : public QWidget {
     Q_OBJECT
 public:
     struct Ids {

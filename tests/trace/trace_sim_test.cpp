@@ -302,6 +302,32 @@ TEST_F(TraceSimTest, ContinuousCaptureRearmsAfterEachFetchUntilStop) {
     EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
 }
 
+TEST_F(TraceSimTest, WhileTheTriggerDoesNotComeThePollOnlyAsksForTheStatus) {
+    CTraceDlg* dlg = Open();
+    // A rising edge of the servo-on input, which stays on: the drive waits for good.
+    Settings(*dlg, [](CTraceSettingDlg& s) {
+        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
+        s.OnSelChangeIO(2);
+        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
+        s.OnSelChangeTargetA();
+    });
+    ASSERT_EQ(dlg->m_settings.TriggerA, 0x121F);
+    dlg->OnStartStop();
+    m_sim.clearLog();
+    for (int i = 0; i < 40; ++i) {
+        m_frame.Tick();
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto log = m_sim.log();
+    EXPECT_EQ(log.size(), 8u) << "one status read every fifth tick";
+    for (const SimRequest& r : log)
+        EXPECT_EQ(r.address, 0x2205);
+    EXPECT_EQ(g_bPollTrace.load(), 1);
+    EXPECT_TRUE(m_messages.texts().empty());
+    dlg->OnStartStop();
+    EXPECT_EQ(m_sim.log().back().address, 0x2006);
+}
+
 TEST_F(TraceSimTest, SilentDriveStopsThePollWithItsMessageAndNothingHangs) {
     CTraceDlg* dlg = Open();
     Settings(*dlg, SpeedTorqueSettings);

@@ -188,15 +188,16 @@ std::array<std::vector<int>*, 6> CTraceDlg::CaptureLists() {
 }
 
 bool CTraceDlg::OnInitDialog() {
+    // The pages and the two windows are set up whatever happens to the dialog's own initialisation.
+    m_pTriggerPage->OnInitDialog();
+    m_pDataPage->OnInitDialog();
+    m_pIOPage->OnInitDialog();
     const bool ok = [this] {
         std::string err;
         if (!SetDlgCaptionFromXml(this, IDD, err)) {
             ShowMessage(err, MsgIcon::Error);
             return false;
         }
-        m_pTriggerPage->OnInitDialog();
-        m_pDataPage->OnInitDialog();
-        m_pIOPage->OnInitDialog();
         if (!SetDlgTextsFromXml(this, IDD, err)) {
             ShowMessage(err, MsgIcon::Error);
             return false;

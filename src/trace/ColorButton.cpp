@@ -31,7 +31,8 @@ ColorButton::ColorButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_menu = new QMenu(this);
     setMenu(m_menu);
-    rebuildMenu();
+    // The swatches are made when the menu opens, so that setting a button up costs nothing.
+    connect(m_menu, &QMenu::aboutToShow, this, &ColorButton::rebuildMenu);
 }
 
 void ColorButton::setColor(const QColor& colour) {
@@ -42,17 +43,14 @@ void ColorButton::setColor(const QColor& colour) {
 void ColorButton::setAutomatic(const QString& label, const QColor& colour) {
     m_automaticLabel = label;
     m_automaticColor = colour;
-    rebuildMenu();
 }
 
 void ColorButton::enableOtherButton(const QString& label) {
     m_otherLabel = label;
-    rebuildMenu();
 }
 
 void ColorButton::setColumnsNumber(int columns) {
     m_columns = columns > 0 ? columns : 1;
-    rebuildMenu();
 }
 
 void ColorButton::pick(const QColor& colour) {

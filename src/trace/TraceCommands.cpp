@@ -19,7 +19,6 @@ void OnTrace(FrameServices& frame) {
     }
     QWidget* window = frame.FrameWindow();
     auto* dlg = new CTraceDlg(&frame, window);
-    dlg->setWindowFlag(Qt::Dialog);
     {
         CommLock::Guard guard(*g_hCommMutex);
         frame.m_pTraceDlg = dlg;

@@ -2,6 +2,7 @@
 
 #include "drivesim/AlarmBehaviours.h"
 #include "drivesim/TestRunBehaviours.h"
+#include "drivesim/TraceBehaviours.h"
 
 namespace {
 
@@ -37,4 +38,5 @@ void InstallBasicBehaviours(SimSlave& slave) {
         }
     });
     InstallTestRunBehaviours(slave);
+    InstallTraceBehaviours(slave);
 }

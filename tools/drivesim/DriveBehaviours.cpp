@@ -1,5 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
+#include "drivesim/RealtimeBehaviours.h"
+
 namespace {
 
 void SetServo(SimSlave& slave, bool on) {
@@ -16,6 +18,7 @@ void SetServo(SimSlave& slave, bool on) {
 } // namespace
 
 void InstallBasicBehaviours(SimSlave& slave) {
+    InstallRealtimeBehaviours(slave);
     slave.onWrite(DriveRegs::kCommand, [](SimSlave& s, int, uint16_t value) {
         if (value == DriveRegs::kCommandExecute &&
             s.get(DriveRegs::kFunction) == DriveRegs::kFunctionParaInit)

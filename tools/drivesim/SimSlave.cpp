@@ -108,7 +108,25 @@ void SimSlave::onWrite(int addr, WriteHook hook) {
         m_hooks.erase(addr & 0xFFFF);
 }
 
+void SimSlave::onRead(int addr, int count, ReadHook hook) {
+    std::lock_guard lk(m_mutex);
+    if (hook)
+        m_readHooks[addr & 0xFFFF] = {count, std::move(hook)};
+    else
+        m_readHooks.erase(addr & 0xFFFF);
+}
+
 std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
+    std::vector<ReadHook> due;
+    {
+        std::lock_guard lk(m_mutex);
+        for (const auto& [first, entry] : m_readHooks)
+            if (first < addr + count && addr < first + entry.first)
+                due.push_back(entry.second);
+    }
+    // Outside the lock: a hook sets registers through this object.
+    for (const ReadHook& hook : due)
+        hook(*this);
     {
         std::lock_guard lk(m_mutex);
         const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_epoch).count();

@@ -83,14 +83,18 @@ void RealtimeCapture::write(SimSlave& slave, long long words) {
     slave.set(kWriteIndex, static_cast<uint16_t>(m_nWritten % kRingLength));
 }
 
-void RealtimeCapture::update(SimSlave& slave) {
-    std::lock_guard lk(m_mutex);
+void RealtimeCapture::takeCommands(SimSlave& slave) {
     const int function = slave.get(kTraceFunction);
     if (function == kFunctionRealtime && slave.get(kTraceCommand) == 1 &&
         slave.get(kCaptureMode) == kModeContinuous && slave.get(kSampleFormat) == kFormatPacked)
         start(slave);
     else if (m_bRunning && function != kFunctionRealtime)
         m_bRunning = false;
+}
+
+void RealtimeCapture::update(SimSlave& slave) {
+    std::lock_guard lk(m_mutex);
+    takeCommands(slave);
     if (!m_bRunning || m_bManual)
         return;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
@@ -105,6 +109,7 @@ void RealtimeCapture::setManualClock(bool manual) {
 
 void RealtimeCapture::advance(SimSlave& slave, int words) {
     std::lock_guard lk(m_mutex);
+    takeCommands(slave);
     if (m_bRunning)
         write(slave, words);
 }

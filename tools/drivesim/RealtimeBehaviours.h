@@ -38,7 +38,7 @@ class RealtimeCapture {
 public:
     // Takes a start or a stop that was programmed, and writes the words that are due.
     void update(SimSlave& slave);
-    // With the clock stopped, words are written only by advance().
+    // With the clock stopped, words are written only by advance() (which takes a programmed start first).
     void setManualClock(bool manual);
     void advance(SimSlave& slave, int words);
     bool running() const;
@@ -48,6 +48,8 @@ public:
     static uint16_t Word(int dataSource, int ioSource, long long n, int cycle);
 
 private:
+    // Takes a start or stop programmed since the last look.
+    void takeCommands(SimSlave& slave);
     void start(SimSlave& slave);
     void write(SimSlave& slave, long long words);
 

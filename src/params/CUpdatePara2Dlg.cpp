@@ -10,27 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/shell/UpDownButtons.h"
+
 namespace {
 
-// The up-down control: two arrow buttons stacked, not bound to the entry field.
 QWidget* CreateSpin(QWidget* parent) {
-    auto* spin = new QWidget(parent);
-    auto* layout = new QVBoxLayout(spin);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (Qt::ArrowType arrow : {Qt::UpArrow, Qt::DownArrow}) {
-        auto* b = new QToolButton(spin);
-        b->setArrowType(arrow);
-        b->setObjectName(arrow == Qt::UpArrow ? "up" : "down");
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(b);
-    }
-    return spin;
+    return new UpDownButtons(parent);
 }
 
 const DlgTemplate kTemplate{
@@ -62,10 +50,8 @@ CUpdatePara2Dlg::CUpdatePara2Dlg(QWidget* parent) : ParaDialog(kTemplate, parent
     m_editValue->setAlignment(Qt::AlignRight);
     connect(itemAs<QPushButton>(IDOK_BUTTON), &QPushButton::clicked, this, &CUpdatePara2Dlg::OnBnClickedOk);
     connect(itemAs<QPushButton>(IDCANCEL_BUTTON), &QPushButton::clicked, this, &QDialog::reject);
-    QWidget* spin = item(IDC_SPIN);
-    connect(spin->findChild<QToolButton*>("up"), &QToolButton::clicked, this, [this] { OnDeltaposSpin(-1); });
-    connect(spin->findChild<QToolButton*>("down"), &QToolButton::clicked, this,
-            [this] { OnDeltaposSpin(1); });
+    connect(static_cast<UpDownButtons*>(item(IDC_SPIN)), &UpDownButtons::stepped, this,
+            [this](int delta) { OnDeltaposSpin(delta); });
 }
 
 CUpdatePara2Dlg::~CUpdatePara2Dlg() = default;

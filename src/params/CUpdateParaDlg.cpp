@@ -6,11 +6,18 @@
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
+
+#include "app/shell/CBCGPComboBoxDropEx.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
+
+// The sub-setting lists widen their drop-down to the longest choice.
+QWidget* CreateDropList(QWidget* parent) {
+    return new CBCGPComboBoxDropEx(parent);
+}
 
 const DlgTemplate kTemplate{
     CUpdateParaDlg::IDD,
@@ -23,13 +30,13 @@ const DlgTemplate kTemplate{
         {CUpdateParaDlg::IDC_PARA_ID, CtlKind::ReadOnlyEdit, 20, 15, 55, 14, ""},
         {CUpdateParaDlg::IDC_PARA_NAME, CtlKind::ReadOnlyEdit, 89, 15, 207, 14, ""},
         {CUpdateParaDlg::IDC_SUB1_LABEL, CtlKind::Static, 18, 35, 270, 8, ""},
-        {CUpdateParaDlg::IDC_SUB1, CtlKind::DropList, 18, 48, 279, 79, ""},
+        {CUpdateParaDlg::IDC_SUB1, CtlKind::Custom, 18, 48, 279, 79, "", CreateDropList},
         {CUpdateParaDlg::IDC_SUB2_LABEL, CtlKind::Static, 18, 73, 270, 8, ""},
-        {CUpdateParaDlg::IDC_SUB2, CtlKind::DropList, 18, 85, 279, 59, ""},
+        {CUpdateParaDlg::IDC_SUB2, CtlKind::Custom, 18, 85, 279, 59, "", CreateDropList},
         {CUpdateParaDlg::IDC_SUB3_LABEL, CtlKind::Static, 18, 112, 270, 8, ""},
-        {CUpdateParaDlg::IDC_SUB3, CtlKind::DropList, 18, 126, 279, 51, ""},
+        {CUpdateParaDlg::IDC_SUB3, CtlKind::Custom, 18, 126, 279, 51, "", CreateDropList},
         {CUpdateParaDlg::IDC_SUB4_LABEL, CtlKind::Static, 18, 154, 270, 8, ""},
-        {CUpdateParaDlg::IDC_SUB4, CtlKind::DropList, 18, 167, 279, 50, ""},
+        {CUpdateParaDlg::IDC_SUB4, CtlKind::Custom, 18, 167, 279, 50, "", CreateDropList},
         {CUpdateParaDlg::IDC_VALUE, CtlKind::ReadOnlyEdit, 20, 193, 55, 14, ""},
     },
 };

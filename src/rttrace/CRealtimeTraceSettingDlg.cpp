@@ -1,6 +1,7 @@
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 
 #include "app/shell/Globals.h"
+#include "app/shell/UpDownButtons.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
@@ -8,7 +9,6 @@
 #include "rttrace/RealtimeTraceFeature.h"
 #include "rttrace/RtAxes.h"
 #include "rttrace/RtColorButton.h"
-#include "rttrace/RtUpDownArrows.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCheckBox>
@@ -28,7 +28,7 @@ QWidget* MakeColorButton(QWidget* parent) {
 }
 
 QWidget* MakeArrows(QWidget* parent) {
-    return new RtUpDownArrows(parent);
+    return new UpDownButtons(parent);
 }
 
 QWidget* MakeSunken(QWidget* parent) {
@@ -102,7 +102,7 @@ CRealtimeTraceSettingDlg::CRealtimeTraceSettingDlg(QWidget* parent) : TemplateDi
 
     for (int channel = 0; channel < 4; ++channel)
         connect(list(channel), &QComboBox::activated, this, [this, channel] { OnSelchangeChannel(channel); });
-    connect(itemAs<RtUpDownArrows>(IDC_PERIOD_SPIN), &RtUpDownArrows::stepped, this, &D::OnDeltaposSpin);
+    connect(itemAs<UpDownButtons>(IDC_PERIOD_SPIN), &UpDownButtons::stepped, this, &D::OnDeltaposSpin);
     connect(m_chkNoSave, &QCheckBox::clicked, this, &D::OnBnClickedNoSave);
     connect(m_btnBrowse, &QPushButton::clicked, this, &D::OnBnClickedBrowse);
     connect(m_sliderRedraw, &QSlider::valueChanged, this, &D::OnRedrawSlider);

@@ -1,5 +1,6 @@
 #include "drivesim/DriveBehaviours.h"
 
+#include "drivesim/AlarmBehaviours.h"
 #include "drivesim/RealtimeBehaviours.h"
 
 namespace {
@@ -27,6 +28,8 @@ void InstallBasicBehaviours(SimSlave& slave) {
             SetServo(s, true);
         else if (value == 0)
             SetServo(s, false);
+        else if (value == DriveRegs::kCommandExecute)
+            RunAlarmFunction(s, s.get(DriveRegs::kFunction));
     });
     slave.onWrite(DriveRegs::kFunction, [](SimSlave& s, int, uint16_t value) {
         if (value == 0) {

@@ -3,6 +3,7 @@
 // themselves (monitor values), and the behaviours hooked to register writes from the bus.
 // Thread-safe: the simulator's thread serves the bus while a test reads and sets registers.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,11 @@ public:
     void keepFactoryParameters();
     void restoreFactoryParameters();
 
+    // A drive whose functions never complete: they keep their code in the function register and change
+    // nothing, as a drive that hangs would.
+    void setFunctionsNeverComplete(bool never) { m_neverComplete = never; }
+    bool functionsNeverComplete() const { return m_neverComplete; }
+
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
     // Installs (or, with an empty hook, removes) the behaviour of a read touching addr..addr+count-1; a hook
@@ -74,4 +80,5 @@ private:
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
     std::map<int, std::pair<int, ReadHook>> m_readHooks; // first register -> count, hook
+    std::atomic<bool> m_neverComplete{false};
 };

@@ -288,7 +288,8 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         updatePicture();
         if (m_sampler.Start() != 0)
             return;
-        itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
+        // The text's own line end would push it off the middle of the box.
+        itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText().trimmed());
         SetBitmap(startStop, kStop);
         item(IDC_SETTINGS)->setEnabled(false);
         return;

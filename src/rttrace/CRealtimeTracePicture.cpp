@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -67,17 +68,29 @@ void CRealtimeTracePicture::drawNames(QPainter& p) {
     text(p, (f.plot.left() + f.plot.left() + f.plot.width()) / 2 - fm.horizontalAdvance(time) / 2, y10 + 30,
          time);
 
+    // A long name stays inside the picture: a value axis name is moved in from the edge, a legend name is
+    // shortened.
+    const int right = f.client.left() + f.client.width();
+    auto axisName = [&](const QString& name, int axisX) {
+        const int cx = fm.horizontalAdvance(name);
+        text(p, std::clamp(axisX - cx / 2, f.client.left(), std::max(f.client.left(), right - cx)),
+             y0 - cy - 10, name);
+    };
     p.setPen(m_clrData1);
-    text(p, x0 - fm.horizontalAdvance(m_strChannelName[0]) / 2, y0 - cy - 10, m_strChannelName[0]);
+    axisName(m_strChannelName[0], x0);
     p.setPen(m_clrData2);
-    text(p, x10 - fm.horizontalAdvance(m_strChannelName[1]) / 2, y0 - cy - 10, m_strChannelName[1]);
+    axisName(m_strChannelName[1], x10);
 
+    const int legendX = x7 + 80;
+    auto legendName = [&](const QString& name) {
+        return fm.elidedText(name, Qt::ElideRight, right - legendX);
+    };
     p.setPen(Pen(m_clrIO1));
     p.drawLine(x7, y10 + cy / 2 + 30, x7 + 60, y10 + cy / 2 + 30);
-    text(p, x7 + 80, y10 + 30, m_strChannelName[2]);
+    text(p, legendX, y10 + 30, legendName(m_strChannelName[2]));
     p.setPen(Pen(m_clrIO2));
     p.drawLine(x7, y10 + cy + 40, x7 + 60, y10 + cy + 40);
-    text(p, x7 + 80, y10 + cy / 2 + 40, m_strChannelName[3]);
+    text(p, legendX, y10 + cy / 2 + 40, legendName(m_strChannelName[3]));
 }
 
 void CRealtimeTracePicture::drawNormalFrame(QPainter& p) {

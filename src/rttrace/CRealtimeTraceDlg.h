@@ -15,14 +15,9 @@
 #include <QString>
 #include <array>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class QScrollBar;
 class CRealtimeTracePicture;
 class CRealTimeCursorDlg;
-class RtColorButton;
 
 class CRealtimeTraceDlg : public TemplateDialog {
     Q_OBJECT

@@ -119,7 +119,6 @@ int RealtimeSampler::Start() {
     g_bPollRealtimeTrace = 1;
     m_tLastPoll = m_clock();
     if (m_bSaveToFile) {
-        m_bSegmentProblemShown = false;
         WriteRecordHeader();
         OpenRecordSegment();
     }

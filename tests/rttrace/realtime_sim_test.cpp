@@ -36,6 +36,10 @@ protected:
                                                        ring == 0 ? c.io1 : c.io2, n, c.period * 8)));
         return v;
     }
+    static long Lines(const fs::path& p) {
+        const std::string text = Slurp(p);
+        return std::count(text.begin(), text.end(), '\n');
+    }
     static std::string Slurp(const fs::path& p) {
         std::ifstream f(p, std::ios::binary);
         std::stringstream ss;
@@ -314,6 +318,59 @@ TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {
     dlg->OnBnClickedStartStop();
     EXPECT_EQ(g_nRtSegmentNo, segment + 1);
     dlg->OnBnClickedStartStop();
+    fs::remove_all(dir);
+}
+
+TEST_F(RealtimeSim, EveryTwoHoursANewSegmentAndEveryDayTimeStartsAgain) {
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_rot_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    dlg->OnBnClickedStartStop();
+    const std::string stamp = dlg->Sampler().FileStamp();
+    const int first = g_nRtSegmentNo;
+    auto segment = [&](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "-%02d.cvs", number);
+        return dir / (stamp + name);
+    };
+    auto& model = dlg->Picture()->Model();
+    m_capture->advance(Drive(), 5);
+    m_frame.Poll();
+
+    // The poll that completes two hours: its lines go to the old segment, then the store is emptied and the
+    // next segment opened; time runs on.
+    g_nRtPollCount = RealtimeSampler::kSegmentPolls - 1;
+    m_capture->advance(Drive(), 3);
+    m_frame.Poll();
+    EXPECT_EQ(g_nRtSegmentNo, first + 1);
+    EXPECT_TRUE(model.Data1Values().empty());
+    EXPECT_EQ(model.Snapshot().timeTicks[0], 0u); // 80 ms lie in the first division
+    m_capture->advance(Drive(), 2);
+    m_frame.Poll();
+    EXPECT_EQ(model.SampleTimes(), (std::vector<unsigned long>{80, 90}));
+    const std::string head =
+        "FileType, Realtime Trace Data File\r\nDateTime, " + dlg->Sampler().StartDateTime() +
+        "\r\nRealtime Trace Data, DataTrace1-1, DataTrace2-3, IOTrace1-1, IOTrace2-34\r\n";
+    EXPECT_EQ(Lines(segment(first)), 3 + 8);
+
+    // The poll that completes a day rotates too, and starts time at 0 again.
+    g_nRtPollCount = RealtimeSampler::kDayPolls - 1;
+    m_capture->advance(Drive(), 4);
+    m_frame.Poll();
+    EXPECT_EQ(g_nRtPollCount, 0);
+    EXPECT_EQ(g_nRtSampleCount, 0);
+    EXPECT_EQ(g_nRtSegmentNo, first + 2);
+    m_capture->advance(Drive(), 1);
+    m_frame.Poll();
+    EXPECT_EQ(model.SampleTimes(), std::vector<unsigned long>{0});
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(Slurp(segment(first + 1)).substr(0, head.size()), head);
+    EXPECT_EQ(Lines(segment(first + 1)), 3 + 2 + 4);
+    EXPECT_EQ(Lines(segment(first + 2)), 3 + 1);
     fs::remove_all(dir);
 }
 

@@ -126,8 +126,7 @@ long long RealtimeCapture::wordsWritten() const {
 
 std::shared_ptr<RealtimeCapture> InstallRealtimeBehaviours(SimSlave& slave) {
     auto capture = std::make_shared<RealtimeCapture>();
-    auto update = [capture](SimSlave& s) { capture->update(s); };
-    slave.onRead(kWriteIndex, 1, update);
-    slave.onRead(kRing0, 2 * kRingLength, update);
+    // A reader asks for the write index before it reads the rings: the words up to it are then in place.
+    slave.onRead(kWriteIndex, [capture](SimSlave& s, int) { capture->update(s); });
     return capture;
 }

@@ -6,7 +6,7 @@
 // 1024 words each, and reports the position it writes next in 0x2206. 0x2006 = 0 stops it. The drive takes
 // the start command by clearing 0x2007, so a later start is seen as a new one.
 //
-// The capture advances when its registers are read: as many words as the time since the start gives. Tests
+// The capture advances when its write index is read: as many words as the time since the start gives. Tests
 // can stop the clock and produce words themselves. The signals are made up but look like a drive's: each
 // data source a waveform of its own (sine, triangle, clipped sine) with a little ripple, each IO source a
 // square wave.
@@ -63,5 +63,5 @@ private:
     int m_io[2] = {0, 0};
 };
 
-// Hooks the capture to reads of the write index and the rings; installing again replaces the capture.
+// Hooks the capture to reads of the write index; installing again replaces the capture.
 std::shared_ptr<RealtimeCapture> InstallRealtimeBehaviours(SimSlave& slave);

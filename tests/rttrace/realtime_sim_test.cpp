@@ -28,12 +28,11 @@ protected:
         m_sim.clearLog();
         return dlg;
     }
-    // The ring words the drive wrote for samples first .. first + count - 1.
-    std::vector<float> DriveValues(int ring, long long first, long long count, const RealtimeChoice& c = {}) {
+    // The values of the words the drive wrote into a ring for samples first .. first + count - 1.
+    std::vector<float> DriveValues(int ring, long long first, long long count) {
         std::vector<float> v;
         for (long long n = first; n < first + count; ++n)
-            v.push_back(Expected(RealtimeCapture::Word(ring == 0 ? c.data1 : c.data2,
-                                                       ring == 0 ? c.io1 : c.io2, n, c.period * 8)));
+            v.push_back(Expected(m_capture->Word(ring, n)));
         return v;
     }
     static long Lines(const fs::path& p) {
@@ -142,7 +141,7 @@ TEST_F(RealtimeSim, StartSamplesThroughTheSchedulerRowAndStop) {
     EXPECT_EQ(model.Data2Values(), DriveValues(1, 0, 1030));
     const auto bits = model.IO1Bits();
     for (long long n = 0; n < 1030; ++n)
-        ASSERT_EQ(bits[n], RealtimeCapture::Word(choice.data1, choice.io1, n, 80) >> 15) << n;
+        ASSERT_EQ(bits[n], m_capture->Word(0, n) >> 15) << n;
     const auto times = model.SampleTimes();
     EXPECT_EQ(times.back(), 1029u * 10);
     EXPECT_EQ(g_nRtSampleCount, 1030);
@@ -307,11 +306,10 @@ TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {
     std::snprintf(name, sizeof name, "-%02d.cvs", segment);
     std::string expected = "FileType, Realtime Trace Data File\r\nDateTime, " + date +
                            "\r\nRealtime Trace Data, DataTrace1-1, DataTrace2-3, IOTrace1-1, IOTrace2-0\r\n";
-    const auto d1 = DriveValues(0, 0, 12, choice);
-    const auto d2 = DriveValues(1, 0, 12, choice);
+    const auto d1 = DriveValues(0, 0, 12);
+    const auto d2 = DriveValues(1, 0, 12);
     for (int n = 0; n < 12; ++n)
-        RealtimeRecord::AppendSampleLine(expected, d1[n], d2[n],
-                                         RealtimeCapture::Word(choice.data1, choice.io1, n, 80) >> 15, 0);
+        RealtimeRecord::AppendSampleLine(expected, d1[n], d2[n], m_capture->Word(0, n) >> 15, 0);
     EXPECT_EQ(Slurp(dir / (stamp + name)), expected);
 
     // A second recording continues the segment numbers.

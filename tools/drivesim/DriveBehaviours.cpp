@@ -2,6 +2,7 @@
 
 #include "drivesim/AlarmBehaviours.h"
 #include "drivesim/RealtimeBehaviours.h"
+#include "drivesim/TraceBehaviours.h"
 
 namespace {
 
@@ -37,4 +38,5 @@ void InstallBasicBehaviours(SimSlave& slave) {
             SetServo(s, false);
         }
     });
+    InstallTraceBehaviours(slave);
 }

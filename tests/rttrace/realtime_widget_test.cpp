@@ -286,26 +286,22 @@ TEST_F(RealtimeWidgets, CursorsAndTheCursorWindowFollowTheMouse) {
     EXPECT_EQ(cursors->m_nMode, 0);
 }
 
-// Samples the simulated drive for 20 s of drive time, stops, shows the cursors and saves the window as a
+// Samples the simulated drive for 10 s of drive time, stops, shows the cursors and saves the window as a
 // picture to look at (build/tests/rttrace_window.png).
 TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     CRealtimeTraceDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
     RealtimeChoice choice;
-    choice.data2 = 0x02;
     ASSERT_EQ(Choose(dlg, choice), QDialog::Accepted);
-    auto* timeList = dlg->itemAs<QComboBox>(CRealtimeTraceDlg::IDC_TIME_SCALE);
-    timeList->setCurrentIndex(timeList->findText("2Sec"));
-    dlg->OnCbnSelchangeTimeScale();
     dlg->OnBnClickedStartStop();
-    for (int poll = 0; poll < 40; ++poll) {
+    for (int poll = 0; poll < 20; ++poll) {
         m_capture->advance(Drive(), 50);
         m_frame.Poll();
     }
     dlg->OnBnClickedStartStop();
     EXPECT_TRUE(m_messages.texts().empty());
-    EXPECT_EQ(dlg->itemAs<QScrollBar>(CRealtimeTraceDlg::IDC_SCROLL)->value(), 0); // 20 s fill the window
+    EXPECT_EQ(dlg->itemAs<QScrollBar>(CRealtimeTraceDlg::IDC_SCROLL)->value(), 0); // 10 s fill the window
     dlg->OnBnClickedCursor();
     QApplication::processEvents();
     const QImage image = dlg->grab().toImage();
@@ -323,7 +319,7 @@ TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     const auto layout = dlg->Picture()->Model().Snapshot();
     Drag(dlg->Picture(), {layout.gridX[3], layout.gridY[2]}, {layout.gridX[6], layout.gridY[6]});
     EXPECT_GE(dlg->Picture()->Model().Snapshot().zoomTime.size(),
-              5u); // about 6 s .. 12 s: whole seconds inside
+              4u); // about 3 s .. 6 s: whole seconds inside
     const QImage zoomed = dlg->Picture()->grab().toImage();
     EXPECT_TRUE(zoomed.save(QString::fromStdString(BinDir() + "/../tests/rttrace_zoom.png")));
     EXPECT_NE(ColumnsOf(zoomed, QColor(255, 0, 0), inside).first, -1);

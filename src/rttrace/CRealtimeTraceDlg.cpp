@@ -109,7 +109,7 @@ QString LocalTimeText() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
-    return QString::asprintf("%4d/%02d/%02d %02d:%02d:%02d\n", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+    return QString::asprintf("%4d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                              t.tm_hour, t.tm_min, t.tm_sec);
 }
 
@@ -288,8 +288,7 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         updatePicture();
         if (m_sampler.Start() != 0)
             return;
-        // The text's own line end would push it off the middle of the box.
-        itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText().trimmed());
+        itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
         SetBitmap(startStop, kStop);
         item(IDC_SETTINGS)->setEnabled(false);
         return;

@@ -81,6 +81,36 @@ TEST_F(RealtimeWidgets, RegistrationAttachesTheCommandAndTheRow) {
               RtButtonPictures::kStart);
 }
 
+TEST_F(RealtimeWidgets, TheScrollBarPagesThroughTheRecordedTime) {
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    RealtimePictureModel& model = dlg->Picture()->Model();
+    model.ResetData();
+    for (long long n = 0; n < 5600; n += 50) { // 56 s at 10 ms
+        std::vector<float> v(50, 1.0f);
+        std::vector<uint8_t> io(50, 0);
+        model.AppendSamples(v.data(), io.data(), v.data(), io.data(), 50, n, 10);
+    }
+    auto* timeList = dlg->itemAs<QComboBox>(CRealtimeTraceDlg::IDC_TIME_SCALE);
+    timeList->setCurrentIndex(timeList->findText("1Sec"));
+    dlg->OnCbnSelchangeTimeScale(); // the page of the latest sample: 50 s .. 60 s
+    auto* scroll = dlg->itemAs<QScrollBar>(CRealtimeTraceDlg::IDC_SCROLL);
+    EXPECT_EQ(scroll->maximum(), 50);
+    EXPECT_EQ(scroll->value(), 50);
+    scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd); // past the end: the range grows
+    EXPECT_EQ(scroll->maximum(), 51);
+    EXPECT_EQ(scroll->value(), 51);
+    EXPECT_EQ(model.Snapshot().timeTicks[0], 51000u);
+    scroll->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(scroll->value(), 50);
+    EXPECT_EQ(model.Snapshot().timeTicks[10], 60000u);
+
+    timeList->setCurrentIndex(timeList->findText("5Min"));
+    dlg->OnCbnSelchangeTimeScale(); // 0 .. 50 min: the whole recording on the first page
+    EXPECT_EQ(scroll->maximum(), 0);
+    EXPECT_EQ(model.Snapshot().timeTicks[10], 3000000u);
+}
+
 class SettingsDialog : public RealtimeFixture {
 protected:
     std::unique_ptr<CRealtimeTraceSettingDlg> Make(int level) {

@@ -41,6 +41,9 @@ public:
     // The framework's OK and Cancel.
     void BaseOK();
     void BaseCancel();
+    // Enter and Escape (and the close box): OnOK and OnCancel.
+    void accept() override;
+    void reject() override;
 
     // Controls by id.
     QWidget* Item(int id) const { return item(id); }
@@ -77,8 +80,6 @@ protected:
     // the interface file, in that order; the first failure shows its text with `icon` and answers false.
     bool LoadXmlTexts(int dlgId, QFont* fontTarget = nullptr, MsgIcon icon = MsgIcon::Error);
 
-    void accept() override;
-    void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "drivesim/RealtimeBehaviours.h"
 #include "drivesim/TestRunBehaviours.h"
 #include "drivesim/TraceBehaviours.h"
+#include "drivesim/TuningBehaviours.h"
 
 namespace {
 
@@ -41,4 +42,5 @@ void InstallBasicBehaviours(SimSlave& slave) {
     });
     InstallTestRunBehaviours(slave);
     InstallTraceBehaviours(slave);
+    InstallTuningBehaviours(slave);
 }

@@ -1,0 +1,311 @@
+// Autotuning against the simulated drive: the conditions, the saved tuning set, the default set, the movement
+// check, the run window with its poll, Finish, and the saved set written back when a run is abandoned.
+#include "tuning/AutoTuningProgress.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
+#include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/TuningFeature.h"
+#include "tuning/TuningFixture.h"
+#include "tuning/TuningPictures.h"
+
+#include <QComboBox>
+
+namespace {
+
+namespace P = AutoTuningProgress;
+using A = CAutoTuningAutomaticDlg;
+
+class AutoTuningTest : public TuningFixture {
+protected:
+    void SetUp() override {
+        TuningFixture::SetUp();
+        Connect();
+        RegisterTuningFeature(m_frame);
+        Drive().set(0x170, 0x1400);
+        ScriptResult(QDialog::Accepted);
+        m_frame.Command(32891);
+        ASSERT_NE(m_frame.m_pTuningAxis2Dlg, nullptr);
+    }
+
+    CAutoTuningDlg* OpenConditions(bool hostReference) {
+        CTuningAxis2Dlg* window = m_frame.m_pTuningAxis2Dlg;
+        window->Click(hostReference ? CTuningAxis2Dlg::IDC_POSITION_REFERENCE
+                                    : CTuningAxis2Dlg::IDC_NO_REFERENCE);
+        m_sim.clearLog();
+        window->Click(CTuningAxis2Dlg::IDC_AUTOTUNING);
+        return m_frame.m_pAutoTuningDlg;
+    }
+
+    // Polls the run window as the scheduler would until its flag drops (completion or a failed exchange).
+    int PollUntilStopped(A* run, int limit = 20) {
+        int polls = 0;
+        while (g_bPollAutoTuning && polls < limit) {
+            PollOnce([run] { run->PollTuningStatus(); });
+            ++polls;
+        }
+        return polls;
+    }
+
+    QColor Face(A* run, int id) { return TuningPictures::FaceColorOf(run->Item(id)); }
+    static QColor Colour(unsigned ref) { return TuningPictures::FromColorRef(ref); }
+};
+
+TEST_F(AutoTuningTest, DriveMovedRunFromConditionsToFinish) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"R 0x2020 1", "R 0x0139 1", "R 0x2090 1", "R 0x2091 1",
+                                               "R 0x2092 2", "R 0x2095 1", "R 0x020E 2", "R 0x0210 2",
+                                               "R 0xE705 2", "R 0xC022 2"}));
+    // 3000 x 1000 reference units through the 16/1 gear on a 2^24 encoder: 2.86 revolutions.
+    EXPECT_EQ(conditions->ItemText(CAutoTuningDlg::IDC_REFERENCE_UNITS), "3000000");
+    EXPECT_EQ(conditions->ItemText(CAutoTuningDlg::IDC_CONVERTED), "2.86");
+    EXPECT_EQ(conditions->ItemText(CAutoTuningDlg::IDC_UNIT), " r(ROTARY)");
+    EXPECT_EQ(conditions->ItemAs<QComboBox>(CAutoTuningDlg::IDC_MODE)->currentIndex(), 0);
+    EXPECT_EQ(conditions->ItemAs<QComboBox>(CAutoTuningDlg::IDC_MECHANISM)->currentIndex(), 1);
+
+    m_sim.clearLog();
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    EXPECT_FALSE(conditions->isVisible());
+    EXPECT_EQ(m_frame.m_pAutoTuningDlg, conditions); // hidden, still kept
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 17u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
+              (std::vector<std::string>{"W 0x2090 = 0", "W 0x2091 = 1", "W 0x2092 = 3000 0", "W 0x2095 = 2",
+                                        "R 0x0100 1"}));
+    EXPECT_EQ(log[11], "R 0x0140 8");
+    EXPECT_EQ(log[16], "R 0x040C 2");
+
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->m_nRunCommand, 2);
+    EXPECT_EQ(run->m_nSavedGains.Value(0x101), 2000);
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
+    EXPECT_EQ(Face(run, A::IDC_LAMP_WAITING), Colour(P::kDarkGrey));
+
+    m_sim.clearLog();
+    m_sleeps.clear();
+    run->Click(A::IDC_SERVO);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2000 = 0", "W 0x2000 = 4609", "W 0x2001 = 4"}));
+    EXPECT_EQ(m_sleeps, (std::vector<int>{50, 200}));
+    EXPECT_TRUE(run->IsItemEnabled(A::IDC_START));
+    EXPECT_EQ(TuningPictures::BitmapOf(run->Item(A::IDC_SERVO_LAMP)), 260);
+    EXPECT_EQ(Face(run, A::IDC_LAMP_WAITING), Colour(P::kGreen));
+
+    m_sim.clearLog();
+    run->Click(A::IDC_START);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2008 = 3", "W 0x2001 = 2"}));
+    EXPECT_EQ(g_bPollAutoTuning, 1);
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_BACK));
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Stop Tuning");
+
+    m_sim.clearLog();
+    const int polls = PollUntilStopped(run);
+    EXPECT_EQ(polls, 4); // 0x50, 0x60, 0x80, then complete
+    // Every poll reads the function registers and the status and writes the run command again.
+    const auto pollLog = Log();
+    ASSERT_EQ(pollLog.size(), 20u);
+    EXPECT_EQ(
+        std::vector<std::string>(pollLog.end() - 5, pollLog.end()),
+        (std::vector<std::string>{"R 0x1408 1", "R 0x1160 1", "R 0x1140 1", "R 0x2094 1", "W 0x2001 = 2"}));
+    EXPECT_TRUE(run->IsItemEnabled(A::IDC_FINISH));
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_SERVO));
+    EXPECT_EQ(Face(run, A::IDC_LAMP_COMPLETE), Colour(P::kGreen));
+    EXPECT_EQ(Face(run, A::IDC_ARROW_GAIN_SEARCH), Colour(P::kBlue));
+    EXPECT_EQ(TuningPictures::BitmapOf(run->Item(A::IDC_NOTCH_LAMP)), 260); // the drive set a notch filter
+
+    m_sim.clearLog();
+    m_sleeps.clear();
+    run->Click(A::IDC_FINISH);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2001 = 7", "W 0x2000 = 0", "W 0x2008 = 1"}));
+    EXPECT_EQ(m_sleeps, (std::vector<int>{2000}));
+    EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+    EXPECT_EQ(Drive().get(0x100), 600); // the tuned gain stays
+}
+
+TEST_F(AutoTuningTest, AbandonedRunWritesTheSavedSetBack) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_START);
+    PollUntilStopped(run);
+    ASSERT_EQ(Drive().get(0x100), 600);
+    m_sim.clearLog();
+    run->Click(A::IDC_CANCEL);
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), 25u);
+    EXPECT_EQ(writes[0], "W 0x2000 = 0");
+    EXPECT_EQ(writes[1], "W 0x2008 = 1");
+    EXPECT_EQ(writes[2], "W 0x0100 = 400");
+    EXPECT_EQ(writes[5], "W 0x0103 = 100");
+    EXPECT_EQ(writes[24], "W 0x040D = 70");
+    EXPECT_EQ(Drive().get(0x100), 400);
+    EXPECT_EQ(Drive().get(0x408), 0);
+    EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+}
+
+TEST_F(AutoTuningTest, StopAndServoOffThenTheDrivesFailureStatus) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_START);
+    m_sim.clearLog();
+    run->Click(A::IDC_START); // Stop
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2008 = 1", "W 0x2001 = 4"}));
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
+    // Servo off and on again enables Start again.
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_SERVO);
+    EXPECT_TRUE(run->IsItemEnabled(A::IDC_START));
+    run->Click(A::IDC_START);
+    // The drive reports a failed tuning: the message at every poll that reads it, the run goes on.
+    Drive().onWrite(0x2001, {});
+    Drive().set(0x2094, 0x11);
+    PollOnce([run] { run->PollTuningStatus(); });
+    PollOnce([run] { run->PollTuningStatus(); });
+    const std::string failure = "调谐失败.原因：调谐中无法再降低增益、定位完成后10秒内未输出/COIN信号";
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{failure, failure}));
+    EXPECT_EQ(g_bPollAutoTuning, 1);
+    // A failed poll exchange stops the polling silently.
+    m_sim.setFault(1, SimFault::exception(4));
+    PollOnce([run] { run->PollTuningStatus(); });
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_EQ(m_messages.texts().size(), 2u);
+    m_sim.clearFault(1);
+}
+
+TEST_F(AutoTuningTest, ShortDistanceIsRefusedAndNothingIsWritten) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->SetItemText(CAutoTuningDlg::IDC_DISTANCE, "100"); // 0.095 r
+    EXPECT_EQ(conditions->m_nMoveDistance, 100);
+    m_sim.clearLog();
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"The moving distance is greater than or equal to 0.5 r ."}));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(conditions->isVisible());
+    // Text without digits reads as 0, which is refused too; a negative distance of the same size passes.
+    conditions->SetItemText(CAutoTuningDlg::IDC_DISTANCE, "abc");
+    EXPECT_EQ(conditions->ItemText(CAutoTuningDlg::IDC_CONVERTED), "0.00");
+    conditions->SetItemText(CAutoTuningDlg::IDC_DISTANCE, "-3000");
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    EXPECT_EQ(Writes()[2], "W 0x2092 = 62536 65535");
+    ASSERT_NE(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+    EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg->m_nRunCommand, 3);
+}
+
+TEST_F(AutoTuningTest, DefaultSetIsWrittenByTheConfirmationThenRepeated) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_DEFAULT_PARAMS);
+    ScriptAs<CAutoTuningWarningDlg>([](CAutoTuningWarningDlg& d) {
+        d.Click(CAutoTuningWarningDlg::IDC_CONFIRM);
+        return d.result();
+    });
+    m_sim.clearLog();
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    const auto writes = Writes();
+    // 4 condition writes, 12 requests of the confirmation, 22 single repeat writes.
+    ASSERT_EQ(writes.size(), 4u + 12u + 22u);
+    EXPECT_EQ(writes[10], "W 0x0140 = 256 500 1000 1000 1000 500 700 1000");
+    EXPECT_EQ(writes[16], "W 0x0100 = 400");
+    EXPECT_EQ(writes[37], "W 0x040D = 70");
+    for (const auto& w : writes)
+        EXPECT_NE(w.rfind("W 0x0103", 0), 0u) << w;
+    EXPECT_NE(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+}
+
+TEST_F(AutoTuningTest, CancelledDefaultSetStillOpensTheRun) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_DEFAULT_PARAMS);
+    ScriptResult(QDialog::Rejected);
+    m_sim.clearLog();
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    EXPECT_EQ(Writes().size(), 4u);
+    EXPECT_NE(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+}
+
+TEST_F(AutoTuningTest, HostReferenceRunThroughTheMovementCheckOnAPollThread) {
+    CAutoTuningDlg* conditions = OpenConditions(true);
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(Log().size(), 24u); // the write prohibition and 23 reads
+    EXPECT_FALSE(conditions->IsItemShown(CAutoTuningDlg::IDC_DISTANCE));
+    ScriptAs<CAutotuningMovementWarningDlg>([](CAutotuningMovementWarningDlg& d) {
+        EXPECT_EQ(d.ItemText(CAutotuningMovementWarningDlg::IDC_RATIO), "100");
+        d.SetItemText(CAutotuningMovementWarningDlg::IDC_RATIO, "150%");
+        d.Click(CAutotuningMovementWarningDlg::IDC_NEXT);
+        return d.result();
+    });
+    m_sim.clearLog();
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    const auto log = Log();
+    EXPECT_EQ(log[0], "W 0x2091 = 1");
+    EXPECT_EQ(log[1], "W 0x2095 = 2");
+    EXPECT_EQ(log.size(), 2u + 12u + 2u); // the saved set without Pn103, then the check's read and write
+    EXPECT_EQ(log.back(), "W 0x0103 = 150");
+    EXPECT_TRUE(conditions->isVisible());
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->m_nSavedGains.Value(0x103), 150);
+    EXPECT_FALSE(run->IsItemShown(A::IDC_SERVO));
+
+    // The servo is off: Start refuses.
+    run->Click(A::IDC_START);
+    EXPECT_EQ(m_messages.texts().back(),
+              "This function cannot be executed under the following conditions.\nThe servo "
+              "is off.\n\nTurn on the servo, and execute again.");
+    Drive().set(0xE111, 1);
+    g_bConnected = 1;
+    m_sim.clearLog();
+    run->Click(A::IDC_START);
+    StartPolling();
+    ASSERT_TRUE(PumpUntil([run] { return run->IsItemEnabled(A::IDC_FINISH); }));
+    StopPolling();
+    const auto writes = Writes();
+    // The apply command goes out once, however many polls saw the drive waiting for it.
+    EXPECT_EQ(writes, (std::vector<std::string>{"W 0x2004 = 4610", "W 0x2005 = 1"}));
+    m_sim.clearLog();
+    run->Click(A::IDC_FINISH);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2005 = 7", "W 0x2004 = 0"}));
+    EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+}
+
+TEST_F(AutoTuningTest, BackShowsTheKeptConditionsOrOpensNewOnes) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    m_sim.clearLog();
+    run->Click(A::IDC_BACK);
+    EXPECT_TRUE(conditions->isVisible());
+    EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+    EXPECT_EQ(Writes()[0], "W 0x2000 = 0"); // closing without Finish restores
+    // The kept conditions dialog goes with Escape; Back then opens a new one from the run window's values.
+    conditions->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_frame.m_pAutoTuningDlg, nullptr);
+    m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_AUTOTUNING);
+    m_frame.m_pAutoTuningDlg->Click(CAutoTuningDlg::IDC_NEXT);
+    m_frame.m_pAutoTuningDlg->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_frame.m_pAutoTuningAutomaticDlg->Click(A::IDC_BACK);
+    ASSERT_NE(m_frame.m_pAutoTuningDlg, nullptr);
+    EXPECT_EQ(m_frame.m_pAutoTuningDlg->m_nMoveDistance, 3000);
+    EXPECT_EQ(m_frame.m_pAutoTuningDlg->ItemText(CAutoTuningDlg::IDC_CONVERTED), "2.86");
+}
+
+TEST_F(AutoTuningTest, ClosingTheTuningWindowTakesItsConditionsDialogAlong) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    ASSERT_NE(conditions, nullptr);
+    m_frame.m_pTuningAxis2Dlg->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_frame.m_pTuningAxis2Dlg, nullptr);
+    EXPECT_EQ(m_frame.m_pAutoTuningDlg, nullptr);
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -71,6 +72,8 @@ std::string RevReadyText() {
     return TrText("检测/反向测量准备...完成", "Identification/Rev Measurement Prep. Completed");
 }
 
+std::atomic<long long> g_runTimeLimitMs{CTuningConditionSub3Dlg::kDefaultRunTimeLimit.count()};
+
 DriveExchange HandlerExchange() {
     return DriveExchange({.icon = MsgIcon::Warning});
 }
@@ -103,6 +106,10 @@ bool CTuningConditionSub3Dlg::OnInitDialog() {
 void CTuningConditionSub3Dlg::OnPaint(QPainter& painter) {
     TuningPictures::DrawAtPlaceholder(painter, this, IDC_PICTURE, 336);
     TuningPictures::DrawAtPlaceholder(painter, this, IDC_ARROW, 272);
+}
+
+void CTuningConditionSub3Dlg::SetRunTimeLimit(std::chrono::milliseconds limit) {
+    g_runTimeLimitMs = limit.count();
 }
 
 void CTuningConditionSub3Dlg::SetForwardLamp(int on) {
@@ -219,7 +226,8 @@ void CTuningConditionSub3Dlg::PollIdentification() {
     }
     if (status <= 1) {
         // A capture that never ends is given up after a generous time, so the series can be started again.
-        if (std::chrono::steady_clock::now() - m_runStart < kRunTimeLimit)
+        if (std::chrono::steady_clock::now() - m_runStart <
+            std::chrono::milliseconds(g_runTimeLimitMs.load()))
             return;
         EndRun(forward);
         ShowMessageUnlocked(TrText("检测运行未在规定时间内完成，请重新执行。",

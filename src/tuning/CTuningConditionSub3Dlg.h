@@ -30,8 +30,9 @@ public:
         IDC_FORWARD_LAMP = 1807,
         IDC_REVERSE_LAMP = 1808,
     };
-    // The longest a run may take before its capture counts as lost.
-    static constexpr std::chrono::seconds kRunTimeLimit{15};
+    // The longest a run may take before its capture counts as lost (a few hundred milliseconds is usual).
+    static constexpr std::chrono::milliseconds kDefaultRunTimeLimit{15000};
+    static void SetRunTimeLimit(std::chrono::milliseconds limit);
 
     CTuningConditionSub3Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent);
 

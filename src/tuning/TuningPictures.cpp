@@ -629,12 +629,15 @@ void DrawAtPlaceholder(QPainter& painter, const QWidget* dialog, int placeholder
 }
 
 void SetBitmap(QWidget* widget, int id) {
-    if (!widget)
+    if (!widget || BitmapOf(widget) == id)
         return;
     widget->setProperty(kBitmapProperty, id);
     const QPixmap pix = Bitmap(id);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // A picture static takes the size of its picture, its top-left corner staying.
         label->setPixmap(pix);
+        if (!pix.isNull())
+            label->resize(pix.size());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setIcon(QIcon(pix));
         button->setIconSize(pix.size());

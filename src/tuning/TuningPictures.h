@@ -28,7 +28,8 @@ void DrawBitmap(QPainter& painter, const QPoint& at, int id, const QSize& size =
 // Draws the bitmap at the top-left corner of an invisible placeholder control of `dialog`.
 void DrawAtPlaceholder(QPainter& painter, const QWidget* dialog, int placeholderId, int bitmapId);
 
-// Puts a picture on a picture static (a QLabel) or a button (its icon) and records its number.
+// Puts a picture on a picture static (a QLabel, which takes the picture's size) or a button (its icon) and
+// records its number; setting the picture a widget already shows does nothing.
 void SetBitmap(QWidget* widget, int id);
 // The number last set on the widget, 0 when none.
 int BitmapOf(const QWidget* widget);

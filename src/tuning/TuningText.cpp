@@ -27,6 +27,21 @@ int AtoiText(const std::string& text) {
     return static_cast<int>(value);
 }
 
+bool ReadInteger(const std::string& text, int& value) {
+    const size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return false;
+    const size_t last = text.find_last_not_of(" \t");
+    const char* first = text.data() + begin + (text[begin] == '+' ? 1 : 0);
+    const char* end = text.data() + last + 1;
+    int parsed = 0;
+    const auto [stop, ec] = std::from_chars(first, end, parsed);
+    if (ec != std::errc() || stop != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
 double AtofText(const std::string& text) {
     // atof's reading, with '.' as the decimal point whatever the process locale is.
     size_t i = text.find_first_not_of(" \t\n\r\f\v");

@@ -1,0 +1,358 @@
+#include "vibration/CAntiResonanceDlg.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "tuning/DigitCells.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
+#include "vibration/CCustomTuningDlg.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+using D = CAntiResonanceDlg;
+
+// The step buttons: id, frequency (true) or damping gain, step, tags of the value write and the apply.
+struct StepButton {
+    int id;
+    bool frequency;
+    int step;
+    int valueTag;
+    int applyTag;
+};
+constexpr StepButton kSteps[] = {
+    {D::IDC_FREQ_UP_1000, true, 1000, 0x101B, 0x101C}, {D::IDC_FREQ_DOWN_1000, true, -1000, 0x101D, 0x101E},
+    {D::IDC_FREQ_UP_100, true, 100, 0x101E, 0x101F},   {D::IDC_FREQ_DOWN_100, true, -100, 0x1020, 0x1021},
+    {D::IDC_FREQ_UP_10, true, 10, 0x1022, 0x1023},     {D::IDC_FREQ_DOWN_10, true, -10, 0x1024, 0x1025},
+    {D::IDC_FREQ_UP_1, true, 1, 0x1026, 0x1027},       {D::IDC_FREQ_DOWN_1, true, -1, 0x1028, 0x1029},
+    {D::IDC_GAIN_UP_100, false, 100, 0x102A, 0x102B},  {D::IDC_GAIN_DOWN_100, false, -100, 0x102C, 0x102D},
+    {D::IDC_GAIN_UP_10, false, 10, 0x102E, 0x102F},    {D::IDC_GAIN_DOWN_10, false, -10, 0x1030, 0x1031},
+};
+
+std::vector<CtlTemplate> Controls() {
+    std::vector<CtlTemplate> c{
+        {D::IDC_GUIDE1, CtlKind::Static, 7, 7, 140, 36},
+        {D::IDC_GUIDE2, CtlKind::Static, 7, 55, 140, 36},
+        {D::IDC_GUIDE3, CtlKind::Static, 7, 103, 140, 36},
+        {D::IDC_GUIDE4, CtlKind::Static, 7, 151, 140, 36},
+        {1927, CtlKind::GroupBox, 160, 7, 327, 210, "Adjustment"},
+        {1928, CtlKind::Button, 168, 18, 110, 14, "Anti-res adj:inactive"},
+        {1929, CtlKind::GroupBox, 168, 36, 150, 34, "Frequency setting method"},
+        {D::IDC_AUTO_DETECT, CtlKind::Button, 174, 48, 66, 16, "Auto Detect"},
+        {D::IDC_MANUAL_SET, CtlKind::Button, 246, 48, 66, 16, "Manual Set"},
+        {1932, CtlKind::Static, 330, 44, 70, 10, "Before Adjustment"},
+        {D::IDC_BEFORE, CtlKind::Static, 400, 44, 40, 10, "----"},
+        {-1, CtlKind::Static, 444, 44, 20, 10, "[Hz]"},
+        {1934, CtlKind::Static, 168, 80, 100, 10, "<<Frequency>>"},
+        {-1, CtlKind::Static, 380, 100, 40, 10, "(1-2000)"},
+        {-1, CtlKind::Static, 424, 100, 20, 10, "[Hz]"},
+        {1964, CtlKind::Static, 168, 138, 100, 10, "<<Damping Gain>>"},
+        {-1, CtlKind::Static, 380, 158, 40, 10, "(0-300)"},
+        {-1, CtlKind::Static, 424, 158, 20, 10, "[%]"},
+        {D::IDC_START_ADJUST, CtlKind::Button, 380, 184, 100, 26, "Start Adjust"},
+        {D::IDC_CAUTION, CtlKind::Static, 7, 196, 140, 10, "<Caution>"},
+        {D::IDC_CAUTION_TEXT, CtlKind::Static, 7, 206, 150, 34,
+         "If a frequency significantly different from the value before adjustment is set, the current "
+         "anti-resonance control effect may be lost. Once the vibration problem is solved, do not increase "
+         "damping gain."},
+        {D::IDC_FINISH, CtlKind::Button, 383, 224, 50, 14, "Finish"},
+        {D::IDC_CANCEL, CtlKind::Button, 437, 224, 50, 14, "Cancel"},
+    };
+    // Two rows of six digit cells, the step buttons above and below the digits they change.
+    const int cellX[6] = {190, 208, 226, 244, 262, 280};
+    for (int i = 0; i < 6; ++i) {
+        c.push_back({D::IDC_FREQ_FIRST + i, CtlKind::Static, cellX[i], 96, 17, 22});
+        c.push_back({D::IDC_GAIN_FIRST + i, CtlKind::Static, cellX[i], 154, 17, 22});
+    }
+    const int freqUp[4] = {D::IDC_FREQ_UP_1000, D::IDC_FREQ_UP_100, D::IDC_FREQ_UP_10, D::IDC_FREQ_UP_1};
+    const int freqDown[4] = {D::IDC_FREQ_DOWN_1000, D::IDC_FREQ_DOWN_100, D::IDC_FREQ_DOWN_10,
+                             D::IDC_FREQ_DOWN_1};
+    for (int k = 0; k < 4; ++k) {
+        c.push_back({freqUp[k], CtlKind::Button, cellX[2 + k], 86, 14, 9});
+        c.push_back({freqDown[k], CtlKind::Button, cellX[2 + k], 120, 14, 9});
+    }
+    const int gainUp[2] = {D::IDC_GAIN_UP_100, D::IDC_GAIN_UP_10};
+    const int gainDown[2] = {D::IDC_GAIN_DOWN_100, D::IDC_GAIN_DOWN_10};
+    for (int k = 0; k < 2; ++k) {
+        c.push_back({gainUp[k], CtlKind::Button, cellX[3 + k], 144, 14, 9});
+        c.push_back({gainDown[k], CtlKind::Button, cellX[3 + k], 178, 14, 9});
+    }
+    return c;
+}
+
+const DlgTemplate kTemplate{D::IDD, 494, 245, "Adjust Anti-resonance Control", Controls()};
+
+DriveExchange HandlerExchange() {
+    return DriveExchange({.icon = MsgIcon::Warning});
+}
+
+} // namespace
+
+CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    for (int id : {int(IDC_AUTO_DETECT), int(IDC_MANUAL_SET)})
+        Button(id)->setCheckable(true);
+    if (auto* flat = qobject_cast<QPushButton*>(Item(1928)))
+        flat->setFlat(true);
+    ItemAs<QLabel>(IDC_CAUTION_TEXT)->setWordWrap(true);
+    for (int id : {int(IDC_CAUTION), int(IDC_CAUTION_TEXT)})
+        SetTextColor(id, QColor(255, 0, 0));
+    TuningPictures::SetBitmap(Item(IDC_GUIDE1), 380);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE2), 382);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE3), 383);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE4), 384);
+    TuningPictures::SetBitmap(Item(IDC_FREQ_FIRST), 378);
+    TuningPictures::SetBitmap(Item(IDC_GAIN_FIRST), 378);
+    for (int i = 1; i < 6; ++i) {
+        TuningPictures::SetBitmap(Item(IDC_FREQ_FIRST + i), 379);
+        TuningPictures::SetBitmap(Item(IDC_GAIN_FIRST + i), 379);
+    }
+    OnClicked(IDC_AUTO_DETECT, [this] { OnAutoDetect(); });
+    OnClicked(IDC_MANUAL_SET, [this] { OnManualSet(); });
+    OnClicked(IDC_START_ADJUST, [this] { OnStartAdjust(); });
+    OnClicked(IDC_FINISH, [this] { OnFinish(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+    for (const StepButton& s : kSteps)
+        OnClicked(s.id, [this, id = s.id] { Step(id); });
+}
+
+bool CAntiResonanceDlg::OnInitDialog() {
+    if (!LoadXmlTexts(IDD))
+        return false;
+    for (const StepButton& s : kSteps)
+        TuningPictures::SetBitmap(Item(s.id), s.step > 0 ? 249 : 247);
+    EnableSteps(false, false);
+    EnableItem(IDC_FINISH, false);
+    TuningPictures::SetBitmap(Item(IDC_START_ADJUST), 357);
+    EnableItem(IDC_START_ADJUST, false);
+    return true;
+}
+
+int CAntiResonanceDlg::GetDigitBitmapId(int code) const {
+    return DigitCells::FrequencyBitmap(code, m_bAdjusting != 0);
+}
+
+void CAntiResonanceDlg::ShowFrequency() {
+    const auto codes = DigitCells::FrequencyCodes(m_nFrequency);
+    for (int i = 0; i < 6; ++i)
+        TuningPictures::SetBitmap(Item(IDC_FREQ_FIRST + i), GetDigitBitmapId(codes[i]));
+}
+
+void CAntiResonanceDlg::ShowDamping() {
+    const auto codes = DigitCells::GainCodes(m_nDampingGain);
+    for (int i = 0; i < 6; ++i)
+        TuningPictures::SetBitmap(Item(IDC_GAIN_FIRST + i), GetDigitBitmapId(codes[i]));
+}
+
+void CAntiResonanceDlg::ShowNoValues() {
+    const auto codes = DigitCells::NoValueCodes();
+    for (int i = 0; i < 6; ++i) {
+        TuningPictures::SetBitmap(Item(IDC_FREQ_FIRST + i), GetDigitBitmapId(codes[i]));
+        TuningPictures::SetBitmap(Item(IDC_GAIN_FIRST + i), GetDigitBitmapId(codes[i]));
+    }
+}
+
+void CAntiResonanceDlg::EnableSteps(bool frequency, bool damping) {
+    for (const StepButton& s : kSteps)
+        EnableItem(s.id, s.frequency ? frequency : damping);
+}
+
+void CAntiResonanceDlg::SetMethodPressed(bool autoDetect, bool manual) {
+    SetCheck(IDC_AUTO_DETECT, autoDetect);
+    SetCheck(IDC_MANUAL_SET, manual);
+}
+
+void CAntiResonanceDlg::OnAutoDetect() {
+    SetMethodPressed(true, false);
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        if (!(ex.Write(0x2004, 0x1204, 0x1016) && ex.Write(0x20A0, 0, 0x1017) && ex.Write(0x2005, 8, 0x1018)))
+            return;
+        g_bPollAntiResonance = 1;
+    }
+    TuningPictures::SetBitmap(Item(IDC_GUIDE1), 395);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE2), 397);
+    EnableSteps(false, false);
+}
+
+void CAntiResonanceDlg::OnManualSet() {
+    SetMethodPressed(false, true);
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        uint16_t frequency = 0, gain = 0;
+        if (!(ex.Write(0x2004, 0x1204, 0x1019) && ex.Wait(20) && ex.Write(0x20A0, 1, 0x101A) && ex.Wait(20) &&
+              ex.Read(0x20A2, frequency, 0x2010)))
+            return;
+        m_nFrequency = frequency;
+        if (!ex.Read(0x20A3, gain, 0x2011))
+            return;
+        m_nDampingGain = gain;
+        EnableItem(IDC_START_ADJUST, true);
+    }
+    TuningPictures::SetBitmap(Item(IDC_GUIDE1), 395);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE2), 397);
+    ShowFrequency();
+    const auto none = DigitCells::NoValueCodes();
+    for (int i = 0; i < 6; ++i)
+        TuningPictures::SetBitmap(Item(IDC_GAIN_FIRST + i), GetDigitBitmapId(none[i]));
+    EnableSteps(true, false);
+}
+
+void CAntiResonanceDlg::PollVibrationDetection() {
+    DriveExchange ex = HandlerExchange();
+    uint16_t status = 0;
+    if (!ex.Read(0x20A1, status, 0x200D) || status == 0)
+        return;
+    if (status == 1) {
+        uint16_t frequency = 0, gain = 0;
+        if (!ex.Read(0x20A2, frequency, 0x200E))
+            return;
+        m_nFrequency = frequency;
+        if (!ex.Read(0x20A3, gain, 0x200F))
+            return;
+        m_nDampingGain = gain;
+        g_bPollAntiResonance = 0;
+        PostToWidget(this, [frequency, gain](CAntiResonanceDlg& d) {
+            d.SetItemText(IDC_BEFORE, std::to_string(frequency));
+            // The leftmost cells stay as they are.
+            const auto freq = DigitCells::FrequencyCodes(frequency);
+            const auto damping = DigitCells::GainCodes(gain);
+            for (int i = 1; i < 6; ++i) {
+                TuningPictures::SetBitmap(d.Item(IDC_FREQ_FIRST + i), d.GetDigitBitmapId(freq[i]));
+                TuningPictures::SetBitmap(d.Item(IDC_GAIN_FIRST + i), d.GetDigitBitmapId(damping[i]));
+            }
+            d.EnableItem(IDC_START_ADJUST, true);
+            d.SetCheck(IDC_AUTO_DETECT, false);
+        });
+        return;
+    }
+    if (!ex.Write(0x2004, 0, 0x1008))
+        return;
+    g_bPollAntiResonance = 0;
+    PostToWidget(this, [](CAntiResonanceDlg& d) { d.SetCheck(IDC_AUTO_DETECT, false); });
+    // Last: the dialog may close while the box is open.
+    ShowMessageUnlocked(
+        "Vibration detection failure.\n\nFail to detect vibration.\nPn311:Decrease the set value of "
+        "Vibration Detection Sensitivity and restart.",
+        MsgIcon::Warning);
+}
+
+void CAntiResonanceDlg::OnStartAdjust() {
+    if (!m_bAdjusting) {
+        {
+            ExchangeLock hold;
+            DriveExchange ex = HandlerExchange();
+            if (!(ex.Write(0x20A2, m_nFrequency, 0x1012) && ex.Wait(20) &&
+                  ex.Write(0x20A3, m_nDampingGain, 0x1013) && ex.Wait(20) && ex.Write(0x2005, 1, 0x1014) &&
+                  ex.Wait(20)))
+                return;
+        }
+        m_bAdjusting = 1;
+        SetItemText(IDC_BEFORE, std::to_string(m_nFrequency));
+        SetItemText(IDC_START_ADJUST, TrText("重置", "Reset"));
+        TuningPictures::SetBitmap(Item(IDC_START_ADJUST), 358);
+        EnableItem(IDC_AUTO_DETECT, false);
+        EnableItem(IDC_MANUAL_SET, false);
+        EnableItem(IDC_FINISH, true);
+        TuningPictures::SetBitmap(Item(IDC_GUIDE1), 396);
+        TuningPictures::SetBitmap(Item(IDC_GUIDE2), 398);
+        TuningPictures::SetBitmap(Item(IDC_GUIDE3), 399);
+        TuningPictures::SetBitmap(Item(IDC_GUIDE4), 400);
+        ShowFrequency();
+        ShowDamping();
+        EnableSteps(true, true);
+        return;
+    }
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        if (!ex.Write(0x2004, 0, 0x1015))
+            return;
+        g_bPollAntiResonance = 0;
+    }
+    m_bAdjusting = 0;
+    SetItemText(IDC_START_ADJUST, TrText("开始调整", "Start adjustment"));
+    TuningPictures::SetBitmap(Item(IDC_START_ADJUST), 357);
+    EnableItem(IDC_START_ADJUST, false);
+    SetItemText(IDC_BEFORE, "----");
+    EnableItem(IDC_AUTO_DETECT, true);
+    EnableItem(IDC_MANUAL_SET, true);
+    SetMethodPressed(false, false);
+    EnableItem(IDC_FINISH, false);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE1), 395);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE2), 397);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE3), 383);
+    TuningPictures::SetBitmap(Item(IDC_GUIDE4), 384);
+    ShowNoValues();
+    EnableSteps(false, false);
+}
+
+void CAntiResonanceDlg::Step(int id) {
+    for (const StepButton& s : kSteps) {
+        if (s.id != id)
+            continue;
+        int& value = s.frequency ? m_nFrequency : m_nDampingGain;
+        const int max = s.frequency ? 2000 : 300;
+        const int min = s.frequency ? 1 : 0;
+        value =
+            s.step > 0 ? DigitCells::StepUp(value, s.step, max) : DigitCells::StepDown(value, -s.step, min);
+        s.frequency ? ShowFrequency() : ShowDamping();
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        ex.Wait(20) && ex.Write(s.frequency ? 0x20A2 : 0x20A3, value, s.valueTag) && ex.Wait(20) &&
+            ex.Write(0x2005, 1, s.applyTag) && ex.Wait(20);
+        return;
+    }
+}
+
+void CAntiResonanceDlg::OnFinish() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        if (!(ex.Write(0x2005, 7, 0x100D) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x100E) && ex.Wait(1000)))
+            return;
+        if (m_bCustomTuningActive &&
+            !(ex.Write(0x2050, m_nTuningMode, 0x100F) && ex.Wait(20) &&
+              ex.Write(0x2095, m_nMechanism, 0x1010) && ex.Wait(20) && ex.Write(0x2004, 0x1203, 0x1011)))
+            return;
+    }
+    if (m_pCustomTuningDlg)
+        m_pCustomTuningDlg->SetAntiResRow(Format("%dHz", m_nFrequency));
+    BaseOK();
+}
+
+bool CAntiResonanceDlg::LeaveMode() {
+    ExchangeLock hold;
+    DriveExchange ex = HandlerExchange();
+    return ex.Write(0x2004, 0, 0x1009) && ex.Wait(10) &&
+           (!m_bCustomTuningActive ||
+            (ex.Write(0x2050, m_nTuningMode, 0x100A) && ex.Write(0x2095, m_nMechanism, 0x100B) &&
+             ex.Write(0x2004, 0x1203, 0x100C)));
+}
+
+void CAntiResonanceDlg::OnCancelButton() {
+    if (LeaveMode())
+        BaseCancel();
+}
+
+void CAntiResonanceDlg::OnCancel() {
+    // Escape and the close box leave as Cancel does, so the drive neither stays in the anti-resonance mode
+    // nor misses the custom tuning mode it is expected in; the window closes even when the drive cannot be
+    // reached.
+    LeaveMode();
+    BaseCancel();
+}
+
+void CAntiResonanceDlg::OnDestroy() {
+    ExchangeLock hold;
+    g_bPollAntiResonance = 0;
+    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pAntiResonanceDlg == this)
+        frame->m_pAntiResonanceDlg = nullptr;
+}

@@ -1,0 +1,176 @@
+#include "vibration/CCuntomTuningModeDlg.h"
+
+#include "app/shell/FrameServices.h"
+#include "tuning/AutoTuningMath.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningText.h"
+#include "vibration/CCustomTuningDlg.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+namespace {
+
+using D = CCuntomTuningModeDlg;
+
+const DlgTemplate kTemplate{
+    D::IDD,
+    275,
+    331,
+    "Custom tuning mode selection",
+    {
+        {1842, CtlKind::GroupBox, 7, 7, 261, 110, "Tuning mode"},
+        {D::IDC_MODE, CtlKind::DropList, 15, 21, 245, 60},
+        {D::IDC_MODE_TEXT, CtlKind::MultiEdit, 15, 40, 245, 70},
+        {1848, CtlKind::GroupBox, 7, 122, 261, 100, "Mechanism selection"},
+        {D::IDC_MECHANISM, CtlKind::DropList, 15, 136, 245, 60},
+        {D::IDC_MECHANISM_TEXT, CtlKind::MultiEdit, 15, 155, 245, 60},
+        {1849, CtlKind::GroupBox, 7, 227, 261, 70, "Option"},
+        {1852, CtlKind::Static, 15, 243, 120, 10, "Friction compensation"},
+        {D::IDC_ENABLE, CtlKind::Radio, 25, 259, 80, 10, "Enable"},
+        {D::IDC_DISABLE, CtlKind::Radio, 25, 275, 80, 10, "Disable"},
+        {D::IDC_NEXT, CtlKind::Button, 164, 310, 50, 14, "Next"},
+        {D::IDC_CANCEL, CtlKind::Button, 218, 310, 50, 14, "Cancel"},
+    },
+};
+
+// Selects an entry of a list and answers its text; an index the list does not have selects none.
+std::string SelectEntry(QComboBox* combo, int index) {
+    const bool valid = index >= 0 && index < combo->count();
+    combo->setCurrentIndex(valid ? index : -1);
+    return valid ? combo->itemText(index).toStdString() : std::string();
+}
+
+} // namespace
+
+CCuntomTuningModeDlg::CCuntomTuningModeDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    for (int id : {int(IDC_MODE_TEXT), int(IDC_MECHANISM_TEXT)})
+        ItemAs<QPlainTextEdit>(id)->setReadOnly(true);
+    connect(ItemAs<QComboBox>(IDC_MODE), &QComboBox::activated, this,
+            [this](int index) { OnSelchangeTuningMode(index); });
+    connect(ItemAs<QComboBox>(IDC_MECHANISM), &QComboBox::activated, this,
+            [this](int index) { OnSelchangeMechanism(index); });
+    OnClicked(IDC_ENABLE, [this] { OnFrictionEnable(); });
+    OnClicked(IDC_DISABLE, [this] { OnFrictionDisable(); });
+    OnClicked(IDC_NEXT, [this] { OnNext(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+}
+
+std::string CCuntomTuningModeDlg::ModeDescription(int mode, bool chinese) {
+    switch (mode) {
+    case 1:
+        return chinese
+                   ? "高响应性优先，故有可能发生超调。除增益调整外，对馅波滤波器、A型抑制进行调整。"
+                   : "Overshoot may occur since priority is given to responsiveness. In addition to gain "
+                     "adjustments, the notch filter and anti-resonance control (except for torque (force) "
+                     "control) can be adjusted.";
+    case 2:
+        return chinese
+                   ? "定位时进行优化调整。除增益调整外，对馅波滤波器、A型抑制、振动抑制进行调整。"
+                   : "The adjustment is specialized for positioning application. In addition to gain "
+                     "adjustments, the notch filter, anti-resonance control, and vibration suppression can "
+                     "be adjusted. ";
+    case 3:
+        return chinese ? "在定位时，为了避免发生超调而进行调整。除增益调整外，对馅波滤波器、A型抑制、振动抑制"
+                         "进行调整。"
+                       : "Adjustment will be executed especially to prevent overshooting in positioning "
+                         "applications. In addition to gain adjustments, the notch filter, anti-resonance "
+                         "control, "
+                         "and vibration suppression can be adjusted.";
+    default:
+        return chinese
+                   ? "稳定性优先，并且是不易发生超调的设定。除增益调整外，对馅波滤波器、A型抑制进行调整。"
+                   : "Overshoot will rarely occur since priority is given to stability. In addition to gain "
+                     "adjustments, the notch filter and anti-resonance control (except for torque (force) "
+                     "control) can be adjusted.";
+    }
+}
+
+bool CCuntomTuningModeDlg::OnInitDialog() {
+    if (!LoadXmlTexts(IDD))
+        return false;
+    uint16_t pn408 = 0;
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!ex.Read(0x408, pn408, 0x202F))
+            return false;
+    }
+    m_nPn408 = pn408;
+    m_strTuningMode = SelectEntry(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode);
+    m_strMechanism = SelectEntry(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1);
+    SetItemText(IDC_MODE_TEXT, ModeDescription(m_nTuningMode, IsChinese()));
+    SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
+    UpdateFrictionButtons();
+    return true;
+}
+
+void CCuntomTuningModeDlg::UpdateFrictionButtons() {
+    const int digit = m_nPn408 & 0xF000;
+    if (digit == 0x1000) {
+        SetCheck(IDC_ENABLE, true);
+        SetCheck(IDC_DISABLE, false);
+    } else if (digit == 0) {
+        SetCheck(IDC_ENABLE, false);
+        SetCheck(IDC_DISABLE, true);
+    }
+    const bool changeable = m_nTuningMode == 0 || m_nTuningMode == 1;
+    EnableItem(IDC_ENABLE, changeable);
+    EnableItem(IDC_DISABLE, changeable);
+}
+
+void CCuntomTuningModeDlg::OnSelchangeTuningMode(int index) {
+    m_nTuningMode = index;
+    m_strTuningMode = ItemAs<QComboBox>(IDC_MODE)->itemText(index).toStdString();
+    SetItemText(IDC_MODE_TEXT, ModeDescription(m_nTuningMode, IsChinese()));
+    UpdateFrictionButtons();
+}
+
+void CCuntomTuningModeDlg::OnSelchangeMechanism(int index) {
+    m_nMechanism = index + 1;
+    m_strMechanism = ItemAs<QComboBox>(IDC_MECHANISM)->itemText(index).toStdString();
+    SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
+}
+
+void CCuntomTuningModeDlg::OnFrictionEnable() {
+    m_nPn408 = (m_nPn408 & 0x0FFF) | 0x1000;
+}
+
+void CCuntomTuningModeDlg::OnFrictionDisable() {
+    m_nPn408 = m_nPn408 & 0x0FFF;
+}
+
+void CCuntomTuningModeDlg::OnNext() {
+    BaseOK();
+    CAutotuningMovementWarningDlg check;
+    check.m_nCustomTuningMode = m_nTuningMode;
+    check.m_nMechanism = m_nMechanism;
+    check.m_nOpener = 1;
+    if (check.DoModal() != IDOK)
+        return;
+    CCustomTuningDlg tuning;
+    tuning.m_nMechanism = m_nMechanism;
+    tuning.m_nTuningMode = m_nTuningMode;
+    tuning.m_strTuningMode = m_strTuningMode;
+    tuning.m_strMechanism = m_strMechanism;
+    tuning.m_nSavedGains.SetValue(0x408, m_nPn408);
+    tuning.m_nVibSuppSelect = m_nVibSuppSelect;
+    tuning.m_nVibSuppFreq = m_nVibSuppFreq;
+    tuning.m_nAntiResSelect = m_nAntiResSelect;
+    tuning.m_nAntiResFreq = m_nAntiResFreq;
+    tuning.m_nNotchSelect = m_nNotchSelect;
+    tuning.m_nNotch1Freq = m_nNotch1Freq;
+    tuning.m_nNotch2Freq = m_nNotch2Freq;
+    FrameServices* frame = GetMainFrame();
+    if (!frame) {
+        tuning.DoModal();
+        return;
+    }
+    FrameServices::ModalSlot<CCustomTuningDlg> inSlot(frame->m_pCustomTuningDlg, &tuning);
+    tuning.DoModal();
+}
+
+void CCuntomTuningModeDlg::OnCancelButton() {
+    BaseCancel();
+}

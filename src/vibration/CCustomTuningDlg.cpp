@@ -1,0 +1,671 @@
+#include "vibration/CCustomTuningDlg.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/DigitCells.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
+#include "uitext/DlgTexts.h"
+#include "vibration/CAntiResonanceDlg.h"
+#include "vibration/CVibSuppressionDlg.h"
+#include "vibration/CustomTuningGains.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+using D = CCustomTuningDlg;
+
+std::vector<CtlTemplate> Controls() {
+    std::vector<CtlTemplate> c{
+        {1855, CtlKind::Static, 7, 7, 70, 10, "Tuning Mode"},
+        {D::IDC_MODE_TEXT, CtlKind::ReadOnlyEdit, 80, 5, 150, 13},
+        {1858, CtlKind::Static, 7, 22, 70, 10, "Mechanism selection"},
+        {D::IDC_MECHANISM_TEXT, CtlKind::ReadOnlyEdit, 80, 20, 150, 13},
+        {1860, CtlKind::Static, 240, 7, 80, 10, "Friction Compensation"},
+        {D::IDC_FRICTION_TEXT, CtlKind::ReadOnlyEdit, 322, 5, 60, 13},
+        {1863, CtlKind::Static, 240, 22, 80, 10, "Gain status"},
+        {D::IDC_GAIN_TEXT, CtlKind::ReadOnlyEdit, 322, 20, 60, 13},
+        {1862, CtlKind::GroupBox, 7, 38, 250, 160, "Tuning level"},
+        {1864, CtlKind::Static, 14, 50, 200, 10, "Set the tuning level and start tuning."},
+        {1865, CtlKind::Static, 14, 76, 60, 10, "Tuning level"},
+        {1912, CtlKind::Static, 14, 88, 60, 10, "(1-2000)"},
+        {D::IDC_START, CtlKind::Button, 196, 62, 54, 40, "Start"},
+        {D::IDC_FB_LABEL, CtlKind::Static, 14, 140, 60, 10, "Feedback level(FB)"},
+        {D::IDC_FB_RANGE, CtlKind::Static, 14, 152, 60, 10, "(1-2000)"},
+        {D::IDC_FLOW, CtlKind::Picture, 264, 40, 10, 10},
+        {D::IDC_AUTO_GROUP, CtlKind::GroupBox, 7, 202, 480, 132, "Auto setting"},
+        {1894, CtlKind::Static, 14, 214, 60, 10, "Notch filter"},
+        {D::IDC_NOTCH_STATUS, CtlKind::Static, 80, 214, 120, 10, ""},
+        {-1, CtlKind::Static, 24, 228, 40, 10, "1 Step"},
+        {D::IDC_NOTCH1_FREQ, CtlKind::Static, 70, 228, 60, 10, "----"},
+        {D::IDC_NOTCH1_STATE, CtlKind::Static, 140, 228, 60, 10, "inactive"},
+        {-1, CtlKind::Static, 24, 240, 40, 10, "2 Step"},
+        {D::IDC_NOTCH2_FREQ, CtlKind::Static, 70, 240, 60, 10, "----"},
+        {D::IDC_NOTCH2_STATE, CtlKind::Static, 140, 240, 60, 10, "inactive"},
+        {D::IDC_NOTCH_CANCEL, CtlKind::Button, 206, 232, 40, 14, "Cancel"},
+        {D::IDC_VIB_DETECT, CtlKind::Button, 270, 216, 70, 30, "Vib Detect"},
+        {D::IDC_ANIMATION, CtlKind::Static, 346, 220, 24, 24},
+        {1903, CtlKind::Static, 14, 258, 70, 10, "Anti-res Ctrl Adj"},
+        {D::IDC_ANTIRES_STATUS, CtlKind::Static, 90, 258, 100, 10, ""},
+        {1904, CtlKind::Static, 24, 272, 44, 10, "Anti-res Adj"},
+        {D::IDC_ANTIRES_FREQ, CtlKind::Static, 70, 272, 60, 10, "----"},
+        {D::IDC_ANTIRES_STATE, CtlKind::Static, 140, 272, 60, 10, "inactive"},
+        {D::IDC_ANTIRES_CANCEL, CtlKind::Button, 206, 270, 40, 14, "Cancel"},
+        {D::IDC_ANTIRES_ADJUST, CtlKind::Button, 270, 270, 80, 14, "Anti-res Ctrl Adj"},
+        {D::IDC_SEPARATOR, CtlKind::Static, 14, 290, 466, 2, ""},
+        {1907, CtlKind::Static, 14, 296, 70, 10, "Vib Suppression"},
+        {1910, CtlKind::Static, 24, 310, 44, 10, "Frequency 1"},
+        {D::IDC_VIB_FREQ, CtlKind::Static, 70, 310, 60, 10, "----"},
+        {D::IDC_VIB_STATE, CtlKind::Static, 140, 310, 60, 10, "inactive"},
+        {D::IDC_VIB_CANCEL, CtlKind::Button, 206, 308, 40, 14, "Cancel"},
+        {D::IDC_VIB_SUPPRESSION, CtlKind::Button, 270, 308, 80, 14, "Vib Suppression"},
+        {D::IDC_VIB_NOTE, CtlKind::Static, 356, 300, 128, 22,
+         "Vibration was detected. Execute the vibration suppression."},
+        {D::IDC_BACK, CtlKind::Button, 276, 340, 50, 14, "Back"},
+        {D::IDC_TO_AUTOTUNING, CtlKind::Button, 330, 340, 50, 14, "To Autotuning"},
+        {D::IDC_COMPLETE, CtlKind::Button, 384, 340, 50, 14, "Complete"},
+        {D::IDC_CANCEL, CtlKind::Button, 438, 340, 50, 14, "Cancel"},
+    };
+    // The two level displays: seven cells each, with a pair of step buttons above and below three of them.
+    const int cellX[7] = {80, 96, 112, 128, 144, 160, 168};
+    for (int display = 0; display < 2; ++display) {
+        const int first = display == 0 ? D::IDC_UPPER_FIRST : D::IDC_LOWER_FIRST;
+        const int y = display == 0 ? 76 : 140;
+        for (int i = 0; i < 7; ++i)
+            c.push_back({first + i, CtlKind::Static, cellX[i], y, 16, 22});
+        const int up = display == 0 ? D::IDC_UP_100 : D::IDC_LOWER_UP_100;
+        const int stepped[3] = {3, 4, 6}; // above and below positions 1, 0 and -2
+        for (int k = 0; k < 3; ++k) {
+            c.push_back({up + 2 * k, CtlKind::Button, cellX[stepped[k]], y - 10, 14, 9});
+            c.push_back({up + 2 * k + 1, CtlKind::Button, cellX[stepped[k]], y + 24, 14, 9});
+        }
+    }
+    return c;
+}
+
+const DlgTemplate kTemplate{D::IDD, 494, 360, "Custom tuning adjust", Controls()};
+
+// The step buttons: id, upper display, step.
+struct StepButton {
+    int id;
+    bool upper;
+    int step;
+};
+constexpr StepButton kSteps[] = {
+    {D::IDC_UP_100, true, 100},
+    {D::IDC_DOWN_100, true, -100},
+    {D::IDC_UP_10, true, 10},
+    {D::IDC_DOWN_10, true, -10},
+    {D::IDC_UP_1, true, 1},
+    {D::IDC_DOWN_1, true, -1},
+    {D::IDC_LOWER_UP_100, false, 100},
+    {D::IDC_LOWER_DOWN_100, false, -100},
+    {D::IDC_LOWER_UP_10, false, 10},
+    {D::IDC_LOWER_DOWN_10, false, -10},
+    {D::IDC_LOWER_UP_1, false, 1},
+    {D::IDC_LOWER_DOWN_1, false, -1},
+};
+
+// The tags of a step's level write and apply, by button and by whether the mode has two levels.
+std::pair<int, int> StepTags(int id, bool twoLevels) {
+    switch (id) {
+    case D::IDC_UP_100:
+        return twoLevels ? std::pair{0x10B9, 0x10BA} : std::pair{0x10B7, 0x10B8};
+    case D::IDC_DOWN_100:
+        return twoLevels ? std::pair{0x10BD, 0x10BE} : std::pair{0x10BB, 0x10BC};
+    case D::IDC_UP_10:
+        return twoLevels ? std::pair{0x10B1, 0x10B2} : std::pair{0x10AF, 0x10B0};
+    case D::IDC_DOWN_10:
+        return twoLevels ? std::pair{0x10B5, 0x10B6} : std::pair{0x10B3, 0x10B4};
+    case D::IDC_UP_1:
+        return twoLevels ? std::pair{0x10A9, 0x10AA} : std::pair{0x10A7, 0x10A8};
+    case D::IDC_DOWN_1:
+        return twoLevels ? std::pair{0x10AD, 0x10AE} : std::pair{0x10AB, 0x10AC};
+    case D::IDC_LOWER_UP_100:
+        return {0x10C6, 0x10C7};
+    case D::IDC_LOWER_DOWN_100:
+        return {0x10C8, 0x10C9};
+    case D::IDC_LOWER_UP_10:
+        return {0x10C3, 0x10C4};
+    case D::IDC_LOWER_DOWN_10:
+        return {0x10C4, 0x10C5};
+    case D::IDC_LOWER_UP_1:
+        return {0x10BF, 0x10C0};
+    default:
+        return {0x10C1, 0x10C2};
+    }
+}
+
+// The exchanges of the dialog's handlers: the common rule, warning icon.
+DriveExchange HandlerExchange() {
+    return DriveExchange({.icon = MsgIcon::Warning});
+}
+
+std::string Hz(int value) {
+    return Format("%dHz", value);
+}
+std::string TenthsHz(int value) {
+    return Format("%.1lfHz", value / 10.0);
+}
+
+} // namespace
+
+CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
+    : TuningDialog(kTemplate, parent), m_nSavedGains(CustomTuningGains::MakeSavedSet()),
+      m_animation(new QTimer(this)) {
+    Item(IDC_FLOW)->hide();
+    ItemAs<QLabel>(IDC_VIB_NOTE)->setWordWrap(true);
+    if (auto* line = ItemAs<QLabel>(IDC_SEPARATOR))
+        line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    connect(m_animation, &QTimer::timeout, this, [this] {
+        const QPixmap strip = TuningPictures::Bitmap(394);
+        m_nAnimationFrame = (m_nAnimationFrame + 1) % (strip.width() / 32);
+        ItemAs<QLabel>(IDC_ANIMATION)->setPixmap(strip.copy(m_nAnimationFrame * 32, 0, 32, 32));
+    });
+    OnClicked(IDC_START, [this] { OnStart(); });
+    OnClicked(IDC_COMPLETE, [this] { OnComplete(); });
+    OnClicked(IDC_BACK, [this] { BaseCancel(); });
+    OnClicked(IDC_CANCEL, [this] { BaseCancel(); });
+    OnClicked(IDC_ANTIRES_ADJUST, [this] { OnAntiResAdjust(); });
+    OnClicked(IDC_VIB_SUPPRESSION, [this] { OnVibSuppression(); });
+    OnClicked(IDC_TO_AUTOTUNING, [this] { OnToAutotuning(); });
+    OnClicked(IDC_VIB_DETECT, [this] { OnVibDetect(); });
+    OnClicked(IDC_NOTCH_CANCEL, [this] { OnCancelNotch(); });
+    OnClicked(IDC_ANTIRES_CANCEL, [this] { OnCancelAntiRes(); });
+    OnClicked(IDC_VIB_CANCEL, [this] { OnCancelVibSuppression(); });
+    for (const StepButton& s : kSteps)
+        OnClicked(s.id, [this, s] { StepLevel(s.upper, s.step); });
+}
+
+CCustomTuningDlg::~CCustomTuningDlg() = default;
+
+bool CCustomTuningDlg::OnInitDialog() {
+    SetItemText(IDC_MODE_TEXT, m_strTuningMode);
+    SetItemText(IDC_MECHANISM_TEXT, m_strMechanism);
+    if (!LoadXmlTexts(IDD))
+        return false;
+    CreateDefaultDlgFont(&m_font);
+    for (int id : {IDC_START, IDC_NOTCH_CANCEL, IDC_VIB_DETECT, IDC_BACK, IDC_TO_AUTOTUNING, IDC_COMPLETE,
+                   IDC_CANCEL, IDC_ANTIRES_CANCEL, IDC_VIB_CANCEL, IDC_VIB_SUPPRESSION})
+        Item(id)->setFont(m_font);
+    for (int id : {IDC_NOTCH_CANCEL, IDC_ANTIRES_CANCEL, IDC_VIB_CANCEL})
+        EnableItem(id, false);
+    if (!TwoLevels()) {
+        for (int id = IDC_LOWER_FIRST; id <= IDC_LOWER_DOWN_1; ++id)
+            ShowItem(id, false);
+        for (int id : {int(IDC_FB_LABEL), int(IDC_FB_RANGE), 1907, int(IDC_SEPARATOR), int(IDC_VIB_FREQ),
+                       int(IDC_VIB_STATE), 1910, int(IDC_VIB_CANCEL), int(IDC_VIB_SUPPRESSION)})
+            ShowItem(id, false);
+        QWidget* group = Item(IDC_AUTO_GROUP);
+        group->resize(group->width(), Item(IDC_SEPARATOR)->y() + 4 - group->y());
+    }
+    ShowRowsAtOpening();
+    ShowItem(IDC_VIB_NOTE, false);
+    for (const StepButton& s : kSteps)
+        TuningPictures::SetBitmap(Item(s.id), s.step > 0 ? 249 : 247);
+    TuningPictures::SetBitmap(Item(IDC_START), 357);
+    TuningPictures::SetBitmap(Item(IDC_VIB_DETECT), 359);
+    ItemAs<QLabel>(IDC_ANIMATION)->setPixmap(TuningPictures::Bitmap(394).copy(0, 0, 32, 32));
+    EnableItem(IDC_VIB_DETECT, false);
+
+    ExchangeLock hold;
+    DriveExchange ex = HandlerExchange();
+    uint16_t level = 0, ffLevel = 0, gains = 0;
+    if (!ex.Read(0x2051, level, 0x2030))
+        return false;
+    m_nLevel = level;
+    if (TwoLevels()) {
+        if (!ex.Read(0x2052, ffLevel, 0x2031))
+            return false;
+        m_nFFLevel = ffLevel;
+    }
+    if (!ex.Read(0xE01D, gains, 0x2032))
+        return false;
+    m_nGainCount = gains;
+    SetItemText(IDC_GAIN_TEXT, Format("%d Gains", m_nGainCount));
+    const int friction = (m_nSavedGains.Value(0x408) >> 12) & 0xF;
+    m_strFriction = friction == 0 ? TrText("禁能", "Disable") : friction == 1 ? TrText("使能", "Enable") : "";
+    SetItemText(IDC_FRICTION_TEXT, m_strFriction);
+    g_bPollCustomTuning = 1;
+    g_bPollCustomTuningRun = 0;
+    ShowLevels();
+    return true;
+}
+
+void CCustomTuningDlg::ShowRowsAtOpening() {
+    if ((m_nNotchSelect & 0xF) == 1) {
+        SetItemText(IDC_NOTCH1_FREQ, Hz(m_nNotch1Freq));
+        SetItemText(IDC_NOTCH1_STATE, "active");
+        EnableItem(IDC_NOTCH_CANCEL, true);
+    }
+    if (((m_nNotchSelect >> 8) & 0xF) == 1) {
+        SetItemText(IDC_NOTCH2_FREQ, Hz(m_nNotch2Freq));
+        SetItemText(IDC_NOTCH2_STATE, "active");
+        EnableItem(IDC_NOTCH_CANCEL, true);
+    }
+    if ((m_nAntiResSelect & 0xF) == 1)
+        SetAntiResRow(TenthsHz(m_nAntiResFreq));
+    if (TwoLevels() && ((m_nVibSuppSelect >> 4) & 0xF) == 1)
+        SetVibSuppressionRow(TenthsHz(m_nVibSuppFreq));
+}
+
+void CCustomTuningDlg::SetAntiResRow(const std::string& frequency) {
+    SetItemText(IDC_ANTIRES_FREQ, frequency);
+    SetItemText(IDC_ANTIRES_STATE, "active");
+    EnableItem(IDC_ANTIRES_CANCEL, true);
+}
+
+void CCustomTuningDlg::SetVibSuppressionRow(const std::string& frequency) {
+    SetItemText(IDC_VIB_FREQ, frequency);
+    SetItemText(IDC_VIB_STATE, "active");
+    EnableItem(IDC_VIB_CANCEL, true);
+}
+
+int CCustomTuningDlg::GetDigitBitmapId(int code) const {
+    return DigitCells::LevelBitmap(code, m_bStarted != 0);
+}
+
+void CCustomTuningDlg::ShowUpperDigit(int code, int position) {
+    if (position >= -2 && position <= 4)
+        TuningPictures::SetBitmap(Item(IDC_UPPER_FIRST + 4 - position), GetDigitBitmapId(code));
+}
+
+void CCustomTuningDlg::ShowLowerDigit(int code, int position) {
+    if (position >= -2 && position <= 4)
+        TuningPictures::SetBitmap(Item(IDC_LOWER_FIRST + 4 - position), GetDigitBitmapId(code));
+}
+
+void CCustomTuningDlg::ShowLevels() {
+    const auto show = [this](int value, bool upper) {
+        const auto codes = DigitCells::LevelCodes(value);
+        for (int i = 0; i < 7; ++i)
+            upper ? ShowUpperDigit(codes[i], 4 - i) : ShowLowerDigit(codes[i], 4 - i);
+    };
+    if (TwoLevels()) {
+        show(m_nFFLevel, true);
+        show(m_nLevel, false);
+    } else {
+        show(m_nLevel, true);
+    }
+}
+
+void CCustomTuningDlg::OnPaint(QPainter& painter) {
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_FLOW, TwoLevels() ? 375 : 374);
+    ShowLevels();
+}
+
+bool CCustomTuningDlg::IsAnimating() const {
+    return m_animation->isActive();
+}
+
+void CCustomTuningDlg::SetAnimation(bool play) {
+    if (play)
+        m_animation->start(200);
+    else
+        m_animation->stop();
+}
+
+void CCustomTuningDlg::OnStart() {
+    EnableItem(IDC_BACK, false);
+    if (!m_bStarted) {
+        if (StartTuning())
+            ShowStarted();
+        return;
+    }
+    StopTuning();
+}
+
+bool CCustomTuningDlg::StartTuning() {
+    const bool two = TwoLevels();
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        if (!m_nSavedGains.ReadBlocks(ex, CustomTuningGains::StartReads(m_nTuningMode)))
+            return false;
+        m_bGainsSaved = 1;
+        const bool friction = ItemText(IDC_FRICTION_TEXT) == TrText("使能", "Enable");
+        const int pn408 = (m_nSavedGains.Value(0x408) & 0x0FFF) + (friction ? 0x1000 : 0);
+        if (!(ex.Write(0x408, pn408, two ? 0x1079 : 0x1072) &&
+              ex.Write(0x2050, m_nTuningMode, two ? 0x107A : 0x1073) &&
+              ex.Write(0x2095, m_nMechanism, two ? 0x107B : 0x1074) &&
+              ex.Write(0x2004, 0x1203, two ? 0x107C : 0x1075)))
+            return false;
+        uint16_t mode = 0;
+        const bool read = two ? ex.Read(0x2004, mode, 0x204C)
+                              : ex.ReadWithTexts(0x2004, 1, &mode, "Communication timeout(0x2004)!",
+                                                 "The operation is not supported");
+        if (!read)
+            return false;
+        if (mode != 0x1203) {
+            ShowMessageUnlocked("写入的0x2004数据与读取不一致!", MsgIcon::Warning);
+            return false;
+        }
+        if (!(ex.Write(0x2051, m_nLevel, two ? 0x107D : 0x1076) &&
+              (!two || ex.Write(0x2052, m_nFFLevel, 0x107E)) && ex.Write(0x2005, 1, two ? 0x107F : 0x1077)))
+            return false;
+        m_bStarted = 1;
+        g_bPollCustomTuning = 0;
+        g_bPollCustomTuningRun = 1;
+    }
+    return true;
+}
+
+void CCustomTuningDlg::ShowStarted() {
+    ShowLevels();
+    SetItemText(IDC_START, TrText("返回", "Back"));
+    TuningPictures::SetBitmap(Item(IDC_START), 358);
+    EnableItem(IDC_VIB_DETECT, true);
+    SetAnimation(true);
+}
+
+bool CCustomTuningDlg::StopTuning() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        const CustomTuningGains::ModeTags tags = CustomTuningGains::StopModeTags(m_nTuningMode);
+        if (!(ex.Write(0x2095, m_nMechanism, tags.mechanism) && ex.Write(0x2004, 0, tags.leave) &&
+              m_nSavedGains.WriteBlocks(ex, CustomTuningGains::StopWrites(m_nTuningMode))))
+            return false;
+        m_bStarted = 0;
+        m_bBaselineTaken = 0;
+        g_bPollCustomTuning = 1;
+        g_bPollCustomTuningRun = 0;
+    }
+    SetItemText(IDC_START, TrText("开始", "Start"));
+    TuningPictures::SetBitmap(Item(IDC_START), 357);
+    EnableItem(IDC_VIB_DETECT, false);
+    for (int id : {IDC_NOTCH_CANCEL, IDC_ANTIRES_CANCEL, IDC_VIB_CANCEL})
+        EnableItem(id, false);
+    ShowLevels();
+    SetAnimation(false);
+    return true;
+}
+
+void CCustomTuningDlg::OnComplete() {
+    {
+        ExchangeLock hold;
+        if (m_bStarted) {
+            const bool two = TwoLevels();
+            DriveExchange ex = HandlerExchange();
+            if (!(ex.Write(0x2005, 7, two ? 0x10CC : 0x10CA) && ex.Wait(2000) &&
+                  ex.Write(0x2004, 0, two ? 0x10CD : 0x10CB)))
+                return;
+        }
+        // Completed only once the drive has stored and left the mode: a failed Complete followed by Cancel
+        // still puts the saved gains back and leaves the mode.
+        m_bCompleted = 1;
+        g_bPollCustomTuningRun = 0;
+        g_bPollCustomTuning = 0;
+    }
+    BaseOK();
+}
+
+void CCustomTuningDlg::OnAntiResAdjust() {
+    {
+        ExchangeLock hold;
+        if (m_bStarted && m_nTuningMode >= 0 && m_nTuningMode <= 3) {
+            const bool two = TwoLevels();
+            DriveExchange ex = HandlerExchange();
+            if (!(ex.Write(0x2005, 7, two ? 0x10CF : 0x10CD) && ex.Wait(2000) &&
+                  ex.Write(0x2004, 0, two ? 0x10D0 : 0x10CE)))
+                return;
+        }
+        if (m_bStarted) {
+            g_bPollCustomTuningRun = 0;
+            g_bPollCustomTuning = 1;
+        }
+    }
+    CAntiResonanceDlg dlg;
+    dlg.m_pCustomTuningDlg = this;
+    dlg.m_bCustomTuningActive = m_bStarted;
+    dlg.m_nTuningMode = m_nTuningMode;
+    dlg.m_nMechanism = m_nMechanism;
+    if (FrameServices* frame = GetMainFrame()) {
+        FrameServices::ModalSlot<CAntiResonanceDlg> inSlot(frame->m_pAntiResonanceDlg, &dlg);
+        dlg.DoModal();
+    } else {
+        dlg.DoModal();
+    }
+    if (m_bStarted) {
+        ExchangeLock hold;
+        g_bPollCustomTuningRun = 1;
+        g_bPollCustomTuning = 0;
+    }
+}
+
+void CCustomTuningDlg::OnVibSuppression() {
+    {
+        ExchangeLock hold;
+        if (m_bStarted) {
+            DriveExchange ex = HandlerExchange();
+            if (!(ex.Write(0x2005, 7, 0x10D1) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x10D2)))
+                return;
+            g_bPollCustomTuningRun = 0;
+            g_bPollCustomTuning = 1;
+        }
+    }
+    CVibSuppressionDlg dlg;
+    dlg.m_pCustomTuningDlg = this;
+    dlg.m_bCustomTuningActive = m_bStarted;
+    dlg.m_nTuningMode = m_nTuningMode;
+    dlg.m_nMechanism = m_nMechanism;
+    if (FrameServices* frame = GetMainFrame()) {
+        FrameServices::ModalSlot<CVibSuppressionDlg> inSlot(frame->m_pVibSuppressionDlg, &dlg);
+        dlg.DoModal();
+    } else {
+        dlg.DoModal();
+    }
+    if (m_bStarted) {
+        ExchangeLock hold;
+        g_bPollCustomTuningRun = 1;
+        g_bPollCustomTuning = 0;
+    }
+}
+
+void CCustomTuningDlg::OnToAutotuning() {
+    uint16_t mode = 0;
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        if (!ex.Read(0x2091, mode, 0x2065))
+            return;
+    }
+    CAutoTuningDlg conditions;
+    conditions.m_bHostReference = 1;
+    conditions.m_nTuningMode = mode;
+    conditions.m_nMechanism = m_nMechanism;
+    conditions.DoModal();
+}
+
+void CCustomTuningDlg::StepLevel(bool upper, int step) {
+    if (m_nTuningMode < 0 || m_nTuningMode > 3)
+        return;
+    int& value = upper && TwoLevels() ? m_nFFLevel : m_nLevel;
+    value = step > 0 ? DigitCells::StepUp(value, step, 20000) : DigitCells::StepDown(value, -step, 10);
+    if (m_bStarted) {
+        int id = 0;
+        for (const StepButton& s : kSteps)
+            if (s.upper == upper && s.step == step)
+                id = s.id;
+        const auto [levelTag, applyTag] = StepTags(id, TwoLevels());
+        const int reg = upper && TwoLevels() ? 0x2052 : 0x2051;
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        if (!(ex.Wait(20) && ex.Write(reg, value, levelTag) && ex.Wait(20) && ex.Write(0x2005, 1, applyTag) &&
+              ex.Wait(20)))
+            return;
+    }
+    ShowLevels();
+}
+
+void CCustomTuningDlg::OnVibDetect() {
+    if (m_nTuningMode < 0 || m_nTuningMode > 3)
+        return;
+    const bool two = TwoLevels();
+    ExchangeLock hold;
+    DriveExchange ex = HandlerExchange();
+    uint32_t bits = 0;
+    if (!ex.Read32(0xE110, bits, two ? 0x2034 : 0x2033))
+        return;
+    if (!(bits & 0x10000)) {
+        ShowMessageUnlocked("The Servo is OFF.\nVibration detect cannot be executed while the servo is off!");
+        return;
+    }
+    ex.report().icon = MsgIcon::None;
+    ex.Write(0x2005, 8, two ? 0x1071 : 0x1070);
+}
+
+void CCustomTuningDlg::OnCancelNotch() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        uint16_t pn408 = 0;
+        if (!ex.Read(0x408, pn408, 0x2062))
+            return;
+        // Into the saved set first, so that a later restore keeps the filters off.
+        m_nSavedGains.SetValue(0x408, pn408 & 0xF0F0);
+        if (!ex.Write(0x408, pn408 & 0xF0F0, 0x10D3))
+            return;
+    }
+    for (int id : {IDC_NOTCH1_FREQ, IDC_NOTCH2_FREQ})
+        SetItemText(id, "-----");
+    for (int id : {IDC_NOTCH1_STATE, IDC_NOTCH2_STATE})
+        SetItemText(id, "inactive");
+    EnableItem(IDC_NOTCH_CANCEL, false);
+}
+
+void CCustomTuningDlg::OnCancelAntiRes() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        uint16_t pn160 = 0;
+        if (!ex.ReadWithTexts(0x160, 1, &pn160, "Communication timeout(0x2063)!",
+                              "The operation is not supported"))
+            return;
+        m_nSavedGains.SetValue(0x160, pn160 & 0xFFF0);
+        if (!ex.Write(0x160, pn160 & 0xFFF0, 0x10D4))
+            return;
+    }
+    SetItemText(IDC_ANTIRES_FREQ, "-----");
+    SetItemText(IDC_ANTIRES_STATE, "inactive");
+    EnableItem(IDC_ANTIRES_CANCEL, false);
+}
+
+void CCustomTuningDlg::OnCancelVibSuppression() {
+    {
+        ExchangeLock hold;
+        DriveExchange ex = HandlerExchange();
+        uint16_t pn140 = 0;
+        if (!ex.Read(0x140, pn140, 0x2064))
+            return;
+        m_nSavedGains.SetValue(0x140, pn140 & 0xFF0F);
+        if (!ex.Write(0x140, pn140 & 0xFF0F, 0x10D5))
+            return;
+    }
+    SetItemText(IDC_VIB_FREQ, "-----");
+    SetItemText(IDC_VIB_STATE, "inactive");
+    EnableItem(IDC_VIB_CANCEL, false);
+}
+
+void CCustomTuningDlg::PollTuningStatus() {
+    DriveExchange ex = HandlerExchange();
+    if (g_bPollCustomTuning) {
+        uint16_t unused = 0;
+        ex.Read(0xE01D, unused, 0x204D);
+        return;
+    }
+    if (!g_bPollCustomTuningRun || m_nTuningMode < 0 || m_nTuningMode > 3)
+        return;
+    const bool two = TwoLevels();
+    auto tag = [two](int oneLevel, int twoLevels) { return two ? twoLevels : oneLevel; };
+    uint16_t unused = 0, notchStatus = 0, antiResStatus = 0, gains = 0, vib = 0;
+    if (!(ex.Read(0x2053, unused, tag(0x204E, 0x2058)) && ex.Read(0x2054, notchStatus, tag(0x204F, 0x2059)) &&
+          ex.Read(0x2055, antiResStatus, tag(0x2050, 0x205A)) &&
+          ex.Read(0xE01D, gains, tag(0x2051, 0x205B)) && ex.Read(0xE107, vib, tag(0x2052, 0x205C))))
+        return;
+    m_nGainCount = gains;
+    if (!two)
+        m_nLastVibFreq = vib;
+
+    // Window updates go to the GUI thread as they are found; a failed read stops the poll with those already
+    // sent shown.
+    if (m_bBaselineTaken && notchStatus != m_nLastNotchStatus) {
+        uint16_t pn408 = 0, pn409 = 0, pn40C = 0;
+        if (!ex.Read(0x408, pn408, tag(0x2053, 0x205D)))
+            return;
+        const bool first = (pn408 & 0xF) == 1;
+        const bool second = ((pn408 >> 8) & 0xF) == 1;
+        PostToWidget(this, [first, second](CCustomTuningDlg& d) {
+            if (first) {
+                d.SetItemText(IDC_NOTCH1_STATE, "active");
+                d.SetItemText(IDC_NOTCH_STATUS, TrText("1 步骤完成", "1 Step setting completed"));
+            } else if (second) {
+                d.SetItemText(IDC_NOTCH2_STATE, "active");
+                d.SetItemText(IDC_NOTCH_STATUS, TrText("2 步骤完成", "2 Step setting completed"));
+            }
+        });
+        if (!ex.Read(0x409, pn409, tag(0x2054, 0x205E)))
+            return;
+        if (first)
+            PostToWidget(this, [pn409](CCustomTuningDlg& d) {
+                d.SetItemText(IDC_NOTCH1_FREQ, Hz(pn409));
+                d.EnableItem(IDC_NOTCH_CANCEL, true);
+            });
+        if (!ex.Read(0x40C, pn40C, tag(0x2055, 0x205F)))
+            return;
+        if (second)
+            PostToWidget(this, [pn40C](CCustomTuningDlg& d) {
+                d.SetItemText(IDC_NOTCH2_FREQ, Hz(pn40C));
+                d.EnableItem(IDC_NOTCH_CANCEL, true);
+            });
+    }
+    if (m_bBaselineTaken && antiResStatus != m_nLastAntiResStatus && antiResStatus == 18) {
+        uint16_t pn160 = 0, pn161 = 0;
+        if (!(ex.Read(0x160, pn160, tag(0x2056, 0x2060)) && ex.Read(0x161, pn161, tag(0x2057, 0x2061))))
+            return;
+        if ((pn160 & 0xF) == 1)
+            PostToWidget(this, [pn161](CCustomTuningDlg& d) {
+                d.SetItemText(IDC_ANTIRES_STATE, "active");
+                d.SetItemText(IDC_ANTIRES_STATUS, TrText("已设定", "All used"));
+                d.SetItemText(IDC_ANTIRES_FREQ, Format("%.1lfHz", pn161 * 0.1));
+                d.EnableItem(IDC_ANTIRES_CANCEL, true);
+            });
+    }
+    if (two && m_bBaselineTaken && vib != m_nLastVibFreq)
+        PostToWidget(this, [](CCustomTuningDlg& d) {
+            d.EnableItem(IDC_VIB_CANCEL, true);
+            TuningPictures::SetFaceColor(d.Button(IDC_VIB_SUPPRESSION),
+                                         TuningPictures::FromColorRef(0x00FFFF));
+            d.ShowItem(IDC_VIB_NOTE, true);
+        });
+    m_nLastNotchStatus = notchStatus;
+    m_nLastAntiResStatus = antiResStatus;
+    if (two)
+        m_nLastVibFreq = vib;
+    m_bBaselineTaken = 1;
+}
+
+void CCustomTuningDlg::OnDestroy() {
+    SetAnimation(false);
+    ExchangeLock hold;
+    if (!m_bCompleted && m_bGainsSaved) {
+        DriveExchange ex = HandlerExchange();
+        const CustomTuningGains::ModeTags tags = CustomTuningGains::CloseModeTags(m_nTuningMode);
+        const bool ok = (!tags.mechanism || ex.Write(0x2095, m_nMechanism, tags.mechanism)) &&
+                        (!tags.level || ex.Write(0x2051, m_nLevel, tags.level)) &&
+                        ex.Write(0x2004, 0, tags.leave);
+        if (ok)
+            m_nSavedGains.WriteBlocks(ex, CustomTuningGains::CloseWrites(m_nTuningMode));
+    }
+    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pCustomTuningDlg == this)
+        frame->m_pCustomTuningDlg = nullptr;
+    g_bPollCustomTuning = 0;
+    g_bPollCustomTuningRun = 0;
+}

@@ -1,0 +1,72 @@
+#include "vibration/CEasyFFT2Dlg.h"
+
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningPictures.h"
+#include "uitext/DlgTexts.h"
+#include "vibration/EasyFFTSteps.h"
+
+namespace {
+
+using D = CEasyFFT2Dlg;
+
+const DlgTemplate kTemplate{
+    D::IDD,
+    280,
+    200,
+    "Easy FFT AXIS#00",
+    {
+        {1295, CtlKind::GroupBox, 7, 7, 266, 70, "Notch filter selection"},
+        {-1, CtlKind::Static, 14, 20, 250, 10,
+         "Pn408:Torque-related Function selectiong digit0 notch filter selecion 1"},
+        {-1, CtlKind::Static, 24, 32, 200, 10, "0:Disable first stage notch filter."},
+        {D::IDC_DOWN_ARROW, CtlKind::Picture, 60, 43, 16, 16},
+        {-1, CtlKind::Static, 24, 62, 200, 10, "1:Enable first stage notch filter."},
+        {-1, CtlKind::GroupBox, 7, 82, 266, 50, "Notch filter frequency"},
+        {-1, CtlKind::Static, 14, 95, 250, 10, "Pn409:First Stage Notch Filter Frequency"},
+        {D::IDC_CURRENT, CtlKind::Static, 24, 110, 50, 10, ""},
+        {-1, CtlKind::Static, 76, 110, 20, 10, "(HZ)"},
+        {D::IDC_RIGHT_ARROW, CtlKind::Picture, 110, 106, 18, 14},
+        {D::IDC_NEW, CtlKind::Static, 140, 110, 50, 10, ""},
+        {-1, CtlKind::Static, 192, 110, 20, 10, "(HZ)"},
+        {-1, CtlKind::Static, 7, 140, 266, 18,
+         "Please click a button, when you reflect a measurement result in User Parameter."},
+        {D::IDC_WRITING, CtlKind::Button, 193, 166, 80, 28, "Writing"},
+    },
+};
+
+} // namespace
+
+CEasyFFT2Dlg::CEasyFFT2Dlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    Item(IDC_DOWN_ARROW)->hide();
+    Item(IDC_RIGHT_ARROW)->hide();
+    OnClicked(IDC_WRITING, [this] { OnWriting(); });
+}
+
+bool CEasyFFT2Dlg::OnInitDialog() {
+    SetItemText(IDC_CURRENT, m_strCurrentFrequency);
+    SetItemText(IDC_NEW, m_strNewFrequency);
+    ExchangeLock hold;
+    if (!LoadXmlTexts(IDD))
+        return false;
+    CreateDefaultDlgFont(&m_font);
+    Item(IDC_WRITING)->setFont(m_font);
+    TuningPictures::SetBitmap(Item(IDC_WRITING), 219);
+    return true;
+}
+
+void CEasyFFT2Dlg::OnPaint(QPainter& painter) {
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_DOWN_ARROW, 272);
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_RIGHT_ARROW, 273);
+}
+
+void CEasyFFT2Dlg::OnWriting() {
+    ExchangeLock hold;
+    m_nPn408 = EasyFFTSteps::NotchSelection(m_nPn408, m_nStep);
+    DriveExchange ex({.icon = MsgIcon::Error});
+    if (!ex.Write(0x408, m_nPn408, 0x10D6))
+        return;
+    if (m_nStep == 1)
+        ex.Write(0x409, m_nNewFrequency, 0x10D7);
+    else if (m_nStep == 2)
+        ex.Write(0x40C, m_nNewFrequency, 0x10D8);
+}

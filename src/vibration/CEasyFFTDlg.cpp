@@ -1,0 +1,252 @@
+#include "vibration/CEasyFFTDlg.h"
+
+#include "app/shell/Globals.h"
+#include "app/shell/UpDownButtons.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
+#include "uitext/DlgTexts.h"
+#include "vibration/CEasyFFT2Dlg.h"
+#include "vibration/EasyFFTSteps.h"
+
+#include <QComboBox>
+
+namespace {
+
+using D = CEasyFFTDlg;
+
+QWidget* MakeSpin(QWidget* parent) {
+    return new UpDownButtons(parent);
+}
+
+const DlgTemplate kTemplate{
+    D::IDD,
+    300,
+    220,
+    "Easy FFT Axis#00",
+    {
+        {-1, CtlKind::GroupBox, 7, 7, 286, 50, "Servo ON/OFF"},
+        {D::IDC_LAMP, CtlKind::Button, 16, 26, 15, 14},
+        {D::IDC_SERVO_STATE, CtlKind::Static, 40, 28, 100, 10, "Servo OFF"},
+        {D::IDC_SERVO, CtlKind::Button, 210, 14, 76, 38, "Servo ON"},
+        {-1, CtlKind::GroupBox, 7, 62, 286, 72, "Measurement"},
+        {1303, CtlKind::Static, 16, 76, 90, 10, "Stimulus single"},
+        {1289, CtlKind::Static, 110, 76, 80, 10, ""},
+        {1304, CtlKind::Static, 16, 92, 90, 10, "Instruction amptitude"},
+        {D::IDC_AMPLITUDE, CtlKind::Edit, 110, 90, 40, 13},
+        {D::IDC_SPIN, CtlKind::Custom, 150, 90, 10, 13, "", MakeSpin},
+        {-1, CtlKind::Static, 164, 92, 10, 10, "%"},
+        {-1, CtlKind::Static, 176, 92, 40, 10, "(1-800)"},
+        {1305, CtlKind::Static, 16, 110, 90, 10, "Rotate moving (direction)"},
+        {D::IDC_DIRECTION, CtlKind::DropList, 110, 108, 80, 40},
+        {D::IDC_RUN, CtlKind::Button, 210, 74, 76, 52, "Run"},
+        {1306, CtlKind::Static, 16, 144, 130, 10, "Detected resonace frequence"},
+        {D::IDC_RESONANCE, CtlKind::Static, 150, 144, 50, 10, ""},
+        {-1, CtlKind::Static, 204, 144, 20, 10, "Hz"},
+        {1307, CtlKind::Static, 16, 158, 130, 10, "Optimal notch filter frequence"},
+        {D::IDC_NOTCH, CtlKind::Static, 150, 158, 50, 10, ""},
+        {-1, CtlKind::Static, 204, 158, 20, 10, "Hz"},
+        {1308, CtlKind::Static, 16, 172, 130, 10, "Notch filter selection"},
+        {D::IDC_STAGE, CtlKind::Static, 150, 172, 80, 10, ""},
+        {D::IDC_COMPLETE, CtlKind::Button, 193, 196, 100, 16, "Mesurement Complete"},
+    },
+};
+
+const char* kServoRefusal = "This function can not be executed.\n"
+                            "The following are possible causes.\n\n"
+                            "The servo is on.\n"
+                            "An alarm has occured.\n"
+                            "The main power if off.\n"
+                            "Hardware baseblocked.\n\n"
+                            "Check the above causes, remove the cause found\n and re-execute the function.";
+
+DriveExchange HandlerExchange() {
+    return DriveExchange({.icon = MsgIcon::Warning});
+}
+
+} // namespace
+
+CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, parent), m_nStep(step) {
+    SetItemText(IDC_AMPLITUDE, std::to_string(m_nAmplitude));
+    // This spin's range runs from 1 up to 800, so its up arrow proposes +1.
+    connect(static_cast<UpDownButtons*>(Item(IDC_SPIN)), &UpDownButtons::stepped, this,
+            [this](int delta) { OnDeltaposAmplitude(-delta); });
+    OnClicked(IDC_SERVO, [this] { OnServo(); });
+    OnClicked(IDC_RUN, [this] { OnRun(); });
+    OnClicked(IDC_COMPLETE, [this] { OnMeasurementComplete(); });
+}
+
+bool CEasyFFTDlg::OnInitDialog() {
+    ExchangeLock hold;
+    if (!LoadXmlTexts(IDD))
+        return false;
+    CreateDefaultDlgFont(&m_font);
+    for (int id : {IDC_RUN, IDC_SERVO, IDC_COMPLETE})
+        Item(id)->setFont(m_font);
+    TuningPictures::SetBitmap(Item(IDC_LAMP), 261);
+    TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
+    TuningPictures::SetBitmap(Item(IDC_RUN), 275);
+    EnableItem(IDC_RUN, false);
+    EnableItem(IDC_COMPLETE, false);
+    if (m_nStep == 1) {
+        SetItemText(IDC_STAGE, "The 1st step");
+    } else if (m_nStep == 2) {
+        SetItemText(IDC_STAGE, "The 2nd step");
+    } else if (m_nStep == 3) {
+        SetItemText(IDC_STAGE, "----");
+        SetItemText(IDC_NOTCH, "----");
+        SetItemText(IDC_COMPLETE, "End");
+    }
+    SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
+    DriveExchange ex = HandlerExchange();
+    uint16_t function = 0;
+    if (!(ex.Write(0x2000, 0x1206, 0x10D9) && ex.Wait(200) && ex.Read(0x2000, function, 0x2066)))
+        return false;
+    if (function != 0x1206) {
+        ShowMessageUnlocked("Easy FFT窗口装载时0x2000数据与写入的不一致!", MsgIcon::Warning);
+        return false;
+    }
+    g_bPollEasyFFTStatus = 1;
+    return true;
+}
+
+void CEasyFFTDlg::OnServo() {
+    ExchangeLock hold;
+    DriveExchange ex = HandlerExchange();
+    if (!m_bServoOn) {
+        if (m_bReEnterFunction) {
+            uint16_t function = 0;
+            if (!(ex.Write(0x2000, 0x1206, 0x10DD) && ex.Wait(200) && ex.Read(0x2000, function, 0x206D)))
+                return;
+            if (function != 0x1206) {
+                ShowMessageUnlocked(
+                    "The drive did not enter the Easy FFT function (0x2000 does not read 0x1206).",
+                    MsgIcon::Warning);
+                return;
+            }
+            if (!ex.Write(0x2008, 1, 0x10DE))
+                return;
+        }
+        uint16_t bits[2] = {};
+        if (!(ex.Write(0x2001, 4, 0x10DF) && ex.Wait(200) &&
+              ex.ReadWithTexts(0xE110, 2, bits, "Communication timeout(0xE110)!",
+                               "The operation is not supported")))
+            return;
+        if (!(bits[1] & 1)) {
+            ShowMessageUnlocked(kServoRefusal, MsgIcon::Warning);
+            return;
+        }
+        TuningPictures::SetBitmap(Item(IDC_SERVO), 267);
+        SetItemText(IDC_SERVO, TrText("伺服关闭", "Servo OFF"));
+        SetItemText(IDC_SERVO_STATE, TrText("伺服开启", "Servo ON"));
+        TuningPictures::SetBitmap(Item(IDC_LAMP), 260);
+        m_bServoOn = 1;
+        EnableItem(IDC_RUN, true);
+    } else {
+        if (!ex.Write(0x2000, 0, 0x10E0))
+            return;
+        m_bServoOn = 0;
+        SetItemText(IDC_SERVO, TrText("伺服开启", "Servo ON"));
+        TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
+        SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
+        TuningPictures::SetBitmap(Item(IDC_LAMP), 261);
+        EnableItem(IDC_RUN, false);
+    }
+    m_bReEnterFunction = 1;
+}
+
+void CEasyFFTDlg::OnRun() {
+    ExchangeLock hold;
+    // The amplitude as typed (no range check); text that is no integer keeps the previous value.
+    if (!ReadInteger(ItemText(IDC_AMPLITUDE), m_nAmplitude))
+        ShowMessageUnlocked("Please enter an integer.", MsgIcon::Warning);
+    if (!m_bServoOn) {
+        ShowMessageUnlocked("清先打开伺服!");
+        return;
+    }
+    const int index = ItemAs<QComboBox>(IDC_DIRECTION)->currentIndex();
+    const int command = index == 0 ? 2 : index == 1 ? 3 : 0;
+    DriveExchange ex = HandlerExchange();
+    if (!(ex.Write(0x2062, m_nAmplitude, 0x10E1) && ex.Write(0x2001, command, 0x10E2)))
+        return;
+    g_bPollEasyFFTMeasure = 1;
+}
+
+void CEasyFFTDlg::OnDeltaposAmplitude(int delta) {
+    ExchangeLock hold;
+    if (delta == -1 && m_nAmplitude > 1)
+        --m_nAmplitude;
+    else if (delta == 1 && m_nAmplitude < 800)
+        ++m_nAmplitude;
+    SetItemText(IDC_AMPLITUDE, std::to_string(m_nAmplitude));
+}
+
+void CEasyFFTDlg::PollMeasurement() {
+    DriveExchange ex = HandlerExchange();
+    uint16_t status = 0;
+    if (!ex.Read(0x2061, status, 0x2068))
+        return;
+    if (status == 1 || status > 3)
+        return;
+    g_bPollEasyFFTMeasure = 0;
+    if (status == 2) {
+        ShowMessageUnlocked("EasyFFT搜索原点未检出(0x2069)");
+        return;
+    }
+    if (status == 3) {
+        // The box first; the stop that follows touches nothing of the dialog, which may close meanwhile.
+        ShowMessageUnlocked("EasyFFT搜索原点出错(0x2069)");
+        ex.Write(0x2001, 0, 0x10DA);
+        return;
+    }
+    uint16_t results[3] = {};
+    if (!(ex.Read(0x2410, results[0], 0x206A) && ex.Read(0x2411, results[1], 0x206B) &&
+          ex.Read(0x2412, results[2], 0x206C) && ex.Write(0x2001, 0, 0x10DB)))
+        return;
+    m_nResultFrequency = results[EasyFFTSteps::ResultRegister(m_nStep) - 0x2410];
+    const int result = m_nResultFrequency;
+    const bool notchToo = m_nStep != 3;
+    PostToWidget(this, [result, notchToo](CEasyFFTDlg& d) {
+        d.SetItemText(IDC_RESONANCE, std::to_string(result));
+        if (notchToo)
+            d.SetItemText(IDC_NOTCH, std::to_string(result));
+        d.EnableItem(IDC_COMPLETE, true);
+    });
+}
+
+void CEasyFFTDlg::PollServoStatus() {
+    DriveExchange ex = HandlerExchange();
+    uint16_t bits[2] = {};
+    ex.Read(0xE110, 2, bits, 0x2067);
+}
+
+void CEasyFFTDlg::OnMeasurementComplete() {
+    BaseOK();
+    uint16_t pn408 = 0, pn409 = 0;
+    {
+        ExchangeLock hold;
+        g_bPollEasyFFTStatus = 0;
+        g_bPollEasyFFTMeasure = 0;
+        DriveExchange ex = HandlerExchange();
+        if (!ex.Write(0x2000, 0, 0x10E3) || m_nStep == 3)
+            return;
+        if (!(ex.Read(0x408, pn408, 0x206E) && ex.Read(0x409, pn409, 0x206F)))
+            return;
+    }
+    CEasyFFT2Dlg notch;
+    notch.m_strCurrentFrequency = std::to_string(pn409);
+    notch.m_strNewFrequency = std::to_string(m_nResultFrequency);
+    notch.m_nPn408 = pn408;
+    notch.m_nNewFrequency = m_nResultFrequency;
+    notch.m_nStep = m_nStep;
+    notch.DoModal();
+}
+
+void CEasyFFTDlg::OnDestroy() {
+    ExchangeLock hold;
+    g_bPollEasyFFTStatus = 0;
+    g_bPollEasyFFTMeasure = 0;
+    DriveExchange ex = HandlerExchange();
+    ex.Write(0x2000, 0, 0x10DC);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The Easy FFT resonance search (dialog 263), run modally by the Easy FFT command with the main frame's slot
+// set around its modal loop. It enters the drive's Easy FFT function, switches the servo, starts measurements
+// (polled every 50 ticks) and watches the link (every 100 ticks); Measurement Complete leaves the function
+// and opens the notch setting for the step's stage.
+
+#include "tuning/TuningDialog.h"
+
+class CEasyFFTDlg : public TuningDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 263 };
+    enum {
+        IDC_LAMP = 1260,
+        IDC_SERVO = 1262,
+        IDC_AMPLITUDE = 1267,
+        IDC_RUN = 1268,
+        IDC_DIRECTION = 1270,
+        IDC_RESONANCE = 1272,
+        IDC_NOTCH = 1273,
+        IDC_SPIN = 1290,
+        IDC_STAGE = 1291,
+        IDC_SERVO_STATE = 1293,
+        IDC_COMPLETE = 1294,
+    };
+
+    CEasyFFTDlg(int step, QWidget* parent = nullptr);
+
+    int m_nStep;
+    int m_nAmplitude = 15;
+    int m_bServoOn = 0;
+    int m_bReEnterFunction = 0;
+    int m_nResultFrequency = 0;
+    QFont m_font;
+
+    void OnServo();
+    void OnRun();
+    // The spin's proposed change: -1 lowers the amplitude (not below 1), +1 raises it (not above 800).
+    void OnDeltaposAmplitude(int delta);
+    void OnMeasurementComplete();
+    // The scheduler's polls: poll thread, lock held.
+    void PollMeasurement();
+    void PollServoStatus();
+
+protected:
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+};

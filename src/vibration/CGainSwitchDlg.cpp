@@ -1,0 +1,85 @@
+#include "vibration/CGainSwitchDlg.h"
+
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+
+namespace {
+
+using D = CGainSwitchDlg;
+
+const DlgTemplate kTemplate{
+    D::IDD,
+    334,
+    329,
+    "Dialog",
+    {
+        {1826, CtlKind::Static, 7, 7, 320, 10, "Set the gain switching conditions when stopped."},
+        {-1, CtlKind::GroupBox, 7, 20, 320, 250, ""},
+        {D::IDC_PICTURE, CtlKind::Picture, 14, 30, 20, 20},
+        {1828, CtlKind::Static, 120, 186, 60, 8, "Waiting time"},
+        {D::IDC_WAIT, CtlKind::Edit, 120, 196, 50, 13},
+        {-1, CtlKind::Static, 174, 198, 20, 8, "(ms)"},
+        {-1, CtlKind::Static, 120, 210, 60, 8, "(0-65535)"},
+        {1831, CtlKind::Static, 200, 186, 60, 8, "Swhitch time"},
+        {D::IDC_SWITCH, CtlKind::Edit, 200, 196, 50, 13},
+        {-1, CtlKind::Static, 254, 198, 20, 8, "(ms)"},
+        {-1, CtlKind::Static, 200, 210, 60, 8, "(0-65535)"},
+        {1833, CtlKind::Static, 14, 120, 80, 8, "Gain while running"},
+        {1832, CtlKind::Static, 14, 130, 80, 8, "(Speed loop gain)"},
+        {D::IDC_RUNNING, CtlKind::Static, 14, 142, 50, 13, "Static"},
+        {-1, CtlKind::Static, 68, 144, 30, 8, "(0.1HZ)"},
+        {1836, CtlKind::Static, 14, 222, 80, 8, "Gain while stopped"},
+        {1837, CtlKind::Static, 14, 232, 100, 8, "(Second speed loop gain)"},
+        {D::IDC_STOPPED, CtlKind::Edit, 14, 244, 50, 13},
+        {-1, CtlKind::Static, 68, 246, 30, 8, "(0.1HZ)"},
+        {-1, CtlKind::Static, 14, 258, 40, 8, "(200-400)"},
+        {D::IDC_PERCENT, CtlKind::Button, 60, 256, 40, 12, "Set in %"},
+        {1840, CtlKind::Static, 7, 276, 320, 18,
+         "Caution: Setting the above conditions will disable the manual gain switching function (gain "
+         "switching "
+         "using an external signal)."},
+        {D::IDC_SET, CtlKind::Button, 257, 298, 70, 24, "Set"},
+    },
+};
+
+} // namespace
+
+CGainSwitchDlg::CGainSwitchDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    Item(IDC_PICTURE)->hide();
+    MakeSunkenPanel(IDC_RUNNING, false);
+    ItemAs<QLabel>(1840)->setWordWrap(true);
+    OnClicked(IDC_SET, [this] { OnSet(); });
+    OnClicked(IDC_PERCENT, [this] { OnSetInPercent(); });
+}
+
+bool CGainSwitchDlg::OnInitDialog() {
+    if (!LoadXmlTexts(IDD))
+        return false;
+    CreateDefaultDlgFont(&m_font);
+    Item(IDC_SET)->setFont(m_font);
+    TuningPictures::SetBitmap(Item(IDC_SET), 219);
+    SetItemText(IDC_WAIT, std::to_string(m_nWaitTime));
+    SetItemText(IDC_SWITCH, std::to_string(m_nSwitchTime));
+    SetItemText(IDC_STOPPED, std::to_string(m_nStoppedGain));
+    SetItemText(IDC_RUNNING, std::to_string(m_nRunningGain));
+    return true;
+}
+
+void CGainSwitchDlg::OnPaint(QPainter& painter) {
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_PICTURE, 354);
+}
+
+void CGainSwitchDlg::OnSet() {
+    m_nWaitTime = AtoiText(ItemText(IDC_WAIT));
+    m_nSwitchTime = AtoiText(ItemText(IDC_SWITCH));
+    m_nStoppedGain = AtoiText(ItemText(IDC_STOPPED));
+    ExchangeLock hold;
+    DriveExchange ex({.icon = MsgIcon::Warning});
+    ex.Write(0x139, 2, 0x10E6) && ex.Write(0x136, 0, 0x10E7) && ex.Write(0x132, 0, 0x10E8) &&
+        ex.Write(0x135, m_nWaitTime, 0x10E9) && ex.Write(0x131, m_nSwitchTime, 0x10EA) &&
+        ex.Write(0x104, m_nStoppedGain, 0x10EB);
+}

@@ -1,0 +1,113 @@
+#include "vibration/CTuningCustomDlg.h"
+
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningPictures.h"
+#include "vibration/CCuntomTuningModeDlg.h"
+#include "vibration/CGainSwitchDlg.h"
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CTuningCustomDlg::IDD,
+    316,
+    93,
+    "Tuning",
+    {
+        {1841, CtlKind::Static, 7, 7, 302, 10, "Click the button of the function to be executed."},
+        {-1, CtlKind::GroupBox, 7, 21, 302, 29, ""},
+        {1820, CtlKind::Static, 14, 32, 190, 10, "Manually adjust gain and vibration."},
+        {CTuningCustomDlg::IDC_ARROW1, CtlKind::Picture, 208, 29, 20, 13},
+        {CTuningCustomDlg::IDC_CUSTOM, CtlKind::Button, 238, 29, 64, 14, "Custom"},
+        {-1, CtlKind::GroupBox, 7, 50, 302, 29, ""},
+        {1825, CtlKind::Static, 14, 61, 190, 10, "Suppress vibration by decreasing gain when stopped."},
+        {CTuningCustomDlg::IDC_ARROW2, CtlKind::Picture, 208, 58, 20, 13},
+        {CTuningCustomDlg::IDC_GAIN_SWITCH, CtlKind::Button, 238, 58, 64, 14, "Gain Switch"},
+    },
+};
+
+} // namespace
+
+CTuningCustomDlg::CTuningCustomDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    Item(IDC_ARROW1)->hide();
+    Item(IDC_ARROW2)->hide();
+    OnClicked(IDC_CUSTOM, [this] { OnCustom(); });
+    OnClicked(IDC_GAIN_SWITCH, [this] { OnGainSwitch(); });
+}
+
+bool CTuningCustomDlg::OnInitDialog() {
+    return LoadXmlTexts(IDD);
+}
+
+void CTuningCustomDlg::OnPaint(QPainter& painter) {
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_ARROW1, 352);
+    TuningPictures::DrawAtPlaceholder(painter, this, IDC_ARROW2, 352);
+}
+
+void CTuningCustomDlg::OnCustom() {
+    BaseOK();
+    uint16_t prohibit = 0, r2050 = 0, r2095 = 0, r1140 = 0, r1145 = 0, r1160 = 0, r1161 = 0, r140C = 0;
+    uint16_t notch[2] = {};
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!ex.Read(0x2020, prohibit, 0x210F))
+            return;
+        if (prohibit == 1) {
+            ShowMessageUnlocked(
+                "Cannot execute because the Write Prohibition Setting is ON.\nPlease change the setting "
+                "to OFF!");
+            return;
+        }
+        m_nWriteProhibit = prohibit;
+        if (!(ex.Read(0x2050, r2050, 0x2110) && ex.Read(0x2095, r2095, 0x2111) &&
+              ex.Read(0x1140, r1140, 0x2112) && ex.Read(0x1145, r1145, 0x2113) &&
+              ex.Read(0x1160, r1160, 0x2114) && ex.Read(0x1161, r1161, 0x2115) &&
+              ex.Read(0x1408, 2, notch, 0x2116) && ex.Read(0x140C, r140C, 0x2117)))
+            return;
+    }
+    m_n2050 = r2050;
+    m_n2095 = r2095;
+    m_n1140 = r1140;
+    m_n1145 = r1145;
+    m_n1160 = r1160;
+    m_n1161 = r1161;
+    m_n1408 = notch[0];
+    m_n1409 = notch[1];
+    m_n140C = r140C;
+    CCuntomTuningModeDlg mode;
+    mode.m_nTuningMode = m_n2050;
+    mode.m_nMechanism = m_n2095;
+    mode.m_nVibSuppSelect = m_n1140;
+    mode.m_nVibSuppFreq = m_n1145;
+    mode.m_nAntiResSelect = m_n1160;
+    mode.m_nAntiResFreq = m_n1161;
+    mode.m_nNotchSelect = m_n1408;
+    mode.m_nNotch1Freq = m_n1409;
+    mode.m_nNotch2Freq = m_n140C;
+    mode.DoModal();
+}
+
+void CTuningCustomDlg::OnGainSwitch() {
+    BaseOK();
+    uint16_t p139 = 0, p135 = 0, p131 = 0, p100 = 0, p104 = 0;
+    {
+        ExchangeLock hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!(ex.Read(0x139, p139, 0x2118) && ex.Read(0x135, p135, 0x2119) && ex.Read(0x131, p131, 0x211A) &&
+              ex.Read(0x100, p100, 0x211B) && ex.Read(0x104, p104, 0x211C)))
+            return;
+    }
+    m_nPn139 = p139;
+    m_nPn135 = p135;
+    m_nPn131 = p131;
+    m_nPn100 = p100;
+    m_nPn104 = p104;
+    CGainSwitchDlg gains;
+    gains.m_nGainSwitchSelect = m_nPn139;
+    gains.m_nWaitTime = m_nPn135;
+    gains.m_nSwitchTime = m_nPn131;
+    gains.m_nRunningGain = m_nPn100;
+    gains.m_nStoppedGain = m_nPn104;
+    gains.DoModal();
+}

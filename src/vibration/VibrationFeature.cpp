@@ -1,0 +1,97 @@
+#include "vibration/VibrationFeature.h"
+
+#include "app/shell/Globals.h"
+#include "tuning/DriveExchange.h"
+#include "tuning/TuningHandOver.h"
+#include "tuning/TuningLinks.h"
+#include "vibration/CAntiResonanceDlg.h"
+#include "vibration/CCuntomTuningModeDlg.h"
+#include "vibration/CCustomTuningDlg.h"
+#include "vibration/CEasyFFTDlg.h"
+#include "vibration/CEasyFFTWarningDlg.h"
+#include "vibration/CTuningCustomDlg.h"
+#include "vibration/CVibSuppressionDlg.h"
+#include "vibration/EasyFFTSteps.h"
+
+namespace {
+constexpr int kCommandEasyFFT = 32883;
+
+void RunSearch(FrameServices& frame, int step) {
+    CEasyFFTDlg search(step);
+    FrameServices::ModalSlot<CEasyFFTDlg> inSlot(frame.m_pEasyFFTDlg, &search);
+    search.DoModal();
+}
+} // namespace
+
+void RunEasyFFTCommand(FrameServices& frame) {
+    CEasyFFTWarningDlg warning;
+    if (warning.DoModal() != IDOK)
+        return;
+    uint16_t pn408 = 0;
+    {
+        ExchangeLock hold;
+        // This command's boxes carry the error icon and leave the link-lost handling to others.
+        DriveExchange ex({.icon = MsgIcon::Error, .notifyLinkLost = false});
+        uint16_t bits[2] = {};
+        uint16_t prohibit = 0;
+        if (!(ex.Read(0xE110, 2, bits, 0x2093) && ex.Read(0x2020, prohibit, 0x2094)))
+            return;
+        if (prohibit == 1) {
+            ShowMessageUnlocked(
+                "Can not execution because the Writing Prohibition Setting is ON\nPlease change the "
+                "Setting to OFF",
+                MsgIcon::Warning);
+            return;
+        }
+        if (!ex.Read(0x408, pn408, 0x2095))
+            return;
+    }
+    switch (EasyFFTSteps::ChooseStep(pn408)) {
+    case EasyFFTSteps::kFirstStage:
+        RunSearch(frame, 1);
+        break;
+    case EasyFFTSteps::kSecondStage:
+        RunSearch(frame, 2);
+        break;
+    case EasyFFTSteps::kBothInUse: {
+        CEasyFFTPreviewDlg question;
+        if (question.DoModal() == IDOK && question.m_nChoice == 0)
+            RunSearch(frame, 3);
+        break;
+    }
+    case EasyFFTSteps::kNothing:
+        break;
+    }
+}
+
+void RunAdvancedChooser() {
+    CTuningCustomDlg chooser;
+    chooser.DoModal();
+}
+
+void RunCustomTuningModeDialog(int tuningMode, int mechanism) {
+    CCuntomTuningModeDlg mode;
+    mode.m_nTuningMode = tuningMode;
+    mode.m_nMechanism = mechanism;
+    mode.DoModal();
+}
+
+void RegisterVibrationFeature(FrameServices& frame) {
+    frame.SetCommandHandler(kCommandEasyFFT, [&frame] { RunEasyFFTCommand(frame); });
+    PollScheduler& s = frame.Scheduler();
+    s.setRow(kRowCustomTuning, {[&frame] { return frame.m_pCustomTuningDlg && g_bPollCustomTuning; },
+                                [&frame] { frame.m_pCustomTuningDlg->PollTuningStatus(); }});
+    s.setRow(kRowCustomTuningRun, {[&frame] { return frame.m_pCustomTuningDlg && g_bPollCustomTuningRun; },
+                                   [&frame] { frame.m_pCustomTuningDlg->PollTuningStatus(); }});
+    s.setRow(kRowAntiResonance, {[&frame] { return frame.m_pAntiResonanceDlg && g_bPollAntiResonance; },
+                                 [&frame] { frame.m_pAntiResonanceDlg->PollVibrationDetection(); }});
+    s.setRow(kRowVibSuppression, {[&frame] { return frame.m_pVibSuppressionDlg && g_bPollVibSuppression; },
+                                  [&frame] { frame.m_pVibSuppressionDlg->PollFrequency(); }});
+    s.setRow(kRowEasyFFTMeasure, {[&frame] { return frame.m_pEasyFFTDlg && g_bPollEasyFFTMeasure; },
+                                  [&frame] { frame.m_pEasyFFTDlg->PollMeasurement(); }});
+    s.setRow(kRowEasyFFTStatus, {[&frame] { return frame.m_pEasyFFTDlg && g_bPollEasyFFTStatus; },
+                                 [&frame] { frame.m_pEasyFFTDlg->PollServoStatus(); }});
+    TuningLinks::SetAdvancedChooser([] { RunAdvancedChooser(); });
+    TuningLinks::SetCustomTuningModeDialog(
+        [](int mode, int mechanism) { RunCustomTuningModeDialog(mode, mechanism); });
+}

@@ -1,0 +1,182 @@
+// The Easy FFT command and search against the simulated drive: the checks and the step chosen from Pn408, the
+// search's servo, run and measurement poll, and the notch setting that writes the result.
+#include "tuning/TuningPictures.h"
+#include "vibration/CEasyFFT2Dlg.h"
+#include "vibration/CEasyFFTDlg.h"
+#include "vibration/CEasyFFTWarningDlg.h"
+#include "vibration/VibrationFixture.h"
+
+namespace {
+
+using F = CEasyFFTDlg;
+constexpr int kEasyFFT = 32883;
+
+class EasyFFTTest : public VibrationFixture {
+protected:
+    void RunSearch(const std::function<void(F&)>& inside) {
+        ScriptResult(QDialog::Accepted);
+        ScriptAs<F>([this, inside](F& d) {
+            EXPECT_EQ(m_frame.m_pEasyFFTDlg, &d);
+            inside(d);
+            return d.result();
+        });
+        m_frame.Command(kEasyFFT);
+    }
+};
+
+TEST_F(EasyFFTTest, ThePn408NotchSelectionsChooseWhatOpens) {
+    struct Case {
+        int pn408;
+        std::vector<std::string> dialogs;
+        int step;
+    };
+    const Case cases[] = {
+        {0x0100, {"CEasyFFTWarningDlg", "CEasyFFTDlg"}, 1},
+        {0x0011, {"CEasyFFTWarningDlg", "CEasyFFTDlg"}, 2},
+        {0x0002, {"CEasyFFTWarningDlg"}, 0},
+        {0x0201, {"CEasyFFTWarningDlg"}, 0},
+    };
+    for (const Case& c : cases) {
+        Drive().set(0x408, static_cast<uint16_t>(c.pn408));
+        m_modals.clear();
+        m_sim.clearLog();
+        int step = 0;
+        ScriptResult(QDialog::Accepted);
+        ScriptAs<F>([&step](F& d) {
+            step = d.m_nStep;
+            return int(QDialog::Rejected);
+        });
+        m_frame.Command(kEasyFFT);
+        m_script.clear();
+        EXPECT_EQ(m_modals, c.dialogs) << std::hex << c.pn408;
+        EXPECT_EQ(step, c.step) << std::hex << c.pn408;
+        const auto log = Log();
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+                  (std::vector<std::string>{"R 0xE110 2", "R 0x2020 1", "R 0x0408 1"}));
+    }
+    // Both stages in use: the question, and the search only with Continue.
+    Drive().set(0x408, 0x0101);
+    for (int choice : {1, 0}) {
+        m_modals.clear();
+        ScriptResult(QDialog::Accepted);
+        ScriptAs<CEasyFFTPreviewDlg>([choice](CEasyFFTPreviewDlg& d) {
+            d.Click(CEasyFFTPreviewDlg::IDC_OK); // nothing chosen: the question stays
+            d.Click(choice == 0 ? CEasyFFTPreviewDlg::IDC_CONTINUE : CEasyFFTPreviewDlg::IDC_NOT_CONTINUE);
+            d.Click(CEasyFFTPreviewDlg::IDC_OK);
+            return d.result();
+        });
+        ScriptAs<F>([](F& d) {
+            EXPECT_EQ(d.m_nStep, 3);
+            EXPECT_EQ(d.ItemText(F::IDC_COMPLETE), "End");
+            return int(QDialog::Rejected);
+        });
+        m_frame.Command(kEasyFFT);
+        m_script.clear();
+        EXPECT_EQ(m_modals.size(), choice == 0 ? 3u : 2u);
+    }
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"请选择继续或不继续?", "请选择继续或不继续?"}));
+}
+
+TEST_F(EasyFFTTest, WriteProhibitionRefuses) {
+    Drive().set(0x2020, 1);
+    ScriptResult(QDialog::Accepted);
+    m_frame.Command(kEasyFFT);
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"Can not execution because the Writing Prohibition Setting "
+                                        "is ON\nPlease change the Setting to OFF"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"R 0xE110 2", "R 0x2020 1"}));
+}
+
+TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
+    Drive().set(0x408, 0x1F10);
+    RunSearch([this](F& d) {
+        EXPECT_EQ(g_bPollEasyFFTStatus, 1);
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2000 = 4614"}));
+        EXPECT_FALSE(d.IsItemEnabled(F::IDC_RUN));
+        d.OnRun();
+        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"清先打开伺服!"}));
+        m_sim.clearLog();
+        m_sleeps.clear();
+        d.Click(F::IDC_SERVO);
+        EXPECT_EQ(Log(), (std::vector<std::string>{"W 0x2001 = 4", "R 0xE110 2"}));
+        EXPECT_EQ(TuningPictures::BitmapOf(d.Item(F::IDC_LAMP)), 260);
+        EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "Servo ON");
+        // The spin arrows keep to 1..800; the typed amplitude goes as typed.
+        d.OnDeltaposAmplitude(1);
+        EXPECT_EQ(d.ItemText(F::IDC_AMPLITUDE), "16");
+        d.SetItemText(F::IDC_AMPLITUDE, "5000");
+        m_sim.clearLog();
+        d.Click(F::IDC_RUN);
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2062 = 5000", "W 0x2001 = 2"}));
+        EXPECT_EQ(g_bPollEasyFFTMeasure, 1);
+        EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
+        EXPECT_EQ(d.m_nResultFrequency, 840);
+        EXPECT_EQ(d.ItemText(F::IDC_RESONANCE), "840");
+        EXPECT_EQ(d.ItemText(F::IDC_NOTCH), "840");
+        EXPECT_TRUE(d.IsItemEnabled(F::IDC_COMPLETE));
+        // The servo status poll only watches the link.
+        m_sim.clearLog();
+        PollOnce([&d] { d.PollServoStatus(); });
+        EXPECT_EQ(Log(), (std::vector<std::string>{"R 0xE110 2"}));
+
+        ScriptAs<CEasyFFT2Dlg>([this](CEasyFFT2Dlg& n) {
+            EXPECT_EQ(Log(), (std::vector<std::string>{"W 0x2000 = 0", "R 0x0408 1", "R 0x0409 1"}));
+            EXPECT_EQ(n.ItemText(CEasyFFT2Dlg::IDC_CURRENT), "5000");
+            EXPECT_EQ(n.ItemText(CEasyFFT2Dlg::IDC_NEW), "840");
+            m_sim.clearLog();
+            n.Click(CEasyFFT2Dlg::IDC_WRITING);
+            EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x0408 = 7953", "W 0x0409 = 840"})); // 0x1F11
+            return int(QDialog::Rejected);
+        });
+        m_sim.clearLog();
+        d.Click(F::IDC_COMPLETE);
+        EXPECT_EQ(g_bPollEasyFFTStatus, 0);
+    });
+    // The function was left at Measurement Complete and is left once more when the window goes.
+    EXPECT_EQ(Writes().back(), "W 0x2000 = 0");
+    EXPECT_EQ(m_frame.m_pEasyFFTDlg, nullptr);
+}
+
+TEST_F(EasyFFTTest, ServoOffThenOnEntersTheFunctionAgain) {
+    RunSearch([this](F& d) {
+        d.Click(F::IDC_SERVO);
+        m_sim.clearLog();
+        d.Click(F::IDC_SERVO);
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2000 = 0"}));
+        EXPECT_FALSE(d.IsItemEnabled(F::IDC_RUN));
+        m_sim.clearLog();
+        d.Click(F::IDC_SERVO);
+        EXPECT_EQ(Log(), (std::vector<std::string>{"W 0x2000 = 4614", "R 0x2000 1", "W 0x2008 = 1",
+                                                   "W 0x2001 = 4", "R 0xE110 2"}));
+        EXPECT_TRUE(d.IsItemEnabled(F::IDC_RUN));
+    });
+}
+
+TEST_F(EasyFFTTest, SearchErrorStopsTheMovement) {
+    RunSearch([this](F& d) {
+        d.Click(F::IDC_SERVO);
+        d.Click(F::IDC_RUN);
+        Drive().cancelLater(0x2061);
+        Drive().set(0x2061, 3);
+        m_sim.clearLog();
+        PollOnce([&d] { d.PollMeasurement(); });
+        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"EasyFFT搜索原点出错(0x2069)"}));
+        EXPECT_EQ(Log(), (std::vector<std::string>{"R 0x2061 1", "W 0x2001 = 0"}));
+        EXPECT_EQ(g_bPollEasyFFTMeasure, 0);
+        EXPECT_FALSE(d.IsItemEnabled(F::IDC_COMPLETE));
+    });
+}
+
+TEST_F(EasyFFTTest, AFunctionThatDoesNotReadBackLeavesTheSearchUnpolled) {
+    Drive().onWrite(0x2000, [](SimSlave& s, int, uint16_t) { s.set(0x2000, 0); });
+    RunSearch([this](F&) {
+        EXPECT_EQ(m_messages.texts(),
+                  (std::vector<std::string>{"Easy FFT窗口装载时0x2000数据与写入的不一致!"}));
+        EXPECT_EQ(g_bPollEasyFFTStatus, 0);
+        m_sim.clearLog();
+    });
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2000 = 0"}));
+}
+
+} // namespace

@@ -20,10 +20,14 @@ int ShowMessageUnlocked(const std::string& text, MsgIcon icon = MsgIcon::None,
 // thread it runs fn at once.
 void CallGuiUnlocked(const std::function<void()>& fn);
 
+// Runs fn on the GUI thread later. The updates wait in a queue of our own behind a std::mutex, so that the
+// hand-over from the poll thread is visible to ThreadSanitizer (Qt's event queue is not).
+void PostUpdate(std::function<void()> fn);
+
 // Runs fn(widget) on the GUI thread later, if the widget has not been deleted by then.
 template <class W, class F> void PostToWidget(W* widget, F fn) {
     QPointer<W> guard(widget);
-    GuiThread::post([guard, fn = std::move(fn)]() mutable {
+    PostUpdate([guard, fn = std::move(fn)]() mutable {
         if (guard)
             fn(*guard);
     });

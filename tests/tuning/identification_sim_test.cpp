@@ -46,12 +46,18 @@ protected:
     // One run through the scheduler's poll thread, until its capture has been taken in and shown.
     void RunOnce(W& w, bool forward) {
         P3* page = w.Page3();
-        const int before = page->m_nRunCount;
+        // The poll thread changes the run count under the lock.
+        const auto runCount = [&] {
+            CommLock::Guard hold(m_lock);
+            return page->m_nRunCount;
+        };
+        const int before = runCount();
+        page->ItemAs<QProgressBar>(P3::IDC_PROGRESS)->setValue(0);
         page->Click(forward ? P3::IDC_FORWARD : P3::IDC_REVERSE);
         ASSERT_EQ(g_bPollTuningCondition, 1);
         ASSERT_TRUE(PumpUntil([&] { return g_bPollTuningCondition == 0; }));
         ASSERT_TRUE(PumpUntil([&] { return page->ItemAs<QProgressBar>(P3::IDC_PROGRESS)->value() == 100; }));
-        EXPECT_EQ(page->m_nRunCount, before == 5 ? 6 : before + 1);
+        EXPECT_EQ(runCount(), before + 1);
     }
 };
 

@@ -1,0 +1,1 @@
+lumeto_bench(bench_tuning SOURCES bench_tuning.cpp LIBS lumeto_tuning lumeto_drivesim)

@@ -9,8 +9,15 @@
 // it when a menu opens, after each command and every second.
 //
 // Slots: a feature dialog that the scheduler polls or that stays open has a typed slot below. Whoever sets
-// or clears the slot of a polled dialog does it while holding *g_hCommMutex (SetSlot, ModalSlot), so no
-// tick is inside the poll of a dialog that goes away. Its scheduler row is registered on Scheduler().
+// or clears the slot of a polled dialog does it through SetSlot or ModalSlot: the change is made under
+// *g_hCommMutex, and clearing waits until a tick that may still be inside the dialog's poll (perhaps with
+// the lock released for a window call) has ended, so the dialog can go away right after. Its scheduler row
+// is registered on Scheduler().
+//
+// Link state: the frame polls the status panel's five registers and the keep-alive, is the link-lost
+// target, shows the link state in the status bar every second, runs Online Connect and Disconnect, and
+// follows the USB serial adapter through the DeviceWatcher: its removal drops the link, its return
+// reconnects 2.5 s later.
 
 #include "app/MainMenu.h"
 #include "app/shell/PollScheduler.h"
@@ -18,6 +25,7 @@
 #include "platform/PollTimer.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <map>
@@ -63,18 +71,51 @@ public:
     // Runs a command as its menu item would; nothing when it is disabled.
     void RunCommand(int id);
 
-    // The poll timer (Part of the link-state handling): the tick takes *g_hCommMutex, dispatches, releases.
+    // The 10 ms poll timer. Start does nothing while it runs; stop only signals (a tick that is still
+    // running finishes on its own).
     void StartPollTimer();
     void StopPollTimer();
     PollScheduler& Scheduler() { return m_scheduler; }
+    // One tick as the timer runs it: takes *g_hCommMutex, dispatches, releases. Poll thread (tests may call
+    // it on any thread while the timer is stopped).
+    void PollTimerProc();
+    // Waits until no tick runs. Every hold of the calling thread is released meanwhile, and on the GUI
+    // thread its events are run, so a tick waiting for the lock or for the GUI can finish. Returns at once
+    // inside a tick. Call it after something has kept new ticks from reaching what goes away (a cleared
+    // slot, a PollHold).
+    static void WaitForTickEnd();
 
-    // The link-lost target: marks the status panel, which clears g_bConnected. Never reconnects.
+    // The frame's own polls (rows 23-28): the panel's registers and the keep-alive. Poll thread, lock held.
+    void PollAlarmCode();
+    void PollDriveStatus();
+    void PollControlMode();
+    void PollReferenceBits();
+    void PollStatusBits();
+    void PollKeepAlive();
+
+    // The link-lost target: marks the status panel, which clears g_bConnected. Never reconnects and never
+    // stops the timer. Called with the lock held (any thread).
     void OnLinkLost() override;
 
-    // Sets a slot under the exchange lock, so a running tick never sees it change halfway.
+    // Commands 32864 and 32865. GUI thread.
+    void OnOnlineConnect();
+    void OnDisconnect();
+
+    // Arrival or removal of a device, as the DeviceWatcher reports it. GUI thread.
+    enum class DeviceEvent { Arrival, Removal };
+    void OnDeviceChange(DeviceEvent event, const QString& deviceName);
+    // How long after the adapter's return the link is opened again.
+    static constexpr int kReconnectDelayMs = 2500;
+
+    // Sets a slot under the exchange lock, so a running tick never sees it change halfway. Clearing it
+    // also waits until no tick can be inside the poll of what it held (WaitForTickEnd).
     template <class T> static void SetSlot(T*& slot, T* value) {
-        CommLock::Guard guard(*g_hCommMutex);
-        slot = value;
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            slot = value;
+        }
+        if (!value)
+            WaitForTickEnd();
     }
     // A modal dialog's slot for the length of its modal loop.
     template <class T> class ModalSlot {
@@ -89,6 +130,8 @@ public:
     };
 
     QLabel* StatusPane() const { return m_wndStatusPane; }
+    // Sets the status pane's text in the current language.
+    void SetStatusText(const char* chinese, const char* english);
     DeviceWatcher* DeviceNotifications() const { return m_hDevNotify; }
     // The splitter's four panes: row 0 status, motion; row 1 input, output.
     QWidget* Pane(int row, int column) const;
@@ -122,6 +165,10 @@ public:
     // The trace dialog's settings between its openings: sampling cycle 1, then fifteen 0.
     std::array<int, 16> m_traceSettings{1};
 
+signals:
+    // The status pane's text changed.
+    void statusTextChanged(const QString& text);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -133,9 +180,18 @@ private:
     void CreateMenuBar();
     void CreateToolBar();
     void CreateClient();
-    void RegisterViewRows();
+    void CreateStatusPanel();
+    void RegisterPollRows();
+    void RegisterCommands();
     void HalveSplitter();
     void OnStatusTimer();
+    // A read of one of the frame's polls; a failure is reported with the tag (138: the link-lost handling
+    // first). True on success.
+    bool PollRead(int address, int count, uint16_t* regs, const char* tag);
+    void OnDeviceRemoved(const QString& deviceName);
+    void OnDeviceArrived(const QString& deviceName);
+    // Opens the link again on the returned adapter, unless the state changed while it waited.
+    void OnReconnectTimer();
 
     QLabel* m_wndStatusPane = nullptr;
     QSplitter* m_wndSplitter = nullptr;
@@ -146,4 +202,7 @@ private:
     PollScheduler m_scheduler;
     PollTimer m_pollTimer;
     int m_nStatusTimerId = 0;
+    QTimer m_reconnectTimer;
+    // The frame whose ticks WaitForTickEnd waits for.
+    static CMainFrame* s_pFrame;
 };

@@ -1,6 +1,6 @@
 #include "app/CLoginDlg.h"
 
-#include "app/UpDownButtons.h"
+#include "app/shell/UpDownButtons.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "platform/AppPaths.h"

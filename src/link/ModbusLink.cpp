@@ -25,6 +25,14 @@ constexpr auto kPauseBeforeRead = 10ms;
 constexpr auto kPauseAfterReadTimeout = 50ms;
 constexpr int kMaxAttempts = 3;
 
+std::function<void(std::chrono::milliseconds)> g_pauseObserver;
+
+void Pause(std::chrono::milliseconds d) {
+    if (g_pauseObserver)
+        g_pauseObserver(d);
+    std::this_thread::sleep_for(d);
+}
+
 // The attempt loop shared by the three operations; `call` makes one library call and returns its result.
 template <typename Call> int RunExchange(bool isRead, Call call) {
     if (!g_bConnected || g_pModbusCtx == nullptr)
@@ -32,7 +40,7 @@ template <typename Call> int RunExchange(bool isRead, Call call) {
     int timeouts = 0;
     for (;;) {
         if (isRead)
-            std::this_thread::sleep_for(kPauseBeforeRead);
+            Pause(kPauseBeforeRead);
         if (call(g_pModbusCtx) != -1)
             return 0;
         const int err = errno;
@@ -41,13 +49,17 @@ template <typename Call> int RunExchange(bool isRead, Call call) {
         if (err != ETIMEDOUT)
             return kLinkFailed;
         if (isRead)
-            std::this_thread::sleep_for(kPauseAfterReadTimeout);
+            Pause(kPauseAfterReadTimeout);
         if (++timeouts == kMaxAttempts)
             return kLinkFailed;
     }
 }
 
 } // namespace
+
+void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer) {
+    g_pauseObserver = std::move(observer);
+}
 
 int CreateModbusContext(modbus_t** ctx, const std::string& port, int baud, char parity, int dataBits,
                         int stopBits, std::string& errText) {

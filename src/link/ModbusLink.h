@@ -14,7 +14,9 @@
 #include "platform/MessageSink.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <modbus/modbus.h>
 #include <string>
 #include <string_view>
@@ -64,6 +66,8 @@ int OpenModbusLink(std::string& errText, LinkOpenFailure* failure = nullptr);
 int ReadRegisters(int addr, int count, uint16_t* dest);
 int WriteRegister(int addr, uint16_t value);
 int WriteRegisters(int addr, int count, const uint16_t* src);
+// For tests: observes every pause the attempt loop makes (the pause itself still happens).
+void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer);
 
 // Drive text fields: two characters per register, high byte first. Zeroes text[0..2*count] and fills it;
 // the buffer holds at least 2*count+1 bytes. Returns count.

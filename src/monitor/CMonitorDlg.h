@@ -4,9 +4,10 @@
 // operations on the poll thread; those are entered and left with the exchange lock held, make their own
 // reads with it held and change the window on the GUI thread with every hold released.
 
+#include "monitor/MonitorPanelModel.h"
 #include "platform/ui/DialogTemplate.h"
 
-#include <QColor>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 
@@ -23,7 +24,10 @@ public:
     static constexpr int kCmdTrace = 32886;
     static constexpr int kCmdDisplayAlarm = 32868;
 
+    // The owner is the main window; the panel floats over it. The exchange lock must exist (start-up makes it
+    // before the main window).
     explicit CMonitorDlg(QWidget* owner = nullptr);
+    // Clears g_bConnected under the exchange lock: the panel goes away only at program end.
     ~CMonitorDlg() override;
 
     // Applies texts and fonts, "OFF LINE" when offline, starts the tooltip timer. GUI thread. Returns false
@@ -31,18 +35,22 @@ public:
     bool OnInitDialog();
 
     // Poll thread (or GUI thread for ShowLinkLost), exchange lock held on entry and on return.
-    void ShowAlarm(int code);
-    void ShowDriveStatus(int status);
-    void ShowControlMode(int mode);
-    void ShowStatusBits(uint16_t first, uint16_t second);
-    void ShowReferenceBits(uint16_t first, uint16_t second);
-    void ShowLinkLost();
+    void ShowAlarm(int code) { m_model.ShowAlarm(code); }
+    void ShowDriveStatus(int status) { m_model.ShowDriveStatus(status); }
+    void ShowControlMode(int mode) { m_model.ShowControlMode(mode); }
+    void ShowStatusBits(uint16_t first, uint16_t second) { m_model.ShowStatusBits(first, second); }
+    void ShowReferenceBits(uint16_t first, uint16_t second) { m_model.ShowReferenceBits(first, second); }
+    void ShowLinkLost() { m_model.ShowLinkLost(); }
 
     // The System Monitor command: shows the panel again and resumes its polls. GUI thread.
     void ShowPanel();
 
+    // Esc closes the panel like its close box.
+    void reject() override;
+
     // Set while the panel is meant to be visible; the scheduler's panel rows test it.
     std::atomic<bool> m_bShown{false};
+    bool m_bCheck;
 
 signals:
     // A quick button asks the main window to run this command. Connect it directly: the command is handled
@@ -51,4 +59,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Puts the model's changes on the window: on the GUI thread, with every hold of the lock released.
+    void applyChanges(const std::vector<PanelChange>& changes);
+    void refreshToolTip();
+
+    MonitorPanelModel m_model;
+    QTimer m_toolTipTimer;
+    QFont m_fontSpecial; // the last font Special.xml gives the panel
 };

@@ -1,3 +1,25 @@
 #include "monitor/CMotionFormView.h"
 
-CMotionFormView::CMotionFormView(QWidget* parent) : CMonitorFormView(IDD, MonitorItemSet::Motion, parent) {}
+namespace {
+const MonitorViewSpec kSpec{
+    CMotionFormView::IDD,
+    235,
+    183,
+    1062,
+    7,
+    1,
+    86,
+    8,
+    "Motion Monitor",
+    1085,
+    7,
+    13,
+    221,
+    163,
+    MonitorItemSet::Motion,
+    MonitorViewSpec::SecondColumn::Unit,
+    MonitorHexForm::Motion,
+};
+} // namespace
+
+CMotionFormView::CMotionFormView(QWidget* parent) : CMonitorFormView(kSpec, parent) {}

@@ -1,4 +1,25 @@
 #include "monitor/COutSignalFormView.h"
 
-COutSignalFormView::COutSignalFormView(QWidget* parent)
-    : CMonitorFormView(IDD, MonitorItemSet::Output, parent) {}
+namespace {
+const MonitorViewSpec kSpec{
+    COutSignalFormView::IDD,
+    226,
+    155,
+    1065,
+    7,
+    1,
+    72,
+    8,
+    "Output Signal Monitor",
+    1083,
+    7,
+    14,
+    212,
+    134,
+    MonitorItemSet::Output,
+    MonitorViewSpec::SecondColumn::SignalName,
+    MonitorHexForm::Plain,
+};
+} // namespace
+
+COutSignalFormView::COutSignalFormView(QWidget* parent) : CMonitorFormView(kSpec, parent) {}

@@ -1,3 +1,25 @@
 #include "monitor/CStatusFormView.h"
 
-CStatusFormView::CStatusFormView(QWidget* parent) : CMonitorFormView(IDD, MonitorItemSet::Status, parent) {}
+namespace {
+const MonitorViewSpec kSpec{
+    CStatusFormView::IDD,
+    262,
+    159,
+    1059,
+    7,
+    1,
+    64,
+    8,
+    "Status Monitor",
+    1082,
+    7,
+    14,
+    248,
+    138,
+    MonitorItemSet::Status,
+    MonitorViewSpec::SecondColumn::None,
+    MonitorHexForm::Plain,
+};
+} // namespace
+
+CStatusFormView::CStatusFormView(QWidget* parent) : CMonitorFormView(kSpec, parent) {}

@@ -3,6 +3,42 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+// The hand-over of call() waits on standard primitives rather than Qt's blocking connection, whose futex
+// ThreadSanitizer cannot see: with it every poll's window update would be reported as a race.
+struct Handover {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
+// Ends the caller's wait when the queued call is destroyed: after it ran, or when it was dropped undelivered.
+class HandoverRelease {
+public:
+    explicit HandoverRelease(std::shared_ptr<Handover> handover) : m_handover(std::move(handover)) {}
+    ~HandoverRelease() {
+        std::lock_guard lk(m_handover->mutex);
+        m_handover->done = true;
+        m_handover->finished.notify_all();
+    }
+    HandoverRelease(const HandoverRelease&) = delete;
+    HandoverRelease& operator=(const HandoverRelease&) = delete;
+
+private:
+    std::shared_ptr<Handover> m_handover;
+};
+
+// Held by the caller while it queues the call and taken by the call before it starts, so that everything
+// the caller did before, the queued call itself included, is seen to happen before the call runs.
+std::mutex& queueingMutex() {
+    static std::mutex m;
+    return m;
+}
+} // namespace
 
 namespace GuiThread {
 
@@ -16,7 +52,19 @@ void call(const std::function<void()>& fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    auto handover = std::make_shared<Handover>();
+    {
+        std::lock_guard queueing(queueingMutex());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&fn, release = std::make_shared<HandoverRelease>(handover)] {
+                { std::lock_guard queued(queueingMutex()); }
+                fn();
+            },
+            Qt::QueuedConnection);
+    }
+    std::unique_lock lk(handover->mutex);
+    handover->finished.wait(lk, [&] { return handover->done; });
 }
 
 void post(std::function<void()> fn) {

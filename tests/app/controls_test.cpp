@@ -1,5 +1,5 @@
-#include "app/CBCGPComboBoxDropEx.h"
-#include "app/CMyButton.h"
+#include "app/shell/CBCGPComboBoxDropEx.h"
+#include "app/shell/CMyButton.h"
 
 #include <QAbstractItemView>
 #include <QTest>

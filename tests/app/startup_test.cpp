@@ -5,8 +5,10 @@
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
 #include "drivesim/DriveSim.h"
+#include "model/CMainSampleDataManager.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "uitext/ShippedInterfaceCheck.h"
 
 #include <QComboBox>
 #include <QLockFile>
@@ -33,9 +35,15 @@ protected:
             g_strLanguage = language;
             return 1;
         };
-        m_services.loadInterfaceXml = [this](std::string&, int& theme) {
+        m_services.loadInterfaceXml = [this](std::string& err, int& theme) {
             m_calls.push_back("interface");
             theme = 3;
+            // As the real loader does: the windows take their texts from the installed documents.
+            ShippedDocuments docs;
+            if (!LoadShippedDocuments(g_strLanguage, docs, err))
+                return 0;
+            UiDocuments::setInterfaceDoc(docs.interfaceDoc);
+            UiDocuments::setSpecialDoc(docs.specialDoc);
             return 1;
         };
         m_services.openLink = [this](std::string& err, LinkOpenFailure* failure) {
@@ -51,9 +59,13 @@ protected:
                                               return 0;
                                           },
                                           [this, i] { m_calls.push_back("delete " + std::to_string(i)); }});
-        m_services.deleteManagers = [this] { m_calls.push_back("delete managers"); };
+        m_services.deleteManagers = [this] {
+            m_calls.push_back("delete managers");
+            CMainSampleDataManager::DeleteInstance();
+        };
         m_services.createMainWindow = [this] {
             m_calls.push_back("frame");
+            CMainSampleDataManager::CreateInstance(); // the monitor views' rows (none here)
             return std::make_unique<CMainFrame>();
         };
         // The connection dialog: opened as start-up would, then whatever the test scripts.
@@ -66,6 +78,8 @@ protected:
     }
     void TearDown() override {
         DialogRunner::setHook({});
+        UiDocuments::setInterfaceDoc(nullptr);
+        UiDocuments::setSpecialDoc(nullptr);
         AppTestDir::TearDown();
     }
 

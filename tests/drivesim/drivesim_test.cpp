@@ -249,7 +249,7 @@ TEST(DriveSimPacingTest, BytesTakeTheirTimeOnTheLine) {
     RawLine line(sim.portPath());
     const auto t0 = std::chrono::steady_clock::now();
     line.send({1, 3, 0x00, 0x00, 0, 125});
-    EXPECT_EQ(line.receive(255, 500ms).size(), 255u);
+    EXPECT_EQ(line.receive(255, 3s).size(), 255u);
     // 8 request and 255 reply bytes of 10 bits at 9600 baud: at least 274 ms.
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 273ms);
 }

@@ -175,41 +175,34 @@ TEST_F(LinkSimTest, TimeoutCountStartsAfreshWithEveryCall) {
     EXPECT_EQ(requests(6).size(), 6u);
 }
 
-struct SpacingCase {
-    Op op;
-    std::chrono::milliseconds minGap;
-    std::chrono::milliseconds maxGap; // zero: no upper bound
+class LinkSpacingTest : public LinkSimTest, public ::testing::WithParamInterface<Op> {
+protected:
+    void TearDown() override {
+        SetLinkPauseObserver(nullptr);
+        LinkSimTest::TearDown();
+    }
 };
 
-class LinkSpacingTest : public LinkSimTest, public ::testing::WithParamInterface<SpacingCase> {};
-
-// A silent drive: the read pauses 10 ms before each attempt and 50 ms after each timeout, so attempts are a
-// response timeout (200 ms) plus 60 ms apart; the writes never pause. The bounds allow 15 ms for the drive
-// noticing a request late.
+// A silent drive: the read pauses 10 ms before each attempt and 50 ms after each timeout; the writes never
+// pause. The pauses are observed directly; the sim's log only confirms that three attempts went out, each
+// after a full response timeout (a lower bound, which a loaded machine cannot break).
 TEST_P(LinkSpacingTest, SilentDriveAttemptsAreSpacedByTheRule) {
-    const auto& c = GetParam();
+    const Op op = GetParam();
+    std::vector<std::chrono::milliseconds> pauses;
+    SetLinkPauseObserver([&](std::chrono::milliseconds d) { pauses.push_back(d); });
     m_sim.setFault(1, kNoReply);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(c.op), kLinkFailed);
+    EXPECT_EQ(run(op), kLinkFailed);
     const auto log = requests(3);
     ASSERT_EQ(log.size(), 3u);
-    if (c.op == Op::Read) {
-        EXPECT_GE(log[0].time - start, 10ms);
-    }
-    for (size_t i = 1; i < log.size(); ++i) {
-        const auto gap = log[i].time - log[i - 1].time;
-        EXPECT_GE(gap, c.minGap) << "gap " << i;
-        if (c.maxGap.count()) {
-            EXPECT_LT(gap, c.maxGap) << "gap " << i;
-        }
-    }
+    EXPECT_GE(log[2].time - log[0].time, 2 * 190ms);
+    using std::chrono::milliseconds;
+    const std::vector<milliseconds> expected =
+        op == Op::Read ? std::vector<milliseconds>{10ms, 50ms, 10ms, 50ms, 10ms, 50ms} : std::vector<milliseconds>{};
+    EXPECT_EQ(pauses, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pauses, LinkSpacingTest,
-                         ::testing::Values(SpacingCase{Op::Read, 245ms, 0ms},
-                                           SpacingCase{Op::Write, 185ms, 250ms},
-                                           SpacingCase{Op::WriteMany, 185ms, 250ms}),
-                         [](const auto& info) { return std::string(OpName(info.param.op)); });
+INSTANTIATE_TEST_SUITE_P(Pauses, LinkSpacingTest, ::testing::Values(Op::Read, Op::Write, Op::WriteMany),
+                         [](const auto& info) { return std::string(OpName(info.param)); });
 
 TEST_F(LinkSimTest, PulledAdapterFailsTheExchange) {
     m_sim.pullAdapter();

@@ -7,23 +7,36 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+// Waits (at most a few seconds, for a loaded machine) until the counter reaches n.
+bool WaitFor(const std::atomic<int>& counter, int n) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (counter.load() < n) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+} // namespace
+
 TEST(PollTimer, TicksUntilStoppedAndRestarts) {
     PollTimer timer;
     std::atomic<int> ticks{0};
+    const auto t0 = std::chrono::steady_clock::now();
     timer.start([&] { ++ticks; });
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(WaitFor(ticks, 10));
+    // A 10 ms period: ten ticks can never come sooner than 100 ms after the start.
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 95ms);
     timer.stop();
     const int atStop = ticks.load();
-    EXPECT_GE(atStop, 10);
-    EXPECT_LE(atStop, 22);
     std::this_thread::sleep_for(60ms);
     EXPECT_LE(ticks.load(), atStop + 1) << "no ticks after stop";
 
     std::atomic<int> second{0};
     timer.start([&] { ++second; });
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(WaitFor(second, 4));
     timer.shutdown();
-    EXPECT_GE(second.load(), 4);
 }
 
 TEST(PollTimer, StopReturnsWhileACallbackIsBlocked) {
@@ -59,8 +72,7 @@ TEST(PollTimer, ATickNeverStartsInsideAnother) {
         inside.fetch_sub(1);
         ++ticks;
     });
-    std::this_thread::sleep_for(150ms);
+    EXPECT_TRUE(WaitFor(ticks, 5));
     timer.shutdown();
     EXPECT_EQ(overlap.load(), 0);
-    EXPECT_GE(ticks.load(), 5);
 }

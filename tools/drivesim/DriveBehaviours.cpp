@@ -1,5 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
+#include "drivesim/AlarmBehaviours.h"
+
 namespace {
 
 void SetServo(SimSlave& slave, bool on) {
@@ -17,10 +19,15 @@ void SetServo(SimSlave& slave, bool on) {
 
 void InstallBasicBehaviours(SimSlave& slave) {
     slave.onWrite(DriveRegs::kCommand, [](SimSlave& s, int, uint16_t value) {
-        if (value == 4)
+        if (value == DriveRegs::kCommandExecute &&
+            s.get(DriveRegs::kFunction) == DriveRegs::kFunctionParaInit)
+            s.restoreFactoryParameters();
+        else if (value == 4)
             SetServo(s, true);
         else if (value == 0)
             SetServo(s, false);
+        else if (value == DriveRegs::kCommandExecute)
+            RunAlarmFunction(s, s.get(DriveRegs::kFunction));
     });
     slave.onWrite(DriveRegs::kFunction, [](SimSlave& s, int, uint16_t value) {
         if (value == 0) {

@@ -67,6 +67,7 @@ SimSlave* DriveSim::addSlave(int address, const std::string& profile, std::strin
         return nullptr;
     SimSlave& slave = addSlave(address);
     p.applyTo(slave);
+    slave.keepFactoryParameters();
     return &slave;
 }
 

@@ -1,11 +1,14 @@
 #include "drivesim/SimSlave.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 constexpr int kRegisterCount = 0x10000;
-}
+// Parameter PnXYZ is register 0xXYZ.
+constexpr int kParameterRegisters = 0x1000;
+} // namespace
 
 SimSlave::SimSlave(int address)
     : m_address(address), m_epoch(std::chrono::steady_clock::now()), m_regs(kRegisterCount, 0) {}
@@ -82,6 +85,19 @@ void SimSlave::freezeAll() {
 bool SimSlave::isMoving(int addr) const {
     std::lock_guard lk(m_mutex);
     return m_moving.count(addr & 0xFFFF) != 0;
+}
+
+void SimSlave::keepFactoryParameters() {
+    std::lock_guard lk(m_mutex);
+    m_factoryParameters.assign(m_regs.begin(), m_regs.begin() + kParameterRegisters);
+}
+
+void SimSlave::restoreFactoryParameters() {
+    std::lock_guard lk(m_mutex);
+    if (m_factoryParameters.empty())
+        std::fill(m_regs.begin(), m_regs.begin() + kParameterRegisters, 0);
+    else
+        std::copy(m_factoryParameters.begin(), m_factoryParameters.end(), m_regs.begin());
 }
 
 void SimSlave::onWrite(int addr, WriteHook hook) {

@@ -3,6 +3,7 @@
 // themselves (monitor values), and the behaviours hooked to register writes from the bus.
 // Thread-safe: the simulator's thread serves the bus while a test reads and sets registers.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,16 @@ public:
     void freezeAll();
     bool isMoving(int addr) const;
 
+    // The parameter registers (0x000..0xFFF) as they are now become the factory values that parameter
+    // initialisation restores; the simulator takes them once a profile has seeded the drive.
+    void keepFactoryParameters();
+    void restoreFactoryParameters();
+
+    // A drive whose functions never complete: they keep their code in the function register and change
+    // nothing, as a drive that hangs would.
+    void setFunctionsNeverComplete(bool never) { m_neverComplete = never; }
+    bool functionsNeverComplete() const { return m_neverComplete; }
+
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
 
@@ -59,6 +70,8 @@ private:
     const std::chrono::steady_clock::time_point m_epoch;
     mutable std::mutex m_mutex;
     std::vector<uint16_t> m_regs;
+    std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
+    std::atomic<bool> m_neverComplete{false};
 };

@@ -21,6 +21,7 @@ const char* const kUsage =
     "  --baud N                      bytes take the time they take at N baud (default: no pacing)\n"
     "  --set [SLAVE:]ADDR=V[,V...]   set registers after loading the profiles (SLAVE: the first drive)\n"
     "  --freeze                      no values move by themselves\n"
+    "  --never-complete              functions (alarm reset, history clear) never finish\n"
     "Shipped profiles: kd2-01a, w2-04a, kd4-10d, foreign.\n";
 
 struct Setting {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     std::string defaultProfile = "kd2-01a";
     std::vector<Setting> settings;
     bool freeze = false;
+    bool neverComplete = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--freeze") {
             freeze = true;
+        } else if (arg == "--never-complete") {
+            neverComplete = true;
         } else if (arg == "--link" || arg == "--profile" || arg == "--slave" || arg == "--baud" ||
                    arg == "--set") {
             const char* v = value();
@@ -130,9 +134,10 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < s.values.size(); ++k)
             slave->freeze(s.addr + static_cast<int>(k));
     }
-    if (freeze) {
-        for (const auto& [addr, profile] : slaves)
+    for (const auto& [addr, profile] : slaves) {
+        if (freeze)
             sim.slave(addr)->freezeAll();
+        sim.slave(addr)->setFunctionsNeverComplete(neverComplete);
     }
 
     // The signals are taken by sigwait below, not by a handler, so the serving thread never sees them.

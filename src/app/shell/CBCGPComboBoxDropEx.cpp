@@ -1,4 +1,4 @@
-#include "app/CBCGPComboBoxDropEx.h"
+#include "app/shell/CBCGPComboBoxDropEx.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

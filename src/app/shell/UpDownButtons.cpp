@@ -1,4 +1,4 @@
-#include "app/UpDownButtons.h"
+#include "app/shell/UpDownButtons.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

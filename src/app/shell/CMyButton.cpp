@@ -1,4 +1,4 @@
-#include "app/CMyButton.h"
+#include "app/shell/CMyButton.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

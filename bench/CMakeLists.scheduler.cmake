@@ -1,0 +1,1 @@
+lumeto_bench(bench_scheduler SOURCES bench_scheduler.cpp LIBS lumeto_monitor lumeto_drivesim)

@@ -1,0 +1,52 @@
+#include "app/CLanguageSettingDLg.h"
+
+#include "app/shell/Globals.h"
+#include "monitor/DialogLook.h"
+#include "uitext/DlgTexts.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CLanguageSettingDLg::IDD,
+    186,
+    88,
+    "Language Selection",
+    {
+        {CLanguageSettingDLg::IDC_GROUP, CtlKind::GroupBox, 7, 7, 172, 50, "Language"},
+        {CLanguageSettingDLg::IDC_LABEL, CtlKind::Static, 16, 26, 50, 8, "Language:"},
+        {CLanguageSettingDLg::IDC_LANGUAGE, CtlKind::DropList, 70, 23, 100, 60},
+        {CLanguageSettingDLg::IDC_OK, CtlKind::DefButton, 72, 66, 50, 14, "OK"},
+        {CLanguageSettingDLg::IDC_EXIT, CtlKind::Button, 129, 66, 50, 14, "Exit"},
+    },
+};
+
+} // namespace
+
+CLanguageSettingDLg::CLanguageSettingDLg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+    connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &CLanguageSettingDLg::OnOK);
+    connect(itemAs<QPushButton>(IDC_EXIT), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int CLanguageSettingDLg::exec() {
+    if (!m_bInitDone)
+        OnInitDialog();
+    return TemplateDialog::exec();
+}
+
+void CLanguageSettingDLg::OnInitDialog() {
+    m_bInitDone = true;
+    // Without its texts the dialog still works: it keeps its own.
+    std::string err;
+    SetDlgCaptionFromXml(this, IDD, err);
+    SetDlgTextsFromXml(this, IDD, err);
+    auto* combo = itemAs<QComboBox>(IDC_LANGUAGE);
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(g_strLanguage), Qt::MatchFixedString));
+}
+
+void CLanguageSettingDLg::OnOK() {
+    m_strResult = itemAs<QComboBox>(IDC_LANGUAGE)->currentIndex() == 0 ? "Chinese" : "English";
+    accept();
+}

@@ -1,0 +1,23 @@
+#include "monitor/DisplayCommands.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "monitor/CAlarmDisplayDlg.h"
+#include "monitor/CProductInfoDlg.h"
+#include "platform/ui/DialogRunner.h"
+
+void RunDisplayAlarmCommand(CAlarmDisplayDlg*& slot) {
+    CAlarmDisplayDlg dlg;
+    FrameServices::ModalSlot<CAlarmDisplayDlg> inSlot(slot, &dlg);
+    DialogRunner::run(dlg);
+}
+
+PollRow AlarmDisplayPollRow(CAlarmDisplayDlg* const& slot) {
+    return PollRow{[&slot] { return slot != nullptr && g_bPollAlarmDisplay != 0; },
+                   [&slot] { slot->PollCurrentAlarm(); }};
+}
+
+void RunProductInfoCommand() {
+    CProductInfoDlg dlg;
+    DialogRunner::run(dlg);
+}

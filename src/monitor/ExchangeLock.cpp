@@ -1,0 +1,24 @@
+#include "monitor/ExchangeLock.h"
+
+#include "platform/GuiThread.h"
+
+namespace {
+template <class F> auto unlocked(F&& fn) {
+    std::optional<CommLock::UnlockAll> release;
+    if (g_hCommMutex)
+        release.emplace(*g_hCommMutex);
+    return fn();
+}
+} // namespace
+
+void CallGuiUnlocked(const std::function<void()>& fn) {
+    // On the GUI thread nothing is handed over, so a handler keeps its holds.
+    if (GuiThread::isGuiThread())
+        fn();
+    else
+        unlocked([&] { GuiThread::call(fn); });
+}
+
+int ShowMessageUnlocked(const std::string& text, MsgIcon icon) {
+    return unlocked([&] { return ShowMessage(text, icon); });
+}

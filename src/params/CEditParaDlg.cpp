@@ -1,0 +1,575 @@
+#include "params/CEditParaDlg.h"
+
+#include "app/shell/Globals.h"
+#include "link/ModbusLink.h"
+#include "model/CKorvexParaManger.h"
+#include "params/CDemoTab.h"
+#include "params/CParaVisDlg.h"
+#include "params/ParaBlocks.h"
+#include "params/ParaFile.h"
+#include "params/ParaInit.h"
+#include "params/ParaValueText.h"
+#include "platform/MessageSink.h"
+#include "platform/ui/DialogRunner.h"
+#include "textconv/textconv.h"
+#include "uitext/DlgTexts.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CEditParaDlg::IDD,
+    657,
+    389,
+    "",
+    {
+        {CEditParaDlg::IDC_OPEN, CtlKind::Button, 8, 8, 36, 31, ""},
+        {CEditParaDlg::IDC_SAVE, CtlKind::Button, 46, 8, 36, 31, ""},
+        {CEditParaDlg::IDC_WRITE, CtlKind::Button, 84, 8, 36, 31, ""},
+        {CEditParaDlg::IDC_VISIBILITY, CtlKind::Button, 121, 8, 36, 31, ""},
+        {CEditParaDlg::IDC_INIT, CtlKind::Button, 159, 8, 36, 31, ""},
+        {CEditParaDlg::IDC_TAB_AREA, CtlKind::Static, 7, 43, 644, 314, ""},
+        {CEditParaDlg::IDC_SELECT_ALL, CtlKind::CheckBox, 8, 363, 126, 12, ""},
+        {CEditParaDlg::IDC_PROGRESS, CtlKind::Progress, 217, 361, 434, 14, ""},
+    },
+};
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::string UpperPrefix(const std::string& id) {
+    std::string p = id.substr(0, 3);
+    for (char& c : p)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return p;
+}
+
+std::string HexNumber(int reg) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "Pn%03X", reg);
+    return buf;
+}
+
+} // namespace
+
+CEditParaDlg::CEditParaDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+    m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
+    m_btnSelectAll = itemAs<QCheckBox>(IDC_SELECT_ALL);
+    m_btnWrite = itemAs<QPushButton>(IDC_WRITE);
+    item(IDC_TAB_AREA)->hide();
+    const struct {
+        int id;
+        QStyle::StandardPixmap icon;
+        void (CEditParaDlg::*handler)();
+    } buttons[] = {
+        {IDC_OPEN, QStyle::SP_DialogOpenButton, &CEditParaDlg::OnOpenParaFile},
+        {IDC_SAVE, QStyle::SP_DialogSaveButton, &CEditParaDlg::OnSaveParaFile},
+        {IDC_WRITE, QStyle::SP_ArrowDown, &CEditParaDlg::OnWriteParameters},
+        {IDC_VISIBILITY, QStyle::SP_FileDialogDetailedView, &CEditParaDlg::OnColumnVisibility},
+        {IDC_INIT, QStyle::SP_BrowserReload, &CEditParaDlg::OnInitializeParameters},
+    };
+    for (const auto& b : buttons) {
+        auto* button = itemAs<QPushButton>(b.id);
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setIconSize(button->size() * 2 / 3);
+        button->setFlat(b.id != IDC_INIT);
+        connect(button, &QPushButton::clicked, this, b.handler);
+    }
+    connect(m_btnSelectAll, &QCheckBox::clicked, this, &CEditParaDlg::OnSelectAll);
+}
+
+CEditParaDlg::~CEditParaDlg() {
+    // The grids live inside the tab window; the dialog's children go with it.
+    m_vecGrids.clear();
+}
+
+bool CEditParaDlg::IsShown(const CKorvexPara& para) {
+    if (g_nUserLevel < para.Role)
+        return false;
+    const std::string prefix = UpperPrefix(para.id);
+    return g_nUserLevel != 0 || (prefix != "PNE" && prefix != "PNF");
+}
+
+bool CEditParaDlg::OnInitDialog() {
+    const struct {
+        int id;
+        const char* chinese;
+        const char* english;
+    } tips[] = {
+        {IDC_OPEN, "打开自定义文件", "Open parameter file"},
+        {IDC_WRITE, "写参数至伺服", "Write parameters to Zodavivov"},
+        {IDC_SAVE, "保存自定义文件", "Save parameter file"},
+        {IDC_VISIBILITY, "显示设置", "Visualization managerment"},
+        {IDC_INIT, "参数初始化", "Initialize parameters"},
+    };
+    for (const auto& t : tips)
+        item(t.id)->setToolTip(g_strLanguage == "Chinese" ? t.chinese : t.english);
+
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err))
+        ShowMessage(err, MsgIcon::Error);
+
+    m_wndTab = new CDemoTab(this);
+    SetControlId(m_wndTab, IDC_TAB);
+    m_wndTab->setGeometry(item(IDC_TAB_AREA)->geometry());
+    m_wndTab->show();
+    connect(m_wndTab, &QTabWidget::currentChanged, this, &CEditParaDlg::OnChangeActiveTab);
+
+    m_progress->setRange(0, 100);
+    m_progress->hide();
+
+    CreateGroupGrids();
+    for (CGeneralBasicGridCtrl* grid : m_vecGrids)
+        m_wndTab->addTab(grid, Q(grid->m_strGroupName));
+
+    if (!SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    for (CGeneralBasicGridCtrl* grid : m_vecGrids)
+        grid->EnsureColumns();
+    SetSelectAllCaption(0);
+
+    if (g_bOnlineMode) {
+        ReadAllParameters();
+    } else {
+        FillGridsOffline();
+        m_btnWrite->setEnabled(false);
+        m_btnSelectAll->setEnabled(false);
+    }
+    HideEmptyGroupTabs();
+
+    if (g_nUserLevel == 0) {
+        for (int i = 0; i < m_wndTab->count(); ++i) {
+            const QString label = m_wndTab->tabText(i);
+            if (label.contains("PnE") || label.contains("PnF"))
+                m_wndTab->setTabVisible(i, false);
+        }
+        RelayoutTabs();
+    }
+    return true;
+}
+
+bool CEditParaDlg::CreateGroupGrids() {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager)
+        return false;
+    for (size_t i = 0; i < manager->m_vecParaPhases.size(); ++i) {
+        auto* grid = new CGeneralBasicGridCtrl(m_wndTab);
+        SetControlId(grid, IDC_FIRST_GRID + static_cast<int>(i));
+        grid->m_strGroupName = manager->m_vecParaPhases[i];
+        grid->SetGridList(&m_vecGrids);
+        m_vecGrids.push_back(grid);
+        m_vecSelectAll.push_back(0);
+    }
+    return true;
+}
+
+void CEditParaDlg::RelayoutTabs() {
+    m_wndTab->update();
+}
+
+void CEditParaDlg::HideEmptyGroupTabs() {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager)
+        return;
+    for (size_t j = 1; j < m_vecGrids.size(); ++j) {
+        const std::string prefix = m_vecGrids[j]->m_strGroupName.substr(0, 3);
+        const bool any = std::any_of(manager->m_vecParas.begin(), manager->m_vecParas.end(),
+                                     [&](const CKorvexPara& p) { return p.id.substr(0, 3) == prefix; });
+        if (!any)
+            m_wndTab->setTabVisible(static_cast<int>(j), false);
+    }
+    RelayoutTabs();
+}
+
+void CEditParaDlg::FillGridsOffline() {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager || m_vecGrids.empty())
+        return;
+    for (const CKorvexPara& p : manager->m_vecParas) {
+        if (!IsShown(p))
+            continue;
+        m_vecGrids[0]->AddParaRows(p, p.InputValue);
+        if (CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id))
+            group->AddParaRows(p, p.InputValue);
+    }
+}
+
+void CEditParaDlg::SetSelectAllCaption(int tab) {
+    const QString label =
+        m_wndTab && tab >= 0 && tab < m_wndTab->count() ? m_wndTab->tabText(tab) : QString();
+    m_btnSelectAll->setText(QString(Tr("全部选择", "Select all ")) + label);
+}
+
+void CEditParaDlg::OnChangeActiveTab(int index) {
+    if (index < 0)
+        return;
+    SetSelectAllCaption(index);
+    if (index < static_cast<int>(m_vecSelectAll.size()))
+        m_btnSelectAll->setChecked(m_vecSelectAll[index] != 0);
+}
+
+void CEditParaDlg::OnSelectAll() {
+    const int a = m_wndTab ? m_wndTab->currentIndex() : -1;
+    if (a < 0 || a >= static_cast<int>(m_vecGrids.size()))
+        return;
+    const int f = m_vecSelectAll[a] ? 0 : 1;
+    m_vecSelectAll[a] = f;
+    m_btnSelectAll->setChecked(f != 0);
+    auto tickAll = [f](CGeneralBasicGridCtrl* grid, const std::vector<std::string>* only) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (!grid->IsParaRow(row))
+                continue;
+            if (only &&
+                std::find(only->begin(), only->end(), grid->cellText(row, 1).toStdString()) == only->end())
+                continue;
+            grid->SetTick(row, f != 0);
+        }
+        grid->viewport()->update();
+    };
+    if (a == 0) {
+        std::fill(m_vecSelectAll.begin(), m_vecSelectAll.end(), f);
+        for (CGeneralBasicGridCtrl* grid : m_vecGrids)
+            tickAll(grid, nullptr);
+        return;
+    }
+    std::vector<std::string> numbers;
+    for (int row = 0; row < m_vecGrids[a]->rowCount(); ++row)
+        if (m_vecGrids[a]->IsParaRow(row))
+            numbers.push_back(m_vecGrids[a]->cellText(row, 1).toStdString());
+    tickAll(m_vecGrids[a], nullptr);
+    tickAll(m_vecGrids[0], &numbers);
+}
+
+void CEditParaDlg::OnColumnVisibility() {
+    if (m_vecGrids.empty())
+        return;
+    CParaVisDlg dlg;
+    dlg.m_bShowName = !m_vecGrids[0]->isColumnHidden(COL_NAME);
+    dlg.m_bShowSetValue = !m_vecGrids[0]->isColumnHidden(COL_SETVALUE);
+    dlg.m_bShowMinMax = !m_vecGrids[0]->isColumnHidden(COL_MINMAX);
+    if (RunModal(dlg) != QDialog::Accepted)
+        return;
+    for (CGeneralBasicGridCtrl* grid : m_vecGrids) {
+        grid->setColumnHidden(COL_NAME, !dlg.m_bShowName);
+        grid->setColumnHidden(COL_SETVALUE, !dlg.m_bShowSetValue);
+        grid->setColumnHidden(COL_MINMAX, !dlg.m_bShowMinMax);
+    }
+}
+
+bool CEditParaDlg::ShowParaValue(const CKorvexPara& para, const std::string& text) {
+    CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id);
+    if (!group)
+        return false;
+    const std::vector<std::string> subs = ParaText::SubSettingTexts(para.SubParas, text);
+    for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], group}) {
+        grid->SetParaValue(grid->FindParaRow(para.id), text, &subs);
+        grid->viewport()->update();
+    }
+    return true;
+}
+
+void CEditParaDlg::ReadAllParameters() {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager || m_vecGrids.empty())
+        return;
+    modbus_t* ctx = GetModbusContext();
+    std::vector<ParaBlock> blocks;
+    std::string err;
+    if (!BuildParaBlocks(manager->m_vecParas, g_nUserLevel, blocks, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return;
+    }
+    std::vector<uint16_t> words;
+    for (const ParaBlock& block : blocks) {
+        int failedStart = 0;
+        bool ok = false;
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            ok = ReadParaBlock(ctx, block.request, words, failedStart);
+            if (!ok)
+                NotifyLinkLost();
+        }
+        if (!ok) {
+            ShowMessage("读取参数" + HexNumber(failedStart) + "Modbus通讯中断!", MsgIcon::Warning);
+            return;
+        }
+        int offset = 0;
+        for (size_t index : block.paras) {
+            CKorvexPara& p = manager->m_vecParas[index];
+            const int n = p.ParameterLen / 2;
+            if (offset + n > static_cast<int>(words.size()))
+                break;
+            const std::string prefix = UpperPrefix(p.id);
+            if (g_nUserLevel == 0 && (prefix == "PNE" || prefix == "PNF")) {
+                offset += n;
+                continue;
+            }
+            p.InputValue = ParaText::FromRegisters(p.InputValue, n, words.data() + offset);
+            m_vecGrids[0]->AddParaRows(p, p.InputValue);
+            if (CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id))
+                group->AddParaRows(p, p.InputValue);
+            offset += n;
+        }
+    }
+}
+
+void CEditParaDlg::OnWriteParameters() {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager || m_vecGrids.empty())
+        return;
+    CGeneralBasicGridCtrl* all = m_vecGrids[0];
+    struct Item {
+        std::string id;
+        std::string value;
+    };
+    std::vector<Item> items;
+    for (int row = 0; row < all->rowCount(); ++row) {
+        if (all->IsParaRow(row) && all->IsTicked(row) &&
+            all->cellText(row, CGeneralBasicGridCtrl::kReadWriteColumn) == "1")
+            items.push_back(
+                {all->cellText(row, 1).toStdString(), all->cellText(row, all->ValueColumn()).toStdString()});
+    }
+    m_progress->setValue(0);
+    m_progress->show();
+    if (items.empty()) {
+        ShowMessage(Tr("请先勾选选择参数!", "Please select parameters first."), MsgIcon::Warning);
+        return;
+    }
+    uint16_t guardWord = 0;
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        const int rc = ReadRegisters(0xE01, 1, &guardWord);
+        if (rc != 0) {
+            ReportLinkError(rc, "0x209C", {.icon = MsgIcon::Error});
+            return;
+        }
+    }
+    std::vector<std::string> keptBack;
+    const int total = static_cast<int>(items.size());
+    for (int i = 0; i < total; ++i) {
+        const CKorvexPara& def = manager->FindParaConst(items[i].id);
+        const int n = def.ParameterLen / 2;
+        if (def.id != items[i].id || n == 0) {
+            ShowMessage(Tr("参数信息没找到!", "Parameter information not found!"), MsgIcon::Error);
+            return;
+        }
+        unsigned int reg = 0;
+        long long value = 0;
+        std::string err;
+        if (!api_hexchar_to_uint(items[i].id.substr(2), reg, err) ||
+            !ParaText::ToNumber(items[i].value, value)) {
+            ShowMessage("文本向16为数据转化出错!", MsgIcon::Error);
+            return;
+        }
+        const std::vector<uint16_t> regs = ParaText::ToWords(value, n);
+        bool written = false;
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            if (reg < 0xF00 || (guardWord & 0xF000) == 0x2000) {
+                const int rc = WriteRegisters(static_cast<int>(reg), n, regs.data());
+                if (rc != 0) {
+                    ReportLinkError(rc, "0x0012", {.icon = MsgIcon::Error});
+                    return;
+                }
+                written = true;
+                if (reg == 0xE01)
+                    guardWord = regs[0];
+            }
+        }
+        m_progress->setValue((i + 1) * 100 / total);
+        if (!written) {
+            keptBack.push_back(items[i].id);
+            continue;
+        }
+        // Grey marks the value as sent; a value the guard kept back stays as it was.
+        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, items[i].id)}) {
+            if (!grid)
+                continue;
+            const int row = grid->FindParaRow(items[i].id);
+            if (row >= 0)
+                grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kParaRowColor);
+            grid->viewport()->update();
+        }
+    }
+    m_progress->hide();
+    if (!keptBack.empty()) {
+        std::string list;
+        for (const std::string& id : keptBack)
+            list += (list.empty() ? "" : ", ") + id;
+        ShowMessage(Tr("以下参数受PnE01保护，未写入: ", "Not written, PnE01 does not allow it: ") + list,
+                    MsgIcon::Warning);
+    }
+}
+
+void CEditParaDlg::OnSaveParaFile() {
+    const std::string name =
+        g_strDriveLabel + " Para" + std::to_string(g_nUserLevel.load()) + " " + ParaFile::TimeStamp();
+    QFileDialog dlg(nullptr, QString(), Q(name), QStringLiteral("VOZI File(*.vozi)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("vozi"));
+    dlg.selectFile(Q(name));
+    if (DialogRunner::run(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    SaveParaFileTo(dlg.selectedFiles().front().toStdString());
+}
+
+void CEditParaDlg::SaveParaFileTo(const std::string& path) {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager)
+        return;
+    ParaFileContent content;
+    content.dataTime = ParaFile::TimeStamp();
+    content.accessLevel = g_nUserLevel;
+    for (const CKorvexPara& p : manager->m_vecParas)
+        if (IsShown(p))
+            content.entries.push_back({p.id, ParaFile::SaveValue(p.InputValue)});
+    if (g_bOnlineMode) {
+        uint16_t type[8] = {}, id = 0, soft[2] = {}, motor[11] = {};
+        CommLock::Guard guard(*g_hCommMutex);
+        const struct {
+            int addr;
+            int count;
+            uint16_t* dest;
+            const char* tag;
+        } reads[] = {{0xC800, 8, type, "0x2070"},
+                     {0xC000, 1, &id, "0x2071"},
+                     {0xC005, 2, soft, "0x2072"},
+                     {0xC811, 11, motor, "0x2073"}};
+        for (const auto& r : reads) {
+            if (const int rc = ReadRegisters(r.addr, r.count, r.dest); rc != 0) {
+                ReportLinkError(rc, r.tag);
+                return;
+            }
+        }
+        char text[32];
+        RegistersToText(type, 8, text);
+        content.servoType = text;
+        RegistersToText(motor, 11, text);
+        content.motorType = text;
+        content.servoId = id;
+        content.servoSoft = soft[1];
+    } else {
+        content.servoType = "Offline";
+        content.servoId = g_nServoId;
+        content.servoSoft = 999999;
+        content.motorType = "Offline";
+    }
+    std::string err;
+    if (!ParaFile::WriteFileAtomically(path, ParaFile::Format(content), err))
+        ShowMessage(Tr("参数文件保存失败: ", "The parameter file could not be saved: ") + err,
+                    MsgIcon::Warning);
+}
+
+void CEditParaDlg::OnOpenParaFile() {
+    QFileDialog dlg(nullptr, QString(), QString(), QStringLiteral("vozi File(*.vozi)"));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(QStringLiteral("vozi"));
+    if (DialogRunner::run(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    OpenParaFileFrom(dlg.selectedFiles().front().toStdString());
+}
+
+void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager || m_vecGrids.empty())
+        return;
+    m_progress->show();
+    struct HideProgress {
+        QProgressBar* bar;
+        ~HideProgress() { bar->hide(); }
+    } hide{m_progress};
+
+    if (g_bOnlineMode) {
+        uint16_t code = 0;
+        CommLock::Guard guard(*g_hCommMutex);
+        if (const int rc = ReadRegisters(0xC000, 1, &code); rc != 0) {
+            ReportLinkError(rc, "0x2074");
+            return;
+        }
+        g_nServoId = code;
+    }
+    m_progress->setValue(2);
+
+    std::string bytes, err, problem;
+    ParaFileContent content;
+    if (!ParaFile::ReadWholeFile(path, bytes, err)) {
+        ShowMessage(Tr("无法打开参数文件: ", "The parameter file could not be opened: ") + err,
+                    MsgIcon::Warning);
+        return;
+    }
+    if (!ParaFile::Parse(bytes, content, problem)) {
+        ShowMessage(
+            Tr("参数文件已损坏，未载入任何参数: ", "The parameter file is damaged, nothing was loaded: ") +
+                path + " (" + problem + ")",
+            MsgIcon::Warning);
+        return;
+    }
+    if (content.accessLevel > g_nUserLevel) {
+        ShowMessage(Tr("文件权限与当前操作权限不匹配!",
+                       "The file permission does not match the current operation permission."),
+                    MsgIcon::Warning);
+        return;
+    }
+    if (content.servoId != 0 && content.servoId != g_nServoId) {
+        ShowMessage(Tr("文件与伺服不匹配!", "File does not match servo."), MsgIcon::Warning);
+        return;
+    }
+    m_progress->setValue(5);
+
+    std::vector<ParaFileEntry> entries = content.entries;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ParaFileEntry& a, const ParaFileEntry& b) { return a.id < b.id; });
+    const int n = static_cast<int>(entries.size());
+    for (int i = 0; i < n; ++i) {
+        const ParaFileEntry& e = entries[i];
+        m_progress->setValue(n > 1 ? 5 + (95 * i) / (n - 1) : 100);
+        CKorvexPara& d = manager->FindPara(e.id);
+        // A number the definitions lack has nowhere to go.
+        if (d.id != e.id)
+            continue;
+        std::string t;
+        if (ParaText::IsHex(d.InputValue)) {
+            if (d.ParameterLen == 2 || d.ParameterLen == 4)
+                t = ParaText::HexText(static_cast<uint32_t>(e.value), d.ParameterLen / 2);
+            else
+                t = d.InputValue;
+        } else if (ParaText::IsSigned(d.InputValue) && d.ParameterLen == 2) {
+            t = std::to_string(static_cast<int16_t>(static_cast<uint16_t>(e.value & 0xFFFF)));
+        } else {
+            t = std::to_string(e.value);
+        }
+        d.InputValue = t;
+        const std::vector<std::string> subs = ParaText::SubSettingTexts(d.SubParas, t);
+        for (CGeneralBasicGridCtrl* grid :
+             {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, e.id)}) {
+            if (!grid)
+                continue;
+            const int row = grid->FindParaRow(e.id, true);
+            if (row < 0)
+                continue;
+            if (grid->cellText(row, grid->ValueColumn()).toStdString() != t) {
+                grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kEditedColor);
+                grid->SetTick(row, true);
+            }
+            grid->SetParaValue(row, t, &subs);
+            grid->viewport()->update();
+        }
+    }
+}
+
+void CEditParaDlg::OnInitializeParameters() {
+    ParaInit::Run(*this);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The parameter editor: every parameter of the drive type in use, one tab per parameter group plus a first
+// tab with all of them. Online it reads the values from the drive while it opens (merged block requests);
+// offline it shows the definitions' value texts and cannot write. The engineer ticks parameters, edits
+// values with the pop-ups, writes the ticked ones, saves and loads parameter files, initialises the drive's
+// parameters and chooses the descriptive columns. Run modally, one fresh dialog per Edit Parameter command.
+
+#include "params/CGeneralBasicGridCtrl.h"
+#include "params/ParaDialog.h"
+
+#include <string>
+#include <vector>
+
+class CDemoTab;
+class QCheckBox;
+class QProgressBar;
+class QPushButton;
+
+class CEditParaDlg : public ParaDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 172 };
+    enum ControlId {
+        IDC_OPEN = 1067,
+        IDC_SAVE = 1073,
+        IDC_WRITE = 1074,
+        IDC_TAB_AREA = 1075,
+        IDC_SELECT_ALL = 1076,
+        IDC_VISIBILITY = 1114,
+        IDC_PROGRESS = 2215,
+        IDC_INIT = 2218,
+        IDC_TAB = 309,
+        IDC_FIRST_GRID = 310,
+    };
+    // The column choice and the grids' column numbers.
+    enum { COL_NAME = 2, COL_SETVALUE = 3, COL_MINMAX = 4 };
+
+    explicit CEditParaDlg(QWidget* parent = nullptr);
+    ~CEditParaDlg() override;
+
+    // Handlers, public so tests drive them as a user would.
+    void OnOpenParaFile();
+    void OnSaveParaFile();
+    void OnWriteParameters();
+    void OnSelectAll();
+    void OnColumnVisibility();
+    void OnInitializeParameters();
+    void OnChangeActiveTab(int index);
+    void ReadAllParameters();
+
+    // The file steps behind the Save and Open buttons, after the file dialog.
+    void SaveParaFileTo(const std::string& path);
+    void OpenParaFileFrom(const std::string& path);
+
+    // Sets a parameter's value cell in grid 0 and its group grid (and its sub-setting rows below it).
+    // Answers false when no group grid takes the number.
+    bool ShowParaValue(const CKorvexPara& para, const std::string& text);
+
+    CDemoTab* m_wndTab = nullptr;
+    std::vector<CGeneralBasicGridCtrl*> m_vecGrids;
+    std::vector<int> m_vecSelectAll;
+    QProgressBar* m_progress;
+    QCheckBox* m_btnSelectAll;
+    QPushButton* m_btnWrite;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    bool CreateGroupGrids();
+    void HideEmptyGroupTabs();
+    void FillGridsOffline();
+    void RelayoutTabs();
+    void SetSelectAllCaption(int tab);
+    // Whether a parameter gets rows at the current user level.
+    static bool IsShown(const CKorvexPara& para);
+};

@@ -1,0 +1,222 @@
+#include "params/CGeneralBasicGridCtrl.h"
+
+#include "model/CKorvexParaManger.h"
+#include "params/CUpdatePara2Dlg.h"
+#include "params/CUpdateParaDlg.h"
+#include "params/ParaValueText.h"
+#include "textconv/textconv.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <cctype>
+#include <cstdio>
+
+const QColor CGeneralBasicGridCtrl::kParaRowColor(0xBE, 0xBE, 0xBE);
+const QColor CGeneralBasicGridCtrl::kSubRowColor(0xDC, 0xDC, 0xDC);
+const QColor CGeneralBasicGridCtrl::kEditedColor(0x00, 0xFF, 0x00);
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+CGeneralBasicGridCtrl::CGeneralBasicGridCtrl(QWidget* parent) : GridWidget(parent) {
+    QFont f(QStringLiteral("MS Shell Dlg"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    setFont(f);
+    setRowHeaderWidth(30);
+    // Values change only through the pop-ups.
+    setEditTriggers(NoEditTriggers);
+    setSortingEnabled(false);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+CGeneralBasicGridCtrl::~CGeneralBasicGridCtrl() = default;
+
+CGeneralBasicGridCtrl* CGeneralBasicGridCtrl::GroupGrid(const std::vector<CGeneralBasicGridCtrl*>& grids,
+                                                        const std::string& id) {
+    const std::string prefix = id.substr(0, 3);
+    for (size_t j = 1; j < grids.size(); ++j)
+        if (grids[j] && grids[j]->m_strGroupName.substr(0, 3) == prefix)
+            return grids[j];
+    return nullptr;
+}
+
+void CGeneralBasicGridCtrl::EnsureColumns() {
+    while (columnCount() < kColumns)
+        insertGridColumn(columnCount(), QString(), 80);
+}
+
+bool CGeneralBasicGridCtrl::IsParaRow(int row) const {
+    return cellKind(row, 0) == CellKind::Check;
+}
+
+int CGeneralBasicGridCtrl::FindParaRow(const std::string& id, bool upperCase) const {
+    const std::string wanted = upperCase ? Upper(id) : id;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (!IsParaRow(row))
+            continue;
+        const std::string number = cellText(row, 1).toStdString();
+        if ((upperCase ? Upper(number) : number) == wanted)
+            return row;
+    }
+    return -1;
+}
+
+void CGeneralBasicGridCtrl::SetTick(int row, bool ticked) {
+    setCheckCell(row, 0, ticked, QString());
+    // The grid flips ticks itself (mirrored in both grids), so the view must not flip them on its own.
+    if (QTableWidgetItem* it = item(row, 0))
+        it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
+    setCellBackground(row, 0, kParaRowColor);
+}
+
+void CGeneralBasicGridCtrl::AddParaRow(const CKorvexPara& para, const std::string& valueText) {
+    const int row = appendRow();
+    SetTick(row, false);
+    const std::string texts[] = {para.id,     para.ParameterName, para.SetValue,
+                                 para.MinMax, valueText,          std::to_string(para.ReadWrite)};
+    for (int col = 1; col < kColumns; ++col) {
+        setTextCell(row, col, Q(texts[col - 1]), false);
+        setCellBackground(row, col, kParaRowColor);
+    }
+}
+
+void CGeneralBasicGridCtrl::AddSubRow(const CKorvexSubPara& sub, const std::string& text) {
+    const int row = appendRow();
+    const std::string texts[] = {"", sub.id, sub.SubParameterName, "-", "-", text, ""};
+    for (int col = 0; col < kColumns; ++col) {
+        setTextCell(row, col, Q(texts[col]), false);
+        if (col < kReadWriteColumn)
+            setCellBackground(row, col, kSubRowColor);
+    }
+}
+
+void CGeneralBasicGridCtrl::AddParaRows(const CKorvexPara& para, const std::string& valueText) {
+    AddParaRow(para, valueText);
+    const std::vector<std::string> subs = ParaText::SubSettingTexts(para.SubParas, valueText);
+    for (size_t k = 0; k < para.SubParas.size(); ++k)
+        AddSubRow(para.SubParas[k], subs[k]);
+}
+
+void CGeneralBasicGridCtrl::SetParaValue(int row, const std::string& text,
+                                         const std::vector<std::string>* subTexts) {
+    if (row < 0)
+        return;
+    setCellText(row, ValueColumn(), Q(text));
+    if (!subTexts)
+        return;
+    for (size_t k = 0; k < subTexts->size() && row + 1 + static_cast<int>(k) < rowCount(); ++k)
+        setCellText(row + 1 + static_cast<int>(k), ValueColumn(), Q((*subTexts)[k]));
+}
+
+void CGeneralBasicGridCtrl::MirrorTick(const std::string& id, bool ticked) {
+    if (!m_pGrids || m_pGrids->empty())
+        return;
+    for (CGeneralBasicGridCtrl* grid : {m_pGrids->front(), GroupGrid(*m_pGrids, id)}) {
+        if (!grid)
+            continue;
+        const int row = grid->FindParaRow(id);
+        if (row >= 0)
+            grid->SetTick(row, ticked);
+        grid->viewport()->update();
+    }
+}
+
+void CGeneralBasicGridCtrl::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !m_strGroupName.empty() && index.isValid() &&
+        cellKind(index.row(), index.column()) == CellKind::Check) {
+        const bool was = isChecked(index.row(), index.column());
+        MirrorTick(cellText(index.row(), 1).toStdString(), !was);
+    }
+    GridWidget::mousePressEvent(event);
+}
+
+void CGeneralBasicGridCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!CKorvexParaManger::GetInstance())
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        GridWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (cellKind(index.row(), index.column()) == CellKind::Check)
+        return;
+    EditRow(index.row());
+    GridWidget::mouseDoubleClickEvent(event);
+}
+
+bool CGeneralBasicGridCtrl::EditRow(int row) {
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager || row < 0 || row >= rowCount())
+        return false;
+    const std::string number = cellText(row, 1).toStdString();
+    if (number.find("Pn") != std::string::npos) {
+        CKorvexPara& record = manager->FindPara(number);
+        const std::string value = cellText(row, ValueColumn()).toStdString();
+        if (ParaText::IsHex(value) && !record.SubParas.empty()) {
+            CUpdateParaDlg dlg(record);
+            if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+                return false;
+            ApplyValue(record, dlg.m_strValue + "H", true);
+            return true;
+        }
+        CUpdatePara2Dlg dlg;
+        dlg.m_para = record;
+        if (ParaText::IsHex(value)) {
+            std::string err;
+            api_hexchar_to_int(value, dlg.m_nValue, err);
+            dlg.m_bHex = 1;
+        } else {
+            dlg.m_nValue = static_cast<int>(ParaText::LeadingDecimal(value));
+        }
+        if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+            return false;
+        char text[24];
+        std::snprintf(text, sizeof text, dlg.m_bHex ? "%04XH" : "%d", dlg.m_nValue);
+        ApplyValue(record, text, false);
+        return true;
+    }
+    for (int above = row - 1; above >= 0; --above) {
+        const std::string owner = cellText(above, 1).toStdString();
+        if (owner.find("Pn") == std::string::npos)
+            continue;
+        CKorvexPara& record = manager->FindPara(owner);
+        CUpdateParaDlg dlg(record);
+        if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+            return false;
+        ApplyValue(record, dlg.m_strValue + "H", true);
+        return true;
+    }
+    return false;
+}
+
+void CGeneralBasicGridCtrl::ApplyValue(CKorvexPara& record, const std::string& text, bool subsChanged) {
+    record.InputValue = text;
+    const std::vector<std::string> subTexts = ParaText::SubSettingTexts(record.SubParas, text);
+    std::vector<CGeneralBasicGridCtrl*> targets{this};
+    if (m_pGrids && !m_pGrids->empty())
+        targets = {m_pGrids->front(), GroupGrid(*m_pGrids, record.id)};
+    for (CGeneralBasicGridCtrl* grid : targets) {
+        if (!grid)
+            continue;
+        const int row = grid->FindParaRow(record.id);
+        if (row < 0)
+            continue;
+        grid->SetTick(row, true);
+        grid->SetParaValue(row, text, subsChanged ? &subTexts : nullptr);
+        grid->setCellBackground(row, grid->ValueColumn(), kEditedColor);
+        grid->viewport()->update();
+    }
+}

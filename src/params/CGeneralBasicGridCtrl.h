@@ -1,0 +1,73 @@
+#pragma once
+// The parameter editor's grid: one per parameter group, grid 0 holding every shown parameter. Rows have
+// seven cells: tick box, number, name, SetValue, range, value text, read/write flag; a parameter's
+// sub-setting rows follow it directly with a plain cell in column 0. Parameter rows are told by the tick box
+// in column 0, and the value is read from the column before the last.
+//
+// A click on a tick box flips the parameter's tick in grid 0 and in its group grid alike. A double-click on a
+// parameter or sub-setting row opens the value-entry pop-up that fits the parameter; after OK the new value
+// text goes into the definition record and both grids, the parameter is ticked and its value cell turns
+// green. The grid never talks to the drive.
+
+#include "model/CKorvexPara.h"
+#include "uitext/GridWidget.h"
+
+#include <QColor>
+#include <string>
+#include <vector>
+
+class CGeneralBasicGridCtrl : public GridWidget {
+    Q_OBJECT
+public:
+    // Cell colours.
+    static const QColor kParaRowColor; // every cell of a parameter row
+    static const QColor kSubRowColor;  // sub-setting rows
+    static const QColor kEditedColor;  // a value changed in the editor and not yet sent
+    static constexpr int kColumns = 7;
+    static constexpr int kReadWriteColumn = 6;
+
+    explicit CGeneralBasicGridCtrl(QWidget* parent = nullptr);
+    ~CGeneralBasicGridCtrl() override;
+
+    std::string m_strGroupName;
+
+    // The editor's grids in tab order (grid 0 first), through which ticks and values are mirrored.
+    void SetGridList(const std::vector<CGeneralBasicGridCtrl*>* grids) { m_pGrids = grids; }
+
+    // The group grid of a parameter number: the first grid from index 1 whose group name starts with the
+    // same three characters; nullptr when there is none.
+    static CGeneralBasicGridCtrl* GroupGrid(const std::vector<CGeneralBasicGridCtrl*>& grids,
+                                            const std::string& id);
+
+    // Adds columns with empty titles until the grid has the seven the rows need.
+    void EnsureColumns();
+    int ValueColumn() const { return columnCount() - 2; }
+    bool IsParaRow(int row) const;
+    // The first parameter row of that number (compared upper-cased when asked), or -1.
+    int FindParaRow(const std::string& id, bool upperCase = false) const;
+
+    void AddParaRow(const CKorvexPara& para, const std::string& valueText);
+    void AddSubRow(const CKorvexSubPara& sub, const std::string& text);
+    // The parameter row with its sub-setting rows.
+    void AddParaRows(const CKorvexPara& para, const std::string& valueText);
+
+    bool IsTicked(int row) const { return isChecked(row, 0); }
+    void SetTick(int row, bool ticked);
+    // The value cell of a parameter row and, when subTexts are given, of its sub-setting rows below it.
+    void SetParaValue(int row, const std::string& text, const std::vector<std::string>* subTexts = nullptr);
+
+    // The pop-up for the row, as a double-click opens it; after OK applies the new value. Answers whether
+    // a value was applied.
+    bool EditRow(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Sets a tick in grid 0 and the group grid of the number.
+    void MirrorTick(const std::string& id, bool ticked);
+    void ApplyValue(CKorvexPara& record, const std::string& text, bool subsChanged);
+
+    const std::vector<CGeneralBasicGridCtrl*>* m_pGrids = nullptr;
+};

@@ -1,0 +1,79 @@
+#include "params/CParaInitProgressDlg.h"
+
+#include "platform/MessageSink.h"
+#include "uitext/DlgTexts.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <chrono>
+
+namespace {
+
+const DlgTemplate kTemplate{
+    CParaInitProgressDlg::IDD,
+    220,
+    50,
+    "初始化",
+    {
+        {CParaInitProgressDlg::IDC_TEXT, CtlKind::Static, 10, 8, 200, 10, "初始化..."},
+        {CParaInitProgressDlg::IDC_PROGRESS, CtlKind::Progress, 10, 24, 200, 14, ""},
+    },
+};
+
+} // namespace
+
+CParaInitProgressDlg::CParaInitProgressDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+    m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+}
+
+CParaInitProgressDlg::~CParaInitProgressDlg() {
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CParaInitProgressDlg::OnInitDialog() {
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    m_bRunning = true;
+    m_thread = std::thread(&CParaInitProgressDlg::ParaInitProgressThread, this);
+    return true;
+}
+
+void CParaInitProgressDlg::ParaInitProgressThread() {
+    for (int i = 1; i <= 100 && !m_bStop; ++i) {
+        QMetaObject::invokeMethod(
+            this, [this, i] { m_progress->setValue(i); }, Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QMetaObject::invokeMethod(this, &CParaInitProgressDlg::OnWorkerDone, Qt::QueuedConnection);
+}
+
+void CParaInitProgressDlg::OnWorkerDone() {
+    if (m_thread.joinable())
+        m_thread.join();
+    m_bRunning = false;
+    done(Accepted);
+}
+
+void CParaInitProgressDlg::reject() {
+    // The worker closes the dialog once it has stopped.
+    if (m_bRunning)
+        m_bStop = true;
+    else
+        ParaDialog::reject();
+}
+
+void CParaInitProgressDlg::closeEvent(QCloseEvent* event) {
+    if (m_bRunning) {
+        m_bStop = true;
+        event->ignore();
+        return;
+    }
+    ParaDialog::closeEvent(event);
+}

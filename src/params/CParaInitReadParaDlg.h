@@ -1,0 +1,55 @@
+#pragma once
+// Fourth step of parameter initialisation: the read-back of every parameter from the drive, one exchange per
+// parameter. A worker thread holds the exchange lock for one register read at a time and never while it
+// touches a window: it posts its progress to the dialog, and the dialog reports a failure itself once the
+// worker has ended. Escape or the close box ask the worker to stop; the dialog closes when it has, so no
+// worker outlives its dialog and nothing waits for a worker that waits for the window.
+
+#include "params/ParaDialog.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+
+class CParaInitReadParaDlg : public ParaDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 417 };
+    enum ControlId { IDC_PICTURE = 2230, IDC_TEXT = 2228, IDC_PROGRESS = 2229 };
+
+    explicit CParaInitReadParaDlg(QWidget* parent = nullptr);
+    ~CParaInitReadParaDlg() override;
+
+    // The values read, one per parameter in definition order; fewer when the read-back stopped early.
+    // Complete once the dialog has closed.
+    std::vector<int> m_vecValues;
+    QProgressBar* m_progress;
+    QLabel* m_staticText;
+
+    void reject() override;
+
+protected:
+    bool OnInitDialog() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Target {
+        std::string id;
+        int regs;
+    };
+    void ParaInitReadThread();
+    void OnWorkerDone();
+
+    std::vector<Target> m_targets;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    bool m_bRunning = false;
+    // How the worker ended; read by the GUI thread after it has joined the worker.
+    int m_nResult = 0;
+    std::string m_strFailedId;
+    std::string m_strConversionError;
+};

@@ -1,0 +1,218 @@
+#include "params/ParaFile.h"
+
+#include "params/ParaValueText.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ParaFile {
+namespace {
+
+// Readers take at most this many characters of a line.
+constexpr size_t kMaxLine = 511;
+
+std::string Hex(int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(value));
+    return buf;
+}
+
+// The lines of the file without their line ends, each cut to kMaxLine characters.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > kMaxLine)
+            line.resize(kMaxLine);
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The value of a line: from the first comma to the next one or the end.
+std::string ValueOf(const std::string& line) {
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos)
+        return {};
+    const size_t next = line.find(',', comma + 1);
+    return line.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+}
+
+bool IsParaNumber(const std::string& key) {
+    if (key.size() != 5 || key.compare(0, 2, "Pn") != 0)
+        return false;
+    for (size_t i = 2; i < key.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(key[i])))
+            return false;
+    return true;
+}
+
+// A parameter value: four hexadecimal digits followed by H, or a decimal number.
+bool ParseValue(const std::string& value, long long& out) {
+    if (value.size() >= 5 && value[4] == 'H') {
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = value[i];
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                return false;
+            v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                   ? c - '0'
+                                                   : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+        }
+        out = v;
+        return true;
+    }
+    bool digits = false;
+    out = ParaText::LeadingDecimal(value, &digits);
+    return digits;
+}
+
+} // namespace
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%4d%02d%02d%02d%02d.vozi", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min);
+    return buf;
+}
+
+long long SaveValue(const std::string& valueText) {
+    long long v = 0;
+    ParaText::ToNumber(valueText, v);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
+}
+
+std::string Format(const ParaFileContent& c) {
+    std::string out;
+    auto line = [&out](const std::string& text) { out += text + "\r\n"; };
+    line("DataTime," + c.dataTime);
+    line("ACCESS-LEVEL," + std::to_string(c.accessLevel));
+    line("SERVO-TYPE," + c.servoType);
+    line("SERVO-ID, 0x" + Hex(c.servoId));
+    line("SERVO-SOFT," + Hex(c.servoSoft));
+    line("MOTOR-TYPE," + c.motorType);
+    line("PnCnt," + std::to_string(c.entries.size()));
+    for (const ParaFileEntry& e : c.entries)
+        line(e.id + "," + std::to_string(e.value));
+    return out;
+}
+
+int ParseServoId(const std::string& value) {
+    const size_t x = value.find("0x");
+    if (x == 0 || x == 1)
+        return static_cast<int>(std::strtoul(value.c_str() + x + 2, nullptr, 16));
+    const long long decimal = ParaText::LeadingDecimal(value);
+    if (decimal < 100)
+        return static_cast<int>(std::strtoul(value.c_str(), nullptr, 16));
+    return static_cast<int>(decimal);
+}
+
+bool Parse(const std::string& bytes, ParaFileContent& content, std::string& problem) {
+    const std::vector<std::string> lines = SplitLines(bytes);
+    if (lines.size() < 7) {
+        problem = "the header ends at line " + std::to_string(lines.size() + 1);
+        return false;
+    }
+    ParaFileContent c;
+    c.dataTime = ValueOf(lines[0]);
+    c.accessLevel = static_cast<int>(ParaText::LeadingDecimal(ValueOf(lines[1])));
+    c.servoType = ValueOf(lines[2]);
+    c.servoId = ParseServoId(ValueOf(lines[3]));
+    c.servoSoft = static_cast<int>(std::strtoul(ValueOf(lines[4]).c_str(), nullptr, 16));
+    c.motorType = ValueOf(lines[5]);
+    bool digits = false;
+    const long long count = ParaText::LeadingDecimal(ValueOf(lines[6]), &digits);
+    if (!digits || count < 0) {
+        problem = "line 7 (PnCnt) holds no parameter count";
+        return false;
+    }
+    if (lines.size() - 7 < static_cast<size_t>(count)) {
+        problem = "PnCnt is " + std::to_string(count) + " but only " + std::to_string(lines.size() - 7) +
+                  " parameter lines follow";
+        return false;
+    }
+    for (long long i = 0; i < count; ++i) {
+        const std::string& line = lines[7 + i];
+        const std::string key = line.substr(0, line.find(','));
+        ParaFileEntry e{key, 0};
+        if (line.find(',') == std::string::npos || !IsParaNumber(key) ||
+            !ParseValue(ValueOf(line), e.value)) {
+            problem =
+                "line " + std::to_string(8 + i) + " is not a parameter number and value: \"" + line + "\"";
+            return false;
+        }
+        c.entries.push_back(std::move(e));
+    }
+    content = std::move(c);
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& errText) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string tmp = dir + "/.vozi-XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        errText = path + ": " + std::strerror(errno);
+        return false;
+    }
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && err == 0;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    // The new file gets the permissions a plain create would have given it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (err == 0 && ::chmod(tmp.c_str(), 0666 & ~mask) != 0)
+        err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(tmp.c_str());
+        errText = path + ": " + std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& errText) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        errText = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    bytes = ss.str();
+    return true;
+}
+
+} // namespace ParaFile

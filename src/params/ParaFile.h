@@ -1,0 +1,52 @@
+#pragma once
+// The parameter file "*.vozi": text lines ended by CR LF, each a key, a comma and a value. Seven header
+// lines (DataTime, ACCESS-LEVEL, SERVO-TYPE, SERVO-ID, SERVO-SOFT, MOTOR-TYPE, PnCnt) and one line per
+// parameter. Readers take the lines by position and do not check the keys. Numbers use the C locale.
+
+#include <string>
+#include <vector>
+
+struct ParaFileEntry {
+    std::string id;      // "Pn" and three hexadecimal digits
+    long long value = 0; // the value as the file gives it
+};
+
+struct ParaFileContent {
+    std::string dataTime;  // "YYYYMMDDhhmm.vozi"
+    int accessLevel = 0;   // user level at saving
+    std::string servoType; // drive model text
+    int servoId = 0;       // drive model code
+    int servoSoft = 0;     // software version word
+    std::string motorType; // motor model text
+    std::vector<ParaFileEntry> entries;
+};
+
+namespace ParaFile {
+
+// The stamp of line 1 and of default file names: "%4d%02d%02d%02d%02d.vozi" of the local time.
+std::string TimeStamp();
+
+// The value a parameter's value text is saved as: the text read as a number (hexadecimal when it ends in
+// "H"), its low 32 bits taken as a signed number.
+long long SaveValue(const std::string& valueText);
+
+// The whole file's bytes.
+std::string Format(const ParaFileContent& content);
+
+// Reads a file's bytes. False with a description of the first problem (which line, what is wrong) when
+// the header is incomplete, PnCnt is not a count, fewer parameter lines follow than it says, or a parameter
+// line has no number or no value.
+bool Parse(const std::string& bytes, ParaFileContent& content, std::string& problem);
+
+// The model code of a SERVO-ID value: hexadecimal after "0x" (at its start or after its first character),
+// else decimal, and a decimal number below 100 read again as hexadecimal.
+int ParseServoId(const std::string& value);
+
+// Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure never
+// leaves half a file and keeps the old one. False with a message naming the file.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& errText);
+
+// The file's bytes; false with a message naming the file when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& errText);
+
+} // namespace ParaFile

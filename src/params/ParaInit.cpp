@@ -1,0 +1,86 @@
+#include "params/ParaInit.h"
+
+#include "link/ModbusLink.h"
+#include "model/CKorvexParaManger.h"
+#include "params/CEditParaDlg.h"
+#include "params/CParaInitCautionDlg.h"
+#include "params/CParaInitProgressDlg.h"
+#include "params/CParaInitReadParaDlg.h"
+#include "params/CParaInitSettingDlg.h"
+#include "params/CParaInitWarningDlg.h"
+#include "params/ParaValueText.h"
+#include "platform/MessageSink.h"
+
+#include <chrono>
+#include <thread>
+
+namespace ParaInit {
+namespace {
+
+constexpr int kWriteProhibition = 0x2020;
+constexpr int kFunction = 0x2000;
+constexpr int kCommand = 0x2001;
+constexpr uint16_t kFunctionParaInit = 0x1005;
+
+// One exchange under the lock, reported by the common rule; true on success.
+template <typename Exchange> bool Exchange1(const char* tag, Exchange exchange) {
+    CommLock::Guard guard(*g_hCommMutex);
+    const int rc = exchange();
+    ReportLinkError(rc, tag);
+    return rc == 0;
+}
+
+} // namespace
+
+void Run(CEditParaDlg& editor) {
+    {
+        CParaInitWarningDlg warning;
+        if (ParaDialog::RunModal(warning) != QDialog::Accepted)
+            return;
+    }
+    {
+        CParaInitSettingDlg setting;
+        if (ParaDialog::RunModal(setting) != QDialog::Accepted)
+            return;
+    }
+    uint16_t prohibition = 0;
+    if (!Exchange1("0x2075", [&] { return ReadRegisters(kWriteProhibition, 1, &prohibition); }))
+        return;
+    if (prohibition == 1) {
+        ShowMessage("Can not execute because the Writing Prohibition is ON.\nChange the Setting to OFF.",
+                    MsgIcon::Warning);
+        return;
+    }
+    if (!Exchange1("0x10E4", [] { return WriteRegister(kFunction, kFunctionParaInit); }))
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!Exchange1("0x10E5", [] { return WriteRegister(kCommand, 1); }))
+        return;
+    {
+        CParaInitProgressDlg progress;
+        ParaDialog::RunModal(progress);
+    }
+    std::vector<int> values;
+    {
+        CParaInitReadParaDlg read;
+        ParaDialog::RunModal(read);
+        values = read.m_vecValues;
+    }
+    CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+    if (!manager)
+        return;
+    const size_t n = std::min(values.size(), manager->m_vecParas.size());
+    for (size_t i = 0; i < n; ++i) {
+        CKorvexPara& p = manager->m_vecParas[i];
+        p.InputValue =
+            ParaText::FromValue(p.InputValue, p.ParameterLen / 2, static_cast<uint32_t>(values[i]));
+        if (!editor.ShowParaValue(p, p.InputValue)) {
+            ShowMessage("未找到参数" + p.id + "对应的Grid控件!", MsgIcon::Warning);
+            return;
+        }
+    }
+    CParaInitCautionDlg caution;
+    ParaDialog::RunModal(caution);
+}
+
+} // namespace ParaInit

@@ -1,0 +1,76 @@
+#pragma once
+// What the parameter dialogs need around them in a test: the shipped parameter definitions, the shipped
+// interface texts (English), a recording message sink, the exchange lock, scripted modal dialogs and, for
+// the tests against the simulated drive, a KD2-01A on the line and the link open.
+
+#include "app/shell/Globals.h"
+#include "common/TestPaths.h"
+#include "drivesim/DriveSim.h"
+#include "link/ModbusLink.h"
+#include "model/CKorvexParaManger.h"
+#include "model/DefinitionLoaders.h"
+#include "params/ParaDialog.h"
+#include "platform/MessageSink.h"
+#include "platform/ui/DialogRunner.h"
+#include "uitext/GridWidget.h"
+#include "uitext/ScopedUiDocuments.h"
+#include "uitext/ShippedInterfaceCheck.h"
+
+#include <QDialog>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+class ParamsFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        static CommLock lock;
+        g_hCommMutex = &lock;
+        GridWidget::registerControlFactory();
+        CKorvexParaManger::DeleteInstance();
+        std::ifstream f(SourceDir() + "/data/Database/src/KD_Parameter_EN.xml", std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string err;
+        ASSERT_EQ(model::LoadParameterText(ss.str(), err), 1) << err;
+        ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
+        m_scopedDocs = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
+        g_nUserLevel = 2;
+        g_strLanguage = "English";
+        g_bOnlineMode = 0;
+        g_bConnected = 0;
+        g_nServoId = 0x0101;
+        // Every modal dialog ends with OK unless a test says otherwise.
+        DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Accepted); });
+    }
+    void TearDown() override {
+        DialogRunner::setHook({});
+        CloseModbusContext();
+        g_bConnected = 0;
+        g_bOnlineMode = 0;
+        m_scopedDocs.reset();
+        CKorvexParaManger::DeleteInstance();
+    }
+
+    // A KD2-01A on the simulated line, the link open, online mode; the log starts empty.
+    void Connect() {
+        std::string err;
+        ASSERT_NE(m_sim.addSlave(1, "kd2-01a", err), nullptr) << err;
+        ASSERT_TRUE(m_sim.start(err)) << err;
+        g_strComPort = m_sim.portPath();
+        ASSERT_TRUE(OpenModbusLink(err)) << err;
+        g_bOnlineMode = 1;
+        m_sim.clearLog();
+    }
+    SimSlave& Drive() { return *m_sim.slave(1); }
+    static CKorvexPara& Para(const std::string& id) { return CKorvexParaManger::GetInstance()->FindPara(id); }
+
+    ShippedDocuments m_docs;
+    std::unique_ptr<ScopedUiDocuments> m_scopedDocs;
+    RecordingMessageSink m_messages;
+    ScopedMessageSink m_scopedSink{m_messages};
+    std::function<int(QDialog&)> m_answer;
+    DriveSim m_sim;
+};

@@ -1,0 +1,308 @@
+// The parameter editor, parameter initialisation and the online editor against the simulated drive; the
+// drive's request log is the evidence.
+#include "ParamsFixture.h"
+#include "drivesim/DriveBehaviours.h"
+#include "params/CEditParaDlg.h"
+#include "params/COnlineParaEditDlg.h"
+#include "params/CParaInitProgressDlg.h"
+#include "params/CParaInitReadParaDlg.h"
+#include "params/ParaBlocks.h"
+#include "params/ParaValueText.h"
+#include "params/ParamCommands.h"
+#include "params/ParamGlobals.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <set>
+
+namespace {
+
+class EditorSim : public ParamsFixture {
+protected:
+    void SetUp() override {
+        ParamsFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+    std::unique_ptr<CEditParaDlg> Open() {
+        auto dlg = std::make_unique<CEditParaDlg>();
+        dlg->EnsureInit();
+        return dlg;
+    }
+    std::vector<SimRequest> Requests(int function) const {
+        std::vector<SimRequest> out;
+        for (const SimRequest& r : m_sim.log())
+            if (r.function == function)
+                out.push_back(r);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorSim, ReadsEveryShownParameterInMergedRequests) {
+    Drive().set(0x000, 0x0123);
+    Drive().set(0x403, static_cast<uint16_t>(-700));
+    Drive().set32(0x522, 0x80000000u);
+    auto dlg = Open();
+    // Every request reads at most 125 registers, in ascending order, and together they cover exactly the
+    // registers of the parameters, each once.
+    std::set<int> expected;
+    for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas)
+        for (int i = 0; i < p.ParameterLen / 2; ++i)
+            expected.insert(p.RegisterAddress() + i);
+    std::set<int> read;
+    int last = -1;
+    const auto log = m_sim.log();
+    for (const SimRequest& r : log) {
+        ASSERT_EQ(r.function, 3);
+        EXPECT_LE(r.count, 125);
+        EXPECT_GT(r.address, last);
+        last = r.address;
+        for (int i = 0; i < r.count; ++i)
+            EXPECT_TRUE(read.insert(r.address + i).second);
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_LT(log.size(), CKorvexParaManger::GetInstance()->m_vecParas.size() / 3); // not one per parameter
+    EXPECT_EQ(Para("Pn000").InputValue, "0123H");
+    EXPECT_EQ(Para("Pn403").InputValue, "-700");
+    EXPECT_EQ(Para("Pn522").InputValue, "-2147483648");
+    const auto* all = dlg->m_vecGrids[0];
+    EXPECT_EQ(all->cellText(all->FindParaRow("Pn000") + 1, 5), "Other setting (not in the list)");
+    EXPECT_EQ(all->cellText(all->FindParaRow("Pn403"), 5), "-700");
+    EXPECT_TRUE(dlg->m_btnWrite->isEnabled());
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(EditorSim, LevelZeroReadsPnEButShowsNoRow) {
+    g_nUserLevel = 0;
+    Drive().set(0xE01, 0x1234);
+    auto dlg = Open();
+    bool readE01 = false;
+    for (const SimRequest& r : m_sim.log())
+        readE01 |= r.address <= 0xE01 && 0xE01 < r.address + r.count;
+    EXPECT_TRUE(readE01);
+    EXPECT_EQ(Para("PnE01").InputValue, "2000H"); // kept: no row
+    EXPECT_EQ(dlg->m_vecGrids[0]->FindParaRow("PnE01"), -1);
+    EXPECT_EQ(dlg->m_vecGrids[0]->FindParaRow("Pn002"), -1);
+}
+
+TEST_F(EditorSim, FailedReadNamesTheRequestAndKeepsEarlierRows) {
+    std::vector<ParaBlock> blocks;
+    std::string err;
+    ASSERT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, 2, blocks, err));
+    ASSERT_GE(blocks.size(), 3u);
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(4)});
+    auto dlg = Open();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "读取参数Pn%03XModbus通讯中断!", blocks[1].request.StartAddress);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0], expected);
+    EXPECT_EQ(m_sim.log().size(), 2u); // no retry
+    EXPECT_GE(dlg->m_vecGrids[0]->FindParaRow("Pn000"), 0);
+    EXPECT_EQ(dlg->m_vecGrids[0]->FindParaRow("Pn100"), -1);
+}
+
+TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
+    auto dlg = Open();
+    auto* all = dlg->m_vecGrids[0];
+    // Nothing ticked: the warning, not even the guard read.
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Please select parameters first."}));
+    EXPECT_TRUE(m_sim.log().empty());
+    m_messages.clear();
+
+    Drive().set(0xE01, 0x0000); // PnF parameters are kept back
+    for (const char* id : {"Pn100", "Pn522", "PnE0F", "PnF01"})
+        all->SetTick(all->FindParaRow(id), true);
+    all->setCellText(all->FindParaRow("Pn100"), 5, "70000");
+    all->setCellText(all->FindParaRow("Pn522"), 5, "-2");
+    all->setCellBackground(all->FindParaRow("Pn100"), 5, CGeneralBasicGridCtrl::kEditedColor);
+    all->setCellBackground(all->FindParaRow("PnF01"), 5, CGeneralBasicGridCtrl::kEditedColor);
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    const auto log = m_sim.log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].function, 3);
+    EXPECT_EQ(log[0].address, 0xE01);
+    EXPECT_EQ(log[1].function, 16);
+    EXPECT_EQ(log[1].address, 0x100);
+    EXPECT_EQ(log[1].values, (std::vector<uint16_t>{0x1170}));
+    EXPECT_EQ(log[2].address, 0x522);
+    EXPECT_EQ(log[2].values, (std::vector<uint16_t>{0xFFFE, 0xFFFF}));
+    // PnE0F is read-only; PnF01 was kept back by the guard: not marked as sent, and said so.
+    EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kParaRowColor);
+    EXPECT_EQ(all->cellBackground(all->FindParaRow("PnF01"), 5), CGeneralBasicGridCtrl::kEditedColor);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Not written, PnE01 does not allow it: PnF01"}));
+    m_messages.clear();
+
+    // PnE01 written first as 0x2000 opens the guard for the PnF rows after it.
+    all->SetTick(all->FindParaRow("PnE01"), true);
+    all->setCellText(all->FindParaRow("PnE01"), 5, "2000H");
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    std::vector<int> addresses;
+    for (const SimRequest& r : Requests(16))
+        addresses.push_back(r.address);
+    EXPECT_EQ(addresses, (std::vector<int>{0x100, 0x522, 0xE01, 0xF01}));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(EditorSim, FailedWriteStopsAndKeepsTheEdits) {
+    auto dlg = Open();
+    auto* all = dlg->m_vecGrids[0];
+    for (const char* id : {"Pn100", "Pn101"}) {
+        all->SetTick(all->FindParaRow(id), true);
+        all->setCellBackground(all->FindParaRow(id), 5, CGeneralBasicGridCtrl::kEditedColor);
+    }
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(2)});
+    dlg->OnWriteParameters();
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Communication timeout(0x0012)!"}));
+    EXPECT_EQ(Requests(16).size(), 1u);
+    EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
+    EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
+}
+
+TEST_F(EditorSim, InitialisationResetsAndReadsEveryParameterBack) {
+    Drive().set(0x100, 999);
+    Drive().set(0x000, 0x0123);
+    auto dlg = Open();
+    ASSERT_EQ(Para("Pn100").InputValue, "999");
+    std::vector<std::string> ran;
+    m_answer = [&](QDialog& d) {
+        ran.push_back(d.metaObject()->className());
+        if (dynamic_cast<CParaInitProgressDlg*>(&d) || dynamic_cast<CParaInitReadParaDlg*>(&d))
+            return d.exec();
+        return int(QDialog::Accepted);
+    };
+    m_sim.clearLog();
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(ran,
+              (std::vector<std::string>{"CParaInitWarningDlg", "CParaInitSettingDlg", "CParaInitProgressDlg",
+                                        "CParaInitReadParaDlg", "CParaInitCautionDlg"}));
+    const auto log = m_sim.log();
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    ASSERT_EQ(log.size(), 3 + paras.size());
+    EXPECT_EQ(log[0].address, 0x2020);
+    EXPECT_EQ(log[1].address, 0x2000);
+    EXPECT_EQ(log[1].values, (std::vector<uint16_t>{0x1005}));
+    EXPECT_EQ(log[2].address, 0x2001);
+    EXPECT_EQ(log[2].values, (std::vector<uint16_t>{1}));
+    for (size_t i = 0; i < paras.size(); ++i) {
+        EXPECT_EQ(log[3 + i].address, paras[i].RegisterAddress());
+        EXPECT_EQ(log[3 + i].count, paras[i].ParameterLen / 2);
+    }
+    EXPECT_EQ(Para("Pn100").InputValue, "400");
+    EXPECT_EQ(Para("Pn403").InputValue, "-800"); // a signed parameter stays signed
+    EXPECT_EQ(Para("Pn000").InputValue, "0000H");
+    auto* all = dlg->m_vecGrids[0];
+    EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
+    EXPECT_EQ(all->cellText(all->FindParaRow("Pn000"), 5), "0000H");
+    EXPECT_EQ(all->cellText(all->FindParaRow("Pn000") + 1, 5), "0:CCW rotation for a forward reference");
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(EditorSim, InitialisationRefusedUnderWriteProhibition) {
+    auto dlg = Open();
+    Drive().set(0x2020, 1);
+    m_sim.clearLog();
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"Can not execute because the Writing Prohibition is "
+                                        "ON.\nChange the Setting to OFF."}));
+    EXPECT_TRUE(Requests(6).empty());
+}
+
+TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
+    Drive().set(0x100, 999);
+    auto dlg = Open();
+    m_sim.clearLog();
+    int caution = 0;
+    m_answer = [&](QDialog& d) {
+        if (dynamic_cast<CParaInitProgressDlg*>(&d) || dynamic_cast<CParaInitReadParaDlg*>(&d))
+            return d.exec();
+        caution += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";
+        return int(QDialog::Accepted);
+    };
+    // 0x2020, 0x2000, 0x2001, then the tenth parameter read fails.
+    std::vector<SimFault> faults(12, SimFault::none());
+    faults.push_back(SimFault::exception(4));
+    m_sim.queueFaults(1, faults);
+    dlg->OnInitializeParameters();
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0], "读取参数Pn" + paras[9].id.substr(2) + "时Modbus通讯中断(0x20AA)!");
+    EXPECT_EQ(m_sim.log().size(), 13u);
+    EXPECT_EQ(caution, 1);
+    EXPECT_EQ(Para("Pn100").InputValue, "999"); // after the failure: not read back
+}
+
+TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn403", "", ""};
+    Drive().set(0x403, static_cast<uint16_t>(-5));
+    COnlineParaEditDlg* slot = nullptr;
+    OnEditOnlineParameter(nullptr, slot);
+    ASSERT_NE(slot, nullptr);
+    COnlineParaEditDlg* dlg = slot;
+    OnEditOnlineParameter(nullptr, slot); // a second command changes nothing
+    EXPECT_EQ(slot, dlg);
+    EXPECT_EQ(Requests(3).size(), 3u);
+    EXPECT_EQ(dlg->m_strValueText[0], "0000H");
+    EXPECT_EQ(dlg->m_strValueText[1], "400");
+    EXPECT_EQ(COnlineParaEditDlg::DigitBitmapOf(dlg->m_digitStatics[2][3]), OnlinePanel::kBitmapMinus);
+    EXPECT_EQ(COnlineParaEditDlg::DigitBitmapOf(dlg->m_digitStatics[2][0]), OnlinePanel::DigitBitmap('5'));
+    EXPECT_FALSE(dlg->m_upButtons[0][4]->isVisibleTo(dlg)); // the H position
+    EXPECT_TRUE(dlg->m_upButtons[0][3]->isVisibleTo(dlg));
+
+    m_sim.clearLog();
+    dlg->m_upButtons[1][1]->click();   // Pn100: 400 -> 410
+    dlg->m_downButtons[2][2]->click(); // Pn403 (range -800～0): -5 -> -105
+    dlg->m_upButtons[2][2]->click();   // -105 -> -5
+    dlg->m_upButtons[2][2]->click();   // 95 is held to 0
+    const auto writes = Requests(16);
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_EQ(writes[0].address, 0x100);
+    EXPECT_EQ(writes[0].values, (std::vector<uint16_t>{410}));
+    EXPECT_EQ(writes[1].address, 0x403);
+    EXPECT_EQ(writes[1].values, (std::vector<uint16_t>{static_cast<uint16_t>(-105)}));
+    EXPECT_EQ(writes[3].values, (std::vector<uint16_t>{0}));
+    EXPECT_EQ(dlg->m_strValueText[1], "410");
+    EXPECT_EQ(COnlineParaEditDlg::DigitBitmapOf(dlg->m_digitStatics[1][1]), OnlinePanel::DigitBitmap('1'));
+
+    // A refused write puts the value back.
+    m_sim.queueFaults(1, {SimFault::exception(4)});
+    dlg->m_upButtons[1][0]->click();
+    EXPECT_EQ(dlg->m_nValue[1], 410);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Communication timeout(0x3001)!"}));
+    EXPECT_EQ(Drive().get(0x100), 410);
+
+    // Closing clears the slot and the window goes.
+    dlg->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(slot, nullptr);
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
+}
+
+TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
+    DriveSim sim;
+    std::string err;
+    SimSlave* drive = sim.addSlave(1, "kd2-01a", err);
+    ASSERT_NE(drive, nullptr) << err;
+    std::ifstream f(SourceDir() + "/data/Database/src/KD_Parameter_EN.xml", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    CKorvexParaManger::DeleteInstance();
+    ASSERT_EQ(model::LoadParameterText(ss.str(), err), 1) << err;
+    for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas) {
+        std::vector<uint16_t> words = drive->get(p.RegisterAddress(), 2);
+        EXPECT_EQ(ParaText::FromRegisters(p.InputValue, p.ParameterLen / 2, words.data()), p.InputValue)
+            << p.id;
+    }
+    // Parameter initialisation puts a changed parameter back.
+    drive->set(0x100, 1);
+    drive->writeFromBus(DriveRegs::kFunction, {DriveRegs::kFunctionParaInit});
+    drive->writeFromBus(DriveRegs::kCommand, {DriveRegs::kCommandExecute});
+    EXPECT_EQ(drive->get(0x100), 400);
+    CKorvexParaManger::DeleteInstance();
+}

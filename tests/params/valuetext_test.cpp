@@ -1,0 +1,163 @@
+// Value texts, merged block reads and the online panel readout.
+#include "params/OnlinePanel.h"
+#include "params/ParaBlocks.h"
+#include "params/ParaValueText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CKorvexPara Para(const std::string& id, int len = 2, int role = 0, const std::string& value = "0") {
+    CKorvexPara p(id);
+    p.ParameterLen = len;
+    p.Role = role;
+    p.InputValue = value;
+    return p;
+}
+
+CKorvexSubPara Sub(const std::string& id, int len, std::vector<std::string> choices) {
+    CKorvexSubPara s;
+    s.id = id;
+    s.SubParameterLen = len;
+    s.SubParameterDes = "other";
+    s.choices = std::move(choices);
+    return s;
+}
+
+} // namespace
+
+TEST(ParaValueText, FormsFromRegisters) {
+    struct Case {
+        std::string form;
+        int regs;
+        std::vector<uint16_t> words;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"0000H", 1, {0x012A}, "012AH"},
+        {"0000H", 2, {0x2345, 0x0001}, "00012345H"}, // low word first
+        {"0000H", 3, {1, 2, 3}, ""},
+        {"-800", 1, {0xFFFF}, "-1"},
+        {"0", 1, {0xFFFF}, "65535"},
+        {"-5", 2, {0xFFFE, 0xFFFF}, "-2"},
+        {"0", 2, {0x0000, 0x8000}, "-2147483648"}, // two registers are signed whatever the form
+        {"-1H", 1, {0x00FF}, "00FFH"},             // the hexadecimal form wins
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParaText::FromRegisters(c.form, c.regs, c.words.data()), c.text) << c.form << " " << c.regs;
+}
+
+TEST(ParaValueText, NumbersAndWords) {
+    long long v = 0;
+    EXPECT_TRUE(ParaText::ToNumber("00FFH", v));
+    EXPECT_EQ(v, 0xFF);
+    EXPECT_TRUE(ParaText::ToNumber(" -2", v));
+    EXPECT_EQ(v, -2);
+    EXPECT_FALSE(ParaText::ToNumber("abc", v));
+    EXPECT_FALSE(ParaText::ToNumber("XYZH", v));
+    EXPECT_EQ(ParaText::ToWords(-2, 2), (std::vector<uint16_t>{0xFFFE, 0xFFFF}));
+    EXPECT_EQ(ParaText::ToWords(70000, 1), (std::vector<uint16_t>{0x1170}));
+    EXPECT_EQ(ParaText::LeadingDecimal("  +42abc"), 42);
+    EXPECT_EQ(ParaText::LeadingDecimal("x"), 0);
+}
+
+TEST(ParaValueText, SubSettingDigitsFromTheRight) {
+    const std::vector<CKorvexSubPara> ones{Sub("n.0", 1, {"0:a", "3:three"}), Sub("n.1", 1, {"2:two"}),
+                                           Sub("n.2", 1, {"1:one"}), Sub("n.3", 1, {"0:zero", "0:again"})};
+    EXPECT_EQ(ParaText::SubSettingTexts(ones, "0123H"),
+              (std::vector<std::string>{"3:three", "2:two", "1:one", "0:zero"}));
+    // A two-digit first sub-setting takes the two rightmost digits.
+    const std::vector<CKorvexSubPara> wide{Sub("n.0", 2, {"23:pair"}), Sub("n.2", 1, {"1:one"})};
+    EXPECT_EQ(ParaText::SubDigits("0123", wide, 0), "23");
+    EXPECT_EQ(ParaText::SubSettingTexts(wide, "0123H"), (std::vector<std::string>{"23:pair", "1:one"}));
+    // No matching choice: the description; eight digits cut from their own right end.
+    EXPECT_EQ(ParaText::SubSettingTexts(ones, "0009H")[0], "other");
+    EXPECT_EQ(ParaText::SubSettingTexts(ones, "00012343H")[0], "3:three");
+    // Digits that run out give what is there, never a read beyond the text.
+    EXPECT_EQ(ParaText::SubDigits("12", ones, 3), "");
+}
+
+TEST(ParaBlocks, MergeConsecutiveShownRegistersAndSplitAt125) {
+    std::vector<CKorvexPara> paras;
+    for (int i = 0; i <= 0x7D; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "Pn%03X", i);
+        paras.push_back(Para(id));
+    }
+    std::vector<ParaBlock> blocks;
+    std::string err;
+    ASSERT_TRUE(BuildParaBlocks(paras, 0, blocks, err));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].request.Count, 126);
+    const auto requests = SplitBlock(blocks[0].request);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].StartAddress, 0);
+    EXPECT_EQ(requests[0].Count, 125);
+    EXPECT_EQ(requests[1].StartAddress, 0x7D);
+    EXPECT_EQ(requests[1].Count, 1);
+
+    const auto big = SplitBlock(CKorvexRequest(0x100, 400));
+    ASSERT_EQ(big.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(big[i].StartAddress, 0x100 + 125 * i);
+        EXPECT_EQ(big[i].Count, i < 3 ? 125 : 25);
+    }
+}
+
+TEST(ParaBlocks, LengthsRolesAndBadNumbers) {
+    // Pn000, Pn001 (4 bytes: 0x001-0x002) and Pn003 are one block of four; Pn005 hidden by its role splits.
+    std::vector<CKorvexPara> paras{Para("Pn000"),       Para("Pn001", 4), Para("Pn003"), Para("Pn004"),
+                                   Para("Pn005", 2, 2), Para("Pn006"),    Para("PnE01")};
+    std::vector<ParaBlock> blocks;
+    std::string err;
+    ASSERT_TRUE(BuildParaBlocks(paras, 1, blocks, err));
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].request.StartAddress, 0);
+    EXPECT_EQ(blocks[0].request.Count, 5);
+    EXPECT_EQ(blocks[0].paras, (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(blocks[1].request.StartAddress, 6);
+    EXPECT_EQ(blocks[2].request.StartAddress, 0xE01); // level 0 hides PnE rows only, it still reads them
+    ASSERT_TRUE(BuildParaBlocks(paras, 2, blocks, err));
+    EXPECT_EQ(blocks.size(), 2u);
+
+    paras.push_back(Para("PnXYZ"));
+    EXPECT_FALSE(BuildParaBlocks(paras, 2, blocks, err));
+    EXPECT_FALSE(err.empty());
+}
+
+TEST(OnlinePanel, HexReadoutPutsHLeftOfTheDigits) {
+    const auto bitmaps = OnlinePanel::PanelBitmaps("0012H", 0x12, 0);
+    EXPECT_EQ(bitmaps[0], OnlinePanel::DigitBitmap('2'));
+    EXPECT_EQ(bitmaps[1], OnlinePanel::DigitBitmap('1'));
+    EXPECT_EQ(bitmaps[2], 231);
+    EXPECT_EQ(bitmaps[3], 231);
+    EXPECT_EQ(bitmaps[4], OnlinePanel::kBitmapHex);
+    EXPECT_EQ(bitmaps[5], OnlinePanel::kKeep);
+    EXPECT_EQ(OnlinePanel::DigitBitmap('a'), 241);
+    EXPECT_EQ(OnlinePanel::DigitBitmap('F'), 246);
+    EXPECT_EQ(OnlinePanel::PanelValueText(0x12344, true, 2), "00012344H");
+}
+
+TEST(OnlinePanel, DecimalReadoutWithSign) {
+    // Range -100～100: the sign stands at position 3.
+    const int sign = OnlinePanel::SignPosition("-100", "100");
+    EXPECT_EQ(sign, 3);
+    const uint16_t word = 0xFFFB;
+    const int value = OnlinePanel::PanelValue("-1", 1, &word);
+    EXPECT_EQ(value, -5);
+    const auto b = OnlinePanel::PanelBitmaps("-5", value, sign);
+    EXPECT_EQ(b[0], OnlinePanel::DigitBitmap('5'));
+    EXPECT_EQ(b[1], OnlinePanel::kBitmapBlank);
+    EXPECT_EQ(b[2], OnlinePanel::kBitmapBlank);
+    EXPECT_EQ(b[3], OnlinePanel::kBitmapMinus);
+    EXPECT_EQ(b[4], OnlinePanel::kKeep);
+    // A range whose minimum is the wider bound keeps the sign clear of the digits.
+    EXPECT_EQ(OnlinePanel::SignPosition("-800", "0"), 3);
+    EXPECT_EQ(OnlinePanel::PanelBitmaps("", 0, 3)[7], OnlinePanel::kBitmapBlank);
+}
+
+TEST(OnlinePanel, TrailingEmptyPanels) {
+    EXPECT_EQ(OnlinePanel::FirstTrailingEmptyPanel({"Pn000", "", "Pn101", "", ""}), 3);
+    EXPECT_EQ(OnlinePanel::FirstTrailingEmptyPanel({"", "", "", "", "Pn103"}), -1);
+    EXPECT_EQ(OnlinePanel::FirstTrailingEmptyPanel({"", "", "", "", ""}), 0);
+}

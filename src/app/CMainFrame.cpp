@@ -27,8 +27,6 @@
 #include <optional>
 #include <thread>
 
-CMainFrame* CMainFrame::s_pFrame = nullptr;
-
 namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -47,7 +45,7 @@ void PumpGuiEvents() {
 
 CMainFrame::CMainFrame()
     : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {
-    s_pFrame = this;
+    SetMainFrame(this);
     const DriveIdentity identity = ReadDriveIdentity();
     g_bW2Series = identity.w2Series;
     g_nVoltageClass = identity.voltageClass;
@@ -63,7 +61,7 @@ CMainFrame::~CMainFrame() {
     m_scheduler.Halt(PumpGuiEvents);
     m_pollTimer.shutdown();
     delete m_pMonitorDlg;
-    s_pFrame = nullptr;
+    SetMainFrame(nullptr);
 }
 
 void CMainFrame::OnCreate() {
@@ -281,13 +279,14 @@ void CMainFrame::PollTimerProc() {
 }
 
 void CMainFrame::WaitForTickEnd() {
-    if (t_bInTick || !s_pFrame)
+    FrameServices* frame = GetMainFrame();
+    if (t_bInTick || !frame)
         return;
     std::optional<CommLock::UnlockAll> released;
     if (g_hCommMutex)
         released.emplace(*g_hCommMutex);
     const bool gui = GuiThread::isGuiThread();
-    while (!s_pFrame->m_scheduler.isIdle()) {
+    while (!frame->Scheduler().isIdle()) {
         if (gui)
             PumpGuiEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -8,11 +8,11 @@
 // a command whose feature is not built stays disabled. UpdateCommandUI re-applies the rules; the frame runs
 // it when a menu opens, after each command and every second.
 //
-// Slots: a feature dialog that the scheduler polls or that stays open has a typed slot below. Whoever sets
-// or clears the slot of a polled dialog does it through SetSlot or ModalSlot: the change is made under
-// *g_hCommMutex, and clearing waits until a tick that may still be inside the dialog's poll (perhaps with
-// the lock released for a window call) has ended, so the dialog can go away right after. Its scheduler row
-// is registered on Scheduler().
+// Feature dialogs reach the frame through FrameServices (GetMainFrame()): its slots, command registry and
+// scheduler. Whoever clears the slot of a polled dialog does it through CMainFrame::SetSlot or
+// CMainFrame::ModalSlot: the change is made under *g_hCommMutex like FrameServices' own, and clearing also
+// waits until a tick that may still be inside the dialog's poll (perhaps with the lock released for a window
+// call) has ended, so the dialog can go away right after.
 //
 // Link state: the frame polls the status panel's five registers and the keep-alive, is the link-lost
 // target, shows the link state in the status bar every second, runs Online Connect and Disconnect, and
@@ -20,6 +20,7 @@
 // reconnects 2.5 s later.
 
 #include "app/MainMenu.h"
+#include "app/shell/FrameServices.h"
 #include "app/shell/PollScheduler.h"
 #include "link/ModbusLink.h"
 #include "platform/PollTimer.h"
@@ -38,34 +39,18 @@ class CStatusFormView;
 class CMotionFormView;
 class CInputSignalFormView;
 class COutSignalFormView;
-class CAlarmDisplayDlg;
-class CWireCheckDlg;
-class CSearchOriginDLg;
-class CJogOperationDlg;
-class CEasyFFTDlg;
-class CTraceDlg;
-class CRealtimeTraceDlg;
-class CJogPragramDlg;
-class CAutoTuningAutomaticDlg;
-class CTuningConditionSettingDlg;
-class CCustomTuningDlg;
-class CAntiResonanceDlg;
-class CVibSuppressionDlg;
-class COnlineParaEditDlg;
-class CMotorInstallGuideDlg;
-class CTuningAxis2Dlg;
-class CAutoTuningDlg;
-
-class CMainFrame : public QMainWindow, public ILinkLostTarget {
+class CMainFrame : public QMainWindow, public FrameServices, public ILinkLostTarget {
     Q_OBJECT
 public:
     // Reads the drive identity (offline: silently 0), then builds the window (OnCreate).
     CMainFrame();
     ~CMainFrame() override;
 
+    QWidget* FrameWindow() override { return this; }
+
     // Commands.
     QAction* GetCommandAction(int id) const;
-    void SetCommandHandler(int id, std::function<void()> handler);
+    void SetCommandHandler(int id, std::function<void()> handler) override;
     bool IsCommandEnabled(int id) const;
     void UpdateCommandUI();
     // Runs a command as its menu item would; nothing when it is disabled.
@@ -73,9 +58,9 @@ public:
 
     // The 10 ms poll timer. Start does nothing while it runs; stop only signals (a tick that is still
     // running finishes on its own).
-    void StartPollTimer();
-    void StopPollTimer();
-    PollScheduler& Scheduler() { return m_scheduler; }
+    void StartPollTimer() override;
+    void StopPollTimer() override;
+    PollScheduler& Scheduler() override { return m_scheduler; }
     // One tick as the timer runs it: takes *g_hCommMutex, dispatches, releases. Poll thread (tests may call
     // it on any thread while the timer is stopped).
     void PollTimerProc();
@@ -107,13 +92,10 @@ public:
     // How long after the adapter's return the link is opened again.
     static constexpr int kReconnectDelayMs = 2500;
 
-    // Sets a slot under the exchange lock, so a running tick never sees it change halfway. Clearing it
-    // also waits until no tick can be inside the poll of what it held (WaitForTickEnd).
+    // Sets a slot under the exchange lock (FrameServices::SetSlot); clearing it also waits until no tick can
+    // be inside the poll of what it held (WaitForTickEnd).
     template <class T> static void SetSlot(T*& slot, T* value) {
-        {
-            CommLock::Guard guard(*g_hCommMutex);
-            slot = value;
-        }
+        FrameServices::SetSlot(slot, value);
         if (!value)
             WaitForTickEnd();
     }
@@ -142,28 +124,6 @@ public:
     CInputSignalFormView* m_pInputView = nullptr;
     COutSignalFormView* m_pOutputView = nullptr;
     CMonitorDlg* m_pMonitorDlg = nullptr;
-
-    // Feature-dialog slots.
-    CAlarmDisplayDlg* m_pAlarmDisplayDlg = nullptr;
-    CWireCheckDlg* m_pWireCheckDlg = nullptr;
-    CSearchOriginDLg* m_pSearchOriginDlg = nullptr;
-    CJogOperationDlg* m_pJogOperationDlg = nullptr;
-    CEasyFFTDlg* m_pEasyFFTDlg = nullptr;
-    CTraceDlg* m_pTraceDlg = nullptr;
-    CRealtimeTraceDlg* m_pRealtimeTraceDlg = nullptr;
-    CJogPragramDlg* m_pJogProgramDlg = nullptr;
-    CAutoTuningAutomaticDlg* m_pAutoTuningAutomaticDlg = nullptr;
-    CTuningConditionSettingDlg* m_pTuningConditionDlg = nullptr;
-    CCustomTuningDlg* m_pCustomTuningDlg = nullptr;
-    CAntiResonanceDlg* m_pAntiResonanceDlg = nullptr;
-    CVibSuppressionDlg* m_pVibSuppressionDlg = nullptr;
-    COnlineParaEditDlg* m_pOnlineParaEditDlg = nullptr;
-    CMotorInstallGuideDlg* m_pMotorInstallGuideDlg = nullptr;
-    CTuningAxis2Dlg* m_pTuningAxis2Dlg = nullptr;
-    CAutoTuningDlg* m_pAutoTuningDlg = nullptr;
-
-    // The trace dialog's settings between its openings: sampling cycle 1, then fifteen 0.
-    std::array<int, 16> m_traceSettings{1};
 
 signals:
     // The status pane's text changed.
@@ -203,6 +163,4 @@ private:
     PollTimer m_pollTimer;
     int m_nStatusTimerId = 0;
     QTimer m_reconnectTimer;
-    // The frame whose ticks WaitForTickEnd waits for.
-    static CMainFrame* s_pFrame;
 };

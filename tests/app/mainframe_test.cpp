@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
 #include "monitor/CMonitorDlg.h"
+#include "monitor/MonitorPanelModel.h"
 #include "monitor/COutSignalFormView.h"
 #include "monitor/CStatusFormView.h"
 #include "platform/GuiThread.h"
@@ -14,6 +15,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -166,8 +168,11 @@ TEST_F(MainFrame, PanelQuickButtonsRunTheFramesCommandsWhenEnabled) {
     std::vector<int> runs;
     for (int id : {ID_EDIT_PARAMETER, ID_TUNING, ID_TRACE, ID_DISPLAY_ALARM})
         frame.SetCommandHandler(id, [&runs, id] { runs.push_back(id); });
-    for (int id : {ID_EDIT_PARAMETER, ID_TUNING, ID_TRACE, ID_DISPLAY_ALARM})
-        emit frame.m_pMonitorDlg->commandRequested(id);
+    for (int button : {kPanelEditParameterButton, kPanelTuningButton, kPanelTraceButton, kPanelAlarmButton}) {
+        auto* b = qobject_cast<QPushButton*>(FindChildById(frame.m_pMonitorDlg, button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
     // Offline, Tuning and Display Alarm are disabled and do nothing.
     EXPECT_EQ(runs, (std::vector<int>{ID_EDIT_PARAMETER, ID_TRACE}));
 }

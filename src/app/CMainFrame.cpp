@@ -287,6 +287,9 @@ void CMainFrame::WaitForTickEnd() {
         released.emplace(*g_hCommMutex);
     const bool gui = GuiThread::isGuiThread();
     while (!frame->Scheduler().isIdle()) {
+        // Inside a window call or box of a poll, that poll waits for us to return: the tick cannot end first.
+        if (gui && GuiThread::insideCall())
+            return;
         if (gui)
             PumpGuiEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

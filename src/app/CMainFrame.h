@@ -66,8 +66,10 @@ public:
     void PollTimerProc();
     // Waits until no tick runs. Every hold of the calling thread is released meanwhile, and on the GUI
     // thread its events are run, so a tick waiting for the lock or for the GUI can finish. Returns at once
-    // inside a tick. Call it after something has kept new ticks from reaching what goes away (a cleared
-    // slot, a PollHold).
+    // inside a tick, and on the GUI thread inside a window call or box that a poll handed over (that poll
+    // waits for it, so the tick cannot end first: a dialog must not go away from within its own poll's
+    // box). Call it after something has kept new ticks from reaching what goes away (a cleared slot, a
+    // PollHold).
     static void WaitForTickEnd();
 
     // The frame's own polls (rows 23-28): the panel's registers and the keep-alive. Poll thread, lock held.

@@ -4,9 +4,9 @@
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
 #include "monitor/CMonitorDlg.h"
-#include "monitor/MonitorPanelModel.h"
 #include "monitor/COutSignalFormView.h"
 #include "monitor/CStatusFormView.h"
+#include "monitor/MonitorPanelModel.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 
@@ -237,6 +237,36 @@ TEST_F(MainFrame, ClearingASlotWaitsForThePollInsideTheDialog) {
     tick.join();
     EXPECT_TRUE(liveAfterHandOver);
     EXPECT_EQ(slot, nullptr);
+    g_bConnected = 0;
+    g_bOnlineMode = 0;
+}
+
+TEST_F(MainFrame, ASlotClearedInsideAPollsBoxDoesNotWaitForThatPoll) {
+    CMainFrame frame;
+    frame.StopPollTimer();
+    for (int row = 1; row <= PollScheduler::kRowCount; ++row)
+        frame.Scheduler().clearRow(row);
+    QDialog* slot = nullptr;
+    std::atomic<bool> done{false};
+    bool clearedInsideTheBox = false;
+    // The poll's box keeps the GUI thread in a nested loop; there another dialog's modal loop ends.
+    frame.Scheduler().setRow(kRowAlarmCode, {{}, [&] {
+                                                 CommLock::UnlockAll released(*g_hCommMutex);
+                                                 GuiThread::call([&] {
+                                                     ProbeDialog other;
+                                                     { CMainFrame::ModalSlot<QDialog> modal(slot, &other); }
+                                                     clearedInsideTheBox = slot == nullptr;
+                                                 });
+                                                 done = true;
+                                             }});
+    g_bOnlineMode = 1;
+    g_bConnected = 1;
+    g_nPollTick = 0;
+    std::thread tick([&] { frame.PollTimerProc(); });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.join();
+    EXPECT_TRUE(clearedInsideTheBox);
     g_bConnected = 0;
     g_bOnlineMode = 0;
 }

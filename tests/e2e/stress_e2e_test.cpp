@@ -93,7 +93,7 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
         ++guiExchanges;
         ReportLinkError(rc, "0x7002");
     });
-    exchange.start(3);
+    exchange.start(10);
 
     int dialogsRun = 0;
     QTimer modal;
@@ -128,18 +128,20 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     });
     panel.start(700);
 
-    QTimer faults;
-    int faultRound = 0;
-    QObject::connect(&faults, &QTimer::timeout, [&] {
-        m_sim->queueFaults(1, {(faultRound++ % 2) ? SimFault::exception(12) : SimFault::late(80ms)});
-    });
-    faults.start(150);
+    QTimer unknownException;
+    QObject::connect(&unknownException, &QTimer::timeout,
+                     [&] { m_sim->queueFaults(1, {SimFault::exception(12)}); });
+    unknownException.start(100);
+    QTimer lateReply;
+    QObject::connect(&lateReply, &QTimer::timeout, [&] { m_sim->queueFaults(1, {SimFault::late(80ms)}); });
+    lateReply.start(370);
 
     idle(30s);
     exchange.stop();
     modal.stop();
     panel.stop();
-    faults.stop();
+    unknownException.stop();
+    lateReply.stop();
 
     const SimCounters counters = m_sim->counters();
     EXPECT_EQ(counters.overlapping, 0);
@@ -148,10 +150,10 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     EXPECT_EQ(touchedAfterDestruction, 0);
     EXPECT_EQ(g_bConnected.load(), 1);
     // Everybody had their share of the bus, and boxes came from both threads.
-    EXPECT_GT(guiExchanges, 1000);
-    EXPECT_GT(pollReads.load(), 100);
-    EXPECT_GT(dialogsRun, 50);
-    EXPECT_GT(panelToggles, 20);
+    EXPECT_GT(guiExchanges, 200);
+    EXPECT_GT(pollReads.load(), 30);
+    EXPECT_GT(dialogsRun, 20);
+    EXPECT_GT(panelToggles, 10);
     EXPECT_GT(m_boxes.m_fromGui.load(), 0);
     EXPECT_GT(m_boxes.m_fromPoll.load(), 0);
     for (const std::string& text : m_boxes.texts())

@@ -82,7 +82,15 @@ void post(std::function<void()> fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    // Queued under the same mutex as call(), so what the poster did is seen to happen before fn runs.
+    std::lock_guard queueing(queueingMutex());
+    QMetaObject::invokeMethod(
+        app,
+        [fn = std::move(fn)] {
+            { std::lock_guard queued(queueingMutex()); }
+            fn();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace GuiThread

@@ -63,24 +63,27 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     std::set<QDialog*> liveDialogs; // GUI thread only
     std::atomic<int> pollReads{0};
     int touchedAfterDestruction = 0;
-    m_frame->Scheduler().setRow(kRowTrace, {[&] { return slot != nullptr; },
-                                            [&] {
-                                                QDialog* dlg = slot;
-                                                uint16_t regs[2] = {};
-                                                const int rc = ReadRegisters(0xE000, 2, regs);
-                                                ++pollReads;
-                                                if (rc != 0) {
-                                                    ReportLinkError(rc, "0x7001");
-                                                    return;
-                                                }
-                                                CommLock::UnlockAll released(*g_hCommMutex);
-                                                GuiThread::call([&, dlg] {
-                                                    if (liveDialogs.count(dlg))
-                                                        dlg->setWindowTitle(QString::number(regs[0]));
-                                                    else
-                                                        ++touchedAfterDestruction;
-                                                });
-                                            }});
+    {
+        CommLock::Guard registering(*g_hCommMutex); // the timer runs: rows change under the lock
+        m_frame->Scheduler().setRow(kRowTrace, {[&] { return slot != nullptr; },
+                                                [&] {
+                                                    QDialog* dlg = slot;
+                                                    uint16_t regs[2] = {};
+                                                    const int rc = ReadRegisters(0xE000, 2, regs);
+                                                    ++pollReads;
+                                                    if (rc != 0) {
+                                                        ReportLinkError(rc, "0x7001");
+                                                        return;
+                                                    }
+                                                    CommLock::UnlockAll released(*g_hCommMutex);
+                                                    GuiThread::call([&, dlg] {
+                                                        if (liveDialogs.count(dlg))
+                                                            dlg->setWindowTitle(QString::number(regs[0]));
+                                                        else
+                                                            ++touchedAfterDestruction;
+                                                    });
+                                                }});
+    }
 
     int guiExchanges = 0;
     QTimer exchange;

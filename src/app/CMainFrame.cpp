@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/AdvancedUserLogin.h"
 #include "app/CLoginDlg.h"
 #include "app/DriveIdentity.h"
 #include "app/ToolbarIcons.h"
@@ -9,6 +10,8 @@
 #include "monitor/CMotionFormView.h"
 #include "monitor/COutSignalFormView.h"
 #include "monitor/CStatusFormView.h"
+#include "monitor/DisplayCommands.h"
+#include "params/ParamCommands.h"
 #include "platform/DeviceWatcher.h"
 #include "platform/GuiThread.h"
 #include "platform/ui/DialogRunner.h"
@@ -109,6 +112,12 @@ void CMainFrame::RegisterCommands() {
     SetCommandHandler(ID_ONLINE_CONNECT, [this] { OnOnlineConnect(); });
     SetCommandHandler(ID_DISCONNECT, [this] { OnDisconnect(); });
     SetCommandHandler(ID_SYSTEM_MONITOR, [this] { m_pMonitorDlg->ShowPanel(); });
+    SetCommandHandler(ID_EDIT_PARAMETER, [] { OnEditParameter(); });
+    SetCommandHandler(ID_EDIT_ONLINE_PARAMETER,
+                      [this] { OnEditOnlineParameter(this, m_pOnlineParaEditDlg); });
+    SetCommandHandler(ID_DISPLAY_ALARM, [this] { RunDisplayAlarmCommand(m_pAlarmDisplayDlg); });
+    SetCommandHandler(ID_PRODUCT_INFO, [] { RunProductInfoCommand(); });
+    SetCommandHandler(ID_ADVANCED_USER, [] { RunAdvancedUserCommand(); });
 }
 
 void CMainFrame::CreateMenuBar() {
@@ -194,6 +203,7 @@ void CMainFrame::RegisterPollRows() {
     m_scheduler.setRow(kRowReferenceBits, {panelShown, [this] { PollReferenceBits(); }});
     m_scheduler.setRow(kRowStatusBits, {panelShown, [this] { PollStatusBits(); }});
     m_scheduler.setRow(kRowKeepAlive, {{}, [this] { PollKeepAlive(); }});
+    m_scheduler.setRow(kRowAlarmDisplay, AlarmDisplayPollRow(m_pAlarmDisplayDlg));
 }
 
 QWidget* CMainFrame::Pane(int row, int column) const {

@@ -83,8 +83,8 @@ TEST_F(MainFrame, ToolbarFollowsTheTableWithEighteenBySixteenPictures) {
 
 TEST_F(MainFrame, CommandsNeedTheirRuleAndAHandler) {
     CMainFrame frame;
-    // Offline: only the frame's own commands are attached, and of those Disconnect's rule says no.
-    const std::set<int> own = {ID_ONLINE_CONNECT, ID_SYSTEM_MONITOR};
+    // Offline, of the commands the frame attaches only these are allowed.
+    const std::set<int> own = {ID_ONLINE_CONNECT, ID_SYSTEM_MONITOR, ID_EDIT_PARAMETER, ID_ADVANCED_USER};
     for (const MenuDef& m : MainMenuTable())
         for (const MenuItemDef& item : m.items)
             if (item.id) {

@@ -17,6 +17,9 @@ class SimSlave {
 public:
     // Runs after a write from the bus has stored its values, once per register written, in address order.
     using WriteHook = std::function<void(SimSlave& slave, int address, uint16_t value)>;
+    // Runs before a read from the bus that covers its register, so that a value the drive produces over
+    // time (a capture's status) is brought up to the moment of the read.
+    using ReadHook = std::function<void(SimSlave& slave, int address)>;
 
     explicit SimSlave(int address);
 
@@ -54,12 +57,28 @@ public:
 
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
+    // The behaviour installed for addr (empty when none), so that a later behaviour can build on it.
+    WriteHook writeHook(int addr) const;
+
+    // Sets a register once `delay` has passed: the change shows from the first bus request after that. A
+    // later call for the same register replaces a pending one; cancelLater drops it.
+    void setLater(int addr, uint16_t value, std::chrono::milliseconds delay);
+    void cancelLater(int addr);
+
+    // The drive restarts: it answers no request for `duration`.
+    void goSilent(std::chrono::milliseconds duration);
+    bool isSilent() const;
+
+    // Installs (or, with an empty hook, removes) the behaviour of a read that covers addr.
+    void onRead(int addr, ReadHook hook);
 
     // For the bus: a read that brings moving registers up to date first, and a write that runs the hooks.
     std::vector<uint16_t> readFromBus(int addr, int count);
     void writeFromBus(int addr, const std::vector<uint16_t>& values);
 
 private:
+    void applyDueLocked();
+
     struct Motion {
         int centre;
         int amplitude;
@@ -73,5 +92,8 @@ private:
     std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
+    std::map<int, ReadHook> m_readHooks;
     std::atomic<bool> m_neverComplete{false};
+    std::map<int, std::pair<std::chrono::steady_clock::time_point, uint16_t>> m_later;
+    std::chrono::steady_clock::time_point m_silentUntil{};
 };

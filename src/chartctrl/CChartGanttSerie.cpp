@@ -1,0 +1,123 @@
+#include "chartctrl/CChartGanttSerie.h"
+
+#include "chartctrl/CChartAxis.h"
+#include "chartctrl/ChartDraw.h"
+
+#include <QPainter>
+
+CChartGanttSerie::CChartGanttSerie(CChartCtrl* parent) : CChartSerieBase<SChartGanttPoint>(parent) {
+    m_bShadow = true;
+    m_vPoints.SetOrdering(CChartPointsArray<SChartGanttPoint>::poYOrdering);
+}
+
+void CChartGanttSerie::AddPoint(double start, double end, double y) {
+    CChartSerieBase<SChartGanttPoint>::AddPoint(SChartGanttPoint(start, end, y));
+}
+
+void CChartGanttSerie::SetBorderColor(COLORREF colour) {
+    m_BorderColor = colour;
+    RefreshCtrl();
+}
+
+void CChartGanttSerie::SetBorderWidth(int width) {
+    m_iBorderWidth = width;
+    RefreshCtrl();
+}
+
+void CChartGanttSerie::SetBarWidth(int width) {
+    m_iBarWidth = width;
+    RefreshCtrl();
+}
+
+void CChartGanttSerie::ShowGradient(bool show) {
+    m_bGradient = show;
+    RefreshCtrl();
+}
+
+void CChartGanttSerie::SetGradient(COLORREF colour, int type) {
+    m_GradientColor = colour;
+    m_GradientType = type;
+    RefreshCtrl();
+}
+
+ChartRect CChartGanttSerie::GetBarRectangle(unsigned index) const {
+    const SChartGanttPoint& p = m_vPoints.GetAt(index);
+    if (!m_pHorizontalAxis || !m_pVerticalAxis)
+        return {};
+    const int y = m_pVerticalAxis->ValueToScreen(p.YValue);
+    ChartRect r(m_pHorizontalAxis->ValueToScreen(p.StartTime), y - m_iBarWidth,
+                m_pHorizontalAxis->ValueToScreen(p.EndTime), y + m_iBarWidth);
+    r.NormalizeRect();
+    return r;
+}
+
+void CChartGanttSerie::FillBar(QPainter* dc, const ChartRect& r) const {
+    ChartFillRect(dc, r, m_BorderColor);
+    ChartRect inner = r;
+    inner.DeflateRect(m_iBorderWidth);
+    if (m_bGradient)
+        FillGradientRect(dc, inner, m_SerieColor, m_GradientColor, m_GradientType);
+    else
+        ChartFillRect(dc, inner, m_SerieColor);
+}
+
+void CChartGanttSerie::DrawBars(QPainter* dc, unsigned first, unsigned last) {
+    ChartRect clip = m_PlottingRect;
+    clip.DeflateRect(1);
+    dc->save();
+    dc->setClipRect(clip.ToQRect(), Qt::IntersectClip);
+    for (unsigned i = first; i <= last; ++i) {
+        const ChartRect r = GetBarRectangle(i);
+        if (m_bShadow) {
+            ChartRect shadow = r;
+            shadow.OffsetRect(m_iShadowDepth, m_iShadowDepth);
+            ChartFillRect(dc, shadow, m_ShadowColor);
+        }
+        FillBar(dc, r);
+    }
+    dc->restore();
+    m_uLastDrawnPoint = last + 1;
+}
+
+void CChartGanttSerie::DrawAll(QPainter* dc) {
+    unsigned first = 0;
+    unsigned last = 0;
+    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePoints(first, last))
+        return;
+    if (first > 0)
+        --first;
+    if (last < GetPointsCount() - 1)
+        ++last;
+    DrawBars(dc, first, last);
+}
+
+void CChartGanttSerie::Draw(QPainter* dc) {
+    if (!m_bIsVisible || !IsPainterActive(dc) || m_uLastDrawnPoint >= GetPointsCount())
+        return;
+    DrawBars(dc, m_uLastDrawnPoint, GetPointsCount() - 1);
+}
+
+void CChartGanttSerie::DrawLegend(QPainter* dc, const ChartRect& rect) {
+    if (m_strSerieName.empty() || !IsPainterActive(dc))
+        return;
+    FillBar(dc, rect);
+}
+
+bool CChartGanttSerie::IsPointOnSerie(const QPoint& screenPoint, int& index) const {
+    index = -1;
+    unsigned first = 0;
+    unsigned last = 0;
+    if (!m_bIsVisible || !GetVisiblePoints(first, last))
+        return false;
+    if (first > 0)
+        --first;
+    if (last < GetPointsCount() - 1)
+        ++last;
+    for (unsigned i = first; i <= last; ++i) {
+        if (GetBarRectangle(i).PtInRect(screenPoint)) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,126 @@
+// Image export and printing.
+#include "ChartFixture.h"
+
+#include "chartctrl/CChartLineSerie.h"
+#include "chartctrl/CChartTitle.h"
+#include "chartctrl/ChartPrintInfo.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <QFile>
+#include <QPalette>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+class ChartOutput : public ChartFixture {
+protected:
+    void SetUp() override {
+        ChartFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        chart.GetTitle()->AddString("Exported chart");
+        CChartLineSerie* line = chart.CreateLineSerie();
+        line->SetWidth(3);
+        line->AddPoint(10, 10);
+        line->AddPoint(90, 90);
+    }
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+    static QByteArray Head(const std::string& file, int n) {
+        QFile f(QString::fromStdString(file));
+        return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ChartOutput, ImageOfTheClientSizeWithTheEdgeOnItsBorder) {
+    const ChartRect screenLayout = chart.GetPlottingRect();
+    const std::string file = Path("chart.png");
+    ASSERT_TRUE(chart.SaveAsImage(file, ChartRect(), 32));
+    const QImage image(QString::fromStdString(file));
+    ASSERT_EQ(image.size(), QSize(600, 400));
+    const QPalette palette = chart.palette();
+    EXPECT_EQ(image.pixel(0, 0), palette.color(QPalette::Midlight).rgb());
+    EXPECT_EQ(image.pixel(599, 399), palette.color(QPalette::Shadow).rgb());
+    EXPECT_EQ(image.pixel(Pixel(50, 50)), Rgb(0x0000FF));
+    EXPECT_EQ(chart.GetPlottingRect(), screenLayout);
+}
+
+TEST_F(ChartOutput, ImageOfARectangleHoldsTheWholeChartAtThatSize) {
+    const ChartRect screenLayout = chart.GetPlottingRect();
+    const std::string file = Path("part.bmp");
+    ASSERT_TRUE(chart.SaveAsImage(file, ChartRect(100, 50, 400, 250), 24));
+    const QByteArray head = Head(file, 30);
+    ASSERT_EQ(head.size(), 30);
+    EXPECT_EQ(head.left(2), "BM");
+    EXPECT_EQ(head[28], 24); // bits per pixel in the file
+    const QImage image(QString::fromStdString(file));
+    ASSERT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixel(0, 0), chart.palette().color(QPalette::Midlight).rgb());
+    // The screen keeps its own layout after the export.
+    EXPECT_EQ(chart.GetPlottingRect(), screenLayout);
+}
+
+TEST_F(ChartOutput, FormatsBitDepthsAndFailures) {
+    for (const char* name : {"a.jpg", "b.ppm", "c.xpm"}) {
+        ASSERT_TRUE(chart.SaveAsImage(Path(name), ChartRect(), 32)) << name;
+        EXPECT_FALSE(QImage(QString::fromStdString(Path(name))).isNull()) << name;
+    }
+    ASSERT_TRUE(chart.SaveAsImage(Path("noext"), ChartRect(), 8, "PNG"));
+    EXPECT_EQ(Head(Path("noext"), 4), QByteArray("\x89PNG"));
+    ASSERT_TRUE(chart.SaveAsImage(Path("mono.bmp"), ChartRect(), 1));
+    EXPECT_EQ(QImage(QString::fromStdString(Path("mono.bmp"))).depth(), 1);
+    EXPECT_FALSE(chart.SaveAsImage(dir.filePath("missing/folder/x.png").toStdString(), ChartRect(), 32));
+    EXPECT_FALSE(chart.SaveAsImage(Path("x.unknownformat"), ChartRect(), 32));
+}
+
+TEST_F(ChartOutput, PrintsOnePageToAPdfAndRestoresTheScreenLayout) {
+    const ChartRect screenLayout = chart.GetPlottingRect();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string file = Path("chart.pdf");
+    printer.setOutputFileName(QString::fromStdString(file));
+    QPrintDialog dialog(&printer);
+    chart.Print("Overload chart", &dialog);
+    EXPECT_EQ(Head(file, 5), "%PDF-");
+    EXPECT_GT(QFile(QString::fromStdString(file)).size(), 1000);
+    EXPECT_EQ(chart.GetPlottingRect(), screenLayout);
+    // The page holds the chart at the screen's density on three quarters of the paper.
+    const QSize screen(chart.logicalDpiX(), chart.logicalDpiY());
+    EXPECT_EQ(chart.GetLogicalPageSize(),
+              CChartCtrl::LogicalPageSize(screen, QSize(printer.logicalDpiX(), printer.logicalDpiY()),
+                                          chart.GetPaperSize()));
+}
+
+TEST_F(ChartOutput, PrintDialogDecidesWhetherAnythingIsPrinted) {
+    const std::string file = Path("asked.pdf");
+    DialogRunner::setHook([](QDialog&) { return int(QDialog::Rejected); });
+    chart.Print("Cancelled", nullptr);
+    DialogRunner::setHook([&file](QDialog& dialog) {
+        QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(file));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    chart.Print("Accepted", nullptr);
+    DialogRunner::setHook({});
+    EXPECT_EQ(Head(file, 5), "%PDF-");
+}
+
+TEST(ChartPrinting, LogicalPageSize) {
+    EXPECT_EQ(CChartCtrl::LogicalPageSize(QSize(96, 96), QSize(600, 600), QSize(4800, 6000)),
+              QSize(576, 720));
+    EXPECT_EQ(CChartCtrl::LogicalPageSize(QSize(96, 96), QSize(0, 600), QSize(4800, 6000)), QSize());
+}
+
+TEST(ChartPrinting, PageCallsWithoutAPainterDoNothing) {
+    CChartCtrl chart;
+    ChartPrintInfo info;
+    chart.OnBeginPrinting(nullptr, &info);
+    chart.OnPrint(nullptr, &info);
+    EXPECT_TRUE(chart.GetLogicalPageSize().isEmpty());
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "model/CMainSampleDataManager.h"
 #include "model/CVemraAlarmManager.h"
 #include "model/DefinitionLoaders.h"
+#include "rttrace/RealtimeTraceFeature.h"
 #include "uitext/InterfaceFiles.h"
 #include "uitext/UiDocuments.h"
 
@@ -77,6 +78,7 @@ CKorvexUIApp::Services CKorvexUIApp::DefaultServices() {
                                                  g_strLanguage, g_nServoId, state->names, err);
              if (!state->names.language.empty())
                  g_strLanguage = state->names.language;
+             SetRealtimeRecordFolder(state->names.realtimeDir);
              return ok;
          },
          {}},

@@ -15,6 +15,10 @@
 #include "platform/DeviceWatcher.h"
 #include "platform/GuiThread.h"
 #include "platform/ui/DialogRunner.h"
+#include "rttrace/RealtimeTraceFeature.h"
+#include "setup/SetupCommands.h"
+#include "testrun/TestRunCommands.h"
+#include "trace/TraceCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -91,6 +95,11 @@ void CMainFrame::OnCreate() {
     CreateStatusPanel();
     RegisterPollRows();
     RegisterCommands();
+    // The features attach their commands and poll rows before the timer starts.
+    RegisterTestRunFeature(*this);
+    RegisterSetupFeature(*this);
+    RegisterTraceFeature(*this);
+    RegisterRealtimeTraceFeature(*this);
     StartPollTimer();
     m_nStatusTimerId = startTimer(1000);
     SetLinkLostTarget(this);

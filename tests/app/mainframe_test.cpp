@@ -83,22 +83,25 @@ TEST_F(MainFrame, ToolbarFollowsTheTableWithEighteenBySixteenPictures) {
 
 TEST_F(MainFrame, CommandsNeedTheirRuleAndAHandler) {
     CMainFrame frame;
-    // Offline, of the commands the frame attaches only these are allowed.
-    const std::set<int> own = {ID_ONLINE_CONNECT, ID_SYSTEM_MONITOR, ID_EDIT_PARAMETER, ID_ADVANCED_USER};
-    for (const MenuDef& m : MainMenuTable())
-        for (const MenuItemDef& item : m.items)
-            if (item.id) {
-                EXPECT_EQ(frame.GetCommandAction(item.id)->isEnabled(), own.count(item.id) != 0) << item.id;
-            }
     frame.StopPollTimer(); // no link behind the flags below
+    // The link commands by the link state.
+    EXPECT_TRUE(frame.GetCommandAction(ID_ONLINE_CONNECT)->isEnabled());
+    EXPECT_FALSE(frame.GetCommandAction(ID_DISCONNECT)->isEnabled());
+    EXPECT_TRUE(frame.GetCommandAction(ID_SYSTEM_MONITOR)->isEnabled());
     g_bOnlineMode = 1;
     g_bConnected = 1;
     frame.UpdateCommandUI();
-    EXPECT_FALSE(frame.IsCommandEnabled(ID_ONLINE_CONNECT));
-    EXPECT_TRUE(frame.IsCommandEnabled(ID_DISCONNECT));
+    EXPECT_FALSE(frame.GetCommandAction(ID_ONLINE_CONNECT)->isEnabled());
+    EXPECT_TRUE(frame.GetCommandAction(ID_DISCONNECT)->isEnabled());
     g_bConnected = 0;
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_ONLINE_CONNECT));
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_DISCONNECT));
     g_bOnlineMode = 0;
+
+    // A command without a handler stays disabled whatever its rule; a disabled one does not run.
     int runs = 0;
+    frame.SetCommandHandler(ID_TRACE, {});
+    EXPECT_FALSE(frame.GetCommandAction(ID_TRACE)->isEnabled());
     frame.SetCommandHandler(ID_TRACE, [&] { ++runs; });
     frame.SetCommandHandler(ID_JOG_OPERATION, [&] { ++runs; });
     EXPECT_TRUE(frame.GetCommandAction(ID_TRACE)->isEnabled());

@@ -1,7 +1,10 @@
 // How long the GUI thread's event loop is kept from running while the main frame polls: the real frame
 // with its status panel and the four views, ten ticked rows each, against the simulated drive paced at
 // 115200 baud. A 1 ms timer on the GUI thread measures the gaps between its runs; everything beyond the
-// 1 ms is time the loop was blocked (goal: under 5 ms).
+// 1 ms is time the loop was blocked (goal: under 5 ms). The gaps include the host preempting the thread,
+// which the idle run shows alone; so every function the poll thread hands over to the GUI thread (window
+// updates of the panel and the views) is also timed where it runs (handover_*): that is the time polling
+// itself takes from the loop.
 //   polling: the poll timer runs (view ticks, the panel's reads, their window updates)
 //   idle:    the same window with the poll timer stopped, for the host's own jitter
 #include "app/CMainFrame.h"
@@ -17,6 +20,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <utility>
 
 namespace {
 constexpr int kBaud = 115200;
@@ -37,6 +41,28 @@ void fillItemSet(CSampleDataToControlBMap& set, int firstAddress) {
         set.m_mapAddress[item.Address] = item;
     }
 }
+
+// Times the hand-overs from other threads: they arrive as queued meta-calls.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::MetaCall || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const auto start = std::chrono::steady_clock::now();
+        const bool result = QApplication::notify(receiver, event);
+        m_handovers.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        --m_depth;
+        return result;
+    }
+    std::vector<double> takeHandovers() { return std::exchange(m_handovers, {}); }
+
+private:
+    int m_depth = 0;
+    std::vector<double> m_handovers;
+};
 
 void measure(benchmark::State& state, bool polling) {
     using clock = std::chrono::steady_clock;
@@ -91,6 +117,8 @@ void measure(benchmark::State& state, bool polling) {
             last = now;
         });
         const long long firstTick = g_nPollTick.load();
+        auto* app = static_cast<TimingApplication*>(QCoreApplication::instance());
+        app->takeHandovers();
         for (auto _ : state) {
             last = clock::now();
             probe.start(1);
@@ -99,7 +127,9 @@ void measure(benchmark::State& state, bool polling) {
             loop.exec();
             probe.stop();
         }
+        std::vector<double> handovers = app->takeHandovers();
         std::sort(gaps.begin(), gaps.end());
+        std::sort(handovers.begin(), handovers.end());
         double sum = 0;
         for (double g : gaps)
             sum += g;
@@ -108,6 +138,9 @@ void measure(benchmark::State& state, bool polling) {
         state.counters["blocked_p99_ms"] = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100] - 1.0;
         state.counters["blocked_p999_ms"] = gaps.empty() ? 0 : gaps[gaps.size() * 999 / 1000] - 1.0;
         state.counters["blocked_max_ms"] = gaps.empty() ? 0 : gaps.back() - 1.0;
+        state.counters["handovers"] = static_cast<double>(handovers.size());
+        state.counters["handover_p99_ms"] = handovers.empty() ? 0 : handovers[handovers.size() * 99 / 100];
+        state.counters["handover_max_ms"] = handovers.empty() ? 0 : handovers.back();
         state.counters["ticks"] = static_cast<double>(g_nPollTick.load() - firstTick);
         state.counters["requests"] = static_cast<double>(sim.log().size());
     }
@@ -131,7 +164,7 @@ BENCHMARK(BM_GuiLoopIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -211,3 +211,25 @@ TEST_F(ProgramOnSim, ReconnectionWaitsForAnotherThreadsExchange) {
     ASSERT_FALSE(after.empty());
     EXPECT_GE(after.front().time, released);
 }
+
+TEST_F(ProgramOnSim, AdapterWithoutFullUsbIdsIsNotReconnectedByItself) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->pullAdapter();
+    // A name cut short after "VID_": no ids are read from beyond its end, none are stored.
+    DeviceWatcher::fakeRemoval("/dev/ttyUSB0#USB#VID_04");
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(g_nRemovedUsbVid, 0);
+    EXPECT_EQ(g_nRemovedUsbPid, 0);
+    std::string err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    const size_t pluggedAt = m_sim->log().size();
+    // Without the ids of the device that dropped the link, no arrival counts as its return.
+    DeviceWatcher::fakeArrival("/dev/ttyUSB0");
+    DeviceWatcher::fakeArrival("/dev/ttyUSB0#USB#VID_04");
+    idle(std::chrono::milliseconds(CMainFrame::kReconnectDelayMs + 500));
+    EXPECT_EQ(m_sim->log().size(), pluggedAt);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    // Online Connect is the way back.
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_ONLINE_CONNECT));
+}

@@ -39,6 +39,7 @@ class CStatusFormView;
 class CMotionFormView;
 class CInputSignalFormView;
 class COutSignalFormView;
+
 class CMainFrame : public QMainWindow, public FrameServices, public ILinkLostTarget {
     Q_OBJECT
 public:

@@ -43,7 +43,7 @@ protected:
         // A stable name for the adapter's port, longer than fixed name buffers used to allow but short enough
         // for the one line of config.set.
         m_portLink = "/tmp/lumeto-e2e-" + std::to_string(::getpid()) + "-adapter";
-        m_sim = std::make_unique<DriveSim>(DriveSim::Options{m_portLink, m_paceBaud});
+        m_sim = std::make_unique<DriveSim>(DriveSim::Options{m_portLink});
         // Offered in the port list as the program offers the simulator's port.
         ::setenv("LUMETO_EXTRA_PORTS", m_portLink.c_str(), 1);
         std::string err;
@@ -135,7 +135,6 @@ protected:
     }
 
     std::string m_portLink;
-    int m_paceBaud = 0;
     int m_lastScanAddress = 3;
     std::unique_ptr<DriveSim> m_sim;
     std::unique_ptr<CKorvexUIApp> m_app;

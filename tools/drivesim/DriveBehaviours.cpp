@@ -1,6 +1,8 @@
 #include "drivesim/DriveBehaviours.h"
 
 #include "drivesim/AlarmBehaviours.h"
+#include "drivesim/RealtimeBehaviours.h"
+#include "drivesim/TraceBehaviours.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ void SetServo(SimSlave& slave, bool on) {
 } // namespace
 
 void InstallBasicBehaviours(SimSlave& slave) {
+    InstallRealtimeBehaviours(slave);
     slave.onWrite(DriveRegs::kCommand, [](SimSlave& s, int, uint16_t value) {
         if (value == DriveRegs::kCommandExecute &&
             s.get(DriveRegs::kFunction) == DriveRegs::kFunctionParaInit)
@@ -35,4 +38,5 @@ void InstallBasicBehaviours(SimSlave& slave) {
             SetServo(s, false);
         }
     });
+    InstallTraceBehaviours(slave);
 }

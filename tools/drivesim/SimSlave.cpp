@@ -108,7 +108,25 @@ void SimSlave::onWrite(int addr, WriteHook hook) {
         m_hooks.erase(addr & 0xFFFF);
 }
 
+void SimSlave::onRead(int addr, ReadHook hook) {
+    std::lock_guard lk(m_mutex);
+    if (hook)
+        m_readHooks[addr & 0xFFFF] = std::move(hook);
+    else
+        m_readHooks.erase(addr & 0xFFFF);
+}
+
 std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
+    std::vector<std::pair<int, ReadHook>> hooks;
+    {
+        std::lock_guard lk(m_mutex);
+        for (auto it = m_readHooks.lower_bound(addr); it != m_readHooks.end() && it->first < addr + count;
+             ++it)
+            hooks.emplace_back(*it);
+    }
+    // Outside the lock: a hook sets registers through this object.
+    for (auto& [reg, hook] : hooks)
+        hook(*this, reg);
     {
         std::lock_guard lk(m_mutex);
         const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_epoch).count();

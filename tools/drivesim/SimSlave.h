@@ -17,6 +17,9 @@ class SimSlave {
 public:
     // Runs after a write from the bus has stored its values, once per register written, in address order.
     using WriteHook = std::function<void(SimSlave& slave, int address, uint16_t value)>;
+    // Runs before a read from the bus that covers its register, so that a value the drive produces over
+    // time (a capture's status) is brought up to the moment of the read.
+    using ReadHook = std::function<void(SimSlave& slave, int address)>;
 
     explicit SimSlave(int address);
 
@@ -54,6 +57,8 @@ public:
 
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
+    // Installs (or, with an empty hook, removes) the behaviour of a read that covers addr.
+    void onRead(int addr, ReadHook hook);
 
     // For the bus: a read that brings moving registers up to date first, and a write that runs the hooks.
     std::vector<uint16_t> readFromBus(int addr, int count);
@@ -73,5 +78,6 @@ private:
     std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;
+    std::map<int, ReadHook> m_readHooks;
     std::atomic<bool> m_neverComplete{false};
 };

@@ -1,0 +1,1 @@
+lumeto_bench(bench_rttrace SOURCES bench_rttrace.cpp LIBS lumeto_rttrace lumeto_drivesim)

@@ -1,0 +1,1 @@
+lumeto_bench(bench_trace SOURCES bench_trace.cpp LIBS lumeto_trace)

@@ -1,0 +1,152 @@
+// Figures of the realtime trace:
+//   BM_DecodeAndStore: what a poll does between its reads: 50 words of each ring decoded, scaled and added
+//                      to the picture's store (items = samples per channel; the drive makes 100 a second per
+//                      channel at the shortest period of the arrows, 10 ms)
+//   BM_PollAgainstSim: one whole poll against the simulated drive over a pseudo-terminal: the write index and
+//                      two 50-word ring reads, decoded and stored; to compare with the 40 ms between polls
+//   BM_PaintWindow:    one paint of a full visible window into an offscreen image while sampling (value axes
+//                      fitted, curves mapped, drawn); the argument is the window in seconds at 10 ms a sample
+#include "app/shell/Globals.h"
+#include "drivesim/DriveSim.h"
+#include "drivesim/RealtimeBehaviours.h"
+#include "link/ModbusLink.h"
+#include "rttrace/CRealtimeTracePicture.h"
+#include "rttrace/RealtimeGlobals.h"
+#include "rttrace/RealtimePictureModel.h"
+#include "rttrace/RealtimeSampler.h"
+#include "rttrace/RtRing.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+constexpr int kPeriodMs = 10;
+
+// Ring words as a drive would give them: a sine with the IO bit of a square wave.
+std::vector<uint16_t> RingWords(int count, double cycles) {
+    std::vector<uint16_t> words(count);
+    for (int i = 0; i < count; ++i) {
+        const int v = static_cast<int>(std::lround(3000 * std::sin(2 * 3.14159265 * cycles * i / count)));
+        words[i] = static_cast<uint16_t>((v & 0x7FFF) | ((i / 37) % 2 << 15));
+    }
+    return words;
+}
+
+void BM_DecodeAndStore(benchmark::State& state) {
+    RealtimePictureModel model;
+    model.ResetData();
+    const std::vector<uint16_t> ring0 = RingWords(RtRing::kLength, 3), ring1 = RingWords(RtRing::kLength, 5);
+    float d1[RtRing::kMaxTake], d2[RtRing::kMaxTake];
+    uint8_t io1[RtRing::kMaxTake], io2[RtRing::kMaxTake];
+    const float factor = 0.5f;
+    long long count = 0;
+    int read = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < RtRing::kMaxTake; ++i) {
+            const RtRing::PackedSample a = RtRing::Decode(ring0[(read + i) % RtRing::kLength]);
+            const RtRing::PackedSample b = RtRing::Decode(ring1[(read + i) % RtRing::kLength]);
+            d1[i] = static_cast<float>(a.value) * factor;
+            d2[i] = static_cast<float>(b.value) * factor;
+            io1[i] = static_cast<uint8_t>(a.bit);
+            io2[i] = static_cast<uint8_t>(b.bit);
+        }
+        model.AppendSamples(d1, io1, d2, io2, RtRing::kMaxTake, count, kPeriodMs);
+        count += RtRing::kMaxTake;
+        read = (read + RtRing::kMaxTake) % RtRing::kLength;
+        if (count % RealtimePictureModel::kReservedSamples == 0)
+            model.EmptyStore(count * kPeriodMs); // as the two-hourly emptying does
+    }
+    state.SetItemsProcessed(state.iterations() * RtRing::kMaxTake);
+}
+BENCHMARK(BM_DecodeAndStore);
+
+void BM_PollAgainstSim(benchmark::State& state) {
+    static CommLock lock;
+    g_hCommMutex = &lock;
+    DriveSim sim;
+    std::string err;
+    if (!sim.addSlave(1, "kd2-01a", err) || !sim.start(err)) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    auto capture = InstallRealtimeBehaviours(*sim.slave(1));
+    capture->setManualClock(true);
+    g_strComPort = sim.portPath();
+    if (!OpenModbusLink(err)) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    RealtimePictureModel model;
+    model.ResetData();
+    RealtimeSampler sampler(model);
+    sampler.m_nData1Addr = 0x01;
+    sampler.m_nData2Addr = 0x03;
+    sampler.m_nIO1Addr = 0x01;
+    sampler.m_nIO2Addr = 0x22;
+    if (sampler.Start() != 0) {
+        state.SkipWithError("start failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        capture->advance(*sim.slave(1), RtRing::kMaxTake);
+        state.ResumeTiming();
+        CommLock::Guard hold(lock);
+        sampler.PollRealtimeSamples();
+    }
+    state.SetItemsProcessed(state.iterations() * RtRing::kMaxTake);
+    sampler.Stop();
+    CloseModbusContext();
+    g_bConnected = 0;
+    g_bPollRealtimeTrace = 0;
+    ResetRealtimeCounters();
+}
+BENCHMARK(BM_PollAgainstSim)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PaintWindow(benchmark::State& state) {
+    const int seconds = static_cast<int>(state.range(0));
+    CRealtimeTracePicture picture;
+    picture.resize(541, 466); // the dialog's picture at the default dialog font
+    picture.CalcLayout();
+    picture.m_nIO1Addr = picture.m_nIO2Addr = 1;
+    RealtimePictureModel& model = picture.Model();
+    model.ResetData();
+    model.SetRunning(true);
+    const long long samples = seconds * 1000LL / kPeriodMs;
+    std::vector<float> d1(RtRing::kMaxTake), d2(RtRing::kMaxTake);
+    std::vector<uint8_t> io(RtRing::kMaxTake);
+    for (long long n = 0; n < samples; n += RtRing::kMaxTake) {
+        for (int i = 0; i < RtRing::kMaxTake; ++i) {
+            const double t = (n + i) * kPeriodMs / 1000.0;
+            d1[i] = static_cast<float>(1500 * std::sin(t * 2.1) + 40 * std::sin(t * 97));
+            d2[i] = static_cast<float>(80 * std::cos(t * 0.7));
+            io[i] = static_cast<uint8_t>(static_cast<long long>(t * 3) % 2);
+        }
+        model.AppendSamples(d1.data(), io.data(), d2.data(), io.data(), RtRing::kMaxTake, n, kPeriodMs);
+    }
+    model.SetTimeScale(seconds * 100); // ten divisions: the whole recording is the visible window
+    model.ScrollTo(0);
+    QImage image(picture.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        picture.Paint(p);
+    }
+    state.SetItemsProcessed(state.iterations() * samples);
+    state.counters["visible_samples"] = static_cast<double>(samples);
+}
+BENCHMARK(BM_PaintWindow)->Arg(10)->Arg(600)->Arg(7200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,450 @@
+#include "rttrace/CRealtimeTraceDlg.h"
+
+#include "app/shell/Globals.h"
+#include "link/ModbusLink.h"
+#include "model/CDataFeedbackManager.h"
+#include "platform/MessageSink.h"
+#include "platform/ui/DialogRunner.h"
+#include "rttrace/CRealTimeCursorDlg.h"
+#include "rttrace/CRealtimeTracePicture.h"
+#include "rttrace/CRealtimeTraceSettingDlg.h"
+#include "rttrace/RealtimeGlobals.h"
+#include "rttrace/RtAxes.h"
+#include "rttrace/RtButtonPictures.h"
+#include "rttrace/RtColorButton.h"
+#include "uitext/DlgTexts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <ctime>
+#include <optional>
+
+namespace {
+
+using D = CRealtimeTraceDlg;
+using namespace RtButtonPictures;
+
+QWidget* MakeSunken(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QWidget* MakePicture(QWidget* parent) {
+    return new CRealtimeTracePicture(parent);
+}
+
+QWidget* MakeScrollBar(QWidget* parent) {
+    return new QScrollBar(Qt::Horizontal, parent);
+}
+
+QWidget* MakeColorButton(QWidget* parent) {
+    return new RtColorButton(parent);
+}
+
+std::vector<CtlTemplate> Controls() {
+    std::vector<CtlTemplate> c{
+        {0, CtlKind::GroupBox, 7, 23, 382, 351, ""},
+        {D::IDC_PICTURE, CtlKind::Custom, 17, 52, 361, 287, "", MakePicture},
+        {D::IDC_DATA1_SCALE, CtlKind::DropList, 17, 35, 48, 75},
+        {0, CtlKind::Static, 68, 37, 26, 8, "(/div)"},
+        {D::IDC_DATA2_SCALE, CtlKind::DropList, 246, 35, 48, 91},
+        {0, CtlKind::Static, 297, 37, 26, 8, "(/div)"},
+        {D::IDC_SCROLL, CtlKind::Custom, 31, 340, 330, 11, "", MakeScrollBar},
+        {D::IDC_OFFSET_UP, CtlKind::Button, 31, 354, 15, 14},
+        {D::IDC_OFFSET_DOWN, CtlKind::Button, 48, 354, 15, 14},
+        {D::IDC_IO1, CtlKind::Radio, 69, 356, 28, 10, "IO1"},
+        {D::IDC_IO2, CtlKind::Radio, 100, 356, 28, 10, "IO2"},
+        {D::IDC_TIME_SCALE, CtlKind::DropList, 211, 354, 48, 66},
+        {0, CtlKind::Static, 262, 356, 26, 8, "(/div)"},
+        {D::IDC_SETTINGS, CtlKind::Button, 395, 23, 215, 44},
+        {D::IDC_START_STOP, CtlKind::Button, 395, 69, 215, 44},
+        {1450, CtlKind::GroupBox, 395, 119, 215, 95, "跟踪信息"},
+        {1451, CtlKind::Static, 405, 142, 68, 8, "文件路径"},
+        {D::IDC_SAVE_DIR, CtlKind::Custom, 475, 139, 125, 14, "", MakeSunken},
+        {1453, CtlKind::Static, 405, 164, 68, 8, "开始时间"},
+        {D::IDC_START_TIME, CtlKind::Custom, 475, 161, 125, 14, "", MakeSunken},
+        {1455, CtlKind::Static, 405, 187, 68, 8, "采样循环"},
+        {D::IDC_PERIOD, CtlKind::Custom, 475, 184, 125, 14, "", MakeSunken},
+        {2237, CtlKind::GroupBox, 395, 223, 215, 150, ""},
+        {0, CtlKind::Static, 462, 229, 20, 8, "A"},
+        {0, CtlKind::Static, 517, 229, 20, 8, "B"},
+        {0, CtlKind::Static, 572, 229, 20, 8, "B-A"},
+        {0, CtlKind::Static, 402, 242, 44, 8, "(min-1)"},
+        {0, CtlKind::Static, 402, 270, 44, 8, "(%)"},
+        {2235, CtlKind::Static, 402, 298, 44, 8, "时间"},
+        {2236, CtlKind::Static, 402, 326, 28, 8, "光标"},
+        {D::IDC_CURSOR_A_COLOR, CtlKind::Custom, 432, 323, 55, 14, "", MakeColorButton},
+        {D::IDC_CURSOR_B_COLOR, CtlKind::Custom, 492, 323, 55, 14, "", MakeColorButton},
+        {D::IDC_CURSOR, CtlKind::Button, 7, 6, 16, 14},
+        {D::IDC_ZOOM, CtlKind::Button, 24, 6, 16, 14},
+        {D::IDC_ZOOM_RESET, CtlKind::Button, 41, 6, 16, 14},
+        {D::IDC_RECORDING, CtlKind::Button, 59, 6, 16, 14},
+    };
+    // Readouts: rows time (y 295), Data1 (y 239), Data2 (y 267); columns A, B, B - A.
+    const int rowY[3] = {295, 239, 267};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            c.push_back({D::IDC_READOUT_FIRST + row * 3 + col, CtlKind::Custom, 447 + 55 * col, rowY[row], 52,
+                         14, "", MakeSunken});
+    return c;
+}
+
+const DlgTemplate kTemplate{CRealtimeTraceDlg::IDD, 617, 382, "实时跟踪", Controls()};
+
+// Runs fn holding the exchange lock (when the program has one).
+template <class F> void UnderExchangeLock(F&& fn) {
+    std::optional<CommLock::Guard> hold;
+    if (g_hCommMutex)
+        hold.emplace(*g_hCommMutex);
+    fn();
+}
+
+QString LocalTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return QString::asprintf("%4d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                             t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+} // namespace
+
+CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
+    : TemplateDialog(kTemplate, parent), m_ppSlot(slot),
+      m_picture(itemAs<CRealtimeTracePicture>(IDC_PICTURE)), m_sampler(m_picture->Model()),
+      m_scroll(itemAs<QScrollBar>(IDC_SCROLL)) {
+    setWindowFlag(Qt::Dialog);
+    setModal(false);
+    // The sampler asks for a redraw on the poll thread with the lock held: post it, never wait.
+    m_sampler.SetRedrawHandler([picture = m_picture] {
+        QMetaObject::invokeMethod(
+            picture, [picture] { picture->update(); }, Qt::QueuedConnection);
+    });
+    m_picture->SetReadoutHandler([this](const RtReadouts& r) { ShowReadouts(r); });
+
+    auto button = [this](int id, void (D::*handler)()) {
+        connect(itemAs<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
+    };
+    button(IDC_SETTINGS, &D::OnBnClickedSettings);
+    button(IDC_START_STOP, &D::OnBnClickedStartStop);
+    button(IDC_IO1, &D::OnBnClickedIO1);
+    button(IDC_IO2, &D::OnBnClickedIO2);
+    button(IDC_CURSOR, &D::OnBnClickedCursor);
+    button(IDC_ZOOM, &D::OnBnClickedZoom);
+    button(IDC_ZOOM_RESET, &D::OnBnClickedZoomReset);
+    button(IDC_OFFSET_UP, &D::OnBnClickedOffsetUp);
+    button(IDC_OFFSET_DOWN, &D::OnBnClickedOffsetDown);
+    connect(itemAs<QComboBox>(IDC_TIME_SCALE), &QComboBox::activated, this, &D::OnCbnSelchangeTimeScale);
+    connect(itemAs<QComboBox>(IDC_DATA1_SCALE), &QComboBox::activated, this, &D::OnCbnSelchangeData1Scale);
+    connect(itemAs<QComboBox>(IDC_DATA2_SCALE), &QComboBox::activated, this, &D::OnCbnSelchangeData2Scale);
+    connect(m_scroll, &QScrollBar::actionTriggered, this, &D::OnHScroll);
+    // The recording indicator only shows a state.
+    itemAs<QPushButton>(IDC_RECORDING)->setFocusPolicy(Qt::NoFocus);
+    itemAs<QPushButton>(IDC_RECORDING)->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+CRealtimeTraceDlg::~CRealtimeTraceDlg() {
+    // Deleted without being closed (the frame goes away): the drive's capture is stopped all the same.
+    if (!m_bDestroyed)
+        stopAndForget();
+}
+
+bool CRealtimeTraceDlg::OnInitDialog() {
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Warning);
+        return false;
+    }
+    SetBitmap(itemAs<QAbstractButton>(IDC_SETTINGS), kSetup);
+    SetBitmap(itemAs<QAbstractButton>(IDC_START_STOP), kStart);
+    SetBitmap(itemAs<QAbstractButton>(IDC_OFFSET_UP), kUp);
+    SetBitmap(itemAs<QAbstractButton>(IDC_OFFSET_DOWN), kDown);
+    SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING), kRecordOff);
+    itemAs<QRadioButton>(IDC_IO1)->setChecked(true);
+    itemAs<QRadioButton>(IDC_IO1)->setEnabled(false);
+    itemAs<QRadioButton>(IDC_IO2)->setEnabled(false);
+    itemAs<RtColorButton>(IDC_CURSOR_A_COLOR)->SetColor(m_clrCursorA);
+    itemAs<RtColorButton>(IDC_CURSOR_B_COLOR)->SetColor(m_clrCursorB);
+    itemAs<QPushButton>(IDC_START_STOP)->setEnabled(false); // sampling needs accepted settings
+    m_picture->CalcLayout();
+    m_scroll->setPageStep(1);
+    m_scroll->setSingleStep(1);
+    m_scroll->setRange(0, 0);
+    SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM_RESET), kZoomOut);
+    SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM), kZoomIn);
+    SetBitmap(itemAs<QAbstractButton>(IDC_CURSOR), kCursors);
+    if (!m_sampler.ReadScaleWords())
+        return false;
+    m_pCursorDlg = new CRealTimeCursorDlg(this, this);
+    m_pCursorDlg->OnInitDialog();
+    return true;
+}
+
+void CRealtimeTraceDlg::updatePicture() {
+    m_picture->update();
+}
+
+void CRealtimeTraceDlg::ShowReadouts(const RtReadouts& readouts) {
+    for (int i = 0; i < static_cast<int>(readouts.size()); ++i)
+        if (readouts[i])
+            itemAs<QLabel>(IDC_READOUT_FIRST + i)->setText(QString::fromStdString(*readouts[i]));
+}
+
+void CRealtimeTraceDlg::setScrollRange(int position) {
+    m_scroll->setRange(0, position);
+    m_scroll->setValue(position);
+}
+
+void CRealtimeTraceDlg::OnBnClickedSettings() {
+    CRealtimeTraceSettingDlg dlg;
+    dlg.m_clrData1 = m_clrData1;
+    dlg.m_clrData2 = m_clrData2;
+    dlg.m_clrIO1 = m_clrIO1;
+    dlg.m_clrIO2 = m_clrIO2;
+    dlg.m_nData1Addr = m_sampler.m_nData1Addr;
+    dlg.m_nData2Addr = m_sampler.m_nData2Addr;
+    dlg.m_nIO1Addr = m_sampler.m_nIO1Addr;
+    dlg.m_nIO2Addr = m_sampler.m_nIO2Addr;
+    dlg.m_strChannelName = m_strChannelName;
+    dlg.m_bSaveToFile = m_sampler.m_bSaveToFile;
+    dlg.m_nSamplePeriod = m_sampler.m_nSamplePeriod;
+    dlg.m_strSaveDir = QString::fromStdString(m_sampler.m_strSaveDir);
+    dlg.m_nRedrawInterval = m_nRedrawInterval;
+    dlg.OnInitDialog();
+    if (DialogRunner::run(dlg) != QDialog::Accepted)
+        return;
+
+    RealtimePictureModel& model = m_picture->Model();
+    model.ResetExtremes();
+    itemAs<QPushButton>(IDC_START_STOP)->setEnabled(true);
+    m_clrData1 = dlg.m_clrData1;
+    m_clrData2 = dlg.m_clrData2;
+    m_clrIO1 = dlg.m_clrIO1;
+    m_clrIO2 = dlg.m_clrIO2;
+    m_sampler.m_nData1Addr = dlg.m_nData1Addr;
+    m_sampler.m_nData2Addr = dlg.m_nData2Addr;
+    m_sampler.m_nIO1Addr = dlg.m_nIO1Addr;
+    m_sampler.m_nIO2Addr = dlg.m_nIO2Addr;
+    itemAs<QRadioButton>(IDC_IO1)->setEnabled(dlg.m_nIO1Addr != 0);
+    itemAs<QRadioButton>(IDC_IO2)->setEnabled(dlg.m_nIO2Addr != 0);
+    m_strChannelName = dlg.m_strChannelName;
+    m_sampler.m_bSaveToFile = dlg.m_bSaveToFile;
+    SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING), dlg.m_bSaveToFile ? kRecordOn : kRecordOff);
+    m_sampler.m_nSamplePeriod = dlg.m_nSamplePeriod;
+    m_sampler.m_strSaveDir = dlg.m_strSaveDir.toStdString();
+    m_nRedrawInterval = dlg.m_nRedrawInterval;
+    itemAs<QLabel>(IDC_SAVE_DIR)->setText(dlg.m_strSaveDir);
+    itemAs<QLabel>(IDC_PERIOD)->setText(QString::number(dlg.m_nSamplePeriod));
+    if (const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance()) {
+        if (auto it = manager->m_mapDataFeedbacks.find(dlg.m_nData1Addr);
+            it != manager->m_mapDataFeedbacks.end())
+            m_sampler.m_fbData1 = it->second;
+        if (auto it = manager->m_mapDataFeedbacks.find(dlg.m_nData2Addr);
+            it != manager->m_mapDataFeedbacks.end())
+            m_sampler.m_fbData2 = it->second;
+    }
+    m_sampler.m_nRedrawDivisor = m_nRedrawInterval * 1000 / 20;
+
+    m_picture->m_clrData1 = m_clrData1;
+    m_picture->m_clrData2 = m_clrData2;
+    m_picture->m_clrIO1 = m_clrIO1;
+    m_picture->m_clrIO2 = m_clrIO2;
+    m_picture->m_nIO1Addr = dlg.m_nIO1Addr;
+    m_picture->m_nIO2Addr = dlg.m_nIO2Addr;
+    m_picture->m_strChannelName = m_strChannelName;
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnBnClickedStartStop() {
+    RealtimePictureModel& model = m_picture->Model();
+    auto* startStop = itemAs<QAbstractButton>(IDC_START_STOP);
+    const std::array<QComboBox*, 2> scaleLists{itemAs<QComboBox>(IDC_DATA1_SCALE),
+                                               itemAs<QComboBox>(IDC_DATA2_SCALE)};
+    const int viewButtons[] = {IDC_CURSOR, IDC_ZOOM, IDC_ZOOM_RESET};
+
+    if (!m_sampler.Running()) {
+        if (m_sampler.m_nData1Addr == 0 && m_sampler.m_nData2Addr == 0 && m_sampler.m_nIO1Addr == 0 &&
+            m_sampler.m_nIO2Addr == 0) {
+            ShowMessage("请选择一条犯规数据或IO参数!", MsgIcon::Warning);
+            return;
+        }
+        for (int id : viewButtons)
+            item(id)->setEnabled(false);
+        m_scroll->setEnabled(false);
+        for (QComboBox* list : scaleLists) {
+            list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+            list->setEnabled(false);
+        }
+        model.ResetData();
+        setScrollRange(0);
+        model.SetZoomMode(false);
+        model.SetRunning(true);
+        updatePicture();
+        if (m_sampler.Start() != 0)
+            return;
+        itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
+        SetBitmap(startStop, kStop);
+        item(IDC_SETTINGS)->setEnabled(false);
+        return;
+    }
+
+    for (int id : viewButtons)
+        item(id)->setEnabled(true);
+    m_scroll->setEnabled(true);
+    for (QComboBox* list : scaleLists)
+        list->setEnabled(true);
+    model.SetRunning(false);
+    model.FitToCapturedData();
+    if (m_sampler.Stop() != 0)
+        return;
+    setScrollRange(model.WindowStartDivision());
+    SetBitmap(startStop, kStart);
+    item(IDC_SETTINGS)->setEnabled(true);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnHScroll(int action) {
+    if (g_bPollRealtimeTrace)
+        return;
+    const int p = m_scroll->value();
+    int next = p;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub:
+        next = p > 0 ? p - 1 : p;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd:
+        next = p + 1;
+        // Browsing on past the recorded time widens the range a division at a time.
+        if (next > m_scroll->maximum())
+            m_scroll->setMaximum(next);
+        break;
+    case QAbstractSlider::SliderMove:
+        next = std::max(0, m_scroll->sliderPosition());
+        break;
+    default:
+        return;
+    }
+    m_scroll->setSliderPosition(next);
+    m_picture->Model().ScrollTo(next);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnCbnSelchangeTimeScale() {
+    auto* list = itemAs<QComboBox>(IDC_TIME_SCALE);
+    const int div = RtAxes::TimeDivisionOf(list->currentText().toStdString());
+    if (div <= 0)
+        return; // an item without a number would make every division empty
+    RealtimePictureModel& model = m_picture->Model();
+    setScrollRange(model.SetTimeScale(div) ? model.WindowStartDivision() : 0);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnCbnSelchangeData1Scale() {
+    auto* list = itemAs<QComboBox>(IDC_DATA1_SCALE);
+    m_picture->Model().SetData1Scale(
+        list->currentIndex() >= 1 ? RtAxes::LeadingNumber(list->currentText().toStdString()) : 0);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnCbnSelchangeData2Scale() {
+    auto* list = itemAs<QComboBox>(IDC_DATA2_SCALE);
+    m_picture->Model().SetData2Scale(
+        list->currentIndex() >= 1 ? RtAxes::LeadingNumber(list->currentText().toStdString()) : 0);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnBnClickedIO1() {
+    m_nOffsetIO = 1;
+}
+
+void CRealtimeTraceDlg::OnBnClickedIO2() {
+    m_nOffsetIO = 2;
+}
+
+void CRealtimeTraceDlg::OnBnClickedOffsetUp() {
+    m_picture->Model().MoveIOTrace(m_nOffsetIO, -1);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnBnClickedOffsetDown() {
+    m_picture->Model().MoveIOTrace(m_nOffsetIO, 1);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnBnClickedZoom() {
+    m_picture->Model().SetZoomMode(true);
+}
+
+void CRealtimeTraceDlg::OnBnClickedZoomReset() {
+    m_picture->Model().ResetZoom();
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::OnBnClickedCursor() {
+    if (!m_pCursorDlg)
+        return; // the window could not be completed: no cursors
+    if (m_pCursorDlg->isVisible()) {
+        RtReadouts r;
+        for (int i : {0, 1, 3, 4, 6, 7})
+            r[i] = std::string();
+        ShowReadouts(r);
+        return;
+    }
+    m_pCursorDlg->show();
+    m_pCursorDlg->raise();
+    m_clrCursorA = itemAs<RtColorButton>(IDC_CURSOR_A_COLOR)->Color();
+    m_clrCursorB = itemAs<RtColorButton>(IDC_CURSOR_B_COLOR)->Color();
+    m_picture->m_clrCursorA = m_clrCursorA;
+    m_picture->m_clrCursorB = m_clrCursorB;
+    RealtimePictureModel& model = m_picture->Model();
+    model.SetCursors(true, m_pCursorDlg->m_nMode == 1);
+    updatePicture();
+    ShowReadouts(model.TimeReadouts());
+}
+
+void CRealtimeTraceDlg::PollRealtimeSamples() {
+    m_sampler.PollRealtimeSamples();
+}
+
+void CRealtimeTraceDlg::accept() {
+    destroyWindow();
+}
+
+void CRealtimeTraceDlg::reject() {
+    destroyWindow();
+}
+
+void CRealtimeTraceDlg::closeEvent(QCloseEvent* event) {
+    destroyWindow();
+    event->accept();
+}
+
+void CRealtimeTraceDlg::stopAndForget() {
+    m_bDestroyed = true;
+    g_bPollRealtimeTrace = 0;
+    ResetRealtimeCounters();
+    m_sampler.StopOnDestroy();
+    // From here no tick can reach this window: the slot is empty and the flag clear.
+    UnderExchangeLock([this] {
+        g_bPollRealtimeTrace = 0;
+        ResetRealtimeCounters();
+        if (m_ppSlot && *m_ppSlot == this)
+            *m_ppSlot = nullptr;
+    });
+}
+
+void CRealtimeTraceDlg::destroyWindow() {
+    if (m_bDestroyed)
+        return;
+    stopAndForget();
+    hide();
+    deleteLater();
+}

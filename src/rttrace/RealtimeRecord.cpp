@@ -1,0 +1,124 @@
+#include "rttrace/RealtimeRecord.h"
+
+#include <charconv>
+#include <cstdio>
+#include <unistd.h>
+
+RealtimeRecord::~RealtimeRecord() {
+    CloseSegment();
+}
+
+std::string RealtimeRecord::FileStamp(const std::tm& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+std::string RealtimeRecord::StartDateTime(const std::tm& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d-%02d-%02d-%02d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+std::string RealtimeRecord::JoinPath(const std::string& folder, const std::string& name) {
+    return folder + "/" + name;
+}
+
+std::string RealtimeRecord::HeaderName(const std::string& stamp) {
+    return stamp + ".cvs";
+}
+
+std::string RealtimeRecord::SegmentName(const std::string& stamp, int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "-%02d", number);
+    return stamp + text + ".cvs";
+}
+
+std::string RealtimeRecord::HeaderText(const std::string& startDateTime, const std::string& servoType,
+                                       unsigned servoId, const std::string& motorType) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%x", servoId);
+    return "FileType, Realtime Trace Data File\r\n"
+           "DateTime, " +
+           startDateTime + "\r\nSERVO-TYPE, " + servoType + "\r\nSERVO-ID, 0x" + id + "\r\nMOTOR-TYPE, " +
+           motorType + "\r\n";
+}
+
+std::string RealtimeRecord::SegmentHeaderText(const std::string& startDateTime, int data1, int data2, int io1,
+                                              int io2) {
+    char channels[128];
+    std::snprintf(channels, sizeof channels, "DataTrace1-%d, DataTrace2-%d, IOTrace1-%d, IOTrace2-%d", data1,
+                  data2, io1, io2);
+    return "FileType, Realtime Trace Data File\r\nDateTime, " + startDateTime + "\r\nRealtime Trace Data, " +
+           channels + "\r\n";
+}
+
+namespace {
+// "%f" of a value in the C locale (to_chars ignores the process locale).
+void AppendFixed(std::string& out, double value) {
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    out.append(text, r.ptr);
+}
+} // namespace
+
+void RealtimeRecord::AppendSampleLine(std::string& out, float data1, float data2, int io1, int io2) {
+    AppendFixed(out, data1);
+    out += ", ";
+    AppendFixed(out, data2);
+    out += " , ";
+    out += std::to_string(io1);
+    out += " , ";
+    out += std::to_string(io2);
+    out += "\r\n";
+}
+
+bool RealtimeRecord::WriteFileSafely(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(temp.c_str());
+    return false;
+}
+
+bool RealtimeRecord::OpenSegment(const std::string& path, const std::string& headerText) {
+    CloseSegment();
+    m_strSegmentPath = path;
+    m_pSegmentFile = std::fopen(path.c_str(), "wb");
+    return m_pSegmentFile && AppendToSegment(headerText);
+}
+
+bool RealtimeRecord::AppendToSegment(const std::string& lines) {
+    if (!m_pSegmentFile)
+        return false;
+    if (std::fwrite(lines.data(), 1, lines.size(), m_pSegmentFile) == lines.size())
+        return true;
+    std::fclose(m_pSegmentFile);
+    m_pSegmentFile = nullptr;
+    return false;
+}
+
+bool RealtimeRecord::FlushSegment() {
+    if (!m_pSegmentFile || std::fflush(m_pSegmentFile) == 0)
+        return true;
+    std::fclose(m_pSegmentFile);
+    m_pSegmentFile = nullptr;
+    return false;
+}
+
+bool RealtimeRecord::CloseSegment() {
+    if (!m_pSegmentFile)
+        return true;
+    const bool ok = std::fclose(m_pSegmentFile) == 0;
+    m_pSegmentFile = nullptr;
+    return ok;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The realtime record files: per recording one header file with the drive's identity, and segment files
+// with one line per sample, all in the folder the engineer chose. Names carry the recording's start as
+// fourteen digits; a segment adds its number. Lines end in CR LF and numbers use the C locale, whatever
+// the program's locale.
+//
+// The header is written to a temporary file beside it and renamed over the final name once it is
+// complete. A segment is a running log: it is written under its own name from its first line on and
+// flushed at each redraw, so that a crash loses at most the last seconds.
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+class RealtimeRecord {
+public:
+    RealtimeRecord() = default;
+    ~RealtimeRecord();
+    RealtimeRecord(const RealtimeRecord&) = delete;
+    RealtimeRecord& operator=(const RealtimeRecord&) = delete;
+
+    // "%4d%02d%02d%02d%02d%02d" and "%4d-%02d-%02d-%02d-%02d-%02d" of a local time.
+    static std::string FileStamp(const std::tm& local);
+    static std::string StartDateTime(const std::tm& local);
+    // folder + "/" + name, whatever the folder's own last character.
+    static std::string JoinPath(const std::string& folder, const std::string& name);
+    static std::string HeaderName(const std::string& stamp);
+    static std::string SegmentName(const std::string& stamp, int number);
+
+    // The five header lines and the three segment header lines.
+    static std::string HeaderText(const std::string& startDateTime, const std::string& servoType,
+                                  unsigned servoId, const std::string& motorType);
+    static std::string SegmentHeaderText(const std::string& startDateTime, int data1, int data2, int io1,
+                                         int io2);
+    // "%f, %f , %d , %d" and CR LF.
+    static void AppendSampleLine(std::string& out, float data1, float data2, int io1, int io2);
+
+    // Writes a whole file through a temporary file in the same folder; false when any step failed (the
+    // temporary file is removed then, and an older file of that name stays as it was).
+    static bool WriteFileSafely(const std::string& path, const std::string& text);
+
+    // The open segment (close the one before first to learn whether it was written completely). Each
+    // returns false when the file could not be opened, written or closed; a segment that failed is closed
+    // and forgotten.
+    bool OpenSegment(const std::string& path, const std::string& headerText);
+    bool AppendToSegment(const std::string& lines);
+    bool FlushSegment();
+    bool CloseSegment();
+    bool SegmentOpen() const { return m_pSegmentFile != nullptr; }
+    const std::string& SegmentPath() const { return m_strSegmentPath; }
+
+private:
+    std::FILE* m_pSegmentFile = nullptr;
+    std::string m_strSegmentPath;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The drive side of the realtime trace: programming the trace control block in its continuous mode, the
+// poll that takes the new words of the two rings up to the drive's write index, decodes and scales them
+// into the picture's store and the record files, and stopping. No window is touched here: the picture is
+// told to redraw through the redraw handler, which must only post (it is called with the exchange lock
+// held on the poll thread).
+//
+// Threads: Start, Stop and the settings run on the GUI thread, PollRealtimeSamples on the poll thread
+// inside the scheduler's hold of the exchange lock. The poll runs only while g_bPollRealtimeTrace is set,
+// which Start sets and Stop clears under the lock.
+
+#include "model/CDataFeedback.h"
+#include "rttrace/RealtimeRecord.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class RealtimePictureModel;
+
+class RealtimeSampler {
+public:
+    static constexpr int kSegmentPolls = 180000; // two hours at one poll per 40 ms
+    static constexpr int kDayPolls = 2160000;    // 24 hours: time starts again at 0
+    static constexpr int kMinPeriod = 1;         // ms
+    static constexpr int kMaxPeriod = 8191;      // ms; the cycle register holds period x 8
+    // Trace control block values of the continuous mode.
+    static constexpr int kFunctionRealtime = 0x200A;
+
+    explicit RealtimeSampler(RealtimePictureModel& model);
+
+    // Settings; changed on the GUI thread while not sampling.
+    int m_nData1Addr = 0, m_nData2Addr = 0, m_nIO1Addr = 0, m_nIO2Addr = 0;
+    CDataFeedback m_fbData1, m_fbData2; // their scale codes scale the samples
+    int m_nSamplePeriod = 10;           // ms
+    int m_nRedrawDivisor = 50;          // counted polls between two redraws
+    bool m_bSaveToFile = false;
+    std::string m_strSaveDir;
+
+    // Reads the drive's two scale words into the feedback manager (0xE701, 0xE702). 1, or 0 after the
+    // failure was reported.
+    int ReadScaleWords();
+    // Programs the block and starts the capture (and the recording); 0, or the failing result after it was
+    // reported. The counters and indices start at 0.
+    int Start();
+    // Stops the capture; sampling ends whatever the write's result. 0, or the failing result (reported).
+    int Stop();
+    // The window goes away: sampling ends, the capture is stopped, the segment closed.
+    void StopOnDestroy();
+    // One poll (poll thread, exchange lock held; returns holding it as it came).
+    void PollRealtimeSamples();
+
+    // The record files (exchange lock held).
+    void WriteRecordHeader();
+    void OpenRecordSegment();
+
+    bool Running() const { return m_bRunning; }
+    int ReadIndex() const { return m_nReadIndex; }
+    int WriteIndex() const { return m_nWriteIndex; }
+    // Samples the drive overwrote before they could be read (skipped; time runs on over the gap).
+    long long LostSamples() const { return m_nLostSamples; }
+    const std::string& FileStamp() const { return m_strFileStamp; }
+    const std::string& StartDateTime() const { return m_strStartDateTime; }
+
+    // Called, with the lock held, each time the picture should be redrawn.
+    void SetRedrawHandler(std::function<void()> handler) { m_onRedraw = std::move(handler); }
+    // The clock that times the polls (milliseconds, monotonic); steady_clock unless a test sets one.
+    void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
+
+private:
+    bool readRing(int first, int registers, const char* tag, const char* text, std::vector<uint16_t>& words);
+    void writeRecordLines(int n);
+    void reportRecordProblem(const std::string& path);
+    void closeSegment();
+
+    RealtimePictureModel& m_model;
+    bool m_bRunning = false;
+    int m_nReadIndex = 0;
+    int m_nWriteIndex = 0;
+    // What the drive still had unread after the last counted poll, and when that poll ran.
+    int m_nBacklog = 0;
+    double m_tLastPoll = 0;
+    long long m_nLostSamples = 0;
+
+    RealtimeRecord m_record;
+    std::string m_strFileStamp;
+    std::string m_strStartDateTime;
+    bool m_bSegmentProblemShown = false;
+
+    std::function<void()> m_onRedraw;
+    std::function<double()> m_clock;
+
+    // One poll's words and decoded samples, kept to avoid allocating in every poll.
+    std::vector<uint16_t> m_ring0, m_ring1;
+    std::vector<float> m_data1, m_data2;
+    std::vector<uint8_t> m_io1, m_io2;
+    std::string m_lines;
+};

@@ -1,0 +1,57 @@
+#include "rttrace/RealtimeTraceFeature.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "platform/AppPaths.h"
+#include "rttrace/CRealtimeTraceDlg.h"
+
+#include <QDir>
+#include <mutex>
+
+namespace {
+
+constexpr int kCommandRealtimeTrace = 32888;
+
+std::mutex g_folderMutex;
+std::string g_strRealtimeDir;
+
+} // namespace
+
+void RegisterRealtimeTraceFeature(FrameServices& frame) {
+    frame.SetCommandHandler(kCommandRealtimeTrace, [&frame] { OnRealtimeTrace(frame); });
+    // The slot and the flag change only under the exchange lock, which the tick holds: a dialog seen here
+    // stays alive for the whole call.
+    frame.Scheduler().setRow(
+        kRowRealtimeTrace, {[&frame] { return frame.m_pRealtimeTraceDlg != nullptr && g_bPollRealtimeTrace; },
+                            [&frame] {
+                                if (CRealtimeTraceDlg* dlg = frame.m_pRealtimeTraceDlg)
+                                    dlg->PollRealtimeSamples();
+                            }});
+}
+
+void OnRealtimeTrace(FrameServices& frame) {
+    if (frame.m_pRealtimeTraceDlg)
+        return;
+    QWidget* parent = frame.FrameWindow();
+    auto* dlg = new CRealtimeTraceDlg(parent, &frame.m_pRealtimeTraceDlg);
+    FrameServices::SetSlot(frame.m_pRealtimeTraceDlg, dlg);
+    dlg->OnInitDialog();
+    dlg->show();
+    if (parent)
+        dlg->move(parent->geometry().center() - dlg->rect().center());
+}
+
+void SetRealtimeRecordFolder(const std::string& folder) {
+    std::lock_guard lock(g_folderMutex);
+    g_strRealtimeDir = folder;
+}
+
+std::string RealtimeRecordFolder() {
+    std::lock_guard lock(g_folderMutex);
+    if (g_strRealtimeDir.empty())
+        return {};
+    const QString folder = QString::fromStdString(g_strRealtimeDir);
+    return QDir::isAbsolutePath(folder)
+               ? g_strRealtimeDir
+               : QDir(QString::fromStdString(AppPaths::exeDir())).filePath(folder).toStdString();
+}

@@ -1,0 +1,38 @@
+#include "trace/TraceCommands.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "trace/CTraceDlg.h"
+
+#include <QWidget>
+
+namespace {
+constexpr int kCommandTrace = 32886;
+} // namespace
+
+void OnTrace(FrameServices& frame) {
+    if (CTraceDlg* open = frame.m_pTraceDlg) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    QWidget* window = frame.FrameWindow();
+    auto* dlg = new CTraceDlg(&frame, window);
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        frame.m_pTraceDlg = dlg;
+        dlg->m_settings = TraceSettings::fromArray(frame.m_traceSettings);
+    }
+    dlg->OnInitDialog();
+    dlg->show();
+    if (window)
+        dlg->move(window->geometry().center() - dlg->rect().center());
+}
+
+void RegisterTraceFeature(FrameServices& frame) {
+    frame.SetCommandHandler(kCommandTrace, [&frame] { OnTrace(frame); });
+    frame.Scheduler().setRow(kRowTrace,
+                             PollRow{[&frame] { return frame.m_pTraceDlg != nullptr && g_bPollTrace != 0; },
+                                     [&frame] { frame.m_pTraceDlg->PollTrace(); }});
+}

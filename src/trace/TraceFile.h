@@ -1,0 +1,55 @@
+#pragma once
+// The trace file "*.std": a capture with the settings it was made with, as 8-bit text with CR LF line ends
+// and C-locale numbers. Lines, in this order: six "Key, value" lines (FileType, DateTime, SERVO-TYPE,
+// SERVO-ID, MOTOR-TYPE, DataLength), six colour lines "r,g,b", then "Key,value" lines (SamplingCycle in us,
+// DataSize, TraceData1..3, TraceIO1..3, TriggerCondition, PriTrigger, and target, level and edge of triggers
+// A and B), then six sections (Data1..3, IO1..3) of a count line and that many "%.6f" sample lines.
+//
+// The reader takes each value from the second comma-separated field of its line and relies on the order of
+// the lines, not on the keys. It reads the whole file before anything is used, so a damaged file changes
+// nothing; it refuses a file whose counts exceed the capture size of its precision or outrun the file.
+
+#include "trace/TraceSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TraceFileContent {
+    std::string dateTime;             // "%4d%02d%02d%02d%02d": year, month, day, hour, minute
+    std::string servoType;            // drive model text
+    int servoId = 0;                  // drive model code
+    std::string motorType;            // motor model text
+    std::array<uint32_t, 6> colors{}; // 0x00BBGGRR, Data1..3, IO1..3
+    TraceSettings settings;
+    std::array<std::vector<double>, 3> data; // in the signals' units
+    std::array<std::vector<int>, 3> io;      // 0 or 1
+};
+
+enum class TraceFileResult {
+    Ok,
+    CannotOpen,    // errText names the file
+    ServoMismatch, // the file's SERVO-ID is not the current drive model code
+    Damaged,       // errText names the file, the line and what is wrong with it
+};
+
+// The file's bytes. Each section holds at most the capture size of the precision (1000 or 500) samples;
+// a channel that is off writes a count of 0.
+std::string FormatTraceFile(const TraceFileContent& content);
+// Writes through a temporary file in the same folder that is renamed over `path`, so a failure leaves any
+// old file as it was. false with a message naming the file.
+bool WriteTraceFile(const std::string& path, const TraceFileContent& content, std::string& errText);
+
+// Parses a whole file. errText (for Damaged) describes the line and the fault, without the file name.
+TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, TraceFileContent& out,
+                               std::string& errText);
+TraceFileResult ReadTraceFile(const std::string& path, int currentServoId, TraceFileContent& out,
+                              std::string& errText);
+
+// The drive model code of a SERVO-ID value: "0x" + hex at its first or second character is hexadecimal;
+// otherwise decimal, and a decimal below 100 is read again as hexadecimal; unreadable gives 0.
+int ParseTraceServoId(const std::string& value);
+
+// The local time as the DateTime field.
+std::string TraceFileDateTime();

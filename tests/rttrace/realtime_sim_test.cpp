@@ -1,0 +1,410 @@
+// The realtime trace against the simulated drive: the command opens the window, Start programs the trace
+// control block, the scheduler's row samples the rings (ticked by hand), Stop ends it; the drive's request
+// log is the evidence.
+#include "RealtimeFixture.h"
+
+#include "rttrace/CRealtimeTracePicture.h"
+#include "rttrace/RtButtonPictures.h"
+
+#include <QPushButton>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RealtimeSim : public RealtimeFixture {
+protected:
+    void SetUp() override {
+        RealtimeFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+    CRealtimeTraceDlg* OpenAndChoose(const RealtimeChoice& choice = {}) {
+        CRealtimeTraceDlg* dlg = Open();
+        EXPECT_NE(dlg, nullptr);
+        if (dlg) {
+            EXPECT_EQ(Choose(dlg, choice), QDialog::Accepted);
+        }
+        m_sim.clearLog();
+        return dlg;
+    }
+    // The values of the words the drive wrote into a ring for samples first .. first + count - 1.
+    std::vector<float> DriveValues(int ring, long long first, long long count) {
+        std::vector<float> v;
+        for (long long n = first; n < first + count; ++n)
+            v.push_back(Expected(m_capture->Word(ring, n)));
+        return v;
+    }
+    static long Lines(const fs::path& p) {
+        const std::string text = Slurp(p);
+        return std::count(text.begin(), text.end(), '\n');
+    }
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(RealtimeSim, OpeningReadsTheScaleWords) {
+    Drive().set(0xE701, 8192);
+    Drive().set(0xE702, 32768);
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    const auto reads = Requests(3);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].address, 0xE701);
+    EXPECT_EQ(reads[1].address, 0xE702);
+    EXPECT_EQ(CDataFeedbackManager::GetInstance()->m_nScaleA, 8192);
+    EXPECT_EQ(CDataFeedbackManager::GetInstance()->m_nScaleB, 32768);
+    EXPECT_NE(dlg->CursorWindow(), nullptr);
+    EXPECT_FALSE(dlg->item(CRealtimeTraceDlg::IDC_START_STOP)->isEnabled()); // settings first
+    // A second command leaves the open window alone.
+    m_frame.Command(32888);
+    EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, dlg);
+    EXPECT_EQ(Requests(3).size(), 2u);
+}
+
+TEST_F(RealtimeSim, AFailedScaleReadLeavesTheWindowWithoutCursorWindow) {
+    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x20B3)"});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(Requests(3).size(), 1u); // the second word is not read
+    EXPECT_EQ(dlg->CursorWindow(), nullptr);
+    dlg->OnBnClickedCursor(); // harmless without the window
+}
+
+TEST_F(RealtimeSim, StartSamplesThroughTheSchedulerRowAndStop) {
+    const RealtimeChoice choice;
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
+    EXPECT_EQ(g_bPollRealtimeTrace, 1);
+
+    // The block, register by register, one write each.
+    const std::vector<std::pair<int, int>> expected = {
+        {0x2006, 0},    {0x2100, 2},    {0x2101, 1},    {0x2103, 80},     {0x210A, 1024},
+        {0x2120, 0},    {0x2130, 0x01}, {0x2140, 0},    {0x2150, 0x01},   {0x2121, 0},
+        {0x2131, 0x03}, {0x2141, 0},    {0x2151, 0x22}, {0x2006, 0x200A}, {0x2007, 1}};
+    const auto writes = Requests(6);
+    ASSERT_EQ(writes.size(), expected.size());
+    for (size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].address, expected[i].first) << i;
+        EXPECT_EQ(writes[i].values.at(0), expected[i].second) << i;
+    }
+    EXPECT_EQ(m_sim.log().size(), expected.size());
+    m_sim.clearLog();
+
+    // Before the drive's first word: one read of the write index, and the poll does not count.
+    m_frame.Poll();
+    ASSERT_EQ(m_sim.log().size(), 1u);
+    EXPECT_EQ(m_sim.log()[0].address, RtRing::kWriteIndex);
+    EXPECT_EQ(g_nRtPollCount, 0);
+
+    // 30 words: the write index, then the 50-word window of each ring.
+    m_capture->advance(Drive(), 30);
+    m_sim.clearLog();
+    m_frame.Poll();
+    auto log = m_sim.log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].address, 0x2206);
+    EXPECT_EQ(log[1].address, 0x4000);
+    EXPECT_EQ(log[1].count, 50);
+    EXPECT_EQ(log[2].address, 0x4400);
+    EXPECT_EQ(log[2].count, 50);
+    auto& model = dlg->Picture()->Model();
+    EXPECT_EQ(model.Data1Values(), DriveValues(0, 0, 30));
+    EXPECT_EQ(model.Data2Values(), DriveValues(1, 0, 30));
+
+    // Across the end of the ring, fifty words a poll at most: every word once, in order.
+    m_capture->advance(Drive(), 1000);
+    m_sim.clearLog();
+    for (int poll = 0; poll < 22; ++poll)
+        m_frame.Poll();
+    log = m_sim.log();
+    ASSERT_EQ(log.size(), 22u * 3);
+    for (size_t i = 0; i < log.size(); i += 3) {
+        EXPECT_EQ(log[i].address, 0x2206);
+        const int first = log[i + 1].address;
+        EXPECT_EQ(log[i + 1].count, std::min(50, 0x4400 - first)) << std::hex << first;
+        EXPECT_EQ(log[i + 2].address, first + 0x400);
+        EXPECT_EQ(log[i + 2].count, log[i + 1].count);
+    }
+    // The last window before the end of the ring is cut at 0x43FF.
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const SimRequest& r) { return r.address == 0x43D4 && r.count == 44; }));
+    EXPECT_EQ(model.Data1Values(), DriveValues(0, 0, 1030));
+    EXPECT_EQ(model.Data2Values(), DriveValues(1, 0, 1030));
+    const auto bits = model.IO1Bits();
+    for (long long n = 0; n < 1030; ++n)
+        ASSERT_EQ(bits[n], m_capture->Word(0, n) >> 15) << n;
+    const auto times = model.SampleTimes();
+    EXPECT_EQ(times.back(), 1029u * 10);
+    EXPECT_EQ(g_nRtSampleCount, 1030);
+
+    // Stop: the function register back to 0, and the row polls no more.
+    m_sim.clearLog();
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    ASSERT_EQ(m_sim.log().size(), 1u);
+    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    EXPECT_EQ(m_sim.log()[0].values.at(0), 0);
+    m_frame.Tick(20);
+    EXPECT_EQ(m_sim.log().size(), 1u);
+    EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(RealtimeSim, ASilentDriveStopsSamplingWithoutAHang) {
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    dlg->OnBnClickedStartStop();
+    m_capture->advance(Drive(), 10);
+    m_frame.Poll();
+    m_sim.clearLog();
+
+    m_sim.setFault(1, SimFault::noReply());
+    m_frame.Poll();
+    // Three attempts at the write index, the link-lost handling, no message for this read.
+    EXPECT_EQ(m_sim.log().size(), 3u);
+    EXPECT_EQ(m_frame.m_nLinkLost, 1);
+    EXPECT_EQ(g_bConnected, 0);
+    EXPECT_TRUE(m_messages.texts().empty());
+    // The scheduler polls no more until the link is back.
+    m_frame.Tick(40);
+    EXPECT_EQ(m_sim.log().size(), 3u);
+    EXPECT_EQ(g_bPollRealtimeTrace, 1);
+}
+
+TEST_F(RealtimeSim, ARingThatCannotBeReadAddsNothing) {
+    // As before the frame's panel exists: the link stays marked up, so the poll's own message shows.
+    m_frame.m_bClearConnectedOnLinkLost = false;
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    dlg->OnBnClickedStartStop();
+    m_capture->advance(Drive(), 10);
+    m_frame.Poll();
+    m_capture->advance(Drive(), 10);
+    m_sim.clearLog();
+    // The write index answers, ring 0 answers, ring 1 stays silent.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::noReply(), SimFault::noReply(),
+                          SimFault::noReply()});
+    m_frame.Poll();
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"RealTime采集数据时读Data2/IO2缓冲区440A采样数据时Modbus通讯中断(0x20B7)!"});
+    auto& model = dlg->Picture()->Model();
+    EXPECT_EQ(model.Data1Values().size(), 10u); // both channels or neither
+    EXPECT_EQ(model.Data2Values().size(), 10u);
+    // The next poll takes the same words again, once.
+    m_frame.Poll();
+    EXPECT_EQ(model.Data1Values(), DriveValues(0, 0, 20));
+    EXPECT_EQ(model.Data2Values(), DriveValues(1, 0, 20));
+
+    m_messages.clear();
+    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+    m_frame.Poll();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x20B5)"});
+}
+
+TEST_F(RealtimeSim, AFailedStartWriteLeavesSamplingOff) {
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(),
+                          SimFault::exception(0x0C)});
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x110C)"});
+    EXPECT_EQ(m_sim.log().size(), 5u);
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    EXPECT_FALSE(dlg->Sampler().Running());
+    EXPECT_FALSE(dlg->item(CRealtimeTraceDlg::IDC_CURSOR)->isEnabled());
+    // Start can be pressed again.
+    m_messages.clear();
+    dlg->OnBnClickedStartStop();
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_EQ(g_bPollRealtimeTrace, 1);
+}
+
+TEST_F(RealtimeSim, NoChannelNoStart) {
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    dlg->Sampler().m_nData1Addr = dlg->Sampler().m_nData2Addr = 0;
+    dlg->Sampler().m_nIO1Addr = dlg->Sampler().m_nIO2Addr = 0;
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"请选择一条犯规数据或IO参数!"});
+    EXPECT_TRUE(m_sim.log().empty());
+}
+
+TEST_F(RealtimeSim, OverwrittenWordsAreSkippedAndTimeRunsOn) {
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    double now = 0;
+    dlg->Sampler().SetClock([&] { return now; });
+    dlg->OnBnClickedStartStop();
+    m_capture->advance(Drive(), 8);
+    now = 80;
+    m_frame.Poll(); // samples 0..7
+    // The poll thread was held up for 30 s (a long message box elsewhere): 3000 words into the ring.
+    m_capture->advance(Drive(), 3000);
+    now += 30000;
+    m_frame.Poll();
+    EXPECT_GE(dlg->Sampler().LostSamples(), 2990);
+    m_capture->advance(Drive(), 4);
+    now += 40;
+    m_frame.Poll();
+    // The samples after the gap carry their true times and values.
+    auto& model = dlg->Picture()->Model();
+    const auto times = model.SampleTimes();
+    const auto values = model.Data1Values();
+    ASSERT_EQ(times.size(), 12u);
+    EXPECT_EQ(times[7], 70u);
+    EXPECT_EQ(times[8], 30080u);
+    EXPECT_EQ(times[11], 30110u);
+    EXPECT_EQ(std::vector<float>(values.begin() + 8, values.end()), DriveValues(0, 3008, 4));
+    // The gap is not drawn across: the samples after it begin a block of their own.
+    const auto s = model.Snapshot();
+    EXPECT_EQ(s.data1Blocks.back().m_nFirst, 8);
+}
+
+TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_rec_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    choice.io2 = 0;
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    EXPECT_EQ(RtButtonPictures::BitmapOf(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_RECORDING)),
+              RtButtonPictures::kRecordOn);
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
+    const std::string stamp = dlg->Sampler().FileStamp();
+    const std::string date = dlg->Sampler().StartDateTime();
+    const int segment = g_nRtSegmentNo;
+    // The identity reads follow the block's writes.
+    const auto reads = Requests(3);
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[0].address, 0xC800);
+    EXPECT_EQ(reads[0].count, 8);
+    EXPECT_EQ(reads[1].address, 0xC000);
+    EXPECT_EQ(reads[2].address, 0xC811);
+    EXPECT_EQ(reads[2].count, 11);
+    EXPECT_EQ(Slurp(dir / (stamp + ".cvs")), "FileType, Realtime Trace Data File\r\n"
+                                             "DateTime, " +
+                                                 date +
+                                                 "\r\n"
+                                                 "SERVO-TYPE, KD2-01A\r\n"
+                                                 "SERVO-ID, 0x101\r\n"
+                                                 "MOTOR-TYPE, KM-01A30B-A24\r\n");
+
+    m_capture->advance(Drive(), 7);
+    m_frame.Poll();
+    m_capture->advance(Drive(), 5);
+    m_frame.Poll();
+    dlg->OnBnClickedStartStop(); // closes the segment
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", segment);
+    std::string expected = "FileType, Realtime Trace Data File\r\nDateTime, " + date +
+                           "\r\nRealtime Trace Data, DataTrace1-1, DataTrace2-3, IOTrace1-1, IOTrace2-0\r\n";
+    const auto d1 = DriveValues(0, 0, 12);
+    const auto d2 = DriveValues(1, 0, 12);
+    for (int n = 0; n < 12; ++n)
+        RealtimeRecord::AppendSampleLine(expected, d1[n], d2[n], m_capture->Word(0, n) >> 15, 0);
+    EXPECT_EQ(Slurp(dir / (stamp + name)), expected);
+
+    // A second recording continues the segment numbers.
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(g_nRtSegmentNo, segment + 1);
+    dlg->OnBnClickedStartStop();
+    fs::remove_all(dir);
+}
+
+TEST_F(RealtimeSim, EveryTwoHoursANewSegmentAndEveryDayTimeStartsAgain) {
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_rot_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    dlg->OnBnClickedStartStop();
+    const std::string stamp = dlg->Sampler().FileStamp();
+    const int first = g_nRtSegmentNo;
+    auto segment = [&](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "-%02d.cvs", number);
+        return dir / (stamp + name);
+    };
+    auto& model = dlg->Picture()->Model();
+    m_capture->advance(Drive(), 5);
+    m_frame.Poll();
+
+    // The poll that completes two hours: its lines go to the old segment, then the store is emptied and the
+    // next segment opened; time runs on.
+    g_nRtPollCount = RealtimeSampler::kSegmentPolls - 1;
+    m_capture->advance(Drive(), 3);
+    m_frame.Poll();
+    EXPECT_EQ(g_nRtSegmentNo, first + 1);
+    EXPECT_TRUE(model.Data1Values().empty());
+    EXPECT_EQ(model.Snapshot().timeTicks[0], 0u); // 80 ms lie in the first division
+    m_capture->advance(Drive(), 2);
+    m_frame.Poll();
+    EXPECT_EQ(model.SampleTimes(), (std::vector<unsigned long>{80, 90}));
+    const std::string head =
+        "FileType, Realtime Trace Data File\r\nDateTime, " + dlg->Sampler().StartDateTime() +
+        "\r\nRealtime Trace Data, DataTrace1-1, DataTrace2-3, IOTrace1-1, IOTrace2-34\r\n";
+    EXPECT_EQ(Lines(segment(first)), 3 + 8);
+
+    // The poll that completes a day rotates too, and starts time at 0 again.
+    g_nRtPollCount = RealtimeSampler::kDayPolls - 1;
+    m_capture->advance(Drive(), 4);
+    m_frame.Poll();
+    EXPECT_EQ(g_nRtPollCount, 0);
+    EXPECT_EQ(g_nRtSampleCount, 0);
+    EXPECT_EQ(g_nRtSegmentNo, first + 2);
+    m_capture->advance(Drive(), 1);
+    m_frame.Poll();
+    EXPECT_EQ(model.SampleTimes(), std::vector<unsigned long>{0});
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(Slurp(segment(first + 1)).substr(0, head.size()), head);
+    EXPECT_EQ(Lines(segment(first + 1)), 3 + 2 + 4);
+    EXPECT_EQ(Lines(segment(first + 2)), 3 + 1);
+    fs::remove_all(dir);
+}
+
+TEST_F(RealtimeSim, AnUnwritableFolderIsNamedAndSamplingGoesOn) {
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = (fs::temp_directory_path() / "rttrace_no_such_folder" / "deeper").string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    dlg->OnBnClickedStartStop();
+    const auto texts = m_messages.texts();
+    ASSERT_EQ(texts.size(), 2u); // the header, then the segment
+    for (const std::string& t : texts) {
+        EXPECT_NE(t.find("Cannot write the realtime trace record file:"), std::string::npos) << t;
+        EXPECT_NE(t.find(choice.folder + "/" + dlg->Sampler().FileStamp()), std::string::npos) << t;
+    }
+    EXPECT_EQ(g_bPollRealtimeTrace, 1);
+    m_capture->advance(Drive(), 6);
+    m_frame.Poll();
+    EXPECT_EQ(dlg->Picture()->Model().Data1Values().size(), 6u);
+    EXPECT_EQ(m_messages.texts().size(), 2u); // not once per poll
+}
+
+TEST_F(RealtimeSim, ClosingTheWindowStopsTheCaptureAndFreesTheSlot) {
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    dlg->OnBnClickedStartStop();
+    m_sim.clearLog();
+    dlg->close();
+    EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    EXPECT_EQ(g_nRtPollCount, 0);
+    ASSERT_EQ(m_sim.log().size(), 1u);
+    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    m_frame.Tick(8);
+    EXPECT_EQ(m_sim.log().size(), 1u);
+    // The command opens a new one.
+    EXPECT_NE(Open(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The realtime record files: names, header and segment lines byte for byte, and what happens when a file
+// cannot be written.
+#include "rttrace/RealtimeRecord.h"
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class RecordFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("rttrace_record_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path m_dir;
+};
+
+TEST(RecordFormat, NamesCarryTheStartAndTheSegmentNumber) {
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 14;
+    t.tm_min = 7;
+    t.tm_sec = 9;
+    const std::string stamp = RealtimeRecord::FileStamp(t);
+    EXPECT_EQ(stamp, "20240305140709");
+    EXPECT_EQ(RealtimeRecord::StartDateTime(t), "2024-03-05-14-07-09");
+    EXPECT_EQ(RealtimeRecord::HeaderName(stamp), "20240305140709.cvs");
+    EXPECT_EQ(RealtimeRecord::SegmentName(stamp, 1), "20240305140709-01.cvs");
+    EXPECT_EQ(RealtimeRecord::SegmentName(stamp, 12), "20240305140709-12.cvs");
+    EXPECT_EQ(RealtimeRecord::SegmentName(stamp, 100), "20240305140709-100.cvs");
+    EXPECT_EQ(RealtimeRecord::JoinPath("/rec", "a.cvs"), "/rec/a.cvs");
+}
+
+TEST(RecordFormat, HeaderAndSegmentLines) {
+    EXPECT_EQ(RealtimeRecord::HeaderText("2024-03-05-14-07-09", "KD2-01A", 0x00A5, "KM-01A30B-A24"),
+              "FileType, Realtime Trace Data File\r\n"
+              "DateTime, 2024-03-05-14-07-09\r\n"
+              "SERVO-TYPE, KD2-01A\r\n"
+              "SERVO-ID, 0xa5\r\n"
+              "MOTOR-TYPE, KM-01A30B-A24\r\n");
+    EXPECT_EQ(RealtimeRecord::SegmentHeaderText("2024-03-05-14-07-09", 0x0101, 0x0102, 0, 0),
+              "FileType, Realtime Trace Data File\r\n"
+              "DateTime, 2024-03-05-14-07-09\r\n"
+              "Realtime Trace Data, DataTrace1-257, DataTrace2-258, IOTrace1-0, IOTrace2-0\r\n");
+}
+
+TEST(RecordFormat, SampleLinesInTheCLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // a comma locale where one is installed
+    const struct {
+        float d1, d2;
+        int io1, io2;
+        const char* line;
+    } cases[] = {
+        {1.25f, -3.0f, 1, 0, "1.250000, -3.000000 , 1 , 0\r\n"},
+        {0.0f, 0.0f, 0, 0, "0.000000, 0.000000 , 0 , 0\r\n"},
+        {0.1f, -16384.0f, 0, 1, "0.100000, -16384.000000 , 0 , 1\r\n"},
+        {1234.5678f, 1e-7f, 1, 1,
+         "1234.567749, 0.000000 , 1 , 1\r\n"}, // the float's own digits, as %f shows it
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        RealtimeRecord::AppendSampleLine(out, c.d1, c.d2, c.io1, c.io2);
+        EXPECT_EQ(out, c.line);
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+TEST_F(RecordFiles, AHeaderReplacesTheOldOneOnlyWhenItIsComplete) {
+    const std::string path = (m_dir / "h.cvs").string();
+    ASSERT_TRUE(RealtimeRecord::WriteFileSafely(path, "first\r\n"));
+    ASSERT_TRUE(RealtimeRecord::WriteFileSafely(path, "second\r\n"));
+    EXPECT_EQ(ReadAll(path), "second\r\n");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // A folder that does not exist: false, and nothing left behind.
+    EXPECT_FALSE(RealtimeRecord::WriteFileSafely((m_dir / "missing" / "h.cvs").string(), "x"));
+    EXPECT_FALSE(fs::exists(m_dir / "missing"));
+}
+
+TEST_F(RecordFiles, SegmentsAreWrittenUnderTheirNameAndReportFailures) {
+    RealtimeRecord record;
+    const std::string first = (m_dir / "s-01.cvs").string();
+    ASSERT_TRUE(record.OpenSegment(first, "head\r\n"));
+    ASSERT_TRUE(record.AppendToSegment("1.000000, 2.000000 , 0 , 1\r\n"));
+    ASSERT_TRUE(record.FlushSegment());
+    EXPECT_EQ(ReadAll(first), "head\r\n1.000000, 2.000000 , 0 , 1\r\n"); // on disk before the close
+    ASSERT_TRUE(record.CloseSegment());
+    EXPECT_FALSE(record.SegmentOpen());
+
+    const std::string missing = (m_dir / "gone" / "s-02.cvs").string();
+    EXPECT_FALSE(record.OpenSegment(missing, "head\r\n"));
+    EXPECT_FALSE(record.SegmentOpen());
+    EXPECT_EQ(record.SegmentPath(), missing);
+    EXPECT_FALSE(record.AppendToSegment("x\r\n"));
+}
+
+TEST_F(RecordFiles, AFullDiskIsReportedAtTheWrite) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    RealtimeRecord record;
+    // Buffered: the small header fits the buffer; the failure shows at the latest at the flush.
+    const bool opened = record.OpenSegment("/dev/full", "head\r\n");
+    const bool flushed = opened && record.FlushSegment();
+    EXPECT_FALSE(opened && flushed);
+    EXPECT_FALSE(record.SegmentOpen());
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// What one poll takes of the drive's rings, how a packed word decodes, and when the drive has overwritten
+// words the reader had not taken yet.
+#include "rttrace/RtRing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TakeCase {
+    int read, write;
+    int count, registers, nextRead;
+};
+
+class PlanTake : public testing::TestWithParam<TakeCase> {};
+
+TEST_P(PlanTake, TakesAtMostFiftyAndStopsAtTheRingsEnd) {
+    const TakeCase c = GetParam();
+    const RtRing::Take t = RtRing::PlanTake(c.read, c.write);
+    EXPECT_EQ(t.count, c.count);
+    EXPECT_EQ(t.registers, c.registers);
+    EXPECT_EQ(t.nextRead, c.nextRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanTake,
+                         testing::Values(TakeCase{0, 0, 0, 50,
+                                                  0}, // nothing new: the window is read all the same
+                                         TakeCase{100, 130, 30, 50, 130}, // plain
+                                         TakeCase{0, 200, 50, 50, 50},    // behind: fifty now, the rest later
+                                         TakeCase{1000, 10, 24, 24, 0}, // wrapped: up to the end, then from 0
+                                         TakeCase{990, 20, 34, 34, 0},  //
+                                         TakeCase{960, 5, 50, 50, 1010}, // wrapped and behind
+                                         TakeCase{1000, 1023, 23, 24, 1023}, TakeCase{1023, 0, 1, 1, 0}));
+
+TEST(RtRing, TheNextPollContinuesWhereTheLastStopped) {
+    // Read index 1000, write index 10: positions 1000..1023 first, then 0..9.
+    RtRing::Take first = RtRing::PlanTake(1000, 10);
+    RtRing::Take second = RtRing::PlanTake(first.nextRead, 10);
+    EXPECT_EQ(first.count + second.count, 34);
+    EXPECT_EQ(second.nextRead, 10);
+    EXPECT_EQ(RtRing::PlanTake(second.nextRead, 10).count, 0);
+}
+
+TEST(RtRing, DecodesFifteenBitSamplesAndTheIOBit) {
+    const struct {
+        uint16_t word;
+        int value, bit;
+    } cases[] = {{0x8001, 1, 1},     {0x4000, -16384, 0}, {0x7FFF, -1, 0},    {0xFFFF, -1, 1},
+                 {0x3FFF, 16383, 0}, {0x0000, 0, 0},      {0xC000, -16384, 1}};
+    for (const auto& c : cases) {
+        const RtRing::PackedSample s = RtRing::Decode(c.word);
+        EXPECT_EQ(s.value, c.value) << std::hex << c.word;
+        EXPECT_EQ(s.bit, c.bit) << std::hex << c.word;
+    }
+}
+
+TEST(RtRing, BacklogCountsAcrossTheWrap) {
+    EXPECT_EQ(RtRing::Backlog(1000, 10), 34);
+    EXPECT_EQ(RtRing::Backlog(5, 5), 0);
+    EXPECT_EQ(RtRing::Backlog(0, 1023), 1023);
+}
+
+TEST(RtRing, LostWordsWhenTheWriterLapsTheReader) {
+    // The usual rhythm: 4 words per 40 ms poll, nothing lost, also with some clock disagreement.
+    EXPECT_EQ(RtRing::LostWords(0, 40, 10), 0);
+    EXPECT_EQ(RtRing::LostWords(950, 700, 10), 0); // 1020 unread: full, not yet lapped
+    // A tick held back for 20 s at 10 ms: 2000 words into a ring of 1024.
+    EXPECT_EQ(RtRing::LostWords(0, 20000, 10), 2000 - 1023);
+    // Behind already, and then a long pause.
+    EXPECT_EQ(RtRing::LostWords(1000, 400, 10), 17);
+    // No period, no judgement.
+    EXPECT_EQ(RtRing::LostWords(0, 20000, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,492 @@
+// The trace against the simulated drive over a real pseudo-terminal: the Trace command opens the dialog,
+// Start arms the drive's trace control block, the scheduler's trace row (ticked here by hand, or by a real
+// poll timer) polls until the capture is complete and fetches it, and the picture draws it. The drive's
+// request log is the evidence of what was exchanged and in which order.
+#include "common/TestPaths.h"
+#include "drivesim/DriveSim.h"
+#include "drivesim/TraceBehaviours.h"
+#include "link/ModbusLink.h"
+#include "platform/PollTimer.h"
+#include "platform/ui/DialogRunner.h"
+#include "trace/CTraceDlg.h"
+#include "trace/CTracePicture.h"
+#include "trace/CTraceSettingDlg.h"
+#include "trace/FakeFrame.h"
+#include "trace/TraceCommands.h"
+#include "trace/TraceDefinitions.h"
+#include "trace/TraceFile.h"
+#include "uitext/ScopedUiDocuments.h"
+#include "uitext/ShippedInterfaceCheck.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts the link-lost calls and leaves the connected flag alone, as before the main window registers.
+class LinkLostCounter : public ILinkLostTarget {
+public:
+    void OnLinkLost() override { ++calls; }
+    int calls = 0;
+};
+
+QPushButton* StartButton(CTraceDlg* dlg) {
+    return GetDlgItemAs<QPushButton>(dlg, CTraceDlg::IDC_START);
+}
+
+void Select(QComboBox* combo, const char* text) {
+    const int i = combo->findText(QString::fromUtf8(text));
+    ASSERT_GE(i, 0) << text;
+    combo->setCurrentIndex(i);
+}
+
+class TraceSimTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_hCommMutex = &m_lock;
+        g_strLanguage = "English";
+        g_nUserLevel = 0;
+        g_nServoId = 0x101;
+        g_strDriveLabel = "KD2-01A";
+        MessageSink::install(&m_messages);
+        std::string err;
+        ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
+        m_scope = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
+        LoadShippedTraceDefinitions();
+        m_drive = m_sim.addSlave(1, "kd2-01a", err);
+        ASSERT_NE(m_drive, nullptr) << err;
+        m_drive->freezeAll();
+        ASSERT_TRUE(m_sim.start(err)) << err;
+        g_strComPort = m_sim.portPath();
+        g_nSlaveAddr = 1;
+        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        g_bOnlineMode = 1;
+        SetLinkLostTarget(&m_linkLost);
+        RegisterTraceFeature(m_frame);
+        DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Rejected); });
+        m_sim.clearLog();
+    }
+
+    void TearDown() override {
+        if (CTraceDlg* dlg = m_frame.m_pTraceDlg) {
+            dlg->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        DialogRunner::setHook({});
+        SetLinkLostTarget(nullptr);
+        CloseModbusContext();
+        g_bConnected = 0;
+        g_bOnlineMode = 0;
+        g_bPollTrace = 0;
+        g_nPollTick = 0;
+        MessageSink::install(nullptr);
+        m_scope.reset();
+        CDataFeedbackManager::DeleteInstance();
+        g_hCommMutex = nullptr;
+        g_strLanguage = "Chinese";
+    }
+
+    CTraceDlg* Open() {
+        m_frame.Run(32886);
+        return m_frame.m_pTraceDlg;
+    }
+
+    // Runs the settings dialog with `edit` applied and OK pressed.
+    void Settings(CTraceDlg& dlg, const std::function<void(CTraceSettingDlg&)>& edit) {
+        m_answer = [&](QDialog& d) {
+            auto* s = dynamic_cast<CTraceSettingDlg*>(&d);
+            if (!s)
+                return int(QDialog::Rejected);
+            edit(*s);
+            s->OnClickedOk();
+            return s->result();
+        };
+        dlg.OnSettings();
+        m_answer = nullptr;
+    }
+
+    // Speed and torque on Data1 and Data2, /COIN and /TGON on IO1 and IO2; trigger A on a rising speed
+    // through 0 with 10 % pre-trigger.
+    static void SpeedTorqueSettings(CTraceSettingDlg& s) {
+        Select(s.m_cmbData[0], "Motor Speed");
+        s.OnSelChangeData(0);
+        Select(s.m_cmbData[1], "Torque Reference");
+        s.OnSelChangeData(1);
+        Select(s.m_cmbIO[0], "/COIN Positioning Completed");
+        s.OnSelChangeIO(0);
+        Select(s.m_cmbIO[1], "/TGON Motor Rotation Detection");
+        s.OnSelChangeIO(1);
+        Select(s.m_cmbTargetA, "Motor Speed");
+        s.OnSelChangeTargetA();
+        s.m_cmbEdgeA->setCurrentIndex(0);
+        s.OnSelChangeEdgeA();
+        s.m_editLevelA->setText("0");
+        s.m_editPreTrigger->setText("10");
+    }
+
+    // Ticks the scheduler as the poll timer would until done() holds; false after the time limit.
+    bool TickUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            m_frame.Tick();
+            QCoreApplication::processEvents();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    // Waits until the drive has finished the capture it was armed for (asked in-process, not on the bus).
+    bool WaitForDriveCapture() {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (m_drive->readFromBus(TraceSimRegs::kCaptureStatus, 1)[0] == TraceSimRegs::kStatusComplete)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    std::vector<SimRequest> RequestsFrom(size_t first) {
+        const auto log = m_sim.log();
+        return {log.begin() + static_cast<long>(std::min(first, log.size())), log.end()};
+    }
+
+    CommLock m_lock;
+    RecordingMessageSink m_messages;
+    ShippedDocuments m_docs;
+    std::unique_ptr<ScopedUiDocuments> m_scope;
+    DriveSim m_sim;
+    SimSlave* m_drive = nullptr;
+    LinkLostCounter m_linkLost;
+    FakeFrame m_frame;
+    std::function<int(QDialog&)> m_answer;
+};
+
+} // namespace
+
+TEST_F(TraceSimTest, SingleCaptureArmsFetchesAndDrawsThroughTheSchedulerRow) {
+    CTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    auto log = m_sim.log();
+    ASSERT_EQ(log.size(), 2u) << "opening reads the two scale words";
+    EXPECT_EQ(log[0].address, 0xE701);
+    EXPECT_EQ(log[1].address, 0xE702);
+    EXPECT_FALSE(StartButton(dlg)->isEnabled()) << "Start waits for confirmed settings";
+
+    Settings(*dlg, SpeedTorqueSettings);
+    EXPECT_EQ(dlg->m_settings.TraceData1, 0x01);
+    EXPECT_EQ(dlg->m_settings.TriggerA, 0x001F);
+
+    m_sim.clearLog();
+    dlg->OnStartStop();
+    EXPECT_EQ(g_bPollTrace.load(), 1);
+    log = m_sim.log();
+    ASSERT_EQ(log.size(), 26u);
+    const int order[26] = {0x2006, 0x2100, 0x2101, 0x2103, 0x210A, 0x2120, 0x2130, 0x2140, 0x2150,
+                           0x2121, 0x2131, 0x2141, 0x2151, 0x2122, 0x2132, 0x2142, 0x2152, 0x2200,
+                           0x2201, 0x2202, 0x2208, 0x2209, 0x220A, 0x2006, 0x2006, 0x2007};
+    for (int i = 0; i < 26; ++i) {
+        EXPECT_EQ(log[i].address, order[i]) << i;
+        EXPECT_EQ(log[i].function, log[i].count == 2 ? 16 : 6) << i;
+    }
+    EXPECT_EQ(log[6].values, std::vector<uint16_t>{0x01});
+    EXPECT_EQ(log[8].values, std::vector<uint16_t>{0x29});
+    EXPECT_EQ(log[10].values, std::vector<uint16_t>{0x03});
+    EXPECT_EQ(log[12].values, std::vector<uint16_t>{0x22});
+    EXPECT_EQ(log[17].values, std::vector<uint16_t>{100});
+    EXPECT_EQ(log[18].values, std::vector<uint16_t>{0x001F});
+    EXPECT_EQ(log[24].values, std::vector<uint16_t>{0x2000});
+
+    m_sim.clearLog();
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; })) << "the capture never completed";
+
+    // The fetch: status reads until complete, then Data1, Data2 and the IO word in eleven steps, the
+    // trigger index and the stop; Data3 is off and its ring is not read.
+    log = m_sim.log();
+    size_t i = 0;
+    while (i < log.size() && log[i].address == 0x2205)
+        ++i;
+    ASSERT_GE(i, 1u);
+    for (int b = 0; b <= 10; ++b) {
+        for (int ring : {0, 1, 3}) {
+            ASSERT_LT(i, log.size());
+            EXPECT_EQ(log[i].function, 3);
+            EXPECT_EQ(log[i].address, 0x4000 + ring * 0x400 + 100 * b);
+            EXPECT_EQ(log[i].count, b < 10 ? 100 : 24);
+            ++i;
+        }
+    }
+    ASSERT_EQ(log.size(), i + 2);
+    EXPECT_EQ(log[i].address, 0x2204);
+    EXPECT_EQ(log[i + 1].function, 6);
+    EXPECT_EQ(log[i + 1].address, 0x2006);
+    EXPECT_EQ(log[i + 1].values, std::vector<uint16_t>{0});
+
+    ASSERT_EQ(dlg->m_vecData1.size(), 1000u);
+    EXPECT_EQ(dlg->m_vecData2.size(), 1000u);
+    EXPECT_TRUE(dlg->m_vecData3.empty());
+    EXPECT_EQ(dlg->m_vecIO1.size(), 1000u);
+    EXPECT_EQ(dlg->m_vecIO2.size(), 1000u);
+    EXPECT_TRUE(dlg->m_vecIO3.empty());
+    // The trigger sample sits after the 100 pre-trigger samples: the speed rises through 0 there.
+    EXPECT_LE(dlg->m_vecData1[99], 0);
+    EXPECT_GT(dlg->m_vecData1[100], 0);
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
+    EXPECT_EQ(dlg->m_history.size(), 1);
+    EXPECT_TRUE(m_messages.texts().empty());
+
+    // Drawn: every channel in use leaves its colour in the picture.
+    const CTracePicture& pic = *dlg->m_pPicture;
+    ASSERT_EQ(pic.m_vecValues[0].size(), 1000u);
+    QImage image(dlg->m_pPicture->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    dlg->m_pPicture->Render(painter);
+    painter.end();
+    image.save(QString::fromStdString(BinDir() + "/../tests/trace_capture.png"));
+    auto count = [&](QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(QColor(255, 0, 0)), 300) << "Data1";
+    EXPECT_GT(count(QColor(0, 255, 0)), 300) << "Data2";
+    EXPECT_GT(count(QColor(255, 255, 0)), 100) << "IO1";
+    EXPECT_GT(count(QColor(255, 0, 255)), 100) << "IO2";
+}
+
+TEST_F(TraceSimTest, ContinuousCaptureRearmsAfterEachFetchUntilStop) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnModeChange(1);
+    dlg->OnStartStop();
+    m_sim.clearLog();
+    ASSERT_TRUE(TickUntil([dlg] { return dlg->m_history.size() >= 2; }));
+    EXPECT_EQ(g_bPollTrace.load(), 1);
+    EXPECT_EQ(dlg->m_bRunning.load(), 1);
+
+    // After the first fetch's stop write comes the re-arm: steps 2 to 26 of the arming sequence.
+    const auto log = m_sim.log();
+    size_t stop = 0;
+    while (stop < log.size() && !(log[stop].function == 6 && log[stop].address == 0x2006))
+        ++stop;
+    ASSERT_LT(stop + 25, log.size());
+    EXPECT_EQ(log[stop + 1].address, 0x2100);
+    EXPECT_EQ(log[stop + 17].address, 0x2200);
+    EXPECT_EQ(log[stop + 25].address, 0x2007);
+    EXPECT_EQ(log[stop + 25].values, std::vector<uint16_t>{1});
+
+    const size_t before = m_sim.log().size();
+    dlg->OnStartStop();
+    EXPECT_EQ(g_bPollTrace.load(), 0);
+    const auto after = RequestsFrom(before);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].address, 0x2006);
+    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
+}
+
+TEST_F(TraceSimTest, WhileTheTriggerDoesNotComeThePollOnlyAsksForTheStatus) {
+    CTraceDlg* dlg = Open();
+    // A rising edge of the servo-on input, which stays on: the drive waits for good.
+    Settings(*dlg, [](CTraceSettingDlg& s) {
+        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
+        s.OnSelChangeIO(2);
+        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
+        s.OnSelChangeTargetA();
+    });
+    ASSERT_EQ(dlg->m_settings.TriggerA, 0x121F);
+    dlg->OnStartStop();
+    m_sim.clearLog();
+    for (int i = 0; i < 40; ++i) {
+        m_frame.Tick();
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto log = m_sim.log();
+    EXPECT_EQ(log.size(), 8u) << "one status read every fifth tick";
+    for (const SimRequest& r : log)
+        EXPECT_EQ(r.address, 0x2205);
+    EXPECT_EQ(g_bPollTrace.load(), 1);
+    EXPECT_TRUE(m_messages.texts().empty());
+    dlg->OnStartStop();
+    EXPECT_EQ(m_sim.log().back().address, 0x2006);
+}
+
+TEST_F(TraceSimTest, SilentDriveStopsThePollWithItsMessageAndNothingHangs) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnStartStop();
+    m_sim.setFault(1, SimFault::noReply());
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Communication timeout(0x20C3)!");
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(m_linkLost.calls, 1);
+
+    // The poll has stopped: further ticks exchange nothing.
+    const size_t before = m_sim.log().size();
+    for (int i = 0; i < 20; ++i)
+        m_frame.Tick();
+    EXPECT_EQ(m_sim.log().size(), before);
+    EXPECT_EQ(dlg->m_bRunning.load(), 1) << "the dialog keeps its running layout until Stop";
+
+    m_sim.clearFault(1);
+    dlg->OnStartStop();
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_EQ(m_sim.log().back().address, 0x2006);
+}
+
+TEST_F(TraceSimTest, DriveFallingSilentDuringTheFetchGivesTheRingMessage) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnStartStop();
+    ASSERT_TRUE(WaitForDriveCapture());
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::noReply(), SimFault::noReply(), SimFault::noReply()});
+    m_sim.clearLog();
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    ASSERT_EQ(m_messages.texts(), std::vector<std::string>{"Trace对话框开启时通讯断开(0x20C4)!"});
+    EXPECT_TRUE(dlg->m_vecData1.empty()) << "nothing of the failed fetch reaches the capture";
+    EXPECT_EQ(dlg->m_history.size(), 0);
+}
+
+TEST_F(TraceSimTest, MissingDefinitionStopsBeforeAnyRingIsRead) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    {
+        CommLock::Guard guard(m_lock);
+        dlg->m_settings.TraceData2 = 0x7E;
+    }
+    dlg->OnStartStop();
+    ASSERT_TRUE(WaitForDriveCapture());
+    m_sim.clearLog();
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"未找到Data2对应的反馈数据定义!"});
+    for (const SimRequest& r : m_sim.log())
+        EXPECT_EQ(r.address, 0x2205);
+}
+
+TEST_F(TraceSimTest, HighPrecisionCaptureDecodesRegisterPairs) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, [](CTraceSettingDlg& s) {
+        s.m_chkHighPrecision->setChecked(true);
+        s.OnClickedHighPrecision();
+        Select(s.m_cmbData[0], "Motor Speed (High Precision)");
+        s.OnSelChangeData(0);
+        Select(s.m_cmbData[1], "Torque Reference (High Precision)");
+        s.OnSelChangeData(1);
+    });
+    ASSERT_EQ(dlg->m_settings.HighPrecision, 1);
+    dlg->OnStartStop();
+    EXPECT_EQ(m_sim.log().back().address, 0x2007);
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    ASSERT_EQ(dlg->m_vecData1.size(), 500u);
+    const CTracePicture& pic = *dlg->m_pPicture;
+    double lo = 1e9;
+    double hi = -1e9;
+    for (double v : pic.m_vecValues[0]) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    // 62.5 ms of a 400 ms back-and-forth at up to 1500 min-1, in units of 1/1024 min-1 scaled back.
+    EXPECT_GT(hi - lo, 300);
+    EXPECT_LT(hi, 1520);
+    EXPECT_GT(lo, -1520);
+    EXPECT_EQ(pic.m_vecSampleTimes.size(), 500u);
+}
+
+TEST_F(TraceSimTest, PollOnTheTimerThreadHandsTheCaptureToTheGuiThread) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnStartStop();
+    PollTimer timer;
+    timer.start([this] { m_frame.Tick(); });
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (dlg->m_history.size() == 0 && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    timer.stop();
+    // A tick may still be waiting for this thread: let it finish before the timer goes.
+    m_frame.m_scheduler.Halt([] { QCoreApplication::processEvents(); });
+    timer.shutdown();
+    ASSERT_EQ(dlg->m_history.size(), 1);
+    EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), 1000u);
+    EXPECT_EQ(g_bPollTrace.load(), 0);
+}
+
+TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnStartStop();
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    const std::vector<double> shown = dlg->m_pPicture->m_vecValues[0];
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("capture.std");
+    auto pick = [&](const QString& file) {
+        m_answer = [file](QDialog& d) {
+            auto* f = qobject_cast<QFileDialog*>(&d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->selectFile(file);
+            return int(QDialog::Accepted);
+        };
+    };
+    pick(path);
+    m_sim.clearLog();
+    dlg->OnSaveTraceFile();
+    const auto log = m_sim.log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].address, 0xC800);
+    EXPECT_EQ(log[0].count, 8);
+    EXPECT_EQ(log[1].address, 0xC000);
+    EXPECT_EQ(log[2].address, 0xC811);
+    EXPECT_EQ(log[2].count, 11);
+    TraceFileContent saved;
+    std::string err;
+    ASSERT_EQ(ReadTraceFile(path.toStdString(), 0x101, saved, err), TraceFileResult::Ok) << err;
+    EXPECT_EQ(saved.servoType, "KD2-01A");
+    EXPECT_EQ(saved.motorType, "KM-01A30B-A24");
+    EXPECT_EQ(saved.data[0].size(), 1000u);
+
+    // Show something else, then load the file back.
+    {
+        CommLock::Guard guard(m_lock);
+        dlg->m_settings.TraceData1 = 0x04;
+    }
+    dlg->m_pPicture->m_vecValues[0].clear();
+    dlg->OnOpenTraceFile();
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_EQ(dlg->m_settings.TraceData1, 0x01);
+    EXPECT_TRUE(dlg->m_vecData1.empty()) << "a loaded file lives in the picture only";
+    ASSERT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size());
+    for (size_t k = 0; k < shown.size(); ++k)
+        EXPECT_NEAR(dlg->m_pPicture->m_vecValues[0][k], shown[k], 1e-6);
+
+    const QString damaged = dir.filePath("damaged.std");
+    {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() / 2);
+        std::ofstream(damaged.toStdString(), std::ios::binary) << bytes;
+    }
+    pick(damaged);
+    dlg->OnOpenTraceFile();
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find(damaged.toStdString()), std::string::npos) << m_messages.texts()[0];
+    EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size()) << "the picture keeps what it showed";
+}

@@ -1,0 +1,252 @@
+// The trace file: its exact bytes, a round trip in both precisions, the model-code rule, and each broken
+// field of a damaged file with the message that names it.
+#include "app/shell/Globals.h"
+#include "trace/TraceFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+TraceFileContent Content() {
+    TraceFileContent c;
+    c.dateTime = "202405061230";
+    c.servoType = "KD2-01A";
+    c.servoId = 0x101;
+    c.motorType = "KM-01A30B-A24";
+    c.colors = {0x0000FF, 0x00FF00, 0xC08000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
+    return c;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+class TraceFileTest : public testing::Test {
+protected:
+    void SetUp() override { g_strLanguage = "English"; }
+    void TearDown() override { g_strLanguage = "Chinese"; }
+};
+
+} // namespace
+
+TEST_F(TraceFileTest, WritesTheHeaderAndCountsByteForByte) {
+    TraceFileContent c = Content();
+    c.settings.TriggerCondition = 1;
+    c.settings.PriTrigger = 20;
+    c.settings.TriggerA = 0x101F;
+    c.settings.TriggerA_Level = -5;
+    const std::string expected =
+        "FileType, Trace Data File\r\n"
+        "DateTime, 202405061230\r\n"
+        "SERVO-TYPE, KD2-01A\r\n"
+        "SERVO-ID, 0x101\r\n"
+        "MOTOR-TYPE, KM-01A30B-A24\r\n"
+        "DataLength, 1\r\n"
+        "255,0,0\r\n"
+        "0,255,0\r\n"
+        "0,128,192\r\n"
+        "255,255,0\r\n"
+        "255,0,255\r\n"
+        "0,255,255\r\n"
+        "SamplingCycle,125\r\n"
+        "DataSize,1000\r\n"
+        "TraceData1,0\r\nTraceData2,0\r\nTraceData3,0\r\n"
+        "TraceIO1,0\r\nTraceIO2,0\r\nTraceIO3,0\r\n"
+        "TriggerCondition,1\r\n"
+        "PriTrigger,20\r\n"
+        "TriggerA_Target,16\r\nTriggerA_Level,-5\r\nTriggerA_EdgeType,31\r\n"
+        "TriggerB_Target,0\r\nTriggerB_Level,0\r\nTriggerB_EdgeType,0\r\n"
+        "DataTrace1-TraceSize,0\r\nDataTrace2-TraceSize,0\r\nDataTrace3-TraceSize,0\r\n"
+        "I/Otrace1-TraceSize,0\r\nI/Otrace2-TraceSize,0\r\nI/Otrace3-TraceSize,0\r\n";
+    EXPECT_EQ(FormatTraceFile(c), expected);
+}
+
+TEST_F(TraceFileTest, RoundTripKeepsSettingsColoursAndSamplesInBothPrecisions) {
+    for (int hp : {0, 1}) {
+        TraceFileContent c = Content();
+        c.settings = {
+            3,   hp,  hp ? 0x81 : 0x01, 0, hp ? 0x83 : 0x06, 0x29, 0, 0x46, 30, 2, 0x001F, 100, 0x1F, 0x124F,
+            -40, 0x4F};
+        c.colors[4] = 0x123456;
+        const int n = hp ? 500 : 1000;
+        for (int i = 0; i < n; ++i) {
+            c.data[0].push_back(i * 0.001234 - 3.5);
+            c.data[2].push_back(-i * 1000.25);
+            c.io[0].push_back(i % 3 == 0);
+            c.io[2].push_back(i % 2);
+        }
+        c.data[1] = {1, 2, 3}; // Data2 is off: its samples are not written
+        const std::string bytes = FormatTraceFile(c);
+        EXPECT_NE(bytes.find(hp ? "DataLength, 2\r\n" : "DataLength, 1\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find(hp ? "DataSize,500\r\n" : "DataSize,1000\r\n"), std::string::npos);
+
+        TraceFileContent back;
+        std::string err;
+        ASSERT_EQ(ParseTraceFile(bytes, 0x101, back, err), TraceFileResult::Ok) << err;
+        EXPECT_EQ(back.settings, c.settings);
+        EXPECT_EQ(back.colors, c.colors);
+        ASSERT_EQ(back.data[0].size(), static_cast<size_t>(n));
+        EXPECT_TRUE(back.data[1].empty());
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(back.data[0][i], c.data[0][i], 5e-7);
+            EXPECT_DOUBLE_EQ(back.data[2][i], c.data[2][i]);
+        }
+        EXPECT_EQ(back.io[0], c.io[0]);
+        EXPECT_EQ(back.io[2], c.io[2]);
+    }
+}
+
+TEST_F(TraceFileTest, ChannelWritesWhatItHasUpToACaptureAndTheCountSaysSo) {
+    TraceFileContent c = Content();
+    c.settings.TraceData1 = 1;
+    c.settings.TraceIO1 = 2;
+    c.data[0].assign(1200, 1.5);
+    c.io[0].assign(300, 1);
+    TraceFileContent back;
+    std::string err;
+    ASSERT_EQ(ParseTraceFile(FormatTraceFile(c), 0x101, back, err), TraceFileResult::Ok) << err;
+    EXPECT_EQ(back.data[0].size(), 1000u);
+    EXPECT_EQ(back.io[0].size(), 300u);
+    EXPECT_NE(FormatTraceFile(c).find("1.500000\r\n"), std::string::npos);
+}
+
+TEST_F(TraceFileTest, ReaderTakesLfLinesColoursModulo256AndTruncatedCycles) {
+    std::vector<std::string> lines = Lines(FormatTraceFile(Content()));
+    for (std::string& l : lines)
+        l.erase(l.find_last_not_of('\r') + 1);
+    lines[6] = "300,0,-1";
+    lines[12] = "SamplingCycle,300";
+    TraceFileContent back;
+    std::string err;
+    ASSERT_EQ(ParseTraceFile(Join(lines), 0x101, back, err), TraceFileResult::Ok) << err;
+    EXPECT_EQ(back.colors[0], 44u | 255u << 16);
+    EXPECT_EQ(back.settings.SamplingCycle, 2);
+}
+
+TEST_F(TraceFileTest, ServoIdIsHexWithItsPrefixOrForSmallDecimals) {
+    const std::pair<const char*, int> cases[] = {
+        {"0x101", 0x101}, {" 0x204", 0x204}, {"1234", 1234}, {" 99", 0x99}, {"", 0}, {"abc", 0}, {"  0x1", 0},
+    };
+    for (const auto& [text, code] : cases)
+        EXPECT_EQ(ParseTraceServoId(text), code) << "'" << text << "'";
+}
+
+TEST_F(TraceFileTest, FileOfAnotherDriveModelOrAnEmptyFileIsRefused) {
+    TraceFileContent c = Content();
+    c.servoId = 0x204;
+    TraceFileContent back;
+    std::string err;
+    EXPECT_EQ(ParseTraceFile(FormatTraceFile(c), 0x101, back, err), TraceFileResult::ServoMismatch);
+    EXPECT_EQ(err, "文件中伺服ID与当前型号不符!");
+    EXPECT_EQ(ParseTraceFile("", 0x101, back, err), TraceFileResult::ServoMismatch);
+}
+
+TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
+    TraceFileContent c = Content();
+    c.settings.TraceData1 = 1;
+    c.settings.TraceIO1 = 0x29;
+    c.data[0] = {1.0, 2.0};
+    c.io[0] = {0, 1};
+    const std::vector<std::string> good = Lines(FormatTraceFile(c));
+    ASSERT_EQ(good.size(), 38u);
+    struct Case {
+        int line; // 1-based; 0 cuts the file after `keep` lines
+        const char* text;
+        size_t keep;
+        const char* message;
+    } const cases[] = {
+        {6, "DataLength, x", 0, "line 6 (DataLength) is not a whole number"},
+        {6, "DataLength, 3", 0, "line 6 (DataLength) is out of range"},
+        {9, "0,128", 0, "line 9 (Data3 colour) is not \"red,green,blue\""},
+        {13, "SamplingCycle,100", 0, "line 13 (SamplingCycle) is out of range"},
+        {15, "TraceData1,one", 0, "line 15 (TraceData1) is not a whole number"},
+        {22, "PriTrigger,101", 0, "line 22 (PriTrigger) is out of range"},
+        {23, "TriggerA_Target,256", 0, "line 23 (TriggerA_Target) is out of range"},
+        {29, "DataTrace1-TraceSize,1001", 0, "line 29 (DataTrace1-TraceSize) is out of range"},
+        {30, "abc", 0, "line 30 (DataTrace1-TraceSize 1) is not a number"},
+        {31, "nan", 0, "line 31 (DataTrace1-TraceSize 2) is not a number"},
+        {0, "", 35, "line 36 (I/Otrace1-TraceSize 2) is missing"},
+        {0, "", 20, "line 21 (TriggerCondition) is missing"},
+        {0, "", 4, "line 5 (MOTOR-TYPE) is missing"},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> lines = good;
+        if (k.line)
+            lines[k.line - 1] = std::string(k.text) + "\r";
+        else
+            lines.resize(k.keep);
+        TraceFileContent back;
+        back.settings.SamplingCycle = 77;
+        std::string err;
+        EXPECT_EQ(ParseTraceFile(Join(lines), 0x101, back, err), TraceFileResult::Damaged) << k.message;
+        EXPECT_EQ(err, k.message);
+        EXPECT_EQ(back.settings.SamplingCycle, 77) << "nothing of a damaged file is handed out";
+    }
+}
+
+TEST_F(TraceFileTest, HighPrecisionCountsStopAtFiveHundred) {
+    TraceFileContent c = Content();
+    c.settings.HighPrecision = 1;
+    c.settings.TraceData2 = 0x82;
+    c.data[1].assign(500, 0.0);
+    std::string bytes = FormatTraceFile(c);
+    const std::string count = "DataTrace2-TraceSize,500\r\n";
+    const size_t at = bytes.find(count);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, count.size(), "DataTrace2-TraceSize,501\r\n");
+    bytes.insert(bytes.find("DataTrace3-TraceSize"), "0.000000\r\n");
+    TraceFileContent back;
+    std::string err;
+    EXPECT_EQ(ParseTraceFile(bytes, 0x101, back, err), TraceFileResult::Damaged);
+    EXPECT_EQ(err, "line 30 (DataTrace2-TraceSize) is out of range");
+}
+
+TEST_F(TraceFileTest, WriteReplacesTheFileWholeAndFailuresNameTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("capture.std").toStdString();
+    {
+        std::ofstream old(path);
+        old << "old contents";
+    }
+    TraceFileContent c = Content();
+    c.settings.TraceData1 = 1;
+    c.data[0] = {0.25};
+    std::string err;
+    ASSERT_TRUE(WriteTraceFile(path, c, err)) << err;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), FormatTraceFile(c));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+
+    TraceFileContent back;
+    ASSERT_EQ(ReadTraceFile(path, 0x101, back, err), TraceFileResult::Ok) << err;
+    EXPECT_EQ(back.data[0], std::vector<double>{0.25});
+
+    const std::string missing = dir.filePath("no/such/folder/x.std").toStdString();
+    EXPECT_FALSE(WriteTraceFile(missing, c, err));
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
+    EXPECT_EQ(ReadTraceFile(missing, 0x101, back, err), TraceFileResult::CannotOpen);
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "FileType, Trace Data File\r\n\r\n\r\nSERVO-ID, 0x101\r\n";
+    EXPECT_EQ(ReadTraceFile(path, 0x101, back, err), TraceFileResult::Damaged);
+    EXPECT_EQ(err, "The trace file \"" + path + "\" is damaged: line 5 (MOTOR-TYPE) is missing");
+}

@@ -2,10 +2,9 @@
 
 #include "link/ModbusLink.h"
 #include "motor/MotorLanguage.h"
-#include "motor/MotorUnlocked.h"
+#include "motor/MotorExchange.h"
 
 #include <cstdio>
-#include <optional>
 
 namespace MotorDetection {
 namespace {
@@ -261,9 +260,7 @@ void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode) {
 }
 
 int ProbeInchingFunction() {
-    std::optional<CommLock::Guard> hold;
-    if (g_hCommMutex)
-        hold.emplace(*g_hCommMutex);
+    const ExchangeHold hold;
     if (!Write(kRegFunction, kFunctionInching, "0x10807", MsgIcon::Error))
         return 0;
     Write(kRegFunction, 0, "0x10808", MsgIcon::Error);

@@ -1,17 +1,15 @@
 #include "motor/MotorDriveIo.h"
+#include "motor/MotorExchange.h"
 
 #include "link/ModbusLink.h"
 #include "textconv/textconv.h"
 
 #include <cstring>
-#include <optional>
 
 namespace MotorDriveIo {
 
 int ReadMotorParameters(MotorParamValues& values) {
-    std::optional<CommLock::Guard> hold;
-    if (g_hCommMutex)
-        hold.emplace(*g_hCommMutex);
+    const ExchangeHold hold;
     for (int row = 0; row < kMotorParamCount; ++row) {
         uint16_t word = 0;
         const int rc = ReadRegisters(MotorParamAddress(row), 1, &word);

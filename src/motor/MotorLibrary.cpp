@@ -303,27 +303,29 @@ SeriesFile ReadSeriesFile(const std::string& path) {
     return result;
 }
 
-bool WriteFileLine(const std::string& path, int n, const std::string& text, std::string& errText) {
+int WriteFileLine(const std::string& path, int n, const std::string& text, std::string& errText) {
     std::vector<std::string> lines;
     std::error_code ec;
     if (fs::exists(path, ec)) {
         std::string bytes;
         if (!ParaFile::ReadWholeFile(path, bytes, errText))
-            return false;
+            return 0;
         lines = SplitLines(bytes);
     }
     for (size_t i = lines.size(); i < static_cast<size_t>(kHeaderLines); ++i)
         lines.push_back(kHeader[i]);
-    if (n > kHeaderLines && static_cast<size_t>(n) <= lines.size())
+    if (n > kHeaderLines && static_cast<size_t>(n) <= lines.size()) {
         lines[n - 1] = text;
-    else
+    } else {
         lines.push_back(text);
+        n = static_cast<int>(lines.size());
+    }
     std::string out;
     for (const std::string& line : lines)
         out += line + "\r\n";
     std::error_code dirError;
     fs::create_directories(fs::path(path).parent_path(), dirError);
-    return ParaFile::WriteFileAtomically(path, out, errText);
+    return ParaFile::WriteFileAtomically(path, out, errText) ? n : 0;
 }
 
 } // namespace MotorLibrary

@@ -45,10 +45,10 @@ struct SeriesFile {
 // are not motors, give a problem naming the file (the good lines are still listed, and nothing is changed).
 SeriesFile ReadSeriesFile(const std::string& path);
 
-// Puts the line at line number n (from 1) of the file, or after its last line when it is shorter, keeping
-// every other line; a file with fewer than ten lines is given its header first, so the motor lands where a
-// reader looks. Written to a temporary file and renamed over the old one. False with a message naming the
-// file; the file is then as it was.
-bool WriteFileLine(const std::string& path, int n, const std::string& line, std::string& errText);
+// Puts the line at line number n (from 1) of the file when that is a motor line of the file, or else after
+// its last line, keeping every other line; a file with fewer than ten lines is given its header first, so
+// the motor lands where a reader looks. Written to a temporary file and renamed over the old one. Returns
+// the line number the line now has, or 0 with a message naming the file (the file is then as it was).
+int WriteFileLine(const std::string& path, int n, const std::string& line, std::string& errText);
 
 } // namespace MotorLibrary

@@ -139,10 +139,10 @@ TEST_F(LibraryTest, WritingReplacesOrAppendsAndKeepsEveryOtherLine) {
     WriteAll(file, TenHeaderLines() + l1 + "\r\n" + l2 + "\r\n" + l3 + "\r\n");
     std::string err;
     const std::string changed = FormatMotorLine(Motor("U3", 333, 3));
-    ASSERT_TRUE(WriteFileLine(file, 13, changed, err)) << err;
+    ASSERT_EQ(WriteFileLine(file, 13, changed, err), 13) << err;
     EXPECT_EQ(ReadAll(file), TenHeaderLines() + l1 + "\r\n" + l2 + "\r\n" + changed + "\r\n");
     const std::string added = FormatMotorLine(Motor("U4", 400, 4));
-    ASSERT_TRUE(WriteFileLine(file, 0, added, err)) << err;
+    ASSERT_EQ(WriteFileLine(file, 0, added, err), 14) << err;
     EXPECT_EQ(ReadAll(file),
               TenHeaderLines() + l1 + "\r\n" + l2 + "\r\n" + changed + "\r\n" + added + "\r\n");
     EXPECT_EQ(ReadSeriesFile(file).motors.size(), 4u);
@@ -151,7 +151,7 @@ TEST_F(LibraryTest, WritingReplacesOrAppendsAndKeepsEveryOtherLine) {
 TEST_F(LibraryTest, ANewUserFileGetsItsHeaderSoTheMotorIsListed) {
     const std::string file = path("sub/UserMotorlib.csv");
     std::string err;
-    ASSERT_TRUE(WriteFileLine(file, 11, FormatMotorLine(Motor("N1", 100, 1)), err)) << err;
+    ASSERT_EQ(WriteFileLine(file, 0, FormatMotorLine(Motor("N1", 100, 1)), err), 11) << err;
     const SeriesFile s = ReadSeriesFile(file);
     ASSERT_EQ(s.motors.size(), 1u);
     EXPECT_EQ(s.motors[0].m_strModel, "N1");
@@ -162,7 +162,7 @@ TEST_F(LibraryTest, AFailedWriteNamesTheFile) {
     WriteAll(path("plain"), "");
     const std::string file = path("plain/UserMotorlib.csv");
     std::string err;
-    EXPECT_FALSE(WriteFileLine(file, 0, FormatMotorLine(Motor("L", 2, 2)), err));
+    EXPECT_EQ(WriteFileLine(file, 0, FormatMotorLine(Motor("L", 2, 2)), err), 0);
     EXPECT_NE(err.find(file), std::string::npos) << err;
 }
 
@@ -176,7 +176,7 @@ TEST_F(LibraryTest, AFailedWriteKeepsTheFile) {
     WriteAll(file, before);
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     std::string err;
-    EXPECT_FALSE(WriteFileLine(file, 0, FormatMotorLine(Motor("L", 2, 2)), err));
+    EXPECT_EQ(WriteFileLine(file, 0, FormatMotorLine(Motor("L", 2, 2)), err), 0);
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_NE(err.find(file), std::string::npos) << err;
     EXPECT_EQ(ReadAll(file), before);

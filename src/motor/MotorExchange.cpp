@@ -1,9 +1,19 @@
-#include "motor/MotorUnlocked.h"
+#include "motor/MotorExchange.h"
 
 #include "link/ModbusLink.h"
 #include "platform/GuiThread.h"
 
 #include <optional>
+
+ExchangeHold::ExchangeHold() : m_lock(g_hCommMutex) {
+    if (m_lock)
+        m_lock->lock();
+}
+
+ExchangeHold::~ExchangeHold() {
+    if (m_lock)
+        m_lock->unlock();
+}
 
 int ShowMessageUnlocked(const std::string& text, MsgIcon icon) {
     std::optional<CommLock::UnlockAll> release;

@@ -2,6 +2,7 @@
 
 #include "drivesim/AlarmBehaviours.h"
 #include "drivesim/RealtimeBehaviours.h"
+#include "drivesim/TestRunBehaviours.h"
 #include "drivesim/TraceBehaviours.h"
 
 namespace {
@@ -38,5 +39,6 @@ void InstallBasicBehaviours(SimSlave& slave) {
             SetServo(s, false);
         }
     });
+    InstallTestRunBehaviours(slave);
     InstallTraceBehaviours(slave);
 }

@@ -385,6 +385,9 @@ void DriveSim::handleFrame(const std::vector<uint8_t>& frame, Clock::time_point 
             fault = nextFault(req.slave);
         }
     }
+    // A restarting drive hears nothing.
+    if (slave && slave->isSilent())
+        fault = SimFault::noReply();
     if (!slave) {
         req.outcome = SimRequest::Outcome::Absent;
         addLog(std::move(req));

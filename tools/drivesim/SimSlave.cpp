@@ -108,6 +108,44 @@ void SimSlave::onWrite(int addr, WriteHook hook) {
         m_hooks.erase(addr & 0xFFFF);
 }
 
+SimSlave::WriteHook SimSlave::writeHook(int addr) const {
+    std::lock_guard lk(m_mutex);
+    auto it = m_hooks.find(addr & 0xFFFF);
+    return it == m_hooks.end() ? WriteHook{} : it->second;
+}
+
+void SimSlave::setLater(int addr, uint16_t value, std::chrono::milliseconds delay) {
+    std::lock_guard lk(m_mutex);
+    m_later[addr & 0xFFFF] = {std::chrono::steady_clock::now() + delay, value};
+}
+
+void SimSlave::cancelLater(int addr) {
+    std::lock_guard lk(m_mutex);
+    m_later.erase(addr & 0xFFFF);
+}
+
+void SimSlave::goSilent(std::chrono::milliseconds duration) {
+    std::lock_guard lk(m_mutex);
+    m_silentUntil = std::chrono::steady_clock::now() + duration;
+}
+
+bool SimSlave::isSilent() const {
+    std::lock_guard lk(m_mutex);
+    return std::chrono::steady_clock::now() < m_silentUntil;
+}
+
+void SimSlave::applyDueLocked() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = m_later.begin(); it != m_later.end();) {
+        if (it->second.first <= now) {
+            m_regs[it->first] = it->second.second;
+            it = m_later.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void SimSlave::onRead(int addr, ReadHook hook) {
     std::lock_guard lk(m_mutex);
     if (hook)
@@ -129,6 +167,7 @@ std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
         hook(*this, reg);
     {
         std::lock_guard lk(m_mutex);
+        applyDueLocked();
         const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_epoch).count();
         for (const auto& [reg, m] : m_moving) {
             if (reg < addr || reg >= addr + count)
@@ -144,6 +183,10 @@ std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
 }
 
 void SimSlave::writeFromBus(int addr, const std::vector<uint16_t>& values) {
+    {
+        std::lock_guard lk(m_mutex);
+        applyDueLocked();
+    }
     set(addr, values);
     for (size_t i = 0; i < values.size(); ++i) {
         WriteHook hook;

@@ -57,6 +57,18 @@ public:
 
     // Installs (or, with an empty hook, removes) the behaviour of a write to addr.
     void onWrite(int addr, WriteHook hook);
+    // The behaviour installed for addr (empty when none), so that a later behaviour can build on it.
+    WriteHook writeHook(int addr) const;
+
+    // Sets a register once `delay` has passed: the change shows from the first bus request after that. A
+    // later call for the same register replaces a pending one; cancelLater drops it.
+    void setLater(int addr, uint16_t value, std::chrono::milliseconds delay);
+    void cancelLater(int addr);
+
+    // The drive restarts: it answers no request for `duration`.
+    void goSilent(std::chrono::milliseconds duration);
+    bool isSilent() const;
+
     // Installs (or, with an empty hook, removes) the behaviour of a read that covers addr.
     void onRead(int addr, ReadHook hook);
 
@@ -65,6 +77,8 @@ public:
     void writeFromBus(int addr, const std::vector<uint16_t>& values);
 
 private:
+    void applyDueLocked();
+
     struct Motion {
         int centre;
         int amplitude;
@@ -80,4 +94,6 @@ private:
     std::map<int, WriteHook> m_hooks;
     std::map<int, ReadHook> m_readHooks;
     std::atomic<bool> m_neverComplete{false};
+    std::map<int, std::pair<std::chrono::steady_clock::time_point, uint16_t>> m_later;
+    std::chrono::steady_clock::time_point m_silentUntil{};
 };

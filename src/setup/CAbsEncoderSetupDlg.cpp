@@ -1,0 +1,102 @@
+#include "setup/CAbsEncoderSetupDlg.h"
+
+#include "app/shell/Globals.h"
+#include "model/CVemraAlarmManager.h"
+#include "setup/AbsEncoderSetup.h"
+#include "setup/CAbsEncoderVerifyDlg.h"
+#include "setup/SetupBitmaps.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+namespace {
+constexpr int kAlarmEdit = 1218;
+constexpr int kExecute = 1219;
+
+const DlgTemplate kTemplate{
+    CAbsEncoderSetupDlg::IDD,
+    275,
+    174,
+    "",
+    {
+        {-1, CtlKind::Static, 17, 12, 250, 8, "Perform absolute setup the following circumstances:"},
+        {-1, CtlKind::Static, 17, 24, 250, 8, "  1. At first start-up of the machine"},
+        {-1, CtlKind::Static, 17, 36, 250, 8, "  2. When an \"Encoder backup alarm\" has been generated"},
+        {-1, CtlKind::Static, 17, 48, 250, 16,
+         "  3. After the zodavivov power has been turned OFF and the encoder cable removed"},
+        {-1, CtlKind::Static, 17, 70, 250, 24,
+         "Absolute encoder setup can only be performed with the Restart power after setup processing is "
+         "complete."},
+        {1217, CtlKind::Static, 17, 105, 40, 8, "Static"},
+        {kAlarmEdit, CtlKind::ReadOnlyEdit, 59, 103, 201, 14},
+        {kExecute, CtlKind::Button, 107, 121, 48, 43},
+    }};
+} // namespace
+
+CAbsEncoderSetupDlg::CAbsEncoderSetupDlg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_btnExecute(itemAs<QPushButton>(kExecute)),
+      m_editAlarm(itemAs<QLineEdit>(kAlarmEdit)) {
+    for (QLabel* label : findChildren<QLabel*>())
+        label->setWordWrap(true);
+    m_editAlarm->setEnabled(false);
+    m_btnExecute->setFlat(true);
+    connect(m_btnExecute, &QPushButton::clicked, this, &CAbsEncoderSetupDlg::OnExecute);
+}
+
+bool CAbsEncoderSetupDlg::OnInitDialog() {
+    std::string err;
+    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        hold.reset();
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    CreateDefaultDlgFont(&m_font);
+    m_font.setPointSizeF(m_font.pointSizeF() + 1);
+    m_btnExecute->setFont(m_font);
+    SetBitmap(m_btnExecute, Bmp::kToDrive);
+
+    uint16_t code = 0;
+    if (auto failure = AbsEncoderSetup::ReadCurrentAlarm(&code)) {
+        ReportStep(failure);
+        return false;
+    }
+    if (code != 0 && !CVemraAlarmManager::GetInstance()) {
+        hold.reset();
+        ShowMessage("报警管理器为空!", MsgIcon::Error);
+        return false;
+    }
+    bool known = true;
+    m_strAlarm = QString::fromStdString(AbsEncoderSetup::AlarmText(code, &known));
+    hold.reset();
+    if (!known)
+        ShowMessage("报警管理器中未找到报警信息!", MsgIcon::Error);
+    m_editAlarm->setText(m_strAlarm);
+    return true;
+}
+
+void CAbsEncoderSetupDlg::OnExecute() {
+    CAbsEncoderVerifyDlg verify;
+    if (SetupDialog::RunModal(verify) != QDialog::Accepted)
+        return;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        bool timedOut = false;
+        if (auto failure = AbsEncoderSetup::Run(AbsEncoderSetup::kFinishLimit, &timedOut)) {
+            ReportStep(failure);
+            return;
+        }
+        if (timedOut) {
+            CommLock::UnlockAll release(*g_hCommMutex);
+            ShowMessage(
+                Tr("绝对编码器重置未在10秒内结束，请检查驱动器(0x2001)!",
+                   "The absolute encoder setup did not finish within 10 s. Please check the drive(0x2001)!"),
+                MsgIcon::Error);
+            return;
+        }
+    }
+    ShowMessage("绝对编码器重置完成!", MsgIcon::Warning);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The absolute encoder setup: shows the drive's current alarm and, after a second confirmation, resets the
+// multiturn count of the serial absolute encoder and clears its alarms through the drive's setup function.
+// The exchange lock is held over the whole setup, the wait for the drive included.
+
+#include "setup/SetupDialog.h"
+
+#include <QFont>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+class CAbsEncoderSetupDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 226;
+    explicit CAbsEncoderSetupDlg(QWidget* parent = nullptr);
+
+    // The execute button.
+    void OnExecute();
+
+    QString m_strAlarm;
+    QPushButton* m_btnExecute;
+    QLineEdit* m_editAlarm;
+    QFont m_font;
+
+protected:
+    bool OnInitDialog() override;
+};

@@ -1,0 +1,161 @@
+#include "setup/CAxisNameSetUp.h"
+
+#include "app/shell/Globals.h"
+#include "setup/CAxisNameUpdDlg.h"
+#include "setup/DriveSteps.h"
+#include "setup/DriveText.h"
+#include "setup/SetupBitmaps.h"
+#include "uitext/DlgTexts.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <optional>
+
+namespace {
+constexpr int kList = 1199;
+constexpr int kWrite = 1200;
+constexpr int kIdentity = 0xC000;
+constexpr int kIdentityRegs = 8;
+constexpr int kAxisName = 0x3000;
+constexpr int kAxisNameRegs = 16;
+
+const DlgTemplate kTemplate{CAxisNameSetUp::IDD,
+                            315,
+                            145,
+                            "",
+                            {
+                                {1197, CtlKind::Static, 8, 9, 285, 8},
+                                {kList, CtlKind::ListCtrl, 7, 22, 301, 70},
+                                {kWrite, CtlKind::Button, 137, 94, 51, 44},
+                            }};
+
+// The boxes of this dialog: English ones captioned "Message", Chinese ones with the default caption.
+void Say(const char* chinese, const char* english, MsgIcon chineseIcon = MsgIcon::Warning) {
+    if (IsEnglish())
+        ShowMessage(english, MsgIcon::Warning, MsgButtons::Ok, "Message");
+    else
+        ShowMessage(chinese, chineseIcon);
+}
+
+// The read sites report a timeout and an unsupported request with the error icon, anything else with the
+// exclamation mark.
+void ReportRead(StepResult failure) {
+    const int r = failure->result;
+    failure->report.icon = r == kLinkFailed || r == EMBBADEXC ? MsgIcon::Error : MsgIcon::Warning;
+    ReportStep(failure);
+}
+} // namespace
+
+CAxisNameSetUp::CAxisNameSetUp(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
+      m_list(itemAs<QTreeWidget>(kList)) {
+    m_btnWrite->setFlat(true);
+    m_list->viewport()->installEventFilter(this);
+    connect(m_btnWrite, &QPushButton::clicked, this, &CAxisNameSetUp::OnWrite);
+    connect(m_list, &QTreeWidget::itemChanged, this, &CAxisNameSetUp::OnItemChangedList);
+}
+
+bool CAxisNameSetUp::OnInitDialog() {
+    std::string err;
+    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        hold.reset();
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SetBitmap(m_btnWrite, Bmp::kToDrive);
+    CreateDefaultDlgFont(&m_font);
+    m_list->setFont(m_font);
+    m_btnWrite->setFont(m_font);
+
+    uint16_t identity[kIdentityRegs] = {};
+    if (auto failure = ReadStep(kIdentity, kIdentityRegs, identity, "0x202D", {})) {
+        ReportRead(failure);
+        m_btnWrite->setEnabled(false);
+        m_list->setEnabled(false);
+        return false;
+    }
+    m_strAxisLabel =
+        "AXIS#00:" + QString::fromStdString(DriveTextFromBytes(HighFirstBytes(identity, kIdentityRegs)));
+    uint16_t name[kAxisNameRegs] = {};
+    if (auto failure = ReadStep(kAxisName, kAxisNameRegs, name, "0x202E", {})) {
+        ReportRead(failure);
+        m_btnWrite->setEnabled(false);
+        return false;
+    }
+    m_strAxisName = QString::fromStdString(DriveTextFromBytes(HighFirstBytes(name, kAxisNameRegs)));
+    RefreshList();
+    return true;
+}
+
+QTreeWidgetItem* CAxisNameSetUp::Row() {
+    if (m_list->topLevelItemCount() == 0)
+        m_list->addTopLevelItem(new QTreeWidgetItem);
+    QTreeWidgetItem* row = m_list->topLevelItem(0);
+    if (!(row->flags() & Qt::ItemIsUserCheckable)) {
+        const QSignalBlocker quiet(m_list);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, Qt::Unchecked);
+    }
+    return row;
+}
+
+void CAxisNameSetUp::RefreshList() {
+    if (m_list->columnCount() < 3)
+        m_list->setColumnCount(3);
+    QTreeWidgetItem* row = Row();
+    const QSignalBlocker quiet(m_list);
+    row->setText(1, m_strAxisLabel);
+    row->setText(2, m_strAxisName);
+}
+
+bool CAxisNameSetUp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        OnDblClkList();
+        return true;
+    }
+    return SetupDialog::eventFilter(watched, event);
+}
+
+void CAxisNameSetUp::OnDblClkList() {
+    CAxisNameUpdDlg edit;
+    edit.m_strName = m_strAxisName;
+    if (SetupDialog::RunModal(edit) != QDialog::Accepted)
+        return;
+    if (edit.m_strName == m_strAxisName) {
+        m_btnWrite->setEnabled(false);
+        Say("新名称与旧名称相同!", "Please choose a different AXIS name!", MsgIcon::Error);
+        return;
+    }
+    m_btnWrite->setEnabled(true);
+    m_strAxisName = edit.m_strName;
+    RefreshList();
+}
+
+void CAxisNameSetUp::OnItemChangedList(QTreeWidgetItem* item, int column) {
+    if (column != 0 || item->checkState(0) == m_lastCheck)
+        return;
+    m_lastCheck = item->checkState(0);
+    m_nSelectedRow = m_lastCheck == Qt::Unchecked ? -1 : m_list->indexOfTopLevelItem(item);
+}
+
+void CAxisNameSetUp::OnWrite() {
+    if (m_nSelectedRow < 0) {
+        Say("请选中你要写入的轴名称!", "Please select the item from above list!");
+        return;
+    }
+    const std::vector<uint16_t> words =
+        HighFirstWords(DriveTextBytes(m_strAxisName.toStdString(), 2 * kAxisNameRegs), kAxisNameRegs);
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        const int result = WriteRegisters(kAxisName, kAxisNameRegs, words.data());
+        if (result != 0) {
+            ReportLinkError(result, "0x0005", SiteReport(MsgIcon::Warning));
+            return;
+        }
+    }
+    Say("轴名称写入完成", "Axis name is written to Zodavivov!");
+}

@@ -1,0 +1,45 @@
+#include "setup/CAxisNameUpdDlg.h"
+
+#include "platform/MessageSink.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kEdit = 1201;
+
+const DlgTemplate kTemplate{CAxisNameUpdDlg::IDD,
+                            316,
+                            60,
+                            "",
+                            {
+                                {1202, CtlKind::Static, 14, 20, 41, 8},
+                                {kEdit, CtlKind::Edit, 67, 18, 242, 14},
+                                {1203, CtlKind::DefButton, 205, 39, 50, 14, "确定"},
+                                {1204, CtlKind::Button, 259, 39, 50, 14, "取消"},
+                            }};
+} // namespace
+
+CAxisNameUpdDlg::CAxisNameUpdDlg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_edit(itemAs<QLineEdit>(kEdit)) {
+    itemAs<QLabel>(1202)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(itemAs<QPushButton>(1203), &QPushButton::clicked, this, &QDialog::accept);
+    connect(itemAs<QPushButton>(1204), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool CAxisNameUpdDlg::OnInitDialog() {
+    m_edit->setText(m_strName);
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+void CAxisNameUpdDlg::accept() {
+    m_strName = m_edit->text();
+    SetupDialog::accept();
+}

@@ -1,0 +1,205 @@
+#include "setup/CMotorEeromAccessDlg.h"
+
+#include "app/shell/Globals.h"
+#include "platform/MessageSink.h"
+#include "setup/EepromImage.h"
+#include "setup/EepromTransfer.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+uint16_t g_wEepromImage[64] = {};
+
+namespace {
+constexpr int kList = 2405;
+constexpr int kSerialCur = 2408;
+constexpr int kSerialSet = 2409;
+constexpr int kModelCur = 2412;
+constexpr int kModelSet = 2414;
+constexpr int kProgress = 2417;
+constexpr int kUpload = 2416;
+constexpr int kDownload = 2354;
+
+const DlgTemplate kTemplate{CMotorEeromAccessDlg::IDD,
+                            429,
+                            256,
+                            "Encoder EEROM Area",
+                            {
+                                {-1, CtlKind::GroupBox, 14, 7, 209, 233, "Motor Data Area"},
+                                {kList, CtlKind::ListCtrl, 20, 18, 197, 216},
+                                {-1, CtlKind::GroupBox, 232, 7, 181, 69, "Motor Serial No Area"},
+                                {2407, CtlKind::Static, 238, 25, 50, 10, "当前值："},
+                                {kSerialCur, CtlKind::Edit, 292, 22, 115, 14},
+                                {2410, CtlKind::Static, 238, 49, 50, 10, "设定值："},
+                                {kSerialSet, CtlKind::Edit, 292, 46, 115, 14},
+                                {-1, CtlKind::GroupBox, 232, 87, 181, 69, "Motor Model Area"},
+                                {2413, CtlKind::Static, 238, 105, 50, 10, "当前值："},
+                                {kModelCur, CtlKind::Edit, 292, 102, 115, 14},
+                                {2415, CtlKind::Static, 238, 129, 50, 10, "设定值："},
+                                {kModelSet, CtlKind::Edit, 292, 126, 115, 14},
+                                {kProgress, CtlKind::Progress, 235, 172, 178, 9},
+                                {kUpload, CtlKind::Button, 255, 195, 52, 28, "上传"},
+                                {kDownload, CtlKind::Button, 341, 195, 52, 28, "下载"},
+                            }};
+
+const QColor kNumberBack(198, 198, 255);
+const QColor kGapBack(243, 243, 250);
+const QColor kChangedBack(108, 238, 108);
+
+QString WordText(uint16_t word) {
+    return QString::fromStdString(EepromImage::WordText(word));
+}
+} // namespace
+
+CMotorEeromAccessDlg::CMotorEeromAccessDlg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_listData(itemAs<QTreeWidget>(kList)),
+      m_progress(itemAs<QProgressBar>(kProgress)), m_editSerialCur(itemAs<QLineEdit>(kSerialCur)),
+      m_editSerialSet(itemAs<QLineEdit>(kSerialSet)), m_editModelCur(itemAs<QLineEdit>(kModelCur)),
+      m_editModelSet(itemAs<QLineEdit>(kModelSet)) {
+    for (int id : {2407, 2410, 2413, 2415})
+        itemAs<QLabel>(id)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_editSerialCur->setEnabled(false);
+    m_editModelCur->setEnabled(false);
+    connect(itemAs<QPushButton>(kUpload), &QPushButton::clicked, this, &CMotorEeromAccessDlg::OnUpload);
+    connect(itemAs<QPushButton>(kDownload), &QPushButton::clicked, this, &CMotorEeromAccessDlg::OnDownload);
+}
+
+bool CMotorEeromAccessDlg::OnInitDialog() {
+    m_listData->setAllColumnsShowFocus(true);
+    m_listData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_progress->setRange(0, 100);
+    m_progress->hide();
+
+    const bool english = IsEnglish();
+    const char* current = english ? "Current" : "当前值";
+    const char* soon = english ? "Soon" : "设定值";
+    m_listData->setHeaderLabels({"No.", current, soon, " ", "No.", current, soon});
+    m_listData->header()->setStretchLastSection(false);
+    m_listData->header()->setMinimumSectionSize(1);
+    const int widths[] = {35, 65, 65, 10, 35, 65, 65};
+    for (int c = 0; c < 7; ++c) {
+        m_listData->setColumnWidth(c, widths[c]);
+        m_listData->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    }
+    if (english) {
+        itemAs<QLabel>(2407)->setText("Current:");
+        itemAs<QLabel>(2413)->setText("Current:");
+        itemAs<QLabel>(2410)->setText("Soon:");
+        itemAs<QLabel>(2415)->setText("Soon:");
+        itemAs<QPushButton>(kDownload)->setText("Download");
+        itemAs<QPushButton>(kUpload)->setText("Upload");
+    }
+    for (int r = 0; r < kRows; ++r) {
+        auto* row = new QTreeWidgetItem(m_listData);
+        row->setText(0, QString::asprintf("%2d", 2 * r));
+        row->setText(2, WordText(m_wSetImage[r]));
+        row->setText(3, " ");
+        row->setText(4, QString::number(2 * r + 40));
+        row->setText(6, WordText(m_wSetImage[r + 20]));
+        for (int c = 0; c < 7; ++c)
+            row->setTextAlignment(c, Qt::AlignCenter);
+    }
+    Recolour();
+
+    UploadImage(g_wEepromImage);
+    LeaveFunction();
+    m_strSerialSet = m_strSerialCur;
+    m_editSerialSet->setText(m_strSerialSet);
+    m_editModelSet->setText(m_strModelSet);
+    return true;
+}
+
+int CMotorEeromAccessDlg::UploadImage(uint16_t* image) {
+    EepromTransfer::Status status = EepromTransfer::Status::Done;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        if (auto failure = EepromTransfer::Upload(image, &status)) {
+            ReportStep(failure);
+            return 0;
+        }
+    }
+    if (status != EepromTransfer::Status::Done) {
+        ShowMessage(Tr("读取编码器EEROM失败.", "Failed to read encoder EEROM."), MsgIcon::Error);
+        return 0;
+    }
+    ShowWords(image);
+    const bool texts = EepromImage::HasTexts(image);
+    m_strSerialCur = texts ? QString::fromStdString(EepromImage::SerialOf(image)) : QString();
+    m_strModelCur = texts ? QString::fromStdString(EepromImage::ModelOf(image)) : QString();
+    m_editSerialCur->setText(m_strSerialCur);
+    m_editModelCur->setText(m_strModelCur);
+    return 1;
+}
+
+int CMotorEeromAccessDlg::DownloadImage() {
+    EepromTransfer::Status status = EepromTransfer::Status::Done;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        m_progress->setValue(0);
+        m_progress->show();
+        // The bar is all the engineer sees of a write that may take many seconds, so it is painted as it
+        // moves; input stays blocked until the write has ended.
+        auto progress = [this](int percent) {
+            m_progress->setValue(percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        if (auto failure = EepromTransfer::Download(m_wSetImage, m_strSerialSet.toStdString(),
+                                                    m_strModelSet.toStdString(), progress, &status)) {
+            ReportStep(failure);
+            return 0;
+        }
+    }
+    if (status == EepromTransfer::Status::Failed) {
+        ShowMessage(Tr("写编码器EEROM失败.", "Failed to write encoder EEROM."), MsgIcon::Error);
+        return 0;
+    }
+    if (status == EepromTransfer::Status::Busy) {
+        ShowMessage(Tr("写取编码器EEROM失败.", "Failed to write encoder EEROM."), MsgIcon::Error);
+        return 0;
+    }
+    return 1;
+}
+
+void CMotorEeromAccessDlg::OnUpload() {
+    UploadImage(g_wEepromImage);
+    LeaveFunction();
+}
+
+void CMotorEeromAccessDlg::OnDownload() {
+    m_strSerialSet = m_editSerialSet->text();
+    m_strModelSet = m_editModelSet->text();
+    DownloadImage();
+    LeaveFunction();
+}
+
+void CMotorEeromAccessDlg::LeaveFunction() {
+    CommLock::Guard hold(*g_hCommMutex);
+    ReportStep(EepromTransfer::Leave());
+}
+
+void CMotorEeromAccessDlg::ShowWords(const uint16_t* image) {
+    for (int r = 0; r < kRows; ++r) {
+        QTreeWidgetItem* row = m_listData->topLevelItem(r);
+        row->setText(1, WordText(image[r]));
+        row->setText(5, WordText(image[r + 20]));
+    }
+    Recolour();
+}
+
+void CMotorEeromAccessDlg::Recolour() {
+    for (int r = 0; r < m_listData->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = m_listData->topLevelItem(r);
+        row->setBackground(0, kNumberBack);
+        row->setBackground(4, kNumberBack);
+        row->setBackground(3, kGapBack);
+        row->setBackground(1, Qt::white);
+        row->setBackground(5, Qt::white);
+        row->setBackground(2, row->text(2) == row->text(1) ? QColor(Qt::white) : kChangedBack);
+        row->setBackground(6, row->text(6) == row->text(5) ? QColor(Qt::white) : kChangedBack);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The motor data area of the encoder EEPROM: read through the drive when the dialog opens (and on Upload),
+// shown word by word beside the words an installation wants to store, and written with a serial number and a
+// motor model on Download. The exchange lock is held over each transfer, its waits included (up to about 2 s
+// for a read, 50 s for a write); the bar shows a write's progress.
+//
+// How the motor installation wizard runs it:
+//   CMotorEeromAccessDlg dlg;            // no parent
+//   std::copy(words, words + 40, dlg.m_wSetImage);
+//   dlg.m_strSerialSet.clear();           // replaced by the serial number read from the encoder
+//   dlg.m_strModelSet = modelText;
+//   SetupDialog::RunModal(dlg);           // the result carries nothing
+// Run it on the GUI thread without holding the exchange lock. What the engineer types into the two set
+// edits is what Download writes.
+
+#include "setup/SetupDialog.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QLineEdit;
+class QProgressBar;
+class QTreeWidget;
+
+// The last image read from the encoder (the dialog's only user).
+extern uint16_t g_wEepromImage[64];
+
+class CMotorEeromAccessDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 435;
+    static constexpr int kRows = 20;
+    explicit CMotorEeromAccessDlg(QWidget* parent = nullptr);
+
+    // Reads the 64 words into image and shows them; 1, or 0 after a failure that has been reported.
+    int UploadImage(uint16_t* image);
+    // Writes the set image, serial number and model; 1, or 0 after a failure that has been reported.
+    int DownloadImage();
+    void OnUpload();
+    void OnDownload();
+
+    QTreeWidget* m_listData;
+    uint16_t m_wSetImage[40] = {};
+    QString m_strSerialSet;
+    QString m_strModelSet;
+    QProgressBar* m_progress;
+    QString m_strSerialCur;
+    QString m_strModelCur;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    // Leaves the EEPROM function after a transfer, whatever its outcome.
+    void LeaveFunction();
+    void ShowWords(const uint16_t* image);
+    // A set cell is green where the write would change the word shown beside it.
+    void Recolour();
+
+    QLineEdit* m_editSerialCur;
+    QLineEdit* m_editSerialSet;
+    QLineEdit* m_editModelCur;
+    QLineEdit* m_editModelSet;
+};

@@ -1,0 +1,110 @@
+#include "setup/CResetDlg.h"
+
+#include "app/shell/FrameServices.h"
+#include "setup/DriveSteps.h"
+#include "setup/SetupBitmaps.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+int g_nResetTicks = 0;
+
+namespace {
+constexpr int kResetButton = 1209;
+constexpr int kProgress = 1210;
+constexpr uint16_t kFunctionSoftwareReset = 0x2006;
+
+const DlgTemplate kTemplate{
+    CResetDlg::IDD,
+    251,
+    149,
+    "",
+    {
+        {-1, CtlKind::Static, 19, 22, 177, 8, "The software reset function will be excuted."},
+        {-1, CtlKind::Static, 19, 32, 210, 21,
+         "The zodavivov will stop responding for approximately 5 seconds afte the function begins."},
+        {kResetButton, CtlKind::Button, 98, 60, 50, 45},
+        {kProgress, CtlKind::Progress, 17, 118, 218, 14},
+    }};
+} // namespace
+
+CResetDlg::CResetDlg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_btnReset(itemAs<QPushButton>(kResetButton)),
+      m_progress(itemAs<QProgressBar>(kProgress)) {
+    for (QLabel* label : findChildren<QLabel*>())
+        label->setWordWrap(true);
+    m_btnReset->setFlat(true);
+    m_progress->setTextVisible(false);
+    connect(m_btnReset, &QPushButton::clicked, this, &CResetDlg::OnReset);
+}
+
+bool CResetDlg::OnInitDialog() {
+    std::string err;
+    bool ok;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        ok = SetDlgCaptionFromXml(this, IDD, err) && SetDlgTextsFromXml(this, IDD, err);
+        if (ok) {
+            CreateDefaultDlgFont(&m_font);
+            m_btnReset->setFont(m_font);
+            SetBitmap(m_btnReset, Bmp::kPower);
+            m_progress->setRange(0, 100);
+            m_progress->setValue(0);
+        }
+    }
+    if (!ok)
+        ShowMessage(err, MsgIcon::Error);
+    return ok;
+}
+
+void CResetDlg::OnReset() {
+    CommLock::Guard hold(*g_hCommMutex);
+    const LinkErrorReport site = SiteReport(MsgIcon::None);
+    StepResult failure = WriteStep(DriveReg::kFunction, kFunctionSoftwareReset, "0x1119", site);
+    if (!failure)
+        failure = WriteStep(DriveReg::kCommand, 1, "0x111A", site);
+    if (failure) {
+        ReportStep(failure);
+        return;
+    }
+    // The drive is about to fall silent: no poll may try it meanwhile.
+    if (FrameServices* frame = GetMainFrame()) {
+        frame->StopPollTimer();
+        frame->OnLinkLost();
+    }
+    CloseModbusContext();
+    g_nResetTicks = 0;
+    KillCountTimer();
+    m_nTimerId = startTimer(kTickMs);
+    m_progress->setValue(0);
+}
+
+void CResetDlg::OnTimer() {
+    ++g_nResetTicks;
+    if (g_nResetTicks < kTicks) {
+        m_progress->setValue(2 * g_nResetTicks);
+        return;
+    }
+    m_progress->setValue(100);
+    KillCountTimer();
+    g_nResetTicks = 0;
+    accept();
+}
+
+void CResetDlg::timerEvent(QTimerEvent*) {
+    OnTimer();
+}
+
+void CResetDlg::done(int result) {
+    KillCountTimer();
+    SetupDialog::done(result);
+}
+
+void CResetDlg::KillCountTimer() {
+    if (m_nTimerId != 0) {
+        killTimer(m_nTimerId);
+        m_nTimerId = 0;
+    }
+}

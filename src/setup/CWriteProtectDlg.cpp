@@ -1,0 +1,131 @@
+#include "setup/CWriteProtectDlg.h"
+
+#include "app/shell/Globals.h"
+#include "platform/MessageSink.h"
+#include "setup/DriveSteps.h"
+#include "setup/SetupBitmaps.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+constexpr int kPadlockFrame = 1224;
+constexpr int kMessage = 1225;
+constexpr int kApply = 1227;
+constexpr int kPrefix = 1230;
+constexpr int kSetting = 0x2003;
+// The digit statics by position, rightmost first.
+constexpr std::array<int, 4> kDigitIds{1235, 1234, 1233, 1231};
+// The up and down buttons by position: 1236 up and 1237 down for the rightmost digit, and so on.
+constexpr int kFirstStepButton = 1236;
+constexpr std::array<int, 4> kColumnX{119, 101, 83, 65};
+
+std::vector<CtlTemplate> Controls() {
+    std::vector<CtlTemplate> controls{
+        {kPadlockFrame, CtlKind::Picture, 7, 7, 20, 20},
+        {kMessage, CtlKind::Static, 43, 14, 128, 8, "Static"},
+        {kPrefix, CtlKind::Static, 45, 42, 17, 22},
+    };
+    for (int position = 0; position < 4; ++position) {
+        const int x = kColumnX[position];
+        controls.push_back({kDigitIds[position], CtlKind::Static, x - 2, 42, 17, 22});
+        controls.push_back({kFirstStepButton + 2 * position, CtlKind::Button, x, 27, 14, 14});
+        controls.push_back({kFirstStepButton + 2 * position + 1, CtlKind::Button, x, 65, 14, 14});
+    }
+    controls.push_back({kApply, CtlKind::Button, 142, 28, 44, 51});
+    return controls;
+}
+} // namespace
+
+CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
+    : SetupDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent), m_btnApply(itemAs<QPushButton>(kApply)),
+      m_stcMessage(itemAs<QLabel>(kMessage)) {
+    item(kPadlockFrame)->hide();
+    m_btnApply->setFlat(true);
+    SetBitmap(item(kPrefix), Bmp::kSegmentP);
+    for (int position = 0; position < 4; ++position) {
+        auto* digit = itemAs<QLabel>(kDigitIds[position]);
+        digit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        digit->setAlignment(Qt::AlignCenter);
+        ShowDigit(0, position);
+        connect(itemAs<QPushButton>(kFirstStepButton + 2 * position), &QPushButton::clicked, this,
+                [this, position] { StepDigit(position, 1); });
+        connect(itemAs<QPushButton>(kFirstStepButton + 2 * position + 1), &QPushButton::clicked, this,
+                [this, position] { StepDigit(position, -1); });
+    }
+    connect(m_btnApply, &QPushButton::clicked, this, &CWriteProtectDlg::OnApply);
+}
+
+bool CWriteProtectDlg::OnInitDialog() {
+    std::string err;
+    uint16_t value = 0;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        if (!SetDlgTextsFromXml(this, IDD, err)) {
+            CommLock::UnlockAll release(*g_hCommMutex);
+            ShowMessage(err, MsgIcon::Error);
+            return false;
+        }
+        CreateDefaultDlgFont(&m_font);
+        m_btnApply->setFont(m_font);
+        SetBitmap(m_btnApply, Bmp::kToDrive);
+        for (int position = 0; position < 4; ++position) {
+            SetBitmap(item(kFirstStepButton + 2 * position), Bmp::kTriangleUp);
+            SetBitmap(item(kFirstStepButton + 2 * position + 1), Bmp::kTriangleDown);
+        }
+        if (auto failure =
+                ReadStep(DriveReg::kWriteProhibition, 1, &value, "0x212A", SiteReport(MsgIcon::Warning))) {
+            ReportStep(failure);
+            return false;
+        }
+    }
+    m_nReadValue = value;
+    for (int position = 0; position < 4; ++position) {
+        m_nDigit[position] = (value >> (4 * position)) & 0xF;
+        ShowDigit(m_nDigit[position], position);
+    }
+    m_stcMessage->setText(value == 1 ? Tr("写保护设置已开启!", "Writing prohibition is ON!")
+                                     : Tr("写保护设置已关闭!", "Writing prohibition is OFF!"));
+    return true;
+}
+
+void CWriteProtectDlg::ShowDigit(int value, int position) {
+    if (position < 0 || position > 3)
+        return;
+    SetBitmap(item(kDigitIds[position]), Bmp::kSegment0 + (value & 0xF));
+}
+
+void CWriteProtectDlg::StepDigit(int position, int step) {
+    m_nDigit[position] = (m_nDigit[position] + step + 16) % 16;
+    ShowDigit(m_nDigit[position], position);
+}
+
+void CWriteProtectDlg::OnApply() {
+    m_nWriteValue = m_nDigit[0] + m_nDigit[1] * 16 + m_nDigit[2] * 256 + m_nDigit[3] * 4096;
+    uint16_t state = 0;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        StepResult failure = WriteStep(kSetting, m_nWriteValue, "0x1200", SiteReport(MsgIcon::Error));
+        if (!failure)
+            failure =
+                ReadStep(DriveReg::kWriteProhibition, 1, &state, "0x212B", SiteReport(MsgIcon::Warning));
+        if (failure) {
+            ReportStep(failure);
+            return;
+        }
+    }
+    if (state == m_nReadValue) {
+        accept();
+        return;
+    }
+    ShowMessage("写保护设置已改变，下次伺服上电是生效!");
+}
+
+void CWriteProtectDlg::paintEvent(QPaintEvent* event) {
+    SetupDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.drawPixmap(item(kPadlockFrame)->geometry().topLeft(), SetupBitmap(Bmp::kPadlock));
+}

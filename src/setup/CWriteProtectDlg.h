@@ -1,0 +1,36 @@
+#pragma once
+// The drive's write prohibition setting, shown like a panel parameter: a seven-segment P and four
+// hexadecimal digits with up and down buttons. The drive reports the state in 0x2020 (1 = prohibited) and
+// takes a new setting through 0x2003; Apply writes the four digits as one value and reads the state back.
+
+#include "setup/SetupDialog.h"
+
+#include <QFont>
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+class CWriteProtectDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 229;
+    explicit CWriteProtectDlg(QWidget* parent = nullptr);
+
+    // Shows digit value v (bitmap 231 + v) at a position, 0 the rightmost; other positions do nothing.
+    void ShowDigit(int value, int position);
+    // An up (+1) or down (-1) button: the digit wraps from F to 0 and from 0 to F, without carry.
+    void StepDigit(int position, int step);
+    void OnApply();
+
+    QPushButton* m_btnApply;
+    std::array<int, 4> m_nDigit{};
+    int m_nReadValue = 0;
+    int m_nWriteValue = 0;
+    QLabel* m_stcMessage;
+    QFont m_font;
+
+protected:
+    bool OnInitDialog() override;
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,114 @@
+#include "setup/EepromTransfer.h"
+
+#include "setup/EepromImage.h"
+
+using namespace std::chrono_literals;
+
+namespace EepromTransfer {
+
+namespace {
+constexpr int kArea = 0x2080;
+constexpr int kKey = 0x2081;
+constexpr int kStatus = 0x2082;
+constexpr int kImage = 0x2C00;
+constexpr uint16_t kFunctionRead = 0x200B;
+constexpr uint16_t kFunctionWrite = 0x200C;
+
+LinkErrorReport Site() {
+    return SiteReport(MsgIcon::Error);
+}
+
+StepResult Open(uint16_t function) {
+    if (auto f = WriteStep(DriveReg::kFunction, 0, "0x10F71312", Site()))
+        return f;
+    if (auto f = WriteStep(kArea, 0, "0x10F71313", Site()))
+        return f;
+    if (auto f = WriteStep(kKey, 0x7E, "0x10F71314", Site()))
+        return f;
+    return WriteStep(DriveReg::kFunction, function, "0x10F71315", Site());
+}
+
+// Reads the status up to `reads` times, `pause` apart while busy.
+StepResult Wait(int reads, std::chrono::milliseconds pause, const char* tag,
+                const std::function<void(int)>& beforeRead, Status* status) {
+    for (int i = 0; i < reads; ++i) {
+        if (beforeRead)
+            beforeRead(i);
+        uint16_t value = 0;
+        if (auto f = ReadStep(kStatus, 1, &value, tag, Site()))
+            return f;
+        if (value == 0) {
+            *status = Status::Done;
+            return std::nullopt;
+        }
+        if (value >= 2) {
+            *status = Status::Failed;
+            return std::nullopt;
+        }
+        if (i + 1 < reads)
+            DriveWait(pause);
+    }
+    *status = Status::Busy;
+    return std::nullopt;
+}
+
+StepResult WriteWords(int addr, const std::vector<uint16_t>& words) {
+    for (size_t i = 0; i < words.size(); ++i)
+        if (auto f = WriteStep(addr + static_cast<int>(i), words[i], "0x10F71315b", Site()))
+            return f;
+    return std::nullopt;
+}
+} // namespace
+
+StepResult Upload(uint16_t* image, Status* status) {
+    if (auto f = Open(kFunctionRead))
+        return f;
+    if (auto f = WriteStep(DriveReg::kCommand, 1, "0x10F71315", Site()))
+        return f;
+    if (auto f = Wait(20, 100ms, "0x10F71316", {}, status); f || *status != Status::Done)
+        return f;
+    uint16_t words[EepromImage::kWords] = {};
+    for (int i = 0; i < EepromImage::kWords; ++i)
+        if (auto f = ReadStep(kImage + i, 1, &words[i], "0x10F71316", Site()))
+            return f;
+    std::copy(std::begin(words), std::end(words), image);
+    return std::nullopt;
+}
+
+StepResult Download(const uint16_t* setImage, const std::string& serial, const std::string& model,
+                    const std::function<void(int)>& progress, Status* status) {
+    auto show = [&](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    show(0);
+    if (auto f = Open(kFunctionWrite))
+        return f;
+    DriveWait(100ms);
+    for (int i = 0; i < EepromImage::kSetWords; ++i) {
+        show(i * 5 / EepromImage::kSetWords);
+        if (auto f = WriteStep(kImage + i, setImage[i], "0x10F71315b", Site()))
+            return f;
+    }
+    show(5);
+    if (auto f = WriteWords(kImage + EepromImage::kSerialWord, EepromImage::SerialWords(serial)))
+        return f;
+    show(6);
+    if (auto f = WriteWords(kImage + EepromImage::kModelWord, EepromImage::ModelWords(model)))
+        return f;
+    show(9);
+    if (auto f = WriteStep(DriveReg::kCommand, 1, "0x10F71315", Site()))
+        return f;
+    if (auto f = Wait(
+            100, 500ms, "0x10F71317", [&](int i) { show(i * 80 / 100 + 10); }, status))
+        return f;
+    if (*status == Status::Done)
+        show(100);
+    return std::nullopt;
+}
+
+StepResult Leave() {
+    return WriteStep(DriveReg::kFunction, 0, "0x10F713121", Site());
+}
+
+} // namespace EepromTransfer

@@ -1,0 +1,93 @@
+#include "setup/SetupCommands.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "setup/CAbsEncoderSetupDlg.h"
+#include "setup/CAbsoluteEncoderWarningDlg.h"
+#include "setup/CAxisNameSetUp.h"
+#include "setup/CResetDlg.h"
+#include "setup/CWarningDlg.h"
+#include "setup/CWireCheckDlg.h"
+#include "setup/CWriteProtectDlg.h"
+#include "setup/DriveSteps.h"
+
+void RegisterSetupFeature(FrameServices& frame) {
+    frame.SetCommandHandler(SetupCommand::kWireCheck, [&frame] { OnWireCheck(frame); });
+    frame.SetCommandHandler(SetupCommand::kAxisName, [] { OnAxisName(); });
+    frame.SetCommandHandler(SetupCommand::kSoftwareReset, [] { OnSoftwareReset(); });
+    frame.SetCommandHandler(SetupCommand::kAbsoluteEncoderReset, [] { OnAbsoluteEncoderReset(); });
+    frame.SetCommandHandler(SetupCommand::kWriteProtection, [] { OnWriteProtection(); });
+    frame.Scheduler().setRow(kRowWireCheck,
+                             PollRow{[&frame] { return frame.m_pWireCheckDlg && g_bPollWireCheck; },
+                                     [&frame] { frame.m_pWireCheckDlg->PollSignals(); }});
+}
+
+void OnWireCheck(FrameServices& frame) {
+    CWireCheckDlg dlg;
+    FrameServices::ModalSlot<CWireCheckDlg> slot(frame.m_pWireCheckDlg, &dlg);
+    SetupDialog::RunModal(dlg);
+}
+
+void OnAxisName() {
+    CAxisNameSetUp dlg;
+    SetupDialog::RunModal(dlg);
+}
+
+void OnWriteProtection() {
+    CWriteProtectDlg dlg;
+    SetupDialog::RunModal(dlg);
+}
+
+void OnSoftwareReset() {
+    {
+        CWarningDlg warning;
+        if (SetupDialog::RunModal(warning) != QDialog::Accepted)
+            return;
+    }
+    bool servoOn = false;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        if (auto failure = ReadServoOn("0x208E", &servoOn)) {
+            ReportStep(failure);
+            return;
+        }
+    }
+    if (servoOn) {
+        ShowMessage("禁止重置操作!");
+        return;
+    }
+    CResetDlg dlg;
+    SetupDialog::RunModal(dlg);
+}
+
+void OnAbsoluteEncoderReset() {
+    {
+        CAbsoluteEncoderWarningDlg warning;
+        if (SetupDialog::RunModal(warning) != QDialog::Accepted)
+            return;
+    }
+    const char* refusal = nullptr;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        bool servoOn = false;
+        bool prohibited = false;
+        if (auto failure = ReadServoOn("0x208F", &servoOn)) {
+            ReportStep(failure);
+            return;
+        }
+        if (servoOn) {
+            refusal = "无法进行绝对编码器复位操作(0x2090)";
+        } else if (auto failure = ReadWriteProhibited("0x2090", &prohibited)) {
+            ReportStep(failure);
+            return;
+        } else if (prohibited) {
+            refusal = "编码器进行写保护，请将其改为关闭状态!";
+        }
+    }
+    if (refusal) {
+        ShowMessage(refusal, MsgIcon::Error);
+        return;
+    }
+    CAbsEncoderSetupDlg dlg;
+    SetupDialog::RunModal(dlg);
+}

@@ -1,0 +1,65 @@
+#include "testrun/CEditAxisDlg.h"
+
+#include "app/shell/UpDownButtons.h"
+#include "platform/MessageSink.h"
+#include "setup/LeadingInt.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+constexpr int kEdit = 1266;
+constexpr int kSpin = 1299;
+
+const DlgTemplate kTemplate{CEditAxisDlg::IDD,
+                            186,
+                            86,
+                            "",
+                            {
+                                {1301, CtlKind::Static, 10, 10, 40, 8, "Pn304"},
+                                {1300, CtlKind::Static, 52, 10, 126, 8},
+                                {1302, CtlKind::Static, 10, 30, 50, 8, "Input Value"},
+                                {kEdit, CtlKind::Edit, 62, 28, 50, 14},
+                                {kSpin, CtlKind::Custom, 112, 28, 10, 14, "",
+                                 [](QWidget* parent) { return new UpDownButtons(parent); }},
+                                {-1, CtlKind::Static, 126, 30, 30, 8, "min-1"},
+                                {-1, CtlKind::Static, 62, 46, 60, 8, "(1-10000)"},
+                                {1297, CtlKind::DefButton, 70, 65, 50, 14},
+                                {1298, CtlKind::Button, 127, 65, 50, 14},
+                            }};
+} // namespace
+
+CEditAxisDlg::CEditAxisDlg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_spin(qobject_cast<UpDownButtons*>(item(kSpin))),
+      m_edit(itemAs<QLineEdit>(kEdit)) {
+    connect(itemAs<QPushButton>(1297), &QPushButton::clicked, this, &QDialog::accept);
+    connect(itemAs<QPushButton>(1298), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool CEditAxisDlg::OnInitDialog() {
+    m_edit->setText(m_strValue);
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    // With its range running upwards (1..10000) the control proposes +1 for its up arrow, the opposite of
+    // the buttons' default report.
+    connect(m_spin, &UpDownButtons::stepped, this, [this](int delta) { OnDeltaPosSpin(-delta); });
+    return true;
+}
+
+void CEditAxisDlg::OnDeltaPosSpin(int delta) {
+    const int value = LeadingInt(m_edit->text());
+    if (delta == -1)
+        m_edit->setText(QString::number(std::max(value - 1, kMin)));
+    else if (delta == 1)
+        m_edit->setText(QString::number(std::min(value + 1, kMax)));
+}
+
+void CEditAxisDlg::accept() {
+    m_strValue = m_edit->text();
+    SetupDialog::accept();
+}

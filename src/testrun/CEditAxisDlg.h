@@ -1,0 +1,31 @@
+#pragma once
+// The JOG speed entry: an edit with up-down buttons that step the number in it within 1..10000. Typed text
+// is taken as it stands. The caller sets m_strValue before running it and reads it after OK.
+
+#include "setup/SetupDialog.h"
+
+class QLineEdit;
+class UpDownButtons;
+
+class CEditAxisDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 274;
+    static constexpr int kMin = 1;
+    static constexpr int kMax = 10000;
+    explicit CEditAxisDlg(QWidget* parent = nullptr);
+
+    // The up-down buttons' proposed step: -1 and +1 move the number in the edit within the range; other
+    // steps change nothing.
+    void OnDeltaPosSpin(int delta);
+
+    QString m_strValue;
+    UpDownButtons* m_spin;
+    QLineEdit* m_edit;
+
+    // OK: the edit's text becomes the value.
+    void accept() override;
+
+protected:
+    bool OnInitDialog() override;
+};

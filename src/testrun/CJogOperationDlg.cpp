@@ -1,0 +1,280 @@
+#include "testrun/CJogOperationDlg.h"
+
+#include "app/shell/CMyButton.h"
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "setup/DriveSteps.h"
+#include "setup/LeadingInt.h"
+#include "setup/ServoSequence.h"
+#include "setup/SetupBitmaps.h"
+#include "testrun/CEditAxisDlg.h"
+#include "testrun/TestRunTexts.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+
+namespace {
+QWidget* HoldButton(QWidget* parent) {
+    return new CMyButton(parent);
+}
+
+constexpr int kSpeedLabel = 1279;
+constexpr int kSpeedValue = 1280;
+constexpr int kSpeedButton = 1281;
+constexpr int kSpeedUnit = 2250;
+constexpr int kLamp = 1262;
+constexpr int kServoButton = 1283;
+constexpr int kForward = 1284;
+constexpr int kReverse = 1285;
+constexpr int kServoState = 1286;
+constexpr uint16_t kFunctionJog = 0x1002;
+constexpr int kJogCheck = 0x2034;
+
+const DlgTemplate kTemplate{CJogOperationDlg::IDD,
+                            183,
+                            167,
+                            "",
+                            {
+                                {1278, CtlKind::GroupBox, 7, 7, 169, 48},
+                                {kSpeedLabel, CtlKind::Static, 15, 16, 100, 8},
+                                {kSpeedValue, CtlKind::Static, 37, 29, 70, 13},
+                                {kSpeedUnit, CtlKind::Static, 110, 31, 29, 8},
+                                {kSpeedButton, CtlKind::Button, 142, 28, 34, 14},
+                                {1282, CtlKind::GroupBox, 7, 63, 169, 55},
+                                {kLamp, CtlKind::Button, 21, 84, 14, 14},
+                                {kServoState, CtlKind::Static, 37, 85, 70, 13},
+                                {kServoButton, CtlKind::Button, 129, 71, 47, 39},
+                                {kForward, CtlKind::Custom, 38, 121, 47, 39, "", HoldButton},
+                                {kReverse, CtlKind::Custom, 102, 121, 47, 39, "", HoldButton},
+                            }};
+
+LinkErrorReport None() {
+    return SiteReport(MsgIcon::None);
+}
+LinkErrorReport Warn() {
+    return SiteReport(MsgIcon::Warning);
+}
+} // namespace
+
+CJogOperationDlg::CJogOperationDlg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
+      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
+      m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcServoState(itemAs<QLabel>(kServoState)),
+      m_stcJogSpeed(itemAs<QLabel>(kSpeedValue)) {
+    m_btnServoLamp->setFlat(true);
+    m_btnServoLamp->setFocusPolicy(Qt::NoFocus);
+    m_stcJogSpeed->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_stcServoState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    connect(m_btnServo, &QPushButton::clicked, this, &CJogOperationDlg::OnServoOnOff);
+    connect(itemAs<QPushButton>(kSpeedButton), &QPushButton::clicked, this,
+            &CJogOperationDlg::OnEditJogSpeed);
+}
+
+bool CJogOperationDlg::OnInitDialog() {
+    std::string err;
+    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        hold.reset();
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    CreateDefaultDlgFont(&m_font);
+    for (QPushButton* b : std::initializer_list<QPushButton*>{m_btnServo, m_btnForward, m_btnReverse})
+        b->setFont(m_font);
+    SetBitmap(m_btnServo, Bmp::kMotorOff);
+    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
+    SetBitmap(m_btnForward, Bmp::kForward);
+    SetBitmap(m_btnReverse, Bmp::kReverse);
+
+    bool entered = false;
+    if (auto failure = EnterFunction(kFunctionJog, {"0x10F1", None()}, {"0x2079", None()}, &entered)) {
+        ReportStep(failure);
+        return false;
+    }
+    if (!entered) {
+        hold.reset();
+        ShowMessage("寄存器读失败(0x207A)!", MsgIcon::Error);
+        return false;
+    }
+    uint16_t kind[2] = {};
+    if (auto failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", None())) {
+        ReportStep(failure);
+        return false;
+    }
+    m_nMotorKind = MotorKind(kind[0]);
+    const bool linear = m_nMotorKind == 4;
+    itemAs<QLabel>(kSpeedLabel)->setText(linear ? "Pn383 : JOG speed " : "Pn304: JOG speed ");
+    itemAs<QLabel>(kSpeedUnit)->setText(linear ? "mm/s " : m_nMotorKind == 2 ? "min-1 " : "0.1min-1 ");
+    uint16_t speed = 0;
+    if (auto failure = ReadStep(linear ? 0x383 : 0x304, 1, &speed, "0x207B", None())) {
+        ReportStep(failure);
+        return false;
+    }
+    m_strJogSpeed = QString::number(speed);
+    m_stcJogSpeed->setText(m_strJogSpeed);
+
+    m_btnForward->m_pTarget = this;
+    m_btnForward->m_nPayload = 1;
+    m_btnReverse->m_pTarget = this;
+    m_btnReverse->m_nPayload = 2;
+    g_bPollJogOperation = 1;
+    return true;
+}
+
+void CJogOperationDlg::OnServoOnOff() {
+    CommLock::Guard hold(*g_hCommMutex);
+    if (!m_bServoOn) {
+        ServoOnPlan plan;
+        plan.enter = plan.confirm = plan.writeMode = m_bReenterJog != 0;
+        plan.function = kFunctionJog;
+        plan.enterSite = {"0x10F2", None()};
+        plan.confirmSite = {"0x207C", None()};
+        plan.modeSite = {"0x10F3", None()};
+        plan.commandSite = {"0x10F4", None()};
+        plan.statusSite = {"0x207D", None()};
+        ServoOnEnd end = ServoOnEnd::Off;
+        if (auto failure = RunServoOn(plan, &end)) {
+            ReportStep(failure);
+            return;
+        }
+        if (end == ServoOnEnd::NotEntered) {
+            CommLock::UnlockAll release(*g_hCommMutex);
+            ShowMessage("JogOperation开启伺服0x2000数据与0x1002不一致");
+            return;
+        }
+        if (end == ServoOnEnd::On) {
+            m_bServoOn = 1;
+            m_strServoState = "Servo On";
+            m_stcServoState->setText(m_strServoState);
+            m_btnServo->setText("Servo Off");
+            SetBitmap(m_btnServo, Bmp::kMotorOff);
+            SetBitmap(m_btnServoLamp, Bmp::kLampGreen);
+        }
+        m_bReenterJog = 1;
+        if (end == ServoOnEnd::Off) {
+            CommLock::UnlockAll release(*g_hCommMutex);
+            ShowMessage(ServoOnCausesText(), MsgIcon::Error);
+        }
+        return;
+    }
+    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x10F5", None())) {
+        ReportStep(failure);
+        return;
+    }
+    m_bServoOn = 0;
+    m_strServoState = "Servo OFF";
+    m_stcServoState->setText(m_strServoState);
+    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
+    m_btnServo->setText("Serve On");
+    SetBitmap(m_btnServo, Bmp::kMotorOn);
+    m_bReenterJog = 1;
+}
+
+void CJogOperationDlg::OnDirectionDown(int direction) {
+    m_bJogHeld = 1;
+    if (!m_bServoOn) {
+        m_nJogDirection = 0;
+        ShowStartServoWarning();
+        return;
+    }
+    m_nJogDirection = direction;
+    CommLock::Guard hold(*g_hCommMutex);
+    uint16_t check = 0;
+    StepResult failure = ReadStep(kJogCheck, 1, &check, "0x2078", Warn());
+    if (!failure)
+        failure = direction == 1 ? WriteStep(DriveReg::kCommand, 2, "0x10EE", Warn())
+                                 : WriteStep(DriveReg::kCommand, 3, "0x10EF", Warn());
+    if (failure) {
+        m_bJogHeld = 0;
+        ReportStep(failure);
+    }
+}
+
+void CJogOperationDlg::OnDirectionUp(int direction) {
+    m_bJogHeld = 0;
+    if (!m_bServoOn) {
+        ShowStartServoWarning();
+        return;
+    }
+    m_nJogDirection = direction;
+    CommLock::Guard hold(*g_hCommMutex);
+    if (auto failure = WriteStep(DriveReg::kCommand, 0, "0x10F", None())) {
+        m_nJogDirection = 0;
+        ReportStep(failure);
+    }
+}
+
+void CJogOperationDlg::PollJogStatus() {
+    if (!m_bJogHeld)
+        return;
+    uint16_t check = 0;
+    if (auto failure = ReadStep(kJogCheck, 1, &check, "0x2076", Warn())) {
+        m_bJogHeld = 0;
+        ReportStep(failure);
+    }
+}
+
+void CJogOperationDlg::PollJogKeepAlive() {
+    uint16_t status[2] = {};
+    if (auto failure = ReadStep(DriveReg::kStatusBits, 2, status, "0x2077", Warn())) {
+        ReportStep(failure);
+        return;
+    }
+    if (!m_bJogHeld)
+        return;
+    StepResult failure;
+    if (m_nJogDirection == 1)
+        failure = WriteStep(DriveReg::kCommand, 2, "0x10EC", Warn());
+    else if (m_nJogDirection == 2)
+        failure = WriteStep(DriveReg::kCommand, 3, "0x10ED", Warn());
+    if (failure) {
+        m_bJogHeld = 0;
+        ReportStep(failure);
+    }
+}
+
+void CJogOperationDlg::OnEditJogSpeed() {
+    CEditAxisDlg edit;
+    edit.m_strValue = m_strJogSpeed;
+    if (SetupDialog::RunModal(edit) != QDialog::Accepted)
+        return;
+    CommLock::Guard hold(*g_hCommMutex);
+    m_strJogSpeed = edit.m_strValue;
+    m_stcJogSpeed->setText(m_strJogSpeed);
+    const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
+    ReportStep(WriteStep(speedRegister, LeadingInt(m_strJogSpeed), "0x10F7", SiteReport(MsgIcon::Error)));
+}
+
+void CJogOperationDlg::done(int result) {
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    g_bPollJogOperation = 0;
+    SetupDialog::done(result);
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollJogOperation = 0;
+        ReportStep(WriteStep(DriveReg::kFunction, 0, "0x10F6", SiteReport(MsgIcon::Error)));
+    }
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollJogOperation = 0;
+        if (FrameServices* frame = GetMainFrame(); frame && frame->m_pJogOperationDlg == this)
+            frame->m_pJogOperationDlg = nullptr;
+    }
+    deleteLater();
+}
+
+bool CJogOperationDlg::event(QEvent* e) {
+    if (e->type() == CMyButton::kPressed || e->type() == CMyButton::kReleased) {
+        const int direction = *static_cast<CMyButton::HoldEvent*>(e)->payload();
+        if (e->type() == CMyButton::kPressed)
+            OnDirectionDown(direction);
+        else
+            OnDirectionUp(direction);
+        return true;
+    }
+    return SetupDialog::event(e);
+}

@@ -1,0 +1,275 @@
+#include "testrun/CJogPragramDlg.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "platform/MessageSink.h"
+#include "setup/DriveSteps.h"
+#include "setup/LeadingInt.h"
+#include "setup/ServoSequence.h"
+#include "testrun/CJogProgramPicture.h"
+#include "testrun/CJogProgramRunDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
+#include "uitext/DlgTexts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+#include <optional>
+
+namespace {
+constexpr int kPicture = 1484;
+constexpr int kSpeedScale = 1486;
+constexpr int kTimeScroll = 1487;
+constexpr int kTimeScale = 1490;
+constexpr int kTotalTime = 1493;
+constexpr int kTotalTravel = 1495;
+constexpr int kPageFrame = 1504;
+constexpr int kRunButton = 1505;
+constexpr int kSpeedUnit = 1712;
+constexpr uint16_t kFunctionProgramJog = 0x1004;
+constexpr int kProgramStatus = 0x2031;
+
+const DlgTemplate kTemplate{
+    CJogPragramDlg::IDD,
+    596,
+    373,
+    "Jog Program Axis#00",
+    {
+        {kSpeedScale, CtlKind::DropList, 15, 17, 48, 70},
+        {kSpeedUnit, CtlKind::Static, 66, 19, 90, 8, "(min-1/div)"},
+        {1489, CtlKind::Custom, 16, 35, 13, 227, "",
+         [](QWidget* p) { return new QScrollBar(Qt::Vertical, p); }},
+        {kPicture, CtlKind::Custom, 34, 35, 291, 227, "",
+         [](QWidget* p) { return new CJogProgramPicture(p); }},
+        {kTimeScroll, CtlKind::Custom, 34, 271, 291, 13, "",
+         [](QWidget* p) { return new QScrollBar(Qt::Horizontal, p); }},
+        {kTimeScale, CtlKind::DropList, 231, 286, 48, 76},
+        {-1, CtlKind::Static, 282, 288, 40, 8, "(ms/div)"},
+        {1491, CtlKind::GroupBox, 34, 303, 291, 58, "Running information"},
+        {1492, CtlKind::Static, 42, 318, 180, 8, "Total time ( ms ) :"},
+        {kTotalTime, CtlKind::Static, 225, 318, 90, 8},
+        {1494, CtlKind::Static, 42, 338, 180, 8, "The total amount of movements (reference units) :"},
+        {kTotalTravel, CtlKind::Static, 225, 338, 90, 8},
+        {kPageFrame, CtlKind::Picture, 340, 7, 249, 312},
+        {kRunButton, CtlKind::Button, 460, 339, 129, 18},
+    }};
+} // namespace
+
+CJogPragramDlg::CJogPragramDlg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_runPage(nullptr), m_condPage(nullptr),
+      m_btnRun(itemAs<QPushButton>(kRunButton)), m_stcTotalTime(itemAs<QLabel>(kTotalTime)),
+      m_stcTotalTravel(itemAs<QLabel>(kTotalTravel)),
+      m_picture(qobject_cast<CJogProgramPicture*>(item(kPicture))),
+      m_cboSpeedScale(itemAs<QComboBox>(kSpeedScale)), m_cboTimeScale(itemAs<QComboBox>(kTimeScale)),
+      m_scrTime(qobject_cast<QScrollBar*>(item(kTimeScroll))) {
+    item(kPageFrame)->hide();
+    connect(m_btnRun, &QPushButton::clicked, this, &CJogPragramDlg::OnRunButton);
+    connect(m_cboSpeedScale, &QComboBox::activated, this, &CJogPragramDlg::OnSpeedScaleChange);
+    connect(m_cboTimeScale, &QComboBox::activated, this, &CJogPragramDlg::OnTimeScaleChange);
+    connect(m_scrTime, &QScrollBar::actionTriggered, this,
+            [this](int action) { OnHScroll(action, m_scrTime->sliderPosition()); });
+}
+
+bool CJogPragramDlg::OnInitDialog() {
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    const QRect place = item(kPageFrame)->geometry();
+    m_condPage = new CJogProgramRunParaDlg(this, this);
+    m_condPage->m_nPattern = m_nPattern;
+    m_condPage->m_nTravel = m_nTravel;
+    m_condPage->m_nSpeed = m_nSpeed;
+    m_condPage->m_nAccTime = m_nAccTime;
+    m_condPage->m_nWaitTime = m_nWaitTime;
+    m_condPage->m_nMoveCount = m_nMoveCount;
+    m_condPage->m_nMaxSpeedMantissa = m_nMaxSpeedMantissa;
+    m_condPage->m_nMaxSpeedExponent = m_nMaxSpeedExponent;
+    m_condPage->m_nMotorKind = m_nMotorKind;
+    m_condPage->EnsureInit();
+    m_condPage->setGeometry(place);
+    m_condPage->show();
+    m_runPage = new CJogProgramRunDlg(this, this);
+    m_runPage->EnsureInit();
+    m_runPage->setGeometry(place);
+    m_runPage->hide();
+
+    m_btnRun->setEnabled(false);
+    m_btnRun->setText(QString::fromUtf8(Tr("运行", "Run")));
+    itemAs<QLabel>(kSpeedUnit)->setText(m_nMotorKind == 4 ? "(mm/s)(1-10000)" : "(min-1)(1-10000)");
+    m_stcTotalTime->clear();
+    m_stcTotalTravel->clear();
+    m_scrTime->setPageStep(1);
+    m_scrTime->setRange(0, 0);
+    m_scrTime->setValue(0);
+    m_picture->InitLayout();
+
+    if (!SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    CreateDefaultDlgFont(&m_font);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_btnRun, m_cboSpeedScale, m_cboTimeScale})
+        w->setFont(m_font);
+    return true;
+}
+
+void CJogPragramDlg::BuildSpeedProfile() {
+    JogProgramConditions c;
+    c.travel = m_nTravel;
+    c.speed = m_nSpeed;
+    c.accTime = m_nAccTime;
+    c.waitTime = m_nWaitTime;
+    c.moveCount = m_nMoveCount;
+    c.pattern = m_nPattern;
+    c.gearNumerator = static_cast<uint32_t>(m_nGearNumerator);
+    c.gearDenominator = static_cast<uint32_t>(m_nGearDenominator);
+    c.pulsesPerUnit = static_cast<uint32_t>(m_nPulsesPerUnit);
+    c.motorKind = m_nMotorKind;
+    JogProgramProfile profile;
+    const bool drawn = BuildJogProgramProfile(c, &profile);
+    m_nRunCommand = profile.runCommand;
+    m_nTotalTime = profile.totalTime;
+    m_picture->SetProfile(profile.times, profile.speeds);
+    if (!drawn)
+        ShowMessage(
+            Tr("电子齿轮比或编码器分辨率读出为0，无法绘制程序JOG速度曲线。",
+               "The program JOG profile cannot be drawn: the electronic gear or the encoder resolution "
+               "reads 0."),
+            MsgIcon::Warning);
+}
+
+void CJogPragramDlg::OnRunButton() {
+    if (m_bRunPageShown) {
+        m_bRunPageShown = 0;
+        SwitchPage(0);
+        m_btnRun->setEnabled(false);
+        return;
+    }
+    CommLock::Guard hold(*g_hCommMutex);
+    bool entered = false;
+    if (auto failure = EnterFunction(kFunctionProgramJog, {"0x10FB", SiteReport(MsgIcon::Error)},
+                                     {"0x207F", SiteReport(MsgIcon::Error)}, &entered)) {
+        ReportStep(failure);
+        return;
+    }
+    if (!entered) {
+        CommLock::UnlockAll release(*g_hCommMutex);
+        ShowMessage("Jog Program 操作失败，停止操作(0x2080)!", MsgIcon::Error);
+        return;
+    }
+    m_bRunPageShown = 1;
+    SwitchPage(1);
+}
+
+void CJogPragramDlg::SwitchPage(int page) {
+    m_condPage->setVisible(page == 0);
+    m_runPage->setVisible(page == 1);
+    m_btnRun->setText(QString::fromUtf8(page == 0 ? Tr("运行", "Run")
+                                                  : Tr("重新设定运行条件", "Run Conditions re-setting")));
+}
+
+void CJogPragramDlg::ResetTimeScale() {
+    m_cboTimeScale->setCurrentIndex(0);
+    m_nTimeStep = 0;
+    m_picture->SetTimeScale(0);
+    UpdateTimeScroll();
+}
+
+void CJogPragramDlg::OnTimeScaleChange(int index) {
+    m_nTimeStep = index <= 0 ? 0 : LeadingInt(m_cboTimeScale->itemText(index));
+    m_picture->SetTimeScale(m_nTimeStep);
+    UpdateTimeScroll();
+}
+
+void CJogPragramDlg::UpdateTimeScroll() {
+    const JogProgramAxes axes = m_picture->Axes();
+    if (axes.times.empty() || axes.timeTicks.empty())
+        return;
+    const int total = static_cast<int>(std::trunc(axes.times.back() + 0.5));
+    const int lastTick = static_cast<int>(axes.timeTicks.back());
+    if (lastTick >= total) {
+        m_scrTime->setRange(0, 0);
+        m_scrTime->setValue(0);
+    } else if (m_nTimeStep > 0) {
+        m_scrTime->setRange(0, static_cast<int>(std::trunc(double(total) / m_nTimeStep + 0.5)) - 9);
+        m_scrTime->setValue(0);
+    }
+}
+
+void CJogPragramDlg::OnHScroll(int action, int position) {
+    int value = m_scrTime->value();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub:
+        value = std::max(value - 1, m_scrTime->minimum());
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd:
+        value = std::min(value + 1, m_scrTime->maximum());
+        break;
+    case QAbstractSlider::SliderMove:
+        value = position;
+        break;
+    default:
+        return;
+    }
+    m_scrTime->setSliderPosition(value);
+    m_picture->ScrollTime(value, m_nTimeStep);
+}
+
+void CJogPragramDlg::OnSpeedScaleChange(int index) {
+    m_picture->SetSpeedScale(index <= 0 ? 0 : LeadingInt(m_cboSpeedScale->itemText(index)));
+}
+
+void CJogPragramDlg::PollProgramRun() {
+    if (m_nPollCount == 0) {
+        m_nPollCount = 1;
+        uint16_t status = 0;
+        const LinkErrorReport warn = SiteReport(MsgIcon::Warning);
+        StepResult failure = WriteStep(DriveReg::kCommand, m_nRunCommand, "0x10F8", warn);
+        if (!failure)
+            failure = ReadStep(kProgramStatus, 1, &status, "0x207E", warn);
+        if (failure) {
+            g_bPollJogProgram = 0;
+            ReportStep(failure);
+            return;
+        }
+        if (status == 2) {
+            g_bPollJogProgram = 0;
+            m_runPage->m_bRunning = 0;
+            PostWindowUpdate(m_runPage, [page = m_runPage] { page->ShowRunEnded(); });
+            ReportStep(WriteStep(DriveReg::kCommand, 0, "0x10F9", warn));
+            return;
+        }
+    } else {
+        const int before = m_nPollCount;
+        m_nPollCount = before > 5 ? 0 : before + 1;
+    }
+    if (m_nMoveCount == 0 && m_picture->CursorTime() >= m_nTotalTime)
+        m_picture->SetCursorTime(0);
+    m_picture->AdvanceTimeCursor();
+}
+
+void CJogPragramDlg::done(int result) {
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    g_bPollJogProgram = 0;
+    SetupDialog::done(result);
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollJogProgram = 0;
+        ReportStep(WriteStep(DriveReg::kFunction, 0, "0x10FA", SiteReport(MsgIcon::Error)));
+    }
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollJogProgram = 0;
+        if (FrameServices* frame = GetMainFrame(); frame && frame->m_pJogProgramDlg == this)
+            frame->m_pJogProgramDlg = nullptr;
+    }
+    deleteLater();
+}

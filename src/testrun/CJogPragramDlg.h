@@ -1,0 +1,85 @@
+#pragma once
+// Program JOG: the drive's JOG program (pattern, travel, speed, acceleration, waiting time, number of
+// movements), the speed profile these conditions give, and the run of the program on the drive (function
+// 0x1004) with a time cursor along the profile. One modeless dialog holding two pages in one place (the
+// conditions and the run), the profile picture with its two scale lists and its time scroll bar.
+//
+// The JOG Program command creates it, hands it the conditions it read from the drive, enters it in the
+// frame's program JOG slot and shows it; closing it leaves the function (0 to 0x2000), clears its running
+// flag and the slot under the exchange lock, and deletes it. While a program runs the scheduler calls
+// PollProgramRun every 30 ms; every seventh call re-sends the run command and reads the program status.
+
+#include "setup/SetupDialog.h"
+#include "testrun/JogProgramProfile.h"
+
+#include <QFont>
+#include <atomic>
+
+class CJogProgramPicture;
+class CJogProgramRunDlg;
+class CJogProgramRunParaDlg;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+class CJogPragramDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 291;
+    explicit CJogPragramDlg(QWidget* parent = nullptr);
+
+    // The page switch button: to the run page (entering the function) or back to the conditions.
+    void OnRunButton();
+    void SwitchPage(int page);
+    void OnSpeedScaleChange(int index);
+    void OnTimeScaleChange(int index);
+    // A scroll of the time axis: QAbstractSlider's actions, and the position for a drag.
+    void OnHScroll(int action, int position);
+    // The conditions page's Apply: the profile of the conditions now in the members.
+    void BuildSpeedProfile();
+    // The run page's Execute: the time axis back to automatic.
+    void ResetTimeScale();
+
+    // The scheduler's poll, with the exchange lock held.
+    void PollProgramRun();
+
+    CJogProgramRunDlg* m_runPage;
+    CJogProgramRunParaDlg* m_condPage;
+    int m_bRunPageShown = 0;
+    int m_nTimeStep = 0;
+    int m_nTravel = 0;
+    int m_nSpeed = 0;
+    int m_nAccTime = 0;
+    int m_nWaitTime = 0;
+    std::atomic<int> m_nMoveCount{0};
+    int m_nPattern = 0;
+    int m_nMaxSpeedMantissa = 0;
+    int m_nMaxSpeedExponent = 0;
+    int m_nGearNumerator = 0;
+    int m_nGearDenominator = 0;
+    int m_nPulsesPerUnit = 0;
+    int m_nMotorKind = 0;
+    int m_nRegC02A = 0;
+    std::atomic<int> m_nRunCommand{2};
+    std::atomic<int> m_nTotalTime{0};
+    std::atomic<int> m_nPollCount{0};
+    QPushButton* m_btnRun;
+    QLabel* m_stcTotalTime;
+    QLabel* m_stcTotalTravel;
+    CJogProgramPicture* m_picture;
+    QComboBox* m_cboSpeedScale;
+    QComboBox* m_cboTimeScale;
+    QScrollBar* m_scrTime;
+    QFont m_font;
+
+protected:
+    bool OnInitDialog() override;
+    // OK, Cancel and the close box: the window goes, the function is left and the dialog deletes itself.
+    void done(int result) override;
+
+private:
+    void UpdateTimeScroll();
+
+    bool m_bClosed = false;
+};

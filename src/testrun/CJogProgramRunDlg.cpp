@@ -1,0 +1,164 @@
+#include "testrun/CJogProgramRunDlg.h"
+
+#include "app/shell/Globals.h"
+#include "platform/MessageSink.h"
+#include "setup/DriveSteps.h"
+#include "setup/ServoSequence.h"
+#include "setup/SetupBitmaps.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramPicture.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int kServoLamp = 1514;
+constexpr int kServoState = 1515;
+constexpr int kServoButton = 1516;
+constexpr int kRunLamp = 1518;
+constexpr int kRunState = 1519;
+constexpr int kRunButton = 1520;
+constexpr uint16_t kFunctionProgramJog = 0x1004;
+
+const DlgTemplate kTemplate{CJogProgramRunDlg::IDD,
+                            249,
+                            312,
+                            "",
+                            {
+                                {1513, CtlKind::GroupBox, 5, 5, 239, 75, "Servo ON/OFF Operation"},
+                                {kServoLamp, CtlKind::Button, 15, 35, 14, 14},
+                                {kServoState, CtlKind::Static, 35, 36, 90, 12},
+                                {kServoButton, CtlKind::Button, 162, 16, 72, 54},
+                                {1517, CtlKind::GroupBox, 5, 85, 239, 75, "Run"},
+                                {kRunLamp, CtlKind::Button, 15, 115, 14, 14},
+                                {kRunState, CtlKind::Static, 35, 116, 90, 12},
+                                {kRunButton, CtlKind::Button, 162, 96, 72, 54},
+                                {-1, CtlKind::Static, 12, 175, 130, 8, "Progress Time"},
+                                {-1, CtlKind::Static, 150, 175, 80, 8, "0(sec)"},
+                                {-1, CtlKind::Static, 12, 190, 130, 8, "The number of forward movements"},
+                                {-1, CtlKind::Static, 150, 190, 80, 8, "0/1(times)"},
+                                {-1, CtlKind::Static, 12, 205, 130, 8, "The number of reverse movements"},
+                                {-1, CtlKind::Static, 150, 205, 80, 8, "0/0(times)"},
+                            }};
+
+QString T(const char* chinese, const char* english) {
+    return QString::fromUtf8(Tr(chinese, english));
+}
+} // namespace
+
+CJogProgramRunDlg::CJogProgramRunDlg(CJogPragramDlg* owner, QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_btnServo(itemAs<QPushButton>(kServoButton)),
+      m_btnServoLamp(itemAs<QPushButton>(kServoLamp)), m_stcServoState(itemAs<QLabel>(kServoState)),
+      m_btnRun(itemAs<QPushButton>(kRunButton)), m_btnRunLamp(itemAs<QPushButton>(kRunLamp)),
+      m_stcRunState(itemAs<QLabel>(kRunState)), m_pOwner(owner) {
+    setWindowFlags(Qt::Widget);
+    for (QPushButton* lamp : {m_btnServoLamp, m_btnRunLamp}) {
+        lamp->setFlat(true);
+        lamp->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(m_btnServo, &QPushButton::clicked, this, &CJogProgramRunDlg::OnServoOnOff);
+    connect(m_btnRun, &QPushButton::clicked, this, &CJogProgramRunDlg::OnRunStop);
+}
+
+bool CJogProgramRunDlg::OnInitDialog() {
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Warning);
+        return false;
+    }
+    CreateDefaultDlgFont(&m_font);
+    m_btnServo->setFont(m_font);
+    m_btnRun->setFont(m_font);
+    ShowServo(false);
+    m_btnRun->setText(T("执行", "Execute"));
+    SetBitmap(m_btnRun, Bmp::kProgramRun);
+    m_btnRun->setEnabled(false);
+    SetBitmap(m_btnRunLamp, Bmp::kLampGrey);
+    m_stcRunState->setText(T("停止", "Stopping"));
+    return true;
+}
+
+void CJogProgramRunDlg::ShowServo(bool on) {
+    SetBitmap(m_btnServo, on ? Bmp::kMotorOn : Bmp::kMotorOff);
+    m_btnServo->setText(on ? T("伺服关闭", "Servo OFF") : T("伺服打开", "Servo On"));
+    SetBitmap(m_btnServoLamp, on ? Bmp::kLampGreen : Bmp::kLampGrey);
+    m_stcServoState->setText(on ? T("伺服打开", "Serve ON") : T("伺服关闭", "Servo OFF"));
+    m_btnRun->setEnabled(on);
+}
+
+void CJogProgramRunDlg::OnServoOnOff() {
+    CommLock::Guard hold(*g_hCommMutex);
+    const LinkErrorReport none = SiteReport(MsgIcon::None);
+    if (!m_bServoOn) {
+        ServoOnPlan plan;
+        plan.enter = true;
+        plan.function = kFunctionProgramJog;
+        plan.enterSite = {"0x10FC", none};
+        plan.commandSite = {"0x10FD", none};
+        plan.statusSite = {"0x2081", none};
+        ServoOnEnd end = ServoOnEnd::Off;
+        if (auto failure = RunServoOn(plan, &end)) {
+            ReportStep(failure);
+            return;
+        }
+        m_bServoOn = end == ServoOnEnd::On;
+        ShowServo(m_bServoOn);
+        if (!m_bServoOn) {
+            CommLock::UnlockAll release(*g_hCommMutex);
+            ShowMessage(std::string("This function cannot be executed.\n") +
+                            "The following are possible causes:\n\n" + "The servo is ON.\n" +
+                            "An alarm has occured.\n" + "The main power is OFF.\n" + "Overtravelled.\n" +
+                            "Hardwire baseblocked\n\n" + "Check if any above causes exists.\n" +
+                            "Remove the cause found, and re-execute the function.",
+                        MsgIcon::Warning);
+        }
+        return;
+    }
+    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x10FE", none)) {
+        ReportStep(failure);
+        return;
+    }
+    m_bServoOn = 0;
+    ShowServo(false);
+}
+
+void CJogProgramRunDlg::OnRunStop() {
+    if (!m_bRunning && ShowMessage("Please check the safety near an operation part.\nExecute?",
+                                   MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+        return;
+    m_pOwner->m_picture->SetCursorTime(0);
+    if (!m_bRunning) {
+        m_bRunning = 1;
+        SetBitmap(m_btnRun, Bmp::kProgramStop);
+        m_btnRun->setText(T("停止", "Stop"));
+        SetBitmap(m_btnRunLamp, Bmp::kLampGreen);
+        m_stcRunState->setText(T("运行", "Running"));
+        m_btnServo->setEnabled(false);
+        m_pOwner->ResetTimeScale();
+        CommLock::Guard hold(*g_hCommMutex);
+        m_pOwner->m_nPollCount = 0;
+        g_bPollJogProgram = 1;
+        return;
+    }
+    m_bRunning = 0;
+    CommLock::Guard hold(*g_hCommMutex);
+    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x10FF", SiteReport(MsgIcon::Warning))) {
+        ReportStep(failure);
+        return;
+    }
+    g_bPollJogProgram = 0;
+    m_bServoOn = 0;
+    ShowServo(false);
+    m_btnServo->setEnabled(true);
+    ShowRunEnded();
+    m_btnRun->setEnabled(false);
+}
+
+void CJogProgramRunDlg::ShowRunEnded() {
+    m_btnRun->setText(T("执行", "Execute"));
+    SetBitmap(m_btnRun, Bmp::kProgramRun);
+    SetBitmap(m_btnRunLamp, Bmp::kLampGrey);
+    m_stcRunState->setText(T("停止", "Stopping"));
+    m_btnServo->setEnabled(true);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The run page of program JOG: servo on and off in the program JOG function (0x1004), and Execute / Stop of
+// the program. Execute only starts the dialog's run poll, which sends the run command.
+
+#include "setup/SetupDialog.h"
+
+#include <QFont>
+#include <atomic>
+
+class CJogPragramDlg;
+class QLabel;
+class QPushButton;
+
+class CJogProgramRunDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 293;
+    CJogProgramRunDlg(CJogPragramDlg* owner, QWidget* parent);
+
+    void OnServoOnOff();
+    void OnRunStop();
+    // The finished run as the poll shows it: Execute again, the servo button free.
+    void ShowRunEnded();
+
+    QPushButton* m_btnServo;
+    QPushButton* m_btnServoLamp;
+    QLabel* m_stcServoState;
+    QPushButton* m_btnRun;
+    QPushButton* m_btnRunLamp;
+    QLabel* m_stcRunState;
+    int m_bServoOn = 0;
+    std::atomic<int> m_bRunning{0};
+    QFont m_font;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void ShowServo(bool on);
+
+    CJogPragramDlg* m_pOwner;
+};

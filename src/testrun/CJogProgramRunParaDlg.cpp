@@ -1,0 +1,170 @@
+#include "testrun/CJogProgramRunParaDlg.h"
+
+#include "app/shell/Globals.h"
+#include "platform/MessageSink.h"
+#include "setup/DriveSteps.h"
+#include "setup/LeadingInt.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramPicture.h"
+#include "uitext/DlgTexts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <optional>
+
+namespace {
+constexpr int kTravel = 1266;
+constexpr int kSpeed = 1267;
+constexpr int kAccTime = 1508;
+constexpr int kWaitTime = 1509;
+constexpr int kMoveCount = 1510;
+constexpr int kPattern = 1511;
+constexpr int kApply = 1512;
+constexpr int kSpeedLabel = 2238;
+constexpr int kSpeedUnit = 2251;
+constexpr int kMaxTravel = 1 << 30;
+
+const DlgTemplate kTemplate{
+    CJogProgramRunParaDlg::IDD,
+    249,
+    312,
+    "",
+    {
+        {1506, CtlKind::GroupBox, 5, 5, 239, 250, "Running conditions"},
+        {1507, CtlKind::Static, 12, 20, 225, 8, "Pn531:Program Jogging Travel Distance"},
+        {kTravel, CtlKind::Edit, 12, 31, 80, 14},
+        {-1, CtlKind::Static, 96, 34, 145, 8, "(reference)(1-1070341824)"},
+        {kSpeedLabel, CtlKind::Static, 12, 52, 225, 8},
+        {kSpeed, CtlKind::Edit, 12, 63, 80, 14},
+        {kSpeedUnit, CtlKind::Static, 96, 66, 145, 8},
+        {2239, CtlKind::Static, 12, 84, 225, 8, "Pn534:Program Jogging Acceleration/Declaration"},
+        {kAccTime, CtlKind::Edit, 12, 95, 80, 14},
+        {-1, CtlKind::Static, 96, 98, 145, 8, "(ms)(2-10000)"},
+        {2240, CtlKind::Static, 12, 116, 225, 8, "Pn535:Program Jogging Waiting Time"},
+        {kWaitTime, CtlKind::Edit, 12, 127, 80, 14},
+        {-1, CtlKind::Static, 96, 130, 145, 8, "(ms)(0-10000)"},
+        {2241, CtlKind::Static, 12, 148, 225, 8, "Pn536:Program Jogging Number of Movements"},
+        {kMoveCount, CtlKind::Edit, 12, 159, 80, 14},
+        {-1, CtlKind::Static, 96, 162, 145, 8, "(Times)(0-1000)(0:Infinite)"},
+        {2242, CtlKind::Static, 12, 180, 225, 8, "Pn530:Program Jogging Operation Pattern"},
+        {kPattern, CtlKind::DropList, 12, 191, 225, 60},
+        {kApply, CtlKind::Button, 182, 228, 55, 18, "Apply"},
+    }};
+
+// The first entry out of its range, with its message.
+struct Check {
+    int value;
+    int min;
+    int max;
+    const char* message;
+};
+} // namespace
+
+CJogProgramRunParaDlg::CJogProgramRunParaDlg(CJogPragramDlg* owner, QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_editTravel(itemAs<QLineEdit>(kTravel)),
+      m_editSpeed(itemAs<QLineEdit>(kSpeed)), m_editAccTime(itemAs<QLineEdit>(kAccTime)),
+      m_editWaitTime(itemAs<QLineEdit>(kWaitTime)), m_editMoveCount(itemAs<QLineEdit>(kMoveCount)),
+      m_cboPattern(itemAs<QComboBox>(kPattern)), m_pOwner(owner) {
+    setWindowFlags(Qt::Widget);
+    connect(itemAs<QPushButton>(kApply), &QPushButton::clicked, this, &CJogProgramRunParaDlg::OnApply);
+    connect(m_cboPattern, &QComboBox::activated, this, &CJogProgramRunParaDlg::OnPatternChange);
+}
+
+bool CJogProgramRunParaDlg::OnInitDialog() {
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    auto* label = itemAs<QLabel>(kSpeedLabel);
+    auto* unit = itemAs<QLabel>(kSpeedUnit);
+    if (m_nMotorKind == 4) {
+        label->setText("Pn585:Program Jogging Movement Speed");
+        unit->setText("(mm/s)(1-10000)");
+    } else {
+        label->setText("Pn533:Program Jogging Movement Speed");
+        unit->setText(m_nMotorKind == 2 ? "(min-1)(1-10000)" : "(0.1min-1)(1-10000)");
+    }
+    m_editTravel->setText(QString::number(m_nTravel));
+    m_editSpeed->setText(QString::number(m_nSpeed));
+    m_editAccTime->setText(QString::number(m_nAccTime));
+    m_editWaitTime->setText(QString::number(m_nWaitTime));
+    m_editMoveCount->setText(QString::number(m_nMoveCount));
+    m_cboPattern->setCurrentIndex(m_nPattern);
+    return true;
+}
+
+void CJogProgramRunParaDlg::OnPatternChange(int index) {
+    m_nPattern = index;
+}
+
+void CJogProgramRunParaDlg::OnApply() {
+    m_nTravel = LeadingInt(m_editTravel->text());
+    m_nSpeed = LeadingInt(m_editSpeed->text());
+    m_nAccTime = LeadingInt(m_editAccTime->text());
+    m_nWaitTime = LeadingInt(m_editWaitTime->text());
+    m_nMoveCount = LeadingInt(m_editMoveCount->text());
+    const Check checks[] = {
+        {m_nTravel, 1, kMaxTravel, "Pn531参数值溢出!"}, {m_nSpeed, 1, 10000, "Pn533参数值溢出!"},
+        {m_nAccTime, 2, 10000, "Pn534参数值溢出!"},     {m_nWaitTime, 0, 10000, "Pn535参数值溢出!"},
+        {m_nMoveCount, 0, 1000, "Pn536参数值溢出!"},
+    };
+    for (const Check& c : checks) {
+        if (c.value < c.min || c.value > c.max) {
+            ShowMessage(c.message, MsgIcon::Error);
+            return;
+        }
+    }
+    m_nPattern = m_cboPattern->currentIndex();
+
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        const LinkErrorReport error = SiteReport(MsgIcon::Error);
+        LinkErrorReport travelSite = error;
+        travelSite.timeoutText = "Communication timeout(0x0013!";
+        StepResult failure = WriteStep32(0x531, static_cast<uint32_t>(m_nTravel), "0x0013", travelSite);
+        const int writes[][2] = {{m_nMotorKind == 4 ? 0x585 : 0x533, m_nSpeed},
+                                 {0x534, m_nAccTime},
+                                 {0x535, m_nWaitTime},
+                                 {0x536, m_nMoveCount},
+                                 {0x530, m_nPattern}};
+        const char* tags[] = {"0x1100", "0x1101", "0x1102", "0x1103", "0x1104"};
+        for (int i = 0; i < 5 && !failure; ++i)
+            failure = WriteStep(writes[i][0], writes[i][1], tags[i], error);
+        if (failure) {
+            ReportStep(failure);
+            return;
+        }
+    }
+    const int maxSpeed =
+        MaxMotorSpeed(static_cast<uint16_t>(m_nMaxSpeedMantissa), static_cast<uint16_t>(m_nMaxSpeedExponent));
+    const long long limit = m_nMotorKind == 8 ? 10LL * maxSpeed : maxSpeed;
+    if (m_nSpeed > limit) {
+        ShowMessage(std::string("The large value than the motor maximum speed is setup\n") +
+                        "Program Jogging movement speed.\n\n" +
+                        "Different operation from the set-up operation condition is\n" + "considered.\n\n\n" +
+                        "Please check the setting.",
+                    MsgIcon::Error);
+        return;
+    }
+
+    CJogPragramDlg& owner = *m_pOwner;
+    owner.m_nPattern = m_nPattern;
+    owner.m_nTravel = m_nTravel;
+    owner.m_nSpeed = m_nMotorKind == 8 ? m_nSpeed / 10 : m_nSpeed;
+    owner.m_nAccTime = m_nAccTime;
+    owner.m_nWaitTime = m_nWaitTime;
+    owner.m_nMoveCount = m_nMoveCount;
+    owner.m_btnRun->setEnabled(true);
+    owner.BuildSpeedProfile();
+    owner.m_cboSpeedScale->setCurrentIndex(0);
+    owner.m_cboTimeScale->setCurrentIndex(0);
+    owner.m_scrTime->setRange(0, 0);
+    owner.m_scrTime->setValue(0);
+    owner.m_picture->SetProfileColour(m_nMoveCount != 0 ? QColor(255, 0, 0) : QColor(255, 255, 0));
+    owner.m_stcTotalTime->setText(QString::number(owner.m_nTotalTime));
+    owner.m_stcTotalTravel->setText(QString::number(m_nTravel));
+}

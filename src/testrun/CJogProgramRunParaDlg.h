@@ -1,0 +1,42 @@
+#pragma once
+// The conditions page of program JOG: the JOG program's parameters (Pn530..Pn536, Pn585 for a linear motor)
+// as entries; Apply checks and writes them, checks the speed against the motor's maximum, and hands them
+// to the dialog, which draws the profile and allows the run.
+
+#include "setup/SetupDialog.h"
+
+class CJogPragramDlg;
+class QComboBox;
+class QLineEdit;
+
+class CJogProgramRunParaDlg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 292;
+    CJogProgramRunParaDlg(CJogPragramDlg* owner, QWidget* parent);
+
+    void OnApply();
+    void OnPatternChange(int index);
+
+    int m_nTravel = 0;
+    int m_nSpeed = 0;
+    int m_nAccTime = 0;
+    int m_nWaitTime = 0;
+    int m_nMoveCount = 0;
+    int m_nPattern = 0;
+    int m_nMaxSpeedMantissa = 0;
+    int m_nMaxSpeedExponent = 0;
+    int m_nMotorKind = 0;
+    QLineEdit* m_editTravel;
+    QLineEdit* m_editSpeed;
+    QLineEdit* m_editAccTime;
+    QLineEdit* m_editWaitTime;
+    QLineEdit* m_editMoveCount;
+    QComboBox* m_cboPattern;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    CJogPragramDlg* m_pOwner;
+};

@@ -1,0 +1,250 @@
+#include "testrun/CSearchOriginDLg.h"
+
+#include "app/shell/CMyButton.h"
+#include "app/shell/Globals.h"
+#include "setup/DriveSteps.h"
+#include "setup/ServoSequence.h"
+#include "setup/SetupBitmaps.h"
+#include "testrun/TestRunTexts.h"
+#include "uitext/DlgTexts.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+
+namespace {
+QWidget* HoldButton(QWidget* parent) {
+    return new CMyButton(parent);
+}
+
+constexpr int kSearchState = 1287;
+constexpr int kServoState = 1288;
+constexpr int kLamp = 1253;
+constexpr int kServoButton = 1252;
+constexpr int kForward = 1254;
+constexpr int kReverse = 1255;
+constexpr uint16_t kFunctionOriginSearch = 0x1003;
+constexpr int kSearchStatus = 0x2030;
+
+const DlgTemplate kTemplate{CSearchOriginDLg::IDD,
+                            175,
+                            178,
+                            "",
+                            {
+                                {1248, CtlKind::GroupBox, 7, 7, 160, 40},
+                                {kSearchState, CtlKind::Static, 16, 21, 144, 16},
+                                {1250, CtlKind::GroupBox, 7, 53, 161, 65},
+                                {kLamp, CtlKind::Button, 16, 68, 16, 14},
+                                {kServoState, CtlKind::Static, 35, 68, 70, 16},
+                                {kServoButton, CtlKind::Button, 110, 62, 50, 48},
+                                {kForward, CtlKind::Custom, 34, 120, 50, 48, "FORWARD", HoldButton},
+                                {kReverse, CtlKind::Custom, 89, 120, 50, 48, "REVERSE", HoldButton},
+                            }};
+
+LinkErrorReport Site(MsgIcon icon) {
+    return SiteReport(icon);
+}
+} // namespace
+
+CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
+    : SetupDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
+      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
+      m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcSearchState(itemAs<QLabel>(kSearchState)),
+      m_stcServoState(itemAs<QLabel>(kServoState)) {
+    m_btnServoLamp->setFlat(true);
+    m_btnServoLamp->setFocusPolicy(Qt::NoFocus);
+    m_stcSearchState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_stcServoState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    connect(m_btnServo, &QPushButton::clicked, this, &CSearchOriginDLg::OnServoOnOff);
+}
+
+bool CSearchOriginDLg::OnInitDialog() {
+    std::string err;
+    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        hold.reset();
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    CreateDefaultDlgFont(&m_font);
+    for (QPushButton* b : std::initializer_list<QPushButton*>{m_btnForward, m_btnReverse, m_btnServo})
+        b->setFont(m_font);
+    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
+    SetBitmap(m_btnReverse, Bmp::kReverse);
+    SetBitmap(m_btnForward, Bmp::kForward);
+    SetBitmap(m_btnServo, Bmp::kMotorOff);
+
+    // The search starts from no function at all.
+    bool left = false;
+    if (auto failure =
+            EnterFunction(0, {"0x1120", Site(MsgIcon::None)}, {"0x20BB", Site(MsgIcon::Error)}, &left)) {
+        ReportStep(failure);
+        return false;
+    }
+    if (!left) {
+        hold.reset();
+        ShowMessage("寄存器值错误(0x20BC)", MsgIcon::Error);
+        return false;
+    }
+    m_strSearchState = "Origin Search not Excuted";
+    m_btnForward->m_pTarget = this;
+    m_btnForward->m_nPayload = 1;
+    m_btnReverse->m_pTarget = this;
+    m_btnReverse->m_nPayload = 2;
+    g_bPollSearchOrigin = 1;
+    return true;
+}
+
+void CSearchOriginDLg::OnServoOnOff() {
+    CommLock::Guard hold(*g_hCommMutex);
+    if (!m_bServoOn) {
+        ServoOnPlan plan;
+        plan.enter = plan.confirm = plan.writeMode = true;
+        plan.function = kFunctionOriginSearch;
+        plan.enterSite = {"0x1123", Site(MsgIcon::None)};
+        plan.confirmSite = {"0x20BD", Site(MsgIcon::None)};
+        plan.modeSite = {"0x1124", Site(MsgIcon::None)};
+        plan.commandSite = {"0x1125", Site(MsgIcon::Error)};
+        plan.statusSite = {"0x20BF", Site(MsgIcon::Error)};
+        ServoOnEnd end = ServoOnEnd::Off;
+        if (auto failure = RunServoOn(plan, &end)) {
+            ReportStep(failure);
+            return;
+        }
+        if (end == ServoOnEnd::On) {
+            m_bServoOn = 1;
+            m_strServoState = "Servo On";
+            m_stcServoState->setText(m_strServoState);
+            SetBitmap(m_btnServoLamp, Bmp::kLampGreen);
+            m_btnServo->setText("Servo OFF");
+            SetBitmap(m_btnServo, Bmp::kMotorOff);
+            return;
+        }
+        CommLock::UnlockAll release(*g_hCommMutex);
+        if (end == ServoOnEnd::NotEntered)
+            ShowMessage("JogOperation失败(0x20BE)");
+        else
+            ShowMessage(ServoOnCausesText(), MsgIcon::Error);
+        return;
+    }
+    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x1126", Site(MsgIcon::Error))) {
+        ReportStep(failure);
+        return;
+    }
+    m_bServoOn = 0;
+    m_strServoState = "Servo OFF";
+    m_stcServoState->setText(m_strServoState);
+    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
+    m_btnServo->setText("Serve On");
+    SetBitmap(m_btnServo, Bmp::kMotorOn);
+}
+
+void CSearchOriginDLg::OnDirectionDown(int direction) {
+    m_bJogHeld = 1;
+    if (!m_bServoOn) {
+        m_nJogDirection = 0;
+        ShowStartServoWarning();
+        return;
+    }
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        ShowSearchState("Origin Search Not Executed!");
+    }
+    // The keep-alive poll sends the direction.
+    m_nJogDirection = direction;
+}
+
+void CSearchOriginDLg::OnDirectionUp(int direction) {
+    m_bJogHeld = 0;
+    if (!m_bServoOn) {
+        ShowStartServoWarning();
+        return;
+    }
+    m_nJogDirection = direction;
+    CommLock::Guard hold(*g_hCommMutex);
+    if (auto failure = WriteStep(DriveReg::kCommand, 0, "0x111B", Site(MsgIcon::None))) {
+        m_nJogDirection = 0;
+        ReportStep(failure);
+    }
+}
+
+void CSearchOriginDLg::PollSearchStatus() {
+    if (!m_bJogHeld || !m_bServoOn)
+        return;
+    uint16_t status = 0;
+    const int result = ReadRegisters(kSearchStatus, 1, &status);
+    if (result != 0) {
+        m_bJogHeld = 0;
+        LinkErrorReport report = Site(MsgIcon::Warning);
+        report.timeoutText = "Communication timeout(0x2030B8)!";
+        ReportLinkError(result, "0x20B8", report);
+        return;
+    }
+    if (status == 1) {
+        m_bJogHeld = 0;
+        PostWindowUpdate(this, [this] { ShowSearchState("Origin search compeleted!"); });
+        ReportStep(WriteStep(DriveReg::kCommand, 0, "0x111D", Site(MsgIcon::Warning)));
+    } else if (status == 2) {
+        // The motion is stopped before the box, and the box comes last: while it is open the lock is free
+        // and the dialog may be closed.
+        m_bJogHeld = 0;
+        StepResult failure = WriteStep(DriveReg::kCommand, 0, "0x111C", Site(MsgIcon::Warning));
+        if (!failure)
+            PostWindowUpdate(this, [this] { ShowSearchState("Origin Search not Excuted"); });
+        {
+            CommLock::UnlockAll release(*g_hCommMutex);
+            ShowMessage("原点搜索出错!", MsgIcon::Warning);
+        }
+        ReportStep(failure);
+    }
+}
+
+void CSearchOriginDLg::PollJogKeepAlive() {
+    uint16_t status[2] = {};
+    if (auto failure = ReadStep(DriveReg::kStatusBits, 2, status, "0x20BA", Site(MsgIcon::Warning))) {
+        ReportStep(failure);
+        return;
+    }
+    if (!m_bJogHeld)
+        return;
+    StepResult failure;
+    if (m_nJogDirection == 1) {
+        failure = WriteStep(DriveReg::kCommand, 2, "0x111E", Site(MsgIcon::Warning));
+    } else if (m_nJogDirection == 2) {
+        const int result = WriteRegister(DriveReg::kCommand, 3);
+        if (result == EMBBADEXC)
+            failure = StepFailure{result, "0x111f", Site(MsgIcon::Warning)};
+        else if (result != 0)
+            failure = StepFailure{result, "0x111F", Site(MsgIcon::Warning)};
+    }
+    if (failure) {
+        m_bJogHeld = 0;
+        ReportStep(failure);
+    }
+}
+
+void CSearchOriginDLg::ShowSearchState(const QString& text) {
+    m_strSearchState = text;
+    m_stcSearchState->setText(text);
+}
+
+void CSearchOriginDLg::done(int result) {
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollSearchOrigin = 0;
+        ReportStep(WriteStep(DriveReg::kFunction, 0, "0x1121", SiteReport(MsgIcon::Error)));
+    }
+    SetupDialog::done(result);
+}
+
+bool CSearchOriginDLg::event(QEvent* e) {
+    if (e->type() == CMyButton::kPressed || e->type() == CMyButton::kReleased) {
+        const int direction = *static_cast<CMyButton::HoldEvent*>(e)->payload();
+        if (e->type() == CMyButton::kPressed)
+            OnDirectionDown(direction);
+        else
+            OnDirectionUp(direction);
+        return true;
+    }
+    return SetupDialog::event(e);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The origin search: switches the servo on in the drive's origin search function (0x1003); while FORWARD or
+// REVERSE is held the keep-alive poll sends the direction every second until the drive reports the search
+// finished (0x2030 = 1) or failed (2). Modal; the opener keeps it in the frame's origin search slot for the
+// length of its modal loop, and the scheduler calls PollSearchStatus every 500 ms and PollJogKeepAlive every
+// second while that slot and g_bPollSearchOrigin are set. Closing leaves the function (0 to 0x2000).
+
+#include "setup/SetupDialog.h"
+
+#include <QFont>
+#include <atomic>
+
+class CMyButton;
+class QLabel;
+class QPushButton;
+
+class CSearchOriginDLg : public SetupDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 258;
+    explicit CSearchOriginDLg(QWidget* parent = nullptr);
+
+    void OnServoOnOff();
+    // A direction button goes down or up: 1 forward, 2 reverse.
+    void OnDirectionDown(int direction);
+    void OnDirectionUp(int direction);
+
+    // The scheduler's polls, with the exchange lock held.
+    void PollSearchStatus();
+    void PollJogKeepAlive();
+
+    QPushButton* m_btnServoLamp;
+    QPushButton* m_btnServo;
+    CMyButton* m_btnForward;
+    CMyButton* m_btnReverse;
+    std::atomic<int> m_bServoOn{0};
+    std::atomic<int> m_bJogHeld{0};
+    std::atomic<int> m_nJogDirection{0};
+    QString m_strServoState;
+    QLabel* m_stcSearchState;
+    QString m_strSearchState;
+    QLabel* m_stcServoState;
+    QFont m_font;
+
+protected:
+    bool OnInitDialog() override;
+    // The direction buttons' press and release.
+    bool event(QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void ShowSearchState(const QString& text);
+};

@@ -1,0 +1,170 @@
+// The encoder EEPROM dialog against the simulated drive: the read at opening and the write, register by
+// register in order, the texts decoded and encoded, and a drive that fails or never finishes a transfer.
+#include "SetupSimFixture.h"
+#include "drivesim/SetupBehaviours.h"
+#include "setup/CMotorEeromAccessDlg.h"
+#include "setup/EepromImage.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+namespace {
+
+class EepromSim : public SetupSimFixture {
+protected:
+    // The encoder's memory as the drive keeps it.
+    void SeedEncoder(uint16_t marker, const std::string& serial, const std::string& model) {
+        std::vector<uint16_t> words(64, 0);
+        words[0] = marker;
+        for (int i = 1; i < 40; ++i)
+            words[i] = static_cast<uint16_t>(0x100 + i);
+        const auto s = EepromImage::SerialWords(serial);
+        const auto m = EepromImage::ModelWords(model);
+        std::copy(s.begin(), s.end(), words.begin() + 40);
+        std::copy(m.begin(), m.end(), words.begin() + 48);
+        for (int i = 59; i < 64; ++i)
+            words[i] = 0xEEEE;
+        m_drive->set(SetupRegs::kEepromStore, words);
+    }
+    std::unique_ptr<CMotorEeromAccessDlg> Open(const QString& model = "KM-NEW") {
+        auto dlg = std::make_unique<CMotorEeromAccessDlg>();
+        for (int i = 0; i < 40; ++i)
+            dlg->m_wSetImage[i] = static_cast<uint16_t>(0x200 + i);
+        dlg->m_wSetImage[0] = EepromImage::kMarker;
+        dlg->m_strModelSet = model;
+        dlg->EnsureInit();
+        return dlg;
+    }
+    static QLineEdit* Edit(CMotorEeromAccessDlg& dlg, int id) { return dlg.itemAs<QLineEdit>(id); }
+};
+
+const std::vector<std::string> kOpenRead{"W2000=0", "W2080=0", "W2081=7E", "W2000=200B", "W2001=1"};
+
+} // namespace
+
+TEST_F(EepromSim, OpeningReadsTheImageAndShowsItsTexts) {
+    SeedEncoder(EepromImage::kMarker400V, "SN0042", "KM-01A30B-A24");
+    auto dlg = Open();
+    const auto steps = Steps();
+    ASSERT_GE(steps.size(), kOpenRead.size() + 1 + 64 + 1);
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 5), kOpenRead);
+    // Status reads until the drive is done, then the 64 words one by one, then the function is left.
+    const size_t words = steps.size() - 65;
+    for (size_t i = 5; i < words; ++i)
+        EXPECT_EQ(steps[i], "R2082");
+    for (int i = 0; i < 64; ++i) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "R%X", 0x2C00 + i);
+        EXPECT_EQ(steps[words + i], expected);
+    }
+    EXPECT_EQ(steps.back(), "W2000=0");
+
+    EXPECT_EQ(dlg->m_strSerialCur, "SN0042");
+    EXPECT_EQ(Edit(*dlg, 2412)->text(), "KM-01A30B-A24");
+    EXPECT_EQ(Edit(*dlg, 2409)->text(), "SN0042") << "the set serial number is the one read";
+    EXPECT_EQ(Edit(*dlg, 2414)->text(), "KM-NEW");
+    QTreeWidgetItem* row0 = dlg->m_listData->topLevelItem(0);
+    EXPECT_EQ(row0->text(0), " 0");
+    EXPECT_EQ(row0->text(1), "5200");
+    EXPECT_EQ(row0->text(2), "5100");
+    EXPECT_EQ(row0->background(2).color(), QColor(108, 238, 108)) << "a word the write would change";
+    QTreeWidgetItem* row19 = dlg->m_listData->topLevelItem(19);
+    EXPECT_EQ(row19->text(4), "78");
+    EXPECT_EQ(row19->text(5), dlg->m_listData->topLevelItem(19)->text(5));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(EepromSim, AnImageWithoutMarkerHasNoTexts) {
+    SeedEncoder(0x1234, "SN0042", "KM-01A30B-A24");
+    auto dlg = Open();
+    EXPECT_EQ(dlg->m_strSerialCur, "");
+    EXPECT_EQ(Edit(*dlg, 2412)->text(), "");
+    EXPECT_EQ(dlg->m_strSerialSet, "");
+}
+
+TEST_F(EepromSim, AFailedReadLeavesEverythingEmptyAndEverySetWordGreen) {
+    m_drive->onWrite(0x2001, [](SimSlave& s, int, uint16_t) { s.set(SetupRegs::kEepromStatus, 2); });
+    auto dlg = Open();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to read encoder EEROM."});
+    EXPECT_EQ(ReadsOf(0x2C00), 0);
+    EXPECT_EQ(Writes().back().values.at(0), 0) << "the function is left";
+    for (int r = 0; r < CMotorEeromAccessDlg::kRows; ++r) {
+        QTreeWidgetItem* row = dlg->m_listData->topLevelItem(r);
+        EXPECT_EQ(row->text(1), "");
+        EXPECT_EQ(row->background(2).color(), QColor(108, 238, 108));
+        EXPECT_EQ(row->background(6).color(), QColor(108, 238, 108));
+    }
+    EXPECT_EQ(Edit(*dlg, 2409)->text(), "");
+}
+
+TEST_F(EepromSim, DownloadWritesTheImageAndTheTextsWordByWord) {
+    SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
+    auto dlg = Open();
+    Edit(*dlg, 2409)->setText("SN-0123456789ABCDEF"); // what the engineer typed is written, cut to 16
+    m_sim.clearLog();
+    std::vector<int> progress;
+    dlg->OnDownload();
+    EXPECT_TRUE(m_messages.texts().empty());
+    const auto steps = Steps();
+    std::vector<std::string> expected{"W2000=0", "W2080=0", "W2081=7E", "W2000=200C"};
+    const auto serial = EepromImage::SerialWords("SN-0123456789ABCDEF");
+    const auto model = EepromImage::ModelWords("KM-NEW");
+    char buf[32];
+    for (int i = 0; i < 59; ++i) {
+        const uint16_t v = i < 40 ? dlg->m_wSetImage[i] : i < 48 ? serial[i - 40] : model[i - 48];
+        std::snprintf(buf, sizeof buf, "W%X=%X", 0x2C00 + i, v);
+        expected.push_back(buf);
+    }
+    expected.push_back("W2001=1");
+    ASSERT_GT(steps.size(), expected.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + expected.size()), expected);
+    for (size_t i = expected.size(); i + 1 < steps.size(); ++i)
+        EXPECT_EQ(steps[i], "R2082");
+    EXPECT_EQ(steps.back(), "W2000=0");
+    EXPECT_EQ(dlg->m_progress->value(), 100);
+    EXPECT_TRUE(dlg->m_progress->isVisible() || !dlg->isVisible());
+
+    // Words 59..63 are never written, and the encoder now holds what was written.
+    for (const SimRequest& r : Writes())
+        EXPECT_FALSE(r.address >= 0x2C3B && r.address <= 0x2C3F) << r.address;
+    uint16_t stored[64];
+    const auto store = m_drive->get(SetupRegs::kEepromStore, 64);
+    std::copy(store.begin(), store.end(), stored);
+    EXPECT_EQ(EepromImage::SerialOf(stored), "SN-0123456789ABC");
+    EXPECT_EQ(EepromImage::ModelOf(stored), "KM-NEW");
+    EXPECT_EQ(stored[1], 0x201);
+}
+
+TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
+    auto dlg = Open();
+    // Busy for good: a hundred status reads, then the failure (the waits are not slept here).
+    std::vector<std::chrono::milliseconds> waits;
+    SetDriveWaitHook([&](std::chrono::milliseconds ms) { waits.push_back(ms); });
+    m_drive->setFunctionsNeverComplete(true);
+    m_sim.clearLog();
+    EXPECT_EQ(dlg->DownloadImage(), 0);
+    EXPECT_EQ(ReadsOf(0x2082), 100);
+    EXPECT_EQ(waits.size(), 100u) << "100 ms before the words, then 500 ms between status reads";
+    EXPECT_EQ(waits.front(), std::chrono::milliseconds(100));
+    EXPECT_EQ(waits.back(), std::chrono::milliseconds(500));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
+
+    m_drive->setFunctionsNeverComplete(false);
+    m_drive->onWrite(0x2001, [](SimSlave& s, int, uint16_t) { s.set(SetupRegs::kEepromStatus, 2); });
+    m_messages.clear();
+    EXPECT_EQ(dlg->DownloadImage(), 0);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
+}
+
+TEST_F(EepromSim, AFailedWordWriteEndsTheDownloadBeforeTheCommand) {
+    auto dlg = Open();
+    m_sim.clearLog();
+    // The fifth write of the download (word 0 of the image) is refused.
+    m_sim.queueFaults(
+        1, {SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(), SimFault::exception(12)});
+    dlg->OnDownload();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x10F71315b)"});
+    EXPECT_EQ(WritesTo(0x2001), std::vector<int>{});
+    EXPECT_EQ(Steps().back(), "W2000=0") << "the function is left afterwards";
+}

@@ -1,0 +1,334 @@
+// The setup commands and dialogs against the simulated drive: pre-checks and refusals, the register
+// sequences in order, the software reset's stop of polling and close of the link, and the reports of a
+// silent or refusing drive.
+#include "SetupSimFixture.h"
+#include "drivesim/SetupBehaviours.h"
+#include "model/CVemraAlarmManager.h"
+#include "setup/AbsEncoderSetup.h"
+#include "setup/CAbsEncoderSetupDlg.h"
+#include "setup/CAbsEncoderVerifyDlg.h"
+#include "setup/CAxisNameSetUp.h"
+#include "setup/CAxisNameUpdDlg.h"
+#include "setup/CResetDlg.h"
+#include "setup/CWireCheckDlg.h"
+#include "setup/CWriteProtectDlg.h"
+#include "setup/SetupBitmaps.h"
+#include "setup/SetupCommands.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <thread>
+
+using namespace std::chrono_literals;
+using StepList = std::vector<std::string>;
+
+namespace {
+
+class SetupSim : public SetupSimFixture {
+protected:
+    void SetUp() override {
+        SetupSimFixture::SetUp();
+        RegisterSetupFeature(*m_frame);
+    }
+    // Records which dialogs the commands ran, by resource id, and lets a test act inside them.
+    void Script(std::function<int(QDialog&)> inside) {
+        m_answer = [this, inside](QDialog& d) {
+            if (auto* t = dynamic_cast<TemplateDialog*>(&d))
+                m_ran.push_back(t->dialogId());
+            return inside ? inside(d) : int(QDialog::Accepted);
+        };
+    }
+    std::vector<int> m_ran;
+};
+
+} // namespace
+
+TEST_F(SetupSim, CommandsAreAttached) {
+    for (int id : {SetupCommand::kWireCheck, SetupCommand::kAxisName, SetupCommand::kSoftwareReset,
+                   SetupCommand::kAbsoluteEncoderReset, SetupCommand::kWriteProtection})
+        EXPECT_TRUE(m_frame->HasCommand(id)) << id;
+}
+
+TEST_F(SetupSim, WiringCheckShowsTheBitsThePollReadsUntilTheDialogEnds) {
+    m_drive->set(0xE006, 0xFF81); // inputs 0 and 7, and bits no indicator shows
+    m_drive->set(0xE007, 0xFFE1); // outputs 0 and 5
+    Script([&](QDialog& d) {
+        auto& dlg = dynamic_cast<CWireCheckDlg&>(d);
+        EXPECT_EQ(dlg.m_editModel->text(), "KD2-01A");
+        EXPECT_EQ(BitmapOf(dlg.item(1176)), 0) << "no picture before the first poll";
+        m_frame->Tick(49);
+        EXPECT_EQ(ReadsOf(0xE006), 0);
+        m_frame->Tick(50);
+        const std::pair<int, int> pictures[] = {{1176, Bmp::kHi}, {1188, Bmp::kLo}, {1193, Bmp::kLo},
+                                                {2246, Bmp::kHi}, {1184, Bmp::kHi}, {1194, Bmp::kLo},
+                                                {2244, Bmp::kLo}, {2245, Bmp::kHi}};
+        for (const auto& [indicator, picture] : pictures)
+            EXPECT_EQ(BitmapOf(dlg.item(indicator)), picture) << indicator;
+        m_drive->set(0xE006, 0x0000);
+        m_frame->Tick(100);
+        EXPECT_EQ(BitmapOf(dlg.item(2246)), Bmp::kLo);
+        dlg.reject(); // Esc
+        return int(QDialog::Rejected);
+    });
+    m_frame->Run(SetupCommand::kWireCheck);
+    EXPECT_EQ(m_ran, std::vector<int>{CWireCheckDlg::IDD});
+    EXPECT_EQ(Steps(), (StepList{"RC800x8", "RE006", "RE007", "RE006", "RE007"}));
+    EXPECT_EQ(m_frame->m_pWireCheckDlg, nullptr);
+    EXPECT_EQ(g_bPollWireCheck, 0);
+    m_frame->Tick(150);
+    EXPECT_EQ(ReadsOf(0xE006), 2);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(SetupSim, WiringCheckPollReportsItsOwnTexts) {
+    CWireCheckDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    FrameServices::ModalSlot<CWireCheckDlg> slot(m_frame->m_pWireCheckDlg, &dlg);
+    // Outputs refused with an exception the library does not know.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+    m_frame->Tick(50);
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "The operation is not supported(0x2129)");
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+    // A silent drive: the link-lost handling runs, and the Chinese text is shown once.
+    m_messages.clear();
+    m_sim.setFault(1, SimFault::noReply());
+    m_frame->Tick(100);
+    EXPECT_EQ(m_frame->m_nLinkLost, 1);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"读取线圈状态Modbus通讯中断(0x2128)!"});
+    EXPECT_EQ(BitmapOf(dlg.item(1176)), Bmp::kLo) << "indicators keep what they showed";
+}
+
+TEST_F(SetupSim, WiringIndicatorsFollowAPollOnAnotherThread) {
+    CWireCheckDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    FrameServices::ModalSlot<CWireCheckDlg> slot(m_frame->m_pWireCheckDlg, &dlg);
+    m_drive->set(0xE006, 0x0001);
+    // The poll thread hands the pictures over without waiting for the GUI thread.
+    std::thread poll([&] { m_frame->Tick(50); });
+    poll.join();
+    EXPECT_EQ(BitmapOf(dlg.item(1176)), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BitmapOf(dlg.item(1176)), Bmp::kHi);
+    EXPECT_EQ(BitmapOf(dlg.item(1184)), Bmp::kLo);
+}
+
+TEST_F(SetupSim, SoftwareResetIsRefusedWhileTheServoIsOn) {
+    ServoOn(true);
+    Script({});
+    m_frame->Run(SetupCommand::kSoftwareReset);
+    EXPECT_EQ(m_ran, std::vector<int>{221}) << "only the caution ran";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"禁止重置操作!"});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::None);
+    EXPECT_EQ(Steps(), StepList{"RE110x2"});
+}
+
+TEST_F(SetupSim, SoftwareResetStopsPollingClosesTheLinkAndTheDriveComesBack) {
+    m_drive->set(SetupRegs::kRestartTenths, 3);
+    m_drive->set(0x2000, 0x1002);
+    Script([&](QDialog& d) {
+        if (auto* reset = dynamic_cast<CResetDlg*>(&d)) {
+            reset->OnReset();
+            EXPECT_TRUE(reset->IsCounting());
+            // A second press finds the link closed: the handling runs again, no box, the count goes on.
+            reset->OnReset();
+            EXPECT_TRUE(reset->IsCounting());
+        }
+        return int(QDialog::Accepted);
+    });
+    m_frame->Run(SetupCommand::kSoftwareReset);
+    EXPECT_EQ(m_ran, (std::vector<int>{221, CResetDlg::IDD}));
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "W2000=2006", "W2001=1"}));
+    EXPECT_EQ(m_frame->m_nTimerStops, 1);
+    EXPECT_EQ(m_frame->m_nLinkLost, 2);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_bConnected, 0);
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_TRUE(m_drive->isSilent());
+
+    // Reconnected after the restart, the drive answers with no function and the servo off.
+    std::this_thread::sleep_for(400ms);
+    std::string err;
+    ASSERT_EQ(OpenModbusLink(err), 1) << err;
+    uint16_t regs[2] = {};
+    CommLock::Guard hold(*g_hCommMutex);
+    ASSERT_EQ(ReadRegisters(0x2000, 1, regs), 0);
+    EXPECT_EQ(regs[0], 0);
+    ASSERT_EQ(ReadRegisters(0xE110, 2, regs), 0);
+    EXPECT_EQ(regs[1] & 1, 0);
+}
+
+TEST_F(SetupSim, AFailedResetCommandChangesNothing) {
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+    Script([&](QDialog& d) {
+        if (auto* reset = dynamic_cast<CResetDlg*>(&d)) {
+            reset->OnReset();
+            EXPECT_FALSE(reset->IsCounting());
+            return int(QDialog::Rejected);
+        }
+        return int(QDialog::Accepted);
+    });
+    m_frame->Run(SetupCommand::kSoftwareReset);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1119)"});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::None);
+    EXPECT_EQ(WritesTo(0x2001), std::vector<int>{}) << "the execute command is not sent";
+    EXPECT_EQ(m_frame->m_nTimerStops, 0);
+    EXPECT_NE(GetModbusContext(), nullptr);
+}
+
+TEST_F(SetupSim, AbsoluteEncoderResetRefusals) {
+    Script({});
+    ServoOn(true);
+    m_frame->Run(SetupCommand::kAbsoluteEncoderReset);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"无法进行绝对编码器复位操作(0x2090)"});
+    EXPECT_EQ(Steps(), StepList{"RE110x2"});
+
+    ServoOn(false);
+    m_drive->set(0x2020, 1);
+    m_messages.clear();
+    m_sim.clearLog();
+    m_frame->Run(SetupCommand::kAbsoluteEncoderReset);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"编码器进行写保护，请将其改为关闭状态!"});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "R2020"}));
+    EXPECT_EQ(m_ran, (std::vector<int>{225, 225})) << "the setup dialog never opened";
+}
+
+TEST_F(SetupSim, AbsoluteEncoderSetupShowsTheAlarmAndRunsTheFunctionToItsEnd) {
+    CVemraAlarmManager* alarms = CVemraAlarmManager::CreateInstance();
+    CVemraAlarm backup;
+    backup.Des = "Encoder Backup Alarm";
+    std::string err;
+    alarms->AddAlarm(0x810, backup, err);
+    m_drive->set(0xE50A, 0x810);
+    Script([&](QDialog& d) {
+        if (auto* setup = dynamic_cast<CAbsEncoderSetupDlg*>(&d)) {
+            EXPECT_EQ(setup->m_editAlarm->text(), "A.810:Encoder Backup Alarm");
+            setup->OnExecute();
+        }
+        return int(QDialog::Accepted);
+    });
+    m_frame->Run(SetupCommand::kAbsoluteEncoderReset);
+    CVemraAlarmManager::DeleteInstance();
+    EXPECT_EQ(m_ran, (std::vector<int>{225, CAbsEncoderSetupDlg::IDD, CAbsEncoderVerifyDlg::IDD}));
+    const StepList steps = Steps();
+    ASSERT_GE(steps.size(), 7u);
+    EXPECT_EQ(StepList(steps.begin(), steps.begin() + 6),
+              (StepList{"RE110x2", "R2020", "RE50A", "W2000=1008", "W2001=2", "W2001=1"}));
+    for (size_t i = 6; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i], "R2000");
+    EXPECT_EQ(m_drive->get(0x2000), 0);
+    EXPECT_EQ(m_drive->get(0xE50A), 0) << "the encoder alarm went with the multiturn data";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"绝对编码器重置完成!"});
+}
+
+TEST_F(SetupSim, AbsoluteEncoderSetupSendsNothingWhenTheConfirmationIsCancelled) {
+    CAbsEncoderSetupDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    EXPECT_EQ(dlg.m_editAlarm->text(), "Normal");
+    m_sim.clearLog();
+    Script([](QDialog&) { return int(QDialog::Rejected); });
+    dlg.OnExecute();
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(SetupSim, AbsoluteEncoderSetupThatNeverEndsIsReported) {
+    m_drive->setFunctionsNeverComplete(true);
+    bool timedOut = false;
+    CommLock::Guard hold(*g_hCommMutex);
+    EXPECT_FALSE(AbsEncoderSetup::Run(300ms, &timedOut));
+    EXPECT_TRUE(timedOut);
+    EXPECT_GE(ReadsOf(0x2000), 2);
+}
+
+TEST_F(SetupSim, AxisNameIsEditedAndWrittenOnlyFromATickedRow) {
+    m_drive->set(0xC000, 0x4B44); // "KD"
+    m_drive->set(0xC001, 0x0000);
+    CAxisNameSetUp dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    EXPECT_EQ(Steps(), (StepList{"RC000x8", "R3000x16"}));
+    QTreeWidgetItem* row = dlg.m_list->topLevelItem(0);
+    EXPECT_EQ(row->text(1), "AXIS#00:KD");
+    EXPECT_EQ(row->text(2), "AXIS-1");
+
+    Script([](QDialog& d) {
+        auto& edit = dynamic_cast<CAxisNameUpdDlg&>(d);
+        EXPECT_EQ(edit.m_edit->text(), "AXIS-1");
+        edit.m_edit->setText("Press-7");
+        edit.accept();
+        return int(QDialog::Accepted);
+    });
+    dlg.OnDblClkList();
+    EXPECT_EQ(row->text(2), "Press-7");
+    dlg.OnWrite();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Please select the item from above list!"});
+    EXPECT_EQ(m_messages.messages()[0].caption, "Message");
+    EXPECT_TRUE(Writes().empty());
+
+    m_messages.clear();
+    row->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(dlg.m_nSelectedRow, 0);
+    dlg.OnWrite();
+    ASSERT_EQ(Writes().size(), 1u);
+    EXPECT_EQ(Writes()[0].function, 16);
+    EXPECT_EQ(Writes()[0].address, 0x3000);
+    EXPECT_EQ(Writes()[0].count, 16);
+    EXPECT_EQ(m_drive->text(0x3000, 16), "Press-7");
+    EXPECT_EQ(m_drive->get(0x3003), 0x3700) << "the odd last character in the high byte";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Axis name is written to Zodavivov!"});
+
+    // The same name again: nothing to write.
+    m_messages.clear();
+    Script([](QDialog&) { return int(QDialog::Accepted); });
+    dlg.OnDblClkList();
+    EXPECT_FALSE(dlg.m_btnWrite->isEnabled());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Please choose a different AXIS name!"});
+}
+
+TEST_F(SetupSim, AxisNameThatCannotBeReadLeavesNothingToWrite) {
+    m_sim.queueFaults(1, {SimFault::exception(12)});
+    CAxisNameSetUp dlg;
+    EXPECT_FALSE(dlg.EnsureInit());
+    EXPECT_FALSE(dlg.m_btnWrite->isEnabled());
+    EXPECT_FALSE(dlg.m_list->isEnabled());
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "The operation is not supported(0x202D)");
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+}
+
+TEST_F(SetupSim, WriteProtectionShowsTheSettingAndAppliesIt) {
+    struct Case {
+        uint16_t value;
+        std::array<int, 4> digits;
+        const char* text;
+    };
+    for (const Case& c : {Case{0x0001, {1, 0, 0, 0}, "Writing prohibition is ON!"},
+                          Case{0x0010, {0, 1, 0, 0}, "Writing prohibition is OFF!"}}) {
+        m_drive->set(0x2020, c.value);
+        CWriteProtectDlg dlg;
+        ASSERT_TRUE(dlg.EnsureInit());
+        EXPECT_EQ(dlg.m_nDigit, c.digits);
+        EXPECT_EQ(dlg.m_stcMessage->text(), c.text);
+    }
+    // Unchanged digits are written anyway and close the dialog while the state reads as it did.
+    m_drive->set(0x2020, 1);
+    CWriteProtectDlg same;
+    same.EnsureInit();
+    m_sim.clearLog();
+    same.OnApply();
+    EXPECT_EQ(Steps(), (StepList{"W2003=1", "R2020"}));
+    EXPECT_EQ(same.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_messages.texts().empty());
+
+    CWriteProtectDlg changed;
+    changed.EnsureInit();
+    changed.StepDigit(0, -1);
+    changed.show();
+    changed.OnApply();
+    EXPECT_EQ(m_drive->get(0x2020), 0);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"写保护设置已改变，下次伺服上电是生效!"});
+    EXPECT_TRUE(changed.isVisible());
+}

@@ -1,0 +1,216 @@
+// JOG against the simulated drive: the command's checks and its 0x2008 write, the dialog's entry into the
+// JOG function, servo on and off, the press and release of the direction buttons with the keep-alive in
+// between (through the scheduler's rows), the speed entry, and closing.
+#include "app/shell/CMyButton.h"
+#include "setup/SetupBitmaps.h"
+#include "setup/SetupSimFixture.h"
+#include "testrun/CEditAxisDlg.h"
+#include "testrun/CJogOperationDlg.h"
+#include "testrun/TestRunCommands.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using StepList = std::vector<std::string>;
+
+namespace {
+
+class JogSim : public SetupSimFixture {
+protected:
+    void SetUp() override {
+        SetupSimFixture::SetUp();
+        RegisterTestRunFeature(*m_frame);
+    }
+    void TearDown() override {
+        if (CJogOperationDlg* dlg = m_frame->m_pJogOperationDlg)
+            Close(dlg);
+        SetupSimFixture::TearDown();
+    }
+    CJogOperationDlg* Open() {
+        m_frame->Run(TestRunCommand::kJogOperation);
+        return m_frame->m_pJogOperationDlg;
+    }
+    void Close(CJogOperationDlg* dlg) {
+        dlg->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Forward or reverse held down and let go with the mouse.
+    static void Press(CJogOperationDlg* dlg, int direction) {
+        QTest::mousePress(direction == 1 ? dlg->m_btnForward : dlg->m_btnReverse, Qt::LeftButton);
+    }
+    static void Release(CJogOperationDlg* dlg, int direction) {
+        QTest::mouseRelease(direction == 1 ? dlg->m_btnForward : dlg->m_btnReverse, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(JogSim, RefusedWhileWritingIsProhibited) {
+    m_drive->set(0x2020, 1);
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Can not execute because Write Prohibition setting is "
+                                       "ON.\nPlease change the setting to OFF."});
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "R2020"}));
+}
+
+TEST_F(JogSim, OpeningEntersJogAndShowsTheSpeed) {
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "R2020", "W2008=A", "W2000=1002", "R2000", "RE705x2", "R304"}));
+    EXPECT_EQ(dlg->m_stcJogSpeed->text(), "500");
+    EXPECT_EQ(dlg->itemAs<QLabel>(2250)->text(), "min-1 ");
+    EXPECT_EQ(dlg->itemAs<QLabel>(1279)->text(), "Pn304: JOG speed ");
+    EXPECT_EQ(g_bPollJogOperation, 1);
+    EXPECT_TRUE(dlg->isVisible());
+    // A second JOG command repeats the checks and the 0x2008 write and keeps the dialog.
+    m_sim.clearLog();
+    EXPECT_EQ(Open(), dlg);
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "R2020", "W2008=A"}));
+}
+
+TEST_F(JogSim, ServoOnHoldAndReleaseThroughTheButtonsAndTheKeepAlive) {
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    m_sim.clearLog();
+    QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
+    EXPECT_EQ(Steps(), (StepList{"W2001=4", "RE110x2"})) << "the first servo on does not enter JOG again";
+    EXPECT_EQ(dlg->m_bServoOn, 1);
+    EXPECT_EQ(BitmapOf(dlg->m_btnServoLamp), Bmp::kLampGreen);
+    EXPECT_EQ(dlg->m_stcServoState->text(), "Servo On");
+
+    m_sim.clearLog();
+    Press(dlg, 1);
+    EXPECT_EQ(Steps(), (StepList{"R2034", "W2001=2"}));
+    EXPECT_EQ(m_drive->get(0x2034), 1) << "the drive moves forward";
+    m_frame->Tick(100); // the status poll, then the keep-alive re-sends the direction
+    EXPECT_EQ(Steps(), (StepList{"R2034", "W2001=2", "R2034", "RE110x2", "W2001=2"}));
+    m_sim.clearLog();
+    Release(dlg, 1);
+    EXPECT_EQ(Steps(), StepList{"W2001=0"});
+    EXPECT_EQ(m_drive->get(0x2034), 0);
+    EXPECT_EQ(m_drive->get(0xE111) & 1, 1) << "stopping keeps the servo on";
+    m_frame->Tick(200);
+    EXPECT_EQ(Steps(), (StepList{"W2001=0", "RE110x2"})) << "nothing is re-sent once released";
+
+    Press(dlg, 2);
+    EXPECT_EQ(m_drive->get(0x2034), 2);
+    Release(dlg, 2);
+
+    // Servo off leaves the function; the next servo on enters it again first.
+    m_sim.clearLog();
+    QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
+    EXPECT_EQ(BitmapOf(dlg->m_btnServoLamp), Bmp::kLampGrey);
+    QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
+    EXPECT_EQ(Steps(), (StepList{"W2000=0", "W2000=1002", "R2000", "W2008=1", "W2001=4", "RE110x2"}));
+
+    m_sim.clearLog();
+    Close(dlg);
+    EXPECT_EQ(Steps(), StepList{"W2000=0"});
+    EXPECT_EQ(m_frame->m_pJogOperationDlg, nullptr);
+    EXPECT_EQ(g_bPollJogOperation, 0);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(JogSim, DirectionWithTheServoOffWarnsAndWritesNothing) {
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    m_sim.clearLog();
+    Press(dlg, 1);
+    // The held flag follows the button: the status poll reads, the keep-alive has no direction to send.
+    m_frame->Tick(100);
+    Release(dlg, 1);
+    EXPECT_EQ(Steps(), (StepList{"R2034", "RE110x2"}));
+    const auto messages = m_messages.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "Please start servo!");
+    EXPECT_EQ(messages[0].caption, "Warning");
+    EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
+
+    UseLanguage("Chinese");
+    m_messages.clear();
+    dlg->OnDirectionDown(2);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"清先开启伺服!"});
+}
+
+TEST_F(JogSim, ServoOnThatTheDriveRefusesShowsTheCauses) {
+    m_drive->set(0xE50A, 0x710); // an alarm keeps the servo off
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnServoOnOff();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text.rfind("This function cannot be executed.\n", 0), 0u);
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(dlg->m_bServoOn, 0);
+    EXPECT_EQ(BitmapOf(dlg->m_btnServoLamp), Bmp::kLampGrey);
+    m_sim.clearLog();
+    m_drive->set(0xE50A, 0);
+    dlg->OnServoOnOff();
+    EXPECT_EQ(Steps(), (StepList{"W2000=1002", "R2000", "W2008=1", "W2001=4", "RE110x2"}));
+}
+
+TEST_F(JogSim, ADriveThatDoesNotEnterJogLeavesAnInactiveDialog) {
+    m_drive->onWrite(0x2000, [](SimSlave& s, int, uint16_t) { s.set(0x2000, 0); });
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"寄存器读失败(0x207A)!"});
+    EXPECT_EQ(g_bPollJogOperation, 0);
+    m_sim.clearLog();
+    m_frame->Tick(100);
+    Press(dlg, 1);
+    EXPECT_TRUE(Log().empty()) << "no polls, and the buttons have no target";
+    Close(dlg);
+    EXPECT_EQ(Steps(), StepList{"W2000=0"});
+}
+
+TEST_F(JogSim, AFailedKeepAliveEndsTheHold) {
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnServoOnOff();
+    Press(dlg, 2);
+    // The status poll's read and the keep-alive's read pass; its write is refused.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::exception(12)});
+    m_frame->Tick(100);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x10ED)"});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(dlg->m_bJogHeld, 0);
+    m_sim.clearLog();
+    m_frame->Tick(200);
+    EXPECT_EQ(Steps(), StepList{"RE110x2"});
+    Release(dlg, 2);
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "W2001=0"})) << "the release still stops";
+}
+
+TEST_F(JogSim, SpeedEntryWritesWhatWasTyped) {
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    m_sim.clearLog();
+    m_answer = [](QDialog& d) {
+        auto& edit = dynamic_cast<CEditAxisDlg&>(d);
+        EXPECT_EQ(edit.m_edit->text(), "500");
+        edit.m_edit->setText("20000");
+        edit.accept();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(dlg->itemAs<QPushButton>(1281), Qt::LeftButton);
+    EXPECT_EQ(Steps(), StepList{"W304=4E20"});
+    EXPECT_EQ(dlg->m_stcJogSpeed->text(), "20000");
+
+    m_sim.clearLog();
+    m_answer = [](QDialog&) { return int(QDialog::Rejected); };
+    dlg->OnEditJogSpeed();
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(JogSim, LinearMotorUsesItsOwnSpeedParameter) {
+    m_drive->set(0xE705, 0x0400);
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Steps().back(), "R383");
+    EXPECT_EQ(dlg->m_stcJogSpeed->text(), "50");
+    EXPECT_EQ(dlg->itemAs<QLabel>(1279)->text(), "Pn383 : JOG speed ");
+    EXPECT_EQ(dlg->itemAs<QLabel>(2250)->text(), "mm/s ");
+}

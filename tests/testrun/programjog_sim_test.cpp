@@ -1,0 +1,204 @@
+// Program JOG against the simulated drive: what the command reads and refuses, Apply's checks and writes,
+// the page switch into the function, servo on, Execute with the run poll's rhythm (every seventh call) up to
+// the drive's end of the program, Stop, and closing.
+#include "drivesim/TestRunBehaviours.h"
+#include "setup/SetupBitmaps.h"
+#include "setup/SetupSimFixture.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramPicture.h"
+#include "testrun/CJogProgramRunDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
+#include "testrun/TestRunCommands.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <thread>
+
+using namespace std::chrono_literals;
+using StepList = std::vector<std::string>;
+
+namespace {
+
+class ProgramJogSim : public SetupSimFixture {
+protected:
+    void SetUp() override {
+        SetupSimFixture::SetUp();
+        RegisterTestRunFeature(*m_frame);
+    }
+    void TearDown() override {
+        if (CJogPragramDlg* dlg = m_frame->m_pJogProgramDlg)
+            Close(dlg);
+        SetupSimFixture::TearDown();
+    }
+    CJogPragramDlg* Open() {
+        m_frame->Run(TestRunCommand::kJogProgram);
+        return m_frame->m_pJogProgramDlg;
+    }
+    void Close(CJogPragramDlg* dlg) {
+        dlg->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Sets the conditions page's entries and presses Apply.
+    void Apply(CJogPragramDlg* dlg, const char* travel, const char* speed, int pattern = 0,
+               const char* moves = "1") {
+        CJogProgramRunParaDlg* page = dlg->m_condPage;
+        page->m_editTravel->setText(travel);
+        page->m_editSpeed->setText(speed);
+        page->m_editAccTime->setText("100");
+        page->m_editWaitTime->setText("100");
+        page->m_editMoveCount->setText(moves);
+        page->m_cboPattern->setCurrentIndex(pattern);
+        page->OnApply();
+    }
+    // Ticks of the run row: it runs at every third tick.
+    void RunTicks(int calls) {
+        for (int i = 0; i < calls; ++i)
+            m_frame->Tick(3 * ++m_nTick);
+    }
+    long long m_nTick = 0;
+};
+
+} // namespace
+
+TEST_F(ProgramJogSim, RefusedWhileWritingIsProhibited) {
+    m_drive->set(0x2020, 1);
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Can not execute because the Writing Prohibition "
+                                       "Setting is ON\nPlease change the setting to OFF."});
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "R2020"}));
+}
+
+TEST_F(ProgramJogSim, RefusesASpeedAboveTheMotorsMaximum) {
+    m_drive->set(0xC01D, 4); // 400 min-1, below Pn533's 500
+    EXPECT_EQ(Open(), nullptr);
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(
+        m_messages.messages()[0].text.rfind("The large value than the motor maximum speed is setup\n", 0),
+        0u);
+    EXPECT_EQ(Steps().back(), "R210x2") << "0xC022 and 0xC02A are not read";
+    // Motor kind 8 takes ten times the maximum.
+    m_drive->set(0xE705, 0x0800);
+    m_messages.clear();
+    EXPECT_NE(Open(), nullptr);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(ProgramJogSim, OpeningReadsTheConditionsAndHandsThemToTheDialog) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Steps(), (StepList{"RE110x2", "R2020", "RC01D", "RC01E", "W2008=3", "RE705x2", "R531x2", "R533",
+                                 "R534", "R535", "R536", "R530", "R20Ex2", "R210x2", "RC022x2", "RC02Ax2"}));
+    EXPECT_EQ(dlg->m_condPage->m_editTravel->text(), "32768");
+    EXPECT_EQ(dlg->m_condPage->m_editSpeed->text(), "500");
+    EXPECT_EQ(dlg->m_condPage->m_editMoveCount->text(), "1");
+    EXPECT_EQ(dlg->m_nPulsesPerUnit, 16777216);
+    EXPECT_EQ(dlg->m_nGearNumerator, 16);
+    EXPECT_FALSE(dlg->m_btnRun->isEnabled());
+    EXPECT_EQ(dlg->itemAs<QLabel>(1712)->text(), "(min-1)(1-10000)");
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(ProgramJogSim, ApplyChecksWritesAndDrawsTheProfile) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    m_sim.clearLog();
+    Apply(dlg, "0", "500");
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Pn531参数值溢出!"});
+    Apply(dlg, "1073741825", "500");
+    EXPECT_TRUE(Log().empty());
+
+    m_messages.clear();
+    Apply(dlg, "1073741824", "600", 3, "0"); // the largest travel is taken
+    EXPECT_EQ(Steps(), (StepList{"W531x2", "W533=258", "W534=64", "W535=64", "W536=0", "W530=3"}));
+    EXPECT_EQ(m_drive->get(0x531), 0x0000);
+    EXPECT_EQ(m_drive->get(0x532), 0x4000) << "low word first";
+    EXPECT_TRUE(dlg->m_btnRun->isEnabled());
+    EXPECT_EQ(dlg->m_nRunCommand, 3);
+    EXPECT_EQ(dlg->m_picture->ProfileColour(), QColor(255, 255, 0)) << "an endless program is yellow";
+    EXPECT_FALSE(dlg->m_picture->Axes().times.empty());
+    EXPECT_EQ(dlg->m_stcTotalTime->text().toInt(), dlg->m_nTotalTime.load());
+    EXPECT_EQ(dlg->m_stcTotalTravel->text(), "1073741824");
+
+    // Above the maximum speed: every parameter is written, the profile stays.
+    m_sim.clearLog();
+    const int total = dlg->m_nTotalTime;
+    Apply(dlg, "1000", "7000");
+    EXPECT_EQ(Writes().size(), 6u);
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(dlg->m_nTotalTime, total);
+}
+
+TEST_F(ProgramJogSim, RunsTheProgramToItsEndAndStops) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    Apply(dlg, "32768", "500", 1);
+    m_sim.clearLog();
+    QTest::mouseClick(dlg->m_btnRun, Qt::LeftButton);
+    EXPECT_EQ(Steps(), (StepList{"W2000=1004", "R2000"}));
+    CJogProgramRunDlg* run = dlg->m_runPage;
+    EXPECT_TRUE(run->isVisibleTo(dlg));
+    EXPECT_EQ(dlg->m_btnRun->text(), "Run Conditions re-setting");
+    EXPECT_FALSE(run->m_btnRun->isEnabled());
+
+    m_sim.clearLog();
+    QTest::mouseClick(run->m_btnServo, Qt::LeftButton);
+    EXPECT_EQ(Steps(), (StepList{"W2000=1004", "W2001=4", "RE110x2"}));
+    EXPECT_TRUE(run->m_btnRun->isEnabled());
+    EXPECT_EQ(BitmapOf(run->m_btnServoLamp), Bmp::kLampGreen);
+
+    m_sim.clearLog();
+    QTest::mouseClick(run->m_btnRun, Qt::LeftButton); // Execute, confirmed with Yes
+    EXPECT_EQ(m_messages.messages().back().buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(Log().empty()) << "Execute itself writes nothing";
+    EXPECT_EQ(g_bPollJogProgram, 1);
+    EXPECT_FALSE(run->m_btnServo->isEnabled());
+    RunTicks(14);
+    EXPECT_EQ(Steps(), (StepList{"W2001=3", "R2031", "W2001=3", "R2031"}))
+        << "every seventh call, pattern 1 reverse";
+    EXPECT_GT(dlg->m_picture->CursorTime(), 0);
+
+    std::this_thread::sleep_for(TestRunRegs::kProgramRunTime + 100ms);
+    m_sim.clearLog();
+    RunTicks(7);
+    EXPECT_EQ(Steps(), (StepList{"W2001=3", "R2031", "W2001=0"}));
+    EXPECT_EQ(g_bPollJogProgram, 0);
+    EXPECT_EQ(run->m_bRunning, 0);
+    EXPECT_TRUE(run->m_btnServo->isEnabled());
+    EXPECT_EQ(run->m_btnRun->text(), "Execute");
+    EXPECT_EQ(m_drive->get(0xE111) & 1, 1) << "the servo stays on";
+
+    // Run again and stop: the function is left and the servo goes off.
+    QTest::mouseClick(run->m_btnRun, Qt::LeftButton);
+    RunTicks(1);
+    m_sim.clearLog();
+    QTest::mouseClick(run->m_btnRun, Qt::LeftButton);
+    EXPECT_EQ(Steps(), StepList{"W2000=0"});
+    EXPECT_EQ(g_bPollJogProgram, 0);
+    EXPECT_FALSE(run->m_btnRun->isEnabled());
+    EXPECT_EQ(BitmapOf(run->m_btnServoLamp), Bmp::kLampGrey);
+
+    m_sim.clearLog();
+    Close(dlg);
+    EXPECT_EQ(Steps(), StepList{"W2000=0"});
+    EXPECT_EQ(m_frame->m_pJogProgramDlg, nullptr);
+}
+
+TEST_F(ProgramJogSim, AFailedRunPollEndsThePolling) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    Apply(dlg, "32768", "500");
+    dlg->OnRunButton();
+    dlg->m_runPage->OnServoOnOff();
+    dlg->m_runPage->OnRunStop();
+    m_sim.queueFaults(1, {SimFault::exception(12)});
+    RunTicks(1);
+    EXPECT_EQ(m_messages.texts().back(), "The operation is not supported(0x10F8)");
+    EXPECT_EQ(g_bPollJogProgram, 0);
+    EXPECT_EQ(dlg->m_runPage->m_stcRunState->text(), "Running") << "the page keeps showing the run";
+}

@@ -1,0 +1,81 @@
+// The test run dialogs without a drive: the shipped interface files apply to each of them in both languages,
+// the JOG speed entry steps within its range, and the profile picture draws its profile and cursor.
+#include "app/shell/Globals.h"
+#include "link/ModbusLink.h"
+#include "testrun/CEditAxisDlg.h"
+#include "testrun/CJogOperationDlg.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramPicture.h"
+#include "testrun/CJogProgramRunDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
+#include "testrun/CSearchOriginDLg.h"
+#include "uitext/ScopedUiDocuments.h"
+#include "uitext/ShippedInterfaceCheck.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+template <class T> std::function<std::unique_ptr<QWidget>()> Make() {
+    return [] { return std::make_unique<T>(); };
+}
+} // namespace
+
+TEST(TestRunWidgets, ShippedInterfaceFilesApplyToEveryTestRunDialog) {
+    EXPECT_EQ(CheckShippedInterfaceFiles(CJogOperationDlg::IDD, Make<CJogOperationDlg>()), "");
+    EXPECT_EQ(CheckShippedInterfaceFiles(CEditAxisDlg::IDD, Make<CEditAxisDlg>()), "");
+    EXPECT_EQ(CheckShippedInterfaceFiles(CSearchOriginDLg::IDD, Make<CSearchOriginDLg>()), "");
+    EXPECT_EQ(CheckShippedInterfaceFiles(CJogPragramDlg::IDD, Make<CJogPragramDlg>()), "");
+    EXPECT_EQ(
+        CheckShippedInterfaceFiles(CJogProgramRunParaDlg::IDD,
+                                   [] { return std::make_unique<CJogProgramRunParaDlg>(nullptr, nullptr); }),
+        "");
+    EXPECT_EQ(
+        CheckShippedInterfaceFiles(CJogProgramRunDlg::IDD,
+                                   [] { return std::make_unique<CJogProgramRunDlg>(nullptr, nullptr); }),
+        "");
+}
+
+TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndKeepsTypedText) {
+    RecordingMessageSink messages;
+    ScopedMessageSink sink(messages);
+    ShippedDocuments docs;
+    std::string err;
+    ASSERT_TRUE(LoadShippedDocuments("English", docs, err)) << err;
+    ScopedUiDocuments scope(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
+    CEditAxisDlg dlg;
+    dlg.m_strValue = "2";
+    ASSERT_TRUE(dlg.EnsureInit());
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"2", -1, "1"},        {"1", -1, "1"},  {"9999", 1, "10000"}, {"10000", 1, "10000"},
+        {"20000", 1, "10000"}, {"abc", 1, "1"}, {"500", 2, "500"},
+    };
+    for (const auto& [before, delta, after] : cases) {
+        dlg.m_edit->setText(before);
+        dlg.OnDeltaPosSpin(delta);
+        EXPECT_EQ(dlg.m_edit->text(), after) << before << " " << delta;
+    }
+    dlg.m_edit->setText("0");
+    dlg.accept();
+    EXPECT_EQ(dlg.m_strValue, "0") << "typed text is taken as it stands";
+}
+
+TEST(TestRunWidgets, PictureDrawsTheProfileAndTheCursorOverABlackPlot) {
+    CJogProgramPicture picture;
+    picture.resize(400, 300);
+    picture.InitLayout();
+    QImage empty = picture.grab().toImage();
+    EXPECT_EQ(empty.pixelColor(200, 100), QColor(Qt::black));
+
+    picture.SetProfile({0, 100, 200}, {0, 50, 0});
+    picture.SetProfileColour(QColor(255, 255, 0));
+    for (int i = 0; i < 3; ++i)
+        picture.AdvanceTimeCursor();
+    const QImage img = picture.grab().toImage();
+    // The peak sits at the top of the plot in the middle; the cursor at 90 ms is blue.
+    EXPECT_EQ(img.pixelColor(220, 40), QColor(255, 255, 0));
+    const int cursorX = picture.Axes().CursorX();
+    EXPECT_EQ(img.pixelColor(cursorX, 150), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(80, 150), QColor(0, 0, 255)) << "the start line";
+}

@@ -17,21 +17,23 @@ DlgTemplate PageTemplate() {
     const struct {
         int edit;
         const char* label;
-    } left[] = {{2259, "额定功率(W)"},     {2260, "额定电流(Arms)"},     {2261, "最大电流(Arms)"},
-                {2262, "额定转矩(Nm)"},    {2263, "最大转矩(Nm)"},       {2264, "额定速度(min-1)"},
-                {2265, "最大速度(min-1)"}, {2266, "电机磁极数"},         {2267, "磁极距(1mm/180deg)"}},
-      right[] = {{2268, "线反电势(mV/min-1)"}, {2269, "线电阻(ohm)"},  {2270, "本体惯量(10^-6Kg.m^2)"},
+    } left[] = {{2259, "额定功率(W)"},     {2260, "额定电流(Arms)"}, {2261, "最大电流(Arms)"},
+                {2262, "额定转矩(Nm)"},    {2263, "最大转矩(Nm)"},   {2264, "额定速度(min-1)"},
+                {2265, "最大速度(min-1)"}, {2266, "电机磁极数"},     {2267, "磁极距(1mm/180deg)"}},
+      right[] = {{2268, "线反电势(mV/min-1)"}, {2269, "线电阻(ohm)"}, {2270, "本体惯量(10^-6Kg.m^2)"},
                  {2271, "编码器偏移角(deg)"},  {2273, "d轴电感(mH)"}, {2272, "q轴电感(mH)"},
                  {2274, "电流环增益Kp"},       {2275, "电流环积分Ki"}};
     int y = 38;
     for (const auto& r : left) {
-        c.push_back({r.edit + CMotorInstallSub1Dlg::kLabelOffset, CtlKind::Static, 14, y + 2, 110, 10, r.label});
+        c.push_back(
+            {r.edit + CMotorInstallSub1Dlg::kLabelOffset, CtlKind::Static, 14, y + 2, 110, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 128, y, 70, 12});
         y += 20;
     }
     y = 38;
     for (const auto& r : right) {
-        c.push_back({r.edit + CMotorInstallSub1Dlg::kLabelOffset, CtlKind::Static, 236, y + 2, 120, 10, r.label});
+        c.push_back(
+            {r.edit + CMotorInstallSub1Dlg::kLabelOffset, CtlKind::Static, 236, y + 2, 120, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 360, y, 70, 12});
         y += 20;
     }
@@ -83,7 +85,8 @@ void CMotorInstallSub1Dlg::SetKindLabels(bool linear) {
         {2285, "最大转矩(Nm)", "Maximum Torque (Nm)", "最大推力(N)", "Maximum Force (N)"},
         {2286, "额定速度(min-1)", "Rated Speed (min-1)", "额定速度(mm/s)", "Rated Speed (mm/s)"},
         {2287, "最大速度(min-1)", "Maximum Speed (min-1)", "最大速度(mm/s)", "Maximum Speed (mm/s)"},
-        {2290, "线反电势(mV/min-1)", "Voltage Constant (mV/min-1)", "线反电势(V/m/s)", "Voltage Constant (V/m/s)"},
+        {2290, "线反电势(mV/min-1)", "Voltage Constant (mV/min-1)", "线反电势(V/m/s)",
+         "Voltage Constant (V/m/s)"},
         {2292, "转子惯量(10^-6Kg.m^2)", "Rotor Inertia (10^-6Kg.m^2)", "线圈质量(Kg)", "Coil Mass (Kg)"},
     };
     for (const auto& l : labels)

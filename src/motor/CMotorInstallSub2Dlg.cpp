@@ -47,7 +47,8 @@ DlgTemplate PageTemplate() {
     c.push_back({Id::IDC_DRIVE_SWATCH, CtlKind::Button, 12, 186, 12, 8});
     c.push_back({Id::IDC_DRIVE_LABEL, CtlKind::Static, 28, 185, 100, 10, ":  伺服驱动过载曲线"});
     c.push_back({Id::IDC_REFRESH, CtlKind::Button, 12, 202, 80, 14, "刷新曲线"});
-    c.push_back({Id::IDC_CHART, CtlKind::Custom, 130, 12, 320, 208, "", [](QWidget* p) { return new CChartCtrl(p); }});
+    c.push_back({Id::IDC_CHART, CtlKind::Custom, 130, 12, 320, 208, "",
+                 [](QWidget* p) { return new CChartCtrl(p); }});
     return t;
 }
 
@@ -73,7 +74,8 @@ CMotorInstallSub2Dlg::CMotorInstallSub2Dlg(QWidget* parent) : MotorWizardPage(Pa
     const struct {
         int id;
         const char* text;
-    } defaults[] = {{IDC_BASE, "115"}, {IDC_MIDDLE1, "200"}, {IDC_MIDDLE2, "300"}, {IDC_TIME1, "100"}, {IDC_TIME2, "5"}};
+    } defaults[] = {
+        {IDC_BASE, "115"}, {IDC_MIDDLE1, "200"}, {IDC_MIDDLE2, "300"}, {IDC_TIME1, "100"}, {IDC_TIME2, "5"}};
     for (const auto& d : defaults)
         SetItemText(d.id, d.text);
     m_bChartReady = 0;
@@ -91,7 +93,8 @@ CMotorInstallSub2Dlg::CMotorInstallSub2Dlg(QWidget* parent) : MotorWizardPage(Pa
             SetItemText(e.id, e.text);
     }
     m_bCurvesDrawn = 0;
-    connect(itemAs<QAbstractButton>(IDC_REFRESH), &QAbstractButton::clicked, this, [this] { OnRefreshCurve(); });
+    connect(itemAs<QAbstractButton>(IDC_REFRESH), &QAbstractButton::clicked, this,
+            [this] { OnRefreshCurve(); });
 }
 
 void CMotorInstallSub2Dlg::SetupChart() {
@@ -139,8 +142,8 @@ void CMotorInstallSub2Dlg::OnTimer() {
         const unsigned short ys[2] = {1, 10000};
         s->AddWordPoints(xs, ys, 2);
     } else if (step < 82) {
-        CChartLineSerie** created[] = {&m_pDriveCurve,       &m_pMotorCurve,        &m_pMiddle1Vertical,
-                                     &m_pMiddle2Vertical, &m_pMiddle1Horizontal, &m_pMiddle2Horizontal};
+        CChartLineSerie** created[] = {&m_pDriveCurve,      &m_pMotorCurve,        &m_pMiddle1Vertical,
+                                       &m_pMiddle2Vertical, &m_pMiddle1Horizontal, &m_pMiddle2Horizontal};
         *created[step - 76] = m_chart->CreateLineSerie(false, false);
     } else if (step == 82) {
         ShowItem(IDC_REFRESH, true);
@@ -188,13 +191,13 @@ void CMotorInstallSub2Dlg::DrawMotorOverloadCurve() {
 
 void CMotorInstallSub2Dlg::DrawDriveOverloadCurve() {
     // Without every drive value the previous drive curve stays.
-    if (!m_bChartReady || !(m_dDriveRatedCurrent > 0 && m_dMotorRatedCurrent > 0 && m_nDriveBasePercent > 0 &&
-                            m_nDriveMiddlePercent > 0 && m_dDriveMaxCurrent > 0 && m_nDriveTime1 > 0 &&
-                            m_nDriveTime2 > 0))
+    if (!m_bChartReady ||
+        !(m_dDriveRatedCurrent > 0 && m_dMotorRatedCurrent > 0 && m_nDriveBasePercent > 0 &&
+          m_nDriveMiddlePercent > 0 && m_dDriveMaxCurrent > 0 && m_nDriveTime1 > 0 && m_nDriveTime2 > 0))
         return;
     const OverloadCurve curve =
-        ComputeDriveOverloadCurve(m_dDriveRatedCurrent, m_dDriveMaxCurrent, m_nDriveBasePercent, m_nDriveMiddlePercent,
-                                  m_nDriveTime1, m_nDriveTime2, m_dMotorRatedCurrent);
+        ComputeDriveOverloadCurve(m_dDriveRatedCurrent, m_dDriveMaxCurrent, m_nDriveBasePercent,
+                                  m_nDriveMiddlePercent, m_nDriveTime1, m_nDriveTime2, m_dMotorRatedCurrent);
     m_chart->EnableRefresh(false);
     m_pDriveCurve->ClearSerie();
     m_pDriveCurve->AddPoints(curve.x.data(), curve.y.data(), static_cast<unsigned>(curve.x.size()));
@@ -236,8 +239,8 @@ void CMotorInstallSub2Dlg::ScaleControls(int width, int height) {
         if (!w || w->isWindow())
             continue;
         const QRect r = w->geometry();
-        w->setGeometry(static_cast<int>(r.x() * fx), static_cast<int>(r.y() * fy), static_cast<int>(r.width() * fx),
-                       static_cast<int>(r.height() * fy));
+        w->setGeometry(static_cast<int>(r.x() * fx), static_cast<int>(r.y() * fy),
+                       static_cast<int>(r.width() * fx), static_cast<int>(r.height() * fy));
     }
     m_nClientWidth = width;
     m_nClientHeight = height;

@@ -59,7 +59,8 @@ void CMotorInstallSub4Dlg::DownloadParameters() {
     m_progress->setValue(10);
     std::vector<MotorDriveIo::RowWrite> writes;
     for (const MotorListRow& r : rows)
-        writes.push_back({ParamNumberAddress(r.number), static_cast<uint16_t>(MotorText::ParseValueText(r.after))});
+        writes.push_back(
+            {ParamNumberAddress(r.number), static_cast<uint16_t>(MotorText::ParseValueText(r.after))});
     const size_t n = writes.size();
     {
         const ExchangeHold hold;
@@ -93,8 +94,10 @@ void CMotorInstallSub4Dlg::OnUpload() {
         }
         if (rc != 0)
             continue;
-        const bool hex = !rows[i].before.empty() && (rows[i].before.back() == 'H' || rows[i].before.back() == 'h');
-        const bool hexAfter = !rows[i].after.empty() && (rows[i].after.back() == 'H' || rows[i].after.back() == 'h');
+        const bool hex =
+            !rows[i].before.empty() && (rows[i].before.back() == 'H' || rows[i].before.back() == 'h');
+        const bool hexAfter =
+            !rows[i].after.empty() && (rows[i].after.back() == 'H' || rows[i].after.back() == 'h');
         SetCellText(static_cast<int>(i), kBeforeColumn,
                     hex || hexAfter ? MotorText::HexText(word) : std::to_string(word));
     }

@@ -28,7 +28,8 @@ DlgTemplate PageTemplate() {
     c.push_back({Id::IDC_ABZ_LABEL, CtlKind::Static, 16, 140, 100, 10, "反馈AB相序"});
     c.push_back({Id::IDC_ABZ, CtlKind::DropList, 120, 138, 210, 100});
     c.push_back({Id::IDC_CAUTION_TITLE, CtlKind::Static, 16, 170, 100, 10, "<注意>"});
-    c.push_back({Id::IDC_CAUTION, CtlKind::Static, 16, 184, 430, 30, "阻力较大场合，比如力矩DDR电机，可适当调大拖动增益参数。"});
+    c.push_back({Id::IDC_CAUTION, CtlKind::Static, 16, 184, 430, 30,
+                 "阻力较大场合，比如力矩DDR电机，可适当调大拖动增益参数。"});
     return t;
 }
 } // namespace
@@ -43,8 +44,9 @@ CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(Pa
     m_nDirection = 0;
     if (!MotorChinese()) {
         SetItemText(IDC_CAUTION_TITLE, "<Caution>");
-        SetItemText(IDC_CAUTION, "In case of heavy load, such as DDR motor, the identification gain parameter can be "
-                                 "appropriately increased.");
+        SetItemText(IDC_CAUTION,
+                    "In case of heavy load, such as DDR motor, the identification gain parameter can be "
+                    "appropriately increased.");
     }
     connect(itemAs<QAbstractButton>(IDC_START), &QAbstractButton::clicked, this, [this] { OnStartStop(); });
 }

@@ -53,18 +53,22 @@ void SetInchingNotes(MotorWizardPage& page) {
         page.SetItemText(Id::IDC_NOTE1, Note("C50报警处理:", 72, "调大辨识增益或者调大辨识速度."));
         page.SetItemText(Id::IDC_NOTE2, Note("C53报警处理:", 72, "调大辨识增益或者调大辨识范围."));
         page.SetItemText(Id::IDC_NOTE3, Note("C54报警处理:", 72, "调大辨识完成范围或者辨识力Pn495."));
-        page.SetItemText(Id::IDC_NOTE4,
-                         Note("直线电机时:", 77, "需要注意推力限制参数Pn483和Pn484，如果使用默认值会导致辨识失败."));
+        page.SetItemText(
+            Id::IDC_NOTE4,
+            Note("直线电机时:", 77, "需要注意推力限制参数Pn483和Pn484，如果使用默认值会导致辨识失败."));
     } else {
-        page.SetItemText(Id::IDC_NOTE1, Note("C50 Alarm handling:", 63, "Increase the identification gain or speed."));
+        page.SetItemText(Id::IDC_NOTE1,
+                         Note("C50 Alarm handling:", 63, "Increase the identification gain or speed."));
         page.SetItemText(Id::IDC_NOTE2,
                          Note("C53 Alarm handling:", 63, "Increase the identification gain or the range."));
-        page.SetItemText(Id::IDC_NOTE3, Note("C54 Alarm handling:", 63,
-                                             "Increase the identification completion range or identification force "
-                                             "Pn495."));
-        page.SetItemText(Id::IDC_NOTE4, Note("Linear motor:", 77,
-                                             "Attention shall be paid to force limit Pn483/Pn484，If the default "
-                                             "value is used, identification may fail."));
+        page.SetItemText(Id::IDC_NOTE3,
+                         Note("C54 Alarm handling:", 63,
+                              "Increase the identification completion range or identification force "
+                              "Pn495."));
+        page.SetItemText(Id::IDC_NOTE4,
+                         Note("Linear motor:", 77,
+                              "Attention shall be paid to force limit Pn483/Pn484，If the default "
+                              "value is used, identification may fail."));
     }
 }
 
@@ -99,7 +103,8 @@ CMotorInstallSub6Dlg::CMotorInstallSub6Dlg(QWidget* parent) : MotorWizardPage(Pa
         SetItemText(IDC_CAUTION_TITLE, "<注意>");
     } else {
         m_cbMethod->addItems({QStringLiteral("Fn080:Inching"), QStringLiteral("Fn300:Asyn Drag")});
-        m_cbRange->addItems({QStringLiteral("360 degree"), QStringLiteral("180 degree"), QStringLiteral("90 degree")});
+        m_cbRange->addItems(
+            {QStringLiteral("360 degree"), QStringLiteral("180 degree"), QStringLiteral("90 degree")});
         SetItemText(IDC_METHOD_LABEL, "Detect method");
         SetItemText(IDC_ANGLE_LABEL, "Current pole angle");
         SetItemText(IDC_CAUTION_TITLE, "<Caution>");
@@ -141,9 +146,10 @@ void CMotorInstallSub6Dlg::ShowDragControls(const char* amplitudeCn, const char*
     SetItemText(IDC_STATUS_LABEL, MotorTr("辨识状态", "Pole Detection Status"));
     SetItemText(IDC_START, MotorTr("启动辨识", "Start"));
     SetItemText(IDC_CAUTION_TITLE, MotorTr("<注意>", "<Caution>"));
-    SetItemText(IDC_NOTE1, MotorTr("阻力较大场合，比如力矩DDR电机，可适当调大拖动增益参数。",
-                                   "In case of heavy load, such as DDR motor, the identification gain parameter can "
-                                   "be appropriately increased."));
+    SetItemText(IDC_NOTE1,
+                MotorTr("阻力较大场合，比如力矩DDR电机，可适当调大拖动增益参数。",
+                        "In case of heavy load, such as DDR motor, the identification gain parameter can "
+                        "be appropriately increased."));
     for (int id : {IDC_NOTE2, IDC_NOTE3, IDC_NOTE4})
         SetItemText(id, "");
     m_nMethod = 1;
@@ -196,7 +202,8 @@ void CMotorInstallSub6Dlg::OnStartStop() {
     m_run.state = 0;
     if (m_nMethod == 0) {
         if (!MotorDetection::ProbeInchingFunction()) {
-            ShowMessage(MotorTr("磁极检测条件不满足!", "Polarity Detection can't be executed."), MsgIcon::Warning);
+            ShowMessage(MotorTr("磁极检测条件不满足!", "Polarity Detection can't be executed."),
+                        MsgIcon::Warning);
             return;
         }
     } else {

@@ -3,6 +3,7 @@
 #include "app/shell/Globals.h"
 #include "motor/EncoderImage.h"
 #include "motor/MotorLanguage.h"
+#include "platform/MessageSink.h"
 #include "setup/CMotorEeromAccessDlg.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,8 @@ CMotorInstallSub7Dlg::CMotorInstallSub7Dlg(QWidget* parent) : MotorParamListPage
     }
     ShowItem(IDC_UPLOAD, false);
     ShowItem(IDC_ENCODER_ROM, false);
-    connect(itemAs<QAbstractButton>(IDC_ENCODER_ROM), &QAbstractButton::clicked, this, [this] { OnEncoderRom(); });
+    connect(itemAs<QAbstractButton>(IDC_ENCODER_ROM), &QAbstractButton::clicked, this,
+            [this] { OnEncoderRom(); });
 }
 
 void CMotorInstallSub7Dlg::OnEncoderRom() {

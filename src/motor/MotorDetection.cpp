@@ -1,8 +1,8 @@
 #include "motor/MotorDetection.h"
 
 #include "link/ModbusLink.h"
-#include "motor/MotorLanguage.h"
 #include "motor/MotorExchange.h"
+#include "motor/MotorLanguage.h"
 
 #include <cstdio>
 

@@ -19,7 +19,8 @@ const QColor kChanged(108, 238, 108);
 const QColor kUnchanged(255, 255, 255);
 } // namespace
 
-MotorParamListPage::MotorParamListPage(const DlgTemplate& tpl, QWidget* parent) : MotorWizardPage(tpl, parent) {
+MotorParamListPage::MotorParamListPage(const DlgTemplate& tpl, QWidget* parent)
+    : MotorWizardPage(tpl, parent) {
     m_list = itemAs<QTreeWidget>(IDC_LIST);
 }
 
@@ -52,8 +53,8 @@ std::vector<MotorListRow> MotorParamListPage::ListRows() const {
     std::vector<MotorListRow> rows;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* it = m_list->topLevelItem(i);
-        rows.push_back({it->text(0).toStdString(), it->text(1).toStdString(), it->text(kBeforeColumn).toStdString(),
-                        it->text(kAfterColumn).toStdString()});
+        rows.push_back({it->text(0).toStdString(), it->text(1).toStdString(),
+                        it->text(kBeforeColumn).toStdString(), it->text(kAfterColumn).toStdString()});
     }
     return rows;
 }

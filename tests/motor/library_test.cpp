@@ -1,6 +1,7 @@
 // The motor library files, the overload curves, the motor parameter file and the encoder motor image.
 
 #include "motor/EncoderImage.h"
+#include "motor/MotorConversion.h"
 #include "motor/MotorLibrary.h"
 #include "motor/MotorParaFile.h"
 #include "motor/MotorValueText.h"
@@ -337,4 +338,30 @@ TEST(EncoderImage, WordsAndCheckByte) {
     EXPECT_EQ(BuildEncoderImage(missing, 1, 23).outcome, EncoderImageResult::MissingParameters);
     rows[0].number.clear();
     EXPECT_EQ(BuildEncoderImage(rows, 1, 23).outcome, EncoderImageResult::NoParameters);
+}
+
+TEST(ShippedMotorLibrary, EverySeriesFileHoldsGoodMotors) {
+    const std::string root = std::string(LUMETO_SOURCE_DIR) + "/data/Motorlib";
+    int motors = 0;
+    for (const char* voltage : {"200V", "400V"})
+        for (bool w2 : {false, true}) {
+            const std::string folder = root + "/" + voltage + (w2 ? "/W2" : "/Q5");
+            const std::vector<std::string> series = SeriesNames(folder);
+            ASSERT_GE(series.size(), 2u) << folder;
+            for (const std::string& name : series) {
+                const SeriesFile file = ReadSeriesFile(folder + "/" + name + ".csv");
+                EXPECT_EQ(file.problem, "") << name;
+                if (name == kUserSeries) {
+                    EXPECT_TRUE(file.motors.empty());
+                }
+                for (const CMotorPara& m : file.motors) {
+                    const bool linear = m.m_dPolePitch > 0;
+                    EXPECT_EQ(
+                        MotorConversion::CheckMotorTexts(MotorConversion::MotorToTexts(m), linear, false), "")
+                        << m.m_strModel;
+                    ++motors;
+                }
+            }
+        }
+    EXPECT_GT(motors, 10);
 }

@@ -1,0 +1,31 @@
+#include "motor/MotorCommands.h"
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "motor/CMotorInstallGuideDlg.h"
+
+#include <QCoreApplication>
+
+namespace {
+constexpr int kCommandMotorParametersSetting = 32905;
+} // namespace
+
+void RunMotorInstallCommand(FrameServices& frame) {
+    CMotorInstallGuideDlg dlg;
+    {
+        FrameServices::ModalSlot<CMotorInstallGuideDlg> inSlot(frame.m_pMotorInstallGuideDlg, &dlg);
+        dlg.RunModal();
+    }
+    // A tick that entered the poll before the slot was cleared may still be handing an update to this
+    // thread; it finishes while the events run.
+    while (!frame.Scheduler().isIdle())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void RegisterMotorFeature(FrameServices& frame) {
+    frame.SetCommandHandler(kCommandMotorParametersSetting, [&frame] { RunMotorInstallCommand(frame); });
+    frame.Scheduler().setRow(
+        kRowMotorInstall,
+        PollRow{[&frame] { return frame.m_pMotorInstallGuideDlg != nullptr && g_bPollMotorInstall != 0; },
+                [&frame] { frame.m_pMotorInstallGuideDlg->PollDetection(); }});
+}

@@ -75,6 +75,9 @@ public:
     void OnNext();
     void OnBack();
     void OnCancelButton();
+    // Every way of cancelling (the Cancel button, the close box, Escape) restores the drive first.
+    void reject() override;
+    void done(int result) override;
     // The scheduler's poll (poll thread, exchange lock held on entry and return).
     void PollDetection();
 
@@ -125,9 +128,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Every way of cancelling (the Cancel button, the close box, Escape) restores the drive first.
-    void reject() override;
-    void done(int result) override;
 
 private:
     // Step machine and panel.

@@ -44,12 +44,12 @@ DlgTemplate WizardTemplate() {
     DlgTemplate t{D::IDD, 480, 345, "Motor Installation Guide", {}};
     auto& c = t.controls;
     c.push_back({D::IDC_SELECT_GROUP, CtlKind::GroupBox, 7, 4, 466, 30, "Select Motor"});
-    c.push_back({D::IDC_VOLTAGE_LABEL, CtlKind::Static, 14, 17, 30, 10, "电压"});
-    c.push_back({D::IDC_VOLTAGE, CtlKind::ComboBox, 46, 15, 80, 100});
-    c.push_back({D::IDC_SERIES_LABEL, CtlKind::Static, 136, 17, 34, 10, "系列"});
-    c.push_back({D::IDC_SERIES, CtlKind::ComboBox, 172, 15, 124, 100});
-    c.push_back({D::IDC_MODEL_LABEL, CtlKind::Static, 304, 17, 34, 10, "型号"});
-    c.push_back({D::IDC_MODEL, CtlKind::ComboBox, 340, 15, 126, 100});
+    c.push_back({D::IDC_VOLTAGE_LABEL, CtlKind::Static, 14, 17, 56, 10, "电压"});
+    c.push_back({D::IDC_VOLTAGE, CtlKind::ComboBox, 70, 15, 58, 100});
+    c.push_back({D::IDC_SERIES_LABEL, CtlKind::Static, 138, 17, 56, 10, "系列"});
+    c.push_back({D::IDC_SERIES, CtlKind::ComboBox, 194, 15, 104, 100});
+    c.push_back({D::IDC_MODEL_LABEL, CtlKind::Static, 308, 17, 52, 10, "型号"});
+    c.push_back({D::IDC_MODEL, CtlKind::ComboBox, 360, 15, 106, 100});
     const char* steps[6] = {"电机参数", "过载保护", "反馈设置", "参数下载", "相序辨识", "磁极检测"};
     for (int k = 0; k < 6; ++k) {
         c.push_back({D::IDC_STEP1 + k, CtlKind::Button, 10 + 80 * k, 40, 58, 16, steps[k]});

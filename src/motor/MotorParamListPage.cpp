@@ -29,7 +29,6 @@ void MotorParamListPage::SetupList(bool strictOpen) {
     m_list->setColumnCount(kColumns);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setAllColumnsShowFocus(true);
-    m_list->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
     const struct {
         const char *cn, *en;
         int cnWidth, enWidth;

@@ -48,7 +48,9 @@ std::string WindowItemText(const QWidget* w) {
 void SetFaceColour(QWidget* button, unsigned colorref) {
     const QColor c(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
     button->setProperty("faceColour", colorref);
-    button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(c.name()));
+    // The step panel's buttons are always disabled; their texts stay readable on the colour.
+    button->setStyleSheet(
+        QStringLiteral("background-color: %1; color: black; border: 1px solid #808080;").arg(c.name()));
     button->repaint();
 }
 

@@ -3,6 +3,7 @@
 // reset, the restore on Cancel, and the failures of the detections. The drive's request log is the evidence.
 
 #include "MotorSimFixture.h"
+#include "motor/MotorLibrary.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
 #include "setup/CResetDlg.h"
@@ -314,4 +315,26 @@ TEST_F(WizardSim, ASilentDriveDuringDetectionEndsThePollingWithoutHanging) {
     m_sim.clearFault(1);
     w.OnCancelButton();
     EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+TEST_F(WizardSim, ANewUserMotorIsStoredInTheUserLibraryAtTheFinalDownload) {
+    CMotorInstallGuideDlg& w = OpenWizard();
+    Choose(w.SeriesBox(), "UserMotorlib");
+    w.OnSelchangeSeries();
+    Choose(w.ModelBox(), "New motor");
+    w.OnSelchangeModel();
+    CMotorInstallSub1Dlg& p1 = w.Page1();
+    p1.SetItemText(CMotorInstallSub1Dlg::IDC_MODEL, "MY-MOTOR-1");
+    p1.SetItemText(CMotorInstallSub1Dlg::IDC_KP, "1500");
+    NextTo(6);
+    w.OnNext();
+    const std::string path = ExeDir() + "/Motorlib/200V/Q5/UserMotorlib.csv";
+    const MotorLibrary::SeriesFile file = MotorLibrary::ReadSeriesFile(path);
+    ASSERT_EQ(file.motors.size(), 1u);
+    EXPECT_EQ(file.motors[0].m_strModel, "MY-MOTOR-1");
+    EXPECT_EQ(file.motors[0].m_nCurrentKp, 1500);
+    EXPECT_EQ(file.motors[0].m_nPower, 400);
+    EXPECT_EQ(file.lineNumbers[0], 11);
+    EXPECT_EQ(w.ModelBox()->currentText(), "MY-MOTOR-1");
+    EXPECT_EQ(DriveModel(), "MY-MOTOR-1");
 }

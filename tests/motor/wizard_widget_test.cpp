@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,4 +265,54 @@ TEST_F(WizardWidget, CommandRunsTheWizardInTheFramesSlot) {
     CMotorInstallGuideDlg dlg;
     EXPECT_EQ(dlg.RunModal(), QDialog::Rejected);
     DialogRunner::setHook({});
+}
+
+TEST_F(WizardWidget, ParameterFileRoundTripAndRefusals) {
+    g_nServoId = 0x101;
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    for (int i = 0; i < 3; ++i)
+        m_wizard->OnNext();
+    CMotorInstallSub4Dlg& page4 = m_wizard->Page4();
+    const std::string file = m_dir.path().toStdString() + "/m.vozi";
+    page4.m_strMotorModel = "KM-04A30-B24";
+    ASSERT_TRUE(page4.SaveTo(file));
+    const std::vector<MotorListRow> saved = page4.ListRows();
+    for (int row = 0; row < kMotorParamCount; ++row)
+        page4.SetCellText(row, 5, "1");
+    page4.OpenFrom(file);
+    EXPECT_EQ(page4.ListRows().size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(page4.ListRows()[i].after, saved[i].after) << i;
+
+    // Page 7 takes only files of the drive's own type.
+    CMotorInstallSub7Dlg& page7 = m_wizard->Page7();
+    g_nServoId = 0x102;
+    m_messages.clear();
+    page7.OpenFrom(file);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"File does not match servo."});
+    page4.OpenFrom(file);
+    EXPECT_EQ(m_messages.texts().size(), 2u) << "page 4 refuses another type too";
+
+    // A damaged file is named and changes nothing.
+    std::ofstream(file, std::ios::binary) << "DataTime,x\r\nACCESS-LEVEL,1\r\n";
+    m_messages.clear();
+    page4.OpenFrom(file);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find(file), std::string::npos);
+    EXPECT_EQ(page4.ListRows()[4].after, saved[4].after);
+
+    // Nothing to save gives the backup message and no file dialog.
+    for (int row = 0; row < kMotorParamCount; ++row)
+        page7.SetCellText(row, 5, "");
+    bool dialogRan = false;
+    DialogRunner::setHook([&](QDialog&) {
+        dialogRan = true;
+        return int(QDialog::Rejected);
+    });
+    m_messages.clear();
+    page7.OnSave();
+    DialogRunner::setHook({});
+    EXPECT_FALSE(dialogRan);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Motor parameters backup failed."});
+    g_nServoId = 0;
 }

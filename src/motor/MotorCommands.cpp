@@ -3,6 +3,7 @@
 #include "app/shell/FrameServices.h"
 #include "app/shell/Globals.h"
 #include "motor/CMotorInstallGuideDlg.h"
+#include "motor/CPolarityDetctDlg.h"
 
 #include <QCoreApplication>
 
@@ -24,8 +25,16 @@ void RunMotorInstallCommand(FrameServices& frame) {
 
 void RegisterMotorFeature(FrameServices& frame) {
     frame.SetCommandHandler(kCommandMotorParametersSetting, [&frame] { RunMotorInstallCommand(frame); });
-    frame.Scheduler().setRow(
-        kRowMotorInstall,
-        PollRow{[&frame] { return frame.m_pMotorInstallGuideDlg != nullptr && g_bPollMotorInstall != 0; },
-                [&frame] { frame.m_pMotorInstallGuideDlg->PollDetection(); }});
+    // The wizard and the pole detection dialog poll at the same rhythm; the row calls whichever runs.
+    const auto wizardDue = [&frame] {
+        return frame.m_pMotorInstallGuideDlg != nullptr && g_bPollMotorInstall != 0;
+    };
+    const auto poleDue = [] { return g_pPolarityDetectDlg != nullptr && g_bPollPolarityDetect != 0; };
+    frame.Scheduler().setRow(kRowMotorInstall, PollRow{[=] { return wizardDue() || poleDue(); },
+                                                       [&frame, wizardDue, poleDue] {
+                                                           if (wizardDue())
+                                                               frame.m_pMotorInstallGuideDlg->PollDetection();
+                                                           if (poleDue())
+                                                               g_pPolarityDetectDlg->PollPoleDetection();
+                                                       }});
 }

@@ -75,11 +75,6 @@ int HighByte(uint16_t v) {
     return v >> 8;
 }
 
-// The window calls of the wizard's edits by page and id.
-void SetEdit(MotorWizardPage& page, int id, const std::string& text) {
-    page.SetItemText(id, text);
-}
-
 } // namespace
 
 CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
@@ -288,7 +283,7 @@ void CMotorInstallGuideDlg::ShowMotorOnPages(const CMotorPara& m) {
                  {P1::IDC_KP, t.kp},
                  {P1::IDC_KI, t.ki}};
     for (const auto& e : page1)
-        SetEdit(*m_page1, e.id, e.text);
+        m_page1->SetItemText(e.id, e.text);
     const struct {
         int id;
         const std::string& text;
@@ -298,7 +293,7 @@ void CMotorInstallGuideDlg::ShowMotorOnPages(const CMotorPara& m) {
                  {P2::IDC_TIME1, t.overloadTime1},
                  {P2::IDC_TIME2, t.overloadTime2}};
     for (const auto& e : page2)
-        SetEdit(*m_page2, e.id, e.text);
+        m_page2->SetItemText(e.id, e.text);
 }
 
 // ---- Selection boxes -----------------------------------------------------------------------------------

@@ -213,11 +213,6 @@ void CMotorInstallSub2Dlg::OnRefreshCurve() {
     DrawMotorOverloadCurve();
 }
 
-void CMotorInstallSub2Dlg::ClearMotorCurve() {
-    if (m_pMotorCurve)
-        m_pMotorCurve->ClearSerie();
-}
-
 void CMotorInstallSub2Dlg::RepaintAndRefresh() {
     // One redraw for all the changes of a drawing.
     m_chart->EnableRefresh(true);

@@ -38,8 +38,6 @@ public:
     void DrawMotorOverloadCurve();
     void DrawDriveOverloadCurve();
     void OnRefreshCurve();
-    // Empties the motor curve; nothing calls it.
-    void ClearMotorCurve();
     CChartCtrl* Chart() const { return m_chart; }
 
     int m_bChartReady = 0;

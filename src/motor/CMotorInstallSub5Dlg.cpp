@@ -1,6 +1,7 @@
 #include "motor/CMotorInstallSub5Dlg.h"
 
 #include "app/shell/Globals.h"
+#include "motor/MotorExchange.h"
 #include "motor/MotorLanguage.h"
 
 #include <QAbstractButton>
@@ -52,6 +53,8 @@ CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(Pa
 }
 
 void CMotorInstallSub5Dlg::OnStartStop() {
+    // The run's record belongs to the poll while it runs; the poll holds the exchange lock when it uses it.
+    const ExchangeHold hold;
     if (m_bRunning) {
         m_bRunning = 0;
         SetItemText(IDC_START, MotorTr("启动", "Start"));

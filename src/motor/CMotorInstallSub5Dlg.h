@@ -3,8 +3,8 @@
 // direction. Start only marks the page as running; the wizard's poll runs the detection on the poll thread,
 // and shows its progress here.
 //
-// Threads: m_bRunning, m_bDone and m_nDirection are read by both threads. Start sets the run's record before
-// it sets m_bRunning; from then until the poll clears m_bRunning the record belongs to the poll.
+// Threads: m_bRunning, m_bDone and m_nDirection are read by both threads. Start and Cancel change the run's
+// record under the exchange lock, which the poll holds whenever it uses the record.
 
 #include "motor/MotorDetection.h"
 #include "motor/MotorWizardPage.h"

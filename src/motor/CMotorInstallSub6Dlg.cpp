@@ -194,6 +194,8 @@ void CMotorInstallSub6Dlg::OnMethodChanged() {
 }
 
 void CMotorInstallSub6Dlg::OnStartStop() {
+    // The run's record belongs to the poll while it runs; the poll holds the exchange lock when it uses it.
+    const ExchangeHold hold;
     if (m_bRunning) {
         m_bRunning = 0;
         SetItemText(IDC_START, MotorTr("启动", "Start"));

@@ -3,8 +3,8 @@
 // or by the asynchronous drag (Fn300, 0x1300). Start marks the page as running (after probing the inching
 // function); the wizard's poll runs the detection and shows its progress here.
 //
-// Threads as on page 5: m_bRunning, m_bDone and m_nResultAngle are read by both threads; Start sets the
-// run's record before m_bRunning.
+// Threads as on page 5: m_bRunning, m_bDone and m_nResultAngle are read by both threads; Start and Cancel
+// change the run's record under the exchange lock.
 
 #include "motor/MotorDetection.h"
 #include "motor/MotorWizardPage.h"

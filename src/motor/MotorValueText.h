@@ -22,10 +22,6 @@ bool IsHexForm(const std::string& text);
 int LeadingInt(const std::string& text);
 // atof: leading blanks and a decimal floating-point number ("." as the decimal point); 0 when there is none.
 double LeadingDouble(const std::string& text);
-// Whether the text holds nothing (the wizard's "empty edit").
-inline bool IsEmpty(const std::string& text) {
-    return text.empty();
-}
 
 // printf "%.<precision>f" and "%d" without the locale.
 std::string Fixed(double value, int precision);

@@ -11,6 +11,7 @@
 #include "setup/SetupSimFixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
@@ -47,10 +48,13 @@ protected:
         m_wizard->OnInitDialog();
         return *m_wizard;
     }
+    // As the command closes it: the slot cleared, then the wizard kept until no tick is inside its poll.
     void CloseWizard() {
         if (!m_wizard)
             return;
         FrameServices::SetSlot<CMotorInstallGuideDlg>(m_frame->m_pMotorInstallGuideDlg, nullptr);
+        while (!m_frame->Scheduler().isIdle())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         m_wizard.reset();
     }
 

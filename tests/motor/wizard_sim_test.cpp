@@ -6,8 +6,10 @@
 #include "motor/MotorLibrary.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
+#include "platform/PollTimer.h"
 #include "setup/CResetDlg.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -337,4 +339,51 @@ TEST_F(WizardSim, ANewUserMotorIsStoredInTheUserLibraryAtTheFinalDownload) {
     EXPECT_EQ(file.lineNumbers[0], 11);
     EXPECT_EQ(w.ModelBox()->currentText(), "MY-MOTOR-1");
     EXPECT_EQ(DriveModel(), "MY-MOTOR-1");
+}
+
+TEST_F(WizardSim, DetectionOnThePollThreadHandsItsUpdatesToTheGuiThread) {
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    NextTo(4);
+    // A fast timer, so that the row's 30 ticks pass quickly.
+    PollTimer timer(std::chrono::milliseconds(1));
+    timer.start([this] { m_frame->Scheduler().TickUnderLock(*g_hCommMutex); });
+    w.Page5().OnStartStop();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (w.Page5().m_bRunning && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(w.Page5().m_bRunning, 0);
+    EXPECT_EQ(w.Page5().ItemText(CMotorInstallSub5Dlg::IDC_STATUS), "Phase sequence detection succeeded.");
+    // Closing while the timer still ticks: the restore, then the slot cleared and the wizard kept until no
+    // tick is inside its poll.
+    w.OnCancelButton();
+    CloseWizard();
+    timer.stop();
+    timer.shutdown();
+    EXPECT_EQ(m_drive->get(0xF02), 400) << "restored";
+}
+
+TEST_F(WizardSim, CommandRunsTheWizardInTheFramesSlotAndTheRowPollsOnlyWhileItsPagesShow) {
+    ASSERT_TRUE(m_frame->HasCommand(32905));
+    CMotorInstallGuideDlg* inSlot = nullptr;
+    int ticksPolled = -1;
+    m_answer = [&](QDialog& d) {
+        auto* w = dynamic_cast<CMotorInstallGuideDlg*>(&d);
+        if (!w)
+            return int(QDialog::Accepted);
+        inSlot = m_frame->m_pMotorInstallGuideDlg;
+        // The opening has read the drive; without page 5 or 6 shown the row does nothing.
+        m_sim.clearLog();
+        w->Page5().m_bRunning = 1;
+        m_frame->Tick(30);
+        ticksPolled = static_cast<int>(m_sim.log().size());
+        w->Page5().m_bRunning = 0;
+        w->reject();
+        return int(QDialog::Rejected);
+    };
+    m_frame->Run(32905);
+    EXPECT_NE(inSlot, nullptr);
+    EXPECT_EQ(ticksPolled, 0);
+    EXPECT_EQ(m_frame->m_pMotorInstallGuideDlg, nullptr);
+    EXPECT_EQ(g_bPollMotorInstall, 0);
 }

@@ -8,7 +8,6 @@
 #include "chartctrl/CChartLineSerie.h"
 #include "link/ModbusLink.h"
 #include "motor/CMotorInstallGuideDlg.h"
-#include "motor/MotorCommands.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
@@ -253,18 +252,6 @@ TEST_F(WizardWidget, OverloadChartDrawsBothCurves) {
         }
     EXPECT_GT(red, 100);
     EXPECT_GT(green, 100);
-}
-
-TEST_F(WizardWidget, CommandRunsTheWizardInTheFramesSlot) {
-    // Covered with a frame in the simulator tests; here only that the command's function exists and the
-    // wizard closes without a drive.
-    DialogRunner::setHook([](QDialog& d) {
-        d.reject();
-        return int(QDialog::Rejected);
-    });
-    CMotorInstallGuideDlg dlg;
-    EXPECT_EQ(dlg.RunModal(), QDialog::Rejected);
-    DialogRunner::setHook({});
 }
 
 TEST_F(WizardWidget, ParameterFileRoundTripAndRefusals) {

@@ -22,7 +22,6 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimerEvent>
 #include <optional>
 

@@ -65,7 +65,9 @@ void CMotorInstallSub4Dlg::DownloadParameters() {
     {
         const ExchangeHold hold;
         const bool gateOpened = MotorDriveIo::WriteMotorRows(writes, [&](size_t i, bool written) {
+            // The window stays busy until the download ends; the bar is drawn as it moves.
             m_progress->setValue(10 + static_cast<int>((i + 1) * 80 / n));
+            m_progress->repaint();
             if (written)
                 SetCellText(static_cast<int>(i), kBeforeColumn, rows[i].after);
         });

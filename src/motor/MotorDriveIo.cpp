@@ -1,7 +1,7 @@
 #include "motor/MotorDriveIo.h"
-#include "motor/MotorExchange.h"
 
 #include "link/ModbusLink.h"
+#include "motor/MotorExchange.h"
 #include "textconv/textconv.h"
 
 #include <cstring>

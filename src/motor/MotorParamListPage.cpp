@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {

@@ -11,6 +11,7 @@
 #include "monitor/COutSignalFormView.h"
 #include "monitor/CStatusFormView.h"
 #include "monitor/DisplayCommands.h"
+#include "motor/MotorCommands.h"
 #include "params/ParamCommands.h"
 #include "platform/DeviceWatcher.h"
 #include "platform/GuiThread.h"
@@ -31,8 +32,6 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
-#include <thread>
 
 namespace {
 QString Q(const std::string& s) {
@@ -41,9 +40,6 @@ QString Q(const std::string& s) {
 bool IsChinese() {
     return g_strLanguage == "Chinese";
 }
-// Set on the thread that runs a tick, for the length of the tick.
-thread_local bool t_bInTick = false;
-
 // Lets the GUI thread run while it waits for another thread.
 void PumpGuiEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -100,6 +96,7 @@ void CMainFrame::OnCreate() {
     RegisterSetupFeature(*this);
     RegisterTraceFeature(*this);
     RegisterRealtimeTraceFeature(*this);
+    RegisterMotorFeature(*this);
     StartPollTimer();
     m_nStatusTimerId = startTimer(1000);
     SetLinkLostTarget(this);
@@ -292,27 +289,8 @@ void CMainFrame::StopPollTimer() {
 }
 
 void CMainFrame::PollTimerProc() {
-    t_bInTick = true;
+    TickScope inTick;
     m_scheduler.TickUnderLock(*g_hCommMutex);
-    t_bInTick = false;
-}
-
-void CMainFrame::WaitForTickEnd() {
-    FrameServices* frame = GetMainFrame();
-    if (t_bInTick || !frame)
-        return;
-    std::optional<CommLock::UnlockAll> released;
-    if (g_hCommMutex)
-        released.emplace(*g_hCommMutex);
-    const bool gui = GuiThread::isGuiThread();
-    while (!frame->Scheduler().isIdle()) {
-        // Inside a window call or box of a poll, that poll waits for us to return: the tick cannot end first.
-        if (gui && GuiThread::insideCall())
-            return;
-        if (gui)
-            PumpGuiEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 bool CMainFrame::PollRead(int address, int count, uint16_t* regs, const char* tag) {

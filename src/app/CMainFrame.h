@@ -9,10 +9,9 @@
 // it when a menu opens, after each command and every second.
 //
 // Feature dialogs reach the frame through FrameServices (GetMainFrame()): its slots, command registry and
-// scheduler. Whoever clears the slot of a polled dialog does it through CMainFrame::SetSlot or
-// CMainFrame::ModalSlot: the change is made under *g_hCommMutex like FrameServices' own, and clearing also
-// waits until a tick that may still be inside the dialog's poll (perhaps with the lock released for a window
-// call) has ended, so the dialog can go away right after.
+// scheduler. Slots change through FrameServices::SetSlot or ModalSlot, under *g_hCommMutex; clearing one
+// also waits until a tick that may still be inside the dialog's poll (perhaps with the lock released for a
+// window call) has ended, so the dialog can go away right after.
 //
 // Link state: the frame polls the status panel's five registers and the keep-alive, is the link-lost
 // target, shows the link state in the status bar every second, runs Online Connect and Disconnect, and
@@ -65,13 +64,6 @@ public:
     // One tick as the timer runs it: takes *g_hCommMutex, dispatches, releases. Poll thread (tests may call
     // it on any thread while the timer is stopped).
     void PollTimerProc();
-    // Waits until no tick runs. Every hold of the calling thread is released meanwhile, and on the GUI
-    // thread its events are run, so a tick waiting for the lock or for the GUI can finish. Returns at once
-    // inside a tick, and on the GUI thread inside a window call or box that a poll handed over (that poll
-    // waits for it, so the tick cannot end first: a dialog must not go away from within its own poll's
-    // box). Call it after something has kept new ticks from reaching what goes away (a cleared slot, a
-    // PollHold).
-    static void WaitForTickEnd();
 
     // The frame's own polls (rows 23-28): the panel's registers and the keep-alive. Poll thread, lock held.
     void PollAlarmCode();
@@ -95,24 +87,6 @@ public:
     // How long after the adapter's return the link is opened again.
     static constexpr int kReconnectDelayMs = 2500;
 
-    // Sets a slot under the exchange lock (FrameServices::SetSlot); clearing it also waits until no tick can
-    // be inside the poll of what it held (WaitForTickEnd).
-    template <class T> static void SetSlot(T*& slot, T* value) {
-        FrameServices::SetSlot(slot, value);
-        if (!value)
-            WaitForTickEnd();
-    }
-    // A modal dialog's slot for the length of its modal loop.
-    template <class T> class ModalSlot {
-    public:
-        ModalSlot(T*& slot, T* dialog) : m_slot(slot) { SetSlot(m_slot, dialog); }
-        ~ModalSlot() { SetSlot<T>(m_slot, nullptr); }
-        ModalSlot(const ModalSlot&) = delete;
-        ModalSlot& operator=(const ModalSlot&) = delete;
-
-    private:
-        T*& m_slot;
-    };
 
     QLabel* StatusPane() const { return m_wndStatusPane; }
     // Sets the status pane's text in the current language.

@@ -8,7 +8,7 @@
 #include "monitor/CAlarmHistoryDlg.h"
 #include "monitor/DialogLook.h"
 #include "monitor/DriveRecordTexts.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "monitor/DialogLook.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 #include "monitor/ProductInfoReader.h"
 #include "uitext/DlgTexts.h"
 

@@ -5,7 +5,7 @@
 #include "link/ModbusLink.h"
 #include "motor/MotorDetection.h"
 #include "motor/MotorDriveIo.h"
-#include "motor/MotorExchange.h"
+#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorLibrary.h"
 #include "motor/MotorValueText.h"

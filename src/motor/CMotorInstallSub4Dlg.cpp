@@ -2,7 +2,7 @@
 
 #include "link/ModbusLink.h"
 #include "motor/MotorDriveIo.h"
-#include "motor/MotorExchange.h"
+#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"

@@ -2,7 +2,7 @@
 
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
-#include "motor/MotorExchange.h"
+#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CPolarityDetctDlg.h"
 #include "motor/MotorCommands.h"
-#include "motor/MotorExchange.h"
+#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorValueText.h"
 #include "motor/MotorWizardPage.h"

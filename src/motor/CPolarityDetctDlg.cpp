@@ -4,7 +4,7 @@
 #include "link/ModbusLink.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/MotorDetection.h"
-#include "motor/MotorExchange.h"
+#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorWizardPage.h"

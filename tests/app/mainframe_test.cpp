@@ -229,7 +229,7 @@ TEST_F(MainFrame, ClearingASlotWaitsForThePollInsideTheDialog) {
     std::thread tick;
     {
         ProbeDialog dlg;
-        CMainFrame::ModalSlot<QDialog> modal(slot, &dlg);
+        FrameServices::ModalSlot<QDialog> modal(slot, &dlg);
         tick = std::thread([&] { frame.PollTimerProc(); });
         while (!inside)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -257,7 +257,7 @@ TEST_F(MainFrame, ASlotClearedInsideAPollsBoxDoesNotWaitForThatPoll) {
                                                  CommLock::UnlockAll released(*g_hCommMutex);
                                                  GuiThread::call([&] {
                                                      ProbeDialog other;
-                                                     { CMainFrame::ModalSlot<QDialog> modal(slot, &other); }
+                                                     { FrameServices::ModalSlot<QDialog> modal(slot, &other); }
                                                      clearedInsideTheBox = slot == nullptr;
                                                  });
                                                  done = true;

@@ -33,7 +33,7 @@ TEST_F(ProgramOnSim, PanelReadsRunOnlyWhileThePanelIsShown) {
 
     m_frame->m_pMonitorDlg->close();
     EXPECT_FALSE(m_frame->m_pMonitorDlg->isVisible());
-    CMainFrame::WaitForTickEnd(); // a tick that began before the close may still read
+    FrameServices::WaitForTickEnd(); // a tick that began before the close may still read
     const size_t closedAt = m_sim->log().size();
     ASSERT_TRUE(waitTicks(250));
     EXPECT_FALSE(anyAt(requestsFrom(closedAt), kPanelAddresses));
@@ -49,7 +49,7 @@ TEST_F(ProgramOnSim, SilentDriveDropsTheLinkQuietlyAndPollingStops) {
     ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
     m_sim->setFault(1, SimFault::noReply());
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
-    CMainFrame::WaitForTickEnd();
+    FrameServices::WaitForTickEnd();
     EXPECT_TRUE(waitFor([this] { return m_frame->StatusPane()->text() == "Disconnected"; }));
 
     const size_t lostAt = m_sim->log().size();
@@ -104,7 +104,7 @@ TEST_F(ProgramOnSim, DisconnectGoesOfflineStopsTheTimerAndClosesTheLink) {
     EXPECT_EQ(GetModbusContext(), nullptr);
     EXPECT_EQ(g_bOnlineMode.load(), 0);
     EXPECT_EQ(g_bConnected.load(), 0);
-    CMainFrame::WaitForTickEnd();
+    FrameServices::WaitForTickEnd();
     const size_t at = m_sim->log().size();
     EXPECT_TRUE(waitFor([this] { return m_frame->StatusPane()->text() == "Offline"; }));
     idle(std::chrono::milliseconds(300));

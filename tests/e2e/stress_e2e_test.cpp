@@ -54,6 +54,12 @@ void TickAllRows(QWidget* view) {
 
 TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) {
     ASSERT_NO_FATAL_FAILURE(start());
+    {
+        // This test is about sharing the bus, not about timeouts: a generous response timeout keeps a
+        // heavily loaded test machine from turning the simulator's late replies into a lost link.
+        CommLock::Guard guard(*g_hCommMutex);
+        modbus_set_response_timeout(GetModbusContext(), 2, 0);
+    }
     for (QWidget* view : {m_frame->Pane(0, 0), m_frame->Pane(0, 1), m_frame->Pane(1, 0), m_frame->Pane(1, 1)})
         TickAllRows(view);
 
@@ -107,7 +113,7 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
             liveDialogs.insert(&dlg);
             dlg.show();
             {
-                CMainFrame::ModalSlot<QDialog> inSlot(slot, &dlg);
+                FrameServices::ModalSlot<QDialog> inSlot(slot, &dlg);
                 QEventLoop loop;
                 QTimer::singleShot(120, &loop, &QEventLoop::quit);
                 loop.exec();

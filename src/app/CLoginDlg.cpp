@@ -99,14 +99,7 @@ CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
 
 CLoginDlg::~CLoginDlg() = default;
 
-int CLoginDlg::exec() {
-    if (!m_bInitDone)
-        OnInitDialog();
-    return TemplateDialog::exec();
-}
-
 bool CLoginDlg::OnInitDialog() {
-    m_bInitDone = true;
     CreateDefaultDlgFont(&m_font);
     for (QWidget* w : {static_cast<QWidget*>(m_btnScan), static_cast<QWidget*>(m_btnOffline),
                        static_cast<QWidget*>(m_btnConnect), static_cast<QWidget*>(m_listResults)})

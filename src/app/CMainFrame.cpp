@@ -110,7 +110,7 @@ void CMainFrame::CreateStatusPanel() {
     // The quick buttons run the frame's commands as the menu would: a disabled one does nothing.
     connect(m_pMonitorDlg, &CMonitorDlg::commandRequested, this, &CMainFrame::RunCommand,
             Qt::DirectConnection);
-    m_pMonitorDlg->OnInitDialog();
+    m_pMonitorDlg->EnsureInit();
     m_pMonitorDlg->ShowPanel();
 }
 

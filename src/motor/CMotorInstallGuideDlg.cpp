@@ -123,11 +123,7 @@ CMotorInstallGuideDlg::~CMotorInstallGuideDlg() {
 }
 
 int CMotorInstallGuideDlg::RunModal() {
-    if (!m_bInitDone) {
-        m_bInitDone = true;
-        OnInitDialog();
-    }
-    return DialogRunner::run(*this);
+    return TemplateDialog::RunModal(*this);
 }
 
 MotorWizardPage* CMotorInstallGuideDlg::CurrentPage() const {
@@ -514,7 +510,7 @@ void CMotorInstallGuideDlg::OnNext() {
         ResetOnAlarm();
         if (m_page5->m_nDirection != 0) {
             CResetDlg reset;
-            SetupDialog::RunModal(reset);
+            TemplateDialog::RunModal(reset);
         }
         break;
     case 6:
@@ -919,7 +915,7 @@ void CMotorInstallGuideDlg::ResetOnAlarm() {
     if (rc != 0 || code == 0)
         return;
     CResetDlg reset;
-    SetupDialog::RunModal(reset);
+    TemplateDialog::RunModal(reset);
     m_page5->m_nDirection = 0;
 }
 
@@ -969,7 +965,7 @@ void CMotorInstallGuideDlg::DownloadMotor() {
             MotorDriveIo::WriteMotorName(m_CurMotor.m_strModel, MsgIcon::Warning, MsgIcon::Warning);
     }
     CResetDlg reset;
-    SetupDialog::RunModal(reset);
+    TemplateDialog::RunModal(reset);
 }
 
 void CMotorInstallGuideDlg::RestoreDriveParameters() {

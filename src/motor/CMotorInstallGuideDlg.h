@@ -70,7 +70,7 @@ public:
 
     // Initialises the wizard once (the opening reads) and runs it modally.
     int RunModal();
-    bool OnInitDialog();
+    bool OnInitDialog() override;
 
     void OnNext();
     void OnBack();
@@ -185,7 +185,6 @@ private:
     std::array<QWidget*, 6> m_stepButtons{};
     std::array<QWidget*, 5> m_connectors{};
     QBasicTimer m_nextTimer;
-    bool m_bInitDone = false;
     bool m_bRestored = false;
     // The poll's memory between ticks (poll thread only).
     int m_bPhaseWasRunning = 0;

@@ -51,5 +51,5 @@ void CMotorInstallSub7Dlg::OnEncoderRom() {
     std::copy(image.words.begin(), image.words.end(), dlg.m_wSetImage);
     dlg.m_strSerialSet.clear();
     dlg.m_strModelSet = QString::fromStdString(m_strMotorModel);
-    SetupDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }

@@ -177,11 +177,7 @@ CMotorParaSettingDlg::~CMotorParaSettingDlg() {
 }
 
 int CMotorParaSettingDlg::RunModal() {
-    if (!m_bInitDone) {
-        m_bInitDone = true;
-        OnInitDialog();
-    }
-    return DialogRunner::run(*this);
+    return TemplateDialog::RunModal(*this);
 }
 
 double* CMotorParaSettingDlg::DoubleField(int id) {
@@ -571,7 +567,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
     Show(this, IDC_POLARITY, true);
     Enable(this, IDC_WRITE, true);
     CResetDlg reset;
-    SetupDialog::RunModal(reset);
+    TemplateDialog::RunModal(reset);
 }
 
 void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
@@ -660,7 +656,7 @@ void CMotorParaSettingDlg::OnPolarityDetection() {
 
 void CMotorParaSettingDlg::OnResetDriver() {
     CResetDlg reset;
-    SetupDialog::RunModal(reset);
+    TemplateDialog::RunModal(reset);
 }
 
 void CMotorParaSettingDlg::OnSetupWizard() {

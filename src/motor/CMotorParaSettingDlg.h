@@ -52,7 +52,7 @@ public:
     ~CMotorParaSettingDlg() override;
 
     // Reads the drive and fills the dialog; false when a read failed (the dialog keeps what it had).
-    bool OnInitDialog();
+    bool OnInitDialog() override;
     int RunModal();
 
     void OnLoadFromDrive();
@@ -89,5 +89,4 @@ private:
 
     QComboBox* m_cbType;
     int m_nTypeWord = 1;
-    bool m_bInitDone = false;
 };

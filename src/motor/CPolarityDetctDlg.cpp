@@ -74,11 +74,7 @@ CPolarityDetctDlg::CPolarityDetctDlg(QWidget* parent) : TemplateDialog(Template(
 }
 
 int CPolarityDetctDlg::RunModal() {
-    if (!m_bInitDone) {
-        m_bInitDone = true;
-        OnInitDialog();
-    }
-    return DialogRunner::run(*this);
+    return TemplateDialog::RunModal(*this);
 }
 
 std::string CPolarityDetctDlg::RunningText(int dots) {

@@ -41,7 +41,7 @@ public:
     explicit CPolarityDetctDlg(QWidget* parent = nullptr);
 
     // Texts, the drive's settings and the method; false when a step failed (after its message).
-    bool OnInitDialog();
+    bool OnInitDialog() override;
     int RunModal();
     void OnStartDetection();
     void OnUpdatePoleOffset();
@@ -63,5 +63,4 @@ private:
     void ShowStatus(const std::string& text);
     void PollFn300();
     void PollFn080();
-    bool m_bInitDone = false;
 };

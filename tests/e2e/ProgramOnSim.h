@@ -56,7 +56,7 @@ protected:
             auto* login = dynamic_cast<CLoginDlg*>(&d);
             if (!login)
                 return int(QDialog::Rejected);
-            login->OnInitDialog();
+            login->EnsureInit();
             m_scanStart = m_sim->log().size();
             login->OnScan();
             m_scanEnd = m_sim->log().size();

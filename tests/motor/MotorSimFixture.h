@@ -45,7 +45,7 @@ protected:
     CMotorInstallGuideDlg& OpenWizard() {
         m_wizard = std::make_unique<CMotorInstallGuideDlg>();
         FrameServices::SetSlot(m_frame->m_pMotorInstallGuideDlg, m_wizard.get());
-        m_wizard->OnInitDialog();
+        m_wizard->EnsureInit();
         return *m_wizard;
     }
     // As the command closes it: the slot cleared, then the wizard kept until no tick is inside its poll.

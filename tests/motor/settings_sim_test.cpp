@@ -46,7 +46,7 @@ TEST(PolarityDetectTexts, ShippedInterfaceFilesApply) {
 TEST_F(SettingsSim, InchingDetectionFoundAndWrittenAsThePoleOffset) {
     m_drive->set(0x080, 0x0123);
     CPolarityDetctDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog()) << (m_messages.texts().empty() ? "" : m_messages.texts().back());
+    ASSERT_TRUE(dlg.EnsureInit()) << (m_messages.texts().empty() ? "" : m_messages.texts().back());
     EXPECT_EQ(dlg.windowTitle(), "Polarity Detection");
     EXPECT_EQ(Steps(), (StepList{"RC00Ex2", "RE705x2", "RE00x3", "RF14", "W2000=1080", "W2000=0"}));
     EXPECT_EQ(Text(&dlg, CPolarityDetctDlg::IDC_STATUS), "Polarity Detection will be executed.");
@@ -74,7 +74,7 @@ TEST_F(SettingsSim, DragDetectionOnTheW2Series) {
     m_drive->set(MotorRegs::kNextDragFlags, 0x0101);
     m_drive->set(0xF1C, 0x0800);
     CPolarityDetctDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     EXPECT_EQ(dlg.item(CPolarityDetctDlg::IDC_START)->property("text").toString(), "Start Detection(Fn300)");
     m_sim.clearLog();
     dlg.OnStartDetection();
@@ -92,7 +92,7 @@ TEST_F(SettingsSim, DragDetectionOnTheW2Series) {
 
 TEST_F(SettingsSim, MainPowerOffRefusesTheStart) {
     CPolarityDetctDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     m_drive->set(0xE110, 0x0001);
     m_sim.clearLog();
     dlg.OnStartDetection();
@@ -105,7 +105,7 @@ TEST_F(SettingsSim, MainPowerOffRefusesTheStart) {
 TEST_F(SettingsSim, SettingsDialogReadsShowsAndWritesTheMotor) {
     m_drive->set(0xC00E, 1); // the encoder family follows PnE00's code
     CMotorParaSettingDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     EXPECT_EQ(Steps(), (StepList{"RE705", "RF15", "RE00x2", "RE04", "RC00Ex2", "RC070", "RC071", "RE17",
                                  "RE18", "RE07", "RF02x27"}));
     EXPECT_EQ(Text(&dlg, 2259), "400");

@@ -35,7 +35,7 @@ protected:
                               std::filesystem::copy_options::recursive);
         AppPaths::setExeDirOverride(m_dir.path().toStdString());
         m_wizard = std::make_unique<CMotorInstallGuideDlg>();
-        m_wizard->OnInitDialog();
+        m_wizard->EnsureInit();
     }
     void TearDown() override {
         m_wizard.reset();

@@ -21,9 +21,16 @@ function(lumeto_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # A test against the simulated drive runs two threads in real time (program and drive); counting it as
+  # two processors keeps ctest -j from starving them into response timeouts.
+  set(processors 1)
+  if(ARG_LABEL STREQUAL "sim" OR ARG_LABEL STREQUAL "e2e")
+    set(processors 2)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${processors}
+               ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # lumeto_folder_library(<name> [LIBS ...] [EXCLUDE file ...])

@@ -37,17 +37,13 @@ CAdvancedUserDlg::CAdvancedUserDlg(QWidget* parent) : TemplateDialog(kTemplate, 
     connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int CAdvancedUserDlg::exec() {
-    if (!m_bInitDone)
-        OnInitDialog();
-    return TemplateDialog::exec();
-}
-
-void CAdvancedUserDlg::OnInitDialog() {
-    m_bInitDone = true;
+bool CAdvancedUserDlg::OnInitDialog() {
     std::string err;
-    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err))
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    return true;
 }
 
 void CAdvancedUserDlg::OnOK() {

@@ -23,8 +23,7 @@ public:
     explicit CAdvancedUserDlg(QWidget* parent = nullptr);
 
     // Texts from the interface file; a failure shows its message (the dialog still opens).
-    void OnInitDialog();
-    int exec() override;
+    bool OnInitDialog() override;
 
     // OK (button or Enter): the login; closes with OK unless it keeps the dialog open.
     void OnOK();
@@ -38,5 +37,4 @@ protected:
 private:
     QLineEdit* m_editPassword;
     std::string m_strPassword;
-    bool m_bInitDone = false;
 };

@@ -4,6 +4,7 @@
 #include "app/CKorvexUIDoc.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
+#include "app/LanguageChange.h"
 #include "app/LanguageFile.h"
 #include "app/MainMenu.h"
 #include "app/shell/Globals.h"
@@ -17,6 +18,7 @@
 #include "model/CMainSampleDataManager.h"
 #include "model/CVemraAlarmManager.h"
 #include "model/DefinitionLoaders.h"
+#include "rttrace/RealtimeTraceFeature.h"
 #include "uitext/InterfaceFiles.h"
 #include "uitext/UiDocuments.h"
 
@@ -76,6 +78,7 @@ CKorvexUIApp::Services CKorvexUIApp::DefaultServices() {
                                                  g_strLanguage, g_nServoId, state->names, err);
              if (!state->names.language.empty())
                  g_strLanguage = state->names.language;
+             SetRealtimeRecordFolder(state->names.realtimeDir);
              return ok;
          },
          {}},
@@ -189,6 +192,10 @@ bool CKorvexUIApp::InitInstance() {
     if (!m_pMainWnd)
         return false;
     m_pMainWnd->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    // The language change restarts the program; this copy lets go of the instance lock first.
+    m_pMainWnd->SetCommandHandler(ID_LANGUAGE, [this] {
+        RunLanguageCommand(m_pMainWnd.get(), ProgramRelauncher([this] { ReleaseInstanceLock(); }));
+    });
     m_pMainWnd->setWindowTitle(QString::fromStdString(g_strWindowTitle));
     m_pMainWnd->showMaximized();
     return true;
@@ -198,16 +205,20 @@ int CKorvexUIApp::ExitInstance() {
     // The frame stops and joins the poll thread before the managers it polls go away.
     m_pMainWnd.reset();
     m_pDocument.reset();
-    if (m_hInstanceMutex) {
-        m_hInstanceMutex->unlock();
-        m_hInstanceMutex.reset();
-    }
+    ReleaseInstanceLock();
     if (m_services.deleteManagers)
         m_services.deleteManagers();
     CloseModbusContext();
     delete g_hCommMutex;
     g_hCommMutex = nullptr;
     return 0;
+}
+
+void CKorvexUIApp::ReleaseInstanceLock() {
+    if (m_hInstanceMutex) {
+        m_hInstanceMutex->unlock();
+        m_hInstanceMutex.reset();
+    }
 }
 
 void CKorvexUIApp::OnAppAbout() {

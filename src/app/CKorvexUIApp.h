@@ -57,6 +57,8 @@ public:
 
     // The About box (command 57664).
     void OnAppAbout();
+    // Lets a new copy of the program start (the restart after a language change); also done at exit.
+    void ReleaseInstanceLock();
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     // The name of the single-instance lock; the runtime folder holds its file.

@@ -30,20 +30,14 @@ CLanguageSettingDLg::CLanguageSettingDLg(QWidget* parent) : TemplateDialog(kTemp
     connect(itemAs<QPushButton>(IDC_EXIT), &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int CLanguageSettingDLg::exec() {
-    if (!m_bInitDone)
-        OnInitDialog();
-    return TemplateDialog::exec();
-}
-
-void CLanguageSettingDLg::OnInitDialog() {
-    m_bInitDone = true;
+bool CLanguageSettingDLg::OnInitDialog() {
     // Without its texts the dialog still works: it keeps its own.
     std::string err;
     SetDlgCaptionFromXml(this, IDD, err);
     SetDlgTextsFromXml(this, IDD, err);
     auto* combo = itemAs<QComboBox>(IDC_LANGUAGE);
     combo->setCurrentIndex(combo->findText(QString::fromStdString(g_strLanguage), Qt::MatchFixedString));
+    return true;
 }
 
 void CLanguageSettingDLg::OnOK() {

@@ -22,8 +22,7 @@ public:
 
     // Texts from the interface file (a failure is not reported), then the entry of the current language,
     // letter case ignored (none when no entry matches).
-    void OnInitDialog();
-    int exec() override;
+    bool OnInitDialog() override;
 
     // OK: "Chinese" for the first entry, "English" for any other or none.
     void OnOK();
@@ -33,5 +32,4 @@ public:
 
 private:
     std::string m_strResult = "Chinese";
-    bool m_bInitDone = false;
 };

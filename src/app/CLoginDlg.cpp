@@ -1,9 +1,10 @@
 #include "app/CLoginDlg.h"
 
-#include "app/shell/UpDownButtons.h"
 #include "app/shell/Globals.h"
+#include "app/shell/UpDownButtons.h"
 #include "link/ModbusLink.h"
 #include "platform/AppPaths.h"
+#include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "uitext/DlgTexts.h"
 
@@ -98,14 +99,7 @@ CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
 
 CLoginDlg::~CLoginDlg() = default;
 
-int CLoginDlg::exec() {
-    if (!m_bInitDone)
-        OnInitDialog();
-    return TemplateDialog::exec();
-}
-
 bool CLoginDlg::OnInitDialog() {
-    m_bInitDone = true;
     CreateDefaultDlgFont(&m_font);
     for (QWidget* w : {static_cast<QWidget*>(m_btnScan), static_cast<QWidget*>(m_btnOffline),
                        static_cast<QWidget*>(m_btnConnect), static_cast<QWidget*>(m_listResults)})
@@ -234,28 +228,22 @@ void CLoginDlg::OnScan() {
         PollHold hold;
         QEventLoop loop;
         BusScanner::Callbacks cb;
+        // Everything the worker posts arrives before the loop's end, which it posts last.
         cb.progress = [this](int pos) {
-            QMetaObject::invokeMethod(
-                this, [this, pos] { m_progress->setValue(std::min(pos, 100)); }, Qt::QueuedConnection);
+            GuiThread::post([this, pos] { m_progress->setValue(std::min(pos, 100)); });
         };
-        cb.found = [this](const ScanRow& row) {
-            QMetaObject::invokeMethod(
-                this, [this, row] { AddResultRow(row); }, Qt::QueuedConnection);
-        };
+        cb.found = [this](const ScanRow& row) { GuiThread::post([this, row] { AddResultRow(row); }); };
         cb.foreign = [this](int) {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_btnConnect->setEnabled(false);
-                    m_btnOffline->setEnabled(false);
-                },
-                Qt::QueuedConnection);
+            GuiThread::post([this] {
+                m_btnConnect->setEnabled(false);
+                m_btnOffline->setEnabled(false);
+            });
         };
         const std::string device = m_strPort;
         const int baud = m_nBaudRate;
         std::thread worker([&, device, baud] {
             BusScanner::Run(device, baud, first, last, cb);
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            GuiThread::post([&loop] { loop.quit(); });
         });
         loop.exec();
         worker.join();

@@ -58,13 +58,11 @@ public:
     int GetOfflineServoId() const { return m_nOfflineServoId; }
 
     // The dialog's steps, public so tests drive them as a user would.
-    bool OnInitDialog();
+    bool OnInitDialog() override;
     void OnScan();
     void OnConnect();
     void OnOffline();
     void OnPortTimer();
-
-    int exec() override;
     void reject() override;
 
 protected:
@@ -97,7 +95,6 @@ private:
     std::vector<CServoType> m_servoTypes;
     int m_nOfflineServoId = 0;
     int m_nPortTimerId = 0;
-    bool m_bInitDone = false;
     bool m_bScanning = false;
     std::vector<ScanRow> m_rows; // one per result row, in row order
     LoginConfig m_config;

@@ -1,5 +1,7 @@
 #include "app/CMainFrame.h"
 
+#include "app/AdvancedUserLogin.h"
+#include "app/CLoginDlg.h"
 #include "app/DriveIdentity.h"
 #include "app/ToolbarIcons.h"
 #include "app/shell/Globals.h"
@@ -8,7 +10,16 @@
 #include "monitor/CMotionFormView.h"
 #include "monitor/COutSignalFormView.h"
 #include "monitor/CStatusFormView.h"
+#include "monitor/DisplayCommands.h"
+#include "motor/MotorCommands.h"
+#include "params/ParamCommands.h"
 #include "platform/DeviceWatcher.h"
+#include "platform/GuiThread.h"
+#include "platform/ui/DialogRunner.h"
+#include "rttrace/RealtimeTraceFeature.h"
+#include "setup/SetupCommands.h"
+#include "testrun/TestRunCommands.h"
+#include "trace/TraceCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,6 +31,7 @@
 #include <QTimerEvent>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 QString Q(const std::string& s) {
@@ -28,10 +40,15 @@ QString Q(const std::string& s) {
 bool IsChinese() {
     return g_strLanguage == "Chinese";
 }
+// Lets the GUI thread run while it waits for another thread.
+void PumpGuiEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 } // namespace
 
 CMainFrame::CMainFrame()
     : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {
+    SetMainFrame(this);
     const DriveIdentity identity = ReadDriveIdentity();
     g_bW2Series = identity.w2Series;
     g_nVoltageClass = identity.voltageClass;
@@ -42,10 +59,12 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame() {
     SetLinkLostTarget(nullptr);
     StopPollTimer();
+    m_reconnectTimer.stop();
     // A tick may be handing something to this thread: let it finish before the poll thread is joined.
-    m_scheduler.Halt([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    m_scheduler.Halt(PumpGuiEvents);
     m_pollTimer.shutdown();
     delete m_pMonitorDlg;
+    SetMainFrame(nullptr);
 }
 
 void CMainFrame::OnCreate() {
@@ -61,18 +80,50 @@ void CMainFrame::OnCreate() {
     CreateClient();
 
     m_hDevNotify = new DeviceWatcher(this);
+    connect(m_hDevNotify, &DeviceWatcher::deviceArrived, this,
+            [this](const QString& name) { OnDeviceChange(DeviceEvent::Arrival, name); });
+    connect(m_hDevNotify, &DeviceWatcher::deviceRemoved, this,
+            [this](const QString& name) { OnDeviceChange(DeviceEvent::Removal, name); });
+    m_reconnectTimer.setSingleShot(true);
+    m_reconnectTimer.setInterval(kReconnectDelayMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
 
-    if (!m_pMonitorDlg) {
-        m_pMonitorDlg = new CMonitorDlg(this);
-        m_pMonitorDlg->OnInitDialog();
-        m_pMonitorDlg->show();
-        m_pMonitorDlg->m_bShown = true;
-    }
-    RegisterViewRows();
+    CreateStatusPanel();
+    RegisterPollRows();
+    RegisterCommands();
+    // The features attach their commands and poll rows before the timer starts.
+    RegisterTestRunFeature(*this);
+    RegisterSetupFeature(*this);
+    RegisterTraceFeature(*this);
+    RegisterRealtimeTraceFeature(*this);
+    RegisterMotorFeature(*this);
     StartPollTimer();
     m_nStatusTimerId = startTimer(1000);
     SetLinkLostTarget(this);
     UpdateCommandUI();
+}
+
+void CMainFrame::CreateStatusPanel() {
+    if (m_pMonitorDlg)
+        return;
+    m_pMonitorDlg = new CMonitorDlg(this);
+    // The quick buttons run the frame's commands as the menu would: a disabled one does nothing.
+    connect(m_pMonitorDlg, &CMonitorDlg::commandRequested, this, &CMainFrame::RunCommand,
+            Qt::DirectConnection);
+    m_pMonitorDlg->EnsureInit();
+    m_pMonitorDlg->ShowPanel();
+}
+
+void CMainFrame::RegisterCommands() {
+    SetCommandHandler(ID_ONLINE_CONNECT, [this] { OnOnlineConnect(); });
+    SetCommandHandler(ID_DISCONNECT, [this] { OnDisconnect(); });
+    SetCommandHandler(ID_SYSTEM_MONITOR, [this] { m_pMonitorDlg->ShowPanel(); });
+    SetCommandHandler(ID_EDIT_PARAMETER, [] { OnEditParameter(); });
+    SetCommandHandler(ID_EDIT_ONLINE_PARAMETER,
+                      [this] { OnEditOnlineParameter(this, m_pOnlineParaEditDlg); });
+    SetCommandHandler(ID_DISPLAY_ALARM, [this] { RunDisplayAlarmCommand(m_pAlarmDisplayDlg); });
+    SetCommandHandler(ID_PRODUCT_INFO, [] { RunProductInfoCommand(); });
+    SetCommandHandler(ID_ADVANCED_USER, [] { RunAdvancedUserCommand(); });
 }
 
 void CMainFrame::CreateMenuBar() {
@@ -143,12 +194,22 @@ void CMainFrame::CreateClient() {
     setCentralWidget(m_wndSplitter);
 }
 
-void CMainFrame::RegisterViewRows() {
-    auto row = [](CMonitorFormView* view) { return PollRow{{}, [view] { view->PollValues(); }}; };
-    m_scheduler.setRow(kRowStatusView, row(m_pStatusView));
-    m_scheduler.setRow(kRowMotionView, row(m_pMotionView));
-    m_scheduler.setRow(kRowInputView, row(m_pInputView));
-    m_scheduler.setRow(kRowOutputView, row(m_pOutputView));
+void CMainFrame::RegisterPollRows() {
+    auto view = [](CMonitorFormView* v) { return PollRow{{}, [v] { v->PollValues(); }}; };
+    m_scheduler.setRow(kRowStatusView, view(m_pStatusView));
+    m_scheduler.setRow(kRowMotionView, view(m_pMotionView));
+    m_scheduler.setRow(kRowInputView, view(m_pInputView));
+    m_scheduler.setRow(kRowOutputView, view(m_pOutputView));
+
+    // The panel exists as long as the frame; its rows run while it is meant to be visible.
+    auto panelShown = [this] { return m_pMonitorDlg && m_pMonitorDlg->m_bShown; };
+    m_scheduler.setRow(kRowAlarmCode, {panelShown, [this] { PollAlarmCode(); }});
+    m_scheduler.setRow(kRowDriveStatus, {panelShown, [this] { PollDriveStatus(); }});
+    m_scheduler.setRow(kRowControlMode, {panelShown, [this] { PollControlMode(); }});
+    m_scheduler.setRow(kRowReferenceBits, {panelShown, [this] { PollReferenceBits(); }});
+    m_scheduler.setRow(kRowStatusBits, {panelShown, [this] { PollStatusBits(); }});
+    m_scheduler.setRow(kRowKeepAlive, {{}, [this] { PollKeepAlive(); }});
+    m_scheduler.setRow(kRowAlarmDisplay, AlarmDisplayPollRow(m_pAlarmDisplayDlg));
 }
 
 QWidget* CMainFrame::Pane(int row, int column) const {
@@ -216,8 +277,7 @@ void CMainFrame::RunCommand(int id) {
 void CMainFrame::StartPollTimer() {
     if (m_nPollTimerId != 0 || !g_hCommMutex)
         return;
-    CommLock* lock = g_hCommMutex;
-    m_pollTimer.start([this, lock] { m_scheduler.TickUnderLock(*lock); });
+    m_pollTimer.start([this] { PollTimerProc(); });
     m_nPollTimerId = 1;
 }
 
@@ -226,6 +286,60 @@ void CMainFrame::StopPollTimer() {
         return;
     m_pollTimer.stop();
     m_nPollTimerId = 0;
+}
+
+void CMainFrame::PollTimerProc() {
+    TickScope inTick;
+    m_scheduler.TickUnderLock(*g_hCommMutex);
+}
+
+bool CMainFrame::PollRead(int address, int count, uint16_t* regs, const char* tag) {
+    const int rc = ReadRegisters(address, count, regs);
+    if (rc == 0)
+        return true;
+    if (rc == kLinkFailed)
+        OnLinkLost();
+    ReportLinkError(rc, tag, {.icon = MsgIcon::Warning, .notifyLinkLost = false});
+    return false;
+}
+
+void CMainFrame::PollAlarmCode() {
+    uint16_t code = 0;
+    const int rc = ReadRegisters(0xE50A, 1, &code);
+    // Only a lost link matters here; the panel decides what a code of 0 shows.
+    if (rc == kLinkFailed)
+        OnLinkLost();
+    else if (rc == 0 && m_pMonitorDlg)
+        m_pMonitorDlg->ShowAlarm(code);
+}
+
+void CMainFrame::PollDriveStatus() {
+    uint16_t value = 0;
+    if (PollRead(0xE51B, 1, &value, "0x208B") && m_pMonitorDlg)
+        m_pMonitorDlg->ShowDriveStatus(value);
+}
+
+void CMainFrame::PollControlMode() {
+    uint16_t value = 0;
+    if (PollRead(0xE51C, 1, &value, "0x2089") && m_pMonitorDlg)
+        m_pMonitorDlg->ShowControlMode(value);
+}
+
+void CMainFrame::PollReferenceBits() {
+    uint16_t regs[2] = {};
+    if (PollRead(0xE130, 2, regs, "0x2087") && m_pMonitorDlg)
+        m_pMonitorDlg->ShowReferenceBits(regs[0], regs[1]);
+}
+
+void CMainFrame::PollStatusBits() {
+    uint16_t regs[2] = {};
+    if (PollRead(0xE110, 2, regs, "0x2085") && m_pMonitorDlg)
+        m_pMonitorDlg->ShowStatusBits(regs[0], regs[1]);
+}
+
+void CMainFrame::PollKeepAlive() {
+    uint16_t code = 0;
+    PollRead(0xC000, 1, &code, "0x208D");
 }
 
 void CMainFrame::OnLinkLost() {
@@ -239,16 +353,160 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
     QMainWindow::timerEvent(event);
 }
 
-void CMainFrame::OnStatusTimer() {
-    const char* text = nullptr;
-    if (!g_bOnlineMode)
-        text = IsChinese() ? "离线" : "Offline";
-    else if (g_bConnected)
-        text = IsChinese() ? "通讯连接" : "Connected";
-    else
-        text = IsChinese() ? "通讯中断" : "Disconnected";
+void CMainFrame::SetStatusText(const char* chinese, const char* english) {
+    const QString text = IsChinese() ? chinese : english;
+    if (m_wndStatusPane->text() == text)
+        return;
     m_wndStatusPane->setText(text);
+    emit statusTextChanged(text);
+}
+
+void CMainFrame::OnStatusTimer() {
+    if (!g_bOnlineMode)
+        SetStatusText("离线", "Offline");
+    else if (g_bConnected)
+        SetStatusText("通讯连接", "Connected");
+    else
+        SetStatusText("通讯中断", "Disconnected");
     UpdateCommandUI();
+}
+
+void CMainFrame::OnOnlineConnect() {
+    std::vector<std::string> ports;
+    std::string err;
+    if (!EnumSerialPorts(ports, err)) {
+        ShowMessage(err, MsgIcon::Warning);
+        return;
+    }
+    // From here until the link is open no tick polls: the bus scan probes on the shared context without the
+    // lock, setting the connected flag as it goes, and closes and re-creates the context.
+    PollHold hold;
+    WaitForTickEnd();
+    {
+        CLoginDlg dlg;
+        dlg.m_comPorts = ports;
+        if (DialogRunner::run(dlg) == QDialog::Accepted) {
+            g_strComPort = dlg.GetPortText();
+            g_nBaudRate = std::atoi(dlg.GetBaudText().c_str());
+            g_nSlaveAddr = dlg.GetSlaveAddr();
+        }
+    }
+    if (g_bOnlineMode && !g_bConnected) {
+        LinkOpenFailure failure = LinkOpenFailure::None;
+        int rc = 0;
+        uint16_t code = 0;
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            // A context left from the lost link is dropped, so the link opens afresh on the chosen port.
+            CloseModbusContext();
+            if (OpenModbusLink(err, &failure))
+                rc = ReadRegisters(0xC000, 1, &code);
+            if (failure == LinkOpenFailure::None && rc != 0)
+                ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error});
+        }
+        if (failure == LinkOpenFailure::Context)
+            ShowMessage("初始化Modbus串口失败!", MsgIcon::Warning);
+        else if (failure == LinkOpenFailure::Connect)
+            ShowMessage("COM串口连接失败", MsgIcon::Error);
+        if (failure == LinkOpenFailure::None && rc == 0) {
+            g_nServoId = code;
+            StartPollTimer();
+        }
+    } else {
+        StartPollTimer();
+    }
+    setWindowTitle(Q(g_strWindowTitle));
+}
+
+void CMainFrame::OnDisconnect() {
+    CommLock::Guard guard(*g_hCommMutex);
+    StopPollTimer();
+    OnLinkLost();
+    CloseModbusContext();
+    g_bOnlineMode = 0;
+}
+
+void CMainFrame::OnDeviceChange(DeviceEvent event, const QString& deviceName) {
+    if (!g_bOnlineMode)
+        return;
+    if (event == DeviceEvent::Removal)
+        OnDeviceRemoved(deviceName);
+    else
+        OnDeviceArrived(deviceName);
+}
+
+void CMainFrame::OnDeviceRemoved(const QString& deviceName) {
+    // With the lock no tick is inside an exchange. The link may not depend on the device that went: ask the
+    // drive.
+    CommLock::Guard guard(*g_hCommMutex);
+    uint16_t code = 0;
+    const bool alive = ReadRegisters(0xC000, 1, &code) == 0;
+    g_bConnected = alive ? 1 : 0;
+    if (alive)
+        return;
+    ParseUsbIds(deviceName, g_nRemovedUsbVid, g_nRemovedUsbPid);
+    StopPollTimer();
+    SetStatusText("离线", "Offline");
+    OnLinkLost();
+    CloseModbusContext();
+}
+
+void CMainFrame::OnDeviceArrived(const QString& deviceName) {
+    ParseUsbIds(deviceName, g_nArrivedUsbVid, g_nArrivedUsbPid);
+    // Only the return of the adapter whose removal dropped the link reconnects.
+    const bool removedKnown = g_nRemovedUsbVid != 0 || g_nRemovedUsbPid != 0;
+    if (g_bConnected || !removedKnown || g_nArrivedUsbVid != g_nRemovedUsbVid ||
+        g_nArrivedUsbPid != g_nRemovedUsbPid)
+        return;
+    g_nRemovedUsbVid = 0;
+    g_nRemovedUsbPid = 0;
+    // The adapter needs a moment before its port opens; the GUI keeps running meanwhile.
+    m_reconnectTimer.start();
+}
+
+void CMainFrame::OnReconnectTimer() {
+    // Disconnect, Online Connect or its still open connection dialog took over while we waited.
+    if (!g_bOnlineMode || g_bConnected || g_nPollHold > 0)
+        return;
+    bool connectFailed = false;
+    bool typeChanged = false;
+    {
+        // The timer is stopped, but another thread may use the context (inside a modal loop of ours).
+        CommLock::Guard guard(*g_hCommMutex);
+        if (modbus_t* old = GetModbusContext())
+            modbus_close(old);
+        modbus_t* ctx = nullptr;
+        std::string err;
+        if (!CreateModbusContext(&ctx, g_strComPort, g_nBaudRate, 'N', 8, 1, err))
+            return;
+        modbus_set_debug(ctx, 0);
+        if (modbus_connect(ctx) == -1) {
+            connectFailed = true;
+        } else {
+            modbus_set_slave(ctx, g_nSlaveAddr);
+            modbus_set_debug(ctx, 0);
+            uint16_t code = 0;
+            g_bConnected = 1;
+            if (ReadRegisters(0xC000, 1, &code) != 0)
+                code = 0;
+            g_bConnected = 0;
+            typeChanged = g_nServoId != 0 && g_nServoId != code;
+            if (typeChanged)
+                CloseModbusContext();
+        }
+    }
+    if (connectFailed) {
+        ShowMessage("Modbus Communication connection failed");
+        return;
+    }
+    if (typeChanged) {
+        ShowMessage(Tr("连接伺服类型发生变更，请重启软件！",
+                       "Connection servo type has changed, Please restart Lumeto."));
+        return;
+    }
+    StartPollTimer();
+    SetStatusText("在线", "Online");
+    g_bConnected = 1;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -8,16 +8,24 @@
 // a command whose feature is not built stays disabled. UpdateCommandUI re-applies the rules; the frame runs
 // it when a menu opens, after each command and every second.
 //
-// Slots: a feature dialog that the scheduler polls or that stays open has a typed slot below. Whoever sets
-// or clears the slot of a polled dialog does it while holding *g_hCommMutex (SetSlot, ModalSlot), so no
-// tick is inside the poll of a dialog that goes away. Its scheduler row is registered on Scheduler().
+// Feature dialogs reach the frame through FrameServices (GetMainFrame()): its slots, command registry and
+// scheduler. Slots change through FrameServices::SetSlot or ModalSlot, under *g_hCommMutex; clearing one
+// also waits until a tick that may still be inside the dialog's poll (perhaps with the lock released for a
+// window call) has ended, so the dialog can go away right after.
+//
+// Link state: the frame polls the status panel's five registers and the keep-alive, is the link-lost
+// target, shows the link state in the status bar every second, runs Online Connect and Disconnect, and
+// follows the USB serial adapter through the DeviceWatcher: its removal drops the link, its return
+// reconnects 2.5 s later.
 
 #include "app/MainMenu.h"
+#include "app/shell/FrameServices.h"
 #include "app/shell/PollScheduler.h"
 #include "link/ModbusLink.h"
 #include "platform/PollTimer.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <map>
@@ -30,65 +38,59 @@ class CStatusFormView;
 class CMotionFormView;
 class CInputSignalFormView;
 class COutSignalFormView;
-class CAlarmDisplayDlg;
-class CWireCheckDlg;
-class CSearchOriginDLg;
-class CJogOperationDlg;
-class CEasyFFTDlg;
-class CTraceDlg;
-class CRealtimeTraceDlg;
-class CJogPragramDlg;
-class CAutoTuningAutomaticDlg;
-class CTuningConditionSettingDlg;
-class CCustomTuningDlg;
-class CAntiResonanceDlg;
-class CVibSuppressionDlg;
-class COnlineParaEditDlg;
-class CMotorInstallGuideDlg;
-class CTuningAxis2Dlg;
-class CAutoTuningDlg;
 
-class CMainFrame : public QMainWindow, public ILinkLostTarget {
+class CMainFrame : public QMainWindow, public FrameServices, public ILinkLostTarget {
     Q_OBJECT
 public:
     // Reads the drive identity (offline: silently 0), then builds the window (OnCreate).
     CMainFrame();
     ~CMainFrame() override;
 
+    QWidget* FrameWindow() override { return this; }
+
     // Commands.
     QAction* GetCommandAction(int id) const;
-    void SetCommandHandler(int id, std::function<void()> handler);
+    void SetCommandHandler(int id, std::function<void()> handler) override;
     bool IsCommandEnabled(int id) const;
     void UpdateCommandUI();
     // Runs a command as its menu item would; nothing when it is disabled.
     void RunCommand(int id);
 
-    // The poll timer (Part of the link-state handling): the tick takes *g_hCommMutex, dispatches, releases.
-    void StartPollTimer();
-    void StopPollTimer();
-    PollScheduler& Scheduler() { return m_scheduler; }
+    // The 10 ms poll timer. Start does nothing while it runs; stop only signals (a tick that is still
+    // running finishes on its own).
+    void StartPollTimer() override;
+    void StopPollTimer() override;
+    PollScheduler& Scheduler() override { return m_scheduler; }
+    // One tick as the timer runs it: takes *g_hCommMutex, dispatches, releases. Poll thread (tests may call
+    // it on any thread while the timer is stopped).
+    void PollTimerProc();
 
-    // The link-lost target: marks the status panel, which clears g_bConnected. Never reconnects.
+    // The frame's own polls (rows 23-28): the panel's registers and the keep-alive. Poll thread, lock held.
+    void PollAlarmCode();
+    void PollDriveStatus();
+    void PollControlMode();
+    void PollReferenceBits();
+    void PollStatusBits();
+    void PollKeepAlive();
+
+    // The link-lost target: marks the status panel, which clears g_bConnected. Never reconnects and never
+    // stops the timer. Called with the lock held (any thread).
     void OnLinkLost() override;
 
-    // Sets a slot under the exchange lock, so a running tick never sees it change halfway.
-    template <class T> static void SetSlot(T*& slot, T* value) {
-        CommLock::Guard guard(*g_hCommMutex);
-        slot = value;
-    }
-    // A modal dialog's slot for the length of its modal loop.
-    template <class T> class ModalSlot {
-    public:
-        ModalSlot(T*& slot, T* dialog) : m_slot(slot) { SetSlot(m_slot, dialog); }
-        ~ModalSlot() { SetSlot<T>(m_slot, nullptr); }
-        ModalSlot(const ModalSlot&) = delete;
-        ModalSlot& operator=(const ModalSlot&) = delete;
+    // Commands 32864 and 32865. GUI thread.
+    void OnOnlineConnect();
+    void OnDisconnect();
 
-    private:
-        T*& m_slot;
-    };
+    // Arrival or removal of a device, as the DeviceWatcher reports it. GUI thread.
+    enum class DeviceEvent { Arrival, Removal };
+    void OnDeviceChange(DeviceEvent event, const QString& deviceName);
+    // How long after the adapter's return the link is opened again.
+    static constexpr int kReconnectDelayMs = 2500;
+
 
     QLabel* StatusPane() const { return m_wndStatusPane; }
+    // Sets the status pane's text in the current language.
+    void SetStatusText(const char* chinese, const char* english);
     DeviceWatcher* DeviceNotifications() const { return m_hDevNotify; }
     // The splitter's four panes: row 0 status, motion; row 1 input, output.
     QWidget* Pane(int row, int column) const;
@@ -100,27 +102,9 @@ public:
     COutSignalFormView* m_pOutputView = nullptr;
     CMonitorDlg* m_pMonitorDlg = nullptr;
 
-    // Feature-dialog slots.
-    CAlarmDisplayDlg* m_pAlarmDisplayDlg = nullptr;
-    CWireCheckDlg* m_pWireCheckDlg = nullptr;
-    CSearchOriginDLg* m_pSearchOriginDlg = nullptr;
-    CJogOperationDlg* m_pJogOperationDlg = nullptr;
-    CEasyFFTDlg* m_pEasyFFTDlg = nullptr;
-    CTraceDlg* m_pTraceDlg = nullptr;
-    CRealtimeTraceDlg* m_pRealtimeTraceDlg = nullptr;
-    CJogPragramDlg* m_pJogProgramDlg = nullptr;
-    CAutoTuningAutomaticDlg* m_pAutoTuningAutomaticDlg = nullptr;
-    CTuningConditionSettingDlg* m_pTuningConditionDlg = nullptr;
-    CCustomTuningDlg* m_pCustomTuningDlg = nullptr;
-    CAntiResonanceDlg* m_pAntiResonanceDlg = nullptr;
-    CVibSuppressionDlg* m_pVibSuppressionDlg = nullptr;
-    COnlineParaEditDlg* m_pOnlineParaEditDlg = nullptr;
-    CMotorInstallGuideDlg* m_pMotorInstallGuideDlg = nullptr;
-    CTuningAxis2Dlg* m_pTuningAxis2Dlg = nullptr;
-    CAutoTuningDlg* m_pAutoTuningDlg = nullptr;
-
-    // The trace dialog's settings between its openings: sampling cycle 1, then fifteen 0.
-    std::array<int, 16> m_traceSettings{1};
+signals:
+    // The status pane's text changed.
+    void statusTextChanged(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -133,9 +117,18 @@ private:
     void CreateMenuBar();
     void CreateToolBar();
     void CreateClient();
-    void RegisterViewRows();
+    void CreateStatusPanel();
+    void RegisterPollRows();
+    void RegisterCommands();
     void HalveSplitter();
     void OnStatusTimer();
+    // A read of one of the frame's polls; a failure is reported with the tag (138: the link-lost handling
+    // first). True on success.
+    bool PollRead(int address, int count, uint16_t* regs, const char* tag);
+    void OnDeviceRemoved(const QString& deviceName);
+    void OnDeviceArrived(const QString& deviceName);
+    // Opens the link again on the returned adapter, unless the state changed while it waited.
+    void OnReconnectTimer();
 
     QLabel* m_wndStatusPane = nullptr;
     QSplitter* m_wndSplitter = nullptr;
@@ -146,4 +139,5 @@ private:
     PollScheduler m_scheduler;
     PollTimer m_pollTimer;
     int m_nStatusTimerId = 0;
+    QTimer m_reconnectTimer;
 };

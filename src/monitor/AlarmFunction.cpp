@@ -2,7 +2,7 @@
 
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 
 #include <thread>
 

@@ -8,7 +8,7 @@
 #include "monitor/CAlarmHistoryDlg.h"
 #include "monitor/DialogLook.h"
 #include "monitor/DriveRecordTexts.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>
@@ -68,27 +68,20 @@ CAlarmDisplayDlg::~CAlarmDisplayDlg() {
     g_bPollAlarmDisplay = 0;
 }
 
-int CAlarmDisplayDlg::exec() {
-    if (!m_bInitDone)
-        OnInitDialog();
-    return TemplateDialog::exec();
-}
-
 void CAlarmDisplayDlg::done(int result) {
     g_bPollAlarmDisplay = 0;
     TemplateDialog::done(result);
 }
 
 bool CAlarmDisplayDlg::OnInitDialog() {
-    m_bInitDone = true;
     CommLock::Guard guard(*g_hCommMutex);
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err)) {
         ShowMessageUnlocked(err, MsgIcon::Error);
         return false;
     }
-    m_pageDiagnosis->OnInitDialog();
-    m_pageHistory->OnInitDialog();
+    m_pageDiagnosis->EnsureInit();
+    m_pageHistory->EnsureInit();
     if (!SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessageUnlocked(err, MsgIcon::Error);
         return false;

@@ -37,8 +37,7 @@ public:
 
     // Texts, pages, the first reads; sets g_bPollAlarmDisplay when everything succeeded. False leaves an
     // empty dialog that is not polled. GUI thread.
-    bool OnInitDialog();
-    int exec() override;
+    bool OnInitDialog() override;
     // Every way of closing ends the polling.
     void done(int result) override;
 
@@ -91,5 +90,4 @@ private:
     QTabWidget* m_wndTab;
     CAlarmDiagonosisDlg* m_pageDiagnosis;
     CAlarmHistoryDlg* m_pageHistory;
-    bool m_bInitDone = false;
 };

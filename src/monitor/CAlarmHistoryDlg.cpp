@@ -6,7 +6,7 @@
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/DialogLook.h"
 #include "monitor/DriveRecordTexts.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>

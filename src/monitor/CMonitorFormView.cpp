@@ -3,7 +3,7 @@
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"
 #include "model/SampleValue.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 #include "platform/ui/DialogTemplate.h"
 #include "uitext/DlgTexts.h"
 

@@ -3,7 +3,7 @@
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "monitor/DialogLook.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 #include "monitor/ProductInfoReader.h"
 #include "uitext/DlgTexts.h"
 
@@ -123,14 +123,7 @@ CProductInfoDlg::CProductInfoDlg(QWidget* parent) : TemplateDialog(kTemplate, pa
     connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &QDialog::accept);
 }
 
-int CProductInfoDlg::exec() {
-    if (!m_bInitDone)
-        OnInitDialog();
-    return TemplateDialog::exec();
-}
-
 bool CProductInfoDlg::OnInitDialog() {
-    m_bInitDone = true;
     CommLock::Guard guard(*g_hCommMutex);
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {

@@ -22,8 +22,7 @@ public:
 
     // Texts, then the ten reads; false when the texts failed or a read failed (its message has been shown;
     // the fields filled so far stay).
-    bool OnInitDialog();
-    int exec() override;
+    bool OnInitDialog() override;
 
     // The picture drawn at the top-left corner of the frame.
     static const QImage& ProductPicture();
@@ -32,5 +31,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_bInitDone = false;
 };

@@ -2,7 +2,7 @@
 
 #include "app/shell/Globals.h"
 #include "model/CVemraAlarmManager.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 #include "textconv/textconv.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "link/ModbusLink.h"
 #include "monitor/DriveRecordTexts.h"
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 
 namespace {
 

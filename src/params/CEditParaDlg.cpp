@@ -62,7 +62,7 @@ std::string HexNumber(int reg) {
 
 } // namespace
 
-CEditParaDlg::CEditParaDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CEditParaDlg::CEditParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_btnSelectAll = itemAs<QCheckBox>(IDC_SELECT_ALL);
     m_btnWrite = itemAs<QPushButton>(IDC_WRITE);

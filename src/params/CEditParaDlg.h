@@ -6,7 +6,7 @@
 // parameters and chooses the descriptive columns. Run modally, one fresh dialog per Edit Parameter command.
 
 #include "params/CGeneralBasicGridCtrl.h"
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ class QCheckBox;
 class QProgressBar;
 class QPushButton;
 
-class CEditParaDlg : public ParaDialog {
+class CEditParaDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 172 };

@@ -167,7 +167,7 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
         const std::string value = cellText(row, ValueColumn()).toStdString();
         if (ParaText::IsHex(value) && !record.SubParas.empty()) {
             CUpdateParaDlg dlg(record);
-            if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+            if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
                 return false;
             ApplyValue(record, dlg.m_strValue + "H", true);
             return true;
@@ -181,7 +181,7 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
         } else {
             dlg.m_nValue = static_cast<int>(ParaText::LeadingDecimal(value));
         }
-        if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
             return false;
         char text[24];
         std::snprintf(text, sizeof text, dlg.m_bHex ? "%04XH" : "%d", dlg.m_nValue);
@@ -194,7 +194,7 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
             continue;
         CKorvexPara& record = manager->FindPara(owner);
         CUpdateParaDlg dlg(record);
-        if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
             return false;
         ApplyValue(record, dlg.m_strValue + "H", true);
         return true;

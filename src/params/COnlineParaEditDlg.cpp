@@ -106,7 +106,7 @@ const char* kBitmapProperty = "bitmap";
 } // namespace
 
 COnlineParaEditDlg::COnlineParaEditDlg(QWidget* parent, COnlineParaEditDlg** slot)
-    : ParaDialog(kTemplate, parent), m_ppSlot(slot) {
+    : TemplateDialog(kTemplate, parent), m_ppSlot(slot) {
     setModal(false);
     m_nFullHeight = height();
     if (g_rcOnlineEditFull.height() == 0)
@@ -151,7 +151,7 @@ COnlineParaEditDlg::~COnlineParaEditDlg() {
 
 void COnlineParaEditDlg::reject() {
     // Modeless: closing ends the window for good.
-    ParaDialog::reject();
+    TemplateDialog::reject();
     deleteLater();
 }
 
@@ -323,14 +323,14 @@ void COnlineParaEditDlg::OnSetPanels() {
 }
 
 void COnlineParaEditDlg::paintEvent(QPaintEvent* event) {
-    ParaDialog::paintEvent(event);
+    TemplateDialog::paintEvent(event);
     int loaded = 1;
     if (g_nOnlineEditPaintState.compare_exchange_strong(loaded, 2))
         ShowAllPanelDigits();
 }
 
 void COnlineParaEditDlg::resizeEvent(QResizeEvent* event) {
-    ParaDialog::resizeEvent(event);
+    TemplateDialog::resizeEvent(event);
     if (height() > 0 && g_rcOnlineEditFull.height() == 0)
         g_rcOnlineEditFull = QRect(QPoint(), size());
 }

@@ -7,7 +7,7 @@
 // clears the frame's slot under the exchange lock and deletes itself.
 
 #include "params/OnlinePanel.h"
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <array>
 #include <string>
@@ -16,7 +16,7 @@
 class QLabel;
 class QToolButton;
 
-class COnlineParaEditDlg : public ParaDialog {
+class COnlineParaEditDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 406 };

@@ -26,7 +26,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-COnlineParaSelDlg::COnlineParaSelDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+COnlineParaSelDlg::COnlineParaSelDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_listParams = itemAs<QTreeWidget>(IDC_LIST);
     m_listParams->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listParams->setAllColumnsShowFocus(true);

@@ -2,11 +2,11 @@
 // The parameter choice for one panel of the online editor: every parameter the user level may see except
 // the PnF ones. Choose puts the chosen number on the target panel at once.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 class QTreeWidget;
 
-class COnlineParaSelDlg : public ParaDialog {
+class COnlineParaSelDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 408 };

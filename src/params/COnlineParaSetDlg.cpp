@@ -31,7 +31,7 @@ const DlgTemplate kTemplate{COnlineParaSetDlg::IDD, 339, 138, "参数设置", Co
 
 } // namespace
 
-COnlineParaSetDlg::COnlineParaSetDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+COnlineParaSetDlg::COnlineParaSetDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_listPanels = itemAs<QTreeWidget>(IDC_LIST);
     m_listPanels->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listPanels->setAllColumnsShowFocus(true);

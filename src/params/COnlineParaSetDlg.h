@@ -3,11 +3,11 @@
 // opens the parameter choice for that panel; Delete empties it. Both change the panel numbers at once;
 // OK tells the online editor to reload its panels.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 class QTreeWidget;
 
-class COnlineParaSetDlg : public ParaDialog {
+class COnlineParaSetDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 407 };

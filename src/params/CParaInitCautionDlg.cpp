@@ -25,7 +25,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitCautionDlg::CParaInitCautionDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CParaInitCautionDlg::CParaInitCautionDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     item(IDC_PICTURE)->hide();
     for (QObject* o : children())
         if (auto* label = qobject_cast<QWidget*>(o); label && ::ControlId(label) == 0)
@@ -46,6 +46,6 @@ bool CParaInitCautionDlg::OnInitDialog() {
 }
 
 void CParaInitCautionDlg::paintEvent(QPaintEvent* event) {
-    ParaDialog::paintEvent(event);
+    TemplateDialog::paintEvent(event);
     PaintWarningPicture(this, item(IDC_PICTURE));
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Last step of parameter initialisation: the power must be cycled and the settings checked.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 
-class CParaInitCautionDlg : public ParaDialog {
+class CParaInitCautionDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 420 };

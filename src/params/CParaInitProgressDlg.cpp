@@ -22,7 +22,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitProgressDlg::CParaInitProgressDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CParaInitProgressDlg::CParaInitProgressDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
@@ -66,7 +66,7 @@ void CParaInitProgressDlg::reject() {
     if (m_bRunning)
         m_bStop = true;
     else
-        ParaDialog::reject();
+        TemplateDialog::reject();
 }
 
 void CParaInitProgressDlg::closeEvent(QCloseEvent* event) {
@@ -75,5 +75,5 @@ void CParaInitProgressDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    ParaDialog::closeEvent(event);
+    TemplateDialog::closeEvent(event);
 }

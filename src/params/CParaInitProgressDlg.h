@@ -4,14 +4,14 @@
 // posts to the dialog, never waits for it. Escape or the close box stop it early. The dialog waits for its
 // worker before it goes away.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <atomic>
 #include <thread>
 
 class QProgressBar;
 
-class CParaInitProgressDlg : public ParaDialog {
+class CParaInitProgressDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 416 };

@@ -28,7 +28,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitReadParaDlg::CParaInitReadParaDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CParaInitReadParaDlg::CParaInitReadParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
@@ -126,7 +126,7 @@ void CParaInitReadParaDlg::reject() {
     if (m_bRunning)
         m_bStop = true;
     else
-        ParaDialog::reject();
+        TemplateDialog::reject();
 }
 
 void CParaInitReadParaDlg::closeEvent(QCloseEvent* event) {
@@ -135,5 +135,5 @@ void CParaInitReadParaDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    ParaDialog::closeEvent(event);
+    TemplateDialog::closeEvent(event);
 }

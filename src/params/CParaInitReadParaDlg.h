@@ -5,7 +5,7 @@
 // worker has ended. Escape or the close box ask the worker to stop; the dialog closes when it has, so no
 // worker outlives its dialog and nothing waits for a worker that waits for the window.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <atomic>
 #include <string>
@@ -15,7 +15,7 @@
 class QLabel;
 class QProgressBar;
 
-class CParaInitReadParaDlg : public ParaDialog {
+class CParaInitReadParaDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 417 };

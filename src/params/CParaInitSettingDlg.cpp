@@ -23,7 +23,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitSettingDlg::CParaInitSettingDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CParaInitSettingDlg::CParaInitSettingDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     connect(itemAs<QPushButton>(IDC_INIT), &QPushButton::clicked, this, &QDialog::accept);
     connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Second step of parameter initialisation: the large Initialise button (OK) or Cancel.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 
-class CParaInitSettingDlg : public ParaDialog {
+class CParaInitSettingDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 414 };

@@ -25,7 +25,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitWarningDlg::CParaInitWarningDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CParaInitWarningDlg::CParaInitWarningDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     item(IDC_PICTURE)->hide();
     for (QObject* o : children())
         if (auto* label = qobject_cast<QWidget*>(o); label && ::ControlId(label) == 0)
@@ -47,6 +47,6 @@ bool CParaInitWarningDlg::OnInitDialog() {
 }
 
 void CParaInitWarningDlg::paintEvent(QPaintEvent* event) {
-    ParaDialog::paintEvent(event);
+    TemplateDialog::paintEvent(event);
     PaintWarningPicture(this, item(IDC_PICTURE));
 }

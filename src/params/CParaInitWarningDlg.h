@@ -2,11 +2,11 @@
 // First step of parameter initialisation: the warning that initialised parameters may not match the
 // machine. OK goes on, Cancel or the close box ends the command.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 
-class CParaInitWarningDlg : public ParaDialog {
+class CParaInitWarningDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 413 };

@@ -25,7 +25,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaVisDlg::CParaVisDlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CParaVisDlg::CParaVisDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     connect(itemAs<QPushButton>(IDOK_BUTTON), &QPushButton::clicked, this, &CParaVisDlg::OnBnClickedOk);
     connect(itemAs<QPushButton>(IDCANCEL_BUTTON), &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -3,9 +3,9 @@
 // (column 3) and range (column 4) columns of the grids. The caller presets the members from what grid 0
 // shows, runs it, and after OK shows or hides the columns of every grid. Nothing is stored.
 
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
-class CParaVisDlg : public ParaDialog {
+class CParaVisDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 176 };

@@ -45,7 +45,7 @@ QString Q(const std::string& s) {
 
 } // namespace
 
-CUpdatePara2Dlg::CUpdatePara2Dlg(QWidget* parent) : ParaDialog(kTemplate, parent) {
+CUpdatePara2Dlg::CUpdatePara2Dlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_editValue = itemAs<QLineEdit>(IDC_VALUE);
     m_editValue->setAlignment(Qt::AlignRight);
     connect(itemAs<QPushButton>(IDOK_BUTTON), &QPushButton::clicked, this, &CUpdatePara2Dlg::OnBnClickedOk);

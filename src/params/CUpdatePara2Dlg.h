@@ -7,13 +7,13 @@
 // QDialog::Accepted m_nValue holds the entered value within [m_nMin, m_nMax].
 
 #include "model/CKorvexPara.h"
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <string>
 
 class QLineEdit;
 
-class CUpdatePara2Dlg : public ParaDialog {
+class CUpdatePara2Dlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 177 };

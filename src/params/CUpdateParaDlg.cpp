@@ -53,7 +53,7 @@ QString Q(const std::string& s) {
 } // namespace
 
 CUpdateParaDlg::CUpdateParaDlg(const CKorvexPara& para, QWidget* parent)
-    : ParaDialog(kTemplate, parent), m_para(para) {
+    : TemplateDialog(kTemplate, parent), m_para(para) {
     m_editValue = itemAs<QLineEdit>(IDC_VALUE);
     for (int r = 0; r < kRows; ++r) {
         m_staticSub[r] = itemAs<QLabel>(kLabelIds[r]);

@@ -7,7 +7,7 @@
 // and m_strValue the new digits without "H" (the caller appends it). The number of digits never changes.
 
 #include "model/CKorvexPara.h"
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <array>
 #include <string>
@@ -16,7 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-class CUpdateParaDlg : public ParaDialog {
+class CUpdateParaDlg : public TemplateDialog {
     Q_OBJECT
 public:
     enum { IDD = 175 };

@@ -35,12 +35,12 @@ template <typename Exchange> bool Exchange1(const char* tag, Exchange exchange) 
 void Run(CEditParaDlg& editor) {
     {
         CParaInitWarningDlg warning;
-        if (ParaDialog::RunModal(warning) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(warning) != QDialog::Accepted)
             return;
     }
     {
         CParaInitSettingDlg setting;
-        if (ParaDialog::RunModal(setting) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(setting) != QDialog::Accepted)
             return;
     }
     uint16_t prohibition = 0;
@@ -58,12 +58,12 @@ void Run(CEditParaDlg& editor) {
         return;
     {
         CParaInitProgressDlg progress;
-        ParaDialog::RunModal(progress);
+        TemplateDialog::RunModal(progress);
     }
     std::vector<int> values;
     {
         CParaInitReadParaDlg read;
-        ParaDialog::RunModal(read);
+        TemplateDialog::RunModal(read);
         values = read.m_vecValues;
     }
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
@@ -80,7 +80,7 @@ void Run(CEditParaDlg& editor) {
         }
     }
     CParaInitCautionDlg caution;
-    ParaDialog::RunModal(caution);
+    TemplateDialog::RunModal(caution);
 }
 
 } // namespace ParaInit

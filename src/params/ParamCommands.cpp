@@ -6,7 +6,7 @@
 
 void OnEditParameter() {
     CEditParaDlg dlg;
-    ParaDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }
 
 void OnEditOnlineParameter(QWidget* frame, COnlineParaEditDlg*& slot) {

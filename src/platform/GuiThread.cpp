@@ -38,6 +38,9 @@ std::mutex& queueingMutex() {
     static std::mutex m;
     return m;
 }
+
+// How many handed-over functions are running on the GUI thread (they nest through modal loops).
+int g_callDepth = 0;
 } // namespace
 
 namespace GuiThread {
@@ -59,12 +62,18 @@ void call(const std::function<void()>& fn) {
             QCoreApplication::instance(),
             [&fn, release = std::make_shared<HandoverRelease>(handover)] {
                 { std::lock_guard queued(queueingMutex()); }
+                ++g_callDepth;
                 fn();
+                --g_callDepth;
             },
             Qt::QueuedConnection);
     }
     std::unique_lock lk(handover->mutex);
     handover->finished.wait(lk, [&] { return handover->done; });
+}
+
+bool insideCall() {
+    return isGuiThread() && g_callDepth > 0;
 }
 
 void post(std::function<void()> fn) {
@@ -73,7 +82,15 @@ void post(std::function<void()> fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    // Queued under the same mutex as call(), so what the poster did is seen to happen before fn runs.
+    std::lock_guard queueing(queueingMutex());
+    QMetaObject::invokeMethod(
+        app,
+        [fn = std::move(fn)] {
+            { std::lock_guard queued(queueingMutex()); }
+            fn();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace GuiThread

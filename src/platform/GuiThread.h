@@ -9,4 +9,7 @@ namespace GuiThread {
 bool isGuiThread();
 void call(const std::function<void()>& fn);
 void post(std::function<void()> fn);
+// On the GUI thread: whether it is inside a function another thread handed over with call(). That thread
+// waits until the function returns, so code running inside it must not wait for that thread.
+bool insideCall();
 } // namespace GuiThread

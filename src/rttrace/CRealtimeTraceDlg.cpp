@@ -182,7 +182,7 @@ bool CRealtimeTraceDlg::OnInitDialog() {
     if (!m_sampler.ReadScaleWords())
         return false;
     m_pCursorDlg = new CRealTimeCursorDlg(this, this);
-    m_pCursorDlg->OnInitDialog();
+    m_pCursorDlg->EnsureInit();
     return true;
 }
 
@@ -216,7 +216,7 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
     dlg.m_nSamplePeriod = m_sampler.m_nSamplePeriod;
     dlg.m_strSaveDir = QString::fromStdString(m_sampler.m_strSaveDir);
     dlg.m_nRedrawInterval = m_nRedrawInterval;
-    dlg.OnInitDialog();
+    dlg.EnsureInit();
     if (DialogRunner::run(dlg) != QDialog::Accepted)
         return;
 

@@ -35,7 +35,7 @@ void OnRealtimeTrace(FrameServices& frame) {
     QWidget* parent = frame.FrameWindow();
     auto* dlg = new CRealtimeTraceDlg(parent, &frame.m_pRealtimeTraceDlg);
     FrameServices::SetSlot(frame.m_pRealtimeTraceDlg, dlg);
-    dlg->OnInitDialog();
+    dlg->EnsureInit();
     dlg->show();
     if (parent)
         dlg->move(parent->geometry().center() - dlg->rect().center());

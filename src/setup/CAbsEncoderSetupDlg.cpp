@@ -37,7 +37,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CAbsEncoderSetupDlg::CAbsEncoderSetupDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_btnExecute(itemAs<QPushButton>(kExecute)),
+    : TemplateDialog(kTemplate, parent), m_btnExecute(itemAs<QPushButton>(kExecute)),
       m_editAlarm(itemAs<QLineEdit>(kAlarmEdit)) {
     for (QLabel* label : findChildren<QLabel*>())
         label->setWordWrap(true);
@@ -80,7 +80,7 @@ bool CAbsEncoderSetupDlg::OnInitDialog() {
 
 void CAbsEncoderSetupDlg::OnExecute() {
     CAbsEncoderVerifyDlg verify;
-    if (SetupDialog::RunModal(verify) != QDialog::Accepted)
+    if (TemplateDialog::RunModal(verify) != QDialog::Accepted)
         return;
     {
         CommLock::Guard hold(*g_hCommMutex);

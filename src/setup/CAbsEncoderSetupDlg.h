@@ -3,7 +3,7 @@
 // multiturn count of the serial absolute encoder and clears its alarms through the drive's setup function.
 // The exchange lock is held over the whole setup, the wait for the drive included.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 #include <QString>
@@ -11,7 +11,7 @@
 class QLineEdit;
 class QPushButton;
 
-class CAbsEncoderSetupDlg : public SetupDialog {
+class CAbsEncoderSetupDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 226;

@@ -48,7 +48,7 @@ void ReportRead(StepResult failure) {
 } // namespace
 
 CAxisNameSetUp::CAxisNameSetUp(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
+    : TemplateDialog(kTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
       m_list(itemAs<QTreeWidget>(kList)) {
     m_btnWrite->setFlat(true);
     m_list->viewport()->installEventFilter(this);
@@ -117,13 +117,13 @@ bool CAxisNameSetUp::eventFilter(QObject* watched, QEvent* event) {
         OnDblClkList();
         return true;
     }
-    return SetupDialog::eventFilter(watched, event);
+    return TemplateDialog::eventFilter(watched, event);
 }
 
 void CAxisNameSetUp::OnDblClkList() {
     CAxisNameUpdDlg edit;
     edit.m_strName = m_strAxisName;
-    if (SetupDialog::RunModal(edit) != QDialog::Accepted)
+    if (TemplateDialog::RunModal(edit) != QDialog::Accepted)
         return;
     if (edit.m_strName == m_strAxisName) {
         m_btnWrite->setEnabled(false);

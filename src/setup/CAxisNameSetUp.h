@@ -3,7 +3,7 @@
 // scan shows beside each drive. The dialog shows the drive's identity and current name in a one-row list;
 // a double click edits the name, and the write button writes it once the row's check box is ticked.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 
@@ -11,7 +11,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CAxisNameSetUp : public SetupDialog {
+class CAxisNameSetUp : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 218;

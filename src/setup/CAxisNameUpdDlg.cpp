@@ -23,7 +23,7 @@ const DlgTemplate kTemplate{CAxisNameUpdDlg::IDD,
 } // namespace
 
 CAxisNameUpdDlg::CAxisNameUpdDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_edit(itemAs<QLineEdit>(kEdit)) {
+    : TemplateDialog(kTemplate, parent), m_edit(itemAs<QLineEdit>(kEdit)) {
     itemAs<QLabel>(1202)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(itemAs<QPushButton>(1203), &QPushButton::clicked, this, &QDialog::accept);
     connect(itemAs<QPushButton>(1204), &QPushButton::clicked, this, &QDialog::reject);
@@ -41,5 +41,5 @@ bool CAxisNameUpdDlg::OnInitDialog() {
 
 void CAxisNameUpdDlg::accept() {
     m_strName = m_edit->text();
-    SetupDialog::accept();
+    TemplateDialog::accept();
 }

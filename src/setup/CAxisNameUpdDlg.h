@@ -1,11 +1,11 @@
 #pragma once
 // The entry of a new axis name. The caller sets m_strName before running it and reads it after OK.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 class QLineEdit;
 
-class CAxisNameUpdDlg : public SetupDialog {
+class CAxisNameUpdDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 220;

@@ -57,7 +57,7 @@ QString WordText(uint16_t word) {
 } // namespace
 
 CMotorEeromAccessDlg::CMotorEeromAccessDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_listData(itemAs<QTreeWidget>(kList)),
+    : TemplateDialog(kTemplate, parent), m_listData(itemAs<QTreeWidget>(kList)),
       m_progress(itemAs<QProgressBar>(kProgress)), m_editSerialCur(itemAs<QLineEdit>(kSerialCur)),
       m_editSerialSet(itemAs<QLineEdit>(kSerialSet)), m_editModelCur(itemAs<QLineEdit>(kModelCur)),
       m_editModelSet(itemAs<QLineEdit>(kModelSet)) {

@@ -9,11 +9,11 @@
 //   std::copy(words, words + 40, dlg.m_wSetImage);
 //   dlg.m_strSerialSet.clear();           // replaced by the serial number read from the encoder
 //   dlg.m_strModelSet = modelText;
-//   SetupDialog::RunModal(dlg);           // the result carries nothing
+//   TemplateDialog::RunModal(dlg);           // the result carries nothing
 // Run it on the GUI thread without holding the exchange lock. What the engineer types into the two set
 // edits is what Download writes.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QString>
 #include <array>
@@ -26,7 +26,7 @@ class QTreeWidget;
 // The last image read from the encoder (the dialog's only user).
 extern uint16_t g_wEepromImage[64];
 
-class CMotorEeromAccessDlg : public SetupDialog {
+class CMotorEeromAccessDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 435;

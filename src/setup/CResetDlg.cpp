@@ -31,7 +31,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CResetDlg::CResetDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_btnReset(itemAs<QPushButton>(kResetButton)),
+    : TemplateDialog(kTemplate, parent), m_btnReset(itemAs<QPushButton>(kResetButton)),
       m_progress(itemAs<QProgressBar>(kProgress)) {
     for (QLabel* label : findChildren<QLabel*>())
         label->setWordWrap(true);
@@ -99,7 +99,7 @@ void CResetDlg::timerEvent(QTimerEvent*) {
 
 void CResetDlg::done(int result) {
     KillCountTimer();
-    SetupDialog::done(result);
+    TemplateDialog::done(result);
 }
 
 void CResetDlg::KillCountTimer() {

@@ -6,7 +6,7 @@
 //
 // How an opener (the Software Reset command, the motor installation wizard) runs it:
 //   CResetDlg dlg;                          // no parent
-//   const int r = SetupDialog::RunModal(dlg);
+//   const int r = TemplateDialog::RunModal(dlg);
 // r is QDialog::Accepted (1, IDOK) once the five seconds have run out after a reset, QDialog::Rejected when
 // the engineer closed the dialog first (Esc or the close box). After a reset, whatever r is, the poll timer
 // is stopped, the link-lost handling has run (g_bConnected is 0) and the context is closed. Without a reset,
@@ -14,7 +14,7 @@
 // handling. Call it on the GUI thread without holding the exchange lock; GetMainFrame() is the frame whose
 // poll timer and link-lost handling it uses.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 
@@ -24,7 +24,7 @@ class QPushButton;
 // Timer ticks counted since the last reset; 0 when no count runs.
 extern int g_nResetTicks;
 
-class CResetDlg : public SetupDialog {
+class CResetDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 222;

@@ -61,7 +61,7 @@ const std::array<CWireCheckDlg::Signal, 14> CWireCheckDlg::kSignals{{
 }};
 
 CWireCheckDlg::CWireCheckDlg(QWidget* parent)
-    : SetupDialog(DlgTemplate{IDD, 429, 376, "", Controls()}, parent),
+    : TemplateDialog(DlgTemplate{IDD, 429, 376, "", Controls()}, parent),
       m_editModel(itemAs<QLineEdit>(kModelEdit)) {
     item(kPanelFrame)->hide();
     for (const Signal& s : kSignals) {
@@ -87,7 +87,7 @@ bool CWireCheckDlg::OnInitDialog() {
 }
 
 void CWireCheckDlg::paintEvent(QPaintEvent* event) {
-    SetupDialog::paintEvent(event);
+    TemplateDialog::paintEvent(event);
     QPainter painter(this);
     painter.drawPixmap(item(kPanelFrame)->geometry().topLeft(), SetupBitmap(Bmp::kPanel));
 }
@@ -97,7 +97,7 @@ void CWireCheckDlg::done(int result) {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollWireCheck = 0;
     }
-    SetupDialog::done(result);
+    TemplateDialog::done(result);
 }
 
 void CWireCheckDlg::PollSignals() {

@@ -4,14 +4,14 @@
 // drive's model text. The opener keeps the dialog in the frame's wiring check slot for the length of its
 // modal loop; the poll runs while that slot and g_bPollWireCheck are set.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <array>
 #include <string>
 
 class QLineEdit;
 
-class CWireCheckDlg : public SetupDialog {
+class CWireCheckDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 202;

@@ -40,7 +40,7 @@ std::vector<CtlTemplate> Controls() {
 } // namespace
 
 CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
-    : SetupDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent), m_btnApply(itemAs<QPushButton>(kApply)),
+    : TemplateDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent), m_btnApply(itemAs<QPushButton>(kApply)),
       m_stcMessage(itemAs<QLabel>(kMessage)) {
     item(kPadlockFrame)->hide();
     m_btnApply->setFlat(true);
@@ -124,7 +124,7 @@ void CWriteProtectDlg::OnApply() {
 }
 
 void CWriteProtectDlg::paintEvent(QPaintEvent* event) {
-    SetupDialog::paintEvent(event);
+    TemplateDialog::paintEvent(event);
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.drawPixmap(item(kPadlockFrame)->geometry().topLeft(), SetupBitmap(Bmp::kPadlock));

@@ -3,7 +3,7 @@
 // hexadecimal digits with up and down buttons. The drive reports the state in 0x2020 (1 = prohibited) and
 // takes a new setting through 0x2003; Apply writes the four digits as one value and reads the state back.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 #include <array>
@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 
-class CWriteProtectDlg : public SetupDialog {
+class CWriteProtectDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 229;

@@ -10,7 +10,7 @@
 #include <optional>
 
 SafetyWarningDlg::SafetyWarningDlg(const DlgTemplate& tpl, const SafetyWarningStyle& style, QWidget* parent)
-    : SetupDialog(tpl, parent), m_style(style) {
+    : TemplateDialog(tpl, parent), m_style(style) {
     if (QWidget* picture = item(style.pictureId))
         picture->hide();
     for (QLabel* label : findChildren<QLabel*>())
@@ -46,7 +46,7 @@ bool SafetyWarningDlg::OnInitDialog() {
 }
 
 void SafetyWarningDlg::paintEvent(QPaintEvent* event) {
-    SetupDialog::paintEvent(event);
+    TemplateDialog::paintEvent(event);
     const QWidget* picture = item(m_style.pictureId);
     if (!picture)
         return;

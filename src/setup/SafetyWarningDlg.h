@@ -5,7 +5,7 @@
 // drive. What sets the members apart is their template and a few set-up choices (SafetyWarningStyle).
 
 #include "platform/MessageSink.h"
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 
@@ -20,7 +20,7 @@ struct SafetyWarningStyle {
     MsgIcon fontsIcon; // icon of a failed font step
 };
 
-class SafetyWarningDlg : public SetupDialog {
+class SafetyWarningDlg : public TemplateDialog {
     Q_OBJECT
 public:
     SafetyWarningDlg(const DlgTemplate& tpl, const SafetyWarningStyle& style, QWidget* parent);

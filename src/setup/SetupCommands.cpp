@@ -25,23 +25,23 @@ void RegisterSetupFeature(FrameServices& frame) {
 void OnWireCheck(FrameServices& frame) {
     CWireCheckDlg dlg;
     FrameServices::ModalSlot<CWireCheckDlg> slot(frame.m_pWireCheckDlg, &dlg);
-    SetupDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }
 
 void OnAxisName() {
     CAxisNameSetUp dlg;
-    SetupDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }
 
 void OnWriteProtection() {
     CWriteProtectDlg dlg;
-    SetupDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }
 
 void OnSoftwareReset() {
     {
         CWarningDlg warning;
-        if (SetupDialog::RunModal(warning) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(warning) != QDialog::Accepted)
             return;
     }
     bool servoOn = false;
@@ -57,13 +57,13 @@ void OnSoftwareReset() {
         return;
     }
     CResetDlg dlg;
-    SetupDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }
 
 void OnAbsoluteEncoderReset() {
     {
         CAbsoluteEncoderWarningDlg warning;
-        if (SetupDialog::RunModal(warning) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(warning) != QDialog::Accepted)
             return;
     }
     const char* refusal = nullptr;
@@ -89,5 +89,5 @@ void OnAbsoluteEncoderReset() {
         return;
     }
     CAbsEncoderSetupDlg dlg;
-    SetupDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }

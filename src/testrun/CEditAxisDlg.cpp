@@ -32,7 +32,7 @@ const DlgTemplate kTemplate{CEditAxisDlg::IDD,
 } // namespace
 
 CEditAxisDlg::CEditAxisDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_spin(qobject_cast<UpDownButtons*>(item(kSpin))),
+    : TemplateDialog(kTemplate, parent), m_spin(qobject_cast<UpDownButtons*>(item(kSpin))),
       m_edit(itemAs<QLineEdit>(kEdit)) {
     connect(itemAs<QPushButton>(1297), &QPushButton::clicked, this, &QDialog::accept);
     connect(itemAs<QPushButton>(1298), &QPushButton::clicked, this, &QDialog::reject);
@@ -61,5 +61,5 @@ void CEditAxisDlg::OnDeltaPosSpin(int delta) {
 
 void CEditAxisDlg::accept() {
     m_strValue = m_edit->text();
-    SetupDialog::accept();
+    TemplateDialog::accept();
 }

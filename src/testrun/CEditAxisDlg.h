@@ -2,12 +2,12 @@
 // The JOG speed entry: an edit with up-down buttons that step the number in it within 1..10000. Typed text
 // is taken as it stands. The caller sets m_strValue before running it and reads it after OK.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 class QLineEdit;
 class UpDownButtons;
 
-class CEditAxisDlg : public SetupDialog {
+class CEditAxisDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 274;

@@ -59,7 +59,7 @@ LinkErrorReport Warn() {
 } // namespace
 
 CJogOperationDlg::CJogOperationDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
+    : TemplateDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
       m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
       m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcServoState(itemAs<QLabel>(kServoState)),
       m_stcJogSpeed(itemAs<QLabel>(kSpeedValue)) {
@@ -238,7 +238,7 @@ void CJogOperationDlg::PollJogKeepAlive() {
 void CJogOperationDlg::OnEditJogSpeed() {
     CEditAxisDlg edit;
     edit.m_strValue = m_strJogSpeed;
-    if (SetupDialog::RunModal(edit) != QDialog::Accepted)
+    if (TemplateDialog::RunModal(edit) != QDialog::Accepted)
         return;
     CommLock::Guard hold(*g_hCommMutex);
     m_strJogSpeed = edit.m_strValue;
@@ -252,7 +252,7 @@ void CJogOperationDlg::done(int result) {
         return;
     m_bClosed = true;
     g_bPollJogOperation = 0;
-    SetupDialog::done(result);
+    TemplateDialog::done(result);
     {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollJogOperation = 0;
@@ -276,5 +276,5 @@ bool CJogOperationDlg::event(QEvent* e) {
             OnDirectionUp(direction);
         return true;
     }
-    return SetupDialog::event(e);
+    return TemplateDialog::event(e);
 }

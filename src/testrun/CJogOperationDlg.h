@@ -7,7 +7,7 @@
 // slot under the exchange lock, and deletes it. While it is open the scheduler calls PollJogStatus every
 // 500 ms and PollJogKeepAlive every second, which re-sends the held direction so the drive keeps moving.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 #include <atomic>
@@ -16,7 +16,7 @@ class CMyButton;
 class QLabel;
 class QPushButton;
 
-class CJogOperationDlg : public SetupDialog {
+class CJogOperationDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 264;

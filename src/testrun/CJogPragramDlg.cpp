@@ -58,7 +58,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CJogPragramDlg::CJogPragramDlg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_runPage(nullptr), m_condPage(nullptr),
+    : TemplateDialog(kTemplate, parent), m_runPage(nullptr), m_condPage(nullptr),
       m_btnRun(itemAs<QPushButton>(kRunButton)), m_stcTotalTime(itemAs<QLabel>(kTotalTime)),
       m_stcTotalTravel(itemAs<QLabel>(kTotalTravel)),
       m_picture(qobject_cast<CJogProgramPicture*>(item(kPicture))),
@@ -259,7 +259,7 @@ void CJogPragramDlg::done(int result) {
         return;
     m_bClosed = true;
     g_bPollJogProgram = 0;
-    SetupDialog::done(result);
+    TemplateDialog::done(result);
     {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollJogProgram = 0;

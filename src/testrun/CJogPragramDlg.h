@@ -9,7 +9,7 @@
 // flag and the slot under the exchange lock, and deletes it. While a program runs the scheduler calls
 // PollProgramRun every 30 ms; every seventh call re-sends the run command and reads the program status.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 #include "testrun/JogProgramProfile.h"
 
 #include <QFont>
@@ -23,7 +23,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 
-class CJogPragramDlg : public SetupDialog {
+class CJogPragramDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 291;

@@ -48,7 +48,7 @@ QString T(const char* chinese, const char* english) {
 } // namespace
 
 CJogProgramRunDlg::CJogProgramRunDlg(CJogPragramDlg* owner, QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_btnServo(itemAs<QPushButton>(kServoButton)),
+    : TemplateDialog(kTemplate, parent), m_btnServo(itemAs<QPushButton>(kServoButton)),
       m_btnServoLamp(itemAs<QPushButton>(kServoLamp)), m_stcServoState(itemAs<QLabel>(kServoState)),
       m_btnRun(itemAs<QPushButton>(kRunButton)), m_btnRunLamp(itemAs<QPushButton>(kRunLamp)),
       m_stcRunState(itemAs<QLabel>(kRunState)), m_pOwner(owner) {

@@ -2,7 +2,7 @@
 // The run page of program JOG: servo on and off in the program JOG function (0x1004), and Execute / Stop of
 // the program. Execute only starts the dialog's run poll, which sends the run command.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 #include <atomic>
@@ -11,7 +11,7 @@ class CJogPragramDlg;
 class QLabel;
 class QPushButton;
 
-class CJogProgramRunDlg : public SetupDialog {
+class CJogProgramRunDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 293;

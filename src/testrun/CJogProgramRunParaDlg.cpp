@@ -64,7 +64,7 @@ struct Check {
 } // namespace
 
 CJogProgramRunParaDlg::CJogProgramRunParaDlg(CJogPragramDlg* owner, QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_editTravel(itemAs<QLineEdit>(kTravel)),
+    : TemplateDialog(kTemplate, parent), m_editTravel(itemAs<QLineEdit>(kTravel)),
       m_editSpeed(itemAs<QLineEdit>(kSpeed)), m_editAccTime(itemAs<QLineEdit>(kAccTime)),
       m_editWaitTime(itemAs<QLineEdit>(kWaitTime)), m_editMoveCount(itemAs<QLineEdit>(kMoveCount)),
       m_cboPattern(itemAs<QComboBox>(kPattern)), m_pOwner(owner) {

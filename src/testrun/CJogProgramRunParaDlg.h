@@ -3,13 +3,13 @@
 // as entries; Apply checks and writes them, checks the speed against the motor's maximum, and hands them
 // to the dialog, which draws the profile and allows the run.
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 class CJogPragramDlg;
 class QComboBox;
 class QLineEdit;
 
-class CJogProgramRunParaDlg : public SetupDialog {
+class CJogProgramRunParaDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 292;

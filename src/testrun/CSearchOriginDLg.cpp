@@ -47,7 +47,7 @@ LinkErrorReport Site(MsgIcon icon) {
 } // namespace
 
 CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
-    : SetupDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
+    : TemplateDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
       m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
       m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcSearchState(itemAs<QLabel>(kSearchState)),
       m_stcServoState(itemAs<QLabel>(kServoState)) {
@@ -234,7 +234,7 @@ void CSearchOriginDLg::done(int result) {
         g_bPollSearchOrigin = 0;
         ReportStep(WriteStep(DriveReg::kFunction, 0, "0x1121", SiteReport(MsgIcon::Error)));
     }
-    SetupDialog::done(result);
+    TemplateDialog::done(result);
 }
 
 bool CSearchOriginDLg::event(QEvent* e) {
@@ -246,5 +246,5 @@ bool CSearchOriginDLg::event(QEvent* e) {
             OnDirectionUp(direction);
         return true;
     }
-    return SetupDialog::event(e);
+    return TemplateDialog::event(e);
 }

@@ -5,7 +5,7 @@
 // length of its modal loop, and the scheduler calls PollSearchStatus every 500 ms and PollJogKeepAlive every
 // second while that slot and g_bPollSearchOrigin are set. Closing leaves the function (0 to 0x2000).
 
-#include "setup/SetupDialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 #include <atomic>
@@ -14,7 +14,7 @@ class CMyButton;
 class QLabel;
 class QPushButton;
 
-class CSearchOriginDLg : public SetupDialog {
+class CSearchOriginDLg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 258;

@@ -15,7 +15,7 @@ namespace {
 
 template <class Warning> bool Confirmed() {
     Warning warning;
-    return SetupDialog::RunModal(warning) == QDialog::Accepted;
+    return TemplateDialog::RunModal(warning) == QDialog::Accepted;
 }
 
 // A refusal ends the command with its box, shown without the lock.
@@ -98,7 +98,7 @@ void OnSearchOrigin(FrameServices& frame) {
     }
     CSearchOriginDLg dlg;
     FrameServices::ModalSlot<CSearchOriginDLg> slot(frame.m_pSearchOriginDlg, &dlg);
-    SetupDialog::RunModal(dlg);
+    TemplateDialog::RunModal(dlg);
 }
 
 void OnJogOperation(FrameServices& frame) {

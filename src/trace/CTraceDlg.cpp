@@ -240,8 +240,8 @@ bool CTraceDlg::OnInitDialog() {
         }
         return true;
     }();
-    m_pMeasureDlg->OnInitDialog();
-    m_pHistoryDlg->OnInitDialog();
+    m_pMeasureDlg->EnsureInit();
+    m_pHistoryDlg->EnsureInit();
     return ok;
 }
 

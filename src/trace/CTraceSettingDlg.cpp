@@ -215,7 +215,7 @@ CTraceSettingDlg::CTraceSettingDlg(QWidget* parent) : TemplateDialog(kTemplate, 
 }
 
 int CTraceSettingDlg::DoModal() {
-    OnInitDialog();
+    EnsureInit();
     return DialogRunner::run(*this);
 }
 

@@ -24,7 +24,7 @@ void OnTrace(FrameServices& frame) {
         frame.m_pTraceDlg = dlg;
         dlg->m_settings = TraceSettings::fromArray(frame.m_traceSettings);
     }
-    dlg->OnInitDialog();
+    dlg->EnsureInit();
     dlg->show();
     if (window)
         dlg->move(window->geometry().center() - dlg->rect().center());

@@ -149,7 +149,7 @@ CAutoTuningAutomaticDlg::~CAutoTuningAutomaticDlg() {
     // without Finish does.
     if (!IsWindowDestroyed()) {
         OnDestroy();
-        ExchangeLock hold;
+        ExchangeHold hold;
         g_bPollAutoTuning = 0;
         ClearSlot(this);
     }
@@ -242,7 +242,7 @@ void CAutoTuningAutomaticDlg::ArrangeControls() {
 void CAutoTuningAutomaticDlg::OnServoOnOff() {
     if (!m_bServoOn) {
         {
-            ExchangeLock hold;
+            ExchangeHold hold;
             DriveExchange ex({.icon = MsgIcon::None});
             if (!(ex.Write(0x2000, 0, 0x1037) && ex.Wait(50) && ex.Write(0x2000, 0x1201, 0x1038) &&
                   ex.Wait(200)))
@@ -266,7 +266,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
         return;
     }
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::None});
         if (!(ex.Write(0x2001, 0, 0x1035) && ex.Write(0x2000, 0, 0x1036)))
             return;
@@ -295,7 +295,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
     g_bAutoTuningApplyDone = 0;
     if (!m_bRunning) {
         {
-            ExchangeLock hold;
+            ExchangeHold hold;
             if (!m_bHostReference) {
                 if (!Silent(WriteRegister(0x2008, 3)) || !Silent(WriteRegister(0x2001, m_nRunCommand)))
                     return;
@@ -323,7 +323,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
         return;
     }
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         if (!m_bHostReference) {
             if (!Silent(WriteRegister(0x2008, 1)) || !Silent(WriteRegister(0x2001, 4)))
                 return;
@@ -402,12 +402,12 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
         g_bPollAutoTuning = 0;
     // Last, with nothing of this window touched after it: the window may close while the box is open.
     if (view.failed)
-        ShowMessageUnlocked(kFailureText);
+        ShowMessageUnlocked(kFailureText, MsgIcon::None);
 }
 
 void CAutoTuningAutomaticDlg::OnFinish() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         const bool ok = m_bHostReference
                             ? ex.Write(0x2005, 7, 0x105D) && ex.Wait(20) && ex.Write(0x2004, 0, 0x105E)
@@ -460,7 +460,7 @@ void CAutoTuningAutomaticDlg::OnCancel() {
 }
 
 void CAutoTuningAutomaticDlg::OnDestroy() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     g_bPollAutoTuning = 0;
     ClearSlot(this);
     if (m_bFinished)
@@ -476,7 +476,7 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
 
 void CAutoTuningAutomaticDlg::PostNcDestroy() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         g_bPollAutoTuning = 0;
         ClearSlot(this);
     }

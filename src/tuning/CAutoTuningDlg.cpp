@@ -189,7 +189,7 @@ bool CAutoTuningDlg::NextWithoutReference() {
         return false;
     }
     BaseOK();
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Warning});
     m_nMoveDistance = AtoiText(ItemText(IDC_DISTANCE));
     if (!(ex.Write(0x2090, m_nLoadMoveSel, 0x1060) && ex.Write(0x2091, m_nTuningMode, 0x1061)))
@@ -211,7 +211,7 @@ bool CAutoTuningDlg::NextWithoutReference() {
 
 bool CAutoTuningDlg::NextWithReference() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!(ex.Write(0x2091, m_nTuningMode, 0x1064) && ex.Write(0x2095, m_nMechanism, 0x1065) &&
               m_nSavedGains.ReadBlocks(ex, AutoTuningSets::SavedSetReads(true))))
@@ -235,7 +235,7 @@ bool CAutoTuningDlg::WriteDefaultSet() {
     CAutoTuningWarningDlg confirm;
     if (confirm.DoModal() != IDOK)
         return true;
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Warning});
     for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet())
         if (!ex.Write(row.addr, row.value, row.repeatTag))

@@ -45,7 +45,7 @@ void CAutoTuningWarningDlg::OnPaint(QPainter& painter) {
 
 void CAutoTuningWarningDlg::OnConfirm() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         for (const AutoTuningSets::DefaultWrite& w : AutoTuningSets::ConfirmWrites()) {
             const bool ok = w.values.size() == 1 ? ex.Write(w.addr, w.values[0], w.tag)

@@ -47,7 +47,7 @@ bool CAutotuningMovementWarningDlg::OnInitDialog() {
         return false;
     uint16_t ratio = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Read(0x103, ratio, 0x202C))
             return false;
@@ -64,7 +64,7 @@ void CAutotuningMovementWarningDlg::OnPaint(QPainter& painter) {
 void CAutotuningMovementWarningDlg::OnNext() {
     m_nInertiaRatio = AtoiText(ItemText(IDC_RATIO));
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Write(0x103, m_nInertiaRatio, 0x1066))
             return;

@@ -82,7 +82,7 @@ bool CTuningAxis2Dlg::OnInitDialog() {
     }
     uint16_t ratio = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Read(0x103, ratio, 0x20D0))
             return true;
@@ -125,11 +125,11 @@ void CTuningAxis2Dlg::OnEditInertiaRatio() {
     CUpdatePara2Dlg dlg;
     dlg.m_para = paras->FindParaConst("Pn103");
     dlg.m_nValue = m_nInertiaRatio;
-    if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+    if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
         return;
     m_nInertiaRatio = dlg.m_nValue;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Write(0x103, m_nInertiaRatio, 0x1161))
             return;
@@ -143,7 +143,7 @@ void CTuningAxis2Dlg::OnIdentify() {
     uint32_t p520 = 0, scale = 0;
     uint16_t e705[2] = {};
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         const bool ok =
             ex.Read(0x100, p100, 0x20F2) && ex.Read(0x101, p101, 0x20F3) && ex.Read(0x102, p102, 0x20F4) &&
@@ -198,7 +198,7 @@ void CTuningAxis2Dlg::AutoTuningWithoutReference() {
     uint32_t distance = 0, ratioNum = 0, ratioDen = 0, scale = 0;
     uint16_t e705[2] = {};
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Question});
         if (!ex.Read(0x2020, prohibit, 0x20D1))
             return;
@@ -242,7 +242,7 @@ void CTuningAxis2Dlg::AutoTuningWithoutReference() {
 void CTuningAxis2Dlg::AutoTuningWithReference() {
     uint16_t prohibit = 0, mode = 0, mechanism = 0, unused = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Read(0x2020, prohibit, 0x20DA))
             return;

@@ -194,7 +194,7 @@ void CTuningConditionSettingDlg::OnNext() {
 
 bool CTuningConditionSettingDlg::IdentificationSetup() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = WizardExchange(MsgIcon::None);
         for (const IdentificationMath::SetupStep& s :
              IdentificationMath::SetupSteps(m_page1->m_nPn100, m_nSavedPn100, m_nStartLevel)) {
@@ -224,7 +224,7 @@ bool CTuningConditionSettingDlg::IdentificationSetup() {
 
 bool CTuningConditionSettingDlg::ServoOffCheck() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = WizardExchange(MsgIcon::Warning);
         uint32_t bits = 0;
         if (!ex.Read32(0xE110, bits, 0x2106))
@@ -241,7 +241,7 @@ bool CTuningConditionSettingDlg::ServoOffCheck() {
 
 bool CTuningConditionSettingDlg::LeaveMeasurement() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = WizardExchange(MsgIcon::Warning);
         if (!ex.Write(0x2000, 0, 0x1177))
             return false;
@@ -272,7 +272,7 @@ void CTuningConditionSettingDlg::PollIdentification() {
 }
 
 void CTuningConditionSettingDlg::OnDestroy() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     g_bPollTuningCondition = 0;
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pTuningConditionDlg == this)
         frame->m_pTuningConditionDlg = nullptr;

@@ -201,7 +201,7 @@ void CTuningConditionSub1Dlg::OnReferenceSelChange(int index) {
     SetItemText(IDC_SPEED, Format("%.2lf", m_ref.m_dSpeed));
     SetItemText(IDC_DISTANCE, Format("%.2lf", m_ref.m_dDistance));
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
         uint16_t unused = 0;
         if (!ex.Read(0xE046, unused, 0x2107))
@@ -256,11 +256,11 @@ void CTuningConditionSub1Dlg::OnEditSpeedGain() {
     CUpdatePara2Dlg dlg;
     dlg.m_para = paras->FindParaConst("Pn100");
     dlg.m_nValue = m_nPn100;
-    if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+    if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
         return;
     m_nPn100 = dlg.m_nValue;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
         if (!ex.Write(0x100, m_nPn100, 0x117E))
             return;
@@ -281,11 +281,11 @@ void CTuningConditionSub1Dlg::OnEditStartLevel() {
     CUpdatePara2Dlg dlg;
     dlg.m_para = paras->FindParaConst("Pn324");
     dlg.m_nValue = m_nStartLevel;
-    if (ParaDialog::RunModal(dlg) != QDialog::Accepted)
+    if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
         return;
     m_nStartLevel = dlg.m_nValue;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
         if (!ex.Write(0x324, m_nStartLevel, 0x117F))
             return;

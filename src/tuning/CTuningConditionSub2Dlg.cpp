@@ -83,7 +83,7 @@ void CTuningConditionSub2Dlg::OnStartDownload() {
         m_pWizard->EnableNavigation(false, false, false);
     bool complete = false;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::None}, DriveExchange::LinkRule::TestBefore);
         for (int block = 0; block < IdentificationMath::kTableBlocks; ++block) {
             QCoreApplication::processEvents();

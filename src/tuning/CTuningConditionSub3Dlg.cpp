@@ -125,7 +125,7 @@ void CTuningConditionSub3Dlg::OnServoOnOff() {
         SetForwardLamp(0);
         SetReverseLamp(0);
         {
-            ExchangeLock hold;
+            ExchangeHold hold;
             DriveExchange ex = HandlerExchange();
             if (!(ex.Write(0x2000, 0x2007, 0x1180) && ex.Wait(200)))
                 return;
@@ -153,7 +153,7 @@ void CTuningConditionSub3Dlg::OnServoOnOff() {
         return;
     }
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!ex.Write(0x2000, 0, 0x1182))
             return;
@@ -175,7 +175,7 @@ void CTuningConditionSub3Dlg::Run(bool forward) {
         ShowMessage("请把伺服打开!", MsgIcon::Warning);
         return;
     }
-    ExchangeLock hold;
+    ExchangeHold hold;
     const int& sameRun = forward ? m_bForwardRun : m_bReverseRun;
     const bool due = forward ? m_nRunCount % 2 == 0 : m_nRunCount % 2 == 1;
     if (m_nRunCount == 6 || sameRun || !due)

@@ -56,7 +56,7 @@ void CTuningConditionSub4Dlg::OnPaint(QPainter& painter) {
 
 void CTuningConditionSub4Dlg::OnWriteResult() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!(ex.Write(0x103, m_nIdentifiedRatio, 0x1185) && ex.Write(0x100, m_nSavedPn100, 0x1186) &&
               ex.Write(0x101, m_nSavedPn101, 0x1187) && ex.Write(0x102, m_nSavedPn102, 0x1188) &&

@@ -42,7 +42,7 @@ int CTuningLessDlg::GetLevelBitmapId(int level) {
 }
 
 bool CTuningLessDlg::OnInitDialog() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     if (!LoadXmlTexts(IDD)) {
         m_bReady = 0;
         return false;
@@ -105,7 +105,7 @@ void CTuningLessDlg::StepLevel(bool up) {
     }
     m_nLevel = up ? DigitCells::StepUp(m_nLevel, 1, 7) : DigitCells::StepDown(m_nLevel, 1, 1);
     repaint();
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Error});
     ex.Write(0x20E0, m_nLevel, up ? 0x118B : 0x118D) && ex.Write(0x2005, 1, up ? 0x118C : 0x118E);
 }
@@ -120,7 +120,7 @@ void CTuningLessDlg::OnLevelDown() {
 
 void CTuningLessDlg::OnFinish() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Error});
         if (!(ex.Write(0x2005, 7, 0x118F) && ex.Wait(1000) && ex.Write(0x2004, 0, 0x1190)))
             return;
@@ -130,7 +130,7 @@ void CTuningLessDlg::OnFinish() {
 }
 
 bool CTuningLessDlg::LeaveMode() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Error});
     if (!ex.Write(0x2004, 0, 0x1191))
         return false;

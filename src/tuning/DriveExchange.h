@@ -6,6 +6,7 @@
 // The caller holds the exchange lock around the block (a CommLock::Guard, or the scheduler's hold in a
 // poll); a report releases every hold while its box is open and takes them back before it returns.
 
+#include "app/shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 
 #include <cstdint>
@@ -13,24 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Holds the exchange lock for a scope (nothing when start-up has not made the lock).
-class ExchangeLock {
-public:
-    ExchangeLock() : m_lock(g_hCommMutex) {
-        if (m_lock)
-            m_lock->lock();
-    }
-    ~ExchangeLock() {
-        if (m_lock)
-            m_lock->unlock();
-    }
-    ExchangeLock(const ExchangeLock&) = delete;
-    ExchangeLock& operator=(const ExchangeLock&) = delete;
-
-private:
-    CommLock* m_lock;
-};
 
 // A call site's tag: a number is written as "0x" and four upper-case hexadecimal digits.
 struct Tag {

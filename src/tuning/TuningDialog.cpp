@@ -1,6 +1,5 @@
 #include "tuning/TuningDialog.h"
 
-#include "platform/ui/DialogRunner.h"
 #include "tuning/TuningHandOver.h"
 #include "uitext/DlgTexts.h"
 
@@ -31,17 +30,8 @@ TuningDialog::TuningDialog(const DlgTemplate& tpl, QWidget* parent)
             b->setAutoDefault(false);
 }
 
-bool TuningDialog::EnsureInit() {
-    if (!m_bInitDone) {
-        m_bInitDone = true;
-        m_bInitResult = OnInitDialog();
-    }
-    return m_bInitResult;
-}
-
 int TuningDialog::DoModal() {
-    EnsureInit();
-    const int result = DialogRunner::run(*this);
+    const int result = RunModal(*this);
     if (!m_bDestroyed) {
         m_bDestroyed = true;
         OnDestroy();

@@ -1,7 +1,7 @@
 #pragma once
 // What every tuning and vibration dialog shares: built from its template in the program's dialog font,
-// initialised once before it is first shown (OnInitDialog), run modally through DialogRunner (DoModal) or
-// created modeless (CreateModeless), and ended as the original dialogs were:
+// initialised once before it is first shown (the template dialog's OnInitDialog), run modally through
+// DialogRunner (DoModal) or created modeless (CreateModeless), and ended as the original dialogs were:
 //   - BaseOK / BaseCancel are the framework's OK and Cancel: a modal dialog ends with IDOK or IDCANCEL, a
 //     modeless one is only hidden;
 //   - OnOK / OnCancel are what Enter and Escape (and the close box) do; a dialog overrides them;
@@ -27,8 +27,6 @@ class TuningDialog : public TemplateDialog {
 public:
     explicit TuningDialog(const DlgTemplate& tpl, QWidget* parent = nullptr);
 
-    // Runs OnInitDialog the first time; later calls answer what it answered then.
-    bool EnsureInit();
     // Initialises, runs the dialog modally and then its OnDestroy. IDOK or IDCANCEL.
     int DoModal();
     // Initialises and shows the dialog modeless, centred over `over` when given.
@@ -64,7 +62,6 @@ public:
     void MakeSunkenPanel(int id, bool white);
 
 protected:
-    virtual bool OnInitDialog() { return true; }
     virtual void OnDestroy() {}
     // A self-deleting modeless dialog clears its slot and deletes itself here.
     virtual void PostNcDestroy() {}
@@ -84,8 +81,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_bInitDone = false;
-    bool m_bInitResult = false;
     bool m_bModeless = false;
     bool m_bDestroyed = false;
 };

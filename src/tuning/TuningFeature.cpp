@@ -22,7 +22,7 @@ void RunTuningCommand(FrameServices& frame) {
         return;
     uint16_t pn170 = 0, pn103 = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::None});
         if (!(ex.Read(0x170, pn170, 0x20A5) && ex.Read(0x103, pn103, 0x20A6)))
             return;
@@ -34,7 +34,7 @@ void RunTuningCommand(FrameServices& frame) {
         if (prompt.DoModal() != IDOK || prompt.m_nChange != 1)
             return;
         {
-            ExchangeLock hold;
+            ExchangeHold hold;
             DriveExchange ex({.icon = MsgIcon::None});
             if (!ex.Write(0x170, pn170 & 0xFFF0, 0x1107))
                 return;

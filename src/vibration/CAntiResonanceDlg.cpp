@@ -170,7 +170,7 @@ void CAntiResonanceDlg::SetMethodPressed(bool autoDetect, bool manual) {
 void CAntiResonanceDlg::OnAutoDetect() {
     SetMethodPressed(true, false);
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!(ex.Write(0x2004, 0x1204, 0x1016) && ex.Write(0x20A0, 0, 0x1017) && ex.Write(0x2005, 8, 0x1018)))
             return;
@@ -184,7 +184,7 @@ void CAntiResonanceDlg::OnAutoDetect() {
 void CAntiResonanceDlg::OnManualSet() {
     SetMethodPressed(false, true);
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         uint16_t frequency = 0, gain = 0;
         if (!(ex.Write(0x2004, 0x1204, 0x1019) && ex.Wait(20) && ex.Write(0x20A0, 1, 0x101A) && ex.Wait(20) &&
@@ -247,7 +247,7 @@ void CAntiResonanceDlg::PollVibrationDetection() {
 void CAntiResonanceDlg::OnStartAdjust() {
     if (!m_bAdjusting) {
         {
-            ExchangeLock hold;
+            ExchangeHold hold;
             DriveExchange ex = HandlerExchange();
             if (!(ex.Write(0x20A2, m_nFrequency, 0x1012) && ex.Wait(20) &&
                   ex.Write(0x20A3, m_nDampingGain, 0x1013) && ex.Wait(20) && ex.Write(0x2005, 1, 0x1014) &&
@@ -271,7 +271,7 @@ void CAntiResonanceDlg::OnStartAdjust() {
         return;
     }
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!ex.Write(0x2004, 0, 0x1015))
             return;
@@ -304,7 +304,7 @@ void CAntiResonanceDlg::Step(int id) {
         value =
             s.step > 0 ? DigitCells::StepUp(value, s.step, max) : DigitCells::StepDown(value, -s.step, min);
         s.frequency ? ShowFrequency() : ShowDamping();
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         ex.Wait(20) && ex.Write(s.frequency ? 0x20A2 : 0x20A3, value, s.valueTag) && ex.Wait(20) &&
             ex.Write(0x2005, 1, s.applyTag) && ex.Wait(20);
@@ -314,7 +314,7 @@ void CAntiResonanceDlg::Step(int id) {
 
 void CAntiResonanceDlg::OnFinish() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!(ex.Write(0x2005, 7, 0x100D) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x100E) && ex.Wait(1000)))
             return;
@@ -329,7 +329,7 @@ void CAntiResonanceDlg::OnFinish() {
 }
 
 bool CAntiResonanceDlg::LeaveMode() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
     return ex.Write(0x2004, 0, 0x1009) && ex.Wait(10) &&
            (!m_bCustomTuningActive ||
@@ -351,7 +351,7 @@ void CAntiResonanceDlg::OnCancel() {
 }
 
 void CAntiResonanceDlg::OnDestroy() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     g_bPollAntiResonance = 0;
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pAntiResonanceDlg == this)
         frame->m_pAntiResonanceDlg = nullptr;

@@ -92,7 +92,7 @@ bool CCuntomTuningModeDlg::OnInitDialog() {
         return false;
     uint16_t pn408 = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Read(0x408, pn408, 0x202F))
             return false;

@@ -215,7 +215,7 @@ bool CCustomTuningDlg::OnInitDialog() {
     ItemAs<QLabel>(IDC_ANIMATION)->setPixmap(TuningPictures::Bitmap(394).copy(0, 0, 32, 32));
     EnableItem(IDC_VIB_DETECT, false);
 
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
     uint16_t level = 0, ffLevel = 0, gains = 0;
     if (!ex.Read(0x2051, level, 0x2030))
@@ -325,7 +325,7 @@ void CCustomTuningDlg::OnStart() {
 bool CCustomTuningDlg::StartTuning() {
     const bool two = TwoLevels();
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!m_nSavedGains.ReadBlocks(ex, CustomTuningGains::StartReads(m_nTuningMode)))
             return false;
@@ -367,7 +367,7 @@ void CCustomTuningDlg::ShowStarted() {
 
 bool CCustomTuningDlg::StopTuning() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         const CustomTuningGains::ModeTags tags = CustomTuningGains::StopModeTags(m_nTuningMode);
         if (!(ex.Write(0x2095, m_nMechanism, tags.mechanism) && ex.Write(0x2004, 0, tags.leave) &&
@@ -390,7 +390,7 @@ bool CCustomTuningDlg::StopTuning() {
 
 void CCustomTuningDlg::OnComplete() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         if (m_bStarted) {
             const bool two = TwoLevels();
             DriveExchange ex = HandlerExchange();
@@ -409,7 +409,7 @@ void CCustomTuningDlg::OnComplete() {
 
 void CCustomTuningDlg::OnAntiResAdjust() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         if (m_bStarted && m_nTuningMode >= 0 && m_nTuningMode <= 3) {
             const bool two = TwoLevels();
             DriveExchange ex = HandlerExchange();
@@ -434,7 +434,7 @@ void CCustomTuningDlg::OnAntiResAdjust() {
         dlg.DoModal();
     }
     if (m_bStarted) {
-        ExchangeLock hold;
+        ExchangeHold hold;
         g_bPollCustomTuningRun = 1;
         g_bPollCustomTuning = 0;
     }
@@ -442,7 +442,7 @@ void CCustomTuningDlg::OnAntiResAdjust() {
 
 void CCustomTuningDlg::OnVibSuppression() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         if (m_bStarted) {
             DriveExchange ex = HandlerExchange();
             if (!(ex.Write(0x2005, 7, 0x10D1) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x10D2)))
@@ -463,7 +463,7 @@ void CCustomTuningDlg::OnVibSuppression() {
         dlg.DoModal();
     }
     if (m_bStarted) {
-        ExchangeLock hold;
+        ExchangeHold hold;
         g_bPollCustomTuningRun = 1;
         g_bPollCustomTuning = 0;
     }
@@ -472,7 +472,7 @@ void CCustomTuningDlg::OnVibSuppression() {
 void CCustomTuningDlg::OnToAutotuning() {
     uint16_t mode = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!ex.Read(0x2091, mode, 0x2065))
             return;
@@ -496,7 +496,7 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
                 id = s.id;
         const auto [levelTag, applyTag] = StepTags(id, TwoLevels());
         const int reg = upper && TwoLevels() ? 0x2052 : 0x2051;
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!(ex.Wait(20) && ex.Write(reg, value, levelTag) && ex.Wait(20) && ex.Write(0x2005, 1, applyTag) &&
               ex.Wait(20)))
@@ -509,13 +509,14 @@ void CCustomTuningDlg::OnVibDetect() {
     if (m_nTuningMode < 0 || m_nTuningMode > 3)
         return;
     const bool two = TwoLevels();
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
     uint32_t bits = 0;
     if (!ex.Read32(0xE110, bits, two ? 0x2034 : 0x2033))
         return;
     if (!(bits & 0x10000)) {
-        ShowMessageUnlocked("The Servo is OFF.\nVibration detect cannot be executed while the servo is off!");
+        ShowMessageUnlocked("The Servo is OFF.\nVibration detect cannot be executed while the servo is off!",
+                            MsgIcon::None);
         return;
     }
     ex.report().icon = MsgIcon::None;
@@ -524,7 +525,7 @@ void CCustomTuningDlg::OnVibDetect() {
 
 void CCustomTuningDlg::OnCancelNotch() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         uint16_t pn408 = 0;
         if (!ex.Read(0x408, pn408, 0x2062))
@@ -543,7 +544,7 @@ void CCustomTuningDlg::OnCancelNotch() {
 
 void CCustomTuningDlg::OnCancelAntiRes() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         uint16_t pn160 = 0;
         if (!ex.ReadWithTexts(0x160, 1, &pn160, "Communication timeout(0x2063)!",
@@ -560,7 +561,7 @@ void CCustomTuningDlg::OnCancelAntiRes() {
 
 void CCustomTuningDlg::OnCancelVibSuppression() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         uint16_t pn140 = 0;
         if (!ex.Read(0x140, pn140, 0x2064))
@@ -654,7 +655,7 @@ void CCustomTuningDlg::PollTuningStatus() {
 
 void CCustomTuningDlg::OnDestroy() {
     SetAnimation(false);
-    ExchangeLock hold;
+    ExchangeHold hold;
     if (!m_bCompleted && m_bGainsSaved) {
         DriveExchange ex = HandlerExchange();
         const CustomTuningGains::ModeTags tags = CustomTuningGains::CloseModeTags(m_nTuningMode);

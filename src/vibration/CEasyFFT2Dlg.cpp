@@ -45,7 +45,7 @@ CEasyFFT2Dlg::CEasyFFT2Dlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
 bool CEasyFFT2Dlg::OnInitDialog() {
     SetItemText(IDC_CURRENT, m_strCurrentFrequency);
     SetItemText(IDC_NEW, m_strNewFrequency);
-    ExchangeLock hold;
+    ExchangeHold hold;
     if (!LoadXmlTexts(IDD))
         return false;
     CreateDefaultDlgFont(&m_font);
@@ -60,7 +60,7 @@ void CEasyFFT2Dlg::OnPaint(QPainter& painter) {
 }
 
 void CEasyFFT2Dlg::OnWriting() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     m_nPn408 = EasyFFTSteps::NotchSelection(m_nPn408, m_nStep);
     DriveExchange ex({.icon = MsgIcon::Error});
     if (!ex.Write(0x408, m_nPn408, 0x10D6))

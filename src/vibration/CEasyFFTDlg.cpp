@@ -78,7 +78,7 @@ CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, pa
 }
 
 bool CEasyFFTDlg::OnInitDialog() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     if (!LoadXmlTexts(IDD))
         return false;
     CreateDefaultDlgFont(&m_font);
@@ -112,7 +112,7 @@ bool CEasyFFTDlg::OnInitDialog() {
 }
 
 void CEasyFFTDlg::OnServo() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
     if (!m_bServoOn) {
         if (m_bReEnterFunction) {
@@ -157,12 +157,12 @@ void CEasyFFTDlg::OnServo() {
 }
 
 void CEasyFFTDlg::OnRun() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     // The amplitude as typed (no range check); text that is no integer keeps the previous value.
     if (!ReadInteger(ItemText(IDC_AMPLITUDE), m_nAmplitude))
         ShowMessageUnlocked("Please enter an integer.", MsgIcon::Warning);
     if (!m_bServoOn) {
-        ShowMessageUnlocked("清先打开伺服!");
+        ShowMessageUnlocked("清先打开伺服!", MsgIcon::None);
         return;
     }
     const int index = ItemAs<QComboBox>(IDC_DIRECTION)->currentIndex();
@@ -174,7 +174,7 @@ void CEasyFFTDlg::OnRun() {
 }
 
 void CEasyFFTDlg::OnDeltaposAmplitude(int delta) {
-    ExchangeLock hold;
+    ExchangeHold hold;
     if (delta == -1 && m_nAmplitude > 1)
         --m_nAmplitude;
     else if (delta == 1 && m_nAmplitude < 800)
@@ -191,12 +191,12 @@ void CEasyFFTDlg::PollMeasurement() {
         return;
     g_bPollEasyFFTMeasure = 0;
     if (status == 2) {
-        ShowMessageUnlocked("EasyFFT搜索原点未检出(0x2069)");
+        ShowMessageUnlocked("EasyFFT搜索原点未检出(0x2069)", MsgIcon::None);
         return;
     }
     if (status == 3) {
         // The box first; the stop that follows touches nothing of the dialog, which may close meanwhile.
-        ShowMessageUnlocked("EasyFFT搜索原点出错(0x2069)");
+        ShowMessageUnlocked("EasyFFT搜索原点出错(0x2069)", MsgIcon::None);
         ex.Write(0x2001, 0, 0x10DA);
         return;
     }
@@ -225,7 +225,7 @@ void CEasyFFTDlg::OnMeasurementComplete() {
     BaseOK();
     uint16_t pn408 = 0, pn409 = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         g_bPollEasyFFTStatus = 0;
         g_bPollEasyFFTMeasure = 0;
         DriveExchange ex = HandlerExchange();
@@ -244,7 +244,7 @@ void CEasyFFTDlg::OnMeasurementComplete() {
 }
 
 void CEasyFFTDlg::OnDestroy() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     g_bPollEasyFFTStatus = 0;
     g_bPollEasyFFTMeasure = 0;
     DriveExchange ex = HandlerExchange();

@@ -72,7 +72,7 @@ CEasyFFTWarningDlg::CEasyFFTWarningDlg(QWidget* parent) : TuningDialog(kWarningT
 }
 
 bool CEasyFFTWarningDlg::OnInitDialog() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     if (!LoadXmlTexts(IDD, &m_font))
         return false;
     SetItemText(IDC_TITLE, "Warning");

@@ -77,7 +77,7 @@ void CGainSwitchDlg::OnSet() {
     m_nWaitTime = AtoiText(ItemText(IDC_WAIT));
     m_nSwitchTime = AtoiText(ItemText(IDC_SWITCH));
     m_nStoppedGain = AtoiText(ItemText(IDC_STOPPED));
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Warning});
     ex.Write(0x139, 2, 0x10E6) && ex.Write(0x136, 0, 0x10E7) && ex.Write(0x132, 0, 0x10E8) &&
         ex.Write(0x135, m_nWaitTime, 0x10E9) && ex.Write(0x131, m_nSwitchTime, 0x10EA) &&

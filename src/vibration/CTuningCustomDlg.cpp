@@ -49,14 +49,15 @@ void CTuningCustomDlg::OnCustom() {
     uint16_t prohibit = 0, r2050 = 0, r2095 = 0, r1140 = 0, r1145 = 0, r1160 = 0, r1161 = 0, r140C = 0;
     uint16_t notch[2] = {};
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Read(0x2020, prohibit, 0x210F))
             return;
         if (prohibit == 1) {
             ShowMessageUnlocked(
                 "Cannot execute because the Write Prohibition Setting is ON.\nPlease change the setting "
-                "to OFF!");
+                "to OFF!",
+                MsgIcon::None);
             return;
         }
         m_nWriteProhibit = prohibit;
@@ -92,7 +93,7 @@ void CTuningCustomDlg::OnGainSwitch() {
     BaseOK();
     uint16_t p139 = 0, p135 = 0, p131 = 0, p100 = 0, p104 = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!(ex.Read(0x139, p139, 0x2118) && ex.Read(0x135, p135, 0x2119) && ex.Read(0x131, p131, 0x211A) &&
               ex.Read(0x100, p100, 0x211B) && ex.Read(0x104, p104, 0x211C)))

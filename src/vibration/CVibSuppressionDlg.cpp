@@ -112,7 +112,7 @@ bool CVibSuppressionDlg::OnInitDialog() {
     CreateDefaultDlgFont(&m_font);
     for (int id : {IDC_INPUT, IDC_SET, IDC_RESET, IDC_FINISH})
         Item(id)->setFont(m_font);
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
     uint16_t frequency = 0, pn140 = 0;
     if (!ex.Read(0x20B0, frequency, 0x2122))
@@ -171,7 +171,7 @@ void CVibSuppressionDlg::Step(int step) {
 
 void CVibSuppressionDlg::OnSet() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!(ex.Write(0x2004, 0x1205, 0x1195) && ex.Wait(20) && ex.Write(0x20B0, m_nSetFrequency, 0x1196) &&
               ex.Wait(20) && ex.Write(0x2005, 1, 0x1197) && ex.Wait(20)))
@@ -244,7 +244,7 @@ void CVibSuppressionDlg::OnReset() {
     m_nSetFrequency = m_nInitialFrequency;
     m_nCurrentFrequency = m_nInitialFrequency;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!(ex.Write(0x20B0, m_nSetFrequency, 0x1193) && ex.Wait(20) && ex.Write(0x2004, 0, 0x1194) &&
               ex.Wait(20)))
@@ -261,7 +261,7 @@ void CVibSuppressionDlg::OnReset() {
 
 void CVibSuppressionDlg::OnFinish() {
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         uint16_t pn140 = 0, pn14A = 0;
         if (!(ex.Write(0x2005, 7, 0x1198) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x1199) &&
@@ -280,7 +280,7 @@ void CVibSuppressionDlg::OnFinish() {
 }
 
 bool CVibSuppressionDlg::LeaveMode() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
     if (!m_bCustomTuningActive)
         return ex.Write(0x2004, 0, 0x12A9) && ex.Wait(10);
@@ -302,7 +302,7 @@ void CVibSuppressionDlg::OnCancel() {
 }
 
 void CVibSuppressionDlg::OnDestroy() {
-    ExchangeLock hold;
+    ExchangeHold hold;
     g_bPollVibSuppression = 0;
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pVibSuppressionDlg == this)
         frame->m_pVibSuppressionDlg = nullptr;

@@ -29,7 +29,7 @@ void RunEasyFFTCommand(FrameServices& frame) {
         return;
     uint16_t pn408 = 0;
     {
-        ExchangeLock hold;
+        ExchangeHold hold;
         // This command's boxes carry the error icon and leave the link-lost handling to others.
         DriveExchange ex({.icon = MsgIcon::Error, .notifyLinkLost = false});
         uint16_t bits[2] = {};

@@ -69,7 +69,7 @@ protected:
 TEST_F(AlarmDisplaySimTest, OpeningShowsModelAlarmHistoryStampsMotorDataAndDiagnosis) {
     m_drive->set(AlarmRegs::kCurrentAlarm, 0x710);
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     EXPECT_TRUE(m_messages.texts().empty());
     EXPECT_EQ(g_bPollAlarmDisplay, 1);
 
@@ -113,7 +113,7 @@ TEST_F(AlarmDisplaySimTest, TheShippedDefinitionsExplainAnEncoderAlarm) {
 
     m_drive->set(AlarmRegs::kCurrentAlarm, 0xA10);
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     EXPECT_EQ(current(dlg)->topLevelItem(0)->text(1).toStdString(), "A.A10:" + a10.Des);
     EXPECT_EQ(counter(dlg), "Cause 1/" + std::to_string(a10.Causes.size()));
     EXPECT_EQ(cause(dlg), a10.Causes[0]);
@@ -121,7 +121,7 @@ TEST_F(AlarmDisplaySimTest, TheShippedDefinitionsExplainAnEncoderAlarm) {
 
 TEST_F(AlarmDisplaySimTest, AnUnchangedCodeCostsOneReadAChangeReloadsEverythingOnce) {
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     EXPECT_EQ(current(dlg)->topLevelItem(0)->text(1), "Normal");
     const std::string causeBefore = cause(dlg);
 
@@ -153,7 +153,7 @@ TEST_F(AlarmDisplaySimTest, AnUnchangedCodeCostsOneReadAChangeReloadsEverythingO
 
 TEST_F(AlarmDisplaySimTest, APollOnThePollThreadHandsTheWindowChangesToTheGuiThread) {
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     RaiseAlarm(*m_drive, 0x710, 10, kMotorAtA10);
     std::atomic<bool> done{false};
     std::thread poll([&] {
@@ -172,7 +172,7 @@ TEST_F(AlarmDisplaySimTest, APollOnThePollThreadHandsTheWindowChangesToTheGuiThr
 TEST_F(AlarmDisplaySimTest, ResetClearsTheAlarmWritingCodeAndCommandInEveryPass) {
     m_drive->set(AlarmRegs::kCurrentAlarm, 0x710);
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     m_sim.clearLog();
     dlg.OnResetAlarm();
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"报警信息重置已完成!"});
@@ -194,7 +194,7 @@ TEST_F(AlarmDisplaySimTest, ResetClearsTheAlarmWritingCodeAndCommandInEveryPass)
 TEST_F(AlarmDisplaySimTest, ADriveThatNeverCompletesEndsTheResetWithAMessageAndKeepsTheProgramAlive) {
     m_drive->set(AlarmRegs::kCurrentAlarm, 0x710);
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     m_drive->setFunctionsNeverComplete(true);
     m_sim.clearLog();
 
@@ -226,7 +226,7 @@ TEST_F(AlarmDisplaySimTest, ADriveThatNeverCompletesEndsTheResetWithAMessageAndK
 TEST_F(AlarmDisplaySimTest, HistoryClearEmptiesTheListAndKeepsTheDiagnosis) {
     m_drive->set(AlarmRegs::kCurrentAlarm, 0x710);
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     dlg.DiagnosisPage()->ShowNextCause();
     m_sim.clearLog();
     dlg.HistoryPage()->OnClearHistory();
@@ -242,7 +242,7 @@ TEST_F(AlarmDisplaySimTest, HistoryClearEmptiesTheListAndKeepsTheDiagnosis) {
 
 TEST_F(AlarmDisplaySimTest, HistoryClearOnADriveThatNeverCompletesIsBounded) {
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     m_drive->setFunctionsNeverComplete(true);
     dlg.HistoryPage()->OnClearHistory();
     EXPECT_EQ(m_messages.texts(),
@@ -254,7 +254,7 @@ TEST_F(AlarmDisplaySimTest, HistoryClearOnADriveThatNeverCompletesIsBounded) {
 TEST_F(AlarmDisplaySimTest, OpeningWithTheLinkDownGivesAnEmptyUnpolledDialogWithoutAMessage) {
     CloseModbusContext();
     CAlarmDisplayDlg dlg;
-    EXPECT_FALSE(dlg.OnInitDialog());
+    EXPECT_FALSE(dlg.EnsureInit());
     EXPECT_TRUE(m_messages.texts().empty());
     EXPECT_EQ(g_bPollAlarmDisplay, 0);
     EXPECT_EQ(current(dlg)->topLevelItemCount(), 0);
@@ -263,7 +263,7 @@ TEST_F(AlarmDisplaySimTest, OpeningWithTheLinkDownGivesAnEmptyUnpolledDialogWith
 
 TEST_F(AlarmDisplaySimTest, PollFailuresReportByTheirOwnRules) {
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
 
     // An unknown exception code on the poll's own read: the not-supported message with its tag.
     m_sim.queueFaults(1, {SimFault::exception(12)});
@@ -295,7 +295,7 @@ TEST_F(AlarmDisplaySimTest, OnTheSchedulerAnUnchangedAlarmCostsOneReadEveryHundr
     PollScheduler scheduler({[] { return true; }, [] { return g_bConnected != 0; }});
     scheduler.setRow(kRowAlarmDisplay, AlarmDisplayPollRow(slot));
     CAlarmDisplayDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     slot = &dlg;
     g_nPollTick = 0;
     m_sim.clearLog();
@@ -314,7 +314,7 @@ TEST_F(AlarmDisplaySimTest, TheCommandRunsTheDisplayInTheFrameSlotAndThePollRowF
         auto& dlg = static_cast<CAlarmDisplayDlg&>(dialog);
         EXPECT_EQ(slot, &dlg);
         EXPECT_FALSE(row.condition()); // not yet initialised
-        EXPECT_TRUE(dlg.OnInitDialog());
+        EXPECT_TRUE(dlg.EnsureInit());
         EXPECT_TRUE(row.condition());
         m_sim.clearLog();
         row.call();

@@ -73,7 +73,7 @@ TEST(LanguageDialog, PreselectsTheLanguageInUseAndTheFirstEntryMeansChinese) {
     for (const Case& c : cases) {
         g_strLanguage = c.language;
         CLanguageSettingDLg dlg;
-        dlg.OnInitDialog();
+        dlg.EnsureInit();
         auto* combo = dlg.itemAs<QComboBox>(CLanguageSettingDLg::IDC_LANGUAGE);
         ASSERT_EQ(combo->count(), 2);
         EXPECT_EQ(combo->currentIndex(), c.preselected) << c.language;
@@ -184,7 +184,7 @@ protected:
     void choose(int entry) {
         DialogRunner::setHook([entry](QDialog& dialog) {
             auto& dlg = static_cast<CLanguageSettingDLg&>(dialog);
-            dlg.OnInitDialog();
+            dlg.EnsureInit();
             if (entry < 0) {
                 dlg.itemAs<QPushButton>(CLanguageSettingDLg::IDC_EXIT)->click();
             } else {

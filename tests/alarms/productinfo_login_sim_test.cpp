@@ -17,7 +17,7 @@ protected:
 
 TEST_F(ProductInfoSimTest, TenReadsInOrderFillEveryField) {
     CProductInfoDlg dlg;
-    EXPECT_TRUE(dlg.OnInitDialog());
+    EXPECT_TRUE(dlg.EnsureInit());
     EXPECT_TRUE(m_messages.texts().empty());
     EXPECT_EQ(dlg.windowTitle(), "Product Information");
     EXPECT_EQ(field(dlg, kFieldDriveModel), "KD2-01A");
@@ -77,7 +77,7 @@ TEST_F(ProductInfoSimTest, AFailedReadStopsTheReadingWithItsMessage) {
         faults.push_back(c.fault);
         m_sim.queueFaults(1, faults);
         CProductInfoDlg dlg;
-        EXPECT_FALSE(dlg.OnInitDialog());
+        EXPECT_FALSE(dlg.EnsureInit());
         EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(requests(c.failingRead + 1).size(), static_cast<size_t>(c.failingRead + 1));
         EXPECT_EQ(field(dlg, kFieldDriveModel), "KD2-01A");
@@ -89,7 +89,7 @@ TEST_F(ProductInfoSimTest, AFailedReadStopsTheReadingWithItsMessage) {
 TEST_F(ProductInfoSimTest, ALostLinkEndsTheReadingWithoutABoxOnceDisconnected) {
     m_sim.queueFaults(1, {SimFault::noReply(), SimFault::noReply(), SimFault::noReply()});
     CProductInfoDlg dlg;
-    EXPECT_FALSE(dlg.OnInitDialog());
+    EXPECT_FALSE(dlg.EnsureInit());
     EXPECT_EQ(m_lost.count, 1);
     EXPECT_TRUE(m_messages.texts().empty()); // the link-lost handling cleared the connected flag
     EXPECT_EQ(field(dlg, kFieldDriveModel), "");

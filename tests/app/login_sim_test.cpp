@@ -31,7 +31,7 @@ protected:
 
     void open(CLoginDlg& dlg) {
         dlg.m_comPorts = {"/dev/ttyS-none", m_sim.portPath()};
-        dlg.OnInitDialog();
+        dlg.EnsureInit();
     }
     QPushButton* button(CLoginDlg& dlg, int id) { return dlg.itemAs<QPushButton>(id); }
     QTreeWidget* list(CLoginDlg& dlg) { return dlg.itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS); }

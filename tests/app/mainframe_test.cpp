@@ -3,8 +3,11 @@
 #include "AppTestDir.h"
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
+#include "monitor/CMonitorDlg.h"
 #include "monitor/COutSignalFormView.h"
 #include "monitor/CStatusFormView.h"
+#include "monitor/MonitorPanelModel.h"
+#include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 
 #include <QAction>
@@ -12,9 +15,13 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -76,13 +83,25 @@ TEST_F(MainFrame, ToolbarFollowsTheTableWithEighteenBySixteenPictures) {
 
 TEST_F(MainFrame, CommandsNeedTheirRuleAndAHandler) {
     CMainFrame frame;
-    // Offline: nothing is attached yet, so everything is disabled.
-    for (const MenuDef& m : MainMenuTable())
-        for (const MenuItemDef& item : m.items)
-            if (item.id) {
-                EXPECT_FALSE(frame.GetCommandAction(item.id)->isEnabled()) << item.id;
-            }
+    frame.StopPollTimer(); // no link behind the flags below
+    // The link commands by the link state.
+    EXPECT_TRUE(frame.GetCommandAction(ID_ONLINE_CONNECT)->isEnabled());
+    EXPECT_FALSE(frame.GetCommandAction(ID_DISCONNECT)->isEnabled());
+    EXPECT_TRUE(frame.GetCommandAction(ID_SYSTEM_MONITOR)->isEnabled());
+    g_bOnlineMode = 1;
+    g_bConnected = 1;
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(frame.GetCommandAction(ID_ONLINE_CONNECT)->isEnabled());
+    EXPECT_TRUE(frame.GetCommandAction(ID_DISCONNECT)->isEnabled());
+    g_bConnected = 0;
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_ONLINE_CONNECT));
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_DISCONNECT));
+    g_bOnlineMode = 0;
+
+    // A command without a handler stays disabled whatever its rule; a disabled one does not run.
     int runs = 0;
+    frame.SetCommandHandler(ID_TRACE, {});
+    EXPECT_FALSE(frame.GetCommandAction(ID_TRACE)->isEnabled());
     frame.SetCommandHandler(ID_TRACE, [&] { ++runs; });
     frame.SetCommandHandler(ID_JOG_OPERATION, [&] { ++runs; });
     EXPECT_TRUE(frame.GetCommandAction(ID_TRACE)->isEnabled());
@@ -128,5 +147,129 @@ TEST_F(MainFrame, StatusTextFollowsTheLinkStateWithinOneSecond) {
     QTimer::singleShot(1100, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(frame.StatusPane()->text(), "Disconnected");
+    g_bOnlineMode = 0;
+}
+
+TEST_F(MainFrame, SystemMonitorShowsTheClosedPanelAgain) {
+    CMainFrame frame;
+    CMonitorDlg* panel = frame.m_pMonitorDlg;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->m_bShown);
+    panel->close();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->m_bShown);
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_SYSTEM_MONITOR));
+    frame.RunCommand(ID_SYSTEM_MONITOR);
+    EXPECT_EQ(frame.m_pMonitorDlg, panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->m_bShown);
+}
+
+TEST_F(MainFrame, PanelQuickButtonsRunTheFramesCommandsWhenEnabled) {
+    CMainFrame frame;
+    std::vector<int> runs;
+    for (int id : {ID_EDIT_PARAMETER, ID_TUNING, ID_TRACE, ID_DISPLAY_ALARM})
+        frame.SetCommandHandler(id, [&runs, id] { runs.push_back(id); });
+    for (int button : {kPanelEditParameterButton, kPanelTuningButton, kPanelTraceButton, kPanelAlarmButton}) {
+        auto* b = qobject_cast<QPushButton*>(FindChildById(frame.m_pMonitorDlg, button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    // Offline, Tuning and Display Alarm are disabled and do nothing.
+    EXPECT_EQ(runs, (std::vector<int>{ID_EDIT_PARAMETER, ID_TRACE}));
+}
+
+namespace {
+// A dialog that knows whether it still exists, for a poll that works inside one.
+class ProbeDialog : public QDialog {
+public:
+    ProbeDialog() { live().insert(this); }
+    ~ProbeDialog() override { live().erase(this); }
+    static bool isLive(const void* p) {
+        std::lock_guard lk(mutex());
+        return live().count(p) != 0;
+    }
+
+private:
+    static std::set<const void*>& live() { return s_live; }
+    static std::mutex& mutex() { return s_mutex; }
+    static inline std::set<const void*> s_live;
+    static inline std::mutex s_mutex;
+};
+} // namespace
+
+TEST_F(MainFrame, ClearingASlotWaitsForThePollInsideTheDialog) {
+    CMainFrame frame;
+    frame.StopPollTimer();
+    for (int row = 1; row <= PollScheduler::kRowCount; ++row)
+        frame.Scheduler().clearRow(row);
+    QDialog* slot = nullptr;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> done{false};
+    bool liveAfterHandOver = false;
+    // The poll hands a window update to the GUI thread with the lock released, as polls do.
+    frame.Scheduler().setRow(kRowWireCheck, {[&] { return slot != nullptr; },
+                                             [&] {
+                                                 QDialog* dlg = slot;
+                                                 inside = true;
+                                                 {
+                                                     CommLock::UnlockAll released(*g_hCommMutex);
+                                                     GuiThread::call([dlg] {
+                                                         if (ProbeDialog::isLive(dlg))
+                                                             dlg->setWindowTitle("polled");
+                                                     });
+                                                 }
+                                                 liveAfterHandOver = ProbeDialog::isLive(dlg);
+                                                 done = true;
+                                             }});
+    g_bOnlineMode = 1;
+    g_bConnected = 1;
+    g_nPollTick = 0;
+    std::thread tick;
+    {
+        ProbeDialog dlg;
+        FrameServices::ModalSlot<QDialog> modal(slot, &dlg);
+        tick = std::thread([&] { frame.PollTimerProc(); });
+        while (!inside)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The modal loop ends here while the poll waits for this thread.
+    }
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.join();
+    EXPECT_TRUE(liveAfterHandOver);
+    EXPECT_EQ(slot, nullptr);
+    g_bConnected = 0;
+    g_bOnlineMode = 0;
+}
+
+TEST_F(MainFrame, ASlotClearedInsideAPollsBoxDoesNotWaitForThatPoll) {
+    CMainFrame frame;
+    frame.StopPollTimer();
+    for (int row = 1; row <= PollScheduler::kRowCount; ++row)
+        frame.Scheduler().clearRow(row);
+    QDialog* slot = nullptr;
+    std::atomic<bool> done{false};
+    bool clearedInsideTheBox = false;
+    // The poll's box keeps the GUI thread in a nested loop; there another dialog's modal loop ends.
+    frame.Scheduler().setRow(kRowAlarmCode, {{}, [&] {
+                                                 CommLock::UnlockAll released(*g_hCommMutex);
+                                                 GuiThread::call([&] {
+                                                     ProbeDialog other;
+                                                     { FrameServices::ModalSlot<QDialog> modal(slot, &other); }
+                                                     clearedInsideTheBox = slot == nullptr;
+                                                 });
+                                                 done = true;
+                                             }});
+    g_bOnlineMode = 1;
+    g_bConnected = 1;
+    g_nPollTick = 0;
+    std::thread tick([&] { frame.PollTimerProc(); });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.join();
+    EXPECT_TRUE(clearedInsideTheBox);
+    g_bConnected = 0;
     g_bOnlineMode = 0;
 }

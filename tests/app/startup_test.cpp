@@ -71,7 +71,7 @@ protected:
         // The connection dialog: opened as start-up would, then whatever the test scripts.
         DialogRunner::setHook([this](QDialog& d) {
             auto& dlg = dynamic_cast<CLoginDlg&>(d);
-            dlg.OnInitDialog();
+            dlg.EnsureInit();
             m_calls.push_back("login");
             return m_login(dlg);
         });

@@ -63,7 +63,7 @@ TEST_F(ChartOutput, ImageOfARectangleHoldsTheWholeChartAtThatSize) {
 }
 
 TEST_F(ChartOutput, FormatsBitDepthsAndFailures) {
-    for (const char* name : {"a.jpg", "b.ppm", "c.xpm"}) {
+    for (const char* name : {"a.jpg", "b.ppm", "c.xpm", "d.tif"}) {
         ASSERT_TRUE(chart.SaveAsImage(Path(name), ChartRect(), 32)) << name;
         EXPECT_FALSE(QImage(QString::fromStdString(Path(name))).isNull()) << name;
     }

@@ -89,7 +89,7 @@ TEST_F(MonitorWidgetTest, ShippedInterfaceFilesApplyToThePanelAndTheViews) {
 
 TEST_F(MonitorWidgetTest, PanelStartsOfflineWithOffLineOnTheAlarmFace) {
     CMonitorDlg dlg;
-    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_TRUE(dlg.EnsureInit());
     EXPECT_EQ(dlg.windowTitle(), "System Monitor");
     EXPECT_EQ(lamp(dlg, kPanelStatusButton)->text(), "OFF LINE");
     EXPECT_EQ(lamp(dlg, kPanelStatusButton)->face(), QColor(255, 187, 119));
@@ -101,7 +101,7 @@ TEST_F(MonitorWidgetTest, PanelStartsOfflineWithOffLineOnTheAlarmFace) {
 
     g_bOnlineMode = 1;
     CMonitorDlg online;
-    ASSERT_TRUE(online.OnInitDialog());
+    ASSERT_TRUE(online.EnsureInit());
     EXPECT_EQ(lamp(online, kPanelStatusButton)->text(), "Drive Status");
 }
 
@@ -109,7 +109,7 @@ TEST_F(MonitorWidgetTest, PanelWithoutItsInterfaceEntryReportsTheError) {
     scope.reset();
     ScopedUiDocuments none(nullptr, nullptr);
     CMonitorDlg dlg;
-    EXPECT_FALSE(dlg.OnInitDialog());
+    EXPECT_FALSE(dlg.EnsureInit());
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].icon, MsgIcon::Error);
     EXPECT_EQ(lamp(dlg, kPanelStatusButton)->text(), "Drive Status") << "initialisation ends at the failure";
@@ -117,7 +117,7 @@ TEST_F(MonitorWidgetTest, PanelWithoutItsInterfaceEntryReportsTheError) {
 
 TEST_F(MonitorWidgetTest, CloseHidesAndPausesSystemMonitorBringsBack) {
     CMonitorDlg dlg;
-    dlg.OnInitDialog();
+    dlg.EnsureInit();
     dlg.ShowPanel();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.m_bShown);
@@ -134,7 +134,7 @@ TEST_F(MonitorWidgetTest, CloseHidesAndPausesSystemMonitorBringsBack) {
 
 TEST_F(MonitorWidgetTest, QuickButtonsAskForTheirCommandsBeforeTheClickReturns) {
     CMonitorDlg dlg;
-    dlg.OnInitDialog();
+    dlg.EnsureInit();
     std::vector<int> commands;
     QObject::connect(&dlg, &CMonitorDlg::commandRequested, [&](int id) { commands.push_back(id); });
     for (int id : {kPanelEditParameterButton, kPanelTuningButton, kPanelTraceButton, kPanelAlarmButton})
@@ -165,7 +165,7 @@ TEST_F(MonitorWidgetTest, DestroyingThePanelClearsTheConnectedFlag) {
 
 TEST_F(MonitorWidgetTest, ToolTipFollowsTheStatusText) {
     CMonitorDlg dlg;
-    dlg.OnInitDialog();
+    dlg.EnsureInit();
     {
         CommLock::Guard guard(lock);
         dlg.ShowDriveStatus(7);
@@ -184,7 +184,7 @@ TEST_F(MonitorWidgetTest, PollThreadUpdatesWithTheLockReleased) {
     std::string err;
     alarms->AddAlarm(0x810, a, err);
     CMonitorDlg dlg;
-    dlg.OnInitDialog();
+    dlg.EnsureInit();
     g_bConnected = 1;
 
     std::atomic<bool> holding{false};

@@ -9,7 +9,7 @@
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
 #include "model/DefinitionLoaders.h"
-#include "params/ParaDialog.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "uitext/GridWidget.h"

@@ -72,3 +72,20 @@ TEST(GuiThread, CallWhoseEventIsDroppedStillReturns) {
     EXPECT_TRUE(returned);
     EXPECT_FALSE(ran);
 }
+
+TEST(GuiThread, InsideCallOnlyWhileAHandedOverFunctionRuns) {
+    EXPECT_FALSE(GuiThread::insideCall());
+    std::atomic<bool> returned{false};
+    bool inside = false;
+    bool insideOnWorker = true;
+    std::thread worker([&] {
+        GuiThread::call([&] { inside = GuiThread::insideCall(); });
+        insideOnWorker = GuiThread::insideCall();
+        returned = true;
+    });
+    ASSERT_TRUE(pumpUntil(returned));
+    worker.join();
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(insideOnWorker);
+    EXPECT_FALSE(GuiThread::insideCall());
+}

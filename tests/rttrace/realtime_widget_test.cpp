@@ -120,7 +120,7 @@ protected:
         dlg->m_nData2Addr = 0x0F;
         dlg->m_nIO1Addr = 0x4C;
         dlg->m_nIO2Addr = 0;
-        EXPECT_TRUE(dlg->OnInitDialog());
+        EXPECT_TRUE(dlg->EnsureInit());
         return dlg;
     }
 };

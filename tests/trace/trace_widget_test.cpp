@@ -80,7 +80,7 @@ protected:
     // waves on IO1 and IO2, as a restored history entry would.
     std::unique_ptr<CTraceDlg> DialogWithCapture() {
         auto dlg = std::make_unique<CTraceDlg>();
-        dlg->OnInitDialog();
+        dlg->EnsureInit();
         TraceCaptureData capture;
         capture.stamp = "240506 12:30:00";
         for (int i = 0; i < 1000; ++i) {
@@ -134,7 +134,7 @@ TEST_F(TraceWidgetTest, ShippedInterfaceFilesApplyToEveryTraceDialog) {
 
 TEST_F(TraceWidgetTest, OpeningShowsTheTextsAndKeepsStartForConfirmedSettings) {
     auto dlg = std::make_unique<CTraceDlg>();
-    ASSERT_TRUE(dlg->OnInitDialog());
+    ASSERT_TRUE(dlg->EnsureInit());
     EXPECT_TRUE(m_messages.texts().empty());
     EXPECT_EQ(dlg->windowTitle(), "Trace");
     EXPECT_EQ(dlg->m_pTabWnd->tabText(0), "Trigger Setting");
@@ -379,7 +379,7 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
 TEST_F(TraceWidgetTest, SettingsDialogCancelledChangesNothingAndOkEnablesStart) {
     g_bOnlineMode = 1; // the settings button is offered online only; no drive is needed for it
     auto dlg = std::make_unique<CTraceDlg>();
-    dlg->OnInitDialog(); // the scale-word reads fail without a link and end the initialisation
+    dlg->EnsureInit(); // the scale-word reads fail without a link and end the initialisation
     m_messages.clear();
     const TraceSettings before = dlg->m_settings;
     m_answer = [](QDialog&) { return int(QDialog::Rejected); };

@@ -53,7 +53,7 @@ protected:
         dlg->m_nCycle = 1;
         if (preset)
             preset(*dlg);
-        EXPECT_TRUE(dlg->OnInitDialog());
+        EXPECT_TRUE(dlg->EnsureInit());
         return dlg;
     }
 

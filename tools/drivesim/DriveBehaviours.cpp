@@ -1,6 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
 #include "drivesim/AlarmBehaviours.h"
+#include "drivesim/MotorBehaviours.h"
 #include "drivesim/RealtimeBehaviours.h"
 #include "drivesim/TestRunBehaviours.h"
 #include "drivesim/TraceBehaviours.h"
@@ -41,6 +42,7 @@ void InstallBasicBehaviours(SimSlave& slave) {
         }
     });
     InstallTestRunBehaviours(slave);
+    InstallMotorBehaviours(slave);
     InstallTraceBehaviours(slave);
     InstallTuningBehaviours(slave);
 }

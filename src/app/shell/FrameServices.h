@@ -47,10 +47,15 @@ public:
     virtual void OnLinkLost() = 0;
     virtual PollScheduler& Scheduler() = 0;
 
-    // Sets a slot under the exchange lock.
+    // Sets a slot under the exchange lock; clearing it also waits until no tick can be inside the poll of
+    // what it held (WaitForTickEnd), so the caller may then destroy the dialog.
     template <class T> static void SetSlot(T*& slot, T* value) {
-        CommLock::Guard guard(*g_hCommMutex);
-        slot = value;
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            slot = value;
+        }
+        if (!value)
+            WaitForTickEnd();
     }
     // A modal dialog's slot for the length of its modal loop.
     template <class T> class ModalSlot {
@@ -62,6 +67,23 @@ public:
 
     private:
         T*& m_slot;
+    };
+
+    // Waits until no tick runs. Every hold of the calling thread is released meanwhile, and on the GUI
+    // thread its events are run, so a tick waiting for the lock or for the GUI can finish. Returns at once
+    // inside a tick, and on the GUI thread inside a window call or box that a poll handed over (that poll
+    // waits for it, so the tick cannot end first: a dialog must not go away from within its own poll's
+    // box). Call it after something has kept new ticks from reaching what goes away (a cleared slot, a
+    // PollHold).
+    static void WaitForTickEnd();
+
+    // Marks the calling thread as running a tick for the scope's lifetime (the poll timer's callback).
+    class TickScope {
+    public:
+        TickScope();
+        ~TickScope();
+        TickScope(const TickScope&) = delete;
+        TickScope& operator=(const TickScope&) = delete;
     };
 
     // Feature-dialog slots.

@@ -1,5 +1,7 @@
 #include "platform/ui/DialogTemplate.h"
 
+#include "platform/ui/DialogRunner.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -181,4 +183,22 @@ TemplateDialog::TemplateDialog(const DlgTemplate& tpl, QWidget* parent, const QF
     : QDialog(parent), m_id(tpl.id) {
     setWindowTitle(templateText(tpl.caption));
     BuildFromTemplate(this, tpl.controls, tpl.cx, tpl.cy, font);
+}
+
+bool TemplateDialog::EnsureInit() {
+    if (!m_bInitDone) {
+        m_bInitDone = true;
+        m_bInitResult = OnInitDialog();
+    }
+    return m_bInitResult;
+}
+
+int TemplateDialog::exec() {
+    EnsureInit();
+    return QDialog::exec();
+}
+
+int TemplateDialog::RunModal(TemplateDialog& dialog) {
+    dialog.EnsureInit();
+    return DialogRunner::run(dialog);
 }

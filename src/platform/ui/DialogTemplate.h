@@ -73,7 +73,9 @@ QWidget* CreateControl(QWidget* parent, const CtlTemplate& t, const QFont& font)
 void BuildFromTemplate(QWidget* parent, const std::vector<CtlTemplate>& controls, int cx, int cy,
                        const QFont& font);
 
-// A dialog built from its template; dialogId() is the resource id the interface files use.
+// A dialog built from its template; dialogId() is the resource id the interface files use. Its
+// OnInitDialog runs once, before the dialog is first run modally (exec or RunModal) or by an explicit
+// EnsureInit, as a dialog's initialisation runs once before it is first shown.
 class TemplateDialog : public QDialog {
     Q_OBJECT
 public:
@@ -82,6 +84,19 @@ public:
     QWidget* item(int id) const { return GetDlgItem(this, id); }
     template <class T> T* itemAs(int id) const { return GetDlgItemAs<T>(this, id); }
 
+    // Runs OnInitDialog the first time; answers what it answered then.
+    bool EnsureInit();
+    int exec() override;
+    // Initialises the dialog and runs it modally through DialogRunner; QDialog::Accepted (1, the program's
+    // IDOK) for OK.
+    static int RunModal(TemplateDialog& dialog);
+
+protected:
+    // True when every set-up step succeeded; the dialog is shown either way.
+    virtual bool OnInitDialog() { return true; }
+
 private:
     int m_id;
+    bool m_bInitDone = false;
+    bool m_bInitResult = false;
 };

@@ -2,8 +2,9 @@
 # the monitor values that move by themselves. Drive profiles include this first and override what differs.
 include parameters.profile
 
-# Status at rest: main power on (bit 0), servo off (bit 16), position mode, base blocked, no alarm.
-reg 0xE110 0x0001 0x0000
+# Status at rest: servo ready (bit 0), main power on (bit 13), servo off (bit 16), position mode, base
+# blocked, no alarm.
+reg 0xE110 0x2001 0x0000
 reg 0xE130 0x0006 0x0000
 reg 0xE50A 0x0000
 reg 0xE51B 6

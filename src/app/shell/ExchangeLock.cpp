@@ -1,4 +1,4 @@
-#include "monitor/ExchangeLock.h"
+#include "app/shell/ExchangeLock.h"
 
 #include "platform/GuiThread.h"
 
@@ -10,6 +10,16 @@ template <class F> auto unlocked(F&& fn) {
     return fn();
 }
 } // namespace
+
+ExchangeHold::ExchangeHold() : m_lock(g_hCommMutex) {
+    if (m_lock)
+        m_lock->lock();
+}
+
+ExchangeHold::~ExchangeHold() {
+    if (m_lock)
+        m_lock->unlock();
+}
 
 void CallGuiUnlocked(const std::function<void()>& fn) {
     // On the GUI thread nothing is handed over, so a handler keeps its holds.

@@ -1,0 +1,1 @@
+lumeto_bench(bench_gui_responsiveness SOURCES bench_gui_responsiveness.cpp LIBS lumeto_app lumeto_drivesim)

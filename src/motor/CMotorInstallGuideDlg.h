@@ -1,0 +1,193 @@
+#pragma once
+// The motor installation wizard (dialog 428): seven pages in one frame area, Back and Next, and a step panel
+// of six step buttons with five connectors between them.
+//
+//   step 0 page 1 motor data          step 4 page 5 phase detection
+//   step 1 page 2 overload data       step 5 page 6 pole detection
+//   step 2 page 3 feedback settings   step 6 page 7 data confirmation (Next reads "OK")
+//   step 3 page 4 parameters before and after
+//
+// The wizard opens on the motor the drive is set up for. Leaving page 4 with Next writes the computed
+// parameters to the drive; from then until Back returns to page 3, every way of cancelling (the Cancel
+// button, the close box, Escape) writes back the values the drive had when the wizard opened. Next on
+// page 7 stores a user motor in the user library, downloads the motor with its model name and runs the
+// software reset.
+//
+// Threads: the handlers run on the GUI thread and take the exchange lock around their exchanges.
+// PollDetection runs on the poll thread with the lock held while g_bPollMotorInstall is set (pages 5 and 6
+// shown); it hands its window updates to the GUI thread with every hold released. The opener keeps the
+// wizard alive until no tick is inside its poll (RunMotorInstallCommand).
+
+#include "motor/CMotorInstallSub1Dlg.h"
+#include "motor/CMotorInstallSub2Dlg.h"
+#include "motor/CMotorInstallSub3Dlg.h"
+#include "motor/CMotorInstallSub4Dlg.h"
+#include "motor/CMotorInstallSub5Dlg.h"
+#include "motor/CMotorInstallSub6Dlg.h"
+#include "motor/CMotorInstallSub7Dlg.h"
+#include "motor/CMotorPara.h"
+#include "motor/EncoderSettings.h"
+#include "motor/MotorConversion.h"
+#include "platform/ui/DialogTemplate.h"
+
+#include <QBasicTimer>
+#include <array>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QPushButton;
+
+class CMotorInstallGuideDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 428;
+    enum ControlId {
+        IDC_SELECT_GROUP = 2326,
+        IDC_SERIES_LABEL = 2327,
+        IDC_MODEL_LABEL = 2328,
+        IDC_VOLTAGE_LABEL = 2329,
+        IDC_VOLTAGE = 2341,
+        IDC_SERIES = 2342,
+        IDC_MODEL = 2317,
+        IDC_STEP1 = 2345, // step buttons 2345 to 2350
+        IDC_PAGE_AREA = 2339,
+        IDC_BACK = 2336,
+        IDC_NEXT = 2337,
+        IDC_CANCEL = 2338,
+    };
+    static constexpr int kSteps = 7;
+    static constexpr int kNextTimerMs = 200;
+    static constexpr std::array<int, 5> kConnectorIds{1712, 1713, 1714, 1715, 1717};
+    // Face colours of the step panel (0x00BBGGRR).
+    static constexpr unsigned kCurrentColour = 0x00E6E6;
+    static constexpr unsigned kDoneColour = 0x6CEE6C;
+    static constexpr unsigned kPendingColour = 0xCCCCCC;
+    static constexpr unsigned kPassedColour = 0xF29866;
+
+    explicit CMotorInstallGuideDlg(QWidget* parent = nullptr);
+    ~CMotorInstallGuideDlg() override;
+
+    // Initialises the wizard once (the opening reads) and runs it modally.
+    int RunModal();
+    bool OnInitDialog() override;
+
+    void OnNext();
+    void OnBack();
+    void OnCancelButton();
+    // Every way of cancelling (the Cancel button, the close box, Escape) restores the drive first.
+    void reject() override;
+    void done(int result) override;
+    // The scheduler's poll (poll thread, exchange lock held on entry and return).
+    void PollDetection();
+
+    // The selection boxes.
+    void OnSelchangeVoltage();
+    void OnSelchangeSeries();
+    void OnSelchangeModel();
+    void OnEditchangeModel();
+    void OnSetfocusModel();
+    void OnKillfocusModel();
+
+    // The pages.
+    CMotorInstallSub1Dlg& Page1() { return *m_page1; }
+    CMotorInstallSub2Dlg& Page2() { return *m_page2; }
+    CMotorInstallSub3Dlg& Page3() { return *m_page3; }
+    CMotorInstallSub4Dlg& Page4() { return *m_page4; }
+    CMotorInstallSub5Dlg& Page5() { return *m_page5; }
+    CMotorInstallSub6Dlg& Page6() { return *m_page6; }
+    CMotorInstallSub7Dlg& Page7() { return *m_page7; }
+    MotorWizardPage* CurrentPage() const;
+    QComboBox* VoltageBox() const { return m_cbVoltage; }
+    QComboBox* SeriesBox() const { return m_cbSeries; }
+    QComboBox* ModelBox() const { return m_cbModel; }
+
+    std::vector<CMotorPara> m_vecMotorList;
+    std::vector<int> m_vecMotorLines; // the library file line of each motor of the list
+    CMotorPara m_CurMotor;
+    MotorParamValues m_wParaBefore{};
+    MotorParamValues m_wParaAfter{};
+    int m_nStep = 0;
+    double m_dDriveRatedCurrent = 0;
+    double m_dDriveMaxCurrent = 0;
+    int m_nDriveBasePercent = 0;
+    int m_nDriveMiddlePercent = 0;
+    int m_nDriveTime1 = 0;
+    int m_nDriveTime2 = 0;
+    int m_nSavedPn080 = 0;
+    int m_bMotorUnchanged = 0;
+    int m_nLoadedPoles = 0;
+    int m_nLoadedPolePitch = 0;
+    int m_nFeedbackTypeOnEntry = 0;
+    int m_nSingleTurnOnEntry = 0;
+    int m_nMultiTurnOnEntry = 0;
+    int m_nPhaseSelOnEntry = 0;
+    int m_nDriveTypeWord = 1;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Step machine and panel.
+    void ShowStepPage();
+    void ColourStepPanel();
+    void ResetStepPanel();
+    bool CheckMotorData();
+    // Step preparations.
+    void PrepareFeedbackPage();
+    void PrepareParameterPage();
+    void PreparePhasePage();
+    void PreparePolePage();
+    void PrepareConfirmPage();
+    void ResetOnAlarm();
+    // Download and restore.
+    void DownloadMotor();
+    void RestoreDriveParameters();
+    void SaveUserMotor();
+    // Ends the detection polling: clears the flag and the pages' runs and leaves a function still running.
+    void StopDetections();
+    // Conversion and feedback.
+    void ConvertMotorData();
+    void ReadFeedbackPage();
+    EncoderParams EncoderSettingsToParameters(EncoderParams drive) const;
+    void ParametersToEncoderSettings(EncoderParams drive);
+    MotorDataTexts PageTexts() const;
+    void ShowMotorOnPages(const CMotorPara& motor);
+    void SetMotorEditsEnabled(bool enabled, bool pitchEnabled);
+    // Opening.
+    void ReadDriveData();
+    void FillParameterLists(bool withValues);
+    // Selection boxes.
+    void FillSeriesBox(const std::string& folder);
+    void FillModelBox(const std::string& filter, bool filtered);
+    bool UserSeriesChosen() const;
+    void ShowPrompt(QComboBox* box, const char* chinese, const char* english);
+    void UpdatePromptColours();
+    // Poll halves.
+    void PollPhaseHalf();
+    void PollPoleHalf();
+
+    CMotorInstallSub1Dlg* m_page1;
+    CMotorInstallSub2Dlg* m_page2;
+    CMotorInstallSub3Dlg* m_page3;
+    CMotorInstallSub4Dlg* m_page4;
+    CMotorInstallSub5Dlg* m_page5;
+    CMotorInstallSub6Dlg* m_page6;
+    CMotorInstallSub7Dlg* m_page7;
+    std::array<MotorWizardPage*, kSteps> m_pages{};
+    QComboBox* m_cbVoltage;
+    QComboBox* m_cbSeries;
+    QComboBox* m_cbModel;
+    QPushButton* m_btnBack;
+    QPushButton* m_btnNext;
+    std::array<QWidget*, 6> m_stepButtons{};
+    std::array<QWidget*, 5> m_connectors{};
+    QBasicTimer m_nextTimer;
+    bool m_bRestored = false;
+    // The poll's memory between ticks (poll thread only).
+    int m_bPhaseWasRunning = 0;
+    int m_bPoleWasRunning = 0;
+    int m_nBlinkCount = 0;
+};

@@ -1,0 +1,107 @@
+#include "motor/CMotorInstallSub4Dlg.h"
+
+#include "link/ModbusLink.h"
+#include "motor/MotorDriveIo.h"
+#include "app/shell/ExchangeLock.h"
+#include "motor/MotorLanguage.h"
+#include "motor/MotorParamTable.h"
+#include "motor/MotorValueText.h"
+
+#include <QAbstractButton>
+#include <QProgressBar>
+
+namespace {
+DlgTemplate PageTemplate() {
+    using Id = MotorParamListPage::ControlId;
+    DlgTemplate t{CMotorInstallSub4Dlg::IDD, 460, 230, "", {}};
+    auto& c = t.controls;
+    c.push_back({Id::IDC_GROUP, CtlKind::GroupBox, 4, 2, 452, 224, "Data confirmation"});
+    c.push_back({Id::IDC_LIST, CtlKind::ListCtrl, 10, 14, 440, 186});
+    c.push_back({Id::IDC_OPEN, CtlKind::Button, 10, 206, 60, 14, "打开"});
+    c.push_back({Id::IDC_SAVE, CtlKind::Button, 76, 206, 60, 14, "保存"});
+    c.push_back({Id::IDC_DOWNLOAD, CtlKind::Button, 142, 206, 60, 14, "下载"});
+    c.push_back({Id::IDC_UPLOAD, CtlKind::Button, 208, 206, 60, 14, "上传"});
+    c.push_back({Id::IDC_PROGRESS, CtlKind::Progress, 280, 208, 170, 10});
+    return t;
+}
+
+} // namespace
+
+CMotorInstallSub4Dlg::CMotorInstallSub4Dlg(QWidget* parent) : MotorParamListPage(PageTemplate(), parent) {
+    m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
+    m_progress->setRange(0, 100);
+    m_progress->setVisible(false);
+    m_bDownloaded = 0;
+    SetupList(false);
+    if (!MotorChinese()) {
+        SetItemText(IDC_OPEN, "Open");
+        SetItemText(IDC_SAVE, "Save");
+        SetItemText(IDC_DOWNLOAD, "Download");
+        SetItemText(IDC_UPLOAD, "Upload");
+    }
+    ShowItem(IDC_DOWNLOAD, false);
+    connect(itemAs<QAbstractButton>(IDC_DOWNLOAD), &QAbstractButton::clicked, this, [this] { OnDownload(); });
+    connect(itemAs<QAbstractButton>(IDC_UPLOAD), &QAbstractButton::clicked, this, [this] { OnUpload(); });
+}
+
+void CMotorInstallSub4Dlg::OnDownload() {
+    DownloadParameters();
+}
+
+void CMotorInstallSub4Dlg::DownloadParameters() {
+    m_progress->setVisible(true);
+    m_progress->setValue(0);
+    const std::vector<MotorListRow> rows = MotorParaFile::CollectRows(ListRows(), true);
+    if (rows.empty()) {
+        ShowMessage(MotorTr("无电机参数可下载!", "No motor parameters can be downloaded."), MsgIcon::Error);
+        return;
+    }
+    m_progress->setValue(10);
+    std::vector<MotorDriveIo::RowWrite> writes;
+    for (const MotorListRow& r : rows)
+        writes.push_back(
+            {ParamNumberAddress(r.number), static_cast<uint16_t>(MotorText::ParseValueText(r.after))});
+    const size_t n = writes.size();
+    {
+        const ExchangeHold hold;
+        const bool gateOpened = MotorDriveIo::WriteMotorRows(writes, [&](size_t i, bool written) {
+            // The window stays busy until the download ends; the bar is drawn as it moves.
+            m_progress->setValue(10 + static_cast<int>((i + 1) * 80 / n));
+            m_progress->repaint();
+            if (written)
+                SetCellText(static_cast<int>(i), kBeforeColumn, rows[i].after);
+        });
+        m_progress->setValue(95);
+        if (gateOpened)
+            MotorDriveIo::WriteMotorName(m_strMotorModel, MsgIcon::Warning, MsgIcon::Warning);
+    }
+    m_progress->setValue(100);
+    m_bDownloaded = 1;
+    Recolour();
+}
+
+void CMotorInstallSub4Dlg::OnUpload() {
+    const std::vector<MotorListRow> rows = MotorParaFile::CollectRows(ListRows(), false);
+    if (rows.empty()) {
+        ShowMessage(MotorTr("无电机参数可上传!", "No motor parameters can be upload."), MsgIcon::Error);
+        return;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint16_t word = 0;
+        int rc;
+        {
+            const ExchangeHold hold;
+            rc = ReadRegisters(ParamNumberAddress(rows[i].number), 1, &word);
+            ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error});
+        }
+        if (rc != 0)
+            continue;
+        const bool hex =
+            !rows[i].before.empty() && (rows[i].before.back() == 'H' || rows[i].before.back() == 'h');
+        const bool hexAfter =
+            !rows[i].after.empty() && (rows[i].after.back() == 'H' || rows[i].after.back() == 'h');
+        SetCellText(static_cast<int>(i), kBeforeColumn,
+                    hex || hexAfter ? MotorText::HexText(word) : std::to_string(word));
+    }
+    Recolour();
+}

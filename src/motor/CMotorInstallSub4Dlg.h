@@ -1,0 +1,28 @@
+#pragma once
+// Wizard page 4, save parameters: the drive's motor parameters before the change against the values the
+// conversion computed. Leaving the page with Next downloads the after values (DownloadParameters); Upload
+// reads the drive's values again; Save and Open keep the list in a motor parameter file.
+
+#include "motor/MotorParamListPage.h"
+
+class QProgressBar;
+
+class CMotorInstallSub4Dlg : public MotorParamListPage {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 431;
+
+    explicit CMotorInstallSub4Dlg(QWidget* parent = nullptr);
+
+    // Writes the after values in list order behind the PnE01 gate, then the model name when the gate
+    // opened; each written row's after value becomes its before value. Takes the exchange lock.
+    void DownloadParameters();
+    void OnDownload();
+    void OnUpload();
+    QProgressBar* Progress() const { return m_progress; }
+
+    int m_bDownloaded = 0;
+
+private:
+    QProgressBar* m_progress;
+};

@@ -1,0 +1,669 @@
+#include "motor/CMotorParaSettingDlg.h"
+
+#include "app/shell/CBCGPComboBoxDropEx.h"
+#include "app/shell/FrameServices.h"
+#include "app/shell/Globals.h"
+#include "link/ModbusLink.h"
+#include "motor/CMotorInstallGuideDlg.h"
+#include "motor/CPolarityDetctDlg.h"
+#include "motor/MotorCommands.h"
+#include "app/shell/ExchangeLock.h"
+#include "motor/MotorLanguage.h"
+#include "motor/MotorValueText.h"
+#include "motor/MotorWizardPage.h"
+#include "platform/ui/DialogRunner.h"
+#include "setup/CResetDlg.h"
+#include "uitext/DlgTexts.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace MotorSettingRules;
+
+CMotorParaSettingDlg* g_pMotorParaSettingDlg = nullptr;
+int g_bMotorParaEditable = 0;
+int g_bNewMotorMode = 0;
+uint16_t g_nLastPnE00 = 0;
+uint16_t g_nLastPnE04 = 0;
+
+namespace {
+
+constexpr int kFirstValueEdit = 2259;
+constexpr int kLastValueEdit = 2280;
+constexpr int kLabelOffset = 22;
+
+QFont DialogFont() {
+    QFont font;
+    CreateDefaultDlgFont(&font);
+    return font;
+}
+
+DlgTemplate Template() {
+    using D = CMotorParaSettingDlg;
+    DlgTemplate t{D::IDD, 470, 292, "Motor Parameters Setting", {}};
+    auto& c = t.controls;
+    c.push_back({2258, CtlKind::GroupBox, 5, 4, 300, 204, "Motor  Parameters"});
+    c.push_back({D::IDC_ROTARY, CtlKind::Radio, 14, 16, 80, 10, "旋转电机"});
+    c.push_back({D::IDC_LINEAR, CtlKind::Radio, 100, 16, 80, 10, "直线电机"});
+    const struct {
+        int edit;
+        const char* label;
+    } left[] = {{2259, "额定功率(W)"},     {2260, "额定电流(Arms)"}, {2261, "最大电流(Arms)"},
+                {2262, "额定转矩(Nm)"},    {2263, "最大转矩(Nm)"},   {2264, "额定速度(min-1)"},
+                {2265, "最大速度(min-1)"}, {2266, "电机磁极数"},     {2267, "磁极距(1mm/180deg)"}},
+      right[] = {{2268, "线反电势(mV/min-1)"}, {2269, "线电阻(ohm)"}, {2270, "本体惯量(10^-6Kg.m^2)"},
+                 {2271, "编码器偏移角(deg)"},  {2273, "d轴电感(mH)"}, {2272, "q轴电感(mH)"}};
+    int y = 32;
+    for (const auto& r : left) {
+        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 12, y + 2, 86, 10, r.label});
+        c.push_back({r.edit, CtlKind::Edit, 98, y, 50, 12});
+        y += 19;
+    }
+    y = 32;
+    for (const auto& r : right) {
+        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 156, y + 2, 94, 10, r.label});
+        c.push_back({r.edit, CtlKind::Edit, 250, y, 50, 12});
+        y += 19;
+    }
+    c.push_back({2314, CtlKind::GroupBox, 5, 212, 300, 40, "Gain Parameters"});
+    c.push_back({2296, CtlKind::Static, 12, 228, 86, 10, "电流环增益Kp"});
+    c.push_back({2274, CtlKind::Edit, 98, 226, 50, 12});
+    c.push_back({2297, CtlKind::Static, 156, 228, 94, 10, "电流环积分Ki"});
+    c.push_back({2275, CtlKind::Edit, 250, 226, 50, 12});
+    c.push_back({2313, CtlKind::GroupBox, 310, 4, 155, 110, "Over load Parameters"});
+    const struct {
+        int edit;
+        const char* label;
+    } overload[] = {{2276, "过载基电流(%)"},
+                    {2277, "过载中间电流(%)"},
+                    {2278, "过载最大电流(%)"},
+                    {2279, "过载中间时间(s)"},
+                    {2280, "过载最大时间(s)"}};
+    y = 18;
+    for (const auto& r : overload) {
+        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 316, y + 2, 94, 10, r.label});
+        c.push_back({r.edit, CtlKind::Edit, 410, y, 50, 12});
+        y += 19;
+    }
+    c.push_back({2315, CtlKind::GroupBox, 310, 118, 155, 90, "Encoder Parameters"});
+    c.push_back({2317, CtlKind::Static, 316, 132, 140, 10, "编码器类型"});
+    c.push_back({D::IDC_ENCODER_TYPE, CtlKind::Custom, 316, 144, 144, 100, "",
+                 [](QWidget* p) { return new CBCGPComboBoxDropEx(p); }});
+    c.push_back({D::IDC_FIRST_LABEL, CtlKind::Static, 316, 164, 94, 10, "单圈数据长度(bits)"});
+    c.push_back({D::IDC_FIRST, CtlKind::Edit, 410, 162, 50, 12});
+    c.push_back({D::IDC_SECOND_LABEL, CtlKind::Static, 316, 184, 94, 10, "多圈数据长度(bits)"});
+    c.push_back({D::IDC_SECOND, CtlKind::Edit, 410, 182, 50, 12});
+    const struct {
+        int id;
+        const char* text;
+    } buttons[] = {{D::IDC_NEW_MOTOR, "新建电机"}, {D::IDC_LOAD, "从驱动器加载"},
+                   {D::IDC_WRITE, "写入驱动器"},   {D::IDC_UPDATE_ENCODER, "更新编码器设置"},
+                   {D::IDC_POLARITY, "磁极查找"},  {D::IDC_RESET, "复位伺服"},
+                   {D::IDC_WIZARD, "使用向导"}};
+    int x = 5;
+    for (const auto& b : buttons) {
+        c.push_back({b.id, CtlKind::Button, x, 262, 62, 16, b.text});
+        x += 66;
+    }
+    c.push_back({D::IDC_PROGRESS, CtlKind::Progress, 5, 282, 460, 6});
+    return t;
+}
+
+void SetText(QWidget* dlg, int id, const std::string& text) {
+    if (QWidget* w = GetDlgItem(dlg, id))
+        SetWindowItemText(w, text);
+}
+
+void Show(QWidget* dlg, int id, bool show) {
+    if (QWidget* w = GetDlgItem(dlg, id))
+        w->setVisible(show);
+}
+
+void Enable(QWidget* dlg, int id, bool enable) {
+    if (QWidget* w = GetDlgItem(dlg, id))
+        w->setEnabled(enable);
+}
+
+bool Read(int addr, int count, uint16_t* words, const char* tag) {
+    const int rc = ReadRegisters(addr, count, words);
+    ReportLinkError(rc, tag, {.icon = MsgIcon::Error});
+    return rc == 0;
+}
+
+bool Write(int addr, int value, const char* tag) {
+    const int rc = WriteRegister(addr, static_cast<uint16_t>(value));
+    ReportLinkError(rc, tag, {.icon = MsgIcon::Error});
+    return rc == 0;
+}
+
+} // namespace
+
+CMotorParaSettingDlg::CMotorParaSettingDlg(QWidget* parent)
+    : TemplateDialog(Template(), parent, DialogFont()) {
+    m_cbType = itemAs<QComboBox>(IDC_ENCODER_TYPE);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    const struct {
+        int id;
+        void (CMotorParaSettingDlg::*handler)();
+    } buttons[] = {{IDC_LOAD, &CMotorParaSettingDlg::OnLoadFromDrive},
+                   {IDC_WRITE, &CMotorParaSettingDlg::OnWriteToDrive},
+                   {IDC_UPDATE_ENCODER, &CMotorParaSettingDlg::OnUpdateEncoderSetting},
+                   {IDC_NEW_MOTOR, &CMotorParaSettingDlg::OnNewMotor},
+                   {IDC_POLARITY, &CMotorParaSettingDlg::OnPolarityDetection},
+                   {IDC_RESET, &CMotorParaSettingDlg::OnResetDriver},
+                   {IDC_WIZARD, &CMotorParaSettingDlg::OnSetupWizard}};
+    for (const auto& b : buttons)
+        connect(itemAs<QPushButton>(b.id), &QPushButton::clicked, this,
+                [this, h = b.handler] { (this->*h)(); });
+    connect(itemAs<QRadioButton>(IDC_ROTARY), &QRadioButton::clicked, this, [this] { OnRotaryMotor(); });
+    connect(itemAs<QRadioButton>(IDC_LINEAR), &QRadioButton::clicked, this, [this] { OnLinearMotor(); });
+    connect(m_cbType, &QComboBox::activated, this, [this] { OnEncoderTypeChange(); });
+    for (int id = kFirstValueEdit; id <= kLastValueEdit; ++id)
+        connect(itemAs<QLineEdit>(id), &QLineEdit::editingFinished, this, [this, id] { ValidateField(id); });
+    for (int id : {int(IDC_FIRST), int(IDC_SECOND)})
+        connect(itemAs<QLineEdit>(id), &QLineEdit::editingFinished, this, [this, id] { ValidateField(id); });
+    g_pMotorParaSettingDlg = this;
+}
+
+CMotorParaSettingDlg::~CMotorParaSettingDlg() {
+    g_pMotorParaSettingDlg = nullptr;
+    const ExchangeHold hold;
+    const int rc = WriteRegister(0x2000, 0);
+    ReportLinkError(rc, "0x10FE", {.icon = MsgIcon::None});
+}
+
+int CMotorParaSettingDlg::RunModal() {
+    return TemplateDialog::RunModal(*this);
+}
+
+double* CMotorParaSettingDlg::DoubleField(int id) {
+    switch (id) {
+    case 2260:
+        return &m_values.ratedCurrent;
+    case 2261:
+        return &m_values.maxCurrent;
+    case 2262:
+        return &m_values.ratedTorque;
+    case 2263:
+        return &m_values.maxTorque;
+    case 2267:
+        return &m_values.polePitch;
+    case 2268:
+        return &m_values.backEmf;
+    case 2269:
+        return &m_values.resistance;
+    case 2270:
+        return &m_values.inertia;
+    case 2273:
+        return &m_values.ld;
+    case 2272:
+        return &m_values.lq;
+    default:
+        return nullptr;
+    }
+}
+
+int* CMotorParaSettingDlg::IntField(int id) {
+    switch (id) {
+    case 2259:
+        return &m_values.power;
+    case 2264:
+        return &m_values.ratedSpeed;
+    case 2265:
+        return &m_values.maxSpeed;
+    case 2266:
+        return &m_values.poles;
+    case 2271:
+        return &m_values.offsetAngle;
+    case 2274:
+        return &m_values.kp;
+    case 2275:
+        return &m_values.ki;
+    case 2276:
+        return &m_values.overloadBase;
+    case 2277:
+        return &m_values.overloadMiddle;
+    case 2278:
+        return &m_values.overloadMax;
+    case 2279:
+        return &m_values.overloadMiddleTime;
+    case 2280:
+        return &m_values.overloadMaxTime;
+    case IDC_FIRST:
+        return &m_encoder.first;
+    case IDC_SECOND:
+        return &m_encoder.second;
+    default:
+        return nullptr;
+    }
+}
+
+void CMotorParaSettingDlg::ShowValues() {
+    for (int id = kFirstValueEdit; id <= kLastValueEdit; ++id) {
+        if (const double* d = DoubleField(id))
+            SetText(this, id, FieldText(id, *d));
+        else if (const int* i = IntField(id))
+            SetText(this, id, std::to_string(*i));
+    }
+}
+
+void CMotorParaSettingDlg::ShowEncoderFields() {
+    SetText(this, IDC_FIRST, std::to_string(m_encoder.first));
+    SetText(this, IDC_SECOND, std::to_string(m_encoder.second));
+}
+
+void CMotorParaSettingDlg::ValidateField(int id) {
+    const FieldCheck check = CheckField(id, WindowItemText(item(id)), g_bW2Series == 1, IsLinear());
+    double* d = DoubleField(id);
+    int* i = IntField(id);
+    if (!check.message.empty()) {
+        ShowMessage(check.message, MsgIcon::None);
+        SetText(this, id, d ? FieldText(id, *d) : std::to_string(i ? *i : 0));
+        return;
+    }
+    if (d)
+        *d = check.value;
+    else if (i)
+        *i = static_cast<int>(check.value);
+}
+
+void CMotorParaSettingDlg::SetValueEditsEnabled(bool enabled) {
+    for (int id = kFirstValueEdit; id <= kLastValueEdit; ++id)
+        Enable(this, id, enabled);
+    Enable(this, IDC_ROTARY, enabled);
+    Enable(this, IDC_LINEAR, enabled);
+}
+
+void CMotorParaSettingDlg::SetKind(int kind, bool loadLabels) {
+    m_nMotorKind = kind;
+    const bool linear = IsLinear();
+    itemAs<QRadioButton>(linear ? IDC_LINEAR : IDC_ROTARY)->setChecked(true);
+    Enable(this, 2266, !linear);
+    Enable(this, 2267, linear);
+    const struct {
+        int id;
+        const char *rotaryCn, *rotaryEn, *linearCn, *linearEn;
+    } labels[] = {
+        {2284, "额定转矩(Nm)", "Rated Torque (Nm)", "额定推力(N)", "Rated Force (N)"},
+        {2285, "最大转矩(Nm)", "Maximum Torque (Nm)", "最大推力(N)", "Maximum Force (N)"},
+        {2286, "额定速度(min-1)", "Rated Speed (min-1)", "额定速度(mm/s)", "Rated Speed (mm/s)"},
+        {2287, "最大速度(min-1)", "Maximum Speed (min-1)", "最大速度(mm/s)", "Maximum Speed (mm/s)"},
+        {2290, "线反电势(mV/min-1)", "Voltage Constant (mV/min-1)", "线反电势(V/m/s)",
+         "Voltage Constant (V/m/s)"},
+    };
+    if (linear || loadLabels)
+        for (const auto& l : labels)
+            SetText(this, l.id, linear ? MotorTr(l.linearCn, l.linearEn) : MotorTr(l.rotaryCn, l.rotaryEn));
+    // The mass label reads "Mover Mass" at opening and "Coil Mass" after a load or the linear button.
+    if (linear)
+        SetText(this, 2292,
+                loadLabels ? MotorTr("线圈质量(Kg)", "Coil Mass (Kg)")
+                           : MotorTr("本体质量(Kg)", "Mover Mass (Kg)"));
+    else if (loadLabels)
+        SetText(this, 2292, MotorTr("转子惯量(10^-6Kg.m^2)", "Rotor Inertia (10^-6Kg.m^2)"));
+}
+
+void CMotorParaSettingDlg::FillEncoderList() {
+    m_cbType->clear();
+    if (g_bW2Series == 1)
+        m_cbType->addItems({QString::fromUtf8(MotorTr("厂家保留 ", "Reserved setting")),
+                            QString::fromUtf8(IsLinear() ? MotorTr("无霍尔方波ABZ", "Quad without hall(ABZ)")
+                                                         : MotorTr("有霍尔方波ABZ", "Quad with hall(ABZ)")),
+                            QString::fromUtf8(MotorTr("有霍尔方波ABZUVW", "Quad with hall(ABZUVW)"))});
+    else
+        m_cbType->addItems({QString::fromUtf8(MotorTr("厂家保留 ", "Reserved setting")),
+                            QString::fromUtf8(MotorTr("多摩川串行接口", "Tamagawa Interface")),
+                            QString::fromUtf8(MotorTr("尼康串行接口", "Nikon Interface")),
+                            QString::fromUtf8(MotorTr("Biss-C接口", "Biss-C Interface")),
+                            QString::fromUtf8(MotorTr("Endat2.2接口", "Endat2.2 Interface"))});
+}
+
+void CMotorParaSettingDlg::ShowEncoderControls(int nibble) {
+    const bool w2 = g_bW2Series == 1;
+    const bool linear = IsLinear();
+    const int type = m_encoder.typeCode;
+    m_cbType->setCurrentIndex(ComboIndexOfType(w2, type));
+    if (w2) {
+        Show(this, IDC_FIRST_LABEL, !linear);
+        Show(this, IDC_FIRST, !linear);
+        Show(this, IDC_SECOND_LABEL, linear);
+        Show(this, IDC_SECOND, linear);
+        if (linear) {
+            SetText(this, IDC_SECOND_LABEL, MotorTr("光栅分辨率(1nm)", "Encoder Scale Resolution(1nm)"));
+            Enable(this, IDC_FIRST, true);
+            Enable(this, IDC_SECOND, true);
+        } else {
+            SetText(this, IDC_FIRST_LABEL, MotorTr("分辨率(C/T)", "Resolution(C/T)"));
+            Enable(this, IDC_FIRST, type == 0 || !(nibble == 1 || nibble == 2));
+        }
+        return;
+    }
+    const bool shown = type >= 3 && type <= 6;
+    for (int id : {int(IDC_FIRST_LABEL), int(IDC_FIRST), int(IDC_SECOND_LABEL), int(IDC_SECOND)})
+        Show(this, id, shown);
+    if (!shown)
+        return;
+    const bool absolute = type == 5 || type == 6;
+    SetText(this, IDC_FIRST_LABEL,
+            linear && absolute ? MotorTr("数据长度(bits)", "Data length(bits)")
+                               : MotorTr("单圈数据长度(bits)", "Single-turn Data length(bits)"));
+    SetText(this, IDC_SECOND_LABEL,
+            linear && absolute ? MotorTr("光栅分辨率(1nm)", "Encoder Scale Resolution(1nm)")
+                               : MotorTr("多圈数据长度(bits)", "Multi-turn Data length(bits)"));
+    // BiSS-C and the serial encoders take their data lengths; EnDat 2.2 reports its own.
+    Enable(this, IDC_FIRST, type != 6);
+    Enable(this, IDC_SECOND, type != 6);
+}
+
+bool CMotorParaSettingDlg::OnInitDialog() {
+    m_values = MotorParaValues();
+    m_nMotorKind = kKindRotary;
+    m_cbType->clear();
+    itemAs<QProgressBar>(IDC_PROGRESS)->setRange(0, 100);
+    Show(this, IDC_PROGRESS, false);
+    Show(this, IDC_RESET, true);
+    Show(this, IDC_WIZARD, false);
+    if (!MotorChinese()) {
+        const struct {
+            int id;
+            const char* text;
+        } english[] = {{IDC_WRITE, "Write to Drice"},
+                       {IDC_LOAD, "Load from Drive"},
+                       {IDC_WIZARD, "Setup Wizard"},
+                       {IDC_ROTARY, "Rotary Motor"},
+                       {IDC_LINEAR, "Linear Motor"},
+                       {IDC_RESET, "Reset driver"},
+                       {2317, "Encoder Type Select:"},
+                       {IDC_POLARITY, "Polarity Detection"},
+                       {IDC_UPDATE_ENCODER, "Update Encoder Setting"},
+                       {2281, "Motor Power (W)"},
+                       {2282, "Rated Current (A)"},
+                       {2283, "Maximum Current (A)"},
+                       {2284, "Rated Torque (Nm)"},
+                       {2285, "Maximum Torque (Nm)"},
+                       {2286, "Rated Speed (min-1)"},
+                       {2287, "Maximum Speed (min-1)"},
+                       {2288, "Motor Poles"},
+                       {2289, "Pole Pitch (mm/180deg)"},
+                       {2290, "Voltage Constant (mV/min-1)"},
+                       {2291, "Line Resistance (ohm)"},
+                       {2292, "Rotor Inertia (10^-6Kg.m^2)"},
+                       {2293, "Phase Offset (deg)"},
+                       {2294, "Q-axis Inductance (mH)"},
+                       {2295, "D-axis Inductance (mH)"},
+                       {2296, "Current Loop Gain"},
+                       {2297, "Current Loop Integral"},
+                       {2298, "Overload Base Current(%)"},
+                       {2299, "Overload Middle Current(%)"},
+                       {2300, "Overload Max Current(%)"},
+                       {2301, "Overload Middle Time(s)"},
+                       {2302, "Overload Max Time(s)"}};
+        for (const auto& e : english)
+            SetText(this, e.id, e.text);
+    }
+
+    const ExchangeHold hold;
+    uint16_t kindWord = 0, pitch = 0, pnE[2] = {}, pnE04 = 0, typeWords[2] = {}, word = 0;
+    if (!Read(0xE705, 1, &kindWord, "0x209C") || !Read(0xF15, 1, &pitch, "0x209C"))
+        return false;
+    SetKind(pitch != 0 ? kKindLinear : ((kindWord >> 8) & 0x0E), false);
+    if (!Read(0xE00, 2, pnE, "0x209C") || !Read(0xE04, 1, &pnE04, "0x209C") ||
+        !Read(0xC00E, 2, typeWords, "0x20AB"))
+        return false;
+    g_nLastPnE00 = pnE[0];
+    g_nLastPnE04 = pnE04;
+    m_nTypeWord = typeWords[0];
+    // The drive's ratings are read as the wizard reads them; a drive without them answers with an exception.
+    for (const auto& [addr, tag] : {std::pair{0xC070, "0xC070"}, std::pair{0xC071, "0xC071"},
+                                    std::pair{0xE17, "0x0F17"}, std::pair{0xE18, "0x0F18"}}) {
+        const int rc = ReadRegisters(addr, 1, &word);
+        ReportLinkError(rc, tag, {.icon = MsgIcon::Error});
+        if (rc != 0 && !(rc == EMBBADEXC && addr >= 0xC070))
+            return false;
+    }
+    const bool user = (pnE[1] >> 12) == 2;
+    Show(this, IDC_WRITE, user);
+    Show(this, IDC_WIZARD, user);
+    if (user) {
+        g_bMotorParaEditable = 1;
+    } else {
+        SetValueEditsEnabled(false);
+        g_bMotorParaEditable = g_bNewMotorMode = 0;
+    }
+    SetText(this, IDC_NEW_MOTOR,
+            g_bMotorParaEditable ? MotorTr("关闭新建电机", "Close New Motor")
+                                 : MotorTr("新建电机", "New Motor"));
+    uint16_t pnE07 = 0, image[kSettingImageRegs] = {};
+    if (!Read(0xE07, 1, &pnE07, "0x209C") || !Read(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
+        return false;
+    m_values = ValuesFromDrive(image, IsLinear());
+    ShowValues();
+    FillEncoderList();
+    m_encoder = EncoderFromDrive(g_bW2Series == 1, IsLinear(), EncoderRead::Opening, pnE[0], pnE[1], pnE04,
+                                 pnE07, m_nTypeWord, m_encoder);
+    ShowEncoderControls(pnE[0] >> 12);
+    const int type = m_encoder.typeCode;
+    Show(this, IDC_POLARITY, pnE[1] >= 0x1000 || (g_bW2Series == 1 ? IsLinear() : (type == 5 || type == 6)));
+    ShowEncoderFields();
+    return true;
+}
+
+void CMotorParaSettingDlg::OnLoadFromDrive() {
+    {
+        const ExchangeHold hold;
+        uint16_t pitch[2] = {}, kind[2] = {}, pnE[2] = {}, pnE04 = 0, pnE07 = 0,
+                 image[kSettingImageRegs] = {}, typeWords[2] = {};
+        if (!Read(0xF15, 2, pitch, "0x209C") || !Read(0xE705, 2, kind, "0x209C"))
+            return;
+        SetKind(pitch[0] != 0 ? kKindLinear : ((kind[0] >> 8) & 0x0E), true);
+        if (!Read(0xE00, 2, pnE, "0x209C"))
+            return;
+        g_nLastPnE00 = pnE[0];
+        const bool user = (pnE[1] >> 12) == 2;
+        if (!user) {
+            SetValueEditsEnabled(false);
+            Enable(this, IDC_WRITE, false);
+            g_bMotorParaEditable = g_bNewMotorMode = 0;
+            SetText(this, IDC_NEW_MOTOR, MotorTr("新建电机", "New Motor"));
+        }
+        if (!Read(0xE04, 1, &pnE04, "0x209C") || !Read(0xE07, 1, &pnE07, "0x209C") ||
+            !Read(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
+            return;
+        g_nLastPnE04 = pnE04;
+        m_values = ValuesFromDrive(image, IsLinear());
+        SetKind(m_nMotorKind, true);
+        Enable(this, 2266, user && !IsLinear());
+        Enable(this, 2267, user && IsLinear());
+        ShowValues();
+        if (!Read(0xC00E, 2, typeWords, "0x20AB"))
+            return;
+        m_nTypeWord = typeWords[0];
+        FillEncoderList();
+        m_encoder = EncoderFromDrive(g_bW2Series == 1, IsLinear(), EncoderRead::Load, pnE[0], pnE[1], pnE04,
+                                     pnE07, m_nTypeWord, m_encoder);
+        ShowEncoderControls(pnE[0] >> 12);
+        ShowEncoderFields();
+    }
+    ShowMessage("参数已经成功从驱动器加载", MsgIcon::None);
+}
+
+void CMotorParaSettingDlg::OnRotaryMotor() {
+    SetKind(kKindRotary, true);
+    ReloadEncoderForKind();
+}
+
+void CMotorParaSettingDlg::OnLinearMotor() {
+    SetKind(kKindLinear, true);
+    ReloadEncoderForKind();
+}
+
+void CMotorParaSettingDlg::ReloadEncoderForKind() {
+    const bool w2 = g_bW2Series == 1;
+    {
+        const ExchangeHold hold;
+        uint16_t pnE[2] = {}, pnE04 = 0, pnE07 = 0, typeWords[2] = {};
+        if (!Read(0xE00, 2, pnE, "0x209C") || !Read(0xE04, 1, &pnE04, "0x209C") ||
+            !Read(0xE07, 1, &pnE07, "0x209C") || !Read(0xC00E, 2, typeWords, "0x20AB"))
+            return;
+        g_nLastPnE00 = pnE[0];
+        g_nLastPnE04 = pnE04;
+        m_nTypeWord = typeWords[0];
+        m_encoder = EncoderFromDrive(w2, IsLinear(), EncoderRead::KindButton, pnE[0], pnE[1], pnE04, pnE07,
+                                     m_nTypeWord, m_encoder);
+    }
+    FillEncoderList();
+    ShowEncoderControls(g_nLastPnE00 >> 12);
+    ShowEncoderFields();
+}
+
+void CMotorParaSettingDlg::OnEncoderTypeChange() {
+    const bool w2 = g_bW2Series == 1;
+    m_encoder.typeCode = TypeOfComboIndex(w2, m_cbType->currentIndex());
+    m_encoder = EncoderFromDrive(w2, IsLinear(), EncoderRead::TypeChange, g_nLastPnE00, 0, g_nLastPnE04, 0,
+                                 m_nTypeWord, m_encoder);
+    ShowEncoderControls(g_nLastPnE00 >> 12);
+    ShowEncoderFields();
+}
+
+void CMotorParaSettingDlg::OnWriteToDrive() {
+    const bool w2 = g_bW2Series == 1;
+    {
+        const ExchangeHold hold;
+        uint16_t pnE00 = 0, pn080 = 0, pnE01 = 0, f1c = 0, pnE[2] = {}, pnE04 = 0, pnE07 = 0;
+        if (!Read(0xE00, 1, &pnE00, "0x209C") || !Read(0x080, 1, &pn080, "0x209C"))
+            return;
+        if (w2 && IsLinear())
+            pn080 = (pnE00 >> 12) == 1 ? (pn080 | 1) : (pn080 & 0xFFF0);
+        else if (!w2 && g_bNewMotorMode)
+            pn080 |= 1;
+        if (!Write(0x080, pn080, "0x10F7") || !Read(0xE01, 1, &pnE01, "0x209C"))
+            return;
+        if (g_bMotorParaEditable && !Write(0xE01, (pnE01 & 0x0FFF) | 0x2000, "0x10F7"))
+            return;
+        if (!IsLinear())
+            m_values.polePitch = 0;
+        Enable(this, IDC_WRITE, false);
+        const auto fail = [this] { Enable(this, IDC_WRITE, true); };
+        if (!Read(0xF1C, 1, &f1c, "0x209C") || !Read(0xE00, 2, pnE, "0x209C"))
+            return fail();
+        uint16_t image[kSettingImageRegs] = {};
+        ValuesToDrive(m_values, IsLinear(), f1c, image);
+        if ((pnE[1] >> 12) == 2)
+            for (int i = 0; i < kSettingImageRegs; ++i)
+                if (!Write(kSettingImageFirst + i, image[i], "0x10F7"))
+                    return fail();
+        if (!Read(0xE04, 1, &pnE04, "0x209C") || !Read(0xE07, 1, &pnE07, "0x209C"))
+            return fail();
+        const EncoderSetting s = EncoderToDrive(w2, IsLinear(), false, m_encoder, {pnE[0], pnE04, pnE07});
+        if (!Write(0xE00, s.pnE00, "0x10F7") || !Write(0xE04, s.pnE04, "0x10F7") ||
+            !Write(0xE07, s.pnE07, "0x10F7"))
+            return fail();
+    }
+    ShowMessage("参数已经成功发送到驱动器", MsgIcon::None);
+    Show(this, IDC_POLARITY, true);
+    Enable(this, IDC_WRITE, true);
+    CResetDlg reset;
+    TemplateDialog::RunModal(reset);
+}
+
+void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
+    const bool w2 = g_bW2Series == 1;
+    {
+        const ExchangeHold hold;
+        uint16_t pnE[2] = {}, pnE04 = 0, pnE07 = 0;
+        if (!Read(0xE00, 2, pnE, "0x209C") || !Read(0xE04, 1, &pnE04, "0x209C") ||
+            !Read(0xE07, 1, &pnE07, "0x209C"))
+            return;
+        const EncoderSetting s = EncoderToDrive(w2, IsLinear(), true, m_encoder, {pnE[0], pnE04, pnE07});
+        ShowEncoderFields();
+        if (!Write(0xE00, s.pnE00, "0x10F7") || !Write(0xE04, s.pnE04, "0x10F7"))
+            return;
+        if (!Write(0xE07, s.pnE07, "0x10F7")) {
+            Enable(this, IDC_WRITE, true);
+            return;
+        }
+        const bool absoluteRotary =
+            !w2 && !IsLinear() && (m_encoder.typeCode == 5 || m_encoder.typeCode == 6);
+        if (absoluteRotary || ((w2 || IsLinear()) && s.pnE00 != pnE[0]))
+            Show(this, IDC_POLARITY, true);
+    }
+    ShowMessage(MotorTr("参数已经成功发送到驱动器.",
+                        "The parameters have been successfully downloaded to the servo."),
+                MsgIcon::None);
+}
+
+void CMotorParaSettingDlg::OnNewMotor() {
+    if (!g_bMotorParaEditable) {
+        g_bMotorParaEditable = g_bNewMotorMode = 1;
+        Show(this, IDC_WIZARD, true);
+        Show(this, IDC_WRITE, true);
+        Enable(this, IDC_WRITE, true);
+        SetValueEditsEnabled(true);
+        Enable(this, 2266, !IsLinear());
+        Enable(this, 2267, IsLinear());
+        SetText(this, IDC_NEW_MOTOR, MotorTr("关闭新建电机", "Close New Motor"));
+        return;
+    }
+    g_bMotorParaEditable = g_bNewMotorMode = 0;
+    Show(this, IDC_WIZARD, false);
+    const ExchangeHold hold;
+    uint16_t pnE01 = 0;
+    if (!Read(0xE01, 1, &pnE01, "0x209C") || !Write(0xE01, pnE01 & 0x0FFF, "0x10F7"))
+        return;
+    Show(this, IDC_WRITE, false);
+    Show(this, IDC_POLARITY, false);
+    SetValueEditsEnabled(false);
+    SetText(this, IDC_NEW_MOTOR, MotorTr("新建电机", "New Motor"));
+}
+
+void CMotorParaSettingDlg::OnPolarityDetection() {
+    CPolarityDetctDlg dlg;
+    uint16_t alarm[2] = {};
+    {
+        const ExchangeHold hold;
+        if (!Read(0xE50A, 2, alarm, "0x209C"))
+            return;
+    }
+    if (alarm[0] != 0) {
+        ShowMessage(
+            alarm[0] == 0x941
+                ? MotorTr("参数未生效，需重启或复位伺服", "The parameter enabled after restart the servo.")
+                : MotorTr("当前存在报警，请解除报警后再次操作",
+                          "There is an alarm in the servo. Please reset the alarm before executing "
+                          "the operation！"),
+            MsgIcon::Error);
+        return;
+    }
+    FrameServices::SetSlot(g_pPolarityDetectDlg, &dlg);
+    dlg.RunModal();
+    {
+        const ExchangeHold hold;
+        g_bPollPolarityDetect = 0;
+        g_pPolarityDetectDlg = nullptr;
+    }
+    // A tick that entered the dialog's poll before the slot was cleared finishes while the events run.
+    if (FrameServices* frame = GetMainFrame())
+        while (!frame->Scheduler().isIdle())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const ExchangeHold hold;
+    if (Write(0x2000, 0, "0x10F6"))
+        SetText(this, IDC_OFFSET_ANGLE, std::to_string(m_values.offsetAngle));
+}
+
+void CMotorParaSettingDlg::OnResetDriver() {
+    CResetDlg reset;
+    TemplateDialog::RunModal(reset);
+}
+
+void CMotorParaSettingDlg::OnSetupWizard() {
+    if (FrameServices* frame = GetMainFrame()) {
+        RunMotorInstallCommand(*frame);
+        return;
+    }
+    CMotorInstallGuideDlg wizard;
+    wizard.RunModal();
+}

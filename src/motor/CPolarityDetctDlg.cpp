@@ -1,0 +1,355 @@
+#include "motor/CPolarityDetctDlg.h"
+
+#include "app/shell/Globals.h"
+#include "link/ModbusLink.h"
+#include "motor/CMotorParaSettingDlg.h"
+#include "motor/MotorDetection.h"
+#include "app/shell/ExchangeLock.h"
+#include "motor/MotorLanguage.h"
+#include "motor/MotorParamTable.h"
+#include "motor/MotorWizardPage.h"
+#include "platform/ui/DialogRunner.h"
+#include "uitext/DlgTexts.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <chrono>
+#include <thread>
+
+CPolarityDetctDlg* g_pPolarityDetectDlg = nullptr;
+std::atomic<int> g_bPollPolarityDetect{0};
+int g_bPoleDetectFn300 = 0;
+uint16_t g_nPoleDetectDots = 0;
+uint16_t g_wPolePnE01 = 0;
+int g_nPoleDetectState = 0;
+
+namespace {
+
+constexpr const char* kNoLoadWarning =
+    "Waring!During motor setup there should be no load on motor.Verify will enable the drive and move the "
+    "motor at 80% of the motor continuous current.";
+
+QFont DialogFont() {
+    QFont font;
+    CreateDefaultDlgFont(&font);
+    return font;
+}
+
+DlgTemplate Template() {
+    using D = CPolarityDetctDlg;
+    return {D::IDD,
+            230,
+            110,
+            "Polarity Detection",
+            {
+                {D::IDC_EXECUTE_LABEL, CtlKind::Static, 10, 12, 100, 10, "执行磁极检测"},
+                {D::IDC_START, CtlKind::Button, 120, 8, 100, 16, "检测开始"},
+                {D::IDC_STATUS, CtlKind::Edit, 10, 32, 210, 14},
+                {D::IDC_OFFSET_LABEL, CtlKind::Static, 10, 60, 100, 10, "当前磁极偏置值:"},
+                {D::IDC_OFFSET, CtlKind::Edit, 120, 58, 100, 14},
+                {D::IDC_UPDATE, CtlKind::Button, 120, 84, 100, 16, "更新磁极偏置"},
+            }};
+}
+
+bool Read(int addr, int count, uint16_t* words, const char* tag, MsgIcon icon) {
+    const int rc = ReadRegisters(addr, count, words);
+    ReportLinkError(rc, tag, {.icon = icon});
+    return rc == 0;
+}
+
+bool Write(int addr, int value, const char* tag, MsgIcon icon) {
+    const int rc = WriteRegister(addr, static_cast<uint16_t>(value));
+    ReportLinkError(rc, tag, {.icon = icon});
+    return rc == 0;
+}
+
+} // namespace
+
+CPolarityDetctDlg::CPolarityDetctDlg(QWidget* parent) : TemplateDialog(Template(), parent, DialogFont()) {
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    connect(itemAs<QPushButton>(IDC_START), &QPushButton::clicked, this, [this] { OnStartDetection(); });
+    connect(itemAs<QPushButton>(IDC_UPDATE), &QPushButton::clicked, this, [this] { OnUpdatePoleOffset(); });
+}
+
+int CPolarityDetctDlg::RunModal() {
+    return TemplateDialog::RunModal(*this);
+}
+
+std::string CPolarityDetctDlg::RunningText(int dots) {
+    const int k = dots > 6 ? 6 : dots;
+    if (MotorChinese())
+        return "磁极检出中" + std::string(static_cast<size_t>(k), '.');
+    return "Pole detection in progress" +
+           (k > 0 ? " " + std::string(static_cast<size_t>(k), '.') : std::string());
+}
+
+void CPolarityDetctDlg::ShowStatus(const std::string& text) {
+    CallGuiUnlocked([this, text] { SetWindowItemText(item(IDC_STATUS), text); });
+}
+
+bool CPolarityDetctDlg::OnInitDialog() {
+    item(IDC_UPDATE)->setEnabled(false);
+    item(IDC_STATUS)->setEnabled(false);
+    item(IDC_OFFSET)->setEnabled(false);
+    std::string err;
+    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
+        ShowMessage(err, MsgIcon::Error);
+        return false;
+    }
+    SetWindowItemText(item(IDC_EXECUTE_LABEL), MotorTr("执行磁极检测", "Execute Polarity Detection"));
+    SetWindowItemText(item(IDC_START), MotorTr("检测开始", "Start Detection"));
+    SetWindowItemText(item(IDC_OFFSET_LABEL), MotorTr("当前磁极偏置值:", "Current Pole offset Setting:"));
+    SetWindowItemText(item(IDC_UPDATE), MotorTr("更新磁极偏置", "Update Pole offset setting"));
+
+    const ExchangeHold hold;
+    uint16_t typeWords[2] = {}, kindWords[2] = {}, pnE[3] = {}, pnF14 = 0;
+    if (!Read(0xC00E, 2, typeWords, "0x20AB", MsgIcon::Error) ||
+        !Read(0xE705, 2, kindWords, "0x209C", MsgIcon::Error) ||
+        !Read(0xE00, 3, pnE, "0x209C", MsgIcon::Error) || !Read(0xF14, 1, &pnF14, "0x209C", MsgIcon::Error))
+        return false;
+    const int motorKind = (kindWords[0] >> 8) & 0xE;
+    g_wPolePnE01 = pnE[1];
+    const int userCode = g_wPolePnE01 >> 12;
+    SetWindowItemText(item(IDC_OFFSET), std::to_string(userCode == 2 ? pnF14 : pnE[2]));
+    item(IDC_UPDATE)->setEnabled(userCode != 0);
+    g_bPoleDetectFn300 = g_bW2Series == 1 && !(motorKind == 4 && (pnE[0] >> 12) == 1) ? 1 : 0;
+    if (!g_bPoleDetectFn300) {
+        const bool accepted =
+            WriteRegister(MotorDetection::kRegFunction, MotorDetection::kFunctionInching) == 0;
+        item(IDC_START)->setEnabled(accepted);
+        SetWindowItemText(item(IDC_STATUS),
+                          accepted ? MotorTr("磁极检测未开始", "Polarity Detection will be executed.")
+                                   : MotorTr("磁极检测条件不满足", "Polarity Detection can't be executed."));
+        if (!Write(MotorDetection::kRegFunction, 0, "0x200D1", MsgIcon::Warning))
+            return false;
+    } else {
+        SetWindowItemText(item(IDC_STATUS),
+                          MotorTr("磁极检测未开始", "Polarity Detection will be executed."));
+    }
+    SetWindowItemText(item(IDC_START), g_bPoleDetectFn300
+                                           ? MotorTr("检测开始(Fn300)", "Start Detection(Fn300)")
+                                           : MotorTr("检测开始(Fn080)", "Start Detection(Fn080)"));
+    return true;
+}
+
+void CPolarityDetctDlg::OnStartDetection() {
+    item(IDC_UPDATE)->setEnabled(false);
+    const ExchangeHold hold;
+    if (!MotorDetection::RunStartChecks())
+        return;
+    if (g_bPoleDetectFn300) {
+        ShowMessageUnlocked(kNoLoadWarning, MsgIcon::None);
+        m_nPoleFlags = 0;
+        if (!Write(MotorDetection::kRegFunction, MotorDetection::kFunctionDrag, "0x10FC1", MsgIcon::None) ||
+            !Write(MotorDetection::kRegDragOption1, 0x100, "0x10FC2", MsgIcon::None) ||
+            !Write(MotorDetection::kRegDragOption2, m_nPoleFlags, "0x10FC3", MsgIcon::None) ||
+            !Write(MotorDetection::kRegCommand, 4, "0x10FD4", MsgIcon::None))
+            return;
+        g_nPoleDetectState = 3;
+    } else {
+        if (!Write(MotorDetection::kRegFunction, MotorDetection::kFunctionInching, "0x10081",
+                   MsgIcon::Warning))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!Write(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning))
+            return;
+    }
+    g_nPoleDetectDots = 0;
+    g_bPollPolarityDetect = 1;
+}
+
+void CPolarityDetctDlg::PollPoleDetection() {
+    g_nPoleDetectDots = g_nPoleDetectDots >= 8 ? 0 : g_nPoleDetectDots + 1;
+    if (g_bPoleDetectFn300)
+        PollFn300();
+    else
+        PollFn080();
+}
+
+void CPolarityDetctDlg::PollFn300() {
+    switch (g_nPoleDetectState) {
+    case 3: {
+        uint16_t bits[2] = {};
+        if (!Read(MotorDetection::kRegStatusBits, 2, bits, "0x20815", MsgIcon::None)) {
+            g_nPoleDetectState = 11;
+            return;
+        }
+        g_nPoleDetectState = (bits[1] & 1) ? 4 : 13;
+        break;
+    }
+    case 4: {
+        uint16_t words[3] = {};
+        if (!Read(MotorDetection::kRegDragResult, 3, words, "0x209C6", MsgIcon::Error)) {
+            g_nPoleDetectState = 11;
+            return;
+        }
+        m_nPoleAngle = words[0];
+        m_nDragStatus = words[1];
+        m_nDragFlags = words[2];
+        if (m_nDragStatus > 2)
+            g_nPoleDetectState = 5;
+        break;
+    }
+    case 5:
+        if (m_nDragStatus == 3) {
+            g_nPoleDetectState = 13;
+        } else if ((m_nDragFlags & 0xFFF) == 0) {
+            m_nPoleFlags = 0;
+            g_nPoleDetectState = 10;
+        } else if ((m_nDragFlags & 0xF00) == 0x200) {
+            g_nPoleDetectState = 13;
+        } else {
+            m_nPoleFlags = 0;
+            if (m_nDragFlags & 1) {
+                m_nPoleFlags |= 1;
+                m_nPoleAngle = 359 - m_nPoleAngle;
+            }
+            if ((m_nDragFlags & 0xF00) == 0x100)
+                m_nPoleFlags |= 2;
+            g_nPoleDetectState = 10;
+        }
+        break;
+    case 10:
+        g_nPoleDetectState = 12;
+        break;
+    case 11:
+        g_nPoleDetectState = 13;
+        break;
+    case 12:
+    case 13:
+        g_bPollPolarityDetect = 0;
+        if (!Write(MotorDetection::kRegCommand, 0, "0x10FE7", MsgIcon::None))
+            return;
+        break;
+    default:
+        break;
+    }
+    const int state = g_nPoleDetectState;
+    const int dots = g_nPoleDetectDots;
+    const int angle = m_nPoleAngle;
+    CallGuiUnlocked([this, state, dots, angle] {
+        if (state < 12) {
+            if (dots < 7)
+                SetWindowItemText(item(IDC_STATUS), RunningText(dots));
+        } else if (state == 13) {
+            SetWindowItemText(item(IDC_STATUS), MotorTr("磁极检出失败", "Pole detect failed"));
+        } else {
+            SetWindowItemText(item(IDC_STATUS), MotorTr("磁极检测完成：", "Pole detection completed：") +
+                                                    std::to_string(angle));
+            item(IDC_UPDATE)->setEnabled(true);
+        }
+    });
+}
+
+void CPolarityDetctDlg::PollFn080() {
+    uint16_t status = 0;
+    if (!Read(MotorDetection::kRegInchStatus, 1, &status, "0x200D1", MsgIcon::Warning)) {
+        g_bPollPolarityDetect = 0;
+        return;
+    }
+    switch (status) {
+    case 1: {
+        ShowStatus(RunningText(g_nPoleDetectDots < 7 ? g_nPoleDetectDots : 6));
+        uint16_t driveState = 0;
+        if (!Write(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning) ||
+            !Read(MotorDetection::kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning)) {
+            g_bPollPolarityDetect = 0;
+            return;
+        }
+        if (driveState == 8)
+            return;
+        if (const std::string refusal = MotorDetection::DriveStateRefusal(driveState);
+            !refusal.empty() && driveState != 8)
+            ShowMessageUnlocked(refusal, MsgIcon::Warning);
+        g_bPollPolarityDetect = 0;
+        Write(MotorDetection::kRegFunction, 0, "0x10081", MsgIcon::Warning);
+        return;
+    }
+    case 3:
+        ShowStatus(MotorTr("磁极检出失败！", "pole detection failed."));
+        if (!Write(MotorDetection::kRegFunction, 0, "0x10081", MsgIcon::Warning)) {
+            g_bPollPolarityDetect = 0;
+            return;
+        }
+        ShowMessageUnlocked("Polarity detection failure.", MsgIcon::Warning);
+        g_bPollPolarityDetect = 0;
+        return;
+    case 2: {
+        uint16_t value = 0;
+        if (!Read(MotorDetection::kRegInchAngle, 1, &value, "0x200D2", MsgIcon::Warning)) {
+            g_bPollPolarityDetect = 0;
+            return;
+        }
+        m_nPoleAngle = value / 10;
+        const int angle = m_nPoleAngle;
+        CallGuiUnlocked([this, angle] {
+            SetWindowItemText(item(IDC_STATUS), "磁极检出完成：" + std::to_string(angle));
+            item(IDC_UPDATE)->setEnabled(true);
+        });
+        if (!Write(MotorDetection::kRegCommand, 0, "0x10081", MsgIcon::Warning) ||
+            !Write(MotorDetection::kRegFunction, 0, "0x10081", MsgIcon::Warning)) {
+            g_bPollPolarityDetect = 0;
+            return;
+        }
+        g_bPollPolarityDetect = 0;
+        return;
+    }
+    default:
+        ShowStatus("磁极检出未开始");
+        return;
+    }
+}
+
+void CPolarityDetctDlg::OnUpdatePoleOffset() {
+    const ExchangeHold hold;
+    const bool user = (g_wPolePnE01 >> 12) == 2;
+    if (g_bPoleDetectFn300) {
+        if (user) {
+            uint16_t f1c = 0;
+            if (!Read(0xF1C, 1, &f1c, "0x209C", MsgIcon::Error) ||
+                !Write(0xF14, m_nPoleAngle, "0x10FE4", MsgIcon::None))
+                return;
+            if (!Write(0xF1C, f1c ^ m_nPoleFlags, "0x10FE4", MsgIcon::None)) {
+                g_nPoleDetectState = 11;
+                return;
+            }
+            if (g_pMotorParaSettingDlg)
+                g_pMotorParaSettingDlg->m_values.offsetAngle = m_nPoleAngle;
+        } else if (!Write(0xE02, m_nPoleAngle, "0x10FE4", MsgIcon::None)) {
+            g_nPoleDetectState = 11;
+            return;
+        }
+    } else {
+        if (user) {
+            if (!Write(0xF14, m_nPoleAngle, "0x10FE4", MsgIcon::None))
+                return;
+            if (g_pMotorParaSettingDlg)
+                g_pMotorParaSettingDlg->m_values.offsetAngle = m_nPoleAngle;
+        } else if (!Write(0xE02, m_nPoleAngle, "0x10FE4", MsgIcon::None)) {
+            return;
+        }
+        uint16_t pn080 = 0;
+        if (!Read(0x080, 1, &pn080, "0x209C", MsgIcon::Error) ||
+            !Write(0x080, pn080 & 0xFFF0, "0x10F7", MsgIcon::Error))
+            return;
+    }
+    SetWindowItemText(item(IDC_OFFSET), std::to_string(m_nPoleAngle));
+    ShowMessageUnlocked(MotorTr("磁极偏置参数成功更新.", "Pole offset parameter update completed."),
+                        MsgIcon::None);
+}
+
+void CPolarityDetctDlg::keyPressEvent(QKeyEvent* event) {
+    // Only the close box closes the dialog.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    TemplateDialog::keyPressEvent(event);
+}
+
+void CPolarityDetctDlg::closeEvent(QCloseEvent* event) {
+    TemplateDialog::closeEvent(event);
+    g_bPollPolarityDetect = 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The conversion between a motor's data (CMotorPara) and the drive's 34 motor parameters, in both
+// directions, and the checks of the motor data page. Pure arithmetic: products and quotients in double
+// precision, truncated toward zero, a register keeping the low 16 bits of what does not fit.
+
+#include "motor/CMotorPara.h"
+#include "motor/MotorParamTable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+using MotorParamValues = std::array<uint16_t, kMotorParamCount>;
+
+// The texts of the motor data page (page 1) and the overload page (page 2), as the engineer left them.
+struct MotorDataTexts {
+    std::string model;
+    std::string power, ratedCurrent, maxCurrent, ratedTorque, maxTorque, ratedSpeed, maxSpeed;
+    std::string poles, polePitch, backEmf, resistance, inertia, offsetAngle, lq, ld, kp, ki;
+    std::string overloadBase, overloadMiddle1, overloadMiddle2, overloadTime1, overloadTime2;
+};
+
+namespace MotorConversion {
+
+// The drive's parameters into motor data (the wizard's opening): every field but the model name, the lead
+// angles, the reserved fields, the advanced function word and the encoder fields.
+void ParametersToMotor(const MotorParamValues& para, bool linear, CMotorPara& motor);
+
+// The pages' texts into the motor record: the numeric fields of both pages (the model name included), and
+// the lead angles, reserved fields and advanced function word set to 0.
+void ReadMotorTexts(const MotorDataTexts& texts, CMotorPara& motor);
+
+// The new values of rows 1 and 4 to 33 from the motor record and the drive's values; rows 0, 2 and 3 (the
+// encoder) are the caller's. `after` starts as a copy of `before`.
+MotorParamValues MotorToParameters(const CMotorPara& motor, bool linear, const MotorParamValues& before);
+
+// The first failing check of the motor data page, as the message to show; empty when the page may be left.
+// userLibrary: the motor is to be stored in the user motor library, whose lines cannot hold a comma.
+std::string CheckMotorTexts(const MotorDataTexts& texts, bool linear, bool userLibrary);
+
+// The page's edits of a motor record, in the formats the pages show them.
+MotorDataTexts MotorToTexts(const CMotorPara& motor);
+
+} // namespace MotorConversion

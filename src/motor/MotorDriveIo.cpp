@@ -1,0 +1,87 @@
+#include "motor/MotorDriveIo.h"
+
+#include "link/ModbusLink.h"
+#include "app/shell/ExchangeLock.h"
+#include "textconv/textconv.h"
+
+#include <cstring>
+
+namespace MotorDriveIo {
+
+int ReadMotorParameters(MotorParamValues& values) {
+    const ExchangeHold hold;
+    for (int row = 0; row < kMotorParamCount; ++row) {
+        uint16_t word = 0;
+        const int rc = ReadRegisters(MotorParamAddress(row), 1, &word);
+        if (rc != 0) {
+            ReportLinkError(rc, "0x0F1C021", {.icon = MsgIcon::Error});
+            return 0;
+        }
+        values[row] = word;
+    }
+    uint16_t regs[kMotorModelRegs] = {};
+    if (ReadRegisters(kRegMotorModel, kMotorModelRegs, regs) != 0)
+        return 0;
+    char text[2 * kMotorModelRegs + 1];
+    RegistersToText(regs, kMotorModelRegs, text);
+    const std::string bytes(text, std::strlen(text));
+    std::string utf8, err;
+    g_strDriveMotorModel = api_gbk_to_utf8(bytes, utf8, err) ? utf8 : bytes;
+    return 1;
+}
+
+std::array<uint16_t, kNameBlockRegs> MotorNameBlock(const std::string& model) {
+    std::string bytes, err;
+    if (!api_utf8_to_gbk(model, bytes, err))
+        bytes = model;
+    std::array<uint16_t, kNameBlockRegs> block{};
+    block[0] = kNameMarker;
+    for (size_t i = 0; i < bytes.size() && i < 2 * (kNameBlockRegs - 1) && bytes[i] != '\0'; ++i) {
+        const uint16_t byte = static_cast<uint8_t>(bytes[i]);
+        block[1 + i / 2] |= static_cast<uint16_t>(i % 2 ? byte << 8 : byte);
+    }
+    return block;
+}
+
+bool WriteMotorRows(const std::vector<RowWrite>& rows, const std::function<void(size_t, bool)>& afterRow) {
+    bool gateOpen = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RowWrite& row = rows[i];
+        bool write = true;
+        if (row.address >= kFirstUserMotorRegister && !gateOpen) {
+            uint16_t pnE01 = 0;
+            const int rc = ReadRegisters(kRegPnE01, 1, &pnE01);
+            if (rc != 0)
+                ReportLinkError(rc, "0x209C1", {.icon = MsgIcon::Error});
+            else if (IsUserMotorSetting(pnE01))
+                gateOpen = true;
+            else
+                write = false;
+        }
+        bool written = false;
+        if (write) {
+            const int rc = WriteRegister(row.address, row.value);
+            ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error});
+            written = rc == 0;
+        }
+        if (afterRow)
+            afterRow(i, written);
+    }
+    return gateOpen;
+}
+
+std::vector<RowWrite> TableRows(const MotorParamValues& values) {
+    std::vector<RowWrite> rows;
+    for (int row = 0; row < kMotorParamCount; ++row)
+        rows.push_back({MotorParamAddress(row), values[row]});
+    return rows;
+}
+
+void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon) {
+    const std::array<uint16_t, kNameBlockRegs> block = MotorNameBlock(model);
+    const int rc = WriteRegisters(kRegNameBlock, kNameBlockRegs, block.data());
+    const bool libraryText = rc != 0 && rc != kLinkFailed && rc != EMBBADEXC;
+    ReportLinkError(rc, "0x0005", {.icon = libraryText ? libraryTextIcon : icon});
+}
+
+} // namespace MotorDriveIo

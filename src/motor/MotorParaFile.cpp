@@ -1,0 +1,143 @@
+#include "motor/MotorParaFile.h"
+
+#include "motor/MotorParamTable.h"
+#include "motor/MotorValueText.h"
+#include "params/ParaFile.h"
+#include "textconv/textconv.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+namespace MotorParaFile {
+namespace {
+
+std::string Gbk(const std::string& utf8) {
+    std::string gbk, err;
+    return api_utf8_to_gbk(utf8, gbk, err) ? gbk : utf8;
+}
+
+std::string LowerHex(unsigned value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%x", value);
+    return buf;
+}
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+// A file value entered into a row: a row in hex form takes a decimal value as hex text (PnE01 with the
+// user-motor code in its top four bits).
+std::string EnteredValue(const MotorListRow& row, const MotorFileEntry& e) {
+    using MotorText::IsHexForm;
+    if (!(IsHexForm(row.before) || IsHexForm(row.after)) || IsHexForm(e.value))
+        return e.value;
+    unsigned v = static_cast<unsigned>(MotorText::LeadingInt(e.value));
+    if (SameIgnoringCase(e.number, "PnE01"))
+        v = (v & 0x0FFF) | 0x2000;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", v);
+    return std::string(buf) + "H";
+}
+
+} // namespace
+
+std::vector<MotorListRow> CollectRows(const std::vector<MotorListRow>& list, bool needAfter) {
+    std::vector<MotorListRow> rows;
+    for (const MotorListRow& r : list) {
+        if (r.index.empty() || r.number.empty() || (needAfter && r.after.empty()))
+            break;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::string DateStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d%02d%02d.vozi", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return buf;
+}
+
+std::string Format(const Header& h, const std::vector<MotorFileEntry>& entries) {
+    std::string out;
+    auto line = [&out](const std::string& text) { out += text + "\r\n"; };
+    line("DataTime," + h.stamp);
+    line("ACCESS-LEVEL,1");
+    line(h.online ? "SERVO-TYPE," + Gbk(h.servoType) : std::string("SERVO-TYPE,Offline"));
+    line("SERVO-ID, 0x" + LowerHex(static_cast<unsigned>(h.servoId)));
+    line(h.online ? "SERVO-SOFT," + LowerHex(h.servoSoft) : std::string("SERVO-SOFT,0"));
+    line("MOTOR-TYPE," + Gbk(h.model));
+    line("PnCnt," + std::to_string(entries.size()));
+    for (const MotorFileEntry& e : entries)
+        line(e.number + "," + e.value);
+    return out;
+}
+
+bool Read(const std::string& path, Content& content, std::string& errText) {
+    std::string bytes;
+    if (!ParaFile::ReadWholeFile(path, bytes, errText))
+        return false;
+    ParaFileContent checked;
+    std::string problem;
+    if (!ParaFile::Parse(bytes, checked, problem)) {
+        errText = path + ": " + problem;
+        return false;
+    }
+    // The reader has checked every parameter line; their value texts are taken as they stand.
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    Content c;
+    c.servoId = checked.servoId;
+    for (size_t i = 0; i < checked.entries.size(); ++i) {
+        const std::string& line = lines[7 + i];
+        const size_t comma = line.find(',');
+        const size_t next = line.find(',', comma + 1);
+        c.entries.push_back(
+            {checked.entries[i].id,
+             line.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1)});
+    }
+    content = std::move(c);
+    return true;
+}
+
+bool AcceptsDriveId(bool strict, int fileId, int servoId) {
+    return fileId == servoId || (!strict && fileId == 0);
+}
+
+void Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries) {
+    size_t cur = 0;
+    for (const MotorFileEntry& e : entries) {
+        if (cur >= rows.size())
+            return;
+        const int wanted = ParamNumberAddress(e.number);
+        if (rows[cur].number == e.number) {
+            rows[cur].after = EnteredValue(rows[cur], e);
+            ++cur;
+        } else if (ParamNumberAddress(rows[cur].number) < wanted) {
+            // Pass over the rows below the file's number; the row that ends the search is passed too.
+            int last;
+            do {
+                last = ParamNumberAddress(rows[cur].number);
+                if (rows[cur].number == e.number)
+                    rows[cur].after = EnteredValue(rows[cur], e);
+                ++cur;
+            } while (last < wanted && cur < rows.size());
+        }
+    }
+}
+
+} // namespace MotorParaFile

@@ -1,0 +1,429 @@
+#include "motor/MotorSettingRules.h"
+
+#include "motor/MotorConversion.h"
+#include "motor/MotorLanguage.h"
+#include "motor/MotorValueText.h"
+
+#include <cmath>
+
+using MotorText::Trunc16;
+
+namespace MotorSettingRules {
+namespace {
+
+uint16_t U16(long long v) {
+    return static_cast<uint16_t>(v);
+}
+
+// Single-precision 655.35, the rotary torque ladder's first limit.
+constexpr double kTorqueLimit = static_cast<double>(655.35f);
+
+struct Pair {
+    int a, b;
+};
+
+// Tamagawa and Nikon data lengths by the top nibble of PnE00; {-1, -1} where the table has no entry.
+Pair SerialLengths(bool nikon, int n) {
+    static const Pair tamagawa[16] = {{-1, -1}, {-1, -1}, {-1, -1}, {17, 16}, {17, 0},  {22, 0},
+                                      {23, 16}, {23, 0},  {25, 16}, {-1, -1}, {20, 16}, {20, 0},
+                                      {22, 16}, {22, 0},  {24, 16}, {24, 0}};
+    static const Pair nikonTable[16] = {{-1, -1}, {-1, -1}, {-1, -1}, {17, 16}, {17, 0},  {22, 0},
+                                        {23, 16}, {23, 0},  {17, 16}, {17, 0},  {20, 16}, {20, 0},
+                                        {22, 16}, {22, 0},  {24, 16}, {24, 0}};
+    return (nikon ? nikonTable : tamagawa)[n & 0xF];
+}
+
+int Resolution(int x) {
+    return x > 0 ? 10000 / x : 0;
+}
+
+int TamagawaCode(int a, int b) {
+    const struct {
+        int a, b, code; // b -1: any
+    } table[] = {{17, -1, 3},   {22, -1, 5},  {23, -1, 6},   {25, -1, 8},
+                 {20, 16, 0xA}, {20, 0, 0xB}, {24, 16, 0xE}, {24, 0, 0xF}};
+    for (const auto& t : table)
+        if (t.a == a && (t.b < 0 || t.b == b))
+            return t.code;
+    return 3;
+}
+
+int NikonCode(int a, int b) {
+    const struct {
+        int a, b, code;
+    } table[] = {{17, 16, 8},   {17, 0, 9},   {20, 16, 0xA}, {20, 0, 0xB},
+                 {22, 16, 0xC}, {22, 0, 0xD}, {24, 16, 0xE}, {24, 0, 0xF}};
+    for (const auto& t : table)
+        if (t.a == a && t.b == b)
+            return t.code;
+    return 0xE;
+}
+
+uint16_t WithCode(uint16_t pnE00, int code) {
+    return static_cast<uint16_t>((pnE00 & 0x0FFF) | ((code & 0xF) << 12));
+}
+
+// The type the drive's encoder setting names on the serial series.
+int SerialType(int n, int typeWord) {
+    if (typeWord == 1) {
+        if (n == 0)
+            return 5;
+        if (n == 1)
+            return 6;
+        if (n == 2)
+            return 0;
+        return n <= 7 ? 3 : 4;
+    }
+    switch ((typeWord >> 4) & 0xF) {
+    case 3:
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    case 6:
+        return 5;
+    case 7:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+MotorParaValues ValuesFromDrive(const uint16_t image[kSettingImageRegs], bool linear) {
+    MotorParamValues para{};
+    for (int i = 0; i < kSettingImageRegs; ++i)
+        para[kRowPnF02 + i] = image[i];
+    CMotorPara m;
+    MotorConversion::ParametersToMotor(para, linear, m);
+    MotorParaValues v;
+    v.power = m.m_nPower;
+    v.ratedCurrent = m.m_dRatedCurrent;
+    v.maxCurrent = m.m_dMaxCurrent;
+    v.ratedTorque = m.m_dRatedTorque;
+    v.maxTorque = m.m_dMaxTorque;
+    v.ratedSpeed = m.m_nRatedSpeed;
+    v.maxSpeed = m.m_nMaxSpeed;
+    v.poles = m.m_nPoles;
+    v.polePitch = m.m_dPolePitch;
+    v.backEmf = m.m_dBackEmf;
+    v.resistance = m.m_dResistance;
+    v.inertia = m.m_dInertia;
+    v.offsetAngle = m.m_nOffsetAngle;
+    v.ld = m.m_dLd;
+    v.lq = m.m_dLq;
+    v.kp = m.m_nCurrentKp;
+    v.ki = m.m_nCurrentKi;
+    v.overloadBase = m.m_nOverloadBase;
+    v.overloadMiddle = m.m_nOverloadMiddle1;
+    v.overloadMax = m.m_nOverloadMiddle2;
+    v.overloadMiddleTime = m.m_nOverloadTime1;
+    v.overloadMaxTime = m.m_nOverloadTime2;
+    return v;
+}
+
+void ValuesToDrive(const MotorParaValues& v, bool linear, uint16_t pnF1C, uint16_t image[kSettingImageRegs]) {
+    auto at = [image](int row) -> uint16_t& { return image[row - kRowPnF02]; };
+    const bool bigPower = v.power > 65536;
+    const bool slow = v.maxSpeed < 1000;
+    at(kRowPnF02) = U16(bigPower ? v.power / 10 : v.power);
+    at(kRowPnF03) = slow ? U16(v.ratedSpeed / 10 + (v.maxSpeed / 10) * 256LL)
+                         : U16(v.ratedSpeed / 100 + (v.maxSpeed / 100) * 256LL);
+    at(kRowPnF04) = U16(v.poles * 256LL + 10);
+    int torqueExp;
+    if (linear) {
+        if (v.ratedTorque < 1) {
+            at(kRowPnF05) = Trunc16(v.ratedTorque * 10);
+            torqueExp = 0xFF;
+        } else if (v.ratedTorque > 65535) {
+            at(kRowPnF05) = Trunc16(v.ratedTorque / 10);
+            torqueExp = 1;
+        } else {
+            at(kRowPnF05) = Trunc16(v.ratedTorque);
+            torqueExp = 0;
+        }
+    } else if (v.ratedTorque > 6553.5) {
+        at(kRowPnF05) = Trunc16(v.ratedTorque);
+        torqueExp = 2;
+    } else if (v.ratedTorque > kTorqueLimit) {
+        at(kRowPnF05) = Trunc16(v.ratedTorque * 10);
+        torqueExp = 1;
+    } else {
+        at(kRowPnF05) = Trunc16(v.ratedTorque * 100);
+        torqueExp = 0;
+    }
+    // Without a rated value there is no ratio to give.
+    at(kRowPnF06) = v.ratedTorque != 0 ? Trunc16(v.maxTorque * 100 / v.ratedTorque) : 0;
+    at(kRowPnF07) = Trunc16(v.ratedCurrent * 10);
+    at(kRowPnF08) = Trunc16(v.maxCurrent * 10);
+    at(kRowPnF09) = Trunc16(v.backEmf * 10);
+    at(kRowPnF0A) = Trunc16(v.lq * 100);
+    at(kRowPnF0B) = Trunc16(v.resistance * 1000 / 2);
+    const double j = linear ? v.inertia * 100 : v.inertia;
+    int inertiaExp;
+    if (j < 1) {
+        at(kRowPnF0C) = Trunc16(j * 10);
+        inertiaExp = 0xFF;
+    } else if (j > 65535) {
+        at(kRowPnF0C) = Trunc16(j / 10);
+        inertiaExp = 1;
+    } else {
+        at(kRowPnF0C) = Trunc16(j);
+        inertiaExp = 0;
+    }
+    at(kRowPnF0D) = Trunc16(v.ld * 100);
+    at(kRowPnF0E) = static_cast<uint16_t>((bigPower ? 1 : 0) | (slow ? 0xFF00 : 0));
+    at(kRowPnF0F) = 0;
+    at(kRowPnF10) = U16(v.kp);
+    at(kRowPnF11) = U16(v.ki);
+    at(kRowPnF12) = U16(v.kp);
+    at(kRowPnF13) = U16(v.ki);
+    at(kRowPnF14) = U16(v.offsetAngle);
+    at(kRowPnF15) = linear ? Trunc16(v.polePitch * 10) : 0;
+    at(kRowPnF16) = slow ? 2000 : 1200;
+    at(kRowPnF17) = 30;
+    at(kRowPnF18) = static_cast<uint16_t>((torqueExp & 0xFF) | ((inertiaExp & 0xFF) << 8));
+    at(kRowPnF19) = U16((v.overloadMiddle / 10) * 256LL + v.overloadBase);
+    at(kRowPnF1A) = U16(v.overloadMax);
+    at(kRowPnF1B) = U16(v.overloadMiddleTime / 10 + v.overloadMaxTime * 256LL);
+    at(kRowPnF1C) = static_cast<uint16_t>((pnF1C & 0x00FF) | 0x1000);
+}
+
+int ComboIndexOfType(bool w2, int typeCode) {
+    if (w2)
+        return typeCode == 1 || typeCode == 2 ? typeCode : 0;
+    return typeCode >= 3 && typeCode <= 6 ? typeCode - 2 : 0;
+}
+
+int TypeOfComboIndex(bool w2, int index) {
+    if (w2)
+        return index == 1 || index == 2 ? index : 0;
+    return index >= 1 && index <= 4 ? index + 2 : 0;
+}
+
+EncoderFields EncoderFromDrive(bool w2, bool linear, EncoderRead how, uint16_t pnE00, uint16_t pnE01,
+                               uint16_t pnE04, uint16_t pnE07, int typeWord, EncoderFields f) {
+    const int n = pnE00 >> 12;
+    const int b = (pnE04 >> 4) & 0xF;
+    if (w2) {
+        const bool hall = n == 1 || n == 2;
+        if (how != EncoderRead::TypeChange)
+            f.typeCode = hall ? n : 0;
+        if (linear) {
+            if (how != EncoderRead::TypeChange)
+                f.second = Resolution(pnE07);
+        } else if (hall) {
+            if (how == EncoderRead::Opening || how == EncoderRead::TypeChange)
+                f.first = 2500;
+            else
+                f.first = pnE07 != 0 && (pnE01 >> 12) == 2 ? pnE07 : 2500;
+        } else if (how != EncoderRead::TypeChange) {
+            f.first = pnE07;
+        }
+        return f;
+    }
+    if (how != EncoderRead::TypeChange)
+        f.typeCode = SerialType(n, typeWord);
+    const bool anyTamagawa = how == EncoderRead::KindButton || how == EncoderRead::TypeChange;
+    if (f.typeCode == 3 || f.typeCode == 4) {
+        Pair p = SerialLengths(f.typeCode == 4, n);
+        if (f.typeCode == 3 && anyTamagawa && (n < 3 || n > 8))
+            p = {23, 16};
+        if (p.a >= 0) {
+            f.first = p.a;
+            f.second = p.b;
+        }
+    } else if (f.typeCode == 5 || f.typeCode == 6) {
+        f.first = (pnE04 & 0xF) + 17 + (b == 1 ? 16 : 0);
+        if (!linear)
+            f.second = b >= 2 ? b + 10 : 0;
+        else if (how != EncoderRead::TypeChange)
+            f.second = Resolution(pnE07);
+    }
+    return f;
+}
+
+EncoderSetting EncoderToDrive(bool w2, bool linear, bool update, EncoderFields& f, EncoderSetting d) {
+    EncoderSetting s = d;
+    const auto clearLow = [&] {
+        if (update)
+            s.pnE04 = static_cast<uint16_t>(s.pnE04 & 0xFF00);
+    };
+    if (w2) {
+        s.pnE00 = WithCode(d.pnE00, f.typeCode == 1 || f.typeCode == 2 ? f.typeCode : 0);
+        s.pnE07 = static_cast<uint16_t>(linear ? Resolution(f.second) : f.first);
+        clearLow();
+        return s;
+    }
+    if (linear) {
+        if (f.typeCode == 5)
+            s.pnE00 = WithCode(d.pnE00, 0);
+        else if (f.typeCode == 6)
+            s.pnE00 = WithCode(d.pnE00, 1);
+        s.pnE04 = static_cast<uint16_t>((d.pnE04 & 0xFF00) | ((f.first - 17) & 0xFF));
+        s.pnE07 = static_cast<uint16_t>(Resolution(f.second));
+        return s;
+    }
+    switch (f.typeCode) {
+    case 5: {
+        s.pnE00 = WithCode(d.pnE00, 0);
+        int multi;
+        if (update) {
+            if (f.first < 17 || f.first > 32)
+                f.first = 17;
+            if (f.second < 10 || f.second > 32)
+                f.second = 10;
+            multi = f.second - 10;
+        } else {
+            if (f.first < 17 || f.first > 48)
+                f.first = 17;
+            multi = f.second >= 10 && f.second <= 16 ? f.second - 10 : 0;
+        }
+        s.pnE04 = static_cast<uint16_t>((d.pnE04 & 0xFF00) | (((f.first - 17) | (multi << 4)) & 0xFF));
+        s.pnE07 = 0;
+        return s;
+    }
+    case 6:
+        s.pnE00 = WithCode(d.pnE00, 1);
+        if (f.first < 17 || f.first > 48)
+            f.first = 17;
+        if (f.second < 10 || f.second > 16)
+            f.second = 10;
+        s.pnE04 =
+            static_cast<uint16_t>((d.pnE04 & 0xFF00) | (((f.first - 17) | ((f.second - 10) << 4)) & 0xFF));
+        s.pnE07 = 0;
+        return s;
+    case 3:
+        s.pnE00 = WithCode(d.pnE00, TamagawaCode(f.first, f.second));
+        clearLow();
+        return s;
+    case 4:
+        s.pnE00 = WithCode(d.pnE00, NikonCode(f.first, f.second));
+        clearLow();
+        return s;
+    default:
+        clearLow();
+        return s;
+    }
+}
+
+namespace {
+
+struct FieldRule {
+    int id;
+    bool integer;
+    double lower, upper;
+    int decimals; // of the range message and the stored text; 0 for integers
+    const char* integerCn;
+    const char* rangeCn;
+};
+
+const FieldRule kFields[] = {
+    {2259, true, 0, 65535, 0, "输入的电机功率值应为整数!", "输入的电机功率值应在%d~%d之间!"},
+    {2260, false, 0, 65535, 2, nullptr, "输入的电机额定电流值应在%s~%s之间!"},
+    {2261, false, 0, 65535, 2, nullptr, "输入的电机最大电流值应在%s~%s之间!"},
+    {2262, false, 0, 65535, 2, nullptr, "输入的电机额定扭矩/推力值应在%s~%s之间!"},
+    {2263, false, 0, 65535, 2, nullptr, "输入的电机最大扭矩/推力值应在%s~%s之间!"},
+    {2264, true, 0, 10000, 0, "输入的电机额定速度值应为整数!", "输入的电机额定速度值应在%d~%d之间!"},
+    {2265, true, 0, 10000, 0, "输入的电机最高速度值应为整数!", "输入的电机最高速度值应在%d~%d之间!"},
+    {2266, true, 0, 100, 0, "输入的电机磁极数值应为整数!", "输入的电机磁极数值应在%d~%d之间!"},
+    {2267, false, 0, 255, 2, nullptr, "输入的直线电机磁极距值应在%s~%s之间!"},
+    {2268, false, 0, 65535, 2, nullptr, "输入的电机反电势值应在%s~%s之间!"},
+    {2269, false, 0, 65535, 3, nullptr, "输入的电机电阻值应在%s~%s之间!"},
+    {2270, false, 0, 655350, 2, nullptr, "输入的电机本体惯量/质量应在%s~%s之间!"},
+    {2271, true, 0, 359, 0, "输入的电机磁极偏移角度值应为整数!", "输入的电机磁极偏移角度应在%d~%d之间!"},
+    {2273, false, 0, 65535, 2, nullptr, "输入的电机d轴电感值在%s~%s之间!"},
+    {2272, false, 0, 65535, 2, nullptr, "输入的电机q轴电感值应在%s~%s之间!"},
+    {2274, true, 0, 65535, 0, "输入的电流环增益值应为整数!", "输入的电流环增益应值在%d~%d之间!"},
+    {2275, true, 0, 65535, 0, "输入的电流环积分时间值应为整数!", "输入的电流环积分时间应在%d~%d之间!"},
+    {2276, true, 0, 115, 0, "输入的过载基电流值应为整数!", "输入的过载基电流值应在%d~%d之间!"},
+    {2277, true, 0, 800, 0, "输入的过载中间电流值应为整数!", "输入的过载中间电流值应在%d~%d之间!"},
+    {2278, true, 0, 800, 0, "输入的过载最大电流值应为整数!", "输入的过载最大电流值应在%d~%d之间!"},
+    {2279, true, 0, 2550, 0, "输入的过载中间电流允许时间应为整数!",
+     "输入的过载中间电流允许时间应在%d~%d之间!"},
+    {2280, true, 0, 255, 0, "输入的过载最大电流允许时间应为整数!",
+     "输入的过载最大电流允许时间应在%d~%d之间!"},
+};
+
+std::string Number(double v, int decimals) {
+    return decimals == 0 ? std::to_string(static_cast<long long>(v)) : MotorText::Fixed(v, decimals);
+}
+
+// Replaces the two placeholders (%d or %s) of a message with the limits.
+std::string WithLimits(std::string text, double lower, double upper, int decimals) {
+    for (double v : {lower, upper}) {
+        const size_t at = text.find('%');
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, Number(v, decimals));
+    }
+    return text;
+}
+
+} // namespace
+
+FieldCheck CheckField(int editId, const std::string& text, bool w2, bool linear) {
+    FieldRule rule{};
+    const char* englishRange = nullptr;
+    if (editId == 2319) {
+        rule = w2 ? FieldRule{2319,
+                              true,
+                              180,
+                              16384,
+                              0,
+                              "输入的编码器解析度应为整数!",
+                              "输入的编码器解析度应在%d~%d之间!"}
+                  : FieldRule{2319,
+                              true,
+                              17,
+                              48,
+                              0,
+                              "输入的编码器单圈长度应为整数!",
+                              "输入的编码器单圈长度应在%d~%d之间!"};
+    } else if (editId == 2321) {
+        if (linear) {
+            rule = {
+                2321, true, 1, 65536, 0, "输入的光栅尺解析度应为整数!", "输入的光栅尺解析度应在%d~%d之间!"};
+        } else {
+            rule = {2321,
+                    true,
+                    10,
+                    32,
+                    0,
+                    "输入的编码器多圈长度应为整数!",
+                    "输入的编码器多圈长度应在%d~%d之间,或者等于0!"};
+            englishRange = "Input value range from %d to %d, or equal to zero.";
+        }
+    } else {
+        for (const FieldRule& r : kFields)
+            if (r.id == editId)
+                rule = r;
+    }
+    FieldCheck check;
+    const double value = MotorText::LeadingDouble(text);
+    if (rule.integer && value != std::trunc(value)) {
+        check.message = MotorTr(rule.integerCn, "The input value should be an integer.");
+        return check;
+    }
+    const bool zeroAllowed = editId == 2321 && !linear && value == 0;
+    if (!zeroAllowed && (value < rule.lower || value > rule.upper)) {
+        const char* english = englishRange ? englishRange : "Input value range from %d to %d .";
+        check.message = WithLimits(MotorTr(rule.rangeCn, english), rule.lower, rule.upper, rule.decimals);
+        return check;
+    }
+    check.value = value;
+    return check;
+}
+
+std::string FieldText(int editId, double value) {
+    // The resistance is shown with two decimals, though its range message has three.
+    if (editId == 2269)
+        return Number(value, 2);
+    for (const FieldRule& r : kFields)
+        if (r.id == editId)
+            return Number(value, r.decimals);
+    return Number(value, 0);
+}
+
+} // namespace MotorSettingRules

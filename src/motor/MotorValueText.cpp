@@ -1,0 +1,105 @@
+#include "motor/MotorValueText.h"
+
+#include "motor/MotorParamTable.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace MotorText {
+
+std::string HexText(uint16_t value) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(value));
+    return std::string(buf) + "H";
+}
+
+std::string ValueText(int row, uint16_t value) {
+    return g_MotorParamTable[row].m_bHex ? HexText(value) : std::to_string(value);
+}
+
+uint32_t ParseValueText(const std::string& text) {
+    if (!text.empty() && (text.back() == 'H' || text.back() == 'h')) {
+        uint32_t value = 0;
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!std::isxdigit(c))
+                break;
+            value =
+                value * 16 + static_cast<uint32_t>(std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10);
+        }
+        return value;
+    }
+    return static_cast<uint32_t>(LeadingInt(text));
+}
+
+bool IsHexForm(const std::string& text) {
+    return text.size() >= 5 && text[4] == 'H';
+}
+
+namespace {
+size_t SkipBlanks(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i;
+}
+} // namespace
+
+int LeadingInt(const std::string& text) {
+    size_t i = SkipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+double LeadingDouble(const std::string& text) {
+    size_t i = SkipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return 0;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        value = HUGE_VAL;
+    else if (ec != std::errc() || end == text.data() + i)
+        return 0;
+    return negative ? -value : value;
+}
+
+std::string Fixed(double value, int precision) {
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+std::string Int(long long value) {
+    return std::to_string(value);
+}
+
+uint16_t Trunc16(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    const double t = std::trunc(value);
+    // Beyond the 64-bit range only the low bits would be kept anyway; keep the arithmetic defined.
+    if (t >= 9.2e18 || t <= -9.2e18)
+        return 0;
+    return static_cast<uint16_t>(static_cast<long long>(t));
+}
+
+} // namespace MotorText

@@ -1,0 +1,235 @@
+// The link as the engineer lives it, against the simulated drive: the status panel's reads, a drive that
+// falls silent, Online Connect, Disconnect, and the USB serial adapter pulled out and plugged in again.
+#include "ProgramOnSim.h"
+#include "app/MainMenu.h"
+#include "monitor/MonitorPanelModel.h"
+#include "monitor/PanelLamp.h"
+
+namespace {
+// The bus scan's reads of one address.
+const std::set<int> kScanAddresses = {0xC800, 0xC811, 0xC000, 0x3000, 0xC700};
+
+PanelLamp* StatusButton(CMainFrame* frame) {
+    return qobject_cast<PanelLamp*>(FindChildById(frame->m_pMonitorDlg, kPanelStatusButton));
+}
+} // namespace
+
+TEST_F(ProgramOnSim, DriveAlarmShowsOnThePanelInRed) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    PanelLamp* status = StatusButton(m_frame);
+    ASSERT_NE(status, nullptr);
+    // The drive reports the alarm state and the alarm code.
+    m_sim->slave(1)->set(0xE51B, 1);
+    m_sim->slave(1)->set(0xE50A, 0x810);
+    ASSERT_TRUE(waitFor([&] { return status->text() == "A.810:Encoder Backup Alarm"; }));
+    EXPECT_EQ(status->face(), QColor(255, 0, 0));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(ProgramOnSim, PanelReadsRunOnlyWhileThePanelIsShown) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int address : kPanelAddresses)
+        EXPECT_TRUE(waitForRequestAt({address}, 0)) << std::hex << address;
+
+    m_frame->m_pMonitorDlg->close();
+    EXPECT_FALSE(m_frame->m_pMonitorDlg->isVisible());
+    FrameServices::WaitForTickEnd(); // a tick that began before the close may still read
+    const size_t closedAt = m_sim->log().size();
+    ASSERT_TRUE(waitTicks(250));
+    EXPECT_FALSE(anyAt(requestsFrom(closedAt), kPanelAddresses));
+
+    m_frame->RunCommand(ID_SYSTEM_MONITOR);
+    EXPECT_TRUE(m_frame->m_pMonitorDlg->isVisible());
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, closedAt));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(ProgramOnSim, SilentDriveDropsTheLinkQuietlyAndPollingStops) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    m_sim->setFault(1, SimFault::noReply());
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
+    FrameServices::WaitForTickEnd();
+    EXPECT_TRUE(waitFor([this] { return m_frame->StatusPane()->text() == "Disconnected"; }));
+
+    const size_t lostAt = m_sim->log().size();
+    idle(std::chrono::milliseconds(1500));
+    EXPECT_EQ(m_sim->log().size(), lostAt);
+    // The failed read was tried three times, and no box: the link-lost handling came first.
+    const std::vector<SimRequest> log = m_sim->log();
+    ASSERT_GE(log.size(), 3u);
+    for (size_t i = log.size() - 3; i < log.size(); ++i)
+        EXPECT_EQ(log[i].outcome, SimRequest::Outcome::NoReply);
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_EQ(StatusButton(m_frame)->text(), "TimeOut Error(Communication Error)");
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u); // the timer keeps running; its ticks return at once
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_ONLINE_CONNECT));
+    EXPECT_FALSE(m_frame->IsCommandEnabled(ID_DISCONNECT));
+}
+
+TEST_F(ProgramOnSim, OnlineConnectHoldsThePollsBackWhileTheScanRuns) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->setFault(1, SimFault::noReply());
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
+    m_sim->clearFault(1);
+
+    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    // The scan probed three addresses (two silent ones take their time) and nothing else used the bus.
+    const std::vector<SimRequest> log = m_sim->log();
+    ASSERT_GT(m_scanEnd, m_scanStart);
+    std::set<int> slaves;
+    for (size_t i = m_scanStart; i < m_scanEnd; ++i) {
+        EXPECT_EQ(kScanAddresses.count(log[i].address), 1u) << std::hex << log[i].address;
+        slaves.insert(log[i].slave);
+    }
+    EXPECT_EQ(slaves, (std::set<int>{1, 2, 3}));
+    // Then the link opened on drive 1 with the model-code read, and polling resumed.
+    ASSERT_GT(log.size(), m_scanEnd);
+    EXPECT_EQ(log[m_scanEnd].address, 0xC000);
+    EXPECT_EQ(log[m_scanEnd].slave, 1);
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_EQ(g_nServoId, 0x0101);
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(m_frame->windowTitle(), "Lumeto+: KD2-01A  AxisNo: 1  Motor: KM-01A30B-A24  Name: AXIS-1");
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, m_scanEnd));
+    EXPECT_TRUE(waitFor([this] { return m_frame->StatusPane()->text() == "Connected"; }));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(ProgramOnSim, DisconnectGoesOfflineStopsTheTimerAndClosesTheLink) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    m_frame->RunCommand(ID_DISCONNECT);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_bOnlineMode.load(), 0);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    FrameServices::WaitForTickEnd();
+    const size_t at = m_sim->log().size();
+    EXPECT_TRUE(waitFor([this] { return m_frame->StatusPane()->text() == "Offline"; }));
+    idle(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_sim->log().size(), at);
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_ONLINE_CONNECT));
+    EXPECT_FALSE(m_frame->IsCommandEnabled(ID_DISCONNECT));
+
+    // A device event offline changes nothing.
+    DeviceWatcher::fakeRemoval(kAdapterName);
+    EXPECT_EQ(g_nRemovedUsbVid, 0);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(ProgramOnSim, AnotherDeviceRemovedWhileTheLinkWorksChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const size_t at = m_sim->log().size();
+    DeviceWatcher::fakeRemoval("/dev/ttyUSB3#USB#VID_1A86&PID_7523");
+    // The drive was asked and answered.
+    ASSERT_FALSE(requestsFrom(at).empty());
+    EXPECT_EQ(requestsFrom(at).back().address, 0xC000);
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    EXPECT_NE(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_nRemovedUsbVid, 0);
+    EXPECT_FALSE(statusTextShown("Offline"));
+}
+
+TEST_F(ProgramOnSim, PulledAdapterDropsTheLinkAndItsReturnReconnects) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The port's name is longer than any fixed buffer would have allowed.
+    ASSERT_GT(g_strComPort.size(), 19u);
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+
+    m_sim->pullAdapter();
+    DeviceWatcher::fakeRemoval(kAdapterName);
+    EXPECT_TRUE(statusTextShown("Offline"));
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(g_nRemovedUsbVid, 0x0403);
+    EXPECT_EQ(g_nRemovedUsbPid, 0x6001);
+
+    std::string err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    const size_t pluggedAt = m_sim->log().size();
+    // Another device arriving does not reconnect.
+    DeviceWatcher::fakeArrival("/dev/ttyUSB3#USB#VID_1A86&PID_7523");
+    idle(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_sim->log().size(), pluggedAt);
+
+    DeviceWatcher::fakeArrival(kAdapterName);
+    EXPECT_EQ(g_bConnected.load(), 0); // not at once: the adapter gets its moment
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    EXPECT_TRUE(statusTextShown("Online"));
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    const std::vector<SimRequest> after = requestsFrom(pluggedAt);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front().address, 0xC000);
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, pluggedAt + 1));
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+}
+
+TEST_F(ProgramOnSim, AdapterReturningWithAnotherDriveTypeLeavesTheLinkDown) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->pullAdapter();
+    DeviceWatcher::fakeRemoval(kAdapterName);
+    std::string err;
+    ASSERT_NE(m_sim->addSlave(1, Profile("w2-04a"), err), nullptr) << err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    DeviceWatcher::fakeArrival(kAdapterName);
+
+    ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Connection servo type has changed, Please restart Lumeto."});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::None);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_FALSE(statusTextShown("Online"));
+}
+
+TEST_F(ProgramOnSim, ReconnectionWaitsForAnotherThreadsExchange) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->pullAdapter();
+    DeviceWatcher::fakeRemoval(kAdapterName);
+    std::string err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    const size_t pluggedAt = m_sim->log().size();
+
+    // A worker holds the lock across the moment the reconnection is due, as one inside a modal loop may.
+    std::atomic<bool> holding{false};
+    std::chrono::steady_clock::time_point released;
+    std::thread worker([&] {
+        CommLock::Guard guard(*g_hCommMutex);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(CMainFrame::kReconnectDelayMs + 700));
+        released = std::chrono::steady_clock::now();
+    });
+    ASSERT_TRUE(waitFor([&] { return holding.load(); }));
+    DeviceWatcher::fakeArrival(kAdapterName);
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    worker.join();
+    const std::vector<SimRequest> after = requestsFrom(pluggedAt);
+    ASSERT_FALSE(after.empty());
+    EXPECT_GE(after.front().time, released);
+}
+
+TEST_F(ProgramOnSim, AdapterWithoutFullUsbIdsIsNotReconnectedByItself) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->pullAdapter();
+    // A name cut short after "VID_": no ids are read from beyond its end, none are stored.
+    DeviceWatcher::fakeRemoval("/dev/ttyUSB0#USB#VID_04");
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(g_nRemovedUsbVid, 0);
+    EXPECT_EQ(g_nRemovedUsbPid, 0);
+    std::string err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    const size_t pluggedAt = m_sim->log().size();
+    // Without the ids of the device that dropped the link, no arrival counts as its return.
+    DeviceWatcher::fakeArrival("/dev/ttyUSB0");
+    DeviceWatcher::fakeArrival("/dev/ttyUSB0#USB#VID_04");
+    idle(std::chrono::milliseconds(CMainFrame::kReconnectDelayMs + 500));
+    EXPECT_EQ(m_sim->log().size(), pluggedAt);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    // Online Connect is the way back.
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_ONLINE_CONNECT));
+}

@@ -1,0 +1,382 @@
+// The motor record and the drive's 34 motor parameters: value texts, the conversion both ways, the page
+// checks and the encoder codes.
+
+#include "app/shell/Globals.h"
+#include "motor/EncoderSettings.h"
+#include "motor/MotorConversion.h"
+#include "motor/MotorValueText.h"
+
+#include <gtest/gtest.h>
+
+using namespace MotorConversion;
+
+namespace {
+
+class LanguageScope {
+public:
+    explicit LanguageScope(const char* language) : m_saved(g_strLanguage) { g_strLanguage = language; }
+    ~LanguageScope() { g_strLanguage = m_saved; }
+
+private:
+    std::string m_saved;
+};
+
+CMotorPara RotaryExample() {
+    CMotorPara m;
+    m.m_nPower = 400;
+    m.m_dRatedCurrent = 2.5;
+    m.m_dMaxCurrent = 7.5;
+    m.m_dRatedTorque = 1.27;
+    m.m_dMaxTorque = 3.8;
+    m.m_nRatedSpeed = 3000;
+    m.m_nMaxSpeed = 5000;
+    m.m_dInertia = 0.42;
+    m.m_nPoles = 8;
+    m.m_dBackEmf = 26.5;
+    m.m_dResistance = 2.2;
+    m.m_dLd = 4.2;
+    m.m_dLq = 4.5;
+    m.m_nCurrentKp = 1200;
+    m.m_nCurrentKi = 40;
+    m.m_nOffsetAngle = 30;
+    m.m_nOverloadBase = 100;
+    m.m_nOverloadMiddle1 = 200;
+    m.m_nOverloadMiddle2 = 300;
+    m.m_nOverloadTime1 = 10;
+    m.m_nOverloadTime2 = 3;
+    return m;
+}
+
+MotorDataTexts GoodRotaryTexts() {
+    MotorDataTexts t = MotorToTexts(RotaryExample());
+    t.model = "KM-04A";
+    return t;
+}
+
+} // namespace
+
+TEST(MotorValueText, RowsShowHexOrDecimalAndReadBack) {
+    EXPECT_EQ(MotorText::ValueText(kRowPnE01, 0x2000), "2000H");
+    EXPECT_EQ(MotorText::ValueText(kRowPnE01, 0x5), "0005H");
+    EXPECT_EQ(MotorText::ValueText(kRowPnE00, 0xABC), "0ABCH");
+    EXPECT_EQ(MotorText::ValueText(kRowPnE00, 0), "0000H");
+    EXPECT_EQ(MotorText::ValueText(kRowPnF02, 1200), "1200");
+    EXPECT_EQ(MotorText::ValueText(kRowPnF02, 65535), "65535");
+    const struct {
+        const char* text;
+        uint32_t value;
+    } back[] = {{"1A2BH", 0x1A2B}, {"1a2bh", 0x1A2B}, {"300", 300}, {" 42xyz", 42}, {"", 0}, {"H", 0}};
+    for (const auto& c : back)
+        EXPECT_EQ(MotorText::ParseValueText(c.text), c.value) << c.text;
+    EXPECT_TRUE(MotorText::IsHexForm("0190H"));
+    EXPECT_FALSE(MotorText::IsHexForm("190H"));
+    EXPECT_FALSE(MotorText::IsHexForm("400"));
+}
+
+TEST(MotorValueText, NumbersIgnoreTheLocaleAndReadLikeTheCLibrary) {
+    EXPECT_EQ(MotorText::LeadingInt("  -12ab"), -12);
+    EXPECT_EQ(MotorText::LeadingInt("0.5"), 0);
+    EXPECT_EQ(MotorText::LeadingInt("x1"), 0);
+    EXPECT_DOUBLE_EQ(MotorText::LeadingDouble(" 2.5A"), 2.5);
+    EXPECT_DOUBLE_EQ(MotorText::LeadingDouble(".5"), 0.5);
+    EXPECT_DOUBLE_EQ(MotorText::LeadingDouble("-1.7"), -1.7);
+    EXPECT_DOUBLE_EQ(MotorText::LeadingDouble("abc"), 0);
+    EXPECT_EQ(MotorText::Fixed(1.25, 3), "1.250");
+    EXPECT_EQ(MotorText::Fixed(2.5, 1), "2.5");
+    EXPECT_EQ(MotorText::Fixed(2.5, 6), "2.500000");
+}
+
+TEST(MotorParamTable, RowsAddressTheirRegisters) {
+    EXPECT_EQ(MotorParamAddress(0), 0xE00);
+    EXPECT_EQ(MotorParamAddress(kRowPnF02), 0xF02);
+    EXPECT_EQ(MotorParamAddress(33), 0xF1F);
+    for (int row = 1; row < kMotorParamCount; ++row)
+        EXPECT_LT(MotorParamAddress(row - 1), MotorParamAddress(row)) << "rows run in register order";
+    EXPECT_EQ(ParamNumberAddress("PnE07"), 0xE07);
+    EXPECT_EQ(ParamNumberAddress("Pn"), -1);
+}
+
+TEST(MotorRecord, ACopyCarriesEveryFieldAndCopyNumbersKeepsTheName) {
+    CMotorPara a = RotaryExample();
+    a.m_strModel = "A";
+    a.m_nReserved1 = 7;
+    a.m_nReserved2 = 3;
+    a.m_nAdvFunc2 = 9;
+    const CMotorPara copy = a;
+    EXPECT_EQ(copy, a);
+    CMotorPara b;
+    b.m_strModel = "B";
+    b.CopyNumbers(a);
+    EXPECT_EQ(b.m_strModel, "B");
+    b.m_strModel = "A";
+    EXPECT_EQ(b, a);
+}
+
+TEST(MotorConversion, RotaryExampleGivesTheDriveValues) {
+    MotorParamValues before{};
+    before[kRowPnE01] = 0x1234;
+    const MotorParamValues a = MotorToParameters(RotaryExample(), false, before);
+    EXPECT_EQ(a[kRowPnE01], 0x2234);
+    EXPECT_EQ(a[kRowPnF02], 400);
+    EXPECT_EQ(a[kRowPnF03], 0x321E);
+    EXPECT_EQ(a[kRowPnF04], 0x080A);
+    EXPECT_EQ(a[kRowPnF05], 127);
+    EXPECT_EQ(a[kRowPnF06], 299);
+    EXPECT_EQ(a[kRowPnF07], 25);
+    EXPECT_EQ(a[kRowPnF08], 75);
+    EXPECT_EQ(a[kRowPnF09], 265);
+    EXPECT_EQ(a[kRowPnF0A], 450);
+    EXPECT_EQ(a[kRowPnF0B], 1100);
+    EXPECT_EQ(a[kRowPnF0C], 4);
+    EXPECT_EQ(a[kRowPnF0D], 420);
+    EXPECT_EQ(a[kRowPnF0E], 0);
+    EXPECT_EQ(a[kRowPnF10], 1200);
+    EXPECT_EQ(a[kRowPnF12], 1200);
+    EXPECT_EQ(a[kRowPnF11], 40);
+    EXPECT_EQ(a[kRowPnF13], 40);
+    EXPECT_EQ(a[kRowPnF14], 30);
+    EXPECT_EQ(a[kRowPnF15], 0);
+    EXPECT_EQ(a[kRowPnF16], 1200);
+    EXPECT_EQ(a[kRowPnF17], 30);
+    EXPECT_EQ(a[kRowPnF18], 0xFF00);
+    EXPECT_EQ(a[kRowPnF19], 20 * 256 + 100);
+    EXPECT_EQ(a[kRowPnF1A], 300);
+    EXPECT_EQ(a[kRowPnF1B], 1 + 3 * 256);
+    EXPECT_EQ(a[kRowPnF1C], 0x1000) << "the drive's PnE01 was not the user's";
+}
+
+TEST(MotorConversion, LaddersAndExponents) {
+    const struct {
+        const char* name;
+        bool linear;
+        int power, rated, max;
+        double torque, inertia;
+        uint16_t f02, f03, f05, f0c, f0e, f16, f18;
+    } cases[] = {
+        {"slow speeds", false, 400, 500, 999, 1.27, 0.42, 400, 50 + 99 * 256, 127, 4, 0xFF00, 2000, 0xFF00},
+        {"speed 1000", false, 400, 500, 1000, 1.27, 0.42, 400, 5 + 10 * 256, 127, 4, 0, 1200, 0xFF00},
+        {"big power", false, 70000, 3000, 5000, 1.27, 5, 7000, 0x321E, 127, 5, 1, 1200, 0},
+        {"torque 655.35", false, 400, 3000, 5000, 655.35, 5, 400, 0x321E, 6553, 5, 0, 1200, 1},
+        {"torque 700", false, 400, 3000, 5000, 700, 5, 400, 0x321E, 7000, 5, 0, 1200, 1},
+        {"torque 6600", false, 400, 3000, 5000, 6600, 5, 400, 0x321E, 6600, 5, 0, 1200, 2},
+        {"inertia 70000", false, 400, 3000, 5000, 1, 70000, 400, 0x321E, 100, 7000, 0, 1200, 0x0100},
+        {"inertia 1e8", false, 400, 3000, 5000, 1, 1e8, 400, 0x321E, 100, 10000, 0, 1200, 0x0400},
+        {"linear mass 0.005", true, 400, 3000, 5000, 10, 0.005, 400, 0x321E, 10, 5, 0, 1200, 0xFF00},
+        {"linear force 0.5", true, 400, 3000, 5000, 0.5, 1, 400, 0x321E, 5, 100, 0, 1200, 0x00FF},
+        {"linear force 70000", true, 400, 3000, 5000, 70000, 1, 400, 0x321E, 7000, 100, 0, 1200, 0x0001},
+    };
+    for (const auto& c : cases) {
+        CMotorPara m = RotaryExample();
+        m.m_nPower = c.power;
+        m.m_nRatedSpeed = c.rated;
+        m.m_nMaxSpeed = c.max;
+        m.m_dRatedTorque = c.torque;
+        m.m_dInertia = c.inertia;
+        const MotorParamValues a = MotorToParameters(m, c.linear, {});
+        EXPECT_EQ(a[kRowPnF02], c.f02) << c.name;
+        EXPECT_EQ(a[kRowPnF03], c.f03) << c.name;
+        EXPECT_EQ(a[kRowPnF05], c.f05) << c.name;
+        EXPECT_EQ(a[kRowPnF0C], c.f0c) << c.name;
+        EXPECT_EQ(a[kRowPnF0E], c.f0e) << c.name;
+        EXPECT_EQ(a[kRowPnF16], c.f16) << c.name;
+        EXPECT_EQ(a[kRowPnF18], c.f18) << c.name;
+    }
+}
+
+TEST(MotorConversion, UserDriveKeepsItsPhaseSequence) {
+    MotorParamValues before{};
+    before[kRowPnE01] = 0x2345;
+    before[kRowPnF1C] = 0x0C01;
+    before[kRowPnF1D] = 77;
+    const MotorParamValues a = MotorToParameters(RotaryExample(), false, before);
+    EXPECT_EQ(a[kRowPnE01], 0x2345);
+    EXPECT_EQ(a[kRowPnF1C], 0x0C01);
+    EXPECT_EQ(a[kRowPnF1D], 0) << "lead angles come from the record";
+}
+
+TEST(MotorConversion, DriveValuesIntoMotorData) {
+    MotorParamValues p{};
+    p[kRowPnF02] = 123;
+    p[kRowPnF0E] = 0xFFFE; // power exponent -2, speed exponent -1
+    p[kRowPnF03] = 0x321E;
+    p[kRowPnF05] = 127;
+    p[kRowPnF06] = 299;
+    p[kRowPnF18] = 0xFF00;
+    p[kRowPnF0C] = 4;
+    p[kRowPnF04] = 0x080A;
+    p[kRowPnF07] = 25;
+    p[kRowPnF0B] = 1100;
+    p[kRowPnF19] = 20 * 256 + 100;
+    p[kRowPnF1B] = 1 + 3 * 256;
+    CMotorPara m;
+    ParametersToMotor(p, false, m);
+    EXPECT_EQ(m.m_nPower, 1) << "123 x 10^-2 truncated";
+    EXPECT_EQ(m.m_nRatedSpeed, 300);
+    EXPECT_EQ(m.m_nMaxSpeed, 500);
+    EXPECT_DOUBLE_EQ(m.m_dRatedTorque, 1.27);
+    EXPECT_NEAR(m.m_dMaxTorque, 3.7973, 1e-9);
+    EXPECT_NEAR(m.m_dInertia, 0.4, 1e-12);
+    EXPECT_EQ(m.m_nPoles, 8);
+    EXPECT_DOUBLE_EQ(m.m_dRatedCurrent, 2.5);
+    EXPECT_DOUBLE_EQ(m.m_dResistance, 2.2);
+    EXPECT_EQ(m.m_nOverloadBase, 100);
+    EXPECT_EQ(m.m_nOverloadMiddle1, 200);
+    EXPECT_EQ(m.m_nOverloadTime1, 10);
+    EXPECT_EQ(m.m_nOverloadTime2, 3);
+
+    p[kRowPnF18] = 0x0002; // torque exponent 2 on a rotary motor: PnF05 x 1
+    ParametersToMotor(p, false, m);
+    EXPECT_DOUBLE_EQ(m.m_dRatedTorque, 127);
+    p[kRowPnF18] = 0x00FF; // linear force in tenths of a newton
+    p[kRowPnF05] = 5;
+    ParametersToMotor(p, true, m);
+    EXPECT_DOUBLE_EQ(m.m_dRatedTorque, 0.5);
+}
+
+TEST(MotorConversion, RoundTripThroughTheDriveKeepsTheMotor) {
+    const CMotorPara m = RotaryExample();
+    CMotorPara back;
+    ParametersToMotor(MotorToParameters(m, false, {}), false, back);
+    EXPECT_EQ(back.m_nPower, m.m_nPower);
+    EXPECT_EQ(back.m_nRatedSpeed, m.m_nRatedSpeed);
+    EXPECT_EQ(back.m_nMaxSpeed, m.m_nMaxSpeed);
+    EXPECT_DOUBLE_EQ(back.m_dRatedTorque, m.m_dRatedTorque);
+    EXPECT_EQ(back.m_nPoles, m.m_nPoles);
+    EXPECT_DOUBLE_EQ(back.m_dBackEmf, m.m_dBackEmf);
+    EXPECT_DOUBLE_EQ(back.m_dLd, m.m_dLd);
+    EXPECT_EQ(back.m_nOverloadMiddle2, m.m_nOverloadMiddle2);
+}
+
+TEST(MotorDataCheck, FirstFailingRowGivesItsMessage) {
+    LanguageScope english("English");
+    EXPECT_EQ(CheckMotorTexts(GoodRotaryTexts(), false, false), "");
+    const struct {
+        const char* name;
+        bool linear;
+        void (*edit)(MotorDataTexts&);
+        const char* message;
+    } cases[] = {
+        {"empty model", false, [](MotorDataTexts& t) { t.model.clear(); },
+         "Please enter the motor model name."},
+        {"prompt as model", false, [](MotorDataTexts& t) { t.model = "Enter motor model"; },
+         "Please enter the motor model name."},
+        {"one pole", false, [](MotorDataTexts& t) { t.poles = "1"; },
+         "Please enter the motor poles parameter."},
+        {"inertia too big", false, [](MotorDataTexts& t) { t.inertia = "655350001.5"; },
+         "Please enter the motor inertia parameter."},
+        {"offset 360", false, [](MotorDataTexts& t) { t.offsetAngle = "360"; },
+         "Please enter the motor offset angle parameter."},
+        {"empty Ld", false, [](MotorDataTexts& t) { t.ld.clear(); }, "Please enter the motor Ld parameter."},
+        {"linear force 0.5", true,
+         [](MotorDataTexts& t) {
+             t.ratedTorque = "0.5";
+             t.polePitch = "12";
+         },
+         "Please enter the motor continuous force parameter."},
+        {"small Kp", false, [](MotorDataTexts& t) { t.kp = "799"; },
+         "Please enter the current loop gain parameters."},
+    };
+    for (const auto& c : cases) {
+        MotorDataTexts t = GoodRotaryTexts();
+        c.edit(t);
+        EXPECT_EQ(CheckMotorTexts(t, c.linear, false), c.message) << c.name;
+    }
+    MotorDataTexts t = GoodRotaryTexts();
+    t.inertia = "0.1";
+    t.offsetAngle = "-5";
+    t.ratedTorque = "0.5";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "") << "0.1 inertia, -5 degrees and 0.5 Nm pass";
+    t.poles = "1";
+    t.polePitch = "12";
+    t.ratedTorque = "2";
+    t.maxTorque = "5";
+    t.inertia = "1.5";
+    EXPECT_EQ(CheckMotorTexts(t, true, false), "") << "a linear motor's pole count is not checked";
+    t.model = "A,B";
+    EXPECT_EQ(CheckMotorTexts(t, true, false), "");
+    EXPECT_EQ(CheckMotorTexts(t, true, true), "The motor model name must not contain a comma.");
+}
+
+TEST(MotorDataCheck, ChineseMessages) {
+    LanguageScope chinese("Chinese");
+    MotorDataTexts t = GoodRotaryTexts();
+    t.power = "0";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "请输入电机功率参数!");
+}
+
+TEST(EncoderSettings, PageToParameters) {
+    const struct {
+        const char* name;
+        bool w2, linear;
+        int type, a, b;
+        EncoderParams drive, want;
+    } cases[] = {
+        {"W2 linear 50 nm", true, true, 1, 0, 50, {0x1123, 0x5566, 7}, {0x1123, 0, 200}},
+        {"W2 linear no scale", true, true, 1, 0, 0, {0x1123, 0x5566, 7}, {0x1123, 0, 7}},
+        {"W2 rotary ABZ", true, false, 1, 9999, 0, {0x0123, 1, 7}, {0x1123, 0, 2500}},
+        {"W2 rotary reserved", true, false, 0, 8192, 0, {0x2123, 1, 7}, {0x0123, 0, 8192}},
+        {"W2 no selection", true, false, -1, 8192, 0, {0x2123, 1, 7}, {0xF123, 0, 8192}},
+        {"BiSS rotary 26/16", false, false, 3, 26, 16, {0x3123, 0xAB00, 7}, {0x3123, 0xAB69, 0}},
+        {"BiSS rotary out of range", false, false, 3, 50, 20, {0x3123, 0xAB11, 7}, {0x3123, 0xAB00, 0}},
+        {"EnDat rotary", false, false, 4, 26, 16, {0x3123, 0xAB11, 7}, {0x1123, 0xAB00, 0}},
+        {"Tamagawa rotary 23", false, false, 1, 23, 0, {0x0123, 0xAB11, 7}, {0x6123, 0xAB00, 0}},
+        {"Tamagawa rotary 20/12", false, false, 1, 20, 12, {0x0123, 0xAB11, 7}, {0x6123, 0xAB00, 0}},
+        {"Tamagawa rotary 24/0", false, false, 1, 24, 0, {0x0123, 0, 7}, {0xF123, 0, 0}},
+        {"Nikon rotary 17/0", false, false, 2, 17, 0, {0x0123, 0, 7}, {0x9123, 0, 0}},
+        {"Nikon rotary other", false, false, 2, 18, 0, {0x0123, 0, 7}, {0xE123, 0, 0}},
+        {"reserved rotary", false, false, 0, 18, 0, {0x5123, 0x11, 7}, {0x5123, 0x11, 0}},
+        {"BiSS linear", false, true, 3, 20, 100, {0x5123, 0xAB11, 7}, {0x0123, 0xAB03, 100}},
+        {"EnDat linear", false, true, 4, 20, 100, {0x5123, 0xAB11, 7}, {0x1123, 0xAB00, 0}},
+        {"Tamagawa linear 99", false, true, 1, 99, 0, {0x5123, 0xAB11, 7}, {0xF123, 0xAB11, 7}},
+        {"Nikon linear", false, true, 2, 17, 50, {0x5123, 0xAB11, 7}, {0x5123, 0xAB11, 200}},
+    };
+    for (const auto& c : cases) {
+        const EncoderParams got = EncoderSettingsToParameters(c.w2, c.linear, c.type, c.a, c.b, c.drive);
+        EXPECT_EQ(got.pnE00, c.want.pnE00) << c.name;
+        EXPECT_EQ(got.pnE04, c.want.pnE04) << c.name;
+        EXPECT_EQ(got.pnE07, c.want.pnE07) << c.name;
+    }
+}
+
+TEST(EncoderSettings, ParametersToPage) {
+    const EncoderPage keep{9, 9, 99, 98};
+    const struct {
+        const char* name;
+        bool w2, linear;
+        int typeWord;
+        EncoderParams drive;
+        EncoderPage want;
+    } cases[] = {
+        {"W2 linear", true, true, 1, {0x1000, 0, 200}, {1, 1, 0, 50}},
+        {"W2 rotary hall", true, false, 1, {0x2000, 0, 2500}, {2, 2, 2500, 0}},
+        {"W2 other code", true, false, 1, {0x7000, 0, 2500}, {0, 0, 2500, 0}},
+        {"BiSS n=1", false, false, 1, {0x0000, 0x19, 0}, {5, 3, 42, 98}},
+        {"BiSS n=6 rotary", false, false, 1, {0x0000, 0x63, 0}, {5, 3, 20, 16}},
+        {"BiSS linear", false, true, 1, {0x0000, 0x03, 100}, {5, 3, 20, 100}},
+        {"EnDat rotary", false, false, 1, {0x1000, 0x03, 100}, {6, 4, 99, 98}},
+        {"reserved", false, false, 1, {0x2000, 0x03, 100}, {0, 0, 0, 0}},
+        {"Tamagawa W0 c6", false, false, 0, {0x6000, 0, 0}, {3, 1, 23, 16}},
+        {"Tamagawa W0 c8", false, false, 0, {0x8000, 0, 0}, {3, 1, 25, 16}},
+        {"Nikon by W", false, false, 0x50, {0x9000, 0, 0}, {4, 2, 17, 10}},
+        {"W1 c8 is Nikon", false, false, 1, {0x8000, 0, 0}, {4, 2, 17, 16}},
+        {"W1 c3 Tamagawa", false, false, 1, {0x3000, 0, 0}, {3, 1, 17, 16}},
+        {"Nikon F rotary", false, false, 1, {0xF000, 0, 0}, {4, 2, 22, 0}},
+        {"Nikon F linear", false, true, 1, {0xF000, 0, 50}, {4, 2, 24, 200}},
+    };
+    for (const auto& c : cases) {
+        const EncoderPage got = ParametersToEncoderSettings(c.w2, c.linear, c.typeWord, c.drive, keep);
+        EXPECT_EQ(got.kind, c.want.kind) << c.name;
+        EXPECT_EQ(got.type, c.want.type) << c.name;
+        EXPECT_EQ(got.a, c.want.a) << c.name;
+        EXPECT_EQ(got.b, c.want.b) << c.name;
+    }
+}
+
+TEST(EncoderSettings, W2LinearScaleSurvivesTheDrive) {
+    const EncoderParams p = EncoderSettingsToParameters(true, true, 1, 0, 50, {0x0000, 0x1234, 0});
+    EXPECT_EQ(p.pnE07, 200);
+    EXPECT_EQ(p.pnE04, 0);
+    const EncoderPage page = ParametersToEncoderSettings(true, true, 1, p, {});
+    EXPECT_EQ(page.a, 0);
+    EXPECT_EQ(page.b, 50);
+}

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // A call site's tag: a number is written as "0x" and four upper-case hexadecimal digits.

@@ -20,6 +20,8 @@
 #include "setup/SetupCommands.h"
 #include "testrun/TestRunCommands.h"
 #include "trace/TraceCommands.h"
+#include "tuning/TuningFeature.h"
+#include "vibration/VibrationFeature.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -97,6 +99,8 @@ void CMainFrame::OnCreate() {
     RegisterTraceFeature(*this);
     RegisterRealtimeTraceFeature(*this);
     RegisterMotorFeature(*this);
+    RegisterTuningFeature(*this);
+    RegisterVibrationFeature(*this);
     StartPollTimer();
     m_nStatusTimerId = startTimer(1000);
     SetLinkLostTarget(this);

@@ -8,7 +8,7 @@ const MonitorViewSpec kSpec{
     1065,
     7,
     1,
-    72,
+    109,
     8,
     "Output Signal Monitor",
     1083,

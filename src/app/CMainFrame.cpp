@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -66,6 +67,12 @@ CMainFrame::~CMainFrame() {
     m_scheduler.Halt(PumpGuiEvents);
     m_pollTimer.shutdown();
     delete m_pMonitorDlg;
+    m_pMonitorDlg = nullptr;
+    // Modeless feature dialogs are closed as their close box would (leaving their drive functions and
+    // clearing their slots) while the frame's services still exist; deleting them is left to the frame.
+    for (QDialog* dlg : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (dlg->isVisible())
+            dlg->reject();
     SetMainFrame(nullptr);
 }
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 LoginConfig LoginConfig::Read(const std::string& path) {
     LoginConfig c;
     c.m_path = path;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[100] = {};
-        if (std::fgets(buf, sizeof buf, f))
-            c.m_line = buf;
-        std::fclose(f);
-    }
+    // The whole first line: a port path under /dev/serial/by-id alone can pass the old 99-character
+    // limit, and cutting the line there would lose the remembered range and drive type.
+    std::ifstream in(path, std::ios::binary);
+    if (in)
+        std::getline(in, c.m_line);
     while (!c.m_line.empty() && (c.m_line.back() == '\n' || c.m_line.back() == '\r'))
         c.m_line.pop_back();
     std::size_t start = 0;

@@ -8,7 +8,18 @@
 namespace SerialPorts {
 
 std::vector<SerialPortInfo> list() {
+    // Ports named in LUMETO_EXTRA_PORTS come first: someone asked for them by name (the simulated drive).
     std::vector<SerialPortInfo> ports;
+    if (const char* extra = std::getenv("LUMETO_EXTRA_PORTS")) {
+        std::stringstream ss(extra);
+        std::string item;
+        while (std::getline(ss, item, ':')) {
+            if (!item.empty() &&
+                std::none_of(ports.begin(), ports.end(), [&](const auto& p) { return p.name == item; }))
+                ports.push_back({item, "simulated drive", -1, -1});
+        }
+    }
+    std::vector<SerialPortInfo> real;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialPortInfo p;
         p.name = info.systemLocation().toStdString();
@@ -17,19 +28,11 @@ std::vector<SerialPortInfo> list() {
             p.vendorId = info.vendorIdentifier();
         if (info.hasProductIdentifier())
             p.productId = info.productIdentifier();
-        ports.push_back(std::move(p));
+        if (std::none_of(ports.begin(), ports.end(), [&](const auto& e) { return e.name == p.name; }))
+            real.push_back(std::move(p));
     }
-    std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    if (const char* extra = std::getenv("LUMETO_EXTRA_PORTS")) {
-        std::stringstream ss(extra);
-        std::string item;
-        while (std::getline(ss, item, ':')) {
-            if (item.empty())
-                continue;
-            if (std::none_of(ports.begin(), ports.end(), [&](const auto& p) { return p.name == item; }))
-                ports.push_back({item, "simulated drive", -1, -1});
-        }
-    }
+    std::sort(real.begin(), real.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ports.insert(ports.end(), real.begin(), real.end());
     return ports;
 }
 

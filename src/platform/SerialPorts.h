@@ -1,7 +1,7 @@
 #pragma once
-// The serial ports of this machine: real ports (device paths such as /dev/ttyUSB0), sorted by name so the
-// list is stable between calls, followed by the ports named in LUMETO_EXTRA_PORTS (colon-separated), which
-// is how a simulated drive's pseudo-terminal is offered. Names have no length limit.
+// The serial ports of this machine: the ports named in LUMETO_EXTRA_PORTS (colon-separated, in their order;
+// this is how a simulated drive's pseudo-terminal is offered), then the real ports (device paths such as
+// /dev/ttyUSB0) sorted by name, so the list is stable between calls. Names have no length limit.
 
 #include <string>
 #include <vector>

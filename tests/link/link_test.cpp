@@ -58,7 +58,7 @@ TEST(NotifyLinkLostTest, NothingBeforeATargetThenTheTarget) {
     SetLinkLostTarget(nullptr);
 }
 
-TEST(EnumSerialPortsTest, AppendsPortsOfAnyLength) {
+TEST(EnumSerialPortsTest, AppendsPortsOfAnyLengthNamedPortsFirst) {
     const std::string longName = "/tmp/a-folder-with-a-long-name/simulated-drive-port";
     ::setenv("LUMETO_EXTRA_PORTS", (longName + ":COM100:COM99").c_str(), 1);
     std::vector<std::string> ports{"kept"};
@@ -66,8 +66,8 @@ TEST(EnumSerialPortsTest, AppendsPortsOfAnyLength) {
     EXPECT_EQ(EnumSerialPorts(ports, err), 1);
     ASSERT_GE(ports.size(), 4u);
     EXPECT_EQ(ports.front(), "kept");
-    const std::vector<std::string> tail(ports.end() - 3, ports.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{longName, "COM100", "COM99"}));
+    const std::vector<std::string> named(ports.begin() + 1, ports.begin() + 4);
+    EXPECT_EQ(named, (std::vector<std::string>{longName, "COM100", "COM99"}));
     ::unsetenv("LUMETO_EXTRA_PORTS");
 }
 

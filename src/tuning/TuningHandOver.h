@@ -12,8 +12,7 @@
 #include <functional>
 #include <string>
 
-// Runs fn on the GUI thread later. The updates wait in a queue of our own behind a std::mutex, so that the
-// hand-over from the poll thread is visible to ThreadSanitizer (Qt's event queue is not).
+// Runs fn on the GUI thread later (GuiThread::post, whose hand-over ThreadSanitizer can follow).
 void PostUpdate(std::function<void()> fn);
 
 // Runs fn(widget) on the GUI thread later, if the widget has not been deleted by then.

@@ -25,8 +25,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>

@@ -87,7 +87,6 @@ public:
     // How long after the adapter's return the link is opened again.
     static constexpr int kReconnectDelayMs = 2500;
 
-
     QLabel* StatusPane() const { return m_wndStatusPane; }
     // Sets the status pane's text in the current language.
     void SetStatusText(const char* chinese, const char* english);

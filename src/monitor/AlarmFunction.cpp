@@ -1,8 +1,8 @@
 #include "monitor/AlarmFunction.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
-#include "app/shell/ExchangeLock.h"
 
 #include <thread>
 

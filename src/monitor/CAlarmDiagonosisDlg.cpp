@@ -1,7 +1,7 @@
 #include "monitor/CAlarmDiagonosisDlg.h"
 
-#include "monitor/DialogLook.h"
 #include "app/shell/ExchangeLock.h"
+#include "monitor/DialogLook.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>

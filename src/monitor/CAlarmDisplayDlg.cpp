@@ -1,5 +1,6 @@
 #include "monitor/CAlarmDisplayDlg.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/AlarmText.h"
@@ -8,7 +9,6 @@
 #include "monitor/CAlarmHistoryDlg.h"
 #include "monitor/DialogLook.h"
 #include "monitor/DriveRecordTexts.h"
-#include "app/shell/ExchangeLock.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "monitor/CAlarmHistoryDlg.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "model/AlarmText.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/DialogLook.h"
 #include "monitor/DriveRecordTexts.h"
-#include "app/shell/ExchangeLock.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>

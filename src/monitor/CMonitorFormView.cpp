@@ -1,9 +1,9 @@
 #include "monitor/CMonitorFormView.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"
 #include "model/SampleValue.h"
-#include "app/shell/ExchangeLock.h"
 #include "platform/ui/DialogTemplate.h"
 #include "uitext/DlgTexts.h"
 

@@ -1,9 +1,9 @@
 #include "monitor/CProductInfoDlg.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "monitor/DialogLook.h"
-#include "app/shell/ExchangeLock.h"
 #include "monitor/ProductInfoReader.h"
 #include "uitext/DlgTexts.h"
 

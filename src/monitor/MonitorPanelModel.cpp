@@ -1,8 +1,8 @@
 #include "monitor/MonitorPanelModel.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "app/shell/Globals.h"
 #include "model/CVemraAlarmManager.h"
-#include "app/shell/ExchangeLock.h"
 #include "textconv/textconv.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "monitor/ProductInfoReader.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "monitor/DriveRecordTexts.h"
-#include "app/shell/ExchangeLock.h"
 
 namespace {
 

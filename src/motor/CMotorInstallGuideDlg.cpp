@@ -1,11 +1,11 @@
 #include "motor/CMotorInstallGuideDlg.h"
 
 #include "app/shell/CBCGPComboBoxDropEx.h"
+#include "app/shell/ExchangeLock.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorDetection.h"
 #include "motor/MotorDriveIo.h"
-#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorLibrary.h"
 #include "motor/MotorValueText.h"

@@ -1,8 +1,8 @@
 #include "motor/CMotorInstallSub4Dlg.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorDriveIo.h"
-#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"

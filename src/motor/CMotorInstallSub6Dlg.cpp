@@ -1,8 +1,8 @@
 #include "motor/CMotorInstallSub6Dlg.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
-#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 
 #include <QAbstractButton>

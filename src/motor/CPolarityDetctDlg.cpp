@@ -1,10 +1,10 @@
 #include "motor/CPolarityDetctDlg.h"
 
+#include "app/shell/ExchangeLock.h"
 #include "app/shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/MotorDetection.h"
-#include "app/shell/ExchangeLock.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorWizardPage.h"

@@ -1,7 +1,7 @@
 #include "motor/MotorDetection.h"
 
-#include "link/ModbusLink.h"
 #include "app/shell/ExchangeLock.h"
+#include "link/ModbusLink.h"
 #include "motor/MotorLanguage.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "motor/MotorDriveIo.h"
 
-#include "link/ModbusLink.h"
 #include "app/shell/ExchangeLock.h"
+#include "link/ModbusLink.h"
 #include "textconv/textconv.h"
 
 #include <cstring>

@@ -23,7 +23,9 @@ std::string exeDir() {
     return exe.parent_path().string();
 }
 
-std::string exeFile(const std::string& name) { return (std::filesystem::path(exeDir()) / name).string(); }
+std::string exeFile(const std::string& name) {
+    return (std::filesystem::path(exeDir()) / name).string();
+}
 
 void setExeDirOverride(const std::string& dir) {
     std::lock_guard lk(g_mutex);

@@ -37,7 +37,9 @@ int CommLock::holdCount() const {
     return (m_count > 0 && m_owner == std::this_thread::get_id()) ? m_count : 0;
 }
 
-bool CommLock::heldByCurrentThread() const { return holdCount() > 0; }
+bool CommLock::heldByCurrentThread() const {
+    return holdCount() > 0;
+}
 
 int CommLock::releaseAll() {
     std::lock_guard lk(m_mutex);
@@ -61,4 +63,6 @@ void CommLock::reacquire(int depth) {
 
 CommLock::UnlockAll::UnlockAll(CommLock& lock) : m_lock(lock), m_depth(lock.releaseAll()) {}
 
-CommLock::UnlockAll::~UnlockAll() { m_lock.reacquire(m_depth); }
+CommLock::UnlockAll::~UnlockAll() {
+    m_lock.reacquire(m_depth);
+}

@@ -24,7 +24,9 @@ MessageSink& MessageSink::current() {
     return s ? *s : g_stderrSink;
 }
 
-void MessageSink::install(MessageSink* sink) { g_sink.store(sink); }
+void MessageSink::install(MessageSink* sink) {
+    g_sink.store(sink);
+}
 
 int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& caption) {
     return MessageSink::current().show(Message{text, caption, icon, buttons});

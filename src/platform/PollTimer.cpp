@@ -4,7 +4,9 @@
 
 PollTimer::PollTimer(std::chrono::microseconds period) : m_period(period) {}
 
-PollTimer::~PollTimer() { shutdown(); }
+PollTimer::~PollTimer() {
+    shutdown();
+}
 
 void PollTimer::start(Callback callback) {
     std::lock_guard lk(m_mutex);

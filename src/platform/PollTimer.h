@@ -28,7 +28,8 @@ public:
     void start(Callback callback);
     void stop();
     bool isRunning() const { return m_running.load(); }
-    // Stops and joins the thread. Must not be called from a callback or while a callback waits for the caller.
+    // Stops and joins the thread. Must not be called from a callback or while a callback waits for the
+    // caller.
     void shutdown();
 
     std::chrono::microseconds period() const { return m_period; }

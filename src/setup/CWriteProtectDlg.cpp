@@ -40,8 +40,8 @@ std::vector<CtlTemplate> Controls() {
 } // namespace
 
 CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
-    : TemplateDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent), m_btnApply(itemAs<QPushButton>(kApply)),
-      m_stcMessage(itemAs<QLabel>(kMessage)) {
+    : TemplateDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent),
+      m_btnApply(itemAs<QPushButton>(kApply)), m_stcMessage(itemAs<QLabel>(kMessage)) {
     item(kPadlockFrame)->hide();
     m_btnApply->setFlat(true);
     SetBitmap(item(kPrefix), Bmp::kSegmentP);

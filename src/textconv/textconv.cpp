@@ -7,7 +7,8 @@
 namespace {
 
 // One iconv conversion of a whole buffer; false with a reason on an invalid or incomplete sequence.
-bool convert(const char* to, const char* from, const std::string& in, std::string& out, std::string& errText) {
+bool convert(const char* to, const char* from, const std::string& in, std::string& out,
+             std::string& errText) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         errText = std::string("no converter from ") + from + " to " + to;

@@ -89,7 +89,8 @@ TEST_F(LoginConfigTest, ReadsFieldsByPositionAndIgnoresKeys) {
     EXPECT_EQ(c.typeIndex(), 1);
 
     // A long port path keeps the fields after it.
-    const std::string byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-with-a-long-adapter-name";
+    const std::string byId =
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-with-a-long-adapter-name";
     write("config.set", "com:" + byId + ";bps:2;slave0:1;slave1:9;offline:2");
     c = LoginConfig::Read(path("config.set"));
     EXPECT_EQ(c.port(), byId);

@@ -257,7 +257,10 @@ TEST_F(MainFrame, ASlotClearedInsideAPollsBoxDoesNotWaitForThatPoll) {
                                                  CommLock::UnlockAll released(*g_hCommMutex);
                                                  GuiThread::call([&] {
                                                      ProbeDialog other;
-                                                     { FrameServices::ModalSlot<QDialog> modal(slot, &other); }
+                                                     {
+                                                         FrameServices::ModalSlot<QDialog> modal(slot,
+                                                                                                 &other);
+                                                     }
                                                      clearedInsideTheBox = slot == nullptr;
                                                  });
                                                  done = true;

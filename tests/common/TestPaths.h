@@ -4,5 +4,9 @@
 
 #include <string>
 
-inline std::string SourceDir() { return LUMETO_SOURCE_DIR; }
-inline std::string BinDir() { return LUMETO_BIN_DIR; }
+inline std::string SourceDir() {
+    return LUMETO_SOURCE_DIR;
+}
+inline std::string BinDir() {
+    return LUMETO_BIN_DIR;
+}

@@ -197,7 +197,8 @@ TEST_P(LinkSpacingTest, SilentDriveAttemptsAreSpacedByTheRule) {
     EXPECT_GE(log[2].time - log[0].time, 2 * 190ms);
     using std::chrono::milliseconds;
     const std::vector<milliseconds> expected =
-        op == Op::Read ? std::vector<milliseconds>{10ms, 50ms, 10ms, 50ms, 10ms, 50ms} : std::vector<milliseconds>{};
+        op == Op::Read ? std::vector<milliseconds>{10ms, 50ms, 10ms, 50ms, 10ms, 50ms}
+                       : std::vector<milliseconds>{};
     EXPECT_EQ(pauses, expected);
 }
 

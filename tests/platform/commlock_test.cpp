@@ -58,9 +58,7 @@ TEST(CommLock, UnlockAllLetsAnotherThreadInAndRestoresDepth) {
 
 TEST(CommLock, UnlockAllWithoutAHoldIsANoOp) {
     CommLock lock;
-    {
-        CommLock::UnlockAll release(lock);
-    }
+    { CommLock::UnlockAll release(lock); }
     EXPECT_EQ(lock.holdCount(), 0);
     auto f = std::async(std::launch::async, [&] { return lock.tryLock(); });
     EXPECT_TRUE(f.get()) << "a no-op scope must not leave the lock held";

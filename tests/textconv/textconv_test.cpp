@@ -9,9 +9,18 @@ TEST(TextConv, HexTextToInteger) {
         unsigned value;
     };
     const Case cases[] = {
-        {"00FFH", true, 255},   {"10A", true, 0x10A},  {"ffff", true, 0xFFFF},      {" 1AH ", true, 0x1A},
-        {"FFFFFFFFH", true, 0xFFFFFFFFu}, {"0", true, 0}, {"", false, 0},          {"H", false, 0},
-        {"12G4", false, 0},     {"-1", false, 0},      {"123456789", false, 0},     {"0x10", false, 0},
+        {"00FFH", true, 255},
+        {"10A", true, 0x10A},
+        {"ffff", true, 0xFFFF},
+        {" 1AH ", true, 0x1A},
+        {"FFFFFFFFH", true, 0xFFFFFFFFu},
+        {"0", true, 0},
+        {"", false, 0},
+        {"H", false, 0},
+        {"12G4", false, 0},
+        {"-1", false, 0},
+        {"123456789", false, 0},
+        {"0x10", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -5,7 +5,9 @@
 #include "uitext/InterfaceFiles.h"
 #include "uitext/ScopedUiDocuments.h"
 
-std::string ShippedDataDir() { return LUMETO_DATA_DIR; }
+std::string ShippedDataDir() {
+    return LUMETO_DATA_DIR;
+}
 
 bool LoadShippedDocuments(const std::string& language, ShippedDocuments& docs, std::string& errText) {
     const std::string dir = ShippedDataDir();

@@ -15,9 +15,9 @@
 // What a dialog takes from Special.xml besides its texts.
 enum class SpecialUse { None, Fonts, IndexMaps };
 
-// "" when caption and texts (and, depending on `special`, fonts or index maps) of dialog dlgId apply without an error
-// in both languages, else "<language>: <message>". Each language gets a fresh widget from makeDialog. The
-// documents installed before are put back afterwards.
+// "" when caption and texts (and, depending on `special`, fonts or index maps) of dialog dlgId apply without
+// an error in both languages, else "<language>: <message>". Each language gets a fresh widget from
+// makeDialog. The documents installed before are put back afterwards.
 std::string CheckShippedInterfaceFiles(int dlgId, const std::function<std::unique_ptr<QWidget>()>& makeDialog,
                                        SpecialUse special = SpecialUse::None);
 

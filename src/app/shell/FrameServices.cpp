@@ -14,13 +14,21 @@ std::atomic<FrameServices*> g_mainFrame{nullptr};
 thread_local bool t_bInTick = false;
 } // namespace
 
-FrameServices* GetMainFrame() { return g_mainFrame.load(); }
+FrameServices* GetMainFrame() {
+    return g_mainFrame.load();
+}
 
-void SetMainFrame(FrameServices* frame) { g_mainFrame.store(frame); }
+void SetMainFrame(FrameServices* frame) {
+    g_mainFrame.store(frame);
+}
 
-FrameServices::TickScope::TickScope() { t_bInTick = true; }
+FrameServices::TickScope::TickScope() {
+    t_bInTick = true;
+}
 
-FrameServices::TickScope::~TickScope() { t_bInTick = false; }
+FrameServices::TickScope::~TickScope() {
+    t_bInTick = false;
+}
 
 void FrameServices::WaitForTickEnd() {
     FrameServices* frame = GetMainFrame();

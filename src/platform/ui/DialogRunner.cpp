@@ -15,6 +15,8 @@ int run(QDialog& dialog) {
     return dialog.exec();
 }
 
-void setHook(Hook h) { hook() = std::move(h); }
+void setHook(Hook h) {
+    hook() = std::move(h);
+}
 
 } // namespace DialogRunner

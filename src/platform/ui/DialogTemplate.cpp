@@ -28,13 +28,16 @@ QMap<CtlKind, std::function<QWidget*(QWidget*)>>& factories() {
     return map;
 }
 
-QString templateText(const char* text) { return QString::fromUtf8(text ? text : ""); }
+QString templateText(const char* text) {
+    return QString::fromUtf8(text ? text : "");
+}
 } // namespace
 
 QSize DialogBaseUnits(const QFont& font) {
     QFontMetrics fm(font);
     // The classic average: the width of the 52 Latin letters, halved and rounded, over 26.
-    const int w = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int w =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int avg = (w / 26 + 1) / 2;
     return {avg, fm.height()};
 }
@@ -46,7 +49,9 @@ QRect DluToPixels(const QRect& dlu, const QFont& font) {
     return {mx(dlu.x()), my(dlu.y()), mx(dlu.width()), my(dlu.height())};
 }
 
-void SetControlId(QWidget* w, int id) { w->setProperty(kIdProperty, id); }
+void SetControlId(QWidget* w, int id) {
+    w->setProperty(kIdProperty, id);
+}
 
 int ControlId(const QWidget* w) {
     const QVariant v = w->property(kIdProperty);

@@ -62,7 +62,9 @@ QWidget* GetDlgItem(const QWidget* parent, int id);
 // earlier children first; the first hit wins.
 QWidget* FindChildById(const QWidget* parent, int id);
 
-template <class T> T* GetDlgItemAs(const QWidget* parent, int id) { return qobject_cast<T*>(GetDlgItem(parent, id)); }
+template <class T> T* GetDlgItemAs(const QWidget* parent, int id) {
+    return qobject_cast<T*>(GetDlgItem(parent, id));
+}
 
 // Replaces the widget class used for a kind (the project's grid widget registers itself for GridCtrl).
 void SetControlFactory(CtlKind kind, std::function<QWidget*(QWidget* parent)> factory);

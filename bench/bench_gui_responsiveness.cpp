@@ -7,6 +7,7 @@
 // itself takes from the loop.
 //   polling: the poll timer runs (view ticks, the panel's reads, their window updates)
 //   idle:    the same window with the poll timer stopped, for the host's own jitter
+#include "BenchMonitorItems.h"
 #include "app/CMainFrame.h"
 #include "app/shell/Globals.h"
 #include "drivesim/DriveSim.h"
@@ -24,23 +25,7 @@
 
 namespace {
 constexpr int kBaud = 115200;
-constexpr int kRowsPerView = 10;
 constexpr auto kRun = std::chrono::seconds(20);
-
-void fillItemSet(CSampleDataToControlBMap& set, int firstAddress) {
-    for (int i = 0; i < kRowsPerView; ++i) {
-        CMainSampleData item;
-        item.Address = firstAddress + i;
-        item.DataLen = 2;
-        item.DataType = 1;
-        item.ShowType = 10;
-        item.StartBit = 0;
-        item.BitLen = 16;
-        item.Name = "Value " + std::to_string(i);
-        set.m_vecItems.push_back(item);
-        set.m_mapAddress[item.Address] = item;
-    }
-}
 
 // Times the hand-overs from other threads: they arrive as queued meta-calls.
 class TimingApplication : public QApplication {
@@ -84,11 +69,7 @@ void measure(benchmark::State& state, bool polling) {
     g_hCommMutex = new CommLock;
     RecordingMessageSink messages; // no interface files here: their messages go nowhere
     ScopedMessageSink scopedMessages(messages);
-    auto* items = CMainSampleDataManager::CreateInstance();
-    fillItemSet(items->m_status, 0xE000);
-    fillItemSet(items->m_motion, 0xE100);
-    fillItemSet(items->m_input, 0xE200);
-    fillItemSet(items->m_output, 0xE300);
+    CreateBenchMonitorItems();
     {
         CMainFrame frame;
         frame.resize(1200, 800);
@@ -96,7 +77,7 @@ void measure(benchmark::State& state, bool polling) {
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c)
                 if (auto* view = qobject_cast<CMonitorFormView*>(frame.Pane(r, c)))
-                    for (int row = 0; row < kRowsPerView; ++row)
+                    for (int row = 0; row < kBenchRowsPerView; ++row)
                         view->list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
         if (!polling)
             frame.StopPollTimer();

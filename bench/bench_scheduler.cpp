@@ -5,6 +5,7 @@
 //   quiet_tick_length: what such a tick costs inside the lock
 //   read_tick:   length of a tick that reads all 40 addresses, against 40 x (10 ms pause + line time), and
 //                against the same with the two 3.5-character silences that end the RTU frames
+#include "BenchMonitorItems.h"
 #include "app/shell/Globals.h"
 #include "app/shell/PollScheduler.h"
 #include "drivesim/DriveSim.h"
@@ -26,23 +27,7 @@
 
 namespace {
 constexpr int kBaud = 115200;
-constexpr int kRowsPerView = 10;
 constexpr int kViews = 4;
-
-void fillItemSet(CSampleDataToControlBMap& set, int firstAddress) {
-    for (int i = 0; i < kRowsPerView; ++i) {
-        CMainSampleData item;
-        item.Address = firstAddress + i;
-        item.DataLen = 2;
-        item.DataType = 1;
-        item.ShowType = 10;
-        item.StartBit = 0;
-        item.BitLen = 16;
-        item.Name = "Value " + std::to_string(i);
-        set.m_vecItems.push_back(item);
-        set.m_mapAddress[item.Address] = item;
-    }
-}
 
 struct Stats {
     double mean = 0, p99 = 0, max = 0;
@@ -96,11 +81,7 @@ static void BM_SchedulerUnderViewLoad(benchmark::State& state) {
         }
         RecordingMessageSink messages; // the views have no interface texts here
         ScopedMessageSink scopedMessages(messages);
-        auto* items = CMainSampleDataManager::CreateInstance();
-        fillItemSet(items->m_status, 0xE000);
-        fillItemSet(items->m_motion, 0xE100);
-        fillItemSet(items->m_input, 0xE200);
-        fillItemSet(items->m_output, 0xE300);
+        CreateBenchMonitorItems();
 
         CStatusFormView status;
         CMotionFormView motion;
@@ -109,7 +90,7 @@ static void BM_SchedulerUnderViewLoad(benchmark::State& state) {
         CMonitorFormView* views[kViews] = {&status, &motion, &input, &output};
         for (CMonitorFormView* v : views) {
             v->OnInitialUpdate();
-            for (int row = 0; row < kRowsPerView; ++row)
+            for (int row = 0; row < kBenchRowsPerView; ++row)
                 v->list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
         }
 
@@ -151,8 +132,8 @@ static void BM_SchedulerUnderViewLoad(benchmark::State& state) {
         const Stats quiet = stats(quietPeriods);
         const Stats reads = stats(readTicks);
         const Stats quietLength = stats(quietLengths);
-        const double expected = kRowsPerView * kViews * (10.0 + lineTimeMs());
-        const double expectedWithGaps = kRowsPerView * kViews * (10.0 + lineTimeMs() + frameGapsMs());
+        const double expected = kBenchRowsPerView * kViews * (10.0 + lineTimeMs());
+        const double expectedWithGaps = kBenchRowsPerView * kViews * (10.0 + lineTimeMs() + frameGapsMs());
         state.counters["quiet_ticks"] = static_cast<double>(quiet.count);
         state.counters["tick_period_mean_ms"] = quiet.mean;
         state.counters["tick_period_p99_ms"] = quiet.p99;

@@ -155,6 +155,16 @@ std::string TenthsHz(int value) {
     return Format("%.1lfHz", value / 10.0);
 }
 
+// Runs a countermeasure dialog modally, in its main-frame slot while the frame exists.
+template <class T> void RunCountermeasure(T* FrameServices::*slot, T& dlg) {
+    if (FrameServices* frame = GetMainFrame()) {
+        FrameServices::ModalSlot<T> inSlot(frame->*slot, &dlg);
+        dlg.DoModal();
+    } else {
+        dlg.DoModal();
+    }
+}
+
 } // namespace
 
 CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
@@ -427,12 +437,7 @@ void CCustomTuningDlg::OnAntiResAdjust() {
     dlg.m_bCustomTuningActive = m_bStarted;
     dlg.m_nTuningMode = m_nTuningMode;
     dlg.m_nMechanism = m_nMechanism;
-    if (FrameServices* frame = GetMainFrame()) {
-        FrameServices::ModalSlot<CAntiResonanceDlg> inSlot(frame->m_pAntiResonanceDlg, &dlg);
-        dlg.DoModal();
-    } else {
-        dlg.DoModal();
-    }
+    RunCountermeasure(&FrameServices::m_pAntiResonanceDlg, dlg);
     if (m_bStarted) {
         ExchangeHold hold;
         g_bPollCustomTuningRun = 1;
@@ -456,12 +461,7 @@ void CCustomTuningDlg::OnVibSuppression() {
     dlg.m_bCustomTuningActive = m_bStarted;
     dlg.m_nTuningMode = m_nTuningMode;
     dlg.m_nMechanism = m_nMechanism;
-    if (FrameServices* frame = GetMainFrame()) {
-        FrameServices::ModalSlot<CVibSuppressionDlg> inSlot(frame->m_pVibSuppressionDlg, &dlg);
-        dlg.DoModal();
-    } else {
-        dlg.DoModal();
-    }
+    RunCountermeasure(&FrameServices::m_pVibSuppressionDlg, dlg);
     if (m_bStarted) {
         ExchangeHold hold;
         g_bPollCustomTuningRun = 1;

@@ -9,7 +9,7 @@
 //   idle:    the same window with the poll timer stopped, for the host's own jitter
 #include "BenchMonitorItems.h"
 #include "app/CMainFrame.h"
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"

@@ -6,7 +6,7 @@
 //                      two 50-word ring reads, decoded and stored; to compare with the 40 ms between polls
 //   BM_PaintWindow:    one paint of a full visible window into an offscreen image while sampling (value axes
 //                      fitted, curves mapped, drawn); the argument is the window in seconds at 10 ms a sample
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/RealtimeBehaviours.h"
 #include "link/ModbusLink.h"

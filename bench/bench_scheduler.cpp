@@ -6,8 +6,8 @@
 //   read_tick:   length of a tick that reads all 40 addresses, against 40 x (10 ms pause + line time), and
 //                against the same with the two 3.5-character silences that end the RTU frames
 #include "BenchMonitorItems.h"
-#include "app/shell/Globals.h"
-#include "app/shell/PollScheduler.h"
+#include "shell/Globals.h"
+#include "shell/PollScheduler.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"

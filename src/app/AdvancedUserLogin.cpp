@@ -1,7 +1,7 @@
 #include "app/AdvancedUserLogin.h"
 
 #include "app/CAdvancedUserDlg.h"
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "platform/ui/DialogRunner.h"
 

@@ -7,7 +7,7 @@
 #include "app/LanguageChange.h"
 #include "app/LanguageFile.h"
 #include "app/MainMenu.h"
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"

@@ -1,6 +1,6 @@
 #include "app/CLanguageSettingDLg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "monitor/DialogLook.h"
 #include "uitext/DlgTexts.h"
 

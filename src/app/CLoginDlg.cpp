@@ -1,7 +1,7 @@
 #include "app/CLoginDlg.h"
 
-#include "app/shell/Globals.h"
-#include "app/shell/UpDownButtons.h"
+#include "shell/Globals.h"
+#include "shell/UpDownButtons.h"
 #include "link/ModbusLink.h"
 #include "platform/AppPaths.h"
 #include "platform/GuiThread.h"

@@ -4,7 +4,7 @@
 #include "app/CLoginDlg.h"
 #include "app/DriveIdentity.h"
 #include "app/ToolbarIcons.h"
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "monitor/CInputSignalFormView.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/CMotionFormView.h"

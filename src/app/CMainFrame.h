@@ -19,8 +19,8 @@
 // reconnects 2.5 s later.
 
 #include "app/MainMenu.h"
-#include "app/shell/FrameServices.h"
-#include "app/shell/PollScheduler.h"
+#include "shell/FrameServices.h"
+#include "shell/PollScheduler.h"
 #include "link/ModbusLink.h"
 #include "platform/PollTimer.h"
 

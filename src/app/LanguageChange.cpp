@@ -1,7 +1,7 @@
 #include "app/LanguageChange.h"
 
 #include "app/CLanguageSettingDLg.h"
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"

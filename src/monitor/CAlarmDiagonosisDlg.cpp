@@ -1,6 +1,6 @@
 #include "monitor/CAlarmDiagonosisDlg.h"
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "monitor/DialogLook.h"
 #include "uitext/DlgTexts.h"
 

@@ -1,7 +1,7 @@
 #include "monitor/CAlarmDisplayDlg.h"
 
-#include "app/shell/ExchangeLock.h"
-#include "app/shell/Globals.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/AlarmText.h"
 #include "model/CVemraAlarmManager.h"

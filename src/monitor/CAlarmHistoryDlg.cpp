@@ -1,6 +1,6 @@
 #include "monitor/CAlarmHistoryDlg.h"
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "model/AlarmText.h"
 #include "monitor/CAlarmDiagonosisDlg.h"

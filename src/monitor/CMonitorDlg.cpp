@@ -1,7 +1,7 @@
 #include "monitor/CMonitorDlg.h"
 
-#include "app/shell/ExchangeLock.h"
-#include "app/shell/Globals.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "monitor/PanelLamp.h"
 #include "uitext/DlgTexts.h"
 

@@ -1,6 +1,6 @@
 #include "monitor/CMonitorFormView.h"
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"
 #include "model/SampleValue.h"

@@ -1,7 +1,7 @@
 #include "monitor/DisplayCommands.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CProductInfoDlg.h"
 #include "platform/ui/DialogRunner.h"

@@ -5,7 +5,7 @@
 //   frame->SetCommandHandler(32874, [] { RunProductInfoCommand(); });
 //   frame->Scheduler().setRow(kRowAlarmDisplay, AlarmDisplayPollRow(frame->m_pAlarmDisplayDlg));
 
-#include "app/shell/PollScheduler.h"
+#include "shell/PollScheduler.h"
 
 class CAlarmDisplayDlg;
 

@@ -1,7 +1,7 @@
 #include "monitor/MonitorPanelModel.h"
 
-#include "app/shell/ExchangeLock.h"
-#include "app/shell/Globals.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "model/CVemraAlarmManager.h"
 #include "textconv/textconv.h"
 

@@ -1,6 +1,6 @@
 #include "monitor/ProductInfoReader.h"
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "monitor/DriveRecordTexts.h"
 

@@ -1,8 +1,8 @@
 #include "motor/CMotorInstallGuideDlg.h"
 
-#include "app/shell/CBCGPComboBoxDropEx.h"
-#include "app/shell/ExchangeLock.h"
-#include "app/shell/Globals.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorDetection.h"
 #include "motor/MotorDriveIo.h"

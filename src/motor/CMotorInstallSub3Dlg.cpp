@@ -1,7 +1,7 @@
 #include "motor/CMotorInstallSub3Dlg.h"
 
-#include "app/shell/CBCGPComboBoxDropEx.h"
-#include "app/shell/Globals.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/Globals.h"
 
 namespace {
 DlgTemplate PageTemplate() {

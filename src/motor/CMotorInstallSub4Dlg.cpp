@@ -1,6 +1,6 @@
 #include "motor/CMotorInstallSub4Dlg.h"
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorDriveIo.h"
 #include "motor/MotorLanguage.h"

@@ -1,6 +1,6 @@
 #include "motor/CMotorInstallSub7Dlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "motor/EncoderImage.h"
 #include "motor/MotorLanguage.h"
 #include "platform/MessageSink.h"

@@ -1,9 +1,9 @@
 #include "motor/CMotorParaSettingDlg.h"
 
-#include "app/shell/CBCGPComboBoxDropEx.h"
-#include "app/shell/ExchangeLock.h"
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/ExchangeLock.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CPolarityDetctDlg.h"

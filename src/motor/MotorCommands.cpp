@@ -1,7 +1,7 @@
 #include "motor/MotorCommands.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CPolarityDetctDlg.h"
 

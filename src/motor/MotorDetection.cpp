@@ -1,6 +1,6 @@
 #include "motor/MotorDetection.h"
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorLanguage.h"
 

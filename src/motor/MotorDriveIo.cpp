@@ -1,6 +1,6 @@
 #include "motor/MotorDriveIo.h"
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "textconv/textconv.h"
 

@@ -2,7 +2,7 @@
 // The motor installation picks each text by comparing the language with "Chinese": equal gives the Chinese
 // text, anything else the English one.
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 
 inline bool MotorChinese() {
     return g_strLanguage == "Chinese";

@@ -1,6 +1,6 @@
 #include "motor/MotorParamListPage.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"

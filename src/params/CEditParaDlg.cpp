@@ -1,6 +1,6 @@
 #include "params/CEditParaDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
 #include "params/CDemoTab.h"

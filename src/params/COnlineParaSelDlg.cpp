@@ -1,6 +1,6 @@
 #include "params/COnlineParaSelDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "model/CKorvexParaManger.h"
 #include "params/ParamGlobals.h"
 #include "platform/MessageSink.h"

@@ -1,6 +1,6 @@
 #include "params/CUpdatePara2Dlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "params/ParaValueText.h"
 #include "params/ValueEntry.h"
 #include "platform/MessageSink.h"
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/shell/UpDownButtons.h"
+#include "shell/UpDownButtons.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QComboBox>
 
-#include "app/shell/CBCGPComboBoxDropEx.h"
+#include "shell/CBCGPComboBoxDropEx.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 
-#include "app/shell/Globals.h"
-#include "app/shell/UpDownButtons.h"
+#include "shell/Globals.h"
+#include "shell/UpDownButtons.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"

@@ -1,6 +1,6 @@
 #include "rttrace/RealtimeSampler.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "model/FeedbackScaling.h"

@@ -1,7 +1,7 @@
 #include "rttrace/RealtimeTraceFeature.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "platform/AppPaths.h"
 #include "rttrace/CRealtimeTraceDlg.h"
 

@@ -1,6 +1,6 @@
 #include "setup/CAbsEncoderSetupDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "model/CVemraAlarmManager.h"
 #include "setup/AbsEncoderSetup.h"
 #include "setup/CAbsEncoderVerifyDlg.h"

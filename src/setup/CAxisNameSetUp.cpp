@@ -1,6 +1,6 @@
 #include "setup/CAxisNameSetUp.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "setup/CAxisNameUpdDlg.h"
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"

@@ -1,6 +1,6 @@
 #include "setup/CMotorEeromAccessDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/EepromImage.h"
 #include "setup/EepromTransfer.h"

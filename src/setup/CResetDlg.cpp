@@ -1,6 +1,6 @@
 #include "setup/CResetDlg.h"
 
-#include "app/shell/FrameServices.h"
+#include "shell/FrameServices.h"
 #include "setup/DriveSteps.h"
 #include "setup/SetupBitmaps.h"
 #include "uitext/DlgTexts.h"

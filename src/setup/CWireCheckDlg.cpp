@@ -1,6 +1,6 @@
 #include "setup/CWireCheckDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"
 #include "setup/SetupBitmaps.h"

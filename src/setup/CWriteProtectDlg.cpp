@@ -1,6 +1,6 @@
 #include "setup/CWriteProtectDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/SetupBitmaps.h"

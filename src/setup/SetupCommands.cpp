@@ -1,7 +1,7 @@
 #include "setup/SetupCommands.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CAbsoluteEncoderWarningDlg.h"
 #include "setup/CAxisNameSetUp.h"

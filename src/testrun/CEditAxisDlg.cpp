@@ -1,6 +1,6 @@
 #include "testrun/CEditAxisDlg.h"
 
-#include "app/shell/UpDownButtons.h"
+#include "shell/UpDownButtons.h"
 #include "platform/MessageSink.h"
 #include "setup/LeadingInt.h"
 #include "uitext/DlgTexts.h"

@@ -1,8 +1,8 @@
 #include "testrun/CJogOperationDlg.h"
 
-#include "app/shell/CMyButton.h"
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/CMyButton.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
 #include "setup/ServoSequence.h"

@@ -1,6 +1,6 @@
 #include "testrun/CJogProgramRunDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"

@@ -1,7 +1,7 @@
 #include "testrun/CSearchOriginDLg.h"
 
-#include "app/shell/CMyButton.h"
-#include "app/shell/Globals.h"
+#include "shell/CMyButton.h"
+#include "shell/Globals.h"
 #include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"

@@ -1,7 +1,7 @@
 #include "testrun/TestRunCommands.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "setup/CJogOperationWarningDlg.h"
 #include "setup/CJogPragramWarningDlg.h"
 #include "setup/CSearchOrigWarningDlg.h"

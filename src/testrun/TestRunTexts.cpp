@@ -1,6 +1,6 @@
 #include "testrun/TestRunTexts.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 
 std::string ServoOnCausesText() {

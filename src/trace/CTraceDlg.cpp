@@ -1,7 +1,7 @@
 #include "trace/CTraceDlg.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/GuiThread.h"

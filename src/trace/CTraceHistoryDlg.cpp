@@ -1,6 +1,6 @@
 #include "trace/CTraceHistoryDlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "uitext/DlgTexts.h"
 

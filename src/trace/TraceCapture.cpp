@@ -1,6 +1,6 @@
 #include "trace/TraceCapture.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "trace/TraceBlock.h"

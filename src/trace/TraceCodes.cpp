@@ -1,6 +1,6 @@
 #include "trace/TraceCodes.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 
 namespace TraceCode {
 

@@ -1,7 +1,7 @@
 #include "trace/TraceCommands.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "trace/CTraceDlg.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "trace/TraceFile.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 
 #include <QByteArray>
 #include <QSaveFile>

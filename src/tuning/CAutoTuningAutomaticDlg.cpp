@@ -1,7 +1,7 @@
 #include "tuning/CAutoTuningAutomaticDlg.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningDlg.h"

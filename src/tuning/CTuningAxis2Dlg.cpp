@@ -1,6 +1,6 @@
 #include "tuning/CTuningAxis2Dlg.h"
 
-#include "app/shell/FrameServices.h"
+#include "shell/FrameServices.h"
 #include "model/CKorvexParaManger.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "tuning/CAutoTuningDlg.h"

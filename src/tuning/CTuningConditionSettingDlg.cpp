@@ -1,7 +1,7 @@
 #include "tuning/CTuningConditionSettingDlg.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "tuning/CTuningConditionSub1Dlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
 #include "tuning/CTuningConditionSub3Dlg.h"

@@ -1,6 +1,6 @@
 #include "tuning/CTuningConditionSub3Dlg.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/IdentificationMath.h"

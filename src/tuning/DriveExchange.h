@@ -6,7 +6,7 @@
 // The caller holds the exchange lock around the block (a CommLock::Guard, or the scheduler's hold in a
 // poll); a report releases every hold while its box is open and takes them back before it returns.
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 
 #include <cstdint>

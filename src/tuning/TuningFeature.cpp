@@ -1,6 +1,6 @@
 #include "tuning/TuningFeature.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningAxisDlg.h"

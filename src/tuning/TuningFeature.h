@@ -5,7 +5,7 @@
 // which attaches 32891 ("Tuning...") and 32880 ("Tuning less level...") and registers kRowTuningCondition
 // (the identification wizard, every 2 ticks) and kRowAutoTuning (the autotuning run, every 40 ticks).
 
-#include "app/shell/FrameServices.h"
+#include "shell/FrameServices.h"
 
 void RegisterTuningFeature(FrameServices& frame);
 

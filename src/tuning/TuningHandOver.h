@@ -5,7 +5,7 @@
 // (PostToWidget), so it never gives up the lock in its middle and never touches a dialog that is going away:
 // the update runs later on the GUI thread, and only if the widget still exists then.
 
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 #include "platform/GuiThread.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "tuning/TuningText.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 
 #include <charconv>
 #include <climits>

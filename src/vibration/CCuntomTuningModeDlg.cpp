@@ -1,6 +1,6 @@
 #include "vibration/CCuntomTuningModeDlg.h"
 
-#include "app/shell/FrameServices.h"
+#include "shell/FrameServices.h"
 #include "tuning/AutoTuningMath.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/DriveExchange.h"

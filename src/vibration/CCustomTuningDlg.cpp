@@ -1,7 +1,7 @@
 #include "vibration/CCustomTuningDlg.h"
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DigitCells.h"
 #include "tuning/DriveExchange.h"

@@ -1,7 +1,7 @@
 #include "vibration/CEasyFFTDlg.h"
 
-#include "app/shell/Globals.h"
-#include "app/shell/UpDownButtons.h"
+#include "shell/Globals.h"
+#include "shell/UpDownButtons.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningPictures.h"

@@ -1,6 +1,6 @@
 #include "vibration/VibrationFeature.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningLinks.h"

@@ -6,7 +6,7 @@
 // kRowVibSuppression, kRowEasyFFTMeasure (every 50 ticks) and kRowEasyFFTStatus (every 100 ticks), and hands
 // the tuning window its openers of the advanced adjustment chooser and of the custom tuning mode selection.
 
-#include "app/shell/FrameServices.h"
+#include "shell/FrameServices.h"
 
 void RegisterVibrationFeature(FrameServices& frame);
 

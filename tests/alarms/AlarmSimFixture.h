@@ -3,7 +3,7 @@
 // that does what the main frame does (clears the connected flag), recorded messages, the shipped English
 // interface texts and two alarm definitions. The drive's request log is the evidence.
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CVemraAlarmManager.h"

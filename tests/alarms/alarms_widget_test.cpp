@@ -4,7 +4,7 @@
 #include "app/CAdvancedUserDlg.h"
 #include "app/CLanguageSettingDLg.h"
 #include "app/LanguageChange.h"
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
 #include "monitor/CAlarmDisplayDlg.h"

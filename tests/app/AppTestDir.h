@@ -2,7 +2,7 @@
 // A fresh folder that stands in for the executable's folder for one test, and the program state the
 // connection dialog and start-up change, put back after each test.
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "platform/AppPaths.h"
 

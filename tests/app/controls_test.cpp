@@ -1,5 +1,5 @@
-#include "app/shell/CBCGPComboBoxDropEx.h"
-#include "app/shell/CMyButton.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/CMyButton.h"
 
 #include <QAbstractItemView>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The panel and the views against the simulated drive over a real pseudo-terminal: which registers they read
 // and how often (the drive's request log), and what a silent drive does to them. The polls run on this (the
 // GUI) thread, driven tick by tick through the scheduler, so no wall clock is involved.
-#include "app/shell/Globals.h"
-#include "app/shell/PollScheduler.h"
+#include "shell/Globals.h"
+#include "shell/PollScheduler.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CVemraAlarmManager.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CVemraAlarmManager.h"
 #include "monitor/MonitorPanelModel.h"

@@ -3,7 +3,7 @@
 // stand-in frame, plus a program folder of its own holding the shipped motor library, detections that take
 // a tenth of a second, and helpers that walk the wizard as the engineer does.
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "drivesim/MotorBehaviours.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/MotorCommands.h"

@@ -1,7 +1,7 @@
 // The motor record and the drive's 34 motor parameters: value texts, the conversion both ways, the page
 // checks and the encoder codes.
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
 #include "motor/MotorValueText.h"

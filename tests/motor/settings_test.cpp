@@ -1,7 +1,7 @@
 // The rules of the motor parameter settings dialog: the drive image into values and back, the encoder
 // setting into the dialog's fields and back, and the entry checks.
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorSettingRules.h"
 

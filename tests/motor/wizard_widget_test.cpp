@@ -2,8 +2,8 @@
 // boxes, the feedback page's layout, the rotary/linear switch, and the overload chart, which is also rendered
 // to an image.
 
-#include "app/shell/CBCGPComboBoxDropEx.h"
-#include "app/shell/Globals.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/Globals.h"
 #include "chartctrl/CChartCtrl.h"
 #include "chartctrl/CChartLineSerie.h"
 #include "link/ModbusLink.h"

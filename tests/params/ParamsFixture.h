@@ -3,7 +3,7 @@
 // interface texts (English), a recording message sink, the exchange lock, scripted modal dialogs and, for
 // the tests against the simulated drive, a KD2-01A on the line and the link open.
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"

@@ -4,8 +4,8 @@
 // with a scheduler that the test ticks by hand, and a KD2-01A on the simulated line whose capture produces
 // words only when the test advances it.
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/RealtimeBehaviours.h"

@@ -4,8 +4,8 @@
 // (English unless a test says otherwise), a recording message sink, scripted modal dialogs, and a stand-in
 // main frame with a poll scheduler the test ticks by hand. The drive's request log is the evidence.
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/MessageSink.h"

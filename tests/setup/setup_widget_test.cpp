@@ -1,7 +1,7 @@
 // The setup dialogs without a drive: the shipped interface files apply to each of them in both languages,
 // the safety warnings end with OK or Cancel, the software reset counts its five seconds, the write
 // protection digits step and wrap, and the pictures have their sizes.
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CAbsEncoderVerifyDlg.h"

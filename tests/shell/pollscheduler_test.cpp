@@ -1,5 +1,5 @@
-#include "app/shell/Globals.h"
-#include "app/shell/PollScheduler.h"
+#include "shell/Globals.h"
+#include "shell/PollScheduler.h"
 #include "platform/CommLock.h"
 #include "platform/PollTimer.h"
 

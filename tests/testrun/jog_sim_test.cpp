@@ -1,7 +1,7 @@
 // JOG against the simulated drive: the command's checks and its 0x2008 write, the dialog's entry into the
 // JOG function, servo on and off, the press and release of the direction buttons with the keep-alive in
 // between (through the scheduler's rows), the speed entry, and closing.
-#include "app/shell/CMyButton.h"
+#include "shell/CMyButton.h"
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupSimFixture.h"
 #include "testrun/CEditAxisDlg.h"

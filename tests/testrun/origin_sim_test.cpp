@@ -1,7 +1,7 @@
 // The origin search against the simulated drive: the command's refusals, the dialog leaving any function at
 // opening, servo on in the search function, the direction sent by the keep-alive row, the end of the search
 // as the status row sees it, and closing.
-#include "app/shell/CMyButton.h"
+#include "shell/CMyButton.h"
 #include "drivesim/TestRunBehaviours.h"
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupSimFixture.h"

@@ -1,6 +1,6 @@
 // The test run dialogs without a drive: the shipped interface files apply to each of them in both languages,
 // the JOG speed entry steps within its range, and the profile picture draws its profile and cursor.
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"

@@ -2,8 +2,8 @@
 // Stands in for the main frame in the trace tests: a window to parent the dialog, the command table, a
 // scheduler that a test ticks by hand (or from a real poll timer), and the trace dialog's slot and settings.
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,6 @@
 // The trace file: its exact bytes, a round trip in both precisions, the model-code rule, and each broken
 // field of a damaged file with the message that names it.
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "trace/TraceFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The trace settings dialog offscreen: the signal lists by precision and user level, the sampling-time and
 // pre-trigger arrows, the condition and target rules, the presets of Special.xml, and what OK hands back.
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "trace/CTraceSettingDlg.h"

@@ -4,8 +4,8 @@
 // recording message sink, scripted modal dialogs, recorded pauses and, for the tests against the simulated
 // drive, a KD2-01A on a real pseudo-terminal with the link open. The drive's request log is the evidence.
 
-#include "app/shell/FrameServices.h"
-#include "app/shell/Globals.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"

@@ -2,7 +2,7 @@
 // The tuning fixture with both features registered on the frame and a custom tuning dialog that can be run
 // the way the mode selection runs it (in the frame's slot around its modal loop).
 
-#include "app/shell/FrameServices.h"
+#include "shell/FrameServices.h"
 #include "tuning/TuningFeature.h"
 #include "tuning/TuningFixture.h"
 #include "vibration/CCustomTuningDlg.h"

@@ -1,4 +1,4 @@
-#include "app/shell/FrameServices.h"
+#include "shell/FrameServices.h"
 
 #include "platform/GuiThread.h"
 

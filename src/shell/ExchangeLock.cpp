@@ -1,4 +1,4 @@
-#include "app/shell/ExchangeLock.h"
+#include "shell/ExchangeLock.h"
 
 #include "platform/GuiThread.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/CBCGPComboBoxDropEx.h"
+#include "shell/CBCGPComboBoxDropEx.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

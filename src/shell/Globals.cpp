@@ -1,4 +1,4 @@
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 
 std::atomic<int> g_nUserLevel{0};
 std::string g_strLanguage = "Chinese";

@@ -8,7 +8,7 @@
 // when its window is destroyed. Slots change only under the exchange lock (SetSlot), so a running tick never
 // sees a dialog that is going away.
 
-#include "app/shell/PollScheduler.h"
+#include "shell/PollScheduler.h"
 #include "link/ModbusLink.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/shell/UpDownButtons.h"
+#include "shell/UpDownButtons.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "app/shell/PollScheduler.h"
+#include "shell/PollScheduler.h"
 
-#include "app/shell/Globals.h"
+#include "shell/Globals.h"
 #include "platform/CommLock.h"
 
 namespace {

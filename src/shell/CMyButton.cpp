@@ -1,4 +1,4 @@
-#include "app/shell/CMyButton.h"
+#include "shell/CMyButton.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,5 +1,6 @@
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
+#include "link/ModbusLink.h"
 #include "platform/CommLock.h"
 #include "platform/MessageSink.h"
 

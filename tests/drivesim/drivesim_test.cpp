@@ -272,4 +272,57 @@ TEST(SimSlaveTest, MovingValuesMoveUntilFrozen) {
     EXPECT_EQ(slave.readFromBus(0xE000, 1)[0], 7);
 }
 
+// The motion state follows the test run functions: what moves, which way, and that leaving ends it.
+struct MotionCase {
+    const char* name;
+    uint16_t function;
+    uint16_t command;
+    int direction; // expected while moving
+    bool endsByItself;
+};
+
+class DriveSimMotionTest : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(DriveSimMotionTest, ReportsTheRunAndItsEnd) {
+    const MotionCase& c = GetParam();
+    DriveSim sim;
+    SimSlave& s = sim.addSlave(1);
+    EXPECT_TRUE(sim.Motion(1).idle());
+    EXPECT_TRUE(sim.Motion(2).idle()) << "an absent drive does nothing";
+    s.writeFromBus(0x2000, {c.function});
+    s.writeFromBus(0x2001, {c.command}); // before servo on: nothing moves
+    EXPECT_FALSE(sim.Motion(1).moving);
+    s.writeFromBus(0x2001, {4});
+    s.writeFromBus(0x2001, {c.command});
+    MotionState m = sim.Motion(1);
+    EXPECT_TRUE(m.moving);
+    EXPECT_EQ(m.direction, c.direction);
+    EXPECT_EQ(m.function, c.function);
+    EXPECT_TRUE(m.servoOn);
+    EXPECT_FALSE(m.idle());
+    if (c.endsByItself) {
+        std::this_thread::sleep_for(700ms);
+        EXPECT_FALSE(sim.Motion(1).moving);
+        s.writeFromBus(0x2001, {c.command});
+    }
+    s.writeFromBus(0x2001, {0});
+    m = sim.Motion(1);
+    EXPECT_FALSE(m.moving);
+    EXPECT_TRUE(m.servoOn) << "stopping keeps the servo on";
+    s.writeFromBus(0x2001, {c.command});
+    s.writeFromBus(0x2000, {0});
+    m = sim.Motion(1);
+    EXPECT_TRUE(m.idle());
+    EXPECT_FALSE(m.servoOn);
+    s.set(0x2004, 0x1203);
+    EXPECT_FALSE(sim.Motion(1).idle()) << "a tuning mode is not idle";
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRun, DriveSimMotionTest,
+                         ::testing::Values(MotionCase{"JogForward", 0x1002, 2, 1, false},
+                                           MotionCase{"JogReverse", 0x1002, 3, -1, false},
+                                           MotionCase{"OriginSearch", 0x1003, 2, 1, true},
+                                           MotionCase{"ProgramJog", 0x1004, 3, -1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
 #include "drivesim/AlarmBehaviours.h"
+#include "drivesim/MotionState.h"
 #include "drivesim/MotorBehaviours.h"
 #include "drivesim/RealtimeBehaviours.h"
 #include "drivesim/TestRunBehaviours.h"
@@ -39,6 +40,7 @@ void InstallBasicBehaviours(SimSlave& slave) {
         if (value == 0) {
             s.set(DriveRegs::kCommand, 0);
             SetServo(s, false);
+            ClearMotion(s);
         }
     });
     InstallTestRunBehaviours(slave);

@@ -77,6 +77,11 @@ SimSlave* DriveSim::slave(int address) {
     return it == m_slaves.end() ? nullptr : it->second.get();
 }
 
+MotionState DriveSim::Motion(int address) {
+    SimSlave* s = slave(address);
+    return s ? MotionOf(*s) : MotionState{};
+}
+
 bool DriveSim::start(std::string& errText) {
     if (m_thread.joinable())
         return true;

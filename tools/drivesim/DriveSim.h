@@ -12,6 +12,7 @@
 //   ... exchange ...
 //   auto log = sim.log();
 
+#include "drivesim/MotionState.h"
 #include "drivesim/PseudoTerminal.h"
 #include "drivesim/SimSlave.h"
 #include "drivesim/SimTypes.h"
@@ -47,6 +48,9 @@ public:
     SimSlave* addSlave(int address, const std::string& profile, std::string& errText);
     // The drive at the address, or null; valid until the simulator ends or the address gets another drive.
     SimSlave* slave(int address);
+    // What the drive at the address is doing with its motor now (drivesim/MotionState.h); an absent address
+    // reports an idle drive.
+    MotionState Motion(int address);
 
     // Opens the pseudo-terminal and serves it on a thread of its own until stop() or destruction.
     bool start(std::string& errText);

@@ -124,6 +124,11 @@ void SimSlave::cancelLater(int addr) {
     m_later.erase(addr & 0xFFFF);
 }
 
+void SimSlave::applyDue() {
+    std::lock_guard lk(m_mutex);
+    applyDueLocked();
+}
+
 void SimSlave::goSilent(std::chrono::milliseconds duration) {
     std::lock_guard lk(m_mutex);
     m_silentUntil = std::chrono::steady_clock::now() + duration;

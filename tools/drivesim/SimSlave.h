@@ -64,6 +64,8 @@ public:
     // later call for the same register replaces a pending one; cancelLater drops it.
     void setLater(int addr, uint16_t value, std::chrono::milliseconds delay);
     void cancelLater(int addr);
+    // Stores the values whose time has come now rather than at the next bus request.
+    void applyDue();
 
     // The drive restarts: it answers no request for `duration`.
     void goSilent(std::chrono::milliseconds duration);

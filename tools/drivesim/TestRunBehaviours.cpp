@@ -1,6 +1,7 @@
 #include "drivesim/TestRunBehaviours.h"
 
 #include "drivesim/DriveBehaviours.h"
+#include "drivesim/MotionState.h"
 #include "drivesim/SetupBehaviours.h"
 
 using namespace TestRunRegs;
@@ -18,24 +19,33 @@ bool ServoOn(const SimSlave& s) {
 void StartMotion(SimSlave& s, uint16_t function, uint16_t command) {
     if (!ServoOn(s))
         return;
+    const uint16_t motion = command == kCommandForward ? MotionRegs::kForward : MotionRegs::kReverse;
     if (function == kFunctionJog) {
         s.set(kJogState, command == kCommandForward ? 1 : 2);
+        SetMotion(s, motion);
     } else if (function == kFunctionOriginSearch) {
         // A found origin is searched again by the next move.
         s.set(kOriginStatus, 0);
-        if (!s.functionsNeverComplete())
+        SetMotion(s, motion);
+        if (!s.functionsNeverComplete()) {
             s.setLater(kOriginStatus, 1, kOriginSearchTime);
+            EndMotionLater(s, kOriginSearchTime);
+        }
     } else if (function == kFunctionProgramJog && s.get(kProgramStatus) == 0) {
         // Only an idle program starts: the repeated run command neither restarts a running one nor a finished
         // one, which waits for the stop command.
         s.set(kProgramStatus, 1);
-        if (!s.functionsNeverComplete())
+        SetMotion(s, motion);
+        if (!s.functionsNeverComplete()) {
             s.setLater(kProgramStatus, 2, kProgramRunTime);
+            EndMotionLater(s, kProgramRunTime);
+        }
     }
 }
 
 void StopMotion(SimSlave& s) {
     s.set(kJogState, 0);
+    ClearMotion(s);
     s.cancelLater(kOriginStatus);
     s.cancelLater(kProgramStatus);
     if (s.get(DriveRegs::kFunction) == kFunctionProgramJog)

@@ -1,8 +1,5 @@
 #include "motor/CMotorInstallGuideDlg.h"
 
-#include "shell/CBCGPComboBoxDropEx.h"
-#include "shell/ExchangeLock.h"
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorDetection.h"
 #include "motor/MotorDriveIo.h"
@@ -12,6 +9,9 @@
 #include "platform/AppPaths.h"
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
@@ -179,7 +179,8 @@ bool CMotorInstallGuideDlg::OnInitDialog() {
         ShowPrompt(m_cbModel, "选择电机型号", "Select motor model");
 
     ReadDriveData();
-    if (MotorDriveIo::ReadMotorParameters(m_wParaBefore)) {
+    m_bParaBeforeKnown = MotorDriveIo::ReadMotorParameters(m_wParaBefore) == 1;
+    if (m_bParaBeforeKnown) {
         FillParameterLists(true);
         const uint16_t pnE01 = m_wParaBefore[kRowPnE01];
         const bool pitchSet = m_wParaBefore[kRowPnF15] > 0;
@@ -193,9 +194,14 @@ bool CMotorInstallGuideDlg::OnInitDialog() {
         SetFaceColour(m_stepButtons[0], kCurrentColour);
         ParametersToEncoderSettings(
             {m_wParaBefore[kRowPnE00], m_wParaBefore[kRowPnE04], m_wParaBefore[kRowPnE07]});
+        m_openingEncoder = {m_page3->m_nFeedbackKind, m_page3->m_nEncoderType, m_page3->m_nSingleTurnBits,
+                            m_page3->m_nMultiTurnBits};
+        m_bOpeningEncoderKnown = true;
+        m_nOpeningLinear = m_page1->m_bLinear;
         m_nLoadedPoles = m_CurMotor.m_nPoles;
         m_nLoadedPolePitch = static_cast<int>(m_CurMotor.m_dPolePitch);
     } else {
+        // Unknown values: nothing is converted from them and nothing is restored to them.
         m_wParaBefore.fill(0);
         FillParameterLists(false);
         ShowMessage(MotorTr("电机参数读取失败!", "Motor parameters reading failed."), MsgIcon::Error);
@@ -226,6 +232,7 @@ void CMotorInstallGuideDlg::ReadDriveData() {
     // The divisor is the single-precision 1.414 the drive's ratings were scaled with.
     const double root2 = static_cast<double>(1.414f);
     m_nSavedPn080 = ok[0] ? words[0] : 0;
+    m_bPn080Known = ok[0];
     m_dDriveRatedCurrent = ok[1] ? words[1] / 10.0 / root2 : 0;
     m_dDriveMaxCurrent = ok[2] ? words[2] / 10.0 / root2 : 0;
     m_nDriveBasePercent = ok[3] ? words[3] & 0xFF : 0;
@@ -483,6 +490,11 @@ void CMotorInstallGuideDlg::OnNext() {
         ShowStepPage();
         break;
     case 2:
+        if (const std::string problem = MotorConversion::CheckOverloadTexts(PageTexts()); !problem.empty()) {
+            ShowMessage(problem, MsgIcon::Error);
+            m_nStep = 1;
+            return;
+        }
         PrepareFeedbackPage();
         m_page4->m_bDownloaded = 0;
         ShowStepPage();
@@ -498,7 +510,11 @@ void CMotorInstallGuideDlg::OnNext() {
     case 4:
         m_page5->m_bRunning = 0;
         g_bPollMotorInstall = 1;
-        PreparePhasePage();
+        if (!PreparePhasePage()) {
+            g_bPollMotorInstall = 0;
+            m_nStep = 3;
+            return;
+        }
         ShowStepPage();
         ResetOnAlarm();
         break;
@@ -697,8 +713,15 @@ void CMotorInstallGuideDlg::ConvertMotorData() {
     m_CurMotor.m_nEncoderType = m_page3->m_nEncoderType;
     m_CurMotor.m_nSingleTurnBits = m_page3->m_nSingleTurnBits;
     m_CurMotor.m_nMultiTurnBits = m_page3->m_nMultiTurnBits;
-    const EncoderParams encoder = EncoderSettingsToParameters(
-        {m_wParaBefore[kRowPnE00], m_wParaBefore[kRowPnE04], m_wParaBefore[kRowPnE07]});
+    const EncoderParams drive{m_wParaBefore[kRowPnE00], m_wParaBefore[kRowPnE04], m_wParaBefore[kRowPnE07]};
+    // The codes do not all come back from the page's settings as they went out (Nikon 17 bits without a
+    // multi-turn count is code 9 on the drive): a feedback page left as the drive described it keeps them.
+    using P3 = CMotorInstallSub3Dlg;
+    const bool feedbackAsRead = m_bOpeningEncoderKnown && m_page1->m_bLinear == m_nOpeningLinear &&
+                                m_page3->TypeBox()->currentIndex() == m_openingEncoder.type &&
+                                LeadingInt(m_page3->ItemText(P3::IDC_FIRST)) == m_openingEncoder.a &&
+                                LeadingInt(m_page3->ItemText(P3::IDC_SECOND)) == m_openingEncoder.b;
+    const EncoderParams encoder = feedbackAsRead ? drive : EncoderSettingsToParameters(drive);
     MotorConversion::ReadMotorTexts(PageTexts(), m_CurMotor);
     m_wParaAfter = MotorConversion::MotorToParameters(m_CurMotor, m_page1->m_bLinear == 1, m_wParaBefore);
     m_wParaAfter[kRowPnE00] = encoder.pnE00;
@@ -772,7 +795,37 @@ void CMotorInstallGuideDlg::PrepareFeedbackPage() {
     m_nMultiTurnOnEntry = p.m_nMultiTurnBits;
 }
 
+bool CMotorInstallGuideDlg::EnsureParaBefore() {
+    if (m_bParaBeforeKnown)
+        return true;
+    // Offline the parameters are still computed, for a parameter file; they are never downloaded.
+    if (!g_bConnected)
+        return false;
+    MotorParamValues values{};
+    if (MotorDriveIo::ReadMotorParameters(values) != 1)
+        return false;
+    // Nothing has been written yet, so these are the values the drive had when the wizard opened.
+    m_wParaBefore = values;
+    m_bParaBeforeKnown = true;
+    FillParameterLists(true);
+    return true;
+}
+
+bool CMotorInstallGuideDlg::EnsurePn080() {
+    if (m_bPn080Known)
+        return true;
+    uint16_t word = 0;
+    const int rc = ReadRegisters(0x0080, 1, &word);
+    ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error});
+    if (rc != 0)
+        return false;
+    m_nSavedPn080 = word;
+    m_bPn080Known = true;
+    return true;
+}
+
 void CMotorInstallGuideDlg::PrepareParameterPage() {
+    EnsureParaBefore();
     ReadFeedbackPage();
     if (m_page3->m_nEncoderType != m_nFeedbackTypeOnEntry ||
         m_page3->m_nSingleTurnBits != m_nSingleTurnOnEntry ||
@@ -794,9 +847,19 @@ int PhaseSelection(const CMotorInstallSub5Dlg& page) {
 }
 } // namespace
 
-void CMotorInstallGuideDlg::PreparePhasePage() {
+bool CMotorInstallGuideDlg::PreparePhasePage() {
     using P5 = CMotorInstallSub5Dlg;
-    m_page4->DownloadParameters();
+    // The conversion starts from the drive's values; without them it would send zeros in their place.
+    if (!m_bParaBeforeKnown) {
+        ShowMessage(
+            MotorTr("电机参数读取失败,驱动器的参数未知,不能写入电机参数!",
+                    "Motor parameters reading failed: without the drive's values the motor parameters "
+                    "are not written."),
+            MsgIcon::Error);
+        return false;
+    }
+    if (!m_page4->DownloadParameters())
+        return false;
     CMotorInstallSub5Dlg& p = *m_page5;
     p.AbzBox()->clear();
     p.UvwBox()->clear();
@@ -838,6 +901,7 @@ void CMotorInstallGuideDlg::PreparePhasePage() {
         p.SetItemText(P5::IDC_AMPLITUDE, Int(words[0]));
         p.SetItemText(P5::IDC_CYCLE, Int(words[1]));
     }
+    return true;
 }
 
 void CMotorInstallGuideDlg::PreparePolePage() {
@@ -875,8 +939,9 @@ void CMotorInstallGuideDlg::PreparePolePage() {
         }
         if (p.GetMethod() == 0) {
             p.ShowInchingControls("Pole Detection Status");
-            ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080 | 1)), "Pn080",
-                            {.icon = MsgIcon::Error});
+            if (EnsurePn080())
+                ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080 | 1)), "Pn080",
+                                {.icon = MsgIcon::Error});
             p.ReadInchingValues();
         } else {
             p.ShowDragControls("拖动幅值", "拖动增益");
@@ -958,7 +1023,7 @@ void CMotorInstallGuideDlg::DownloadMotor() {
     {
         const ExchangeHold hold;
         const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaAfter));
-        if (m_bMotorUnchanged == 1)
+        if (m_bMotorUnchanged == 1 && m_bPn080Known)
             ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
                             {.icon = MsgIcon::Error});
         if (gateOpened)
@@ -970,12 +1035,13 @@ void CMotorInstallGuideDlg::DownloadMotor() {
 
 void CMotorInstallGuideDlg::RestoreDriveParameters() {
     StopDetections();
-    if (m_page4->m_bDownloaded != 1)
+    if (m_page4->m_bDownloaded != 1 || !m_bParaBeforeKnown)
         return;
     const ExchangeHold hold;
     const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaBefore));
-    ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
-                    {.icon = MsgIcon::Error});
+    if (m_bPn080Known)
+        ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
+                        {.icon = MsgIcon::Error});
     if (gateOpened)
         MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
 }

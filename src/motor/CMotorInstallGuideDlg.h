@@ -123,6 +123,9 @@ public:
     int m_nMultiTurnOnEntry = 0;
     int m_nPhaseSelOnEntry = 0;
     int m_nDriveTypeWord = 1;
+    // Whether the opening reads gave the drive's values; unknown values are never written back.
+    bool m_bParaBeforeKnown = false;
+    bool m_bPn080Known = false;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -138,7 +141,11 @@ private:
     // Step preparations.
     void PrepareFeedbackPage();
     void PrepareParameterPage();
-    void PreparePhasePage();
+    // The drive's 34 values, read again when the opening could not read them; false when they stay unknown.
+    bool EnsureParaBefore();
+    // Pn080 as the drive holds it when the opening could not read it; false (reported) when it stays unknown.
+    bool EnsurePn080();
+    bool PreparePhasePage();
     void PreparePolePage();
     void PrepareConfirmPage();
     void ResetOnAlarm();
@@ -186,6 +193,10 @@ private:
     std::array<QWidget*, 5> m_connectors{};
     QBasicTimer m_nextTimer;
     bool m_bRestored = false;
+    // The feedback page as the opening derived it from the drive: left so, the drive's codes are kept.
+    EncoderPage m_openingEncoder;
+    bool m_bOpeningEncoderKnown = false;
+    int m_nOpeningLinear = 0;
     // The poll's memory between ticks (poll thread only).
     int m_bPhaseWasRunning = 0;
     int m_bPoleWasRunning = 0;

@@ -52,8 +52,10 @@ DlgTemplate PageTemplate() {
     return t;
 }
 
+// An edit's number as the curve takes it; a text beyond the int range ("1e10") gives no number rather than
+// an undefined conversion.
 int EditInt(const MotorWizardPage& page, int id) {
-    return static_cast<int>(MotorText::LeadingDouble(page.ItemText(id)));
+    return MotorText::TruncInt(MotorText::LeadingDouble(page.ItemText(id)));
 }
 
 } // namespace

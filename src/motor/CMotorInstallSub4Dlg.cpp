@@ -1,11 +1,11 @@
 #include "motor/CMotorInstallSub4Dlg.h"
 
-#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorDriveIo.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
+#include "shell/ExchangeLock.h"
 
 #include <QAbstractButton>
 #include <QProgressBar>
@@ -48,19 +48,29 @@ void CMotorInstallSub4Dlg::OnDownload() {
     DownloadParameters();
 }
 
-void CMotorInstallSub4Dlg::DownloadParameters() {
+bool CMotorInstallSub4Dlg::DownloadParameters() {
     m_progress->setVisible(true);
     m_progress->setValue(0);
     const std::vector<MotorListRow> rows = MotorParaFile::CollectRows(ListRows(), true);
     if (rows.empty()) {
         ShowMessage(MotorTr("无电机参数可下载!", "No motor parameters can be downloaded."), MsgIcon::Error);
-        return;
+        return false;
+    }
+    std::vector<MotorDriveIo::RowWrite> writes;
+    for (const MotorListRow& r : rows) {
+        uint16_t value = 0;
+        if (!MotorText::ParseRegisterText(r.after, value)) {
+            m_progress->setVisible(false);
+            ShowMessage(MotorChinese() ? "参数" + r.number + "的值\"" + r.after +
+                                             "\"不是0~65535之间的数值,没有写入任何参数!"
+                                       : "The value \"" + r.after + "\" of " + r.number +
+                                             " is not a number from 0 to 65535; no parameter was written.",
+                        MsgIcon::Error);
+            return false;
+        }
+        writes.push_back({ParamNumberAddress(r.number), value});
     }
     m_progress->setValue(10);
-    std::vector<MotorDriveIo::RowWrite> writes;
-    for (const MotorListRow& r : rows)
-        writes.push_back(
-            {ParamNumberAddress(r.number), static_cast<uint16_t>(MotorText::ParseValueText(r.after))});
     const size_t n = writes.size();
     {
         const ExchangeHold hold;
@@ -78,6 +88,7 @@ void CMotorInstallSub4Dlg::DownloadParameters() {
     m_progress->setValue(100);
     m_bDownloaded = 1;
     Recolour();
+    return true;
 }
 
 void CMotorInstallSub4Dlg::OnUpload() {

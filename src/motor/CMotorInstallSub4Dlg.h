@@ -15,8 +15,10 @@ public:
     explicit CMotorInstallSub4Dlg(QWidget* parent = nullptr);
 
     // Writes the after values in list order behind the PnE01 gate, then the model name when the gate
-    // opened; each written row's after value becomes its before value. Takes the exchange lock.
-    void DownloadParameters();
+    // opened; each written row's after value becomes its before value. Takes the exchange lock. Every after
+    // value is checked first: one that is not a 16-bit value (a file may hold anything) is named in a
+    // message and nothing is written. False when nothing was downloaded.
+    bool DownloadParameters();
     void OnDownload();
     void OnUpload();
     QProgressBar* Progress() const { return m_progress; }

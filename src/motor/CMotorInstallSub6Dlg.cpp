@@ -1,9 +1,10 @@
 #include "motor/CMotorInstallSub6Dlg.h"
+#include "motor/MotorDriveIo.h"
 
-#include "shell/ExchangeLock.h"
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorLanguage.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -72,19 +73,11 @@ void SetInchingNotes(MotorWizardPage& page) {
     }
 }
 
-bool ReadOne(int addr, uint16_t& word) {
-    const int rc = ReadRegisters(addr, 1, &word);
-    ReportLinkError(rc, "0x20AB", {.icon = MsgIcon::Error});
-    return rc == 0;
-}
-
 } // namespace
 
 bool ReadDragAmplitude(uint16_t words[2]) {
     const int addr = (static_cast<unsigned>(g_nServoSoftVersion) >> 16) > 0x252 ? 0xE55 : 0xF16;
-    const int rc = ReadRegisters(addr, 2, words);
-    ReportLinkError(rc, "0x20AB", {.icon = MsgIcon::Error});
-    return rc == 0;
+    return MotorDriveIo::ReadAndReport(addr, 2, words, "0x20AB");
 }
 
 CMotorInstallSub6Dlg::CMotorInstallSub6Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
@@ -168,7 +161,7 @@ void CMotorInstallSub6Dlg::ReadInchingValues() {
                  {0x498, IDC_ERROR_RANGE}};
     for (const auto& r : reads) {
         uint16_t word = 0;
-        if (ReadOne(r.addr, word))
+        if (MotorDriveIo::ReadAndReport(r.addr, 1, &word, "0x20AB"))
             SetItemText(r.edit, std::to_string(word));
     }
 }

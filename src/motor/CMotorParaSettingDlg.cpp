@@ -1,18 +1,19 @@
 #include "motor/CMotorParaSettingDlg.h"
 
-#include "shell/CBCGPComboBoxDropEx.h"
-#include "shell/ExchangeLock.h"
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CPolarityDetctDlg.h"
 #include "motor/MotorCommands.h"
+#include "motor/MotorDriveIo.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorValueText.h"
 #include "motor/MotorWizardPage.h"
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/ExchangeLock.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,8 @@
 #include <QRadioButton>
 
 using namespace MotorSettingRules;
+using MotorDriveIo::ReadAndReport;
+using MotorDriveIo::WriteAndReport;
 
 CMotorParaSettingDlg* g_pMotorParaSettingDlg = nullptr;
 int g_bMotorParaEditable = 0;
@@ -125,18 +128,6 @@ void Show(QWidget* dlg, int id, bool show) {
 void Enable(QWidget* dlg, int id, bool enable) {
     if (QWidget* w = GetDlgItem(dlg, id))
         w->setEnabled(enable);
-}
-
-bool Read(int addr, int count, uint16_t* words, const char* tag) {
-    const int rc = ReadRegisters(addr, count, words);
-    ReportLinkError(rc, tag, {.icon = MsgIcon::Error});
-    return rc == 0;
-}
-
-bool Write(int addr, int value, const char* tag) {
-    const int rc = WriteRegister(addr, static_cast<uint16_t>(value));
-    ReportLinkError(rc, tag, {.icon = MsgIcon::Error});
-    return rc == 0;
 }
 
 } // namespace
@@ -408,11 +399,11 @@ bool CMotorParaSettingDlg::OnInitDialog() {
 
     const ExchangeHold hold;
     uint16_t kindWord = 0, pitch = 0, pnE[2] = {}, pnE04 = 0, typeWords[2] = {}, word = 0;
-    if (!Read(0xE705, 1, &kindWord, "0x209C") || !Read(0xF15, 1, &pitch, "0x209C"))
+    if (!ReadAndReport(0xE705, 1, &kindWord, "0x209C") || !ReadAndReport(0xF15, 1, &pitch, "0x209C"))
         return false;
     SetKind(pitch != 0 ? kKindLinear : ((kindWord >> 8) & 0x0E), false);
-    if (!Read(0xE00, 2, pnE, "0x209C") || !Read(0xE04, 1, &pnE04, "0x209C") ||
-        !Read(0xC00E, 2, typeWords, "0x20AB"))
+    if (!ReadAndReport(0xE00, 2, pnE, "0x209C") || !ReadAndReport(0xE04, 1, &pnE04, "0x209C") ||
+        !ReadAndReport(0xC00E, 2, typeWords, "0x20AB"))
         return false;
     g_nLastPnE00 = pnE[0];
     g_nLastPnE04 = pnE04;
@@ -438,7 +429,8 @@ bool CMotorParaSettingDlg::OnInitDialog() {
             g_bMotorParaEditable ? MotorTr("关闭新建电机", "Close New Motor")
                                  : MotorTr("新建电机", "New Motor"));
     uint16_t pnE07 = 0, image[kSettingImageRegs] = {};
-    if (!Read(0xE07, 1, &pnE07, "0x209C") || !Read(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
+    if (!ReadAndReport(0xE07, 1, &pnE07, "0x209C") ||
+        !ReadAndReport(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
         return false;
     m_values = ValuesFromDrive(image, IsLinear());
     ShowValues();
@@ -457,10 +449,10 @@ void CMotorParaSettingDlg::OnLoadFromDrive() {
         const ExchangeHold hold;
         uint16_t pitch[2] = {}, kind[2] = {}, pnE[2] = {}, pnE04 = 0, pnE07 = 0,
                  image[kSettingImageRegs] = {}, typeWords[2] = {};
-        if (!Read(0xF15, 2, pitch, "0x209C") || !Read(0xE705, 2, kind, "0x209C"))
+        if (!ReadAndReport(0xF15, 2, pitch, "0x209C") || !ReadAndReport(0xE705, 2, kind, "0x209C"))
             return;
         SetKind(pitch[0] != 0 ? kKindLinear : ((kind[0] >> 8) & 0x0E), true);
-        if (!Read(0xE00, 2, pnE, "0x209C"))
+        if (!ReadAndReport(0xE00, 2, pnE, "0x209C"))
             return;
         g_nLastPnE00 = pnE[0];
         const bool user = (pnE[1] >> 12) == 2;
@@ -470,8 +462,8 @@ void CMotorParaSettingDlg::OnLoadFromDrive() {
             g_bMotorParaEditable = g_bNewMotorMode = 0;
             SetText(this, IDC_NEW_MOTOR, MotorTr("新建电机", "New Motor"));
         }
-        if (!Read(0xE04, 1, &pnE04, "0x209C") || !Read(0xE07, 1, &pnE07, "0x209C") ||
-            !Read(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
+        if (!ReadAndReport(0xE04, 1, &pnE04, "0x209C") || !ReadAndReport(0xE07, 1, &pnE07, "0x209C") ||
+            !ReadAndReport(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
             return;
         g_nLastPnE04 = pnE04;
         m_values = ValuesFromDrive(image, IsLinear());
@@ -479,7 +471,7 @@ void CMotorParaSettingDlg::OnLoadFromDrive() {
         Enable(this, 2266, user && !IsLinear());
         Enable(this, 2267, user && IsLinear());
         ShowValues();
-        if (!Read(0xC00E, 2, typeWords, "0x20AB"))
+        if (!ReadAndReport(0xC00E, 2, typeWords, "0x20AB"))
             return;
         m_nTypeWord = typeWords[0];
         FillEncoderList();
@@ -506,8 +498,8 @@ void CMotorParaSettingDlg::ReloadEncoderForKind() {
     {
         const ExchangeHold hold;
         uint16_t pnE[2] = {}, pnE04 = 0, pnE07 = 0, typeWords[2] = {};
-        if (!Read(0xE00, 2, pnE, "0x209C") || !Read(0xE04, 1, &pnE04, "0x209C") ||
-            !Read(0xE07, 1, &pnE07, "0x209C") || !Read(0xC00E, 2, typeWords, "0x20AB"))
+        if (!ReadAndReport(0xE00, 2, pnE, "0x209C") || !ReadAndReport(0xE04, 1, &pnE04, "0x209C") ||
+            !ReadAndReport(0xE07, 1, &pnE07, "0x209C") || !ReadAndReport(0xC00E, 2, typeWords, "0x20AB"))
             return;
         g_nLastPnE00 = pnE[0];
         g_nLastPnE04 = pnE04;
@@ -531,36 +523,41 @@ void CMotorParaSettingDlg::OnEncoderTypeChange() {
 
 void CMotorParaSettingDlg::OnWriteToDrive() {
     const bool w2 = g_bW2Series == 1;
+    // Checked before the first write: a refused motor leaves every register as it was.
+    if (const std::string problem = CheckValuesForDrive(m_values, IsLinear()); !problem.empty()) {
+        ShowMessage(problem, MsgIcon::Error);
+        return;
+    }
     {
         const ExchangeHold hold;
         uint16_t pnE00 = 0, pn080 = 0, pnE01 = 0, f1c = 0, pnE[2] = {}, pnE04 = 0, pnE07 = 0;
-        if (!Read(0xE00, 1, &pnE00, "0x209C") || !Read(0x080, 1, &pn080, "0x209C"))
+        if (!ReadAndReport(0xE00, 1, &pnE00, "0x209C") || !ReadAndReport(0x080, 1, &pn080, "0x209C"))
             return;
         if (w2 && IsLinear())
             pn080 = (pnE00 >> 12) == 1 ? (pn080 | 1) : (pn080 & 0xFFF0);
         else if (!w2 && g_bNewMotorMode)
             pn080 |= 1;
-        if (!Write(0x080, pn080, "0x10F7") || !Read(0xE01, 1, &pnE01, "0x209C"))
+        if (!WriteAndReport(0x080, pn080, "0x10F7") || !ReadAndReport(0xE01, 1, &pnE01, "0x209C"))
             return;
-        if (g_bMotorParaEditable && !Write(0xE01, (pnE01 & 0x0FFF) | 0x2000, "0x10F7"))
+        if (g_bMotorParaEditable && !WriteAndReport(0xE01, (pnE01 & 0x0FFF) | 0x2000, "0x10F7"))
             return;
         if (!IsLinear())
             m_values.polePitch = 0;
         Enable(this, IDC_WRITE, false);
         const auto fail = [this] { Enable(this, IDC_WRITE, true); };
-        if (!Read(0xF1C, 1, &f1c, "0x209C") || !Read(0xE00, 2, pnE, "0x209C"))
+        if (!ReadAndReport(0xF1C, 1, &f1c, "0x209C") || !ReadAndReport(0xE00, 2, pnE, "0x209C"))
             return fail();
         uint16_t image[kSettingImageRegs] = {};
         ValuesToDrive(m_values, IsLinear(), f1c, image);
         if ((pnE[1] >> 12) == 2)
             for (int i = 0; i < kSettingImageRegs; ++i)
-                if (!Write(kSettingImageFirst + i, image[i], "0x10F7"))
+                if (!WriteAndReport(kSettingImageFirst + i, image[i], "0x10F7"))
                     return fail();
-        if (!Read(0xE04, 1, &pnE04, "0x209C") || !Read(0xE07, 1, &pnE07, "0x209C"))
+        if (!ReadAndReport(0xE04, 1, &pnE04, "0x209C") || !ReadAndReport(0xE07, 1, &pnE07, "0x209C"))
             return fail();
         const EncoderSetting s = EncoderToDrive(w2, IsLinear(), false, m_encoder, {pnE[0], pnE04, pnE07});
-        if (!Write(0xE00, s.pnE00, "0x10F7") || !Write(0xE04, s.pnE04, "0x10F7") ||
-            !Write(0xE07, s.pnE07, "0x10F7"))
+        if (!WriteAndReport(0xE00, s.pnE00, "0x10F7") || !WriteAndReport(0xE04, s.pnE04, "0x10F7") ||
+            !WriteAndReport(0xE07, s.pnE07, "0x10F7"))
             return fail();
     }
     ShowMessage("参数已经成功发送到驱动器", MsgIcon::None);
@@ -575,14 +572,14 @@ void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
     {
         const ExchangeHold hold;
         uint16_t pnE[2] = {}, pnE04 = 0, pnE07 = 0;
-        if (!Read(0xE00, 2, pnE, "0x209C") || !Read(0xE04, 1, &pnE04, "0x209C") ||
-            !Read(0xE07, 1, &pnE07, "0x209C"))
+        if (!ReadAndReport(0xE00, 2, pnE, "0x209C") || !ReadAndReport(0xE04, 1, &pnE04, "0x209C") ||
+            !ReadAndReport(0xE07, 1, &pnE07, "0x209C"))
             return;
         const EncoderSetting s = EncoderToDrive(w2, IsLinear(), true, m_encoder, {pnE[0], pnE04, pnE07});
         ShowEncoderFields();
-        if (!Write(0xE00, s.pnE00, "0x10F7") || !Write(0xE04, s.pnE04, "0x10F7"))
+        if (!WriteAndReport(0xE00, s.pnE00, "0x10F7") || !WriteAndReport(0xE04, s.pnE04, "0x10F7"))
             return;
-        if (!Write(0xE07, s.pnE07, "0x10F7")) {
+        if (!WriteAndReport(0xE07, s.pnE07, "0x10F7")) {
             Enable(this, IDC_WRITE, true);
             return;
         }
@@ -612,7 +609,7 @@ void CMotorParaSettingDlg::OnNewMotor() {
     Show(this, IDC_WIZARD, false);
     const ExchangeHold hold;
     uint16_t pnE01 = 0;
-    if (!Read(0xE01, 1, &pnE01, "0x209C") || !Write(0xE01, pnE01 & 0x0FFF, "0x10F7"))
+    if (!ReadAndReport(0xE01, 1, &pnE01, "0x209C") || !WriteAndReport(0xE01, pnE01 & 0x0FFF, "0x10F7"))
         return;
     Show(this, IDC_WRITE, false);
     Show(this, IDC_POLARITY, false);
@@ -625,7 +622,7 @@ void CMotorParaSettingDlg::OnPolarityDetection() {
     uint16_t alarm[2] = {};
     {
         const ExchangeHold hold;
-        if (!Read(0xE50A, 2, alarm, "0x209C"))
+        if (!ReadAndReport(0xE50A, 2, alarm, "0x209C"))
             return;
     }
     if (alarm[0] != 0) {
@@ -650,7 +647,7 @@ void CMotorParaSettingDlg::OnPolarityDetection() {
         while (!frame->Scheduler().isIdle())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const ExchangeHold hold;
-    if (Write(0x2000, 0, "0x10F6"))
+    if (WriteAndReport(0x2000, 0, "0x10F6"))
         SetText(this, IDC_OFFSET_ANGLE, std::to_string(m_values.offsetAngle));
 }
 

@@ -1,14 +1,15 @@
 #include "motor/CPolarityDetctDlg.h"
 
-#include "shell/ExchangeLock.h"
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/MotorDetection.h"
+#include "motor/MotorDriveIo.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorWizardPage.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCloseEvent>
@@ -52,17 +53,9 @@ DlgTemplate Template() {
             }};
 }
 
-bool Read(int addr, int count, uint16_t* words, const char* tag, MsgIcon icon) {
-    const int rc = ReadRegisters(addr, count, words);
-    ReportLinkError(rc, tag, {.icon = icon});
-    return rc == 0;
-}
-
-bool Write(int addr, int value, const char* tag, MsgIcon icon) {
-    const int rc = WriteRegister(addr, static_cast<uint16_t>(value));
-    ReportLinkError(rc, tag, {.icon = icon});
-    return rc == 0;
-}
+// The motor installation's one pair of exchanges with their reports.
+constexpr auto Read = &MotorDriveIo::ReadAndReport;
+constexpr auto Write = &MotorDriveIo::WriteAndReport;
 
 } // namespace
 

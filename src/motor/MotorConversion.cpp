@@ -4,8 +4,10 @@
 #include "motor/MotorValueText.h"
 
 #include <cmath>
+#include <span>
 
-using MotorText::Trunc16;
+using MotorText::TruncInt;
+using MotorText::Units16;
 
 namespace MotorConversion {
 namespace {
@@ -22,11 +24,6 @@ int SignedByte(int byte) {
 double Pow10(int e) {
     return std::pow(10.0, e);
 }
-int TruncInt(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0)
-        return 0;
-    return static_cast<int>(std::trunc(v));
-}
 
 // The rotary torque ladder's first limit is the single-precision 655.35.
 constexpr double kTorqueLimit = static_cast<double>(655.35f);
@@ -39,30 +36,30 @@ struct Ladder {
 Ladder TorqueLadder(double tr, bool linear) {
     if (linear) {
         if (tr < 1)
-            return {Trunc16(tr * 10), 0xFF};
+            return {Units16(tr * 10), 0xFF};
         if (tr <= 65535)
-            return {Trunc16(tr), 0};
-        return {Trunc16(tr / 10), 1};
+            return {Units16(tr), 0};
+        return {Units16(tr / 10), 1};
     }
     if (tr <= kTorqueLimit)
-        return {Trunc16(tr * 100), 0};
+        return {Units16(tr * 100), 0};
     if (tr <= 6553.5)
-        return {Trunc16(tr * 10), 1};
-    return {Trunc16(tr), 2};
+        return {Units16(tr * 10), 1};
+    return {Units16(tr), 2};
 }
 
 Ladder InertiaLadder(double j) {
     if (j < 1)
-        return {Trunc16(j * 10), 0xFF};
+        return {Units16(j * 10), 0xFF};
     if (j <= 65535)
-        return {Trunc16(j), 0};
+        return {Units16(j), 0};
     if (j <= 655350)
-        return {Trunc16(j / 10), 1};
+        return {Units16(j / 10), 1};
     if (j <= 6553500)
-        return {Trunc16(j / 100), 2};
+        return {Units16(j / 100), 2};
     if (j <= 65535000)
-        return {Trunc16(j / 1000), 3};
-    return {Trunc16(j / 10000), 4};
+        return {Units16(j / 1000), 3};
+    return {Units16(j / 10000), 4};
 }
 
 uint16_t U16(long long v) {
@@ -142,15 +139,15 @@ MotorParamValues MotorToParameters(const CMotorPara& m, bool linear, const Motor
     const Ladder torque = TorqueLadder(m.m_dRatedTorque, linear);
     a[kRowPnF05] = torque.value;
     // The page check keeps the rated torque from 0; a record that bypassed it gets no ratio.
-    a[kRowPnF06] = m.m_dRatedTorque != 0 ? Trunc16(m.m_dMaxTorque * 100 / m.m_dRatedTorque) : 0;
-    a[kRowPnF07] = Trunc16(m.m_dRatedCurrent * 10);
-    a[kRowPnF08] = Trunc16(m.m_dMaxCurrent * 10);
-    a[kRowPnF09] = Trunc16(m.m_dBackEmf * 10);
-    a[kRowPnF0A] = Trunc16(m.m_dLq * 100);
-    a[kRowPnF0B] = Trunc16(m.m_dResistance * 1000 / 2);
+    a[kRowPnF06] = m.m_dRatedTorque != 0 ? Units16(m.m_dMaxTorque * 100 / m.m_dRatedTorque) : 0;
+    a[kRowPnF07] = Units16(m.m_dRatedCurrent * 10);
+    a[kRowPnF08] = Units16(m.m_dMaxCurrent * 10);
+    a[kRowPnF09] = Units16(m.m_dBackEmf * 10);
+    a[kRowPnF0A] = Units16(m.m_dLq * 100);
+    a[kRowPnF0B] = Units16(m.m_dResistance * 1000 / 2);
     const Ladder inertia = InertiaLadder(linear ? m.m_dInertia * 100 : m.m_dInertia);
     a[kRowPnF0C] = inertia.value;
-    a[kRowPnF0D] = Trunc16(m.m_dLd * 100);
+    a[kRowPnF0D] = Units16(m.m_dLd * 100);
     a[kRowPnF0E] = static_cast<uint16_t>((bigPower ? 1 : 0) | (slow ? 0xFF00 : 0));
     a[kRowPnF0F] = U16(m.m_nAdvFunc2);
     a[kRowPnF10] = U16(m.m_nCurrentKp);
@@ -158,7 +155,7 @@ MotorParamValues MotorToParameters(const CMotorPara& m, bool linear, const Motor
     a[kRowPnF12] = U16(m.m_nCurrentKp);
     a[kRowPnF13] = U16(m.m_nCurrentKi);
     a[kRowPnF14] = U16(m.m_nOffsetAngle);
-    a[kRowPnF15] = Trunc16(m.m_dPolePitch * 10);
+    a[kRowPnF15] = Units16(m.m_dPolePitch * 10);
     a[kRowPnF16] = slow ? 2000 : 1200;
     a[kRowPnF17] = 30;
     a[kRowPnF18] = static_cast<uint16_t>((torque.exponent & 0xFF) | ((inertia.exponent & 0xFF) << 8));
@@ -172,74 +169,155 @@ MotorParamValues MotorToParameters(const CMotorPara& m, bool linear, const Motor
     return a;
 }
 
+namespace {
+
+// A limit as the engineer would type it: no more decimals than it has.
+std::string Limit(double v) {
+    for (int decimals = 0; decimals < 3; ++decimals)
+        if (std::abs(v * std::pow(10.0, decimals) - std::round(v * std::pow(10.0, decimals))) < 1e-9)
+            return MotorText::Fixed(v, decimals);
+    return MotorText::Fixed(v, 3);
+}
+
+// One edit of the pages: its text, whether it takes a whole number, the limits (the lower one from the
+// page's own check, the upper one what the register, in its unit, can hold), the message for a missing,
+// non-numeric or too small entry and the name the range message gives.
+struct FieldRule {
+    const std::string* text;
+    bool integer;
+    double lower, upper;
+    const char *promptCn, *promptEn;
+    const char *nameCn, *nameEn;
+    bool emptyIsZero = false;
+};
+
+// The message of the first rule the text breaks; empty when it keeps every rule. value receives the number.
+std::string Check(const FieldRule& r, double& value) {
+    // A rotary motor has no pole pitch: its edit, closed to the engineer, may be empty.
+    if (r.emptyIsZero && r.text->find_first_not_of(" \t") == std::string::npos)
+        return {};
+    const bool number = MotorText::ParseNumber(*r.text, value);
+    if (!number || (r.integer && value != std::trunc(value)) || value < r.lower)
+        return MotorTr(r.promptCn, r.promptEn);
+    if (value > r.upper)
+        return std::string(MotorTr(r.nameCn, r.nameEn)) + MotorTr("应在", " must lie between ") +
+               Limit(r.lower) + MotorTr("~", " and ") + Limit(r.upper) + MotorTr("之间!", ".");
+    return {};
+}
+
+} // namespace
+
 std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibrary) {
-    using MotorText::LeadingDouble;
-    using MotorText::LeadingInt;
-    struct Check {
-        bool fails;
-        const char* chinese;
-        const char* english;
+    if (t.model.empty() || t.model == "输入型号" || t.model == "Enter motor model")
+        return MotorTr("请输入电机型号名称!", "Please enter the motor model name.");
+    if (userLibrary && t.model.find(',') != std::string::npos)
+        return MotorTr("电机型号名称不能包含逗号!", "The motor model name must not contain a comma.");
+    // The upper limits are what each register holds in its unit and with its largest exponent.
+    const FieldRule common[] = {
+        {&t.power, true, 1, 655359, "请输入电机功率参数!", "Please enter the motor power parameter.",
+         "电机功率(W)", "The motor power (W)"},
+        {&t.ratedCurrent, false, 0.1, 6553.5, "请输入电机额定电流参数!",
+         "Please enter the motor continuous current parameter.", "电机额定电流(A)", "The rated current (A)"},
+        {&t.maxCurrent, false, 0.1, 6553.5, "请输入电机最大电流参数!",
+         "Please enter the motor peak current parameter.", "电机最大电流(A)", "The maximum current (A)"},
+        {&t.ratedSpeed, true, 10, 25599, "请输入电机额定速度参数!",
+         "Please enter the motor rated speed parameter.", "电机额定速度", "The rated speed"},
+        {&t.maxSpeed, true, 10, 25599, "请输入电机最大速度参数!",
+         "Please enter the motor max speed parameter.", "电机最大速度", "The maximum speed"},
     };
-    const double inertia = LeadingDouble(t.inertia);
-    const Check common[] = {
-        {t.model.empty() || t.model == "输入型号" || t.model == "Enter motor model", "请输入电机型号名称!",
-         "Please enter the motor model name."},
-        {userLibrary && t.model.find(',') != std::string::npos, "电机型号名称不能包含逗号!",
-         "The motor model name must not contain a comma."},
-        {t.power.empty() || LeadingInt(t.power) < 1, "请输入电机功率参数!",
-         "Please enter the motor power parameter."},
-        {t.ratedCurrent.empty() || LeadingDouble(t.ratedCurrent) < 0.1, "请输入电机额定电流参数!",
-         "Please enter the motor continuous current parameter."},
-        {t.maxCurrent.empty() || LeadingDouble(t.maxCurrent) < 0.1, "请输入电机最大电流参数!",
-         "Please enter the motor peak current parameter."},
-        {t.ratedSpeed.empty() || LeadingInt(t.ratedSpeed) < 10, "请输入电机额定速度参数!",
-         "Please enter the motor rated speed parameter."},
-        {t.maxSpeed.empty() || LeadingInt(t.maxSpeed) < 10, "请输入电机最大速度参数!",
-         "Please enter the motor max speed parameter."},
+    const FieldRule linearRules[] = {
+        {&t.ratedTorque, false, 1, 655359, "请输入电机额定推力参数!",
+         "Please enter the motor continuous force parameter.", "电机额定推力(N)", "The rated force (N)"},
+        {&t.maxTorque, false, 1, 4294967295.0, "请输入电机最大推力参数!",
+         "Please enter the motor peak force parameter.", "电机最大推力(N)", "The maximum force (N)"},
+        {&t.polePitch, false, 1, 6553.5, "请输入电机磁极距参数!",
+         "Please enter the line motor half electrical cycle length parameter.", "电机磁极距(mm)",
+         "The pole pitch (mm)"},
+        {&t.inertia, false, 0.01, 6553500, "请输入电机线圈质量参数!",
+         "Please enter the motor coil weight parameter.", "电机线圈质量(Kg)", "The coil mass (kg)"},
+        {&t.poles, true, 0, 255, "请输入电机磁极数参数!", "Please enter the motor poles parameter.",
+         "电机磁极数", "The number of poles"},
     };
-    const Check linearChecks[] = {
-        {t.ratedTorque.empty() || LeadingInt(t.ratedTorque) < 1, "请输入电机额定推力参数!",
-         "Please enter the motor continuous force parameter."},
-        {t.maxTorque.empty() || LeadingInt(t.maxTorque) < 1, "请输入电机最大推力参数!",
-         "Please enter the motor peak force parameter."},
-        {t.polePitch.empty() || LeadingInt(t.polePitch) < 1, "请输入电机磁极距参数!",
-         "Please enter the line motor half electrical cycle length parameter."},
-        {t.inertia.empty() || inertia < 0.01, "请输入电机线圈质量参数!",
-         "Please enter the motor coil weight parameter."},
+    const FieldRule rotaryRules[] = {
+        {&t.ratedTorque, false, 0.1, 65535, "请输入电机额定扭矩参数!",
+         "Please enter the motor continuous torque parameter.", "电机额定扭矩(Nm)", "The rated torque (Nm)"},
+        {&t.maxTorque, false, 0.1, 4294967295.0, "请输入电机最大扭矩参数!",
+         "Please enter the motor peak torque parameter.", "电机最大扭矩(Nm)", "The maximum torque (Nm)"},
+        {&t.poles, true, 2, 255, "请输入电机磁极数参数!", "Please enter the motor poles parameter.",
+         "电机磁极数", "The number of poles"},
+        {&t.inertia, false, 0.1, 655350000, "请输入电机惯量参数!",
+         "Please enter the motor inertia parameter.", "电机惯量", "The rotor inertia"},
+        {&t.polePitch, false, 0, 6553.5, "请输入电机磁极距参数!",
+         "Please enter the line motor half electrical cycle length parameter.", "电机磁极距(mm)",
+         "The pole pitch (mm)", true},
     };
-    const Check rotaryChecks[] = {
-        {t.ratedTorque.empty() || LeadingDouble(t.ratedTorque) < 0.1, "请输入电机额定扭矩参数!",
-         "Please enter the motor continuous torque parameter."},
-        {t.maxTorque.empty() || LeadingDouble(t.maxTorque) < 0.1, "请输入电机最大扭矩参数!",
-         "Please enter the motor peak torque parameter."},
-        {t.poles.empty() || LeadingInt(t.poles) < 2, "请输入电机磁极数参数!",
-         "Please enter the motor poles parameter."},
-        {t.inertia.empty() || inertia < 0.1 || std::trunc(inertia) >= 655350001.0, "请输入电机惯量参数!",
-         "Please enter the motor inertia parameter."},
+    const FieldRule tail[] = {
+        {&t.backEmf, false, 10, 6553.5, "请输入电机反电势参数!", "Please enter the motor back emf parameter.",
+         "电机反电势", "The back EMF"},
+        {&t.resistance, false, 0.001, 131.07, "请输入电机绕组电阻参数!",
+         "Please enter the motor resistance parameter.", "电机绕组电阻(Ω)", "The resistance (ohm)"},
+        {&t.offsetAngle, true, 0, 359, "请输入电机电气偏移角参数!",
+         "Please enter the motor offset angle parameter.", "电机电气偏移角", "The offset angle"},
+        {&t.ld, false, 0, 655.35, "请输入电机Ld参数!", "Please enter the motor Ld parameter.", "电机Ld(mH)",
+         "Ld (mH)"},
+        {&t.lq, false, 0, 655.35, "请输入电机Lq参数!", "Please enter the motor Lq parameter.", "电机Lq(mH)",
+         "Lq (mH)"},
+        {&t.kp, true, 800, 65535, "请输入电机电流增益参数!", "Please enter the current loop gain parameters.",
+         "电机电流增益", "The current loop gain"},
+        {&t.ki, true, 10, 65535, "请输入电机电流积分参数!",
+         "Please enter the current loop integration parameter.", "电机电流积分", "The current loop integral"},
     };
-    const Check tail[] = {
-        {t.backEmf.empty() || LeadingDouble(t.backEmf) < 10.0, "请输入电机反电势参数!",
-         "Please enter the motor back emf parameter."},
-        {t.resistance.empty() || LeadingDouble(t.resistance) < 0.001, "请输入电机绕组电阻参数!",
-         "Please enter the motor resistance parameter."},
-        {t.offsetAngle.empty() || LeadingInt(t.offsetAngle) > 359, "请输入电机电气偏移角参数!",
-         "Please enter the motor offset angle parameter."},
-        {t.ld.empty(), "请输入电机Ld参数!", "Please enter the motor Ld parameter."},
-        {t.lq.empty(), "请输入电机Lq参数!", "Please enter the motor Lq parameter."},
-        {t.kp.empty() || LeadingInt(t.kp) < 800, "请输入电机电流增益参数!",
-         "Please enter the current loop gain parameters."},
-        {t.ki.empty() || LeadingInt(t.ki) < 10, "请输入电机电流积分参数!",
-         "Please enter the current loop integration parameter."},
+    double value = 0;
+    for (const FieldRule& r : common)
+        if (std::string problem = Check(r, value); !problem.empty())
+            return problem;
+    for (const FieldRule& r :
+         linear ? std::span<const FieldRule>(linearRules) : std::span<const FieldRule>(rotaryRules))
+        if (std::string problem = Check(r, value); !problem.empty())
+            return problem;
+    for (const FieldRule& r : tail)
+        if (std::string problem = Check(r, value); !problem.empty())
+            return problem;
+    // Rated and maximum speed share PnF03, one byte each in the unit the maximum speed decides.
+    double rated = 0, max = 0;
+    MotorText::ParseNumber(t.ratedSpeed, rated);
+    MotorText::ParseNumber(t.maxSpeed, max);
+    const double speedLimit = max < 1000 ? 2559 : 25599;
+    if (rated > speedLimit)
+        return std::string(MotorTr("电机额定速度", "The rated speed")) +
+               MotorTr("应在", " must lie between ") + "10" + MotorTr("~", " and ") + Limit(speedLimit) +
+               MotorTr("之间!", ".");
+    // PnF06 holds the maximum in percent of the rated torque or force.
+    double tr = 0, tmax = 0;
+    MotorText::ParseNumber(t.ratedTorque, tr);
+    MotorText::ParseNumber(t.maxTorque, tmax);
+    if (tmax * 100 / tr >= 65536)
+        return MotorTr("电机最大扭矩(推力)不能超过额定值的65535%!",
+                       "The maximum torque (force) must not exceed 65535 % of the rated one.");
+    return {};
+}
+
+std::string CheckOverloadTexts(const MotorDataTexts& t) {
+    // PnF19 holds the base level in its low byte and middle level 1 in tens in its high byte, PnF1B time 1 in
+    // tens in its low byte and time 2 in its high byte.
+    const FieldRule rules[] = {
+        {&t.overloadBase, true, 0, 255, "请输入过载连续转矩参数!", "Please enter the continuous torque.",
+         "连续转矩(%)", "The continuous torque (%)"},
+        {&t.overloadMiddle1, true, 0, 2559, "请输入过载中间转矩1参数!", "Please enter the middle torque 1.",
+         "过载中间转矩1(%)", "The middle torque 1 (%)"},
+        {&t.overloadMiddle2, true, 0, 65535, "请输入过载中间转矩2参数!", "Please enter the middle torque 2.",
+         "过载中间转矩2(%)", "The middle torque 2 (%)"},
+        {&t.overloadTime1, true, 0, 2559, "请输入过载中间转矩1允许时间参数!",
+         "Please enter the time of middle torque 1.", "过载中间转矩1允许时间(s)",
+         "The time of middle torque 1 (s)"},
+        {&t.overloadTime2, true, 0, 255, "请输入过载中间转矩2允许时间参数!",
+         "Please enter the time of middle torque 2.", "过载中间转矩2允许时间(s)",
+         "The time of middle torque 2 (s)"},
     };
-    for (const Check& c : common)
-        if (c.fails)
-            return MotorTr(c.chinese, c.english);
-    for (const Check& c : linear ? linearChecks : rotaryChecks)
-        if (c.fails)
-            return MotorTr(c.chinese, c.english);
-    for (const Check& c : tail)
-        if (c.fails)
-            return MotorTr(c.chinese, c.english);
+    double value = 0;
+    for (const FieldRule& r : rules)
+        if (std::string problem = Check(r, value); !problem.empty())
+            return problem;
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The conversion between a motor's data (CMotorPara) and the drive's 34 motor parameters, in both
-// directions, and the checks of the motor data page. Pure arithmetic: products and quotients in double
-// precision, truncated toward zero, a register keeping the low 16 bits of what does not fit.
+// directions, and the checks of the wizard's pages. Pure arithmetic: products and quotients in double
+// precision, in whole units of each register (a value given to the unit is kept); the checks keep every
+// value within what its register holds.
 
 #include "motor/CMotorPara.h"
 #include "motor/MotorParamTable.h"
@@ -35,8 +36,12 @@ void ReadMotorTexts(const MotorDataTexts& texts, CMotorPara& motor);
 MotorParamValues MotorToParameters(const CMotorPara& motor, bool linear, const MotorParamValues& before);
 
 // The first failing check of the motor data page, as the message to show; empty when the page may be left.
-// userLibrary: the motor is to be stored in the user motor library, whose lines cannot hold a comma.
+// userLibrary: the motor is to be stored in the user motor library, whose lines cannot hold a comma. Every
+// edit must hold a number (a whole one where the record keeps an int) within its lower limit and within
+// what its register holds, so the conversion never cuts, wraps or spills a value into a neighbouring byte.
 std::string CheckMotorTexts(const MotorDataTexts& texts, bool linear, bool userLibrary);
+// The same for the overload page's five edits.
+std::string CheckOverloadTexts(const MotorDataTexts& texts);
 
 // The page's edits of a motor record, in the formats the pages show them.
 MotorDataTexts MotorToTexts(const CMotorPara& motor);

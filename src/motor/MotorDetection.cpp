@@ -1,8 +1,9 @@
 #include "motor/MotorDetection.h"
 
-#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
+#include "motor/MotorDriveIo.h"
 #include "motor/MotorLanguage.h"
+#include "shell/ExchangeLock.h"
 
 #include <cstdio>
 
@@ -17,18 +18,9 @@ int Show(const std::string& text, MsgIcon icon) {
     return ShowMessageUnlocked(text, icon);
 }
 
-// One exchange with its report; true on success.
-bool Read(int addr, int count, uint16_t* words, const char* tag, MsgIcon icon) {
-    const int rc = ReadRegisters(addr, count, words);
-    ReportLinkError(rc, tag, {.icon = icon});
-    return rc == 0;
-}
-
-bool Write(int addr, int value, const char* tag, MsgIcon icon) {
-    const int rc = WriteRegister(addr, static_cast<uint16_t>(value));
-    ReportLinkError(rc, tag, {.icon = icon});
-    return rc == 0;
-}
+// The motor installation's one pair of exchanges with their reports.
+constexpr auto Read = &MotorDriveIo::ReadAndReport;
+constexpr auto Write = &MotorDriveIo::WriteAndReport;
 
 // States 2 to 6: one read of the servo-on bit per step; the drive has five polls to switch it on.
 void WaitForServoOn(int& state) {

@@ -1,12 +1,24 @@
 #include "motor/MotorDriveIo.h"
 
-#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
+#include "shell/ExchangeLock.h"
 #include "textconv/textconv.h"
 
 #include <cstring>
 
 namespace MotorDriveIo {
+
+bool ReadAndReport(int addr, int count, uint16_t* words, std::string_view tag, MsgIcon icon) {
+    const int rc = ReadRegisters(addr, count, words);
+    ReportLinkError(rc, tag, {.icon = icon});
+    return rc == 0;
+}
+
+bool WriteAndReport(int addr, uint16_t value, std::string_view tag, MsgIcon icon) {
+    const int rc = WriteRegister(addr, value);
+    ReportLinkError(rc, tag, {.icon = icon});
+    return rc == 0;
+}
 
 int ReadMotorParameters(MotorParamValues& values) {
     const ExchangeHold hold;
@@ -45,25 +57,22 @@ std::array<uint16_t, kNameBlockRegs> MotorNameBlock(const std::string& model) {
 
 bool WriteMotorRows(const std::vector<RowWrite>& rows, const std::function<void(size_t, bool)>& afterRow) {
     bool gateOpen = false;
+    bool gateUnknown = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         const RowWrite& row = rows[i];
         bool write = true;
         if (row.address >= kFirstUserMotorRegister && !gateOpen) {
             uint16_t pnE01 = 0;
-            const int rc = ReadRegisters(kRegPnE01, 1, &pnE01);
-            if (rc != 0)
-                ReportLinkError(rc, "0x209C1", {.icon = MsgIcon::Error});
-            else if (IsUserMotorSetting(pnE01))
-                gateOpen = true;
-            else
+            if (gateUnknown || !ReadAndReport(kRegPnE01, 1, &pnE01, "0x209C1")) {
+                gateUnknown = true;
                 write = false;
+            } else if (IsUserMotorSetting(pnE01)) {
+                gateOpen = true;
+            } else {
+                write = false;
+            }
         }
-        bool written = false;
-        if (write) {
-            const int rc = WriteRegister(row.address, row.value);
-            ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error});
-            written = rc == 0;
-        }
+        const bool written = write && WriteAndReport(row.address, row.value, "0x10F7");
         if (afterRow)
             afterRow(i, written);
     }

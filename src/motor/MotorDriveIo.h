@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace MotorDriveIo {
@@ -20,6 +21,11 @@ constexpr int kMotorModelRegs = 11;
 constexpr int kRegNameBlock = 0x3050; // the marker, then 15 registers of name, first character low
 constexpr int kNameBlockRegs = 16;
 constexpr uint16_t kNameMarker = 0x5A5A;
+
+// One exchange and its report by the common rule with the site's tag; true on success. The caller holds the
+// exchange lock; the report releases it while its box is open.
+bool ReadAndReport(int addr, int count, uint16_t* words, std::string_view tag, MsgIcon icon = MsgIcon::Error);
+bool WriteAndReport(int addr, uint16_t value, std::string_view tag, MsgIcon icon = MsgIcon::Error);
 
 // The 34 rows into `values` (row order), then the drive's model text into g_strDriveMotorModel. Takes the
 // exchange lock. 1 on success; 0 after the first failed row (reported, tag "0x0F1C021"; the rows read so far
@@ -35,9 +41,10 @@ struct RowWrite {
 };
 // Writes the rows in order. A row at 0xF00 or above is written only once PnE01, read back from the drive
 // before it while the gate is still closed, has 2 in its top four bits; otherwise it is skipped without a
-// message (and the next such row reads PnE01 again). A failed PnE01 read (tag "0x209C1") writes the row
-// anyway and leaves the gate closed; a failed write is reported with tag "0x10F7". afterRow(i, written) runs
-// after each row. Returns whether the gate opened. Exchange lock held by the caller.
+// message (and the next such row reads PnE01 again). A failed PnE01 read (tag "0x209C1") leaves the gate
+// shut: without the drive's word nobody knows the rows may be written, so they and every later one at 0xF00
+// or above are skipped. A failed write is reported with tag "0x10F7". afterRow(i, written) runs after each
+// row. Returns whether the gate opened. Exchange lock held by the caller.
 bool WriteMotorRows(const std::vector<RowWrite>& rows,
                     const std::function<void(size_t index, bool written)>& afterRow = {});
 // The rows of a value array in table order.

@@ -86,12 +86,6 @@ bool StartsWithNumber(const std::string& token) {
     return i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]));
 }
 
-int ToInt(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0)
-        return 0;
-    return static_cast<int>(std::trunc(v));
-}
-
 std::string Num(int v) {
     return std::to_string(v);
 }
@@ -223,7 +217,7 @@ bool ParseMotorLine(const std::string& rawLine, CMotorPara& m) {
             good = false;
         const double v = MotorText::LeadingDouble(token);
         if (fields[f].i)
-            *fields[f].i = ToInt(v);
+            *fields[f].i = MotorText::TruncInt(v);
         else
             *fields[f].d = v;
     }

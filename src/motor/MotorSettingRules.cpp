@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-using MotorText::Trunc16;
+using MotorText::Units16;
 
 namespace MotorSettingRules {
 namespace {
@@ -134,45 +134,45 @@ void ValuesToDrive(const MotorParaValues& v, bool linear, uint16_t pnF1C, uint16
     int torqueExp;
     if (linear) {
         if (v.ratedTorque < 1) {
-            at(kRowPnF05) = Trunc16(v.ratedTorque * 10);
+            at(kRowPnF05) = Units16(v.ratedTorque * 10);
             torqueExp = 0xFF;
         } else if (v.ratedTorque > 65535) {
-            at(kRowPnF05) = Trunc16(v.ratedTorque / 10);
+            at(kRowPnF05) = Units16(v.ratedTorque / 10);
             torqueExp = 1;
         } else {
-            at(kRowPnF05) = Trunc16(v.ratedTorque);
+            at(kRowPnF05) = Units16(v.ratedTorque);
             torqueExp = 0;
         }
     } else if (v.ratedTorque > 6553.5) {
-        at(kRowPnF05) = Trunc16(v.ratedTorque);
+        at(kRowPnF05) = Units16(v.ratedTorque);
         torqueExp = 2;
     } else if (v.ratedTorque > kTorqueLimit) {
-        at(kRowPnF05) = Trunc16(v.ratedTorque * 10);
+        at(kRowPnF05) = Units16(v.ratedTorque * 10);
         torqueExp = 1;
     } else {
-        at(kRowPnF05) = Trunc16(v.ratedTorque * 100);
+        at(kRowPnF05) = Units16(v.ratedTorque * 100);
         torqueExp = 0;
     }
     // Without a rated value there is no ratio to give.
-    at(kRowPnF06) = v.ratedTorque != 0 ? Trunc16(v.maxTorque * 100 / v.ratedTorque) : 0;
-    at(kRowPnF07) = Trunc16(v.ratedCurrent * 10);
-    at(kRowPnF08) = Trunc16(v.maxCurrent * 10);
-    at(kRowPnF09) = Trunc16(v.backEmf * 10);
-    at(kRowPnF0A) = Trunc16(v.lq * 100);
-    at(kRowPnF0B) = Trunc16(v.resistance * 1000 / 2);
+    at(kRowPnF06) = v.ratedTorque != 0 ? Units16(v.maxTorque * 100 / v.ratedTorque) : 0;
+    at(kRowPnF07) = Units16(v.ratedCurrent * 10);
+    at(kRowPnF08) = Units16(v.maxCurrent * 10);
+    at(kRowPnF09) = Units16(v.backEmf * 10);
+    at(kRowPnF0A) = Units16(v.lq * 100);
+    at(kRowPnF0B) = Units16(v.resistance * 1000 / 2);
     const double j = linear ? v.inertia * 100 : v.inertia;
     int inertiaExp;
     if (j < 1) {
-        at(kRowPnF0C) = Trunc16(j * 10);
+        at(kRowPnF0C) = Units16(j * 10);
         inertiaExp = 0xFF;
     } else if (j > 65535) {
-        at(kRowPnF0C) = Trunc16(j / 10);
+        at(kRowPnF0C) = Units16(j / 10);
         inertiaExp = 1;
     } else {
-        at(kRowPnF0C) = Trunc16(j);
+        at(kRowPnF0C) = Units16(j);
         inertiaExp = 0;
     }
-    at(kRowPnF0D) = Trunc16(v.ld * 100);
+    at(kRowPnF0D) = Units16(v.ld * 100);
     at(kRowPnF0E) = static_cast<uint16_t>((bigPower ? 1 : 0) | (slow ? 0xFF00 : 0));
     at(kRowPnF0F) = 0;
     at(kRowPnF10) = U16(v.kp);
@@ -180,7 +180,7 @@ void ValuesToDrive(const MotorParaValues& v, bool linear, uint16_t pnF1C, uint16
     at(kRowPnF12) = U16(v.kp);
     at(kRowPnF13) = U16(v.ki);
     at(kRowPnF14) = U16(v.offsetAngle);
-    at(kRowPnF15) = linear ? Trunc16(v.polePitch * 10) : 0;
+    at(kRowPnF15) = linear ? Units16(v.polePitch * 10) : 0;
     at(kRowPnF16) = slow ? 2000 : 1200;
     at(kRowPnF17) = 30;
     at(kRowPnF18) = static_cast<uint16_t>((torqueExp & 0xFF) | ((inertiaExp & 0xFF) << 8));
@@ -321,20 +321,20 @@ struct FieldRule {
 
 const FieldRule kFields[] = {
     {2259, true, 0, 65535, 0, "输入的电机功率值应为整数!", "输入的电机功率值应在%d~%d之间!"},
-    {2260, false, 0, 65535, 2, nullptr, "输入的电机额定电流值应在%s~%s之间!"},
-    {2261, false, 0, 65535, 2, nullptr, "输入的电机最大电流值应在%s~%s之间!"},
+    {2260, false, 0, 6553.5, 2, nullptr, "输入的电机额定电流值应在%s~%s之间!"},
+    {2261, false, 0, 6553.5, 2, nullptr, "输入的电机最大电流值应在%s~%s之间!"},
     {2262, false, 0, 65535, 2, nullptr, "输入的电机额定扭矩/推力值应在%s~%s之间!"},
     {2263, false, 0, 65535, 2, nullptr, "输入的电机最大扭矩/推力值应在%s~%s之间!"},
     {2264, true, 0, 10000, 0, "输入的电机额定速度值应为整数!", "输入的电机额定速度值应在%d~%d之间!"},
     {2265, true, 0, 10000, 0, "输入的电机最高速度值应为整数!", "输入的电机最高速度值应在%d~%d之间!"},
     {2266, true, 0, 100, 0, "输入的电机磁极数值应为整数!", "输入的电机磁极数值应在%d~%d之间!"},
     {2267, false, 0, 255, 2, nullptr, "输入的直线电机磁极距值应在%s~%s之间!"},
-    {2268, false, 0, 65535, 2, nullptr, "输入的电机反电势值应在%s~%s之间!"},
-    {2269, false, 0, 65535, 3, nullptr, "输入的电机电阻值应在%s~%s之间!"},
+    {2268, false, 0, 6553.5, 2, nullptr, "输入的电机反电势值应在%s~%s之间!"},
+    {2269, false, 0, 131.07, 3, nullptr, "输入的电机电阻值应在%s~%s之间!"},
     {2270, false, 0, 655350, 2, nullptr, "输入的电机本体惯量/质量应在%s~%s之间!"},
     {2271, true, 0, 359, 0, "输入的电机磁极偏移角度值应为整数!", "输入的电机磁极偏移角度应在%d~%d之间!"},
-    {2273, false, 0, 65535, 2, nullptr, "输入的电机d轴电感值在%s~%s之间!"},
-    {2272, false, 0, 65535, 2, nullptr, "输入的电机q轴电感值应在%s~%s之间!"},
+    {2273, false, 0, 655.35, 2, nullptr, "输入的电机d轴电感值在%s~%s之间!"},
+    {2272, false, 0, 655.35, 2, nullptr, "输入的电机q轴电感值应在%s~%s之间!"},
     {2274, true, 0, 65535, 0, "输入的电流环增益值应为整数!", "输入的电流环增益应值在%d~%d之间!"},
     {2275, true, 0, 65535, 0, "输入的电流环积分时间值应为整数!", "输入的电流环积分时间应在%d~%d之间!"},
     {2276, true, 0, 115, 0, "输入的过载基电流值应为整数!", "输入的过载基电流值应在%d~%d之间!"},
@@ -400,20 +400,47 @@ FieldCheck CheckField(int editId, const std::string& text, bool w2, bool linear)
             if (r.id == editId)
                 rule = r;
     }
+    // A linear motor's mass goes to the drive in 0.01 kg, a rotary inertia in its own unit.
+    if (editId == 2270 && linear)
+        rule.upper = 6553.5;
     FieldCheck check;
-    const double value = MotorText::LeadingDouble(text);
+    double value = 0;
+    const char* english = englishRange ? englishRange : "Input value range from %d to %d .";
+    // No text, or one that is not a number, would go to the drive as 0: it is refused like one out of range.
+    if (!MotorText::ParseNumber(text, value)) {
+        check.message = WithLimits(MotorTr(rule.rangeCn, english), rule.lower, rule.upper, rule.decimals);
+        return check;
+    }
     if (rule.integer && value != std::trunc(value)) {
         check.message = MotorTr(rule.integerCn, "The input value should be an integer.");
         return check;
     }
     const bool zeroAllowed = editId == 2321 && !linear && value == 0;
     if (!zeroAllowed && (value < rule.lower || value > rule.upper)) {
-        const char* english = englishRange ? englishRange : "Input value range from %d to %d .";
         check.message = WithLimits(MotorTr(rule.rangeCn, english), rule.lower, rule.upper, rule.decimals);
         return check;
     }
     check.value = value;
     return check;
+}
+
+std::string CheckValuesForDrive(const MotorParaValues& v, bool linear) {
+    // Rated and maximum speed share PnF03, one byte each in the unit the maximum speed decides.
+    const int speedLimit = v.maxSpeed < 1000 ? 2559 : 25599;
+    if (v.ratedSpeed > speedLimit)
+        return WithLimits(MotorTr("输入的电机额定速度值应在%d~%d之间!", "Input value range from %d to %d ."),
+                          0, speedLimit, 0);
+    if (v.ratedTorque == 0 && v.maxTorque != 0)
+        return MotorTr("电机额定扭矩/推力不能为0!", "The rated torque (force) must not be 0.");
+    if (v.ratedTorque != 0 && v.maxTorque * 100 / v.ratedTorque >= 65536)
+        return MotorTr("电机最大扭矩/推力不能超过额定值的65535%!",
+                       "The maximum torque (force) must not exceed 65535 % of the rated one.");
+    // The kind may have changed since the mass or inertia was entered.
+    if ((linear ? v.inertia * 100 : v.inertia) > 655350)
+        return WithLimits(
+            MotorTr("输入的电机本体惯量/质量应在%s~%s之间!", "Input value range from %d to %d ."), 0,
+            linear ? 6553.5 : 655350, 2);
+    return {};
 }
 
 std::string FieldText(int editId, double value) {

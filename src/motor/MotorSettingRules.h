@@ -72,13 +72,19 @@ struct EncoderSetting {
 };
 EncoderSetting EncoderToDrive(bool w2, bool linear, bool update, EncoderFields& fields, EncoderSetting drive);
 
-// The entry check of one edit: empty when the text is taken (value set), else the message to show.
+// The entry check of one edit: empty when the text is taken (value set), else the message to show. The text
+// must be a number within the field's limits, which keep its register in range (an empty or non-numeric
+// text is refused, never read as 0).
 struct FieldCheck {
     std::string message;
     double value = 0;
 };
 // editId 2259..2280, 2319 or 2321.
 FieldCheck CheckField(int editId, const std::string& text, bool w2, bool linear);
+// What Write to Drive refuses before it writes anything: values that each keep their limits but together
+// do not fit the registers (a rated speed beyond its byte in the unit the maximum speed sets, a maximum
+// torque beyond 65535 % of the rated one, a mass or inertia beyond PnF0C for the motor kind). Empty: fits.
+std::string CheckValuesForDrive(const MotorParaValues& values, bool linear);
 // The text of a stored value in its field's format.
 std::string FieldText(int editId, double value);
 

@@ -35,6 +35,29 @@ uint32_t ParseValueText(const std::string& text) {
     return static_cast<uint32_t>(LeadingInt(text));
 }
 
+bool ParseRegisterText(const std::string& raw, uint16_t& value) {
+    const size_t begin = raw.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return false;
+    const std::string text = raw.substr(begin, raw.find_last_not_of(" \t") + 1 - begin);
+    const bool hex = text.back() == 'H' || text.back() == 'h';
+    const std::string digits = hex ? text.substr(0, text.size() - 1) : text;
+    if (digits.empty() || digits.size() > (hex ? 4u : 5u))
+        return false;
+    unsigned v = 0;
+    for (const char ch : digits) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (hex ? !std::isxdigit(c) : !std::isdigit(c))
+            return false;
+        v = v * (hex ? 16 : 10) +
+            static_cast<unsigned>(std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10);
+    }
+    if (v > 0xFFFF)
+        return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+}
+
 bool IsHexForm(const std::string& text) {
     return text.size() >= 5 && text[4] == 'H';
 }
@@ -92,14 +115,38 @@ std::string Int(long long value) {
     return std::to_string(value);
 }
 
-uint16_t Trunc16(double value) {
-    if (!std::isfinite(value))
+bool ParseNumber(const std::string& text, double& value) {
+    size_t begin = SkipBlanks(text);
+    size_t end = text.size();
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    if (begin == end)
+        return false;
+    bool negative = false;
+    if (text[begin] == '+' || text[begin] == '-')
+        negative = text[begin++] == '-';
+    if (begin == end || text[begin] == '+' || text[begin] == '-')
+        return false;
+    double v = 0;
+    const auto [stop, ec] = std::from_chars(text.data() + begin, text.data() + end, v);
+    if (ec != std::errc() || stop != text.data() + end || !std::isfinite(v))
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+uint16_t Units16(double value) {
+    if (!(value > 0)) // also NaN
         return 0;
-    const double t = std::trunc(value);
-    // Beyond the 64-bit range only the low bits would be kept anyway; keep the arithmetic defined.
-    if (t >= 9.2e18 || t <= -9.2e18)
+    // Far below a unit for every value a register holds, far above the error of a product of doubles.
+    const double t = std::trunc(value * (1 + 1e-9));
+    return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
+}
+
+int TruncInt(double value) {
+    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
         return 0;
-    return static_cast<uint16_t>(static_cast<long long>(t));
+    return static_cast<int>(std::trunc(value));
 }
 
 } // namespace MotorText

@@ -15,6 +15,9 @@ std::string ValueText(int row, uint16_t value);
 // A value text back to a number: a last character "H" or "h" means the text before it is hexadecimal,
 // anything else the leading decimal number. Texts without digits give 0.
 uint32_t ParseValueText(const std::string& text);
+// A value text that a register can take: hex digits (one to four) and a last "H" or "h", or decimal digits
+// of a number up to 65535, blanks around it allowed. False for anything else, which is never written.
+bool ParseRegisterText(const std::string& text, uint16_t& value);
 // In hex form: at least five characters, the fifth "H".
 bool IsHexForm(const std::string& text);
 
@@ -27,7 +30,16 @@ double LeadingDouble(const std::string& text);
 std::string Fixed(double value, int precision);
 std::string Int(long long value);
 
-// Truncation toward zero kept to the low 16 bits, as a register receives a product of the conversion.
-uint16_t Trunc16(double value);
+// A whole text as a decimal number (blanks around it allowed, "." as the decimal point): false for an empty
+// text, a text with anything but the number in it, and a number beyond the double range.
+bool ParseNumber(const std::string& text, double& value);
+
+// A product of the conversion in whole units of its register, truncated toward zero as the drive's own
+// software does, but a value given to the unit (0.29 mH in 0.01 mH is 28.999... in binary) is kept. The
+// callers check the range first; what lies outside 0..65535 here is held at the nearer end, never wrapped.
+uint16_t Units16(double value);
+
+// A double as an int, truncated toward zero; 0 for what is not finite or lies beyond the int range.
+int TruncInt(double value);
 
 } // namespace MotorText

@@ -1,15 +1,11 @@
 #include "motor/OverloadCurve.h"
 
+#include "motor/MotorValueText.h"
+
 #include <algorithm>
 #include <cmath>
 
-namespace {
-int TruncInt(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0)
-        return 0;
-    return static_cast<int>(std::trunc(v));
-}
-} // namespace
+using MotorText::TruncInt;
 
 OverloadCurve ComputeOverloadCurve(int c, int m1, int m2, int t1, int t2) {
     OverloadCurve curve;

@@ -1,10 +1,10 @@
 // The motor record and the drive's 34 motor parameters: value texts, the conversion both ways, the page
 // checks and the encoder codes.
 
-#include "shell/Globals.h"
 #include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
 #include "motor/MotorValueText.h"
+#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -262,10 +262,8 @@ TEST(MotorDataCheck, FirstFailingRowGivesItsMessage) {
          "Please enter the motor model name."},
         {"one pole", false, [](MotorDataTexts& t) { t.poles = "1"; },
          "Please enter the motor poles parameter."},
-        {"inertia too big", false, [](MotorDataTexts& t) { t.inertia = "655350001.5"; },
-         "Please enter the motor inertia parameter."},
         {"offset 360", false, [](MotorDataTexts& t) { t.offsetAngle = "360"; },
-         "Please enter the motor offset angle parameter."},
+         "The offset angle must lie between 0 and 359."},
         {"empty Ld", false, [](MotorDataTexts& t) { t.ld.clear(); }, "Please enter the motor Ld parameter."},
         {"linear force 0.5", true,
          [](MotorDataTexts& t) {
@@ -283,18 +281,134 @@ TEST(MotorDataCheck, FirstFailingRowGivesItsMessage) {
     }
     MotorDataTexts t = GoodRotaryTexts();
     t.inertia = "0.1";
-    t.offsetAngle = "-5";
     t.ratedTorque = "0.5";
-    EXPECT_EQ(CheckMotorTexts(t, false, false), "") << "0.1 inertia, -5 degrees and 0.5 Nm pass";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "") << "0.1 inertia and 0.5 Nm pass";
     t.poles = "1";
     t.polePitch = "12";
     t.ratedTorque = "2";
     t.maxTorque = "5";
     t.inertia = "1.5";
-    EXPECT_EQ(CheckMotorTexts(t, true, false), "") << "a linear motor's pole count is not checked";
+    EXPECT_EQ(CheckMotorTexts(t, true, false), "") << "a linear motor may have one pole";
     t.model = "A,B";
     EXPECT_EQ(CheckMotorTexts(t, true, false), "");
     EXPECT_EQ(CheckMotorTexts(t, true, true), "The motor model name must not contain a comma.");
+}
+
+// Typed text on the motor data and overload pages: either the page is refused with its message, or the
+// words the conversion gives the drive. Limits, empty and non-numeric entries, values beyond 16 and 32 bits.
+TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
+    LanguageScope english("English");
+    using Edit = std::string MotorDataTexts::*;
+    const struct {
+        const char* text;
+        Edit edit;
+        bool linear;
+        const char* message; // empty: accepted
+        int row;             // the row that shows the value, when accepted
+        uint16_t word;
+    } cases[] = {
+        // Values given to the register's unit are kept, whatever their binary form.
+        {"0.29", &MotorDataTexts::ld, false, "", kRowPnF0D, 29},
+        {"4.35", &MotorDataTexts::lq, false, "", kRowPnF0A, 435},
+        {"2.01", &MotorDataTexts::ratedTorque, false, "", kRowPnF05, 201},
+        {"0.57", &MotorDataTexts::ratedCurrent, false, "", kRowPnF07, 5},
+        {"1.15", &MotorDataTexts::resistance, false, "", kRowPnF0B, 575},
+        {" 655.35 ", &MotorDataTexts::ld, false, "", kRowPnF0D, 65535},
+        // Upper limits: what the register holds.
+        {"655.36", &MotorDataTexts::ld, false, "Ld (mH) must lie between 0 and 655.35.", 0, 0},
+        {"65535", &MotorDataTexts::kp, false, "", kRowPnF10, 65535},
+        {"65536", &MotorDataTexts::kp, false, "The current loop gain must lie between 800 and 65535.", 0, 0},
+        {"4294967296", &MotorDataTexts::ki, false, "The current loop integral must lie between 10 and 65535.",
+         0, 0},
+        {"25599", &MotorDataTexts::maxSpeed, false, "", kRowPnF03, 30 + 255 * 256},
+        {"25600", &MotorDataTexts::maxSpeed, false, "The maximum speed must lie between 10 and 25599.", 0, 0},
+        {"6553.5", &MotorDataTexts::ratedCurrent, false, "", kRowPnF07, 65535},
+        {"6553.6", &MotorDataTexts::ratedCurrent, false,
+         "The rated current (A) must lie between 0.1 and 6553.5.", 0, 0},
+        {"655359", &MotorDataTexts::power, false, "", kRowPnF02, 65535},
+        {"655360", &MotorDataTexts::power, false, "The motor power (W) must lie between 1 and 655359.", 0, 0},
+        {"131.07", &MotorDataTexts::resistance, false, "", kRowPnF0B, 65535},
+        {"131.08", &MotorDataTexts::resistance, false,
+         "The resistance (ohm) must lie between 0.001 and 131.07.", 0, 0},
+        {"256", &MotorDataTexts::poles, false, "The number of poles must lie between 2 and 255.", 0, 0},
+        {"300", &MotorDataTexts::poles, true, "The number of poles must lie between 0 and 255.", 0, 0},
+        {"1e10", &MotorDataTexts::inertia, false, "The rotor inertia must lie between 0.1 and 655350000.", 0,
+         0},
+        // Empty, non-numeric and partly numeric entries, negative and fractional whole numbers.
+        {"", &MotorDataTexts::lq, false, "Please enter the motor Lq parameter.", 0, 0},
+        {"abc", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
+        {"4.2mH", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
+        {"-0.5", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
+        {"-5", &MotorDataTexts::offsetAngle, false, "Please enter the motor offset angle parameter.", 0, 0},
+        {"2.5", &MotorDataTexts::power, false, "Please enter the motor power parameter.", 0, 0},
+        {"1,5", &MotorDataTexts::backEmf, false, "Please enter the motor back emf parameter.", 0, 0},
+        {"", &MotorDataTexts::polePitch, false, "", kRowPnF15, 0},
+        // The maximum torque as a percentage of the rated one.
+        {"65535", &MotorDataTexts::maxTorque, false,
+         "The maximum torque (force) must not exceed 65535 % of the rated one.", 0, 0},
+    };
+    for (const auto& c : cases) {
+        MotorDataTexts t = GoodRotaryTexts();
+        if (c.linear) {
+            t.polePitch = "12";
+            t.ratedTorque = "20";
+            t.maxTorque = "60";
+            t.inertia = "1.5";
+        }
+        t.*c.edit = c.text;
+        const std::string message = CheckMotorTexts(t, c.linear, false);
+        EXPECT_EQ(message, c.message) << c.text;
+        if (!message.empty() || *c.message)
+            continue;
+        CMotorPara m;
+        ReadMotorTexts(t, m);
+        EXPECT_EQ(MotorToParameters(m, c.linear, {})[c.row], c.word) << c.text;
+    }
+    // The rated speed shares its register with the maximum speed, in the unit the maximum decides.
+    MotorDataTexts t = GoodRotaryTexts();
+    t.maxSpeed = "999";
+    t.ratedSpeed = "2560";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "The rated speed must lie between 10 and 2559.");
+    t.ratedSpeed = "2559";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "");
+}
+
+TEST(MotorDataCheck, OverloadPageRefusesWhatItsBytesCannotHold) {
+    LanguageScope english("English");
+    const struct {
+        const char* text;
+        std::string MotorDataTexts::*edit;
+        const char* message;
+        int row;
+        uint16_t word;
+    } cases[] = {
+        {"255", &MotorDataTexts::overloadBase, "", kRowPnF19, 20 * 256 + 255},
+        {"256", &MotorDataTexts::overloadBase, "The continuous torque (%) must lie between 0 and 255.", 0, 0},
+        {"2559", &MotorDataTexts::overloadMiddle1, "", kRowPnF19, 255 * 256 + 100},
+        {"2560", &MotorDataTexts::overloadMiddle1, "The middle torque 1 (%) must lie between 0 and 2559.", 0,
+         0},
+        {"65536", &MotorDataTexts::overloadMiddle2, "The middle torque 2 (%) must lie between 0 and 65535.",
+         0, 0},
+        {"2559", &MotorDataTexts::overloadTime1, "", kRowPnF1B, 255 + 3 * 256},
+        {"256", &MotorDataTexts::overloadTime2, "The time of middle torque 2 (s) must lie between 0 and 255.",
+         0, 0},
+        {"", &MotorDataTexts::overloadBase, "Please enter the continuous torque.", 0, 0},
+        {"1e10", &MotorDataTexts::overloadTime1,
+         "The time of middle torque 1 (s) must lie between 0 and 2559.", 0, 0},
+        {"2.5", &MotorDataTexts::overloadTime1, "Please enter the time of middle torque 1.", 0, 0},
+        {"x", &MotorDataTexts::overloadMiddle2, "Please enter the middle torque 2.", 0, 0},
+    };
+    for (const auto& c : cases) {
+        MotorDataTexts t = GoodRotaryTexts();
+        t.*c.edit = c.text;
+        const std::string message = CheckOverloadTexts(t);
+        EXPECT_EQ(message, c.message) << c.text;
+        if (!message.empty() || *c.message)
+            continue;
+        CMotorPara m;
+        ReadMotorTexts(t, m);
+        EXPECT_EQ(MotorToParameters(m, false, {})[c.row], c.word) << c.text;
+    }
 }
 
 TEST(MotorDataCheck, ChineseMessages) {

@@ -1,11 +1,12 @@
 // The rules of the motor parameter settings dialog: the drive image into values and back, the encoder
 // setting into the dialog's fields and back, and the entry checks.
 
-#include "shell/Globals.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorSettingRules.h"
+#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace MotorSettingRules;
 
@@ -167,10 +168,7 @@ TEST(MotorSettingRules, EntryChecks) {
     EXPECT_EQ(CheckField(2260, "2.5", false, false).message, "");
     EXPECT_DOUBLE_EQ(CheckField(2260, "2.5", false, false).value, 2.5);
     EXPECT_EQ(CheckField(2259, "70000", false, false).message, "Input value range from 0 to 65535 .");
-    EXPECT_EQ(CheckField(2260, "-1", false, false).message, "Input value range from 0.00 to 65535.00 .");
-    EXPECT_EQ(CheckField(2269, "70000", false, false).message, "Input value range from 0.000 to 65535.000 .");
-    EXPECT_EQ(CheckField(2276, "", false, false).message, "") << "empty reads as 0";
-    EXPECT_EQ(CheckField(2321, "", false, false).message, "") << "rotary multi-turn may be 0";
+    EXPECT_EQ(CheckField(2321, "0", false, false).message, "") << "rotary multi-turn may be 0";
     EXPECT_EQ(CheckField(2321, "5", false, false).message,
               "Input value range from 10 to 32, or equal to zero.");
     EXPECT_EQ(CheckField(2319, "", false, false).message, "Input value range from 17 to 48 .");
@@ -180,4 +178,92 @@ TEST(MotorSettingRules, EntryChecks) {
     EXPECT_EQ(CheckField(2267, "300", false, true).message, "输入的直线电机磁极距值应在0.00~255.00之间!");
     EXPECT_EQ(FieldText(2269, 1.25), "1.25");
     EXPECT_EQ(FieldText(2259, 400), "400");
+    g_strLanguage = "English";
+}
+
+// Typed text in the settings dialog: the message that refuses it, or the word its register receives.
+// Limits, empty and non-numeric entries, values beyond 16 and 32 bits.
+TEST(MotorSettingRules, TypedTextGivesTheWordOrARefusal) {
+    g_strLanguage = "English";
+    const struct {
+        int edit;
+        const char* text;
+        bool linear;
+        const char* message; // empty: accepted
+        int row;
+        uint16_t word;
+    } cases[] = {
+        {2273, "0.29", false, "", kRowPnF0D, 29},
+        {2272, "4.35", false, "", kRowPnF0A, 435},
+        {2262, "2.01", false, "", kRowPnF05, 201},
+        {2260, "6553.5", false, "", kRowPnF07, 65535},
+        {2260, "6553.51", false, "Input value range from 0.00 to 6553.50 .", 0, 0},
+        {2260, "-1", false, "Input value range from 0.00 to 6553.50 .", 0, 0},
+        {2268, "6553.6", false, "Input value range from 0.00 to 6553.50 .", 0, 0},
+        {2269, "131.07", false, "", kRowPnF0B, 65535},
+        {2269, "70000", false, "Input value range from 0.000 to 131.070 .", 0, 0},
+        {2273, "655.36", false, "Input value range from 0.00 to 655.35 .", 0, 0},
+        {2270, "655350", false, "", kRowPnF0C, 65535},
+        {2270, "6553.5", true, "", kRowPnF0C, 65535},
+        {2270, "6553.6", true, "Input value range from 0.00 to 6553.50 .", 0, 0},
+        {2274, "65535", false, "", kRowPnF10, 65535},
+        {2274, "65536", false, "Input value range from 0 to 65535 .", 0, 0},
+        {2275, "4294967296", false, "Input value range from 0 to 65535 .", 0, 0},
+        {2276, "115", false, "", kRowPnF19, 115},
+        {2276, "116", false, "Input value range from 0 to 115 .", 0, 0},
+        {2279, "2550", false, "", kRowPnF1B, 255},
+        {2279, "2551", false, "Input value range from 0 to 2550 .", 0, 0},
+        {2265, "10001", false, "Input value range from 0 to 10000 .", 0, 0},
+        {2276, "", false, "Input value range from 0 to 115 .", 0, 0},
+        {2321, "", false, "Input value range from 10 to 32, or equal to zero.", 0, 0},
+        {2273, "abc", false, "Input value range from 0.00 to 655.35 .", 0, 0},
+        {2259, "12W", false, "Input value range from 0 to 65535 .", 0, 0},
+        {2259, "1e10", false, "Input value range from 0 to 65535 .", 0, 0},
+        {2274, "12.5", false, "The input value should be an integer.", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const FieldCheck check = CheckField(c.edit, c.text, false, c.linear);
+        EXPECT_EQ(check.message, c.message) << c.edit << " " << c.text;
+        if (!check.message.empty() || *c.message)
+            continue;
+        MotorParaValues v;
+        v.maxSpeed = 3000;
+        const std::map<int, double MotorParaValues::*> doubles = {
+            {2260, &MotorParaValues::ratedCurrent}, {2262, &MotorParaValues::ratedTorque},
+            {2269, &MotorParaValues::resistance},   {2270, &MotorParaValues::inertia},
+            {2272, &MotorParaValues::lq},           {2273, &MotorParaValues::ld}};
+        const std::map<int, int MotorParaValues::*> ints = {{2274, &MotorParaValues::kp},
+                                                            {2276, &MotorParaValues::overloadBase},
+                                                            {2279, &MotorParaValues::overloadMiddleTime}};
+        if (doubles.count(c.edit))
+            v.*doubles.at(c.edit) = check.value;
+        else
+            v.*ints.at(c.edit) = static_cast<int>(check.value);
+        EXPECT_EQ(CheckValuesForDrive(v, c.linear), "") << c.edit << " " << c.text;
+        uint16_t image[kSettingImageRegs] = {};
+        ValuesToDrive(v, c.linear, 0, image);
+        EXPECT_EQ(At(image, c.row), c.word) << c.edit << " " << c.text;
+    }
+}
+
+TEST(MotorSettingRules, ValuesThatTogetherDoNotFitAreRefusedBeforeWriting) {
+    g_strLanguage = "English";
+    MotorParaValues v;
+    v.ratedSpeed = 3000;
+    v.maxSpeed = 999;
+    EXPECT_EQ(CheckValuesForDrive(v, false), "Input value range from 0 to 2559 .")
+        << "rated speed in 10 min-1";
+    v.ratedSpeed = 2559;
+    EXPECT_EQ(CheckValuesForDrive(v, false), "");
+    v.ratedTorque = 0.01;
+    v.maxTorque = 1000;
+    EXPECT_EQ(CheckValuesForDrive(v, false),
+              "The maximum torque (force) must not exceed 65535 % of the rated one.");
+    v.ratedTorque = 0;
+    EXPECT_EQ(CheckValuesForDrive(v, false), "The rated torque (force) must not be 0.");
+    v.maxTorque = 0;
+    v.inertia = 655350;
+    EXPECT_EQ(CheckValuesForDrive(v, false), "");
+    EXPECT_EQ(CheckValuesForDrive(v, true), "Input value range from 0.00 to 6553.50 .")
+        << "a rotary inertia kept when the kind became linear";
 }

@@ -5,8 +5,10 @@
 #include "params/ParaFile.h"
 #include "textconv/textconv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 
@@ -56,6 +58,14 @@ std::vector<MotorListRow> CollectRows(const std::vector<MotorListRow>& list, boo
         rows.push_back(r);
     }
     return rows;
+}
+
+std::string FileNameOf(const std::string& model) {
+    std::string name = model;
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("/\\:*?\"<>|", c))
+            c = '_';
+    return name;
 }
 
 std::string DateStamp() {
@@ -118,26 +128,24 @@ bool AcceptsDriveId(bool strict, int fileId, int servoId) {
     return fileId == servoId || (!strict && fileId == 0);
 }
 
-void Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries) {
-    size_t cur = 0;
+std::vector<std::string> Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries) {
+    std::vector<std::string> unknown;
     for (const MotorFileEntry& e : entries) {
-        if (cur >= rows.size())
-            return;
-        const int wanted = ParamNumberAddress(e.number);
-        if (rows[cur].number == e.number) {
-            rows[cur].after = EnteredValue(rows[cur], e);
-            ++cur;
-        } else if (ParamNumberAddress(rows[cur].number) < wanted) {
-            // Pass over the rows below the file's number; the row that ends the search is passed too.
-            int last;
-            do {
-                last = ParamNumberAddress(rows[cur].number);
-                if (rows[cur].number == e.number)
-                    rows[cur].after = EnteredValue(rows[cur], e);
-                ++cur;
-            } while (last < wanted && cur < rows.size());
+        // Each line finds its own row, so a number the list does not hold costs only its own line.
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [&](const MotorListRow& r) { return r.number == e.number; });
+        if (row == rows.end()) {
+            const int address = ParamNumberAddress(e.number);
+            row = std::find_if(rows.begin(), rows.end(), [&](const MotorListRow& r) {
+                return address >= 0 && ParamNumberAddress(r.number) == address;
+            });
         }
+        if (row == rows.end())
+            unknown.push_back(e.number);
+        else
+            row->after = EnteredValue(*row, e);
     }
+    return unknown;
 }
 
 } // namespace MotorParaFile

@@ -53,8 +53,12 @@ bool Read(const std::string& path, Content& content, std::string& errText);
 // Whether a list takes a file of that drive id: page 7 (strict) only the drive's own, page 4 also id 0.
 bool AcceptsDriveId(bool strict, int fileId, int servoId);
 
-// Puts the file's values into the after column of the rows, matching numbers in list order; lines whose
-// number the list does not hold at that point are dropped, and the merge ends when the rows do.
-void Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries);
+// Puts each of the file's values into the after column of the row of its number, whatever the order of the
+// lines. Returns the numbers the list does not hold (their lines change nothing), for the caller to name.
+std::vector<std::string> Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries);
+
+// A file name of the model for the save dialog: characters that would name a folder or that a file name
+// cannot hold ("/", "\\", ":", "*", "?", quotes, "<", ">", "|", control characters) become "_".
+std::string FileNameOf(const std::string& model);
 
 } // namespace MotorParaFile

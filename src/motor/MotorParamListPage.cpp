@@ -1,6 +1,5 @@
 #include "motor/MotorParamListPage.h"
 
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
@@ -8,6 +7,7 @@
 #include "params/ParaFile.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/Globals.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -96,7 +96,9 @@ void MotorParamListPage::OnSave() {
         ShowMessage(MotorTr("电机参数备份失败!", "Motor parameters backup failed."), MsgIcon::Error);
         return;
     }
-    const QString name = QString::fromStdString(m_strMotorModel + " " + MotorParaFile::DateStamp());
+    // A model such as "KM/04" would point the dialog into another folder.
+    const QString name =
+        QString::fromStdString(MotorParaFile::FileNameOf(m_strMotorModel) + " " + MotorParaFile::DateStamp());
     QFileDialog dlg(nullptr, QString(), name, QStringLiteral("VOZI File(*.vozi)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("vozi"));
@@ -148,8 +150,18 @@ void MotorParamListPage::OpenFrom(const std::string& path) {
         return;
     }
     std::vector<MotorListRow> rows = ListRows();
-    MotorParaFile::Merge(rows, content.entries);
+    const std::vector<std::string> unknown = MotorParaFile::Merge(rows, content.entries);
     for (size_t i = 0; i < rows.size(); ++i)
         SetCellText(static_cast<int>(i), kAfterColumn, rows[i].after);
     Recolour();
+    if (!unknown.empty()) {
+        std::string list;
+        for (const std::string& n : unknown)
+            list += (list.empty() ? "" : ", ") + n;
+        ShowMessage(std::string(MotorTr("文件中以下参数不是电机参数,已忽略: ",
+                                        "These parameters of the file are not motor parameters and were left "
+                                        "out: ")) +
+                        list,
+                    MsgIcon::Warning);
+    }
 }

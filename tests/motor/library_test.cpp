@@ -81,7 +81,6 @@ TEST_F(LibraryTest, LineFormatAndRoundTrip) {
 
 TEST_F(LibraryTest, ReadingRules) {
     CMotorPara m;
-    const std::string collapsed = ",A 1,,400.9,2.5" + std::string(",1", 29) + "\r\n";
     std::string line = ",A 1,,400.9,2.5";
     for (int i = 0; i < 29; ++i)
         line += ",1";
@@ -89,6 +88,9 @@ TEST_F(LibraryTest, ReadingRules) {
     EXPECT_EQ(m.m_strModel, "A 1");
     EXPECT_EQ(m.m_nPower, 400) << "truncated toward zero";
     EXPECT_DOUBLE_EQ(m.m_dRatedCurrent, 2.5);
+    CMotorPara withLineEnd;
+    EXPECT_TRUE(ParseMotorLine(line + "\r\n", withLineEnd)) << "the line end stays out of the last number";
+    EXPECT_EQ(withLineEnd, m);
     ParseMotorLine("B,-1.7", m);
     EXPECT_EQ(m.m_nPower, -1);
     CMotorPara shortLine;
@@ -257,6 +259,13 @@ TEST(MotorParaFile, ReadChecksTheFileAndKeepsTheValueTexts) {
     EXPECT_NE(err.find(".missing"), std::string::npos) << err;
 }
 
+TEST(MotorParaFile, DefaultFileNameKeepsTheModelInOneFolder) {
+    EXPECT_EQ(MotorParaFile::FileNameOf("KM-04A30-B24"), "KM-04A30-B24");
+    EXPECT_EQ(MotorParaFile::FileNameOf("KM/04\\A:B*?\"<>|"), "KM_04_A_B______");
+    EXPECT_EQ(MotorParaFile::FileNameOf("../etc/x"), ".._etc_x");
+    EXPECT_EQ(MotorParaFile::FileNameOf("电机\t1"), "电机_1");
+}
+
 TEST(MotorParaFile, DriveIdRules) {
     EXPECT_TRUE(MotorParaFile::AcceptsDriveId(false, 0, 0x101));
     EXPECT_FALSE(MotorParaFile::AcceptsDriveId(true, 0, 0x101));
@@ -265,7 +274,7 @@ TEST(MotorParaFile, DriveIdRules) {
     EXPECT_FALSE(MotorParaFile::AcceptsDriveId(false, 0x102, 0x101));
 }
 
-TEST(MotorParaFile, MergeFollowsTheListOrder) {
+TEST(MotorParaFile, MergePutsEveryLineIntoItsRowAndNamesTheUnknownOnes) {
     const auto list = [] {
         return ListOf(
             {{"PnE00", "6000H"}, {"PnE01", "2000H"}, {"PnE04", "0000H"}, {"PnE07", "0"}, {"PnF02", "400"}});
@@ -280,6 +289,7 @@ TEST(MotorParaFile, MergeFollowsTheListOrder) {
         const char* name;
         std::vector<MotorFileEntry> entries;
         std::vector<std::string> want;
+        std::vector<std::string> unknown = {};
     } cases[] = {
         {"all match",
          {{"PnE00", "1234H"}, {"PnE01", "2001H"}, {"PnE04", "0005H"}, {"PnE07", "7"}, {"PnF02", "500"}},
@@ -292,17 +302,23 @@ TEST(MotorParaFile, MergeFollowsTheListOrder) {
          {"0001H", "2002H", "0000H", "9", "401"}},
         {"extra PnE05 after PnE04",
          {{"PnE04", "0001H"}, {"PnE05", "5"}, {"PnE07", "8"}},
-         {"6000H", "2000H", "0001H", "8", "400"}},
-        {"PnE05 passes PnE04 and PnE07",
+         {"6000H", "2000H", "0001H", "8", "400"},
+         {"PnE05"}},
+        {"PnE04 missing and PnE05 unknown: PnE07 still reaches its row",
          {{"PnE00", "6000H"}, {"PnE01", "2000H"}, {"PnE05", "5"}, {"PnE07", "8"}},
-         {"6000H", "2000H", "0000H", "0", "400"}},
+         {"6000H", "2000H", "0000H", "8", "400"},
+         {"PnE05"}},
         {"beyond the last row",
          {{"PnF02", "402"}, {"PnF03", "1"}, {"PnF1F", "2"}},
-         {"6000H", "2000H", "0000H", "0", "402"}},
+         {"6000H", "2000H", "0000H", "0", "402"},
+         {"PnF03", "PnF1F"}},
+        {"lines out of order, a number in other letters",
+         {{"PnF02", "403"}, {"pne07", "3"}, {"PnE00", "0007H"}},
+         {"0007H", "2000H", "0000H", "3", "403"}},
     };
     for (const auto& c : cases) {
         std::vector<MotorListRow> rows = list();
-        MotorParaFile::Merge(rows, c.entries);
+        EXPECT_EQ(MotorParaFile::Merge(rows, c.entries), c.unknown) << c.name;
         EXPECT_EQ(afters(rows), c.want) << c.name;
         EXPECT_EQ(rows[0].before, "6000H") << "the before column keeps the drive's values";
     }

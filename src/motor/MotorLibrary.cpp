@@ -271,6 +271,11 @@ SeriesFile ReadSeriesFile(const std::string& path) {
         result.problem = "Motor library file " + err;
         return result;
     }
+    return ParseSeriesText(bytes, path);
+}
+
+SeriesFile ParseSeriesText(const std::string& bytes, const std::string& path) {
+    SeriesFile result;
     const std::vector<std::string> lines = SplitLines(bytes);
     std::vector<int> bad;
     for (size_t i = kHeaderLines; i < lines.size(); ++i) {

@@ -44,6 +44,8 @@ struct SeriesFile {
 // Reads a series file. A missing file reads as empty without a problem; an unreadable one, or lines that
 // are not motors, give a problem naming the file (the good lines are still listed, and nothing is changed).
 SeriesFile ReadSeriesFile(const std::string& path);
+// The same for a file's bytes already read; path only names the file in the problem.
+SeriesFile ParseSeriesText(const std::string& bytes, const std::string& path);
 
 // Puts the line at line number n (from 1) of the file when that is a motor line of the file, or else after
 // its last line, keeping every other line; a file with fewer than ten lines is given its header first, so

@@ -8,6 +8,7 @@
 #include "motor/OverloadCurve.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -378,6 +379,69 @@ TEST(ShippedMotorLibrary, EverySeriesFileHoldsGoodMotors) {
                     ++motors;
                 }
             }
+        }
+    EXPECT_GT(motors, 10);
+}
+
+// Every shipped motor survives the drive: motor -> registers -> motor gives each value back within one unit
+// of its register (the unit its exponent byte sets), never above what was given.
+TEST(ShippedMotorLibrary, EveryMotorComesBackFromTheDriveWithinItsRegistersUnit) {
+    const std::string root = std::string(LUMETO_SOURCE_DIR) + "/data/Motorlib";
+    int motors = 0;
+    for (const char* voltage : {"200V", "400V"})
+        for (bool w2 : {false, true}) {
+            const std::string folder = root + "/" + voltage + (w2 ? "/W2" : "/Q5");
+            for (const std::string& name : SeriesNames(folder))
+                for (const CMotorPara& m : ReadSeriesFile(folder + "/" + name + ".csv").motors) {
+                    const bool linear = m.m_dPolePitch > 0;
+                    const MotorParamValues p = MotorConversion::MotorToParameters(m, linear, {});
+                    CMotorPara back;
+                    MotorConversion::ParametersToMotor(p, linear, back);
+                    const auto exponent = [](int byte) {
+                        return static_cast<int>(static_cast<int8_t>(byte));
+                    };
+                    const double torqueUnit =
+                        std::pow(10.0, exponent(p[kRowPnF18] & 0xFF) - (linear ? 0 : 2));
+                    const double inertiaUnit = std::pow(10.0, exponent(p[kRowPnF18] >> 8) - (linear ? 2 : 0));
+                    const double speedUnit = std::pow(10.0, exponent(p[kRowPnF0E] >> 8) + 2);
+                    const double powerUnit = std::pow(10.0, exponent(p[kRowPnF0E] & 0xFF));
+                    const struct {
+                        const char* field;
+                        double given, back, unit;
+                    } values[] = {
+                        {"power", double(m.m_nPower), double(back.m_nPower), powerUnit},
+                        {"rated current", m.m_dRatedCurrent, back.m_dRatedCurrent, 0.1},
+                        {"max current", m.m_dMaxCurrent, back.m_dMaxCurrent, 0.1},
+                        {"rated torque", m.m_dRatedTorque, back.m_dRatedTorque, torqueUnit},
+                        // One percent of the rated value, on top of the rated value's own unit.
+                        {"max torque", m.m_dMaxTorque, back.m_dMaxTorque,
+                         m.m_dRatedTorque / 100 + torqueUnit * p[kRowPnF06] / 100},
+                        {"rated speed", double(m.m_nRatedSpeed), double(back.m_nRatedSpeed), speedUnit},
+                        {"max speed", double(m.m_nMaxSpeed), double(back.m_nMaxSpeed), speedUnit},
+                        {"inertia", m.m_dInertia, back.m_dInertia, inertiaUnit},
+                        {"pole pitch", m.m_dPolePitch, back.m_dPolePitch, 0.1},
+                        {"poles", double(m.m_nPoles), double(back.m_nPoles), 1},
+                        {"back EMF", m.m_dBackEmf, back.m_dBackEmf, 0.1},
+                        {"resistance", m.m_dResistance, back.m_dResistance, 0.002},
+                        {"Ld", m.m_dLd, back.m_dLd, 0.01},
+                        {"Lq", m.m_dLq, back.m_dLq, 0.01},
+                        {"Kp", double(m.m_nCurrentKp), double(back.m_nCurrentKp), 1},
+                        {"Ki", double(m.m_nCurrentKi), double(back.m_nCurrentKi), 1},
+                        {"offset angle", double(m.m_nOffsetAngle), double(back.m_nOffsetAngle), 1},
+                        {"overload base", double(m.m_nOverloadBase), double(back.m_nOverloadBase), 1},
+                        {"overload middle 1", double(m.m_nOverloadMiddle1), double(back.m_nOverloadMiddle1),
+                         10},
+                        {"overload middle 2", double(m.m_nOverloadMiddle2), double(back.m_nOverloadMiddle2),
+                         1},
+                        {"overload time 1", double(m.m_nOverloadTime1), double(back.m_nOverloadTime1), 10},
+                        {"overload time 2", double(m.m_nOverloadTime2), double(back.m_nOverloadTime2), 1},
+                    };
+                    for (const auto& v : values) {
+                        EXPECT_LE(v.back, v.given + 1e-9) << m.m_strModel << " " << v.field;
+                        EXPECT_LT(v.given - v.back, v.unit - 1e-9) << m.m_strModel << " " << v.field;
+                    }
+                    ++motors;
+                }
         }
     EXPECT_GT(motors, 10);
 }

@@ -1,0 +1,389 @@
+// What the motor installation writes, against the simulated drive: a refused entry leaves every register
+// as it was and says why; the encoder code the drive holds survives a wizard run that leaves the feedback
+// page alone; values the opening could not read are never written back; and the roads of the W2 series,
+// the pole method switch, the phase sequence write, Upload and the Encoder ROM hand-over.
+
+#include "MotorSimFixture.h"
+#include "motor/CMotorParaSettingDlg.h"
+#include "motor/EncoderImage.h"
+#include "motor/MotorParamTable.h"
+#include "motor/MotorValueText.h"
+#include "setup/CMotorEeromAccessDlg.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+using StepList = std::vector<std::string>;
+
+std::string Hex(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", v);
+    return buf;
+}
+
+class WizardValuesSim : public MotorSimFixture {
+protected:
+    void SetUp() override {
+        MotorSimFixture::SetUp();
+        // The drive's own motor passes the motor data page, whose current loop gain starts at 800.
+        m_drive->set(0xF10, 1200);
+        m_drive->set(0xF12, 1200);
+    }
+    void TearDown() override {
+        g_bW2Series = 0;
+        MotorSimFixture::TearDown();
+    }
+    // Every register of the drive.
+    std::vector<uint16_t> Dump() const { return m_drive->get(0, 0x10000); }
+    MotorParamValues DriveMotorRows() const {
+        MotorParamValues v{};
+        for (int row = 0; row < kMotorParamCount; ++row)
+            v[row] = m_drive->get(MotorParamAddress(row));
+        return v;
+    }
+    void SetDriveMotorRows(const MotorParamValues& v) {
+        for (int row = 0; row < kMotorParamCount; ++row)
+            m_drive->set(MotorParamAddress(row), v[row]);
+    }
+    // Next on the last page: the final download, with the reset dialog closed unstarted.
+    void Finish() {
+        ASSERT_EQ(m_wizard->m_nStep, 6);
+        m_wizard->OnNext();
+        ASSERT_EQ(m_wizard->result(), QDialog::Accepted);
+    }
+};
+
+} // namespace
+
+TEST_F(WizardValuesSim, RefusedEntriesLeaveEveryRegisterAsItWasAndSayWhy) {
+    const struct {
+        const char* name;
+        void (*enter)(CMotorInstallGuideDlg&);
+        int stopsAt; // the step Next stays on
+        const char* message;
+    } cases[] = {
+        {"current loop gain beyond 16 bits",
+         [](CMotorInstallGuideDlg& w) { w.Page1().SetItemText(CMotorInstallSub1Dlg::IDC_KP, "65536"); }, 0,
+         "The current loop gain must lie between 800 and 65535."},
+        {"Ld not a number",
+         [](CMotorInstallGuideDlg& w) { w.Page1().SetItemText(CMotorInstallSub1Dlg::IDC_LD, "abc"); }, 0,
+         "Please enter the motor Ld parameter."},
+        {"overload base beyond its byte",
+         [](CMotorInstallGuideDlg& w) {
+             w.OnNext();
+             w.Page2().SetItemText(CMotorInstallSub2Dlg::IDC_BASE, "256");
+         },
+         1, "The continuous torque (%) must lie between 0 and 255."},
+        {"a parameter file value beyond 16 bits on page 4",
+         [](CMotorInstallGuideDlg& w) {
+             for (int i = 0; i < 3; ++i)
+                 w.OnNext();
+             w.Page4().SetCellText(kRowPnF02, MotorParamListPage::kAfterColumn, "70000");
+         },
+         3, "The value \"70000\" of PnF02 is not a number from 0 to 65535; no parameter was written."},
+        {"a hex value of five digits",
+         [](CMotorInstallGuideDlg& w) {
+             for (int i = 0; i < 3; ++i)
+                 w.OnNext();
+             w.Page4().SetCellText(kRowPnE00, MotorParamListPage::kAfterColumn, "11170H");
+         },
+         3, "The value \"11170H\" of PnE00 is not a number from 0 to 65535; no parameter was written."},
+    };
+    for (const auto& c : cases) {
+        CMotorInstallGuideDlg& w = OpenWizard();
+        c.enter(w);
+        const std::vector<uint16_t> before = Dump();
+        m_sim.clearLog();
+        m_messages.clear();
+        w.OnNext();
+        EXPECT_EQ(w.m_nStep, c.stopsAt) << c.name;
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_TRUE(Writes().empty()) << c.name;
+        EXPECT_TRUE(Dump() == before) << c.name;
+        EXPECT_EQ(g_bPollMotorInstall, 0) << c.name;
+        w.reject();
+        EXPECT_TRUE(Writes().empty()) << c.name << ": nothing was downloaded, nothing is restored";
+        CloseWizard();
+    }
+}
+
+TEST_F(WizardValuesSim, SettingsDialogRefusesBeforeItsFirstWrite) {
+    CMotorParaSettingDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    const auto type = [&](int id, const char* text) {
+        qobject_cast<QLineEdit*>(dlg.item(id))->setText(QString::fromUtf8(text));
+        dlg.ValidateField(id);
+    };
+    // Each entry keeps its own limits; the two speeds together do not fit PnF03.
+    type(2265, "999");
+    type(2264, "3000");
+    ASSERT_EQ(dlg.m_values.ratedSpeed, 3000);
+    const std::vector<uint16_t> before = Dump();
+    m_sim.clearLog();
+    m_messages.clear();
+    dlg.OnWriteToDrive();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Input value range from 0 to 2559 ."});
+    EXPECT_TRUE(m_sim.log().empty());
+    EXPECT_TRUE(Dump() == before);
+
+    // An entry beyond its register is refused as it is typed, and the stored value shown again.
+    m_messages.clear();
+    type(2273, "655.36");
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Input value range from 0.00 to 655.35 ."});
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.item(2273))->text().toStdString(),
+              MotorText::Fixed(m_drive->get(0xF0D) / 100.0, 2));
+    type(2264, "2000");
+    type(2273, "0.29");
+    m_sim.clearLog();
+    dlg.OnWriteToDrive();
+    EXPECT_EQ(m_drive->get(0xF0D), 29) << "Ld given to the register's unit";
+}
+
+// The encoder code of every shipped drive setting survives a wizard run that leaves the feedback page as
+// the opening filled it: the download on page 4 and the final one write PnE00, PnE04 and PnE07 back as read.
+TEST_F(WizardValuesSim, UntouchedFeedbackPageKeepsEveryEncoderCode) {
+    const MotorParamValues factory = DriveMotorRows();
+    for (const int w2 : {0, 1}) {
+        for (int code = 0; code < 16; ++code) {
+            g_bW2Series = w2;
+            m_drive->set(0xC00E, 1);
+            MotorParamValues rows = factory;
+            rows[kRowPnE00] = static_cast<uint16_t>(code << 12 | 0x123);
+            rows[kRowPnE04] = 0x0519;
+            rows[kRowPnE07] = 2048;
+            SetDriveMotorRows(rows);
+            const std::string name = (w2 ? "W2 code " : "Q5 code ") + std::to_string(code);
+            CMotorInstallGuideDlg& w = OpenWizard();
+            NextTo(6);
+            Finish();
+            EXPECT_EQ(w.m_wParaAfter[kRowPnE00], rows[kRowPnE00]) << name;
+            EXPECT_EQ(m_drive->get(0xE00), rows[kRowPnE00]) << name;
+            EXPECT_EQ(m_drive->get(0xE04), rows[kRowPnE04]) << name;
+            EXPECT_EQ(m_drive->get(0xE07), rows[kRowPnE07]) << name;
+            CloseWizard();
+        }
+    }
+    // A changed selection still writes what the page says.
+    g_bW2Series = 0;
+    MotorParamValues rows = factory;
+    rows[kRowPnE00] = 0x9123; // Nikon 17 bits single-turn, no multi-turn count
+    SetDriveMotorRows(rows);
+    CMotorInstallGuideDlg& w = OpenWizard();
+    NextTo(2);
+    w.Page3().SetItemText(CMotorInstallSub3Dlg::IDC_SECOND, "16");
+    NextTo(3);
+    EXPECT_EQ(w.m_wParaAfter[kRowPnE00], 0x8123) << "Nikon 17/16";
+}
+
+TEST_F(WizardValuesSim, UnreadOpeningValuesAreNeverWrittenBack) {
+    const MotorParamValues drive = DriveMotorRows();
+    const int pn080 = m_drive->get(0x080);
+    // The opening's ninth read is PnE04's row: the parameters stay unknown. (A code the library does not
+    // know keeps the link up.)
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(),
+                          SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(),
+                          SimFault::exception(0x20)});
+    CMotorInstallGuideDlg& w = OpenWizard();
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"The operation is not supported(0x0F1C021)",
+                                                            "Motor parameters reading failed."}));
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    // Page 4 reads them again; that fails too, so the download is refused and Cancel writes nothing.
+    NextTo(2);
+    m_sim.queueFaults(1, {SimFault::exception(0x20)});
+    m_sim.clearLog();
+    m_messages.clear();
+    NextTo(3);
+    w.OnNext();
+    EXPECT_EQ(w.m_nStep, 3);
+    EXPECT_EQ(m_messages.texts().back(),
+              "Motor parameters reading failed: without the drive's values the motor parameters are not "
+              "written.");
+    w.OnCancelButton();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(DriveMotorRows(), drive);
+    CloseWizard();
+
+    // The opening misses Pn080 and a row; page 4 reads the rows again, the pole page reads Pn080 before it
+    // sets its bit, and Cancel gives back exactly what the drive had.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(0x20), SimFault::none(), SimFault::none(),
+                          SimFault::none(), SimFault::none(), SimFault::exception(0x20)});
+    OpenWizard();
+    ChooseMotor("KM-B", "KM-08A30-B24");
+    NextTo(5);
+    EXPECT_EQ(WritesTo(0x080), std::vector<int>{pn080 | 1});
+    EXPECT_EQ(m_drive->get(0xF02), 750) << "the library motor was downloaded";
+    m_wizard->OnCancelButton();
+    EXPECT_EQ(DriveMotorRows(), drive);
+    EXPECT_EQ(m_drive->get(0x080), pn080);
+}
+
+TEST_F(WizardValuesSim, W2RotaryMotorDragsForItsPoleAndLeavesPn080) {
+    g_bW2Series = 1;
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("WM-R", "WM-04A30-R25");
+    NextTo(2);
+    EXPECT_EQ(w.Page3().TypeBox()->count(), 3);
+    EXPECT_EQ(w.Page3().TypeBox()->itemText(1), "Quad with hall(ABZ)");
+    NextTo(4);
+    EXPECT_FALSE(w.Page5().AbzBox()->isHidden());
+    m_sim.clearLog();
+    NextTo(5);
+    EXPECT_EQ(w.Page6().GetMethod(), 1) << "a rotary W2 motor is found by the drag";
+    EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_METHOD)->isEnabled());
+    EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_RANGE_CHOICE)->isEnabled());
+    EXPECT_TRUE(WritesTo(0x080).empty()) << "no inching, no Pn080";
+    const StepList steps = Steps();
+    EXPECT_EQ(StepList(steps.begin(), steps.begin() + 1), StepList{"RF16x2"});
+    w.Page6().OnStartStop();
+    ASSERT_TRUE(RunDetection(w.Page6()));
+    EXPECT_EQ(w.Page6().m_bDone, 1);
+}
+
+TEST_F(WizardValuesSim, W2LinearMotorWithoutHallOffersTheMethodSwitch) {
+    g_bW2Series = 1;
+    m_drive->set(0xF15, 300); // a linear motor on the drive
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("WL-L", "WL-080N-L1");
+    ASSERT_EQ(w.Page1().m_bLinear, 1);
+    NextTo(2);
+    w.Page3().TypeBox()->setCurrentIndex(1);
+    EXPECT_EQ(w.Page3().TypeBox()->itemText(1), "Quad without hall(ABZ)");
+    NextTo(4);
+    EXPECT_TRUE(w.Page5().UvwBox()->isHidden()) << "ABZ only: no Hall sequence";
+    m_sim.clearLog();
+    NextTo(5);
+    EXPECT_EQ(w.Page6().GetMethod(), 0);
+    EXPECT_TRUE(w.Page6().item(CMotorInstallSub6Dlg::IDC_METHOD)->isEnabled());
+    const StepList inching = Steps();
+    const auto gain = std::find(inching.begin(), inching.end(), "R481");
+    ASSERT_LE(gain + 4, inching.end());
+    EXPECT_EQ(StepList(gain, gain + 4), (StepList{"R481", "R485", "R48E", "R498"}))
+        << "linear: Pn485 and Pn48E";
+
+    // The switch to the drag reads its amplitude and cycle; back to inching reads the inching values.
+    m_sim.clearLog();
+    w.Page6().SetMethod(1);
+    w.Page6().OnMethodChanged();
+    EXPECT_EQ(Steps(), StepList{"RF16x2"});
+    EXPECT_EQ(w.Page6().ItemText(CMotorInstallSub6Dlg::IDC_GAIN), std::to_string(m_drive->get(0xF16)));
+    EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_RANGE_CHOICE)->isHidden());
+    EXPECT_TRUE(w.Page6().item(CMotorInstallSub6Dlg::IDC_ERROR_RANGE)->isHidden());
+    g_nServoSoftVersion = 0x02530000; // newer firmware keeps them at 0x0E55
+    m_sim.clearLog();
+    w.Page6().OnMethodChanged();
+    EXPECT_EQ(Steps(), StepList{"RE55x2"});
+    m_sim.clearLog();
+    w.Page6().SetMethod(0);
+    w.Page6().OnMethodChanged();
+    EXPECT_EQ(Steps(), (StepList{"R481", "R485", "R48E", "R498"}));
+    EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_ERROR_RANGE)->isHidden());
+}
+
+TEST_F(WizardValuesSim, ChosenPhaseSequenceIsWrittenBehindThePnE01Gate) {
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    NextTo(4);
+    const uint16_t f1c = w.m_wParaAfter[kRowPnF1C];
+    w.Page5().UvwBox()->setCurrentIndex((f1c & 1) ^ 1);
+    m_sim.clearLog();
+    NextTo(5);
+    const uint16_t written = static_cast<uint16_t>((f1c & 0xFF00) | ((f1c & 1) ^ 1));
+    const StepList steps = Steps();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(StepList(steps.begin(), steps.begin() + 2), (StepList{"RE01", "WF1C=" + Hex(written)}));
+    EXPECT_EQ(w.m_wParaAfter[kRowPnF1C], written);
+    EXPECT_EQ(w.m_bMotorUnchanged, 0);
+
+    // Without the user's code in PnE01 the sequence waits for the final download.
+    CloseWizard();
+    OpenWizard();
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    NextTo(4);
+    m_drive->set(0xE01, 0x1000);
+    m_wizard->Page5().UvwBox()->setCurrentIndex((m_wizard->m_wParaAfter[kRowPnF1C] & 1) ^ 1);
+    m_sim.clearLog();
+    NextTo(5);
+    EXPECT_EQ(Steps().front(), "RE01");
+    EXPECT_TRUE(WritesTo(0xF1C).empty());
+}
+
+TEST_F(WizardValuesSim, UploadReadsTheDrivesValuesIntoTheBeforeColumn) {
+    CMotorInstallGuideDlg& w = OpenWizard();
+    NextTo(3);
+    m_drive->set(0xF02, 1234);
+    m_drive->set(0xE00, 0x7ABC);
+    m_sim.clearLog();
+    w.Page4().OnUpload();
+    StepList want;
+    for (int row = 0; row < kMotorParamCount; ++row)
+        want.push_back("R" + Hex(MotorParamAddress(row)));
+    EXPECT_EQ(Steps(), want);
+    EXPECT_EQ(w.Page4().CellText(kRowPnF02, MotorParamListPage::kBeforeColumn), "1234");
+    EXPECT_EQ(w.Page4().CellText(kRowPnE00, MotorParamListPage::kBeforeColumn), "7ABCH");
+    EXPECT_TRUE(Writes().empty());
+
+    // A failed read is reported and leaves that row as it was.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(0x20)});
+    m_drive->set(0xE01, 0x2345);
+    m_messages.clear();
+    w.Page4().OnUpload();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x10F7)"});
+    EXPECT_EQ(w.Page4().CellText(kRowPnE01, MotorParamListPage::kBeforeColumn), "2000H");
+}
+
+TEST_F(WizardValuesSim, EncoderRomGetsTheMotorImageAndModel) {
+    m_drive->set(0xC00E, 1);
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    NextTo(6);
+    ASSERT_FALSE(w.Page7().item(MotorParamListPage::IDC_ENCODER_ROM)->isHidden()) << "Tamagawa on the drive";
+    const EncoderImageResult image = BuildEncoderImage(w.Page7().ListRows(), g_nVoltageClass, 23);
+    ASSERT_EQ(image.outcome, EncoderImageResult::Built);
+    std::vector<uint16_t> handed;
+    QString model;
+    m_answer = [&](QDialog& d) {
+        if (auto* rom = dynamic_cast<CMotorEeromAccessDlg*>(&d)) {
+            handed.assign(rom->m_wSetImage, rom->m_wSetImage + 40);
+            model = rom->m_strModelSet;
+        }
+        return int(QDialog::Rejected);
+    };
+    m_sim.clearLog();
+    w.Page7().OnEncoderRom();
+    EXPECT_EQ(handed, std::vector<uint16_t>(image.words.begin(), image.words.end()));
+    EXPECT_EQ(model, "KM-04A30-B24");
+    EXPECT_EQ(handed[2], m_drive->get(0xF02)) << "PnF02 as page 4 downloaded it";
+
+    // Without the parameters there is nothing to hand over.
+    for (int row = 0; row < kMotorParamCount; ++row)
+        w.Page7().SetCellText(row, MotorParamListPage::kAfterColumn, "");
+    handed.clear();
+    m_messages.clear();
+    w.Page7().OnEncoderRom();
+    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Motor parameters does not exist."});
+}
+
+TEST_F(WizardValuesSim, AFailedGateReadWritesNoPnFRow) {
+    CMotorInstallGuideDlg& w = OpenWizard();
+    NextTo(3);
+    const std::vector<uint16_t> pnF = m_drive->get(0xF02, 30);
+    // The four PnE rows go through; the read of PnE01 before the first PnF row is refused.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(),
+                          SimFault::exception(0x20)});
+    w.Page4().SetCellText(kRowPnF02, MotorParamListPage::kAfterColumn, "999");
+    m_sim.clearLog();
+    m_messages.clear();
+    w.Page4().DownloadParameters();
+    EXPECT_EQ(Steps(),
+              (StepList{"WE00=" + Hex(w.m_wParaAfter[kRowPnE00]), "WE01=" + Hex(w.m_wParaAfter[kRowPnE01]),
+                        "WE04=" + Hex(w.m_wParaAfter[kRowPnE04]), "WE07=" + Hex(w.m_wParaAfter[kRowPnE07]),
+                        "RE01"}))
+        << "one refused read, then no PnF row and no name block";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x209C1)"});
+    EXPECT_EQ(m_drive->get(0xF02, 30), pnF);
+}

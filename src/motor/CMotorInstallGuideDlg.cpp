@@ -503,6 +503,14 @@ void CMotorInstallGuideDlg::OnNext() {
             box->setEnabled(false);
         break;
     case 3:
+        if (const std::string problem =
+                MotorConversion::CheckFeedbackTexts(m_page3->ItemText(CMotorInstallSub3Dlg::IDC_FIRST),
+                                                    m_page3->ItemText(CMotorInstallSub3Dlg::IDC_SECOND));
+            !problem.empty()) {
+            ShowMessage(problem, MsgIcon::Error);
+            m_nStep = 2;
+            return;
+        }
         PrepareParameterPage();
         m_page5->m_bRunning = 0;
         ShowStepPage();

@@ -321,6 +321,16 @@ std::string CheckOverloadTexts(const MotorDataTexts& t) {
     return {};
 }
 
+std::string CheckFeedbackTexts(const std::string& first, const std::string& second) {
+    for (const std::string* text : {&first, &second}) {
+        double value = 0;
+        if (!MotorText::ParseNumber(*text, value) || value != std::trunc(value) || value < 0 || value > 65535)
+            return MotorTr("编码器设置值应为0~65535之间的整数!",
+                           "The encoder settings must be whole numbers from 0 to 65535.");
+    }
+    return {};
+}
+
 MotorDataTexts MotorToTexts(const CMotorPara& m) {
     using MotorText::Fixed;
     using MotorText::Int;

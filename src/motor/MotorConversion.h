@@ -42,6 +42,9 @@ MotorParamValues MotorToParameters(const CMotorPara& motor, bool linear, const M
 std::string CheckMotorTexts(const MotorDataTexts& texts, bool linear, bool userLibrary);
 // The same for the overload page's five edits.
 std::string CheckOverloadTexts(const MotorDataTexts& texts);
+// The feedback page's two numbers: whole numbers a register can hold (a W2 rotary resolution goes to PnE07
+// as it stands).
+std::string CheckFeedbackTexts(const std::string& first, const std::string& second);
 
 // The page's edits of a motor record, in the formats the pages show them.
 MotorDataTexts MotorToTexts(const CMotorPara& motor);

@@ -6,6 +6,7 @@
 #include "motor/MotorValueText.h"
 #include "shell/Globals.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace MotorConversion;
@@ -84,6 +85,42 @@ TEST(MotorValueText, NumbersIgnoreTheLocaleAndReadLikeTheCLibrary) {
     EXPECT_EQ(MotorText::Fixed(1.25, 3), "1.250");
     EXPECT_EQ(MotorText::Fixed(2.5, 1), "2.5");
     EXPECT_EQ(MotorText::Fixed(2.5, 6), "2.500000");
+}
+
+TEST(MotorValueText, GuardedNumbers) {
+    LanguageScope english("English");
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } numbers[] = {{"2.5", true, 2.5}, {" 42 ", true, 42}, {"-0.5", true, -0.5},
+                   {"", false, 0},     {"abc", false, 0},  {"4.2mH", false, 0},
+                   {"1,5", false, 0},  {"--1", false, 0},  {"1e999", false, 0}};
+    for (const auto& c : numbers) {
+        double v = 0;
+        EXPECT_EQ(MotorText::ParseNumber(c.text, v), c.number) << c.text;
+        if (c.number)
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+    EXPECT_EQ(MotorText::TruncInt(1e10), 0) << "beyond int: no undefined conversion";
+    EXPECT_EQ(MotorText::TruncInt(-2.7), -2);
+    EXPECT_EQ(MotorText::TruncInt(std::nan("")), 0);
+    EXPECT_EQ(MotorText::Units16(65535.4), 65535);
+    EXPECT_EQ(MotorText::Units16(70000), 65535) << "held, never wrapped";
+    EXPECT_EQ(MotorText::Units16(-3), 0);
+    uint16_t w = 0;
+    EXPECT_TRUE(MotorText::ParseRegisterText("1a2bh", w));
+    EXPECT_EQ(w, 0x1A2B);
+    EXPECT_TRUE(MotorText::ParseRegisterText("65535", w));
+    EXPECT_FALSE(MotorText::ParseRegisterText("65536", w));
+    EXPECT_FALSE(MotorText::ParseRegisterText("11170H", w));
+    EXPECT_FALSE(MotorText::ParseRegisterText("12x", w));
+    EXPECT_FALSE(MotorText::ParseRegisterText("", w));
+    EXPECT_FALSE(MotorText::ParseRegisterText("-1", w));
+    EXPECT_EQ(CheckFeedbackTexts("23", "16"), "");
+    EXPECT_EQ(CheckFeedbackTexts("65536", "0"),
+              "The encoder settings must be whole numbers from 0 to 65535.");
+    EXPECT_EQ(CheckFeedbackTexts("17", ""), "The encoder settings must be whole numbers from 0 to 65535.");
 }
 
 TEST(MotorParamTable, RowsAddressTheirRegisters) {

@@ -78,6 +78,14 @@ TEST_F(WizardValuesSim, RefusedEntriesLeaveEveryRegisterAsItWasAndSayWhy) {
              w.Page2().SetItemText(CMotorInstallSub2Dlg::IDC_BASE, "256");
          },
          1, "The continuous torque (%) must lie between 0 and 255."},
+        {"a W2 rotary resolution beyond PnE07",
+         [](CMotorInstallGuideDlg& w) {
+             g_bW2Series = 1;
+             w.OnNext();
+             w.OnNext();
+             w.Page3().SetItemText(CMotorInstallSub3Dlg::IDC_FIRST, "70000");
+         },
+         2, "The encoder settings must be whole numbers from 0 to 65535."},
         {"a parameter file value beyond 16 bits on page 4",
          [](CMotorInstallGuideDlg& w) {
              for (int i = 0; i < 3; ++i)
@@ -105,6 +113,7 @@ TEST_F(WizardValuesSim, RefusedEntriesLeaveEveryRegisterAsItWasAndSayWhy) {
         EXPECT_TRUE(Writes().empty()) << c.name;
         EXPECT_TRUE(Dump() == before) << c.name;
         EXPECT_EQ(g_bPollMotorInstall, 0) << c.name;
+        g_bW2Series = 0;
         w.reject();
         EXPECT_TRUE(Writes().empty()) << c.name << ": nothing was downloaded, nothing is restored";
         CloseWizard();

@@ -21,6 +21,9 @@ class MotorSimFixture : public SetupSimFixture {
 protected:
     void SetUp() override {
         SetupSimFixture::SetUp();
+        // A drive or link that could not be set up ends the test here, before anything uses the drive.
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(m_dir.isValid());
         std::filesystem::copy(std::string(LUMETO_SOURCE_DIR) + "/data/Motorlib", ExeDir() + "/Motorlib",
                               std::filesystem::copy_options::recursive);

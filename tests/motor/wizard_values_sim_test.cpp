@@ -29,6 +29,8 @@ class WizardValuesSim : public MotorSimFixture {
 protected:
     void SetUp() override {
         MotorSimFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // The drive's own motor passes the motor data page, whose current loop gain starts at 800.
         m_drive->set(0xF10, 1200);
         m_drive->set(0xF12, 1200);

@@ -38,28 +38,6 @@ int TamagawaLinearCode(int a) {
     }
 }
 
-int TamagawaRotaryCode(int a, int b) {
-    const struct {
-        int a, b, code; // b -1: any
-    } table[] = {{17, -1, 3},   {22, -1, 5},  {23, -1, 6},   {25, -1, 8},
-                 {20, 16, 0xA}, {20, 0, 0xB}, {24, 16, 0xE}, {24, 0, 0xF}};
-    for (const auto& t : table)
-        if (t.a == a && (t.b < 0 || t.b == b))
-            return t.code;
-    return 6;
-}
-
-int NikonRotaryCode(int a, int b) {
-    const struct {
-        int a, b, code;
-    } table[] = {{17, 16, 8},   {17, 0, 9},   {20, 16, 0xA}, {20, 0, 0xB},
-                 {22, 16, 0xC}, {22, 0, 0xD}, {24, 16, 0xE}, {24, 0, 0xF}};
-    for (const auto& t : table)
-        if (t.a == a && t.b == b)
-            return t.code;
-    return 0xE;
-}
-
 struct Lengths {
     int a, b;
 };
@@ -108,6 +86,28 @@ Lengths NikonLengths(int code, bool linear) {
 
 } // namespace
 
+int TamagawaRotaryCode(int a, int b, int otherwise) {
+    const struct {
+        int a, b, code; // b -1: any
+    } table[] = {{17, -1, 3},   {22, -1, 5},  {23, -1, 6},   {25, -1, 8},
+                 {20, 16, 0xA}, {20, 0, 0xB}, {24, 16, 0xE}, {24, 0, 0xF}};
+    for (const auto& t : table)
+        if (t.a == a && (t.b < 0 || t.b == b))
+            return t.code;
+    return otherwise;
+}
+
+int NikonRotaryCode(int a, int b) {
+    const struct {
+        int a, b, code;
+    } table[] = {{17, 16, 8},   {17, 0, 9},   {20, 16, 0xA}, {20, 0, 0xB},
+                 {22, 16, 0xC}, {22, 0, 0xD}, {24, 16, 0xE}, {24, 0, 0xF}};
+    for (const auto& t : table)
+        if (t.a == a && t.b == b)
+            return t.code;
+    return 0xE;
+}
+
 EncoderParams EncoderSettingsToParameters(bool w2, bool linear, int type, int a, int b, EncoderParams p) {
     if (w2) {
         p.pnE00 = WithCode(p.pnE00, type);
@@ -153,7 +153,7 @@ EncoderParams EncoderSettingsToParameters(bool w2, bool linear, int type, int a,
         p.pnE04 = WithLowByte(p.pnE04, 0);
         break;
     case 1:
-        p.pnE00 = WithCode(p.pnE00, TamagawaRotaryCode(a, b));
+        p.pnE00 = WithCode(p.pnE00, TamagawaRotaryCode(a, b, 6));
         p.pnE04 = WithLowByte(p.pnE04, 0);
         break;
     case 2:

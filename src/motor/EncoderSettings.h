@@ -22,6 +22,11 @@ struct EncoderParams {
     uint16_t pnE07 = 0;
 };
 
+// The top four bits of PnE00 for a rotary serial encoder of these single-turn and multi-turn data lengths;
+// the wizard and the settings dialog differ only in the Tamagawa code of lengths the table does not hold.
+int TamagawaRotaryCode(int a, int b, int otherwise);
+int NikonRotaryCode(int a, int b);
+
 // The page's settings into the three parameters, starting from the drive's values.
 EncoderParams EncoderSettingsToParameters(bool w2, bool linear, int type, int a, int b, EncoderParams drive);
 

@@ -1,5 +1,6 @@
 #include "motor/MotorSettingRules.h"
 
+#include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorValueText.h"
@@ -35,28 +36,6 @@ Pair SerialLengths(bool nikon, int n) {
 
 int Resolution(int x) {
     return x > 0 ? 10000 / x : 0;
-}
-
-int TamagawaCode(int a, int b) {
-    const struct {
-        int a, b, code; // b -1: any
-    } table[] = {{17, -1, 3},   {22, -1, 5},  {23, -1, 6},   {25, -1, 8},
-                 {20, 16, 0xA}, {20, 0, 0xB}, {24, 16, 0xE}, {24, 0, 0xF}};
-    for (const auto& t : table)
-        if (t.a == a && (t.b < 0 || t.b == b))
-            return t.code;
-    return 3;
-}
-
-int NikonCode(int a, int b) {
-    const struct {
-        int a, b, code;
-    } table[] = {{17, 16, 8},   {17, 0, 9},   {20, 16, 0xA}, {20, 0, 0xB},
-                 {22, 16, 0xC}, {22, 0, 0xD}, {24, 16, 0xE}, {24, 0, 0xF}};
-    for (const auto& t : table)
-        if (t.a == a && t.b == b)
-            return t.code;
-    return 0xE;
 }
 
 uint16_t WithCode(uint16_t pnE00, int code) {
@@ -295,11 +274,11 @@ EncoderSetting EncoderToDrive(bool w2, bool linear, bool update, EncoderFields& 
         s.pnE07 = 0;
         return s;
     case 3:
-        s.pnE00 = WithCode(d.pnE00, TamagawaCode(f.first, f.second));
+        s.pnE00 = WithCode(d.pnE00, TamagawaRotaryCode(f.first, f.second, 3));
         clearLow();
         return s;
     case 4:
-        s.pnE00 = WithCode(d.pnE00, NikonCode(f.first, f.second));
+        s.pnE00 = WithCode(d.pnE00, NikonRotaryCode(f.first, f.second));
         clearLow();
         return s;
     default:

@@ -2,15 +2,16 @@
 // boxes, the feedback page's layout, the rotary/linear switch, and the overload chart, which is also rendered
 // to an image.
 
-#include "shell/CBCGPComboBoxDropEx.h"
-#include "shell/Globals.h"
 #include "chartctrl/CChartCtrl.h"
 #include "chartctrl/CChartLineSerie.h"
 #include "link/ModbusLink.h"
 #include "motor/CMotorInstallGuideDlg.h"
+#include "motor/OverloadCurve.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/Globals.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -235,6 +236,17 @@ TEST_F(WizardWidget, OverloadChartDrawsBothCurves) {
     p.SetItemText(CMotorInstallSub2Dlg::IDC_TIME2, "100");
     p.OnRefreshCurve();
     EXPECT_EQ(p.m_pMotorCurve->GetPointsCount(), 0u) << "equal times give no curve";
+
+    // Beyond the int range an edit reads as no number (the conversion would be undefined), and the page
+    // refuses to be left with it.
+    p.SetItemText(CMotorInstallSub2Dlg::IDC_TIME2, "1e10");
+    p.OnRefreshCurve();
+    EXPECT_EQ(p.m_pMotorCurve->GetPointsCount(), ComputeOverloadCurve(115, 200, 300, 100, 0).x.size());
+    m_messages.clear();
+    m_wizard->OnNext();
+    EXPECT_EQ(m_wizard->m_nStep, 1);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The time of middle torque 2 (s) must lie between 0 and 255."});
 
     p.SetItemText(CMotorInstallSub2Dlg::IDC_TIME2, "5");
     p.OnRefreshCurve();

@@ -158,16 +158,29 @@ TEST_F(WizardValuesSim, SettingsDialogRefusesBeforeItsFirstWrite) {
 // the opening filled it: the download on page 4 and the final one write PnE00, PnE04 and PnE07 back as read.
 TEST_F(WizardValuesSim, UntouchedFeedbackPageKeepsEveryEncoderCode) {
     const MotorParamValues factory = DriveMotorRows();
-    for (const int w2 : {0, 1}) {
-        for (int code = 0; code < 16; ++code) {
-            g_bW2Series = w2;
+    struct Run {
+        int w2, code, pitch; // pitch: a linear motor on the drive
+    };
+    std::vector<Run> runs;
+    for (const int w2 : {0, 1})
+        for (int code = 0; code < 16; ++code)
+            runs.push_back({w2, code, 0});
+    // Linear motors take their scale from PnE07: a few codes of each family.
+    for (const Run r : {Run{0, 0, 125}, Run{0, 1, 125}, Run{0, 3, 125}, Run{0, 9, 125}, Run{1, 1, 125},
+                        Run{1, 2, 125}, Run{1, 5, 125}})
+        runs.push_back(r);
+    for (const Run& r : runs) {
+        {
+            g_bW2Series = r.w2;
             m_drive->set(0xC00E, 1);
             MotorParamValues rows = factory;
-            rows[kRowPnE00] = static_cast<uint16_t>(code << 12 | 0x123);
+            rows[kRowPnE00] = static_cast<uint16_t>(r.code << 12 | 0x123);
             rows[kRowPnE04] = 0x0519;
             rows[kRowPnE07] = 2048;
+            rows[kRowPnF15] = static_cast<uint16_t>(r.pitch);
             SetDriveMotorRows(rows);
-            const std::string name = (w2 ? "W2 code " : "Q5 code ") + std::to_string(code);
+            const std::string name = std::string(r.w2 ? "W2" : "Q5") + (r.pitch ? " linear" : "") + " code " +
+                                     std::to_string(r.code);
             CMotorInstallGuideDlg& w = OpenWizard();
             NextTo(6);
             Finish();

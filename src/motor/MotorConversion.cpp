@@ -4,6 +4,7 @@
 #include "motor/MotorValueText.h"
 
 #include <cmath>
+#include <limits>
 #include <span>
 
 using MotorText::TruncInt;
@@ -179,6 +180,9 @@ std::string Limit(double v) {
     return MotorText::Fixed(v, 3);
 }
 
+// The maximum torque or force has no limit of its own: the check of its ratio to the rated one decides.
+constexpr double kNoUpperLimit = std::numeric_limits<double>::infinity();
+
 // One edit of the pages: its text, whether it takes a whole number, the limits (the lower one from the
 // page's own check, the upper one what the register, in its unit, can hold), the message for a missing,
 // non-numeric or too small entry and the name the range message gives.
@@ -228,7 +232,7 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
     const FieldRule linearRules[] = {
         {&t.ratedTorque, false, 1, 655359, "请输入电机额定推力参数!",
          "Please enter the motor continuous force parameter.", "电机额定推力(N)", "The rated force (N)"},
-        {&t.maxTorque, false, 1, 4294967295.0, "请输入电机最大推力参数!",
+        {&t.maxTorque, false, 1, kNoUpperLimit, "请输入电机最大推力参数!",
          "Please enter the motor peak force parameter.", "电机最大推力(N)", "The maximum force (N)"},
         {&t.polePitch, false, 1, 6553.5, "请输入电机磁极距参数!",
          "Please enter the line motor half electrical cycle length parameter.", "电机磁极距(mm)",
@@ -241,7 +245,7 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
     const FieldRule rotaryRules[] = {
         {&t.ratedTorque, false, 0.1, 65535, "请输入电机额定扭矩参数!",
          "Please enter the motor continuous torque parameter.", "电机额定扭矩(Nm)", "The rated torque (Nm)"},
-        {&t.maxTorque, false, 0.1, 4294967295.0, "请输入电机最大扭矩参数!",
+        {&t.maxTorque, false, 0.1, kNoUpperLimit, "请输入电机最大扭矩参数!",
          "Please enter the motor peak torque parameter.", "电机最大扭矩(Nm)", "The maximum torque (Nm)"},
         {&t.poles, true, 2, 255, "请输入电机磁极数参数!", "Please enter the motor poles parameter.",
          "电机磁极数", "The number of poles"},

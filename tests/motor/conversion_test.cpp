@@ -383,6 +383,9 @@ TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
         // The maximum torque as a percentage of the rated one.
         {"65535", &MotorDataTexts::maxTorque, false,
          "The maximum torque (force) must not exceed 65535 % of the rated one.", 0, 0},
+        {"1e300", &MotorDataTexts::maxTorque, false,
+         "The maximum torque (force) must not exceed 65535 % of the rated one.", 0, 0},
+        {"832.28", &MotorDataTexts::maxTorque, false, "", kRowPnF06, 65533},
     };
     for (const auto& c : cases) {
         MotorDataTexts t = GoodRotaryTexts();

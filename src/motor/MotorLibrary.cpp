@@ -213,9 +213,11 @@ bool ParseMotorLine(const std::string& rawLine, CMotorPara& m) {
     };
     for (size_t f = 0; f < kFields - 1 && f + 1 < tokens.size(); ++f) {
         const std::string& token = tokens[f + 1];
-        if (!StartsWithNumber(token))
-            good = false;
         const double v = MotorText::LeadingDouble(token);
+        // A number an int field cannot hold, or none at all, would be read as 0: the line is no motor.
+        if (!StartsWithNumber(token) || !std::isfinite(v) ||
+            (fields[f].i && (v >= 2147483648.0 || v <= -2147483649.0)))
+            good = false;
         if (fields[f].i)
             *fields[f].i = MotorText::TruncInt(v);
         else

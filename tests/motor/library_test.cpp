@@ -102,6 +102,14 @@ TEST_F(LibraryTest, ReadingRules) {
     for (int i = 0; i < 30; ++i)
         word += ",1";
     EXPECT_FALSE(ParseMotorLine(word, shortLine)) << "a word where a number belongs";
+    std::string huge = "E,1e10";
+    for (int i = 0; i < 30; ++i)
+        huge += ",1";
+    EXPECT_FALSE(ParseMotorLine(huge, shortLine)) << "a power beyond the int range";
+    std::string infinite = "F,1,1e999";
+    for (int i = 0; i < 29; ++i)
+        infinite += ",1";
+    EXPECT_FALSE(ParseMotorLine(infinite, shortLine)) << "a current beyond the double range";
 }
 
 TEST_F(LibraryTest, SeriesFileListsItsMotorsAndNamesDamagedLines) {

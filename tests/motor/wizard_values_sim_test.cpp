@@ -261,7 +261,8 @@ TEST_F(WizardValuesSim, W2RotaryMotorDragsForItsPoleAndLeavesPn080) {
     EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_RANGE_CHOICE)->isEnabled());
     EXPECT_TRUE(WritesTo(0x080).empty()) << "no inching, no Pn080";
     const StepList steps = Steps();
-    EXPECT_EQ(StepList(steps.begin(), steps.begin() + 1), StepList{"RF16x2"});
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "RF16x2");
     w.Page6().OnStartStop();
     ASSERT_TRUE(RunDetection(w.Page6()));
     EXPECT_EQ(w.Page6().m_bDone, 1);

@@ -722,8 +722,8 @@ void CMotorInstallGuideDlg::ConvertMotorData() {
     m_CurMotor.m_nSingleTurnBits = m_page3->m_nSingleTurnBits;
     m_CurMotor.m_nMultiTurnBits = m_page3->m_nMultiTurnBits;
     const EncoderParams drive{m_wParaBefore[kRowPnE00], m_wParaBefore[kRowPnE04], m_wParaBefore[kRowPnE07]};
-    // The codes do not all come back from the page's settings as they went out (Nikon 17 bits without a
-    // multi-turn count is code 9 on the drive): a feedback page left as the drive described it keeps them.
+    // Not every code comes back from the page's settings as it went out (Nikon code 9 reads as 17 and 10
+    // bits, which write as code 0xE): a feedback page left as the drive described it keeps the drive's.
     using P3 = CMotorInstallSub3Dlg;
     const bool feedbackAsRead = m_bOpeningEncoderKnown && m_page1->m_bLinear == m_nOpeningLinear &&
                                 m_page3->TypeBox()->currentIndex() == m_openingEncoder.type &&

@@ -194,7 +194,7 @@ TEST_F(WizardValuesSim, UntouchedFeedbackPageKeepsEveryEncoderCode) {
     // A changed selection still writes what the page says.
     g_bW2Series = 0;
     MotorParamValues rows = factory;
-    rows[kRowPnE00] = 0x9123; // Nikon 17 bits single-turn, no multi-turn count
+    rows[kRowPnE00] = 0x9123; // Nikon code 9: the page shows 17 and 10 bits
     SetDriveMotorRows(rows);
     CMotorInstallGuideDlg& w = OpenWizard();
     NextTo(2);

@@ -1,14 +1,15 @@
 #include "testrun/CJogProgramRunParaDlg.h"
 
-#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
+#include "shell/Globals.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramPicture.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,4 +168,12 @@ void CJogProgramRunParaDlg::OnApply() {
     owner.m_picture->SetProfileColour(m_nMoveCount != 0 ? QColor(255, 0, 0) : QColor(255, 255, 0));
     owner.m_stcTotalTime->setText(QString::number(owner.m_nTotalTime));
     owner.m_stcTotalTravel->setText(QString::number(m_nTravel));
+}
+
+void CJogProgramRunParaDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->ignore();
+        return;
+    }
+    TemplateDialog::keyPressEvent(e);
 }

@@ -1,9 +1,10 @@
 // JOG against the simulated drive: the command's checks and its 0x2008 write, the dialog's entry into the
 // JOG function, servo on and off, the press and release of the direction buttons with the keep-alive in
 // between (through the scheduler's rows), the speed entry, and closing.
-#include "shell/CMyButton.h"
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupSimFixture.h"
+#include "shell/CMyButton.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/TestRunCommands.h"
@@ -124,11 +125,14 @@ TEST_F(JogSim, DirectionWithTheServoOffWarnsAndWritesNothing) {
     m_frame->Tick(100);
     Release(dlg, 1);
     EXPECT_EQ(Steps(), (StepList{"R2034", "RE110x2"}));
+    // One warning for the press and one for the release.
     const auto messages = m_messages.messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, "Please start servo!");
-    EXPECT_EQ(messages[0].caption, "Warning");
-    EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.text, "Please start servo!");
+        EXPECT_EQ(m.caption, "Warning");
+        EXPECT_EQ(m.icon, MsgIcon::Warning);
+    }
 
     UseLanguage("Chinese");
     m_messages.clear();
@@ -176,12 +180,14 @@ TEST_F(JogSim, AFailedKeepAliveEndsTheHold) {
     m_frame->Tick(100);
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x10ED)"});
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(dlg->m_bJogHeld, 0);
+    EXPECT_FALSE(dlg->m_hold->Held());
+    EXPECT_EQ(Steps().back(), "W2001=0") << "the motion stops with the hold, not at the release";
+    EXPECT_FALSE(m_sim.Motion(1).moving);
     m_sim.clearLog();
     m_frame->Tick(200);
     EXPECT_EQ(Steps(), StepList{"RE110x2"});
     Release(dlg, 2);
-    EXPECT_EQ(Steps(), (StepList{"RE110x2", "W2001=0"})) << "the release still stops";
+    EXPECT_EQ(Steps(), StepList{"RE110x2"}) << "the release has nothing left to stop";
 }
 
 TEST_F(JogSim, SpeedEntryWritesWhatWasTyped) {

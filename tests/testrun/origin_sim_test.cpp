@@ -1,10 +1,11 @@
 // The origin search against the simulated drive: the command's refusals, the dialog leaving any function at
 // opening, servo on in the search function, the direction sent by the keep-alive row, the end of the search
 // as the status row sees it, and closing.
-#include "shell/CMyButton.h"
 #include "drivesim/TestRunBehaviours.h"
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupSimFixture.h"
+#include "shell/CMyButton.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CSearchOriginDLg.h"
 #include "testrun/TestRunCommands.h"
 
@@ -81,12 +82,13 @@ TEST_F(OriginSim, SearchRunsWhileTheButtonIsHeldUntilTheDriveFindsTheOrigin) {
         m_frame->Tick(150);
         EXPECT_EQ(Steps(), (StepList{"R2030", "W2001=0"}));
         EXPECT_EQ(dlg.m_stcSearchState->text(), "Origin search compeleted!");
-        EXPECT_EQ(dlg.m_bJogHeld, 0);
+        EXPECT_FALSE(dlg.m_hold->Held());
+        EXPECT_FALSE(m_sim.Motion(1).moving);
         m_frame->Tick(200);
         EXPECT_EQ(Steps(), (StepList{"R2030", "W2001=0", "RE110x2"})) << "the search ended the hold";
         m_sim.clearLog();
         QTest::mouseRelease(dlg.m_btnForward, Qt::LeftButton);
-        EXPECT_EQ(Steps(), StepList{"W2001=0"});
+        EXPECT_TRUE(Log().empty()) << "the search's end already stopped";
         m_sim.clearLog();
     });
     EXPECT_EQ(Steps(), StepList{"W2000=0"}) << "closing leaves the function";

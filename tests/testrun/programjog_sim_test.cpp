@@ -196,9 +196,17 @@ TEST_F(ProgramJogSim, AFailedRunPollEndsThePolling) {
     dlg->OnRunButton();
     dlg->m_runPage->OnServoOnOff();
     dlg->m_runPage->OnRunStop();
-    m_sim.queueFaults(1, {SimFault::exception(12)});
     RunTicks(1);
+    ASSERT_TRUE(m_sim.Motion(1).moving);
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::exception(12)});
+    RunTicks(7);
     EXPECT_EQ(m_messages.texts().back(), "The operation is not supported(0x10F8)");
     EXPECT_EQ(g_bPollJogProgram, 0);
-    EXPECT_EQ(dlg->m_runPage->m_stcRunState->text(), "Running") << "the page keeps showing the run";
+    // Nothing re-sends the run command any more, so the program is stopped at once rather than left running.
+    EXPECT_EQ(Steps(), (StepList{"W2001!", "W2000=0"}));
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dlg->m_runPage->m_stcRunState->text(), "Stopping");
+    EXPECT_FALSE(dlg->m_runPage->m_btnRun->isEnabled());
 }

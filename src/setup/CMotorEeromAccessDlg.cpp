@@ -1,9 +1,9 @@
 #include "setup/CMotorEeromAccessDlg.h"
 
-#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/EepromImage.h"
 #include "setup/EepromTransfer.h"
+#include "shell/Globals.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -119,16 +119,19 @@ int CMotorEeromAccessDlg::UploadImage(uint16_t* image) {
     {
         CommLock::Guard hold(*g_hCommMutex);
         if (auto failure = EepromTransfer::Upload(image, &status)) {
+            SetReadState(ReadState::Failed);
             ReportStep(failure);
             return 0;
         }
     }
     if (status != EepromTransfer::Status::Done) {
+        SetReadState(ReadState::Failed);
         ShowMessage(Tr("读取编码器EEROM失败.", "Failed to read encoder EEROM."), MsgIcon::Error);
         return 0;
     }
     ShowWords(image);
     const bool texts = EepromImage::HasTexts(image);
+    SetReadState(texts ? ReadState::Marked : ReadState::NoMarker);
     m_strSerialCur = texts ? QString::fromStdString(EepromImage::SerialOf(image)) : QString();
     m_strModelCur = texts ? QString::fromStdString(EepromImage::ModelOf(image)) : QString();
     m_editSerialCur->setText(m_strSerialCur);
@@ -171,6 +174,18 @@ void CMotorEeromAccessDlg::OnUpload() {
 }
 
 void CMotorEeromAccessDlg::OnDownload() {
+    if (m_readState == ReadState::None || m_readState == ReadState::Failed) {
+        ShowMessage(Tr("未能读取编码器EEROM，不能写入：请先上传。",
+                       "The encoder EEROM could not be read, so nothing is written: Upload first."),
+                    MsgIcon::Error);
+        return;
+    }
+    if (m_readState == ReadState::NoMarker &&
+        ShowMessage(Tr("编码器EEROM中没有电机数据标记，其序列号未知，写入将覆盖它。仍要写入吗？",
+                       "The encoder EEROM holds no motor data marker, so its serial number is unknown and "
+                       "the write replaces it. Write anyway?"),
+                    MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+        return;
     m_strSerialSet = m_editSerialSet->text();
     m_strModelSet = m_editModelSet->text();
     DownloadImage();
@@ -180,6 +195,11 @@ void CMotorEeromAccessDlg::OnDownload() {
 void CMotorEeromAccessDlg::LeaveFunction() {
     CommLock::Guard hold(*g_hCommMutex);
     ReportStep(EepromTransfer::Leave());
+}
+
+void CMotorEeromAccessDlg::SetReadState(ReadState state) {
+    m_readState = state;
+    itemAs<QPushButton>(kDownload)->setEnabled(state == ReadState::Marked || state == ReadState::NoMarker);
 }
 
 void CMotorEeromAccessDlg::ShowWords(const uint16_t* image) {

@@ -11,7 +11,9 @@
 //   dlg.m_strModelSet = modelText;
 //   TemplateDialog::RunModal(dlg);           // the result carries nothing
 // Run it on the GUI thread without holding the exchange lock. What the engineer types into the two set
-// edits is what Download writes.
+// edits is what Download writes. Download is offered only after a read that succeeded, so an unknown
+// encoder's serial number is never overwritten blindly; after a read without the motor data marker it asks
+// first.
 
 #include "platform/ui/DialogTemplate.h"
 
@@ -48,6 +50,10 @@ public:
     QString m_strSerialCur;
     QString m_strModelCur;
 
+    // What the last read found.
+    enum class ReadState { None, Failed, NoMarker, Marked };
+    ReadState m_readState = ReadState::None;
+
 protected:
     bool OnInitDialog() override;
 
@@ -57,6 +63,7 @@ private:
     void ShowWords(const uint16_t* image);
     // A set cell is green where the write would change the word shown beside it.
     void Recolour();
+    void SetReadState(ReadState state);
 
     QLineEdit* m_editSerialCur;
     QLineEdit* m_editSerialSet;

@@ -1,7 +1,6 @@
 #include "testrun/CJogOperationDlg.h"
 
 #include "setup/DriveSteps.h"
-#include "setup/LeadingInt.h"
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/CMyButton.h"
@@ -257,11 +256,21 @@ void CJogOperationDlg::OnEditJogSpeed() {
     edit.m_strValue = m_strJogSpeed;
     if (TemplateDialog::RunModal(edit) != QDialog::Accepted)
         return;
+    // Checked again here: nothing but a speed within the range reaches the drive.
+    int speed = 0;
+    if (!CEditAxisDlg::ParseSpeed(edit.m_strValue, &speed)) {
+        ShowMessage(CEditAxisDlg::RefusalText(), MsgIcon::Error);
+        return;
+    }
     CommLock::Guard hold(*g_hCommMutex);
-    m_strJogSpeed = edit.m_strValue;
-    m_stcJogSpeed->setText(m_strJogSpeed);
+    HoldToRun::FlushPending();
     const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
-    ReportStep(WriteStep(speedRegister, LeadingInt(m_strJogSpeed), "0x10F7", SiteReport(MsgIcon::Error)));
+    StepResult failure = WriteStep(speedRegister, speed, "0x10F7", SiteReport(MsgIcon::Error));
+    if (!failure) {
+        m_strJogSpeed = QString::number(speed);
+        m_stcJogSpeed->setText(m_strJogSpeed);
+    }
+    ReportStep(failure);
 }
 
 void CJogOperationDlg::done(int result) {

@@ -215,6 +215,10 @@ void CJogPragramDlg::UpdateTimeScroll() {
 }
 
 void CJogPragramDlg::OnHScroll(int action, int position) {
+    // In the automatic scale the ticks span the whole profile and there is nothing to scroll: a step of 0
+    // would put every tick at 0.
+    if (m_nTimeStep <= 0)
+        return;
     int value = m_scrTime->value();
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:

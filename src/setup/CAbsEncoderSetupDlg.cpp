@@ -90,7 +90,7 @@ void CAbsEncoderSetupDlg::OnExecute() {
     {
         CommLock::Guard hold(*g_hCommMutex);
         bool timedOut = false;
-        StepResult failure = AbsEncoderSetup::Run(AbsEncoderSetup::kFinishLimit, &timedOut);
+        StepResult failure = AbsEncoderSetup::Run(m_finishLimit, &timedOut);
         // A setup that failed after the function was entered, or never finished, still leaves it first;
         // the report comes after.
         StepResult left;

@@ -244,6 +244,43 @@ TEST_F(SetupSim, AbsoluteEncoderSetupThatNeverEndsIsReported) {
     EXPECT_GE(ReadsOf(0x2000), 2);
 }
 
+// A setup that never ends, or fails once the function is entered, still leaves the function before it
+// reports; while another feature holds the drive's function it writes nothing.
+TEST_F(SetupSim, AbsoluteEncoderSetupLeavesItsFunctionOnEveryEnd) {
+    CAbsEncoderSetupDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    dlg.m_finishLimit = 300ms;
+    Script([](QDialog&) { return int(QDialog::Accepted); });
+
+    m_drive->setFunctionsNeverComplete(true);
+    m_sim.clearLog();
+    dlg.OnExecute();
+    EXPECT_EQ(Steps().back(), "W2000=0");
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The absolute encoder setup did not finish within 10 s. Please check the drive(0x2001)!"});
+    m_drive->setFunctionsNeverComplete(false);
+
+    // The second command write is refused by the drive.
+    m_messages.clear();
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+    dlg.OnExecute();
+    EXPECT_EQ(Steps(), (StepList{"W2000=1008", "W2001!", "W2000=0"}));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1002)"});
+    EXPECT_EQ(m_drive->get(0x2000), 0);
+
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg.OnExecute();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The drive is in use by JOG operation. End it first, then try again."});
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+}
+
 TEST_F(SetupSim, AxisNameIsEditedAndWrittenOnlyFromATickedRow) {
     m_drive->set(0xC000, 0x4B44); // "KD"
     m_drive->set(0xC001, 0x0000);

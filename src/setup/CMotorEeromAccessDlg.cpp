@@ -5,7 +5,6 @@
 #include "setup/EepromTransfer.h"
 #include "shell/Globals.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,10 +145,10 @@ int CMotorEeromAccessDlg::DownloadImage() {
         m_progress->setValue(0);
         m_progress->show();
         // The bar is all the engineer sees of a write that may take many seconds, so it is painted as it
-        // moves; input stays blocked until the write has ended.
+        // moves; painted directly, not by running the event loop, which must not run while the lock is held.
         auto progress = [this](int percent) {
             m_progress->setValue(percent);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_progress->repaint();
         };
         if (auto failure = EepromTransfer::Download(m_wSetImage, m_strSerialSet.toStdString(),
                                                     m_strModelSet.toStdString(), progress, &status)) {

@@ -5,9 +5,11 @@
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/EepromImage.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -107,8 +109,17 @@ TEST_F(EepromSim, DownloadWritesTheImageAndTheTextsWordByWord) {
     EXPECT_FALSE(dlg->m_progress->isVisible()) << "the bar shows only while writing";
     Edit(*dlg, 2409)->setText("SN-0123456789ABCDEF"); // what the engineer typed is written, cut to 16
     m_sim.clearLog();
-    std::vector<int> progress;
+    // No event of the GUI thread runs while the write holds the exchange lock.
+    bool ranUnderLock = false;
+    bool ran = false;
+    QTimer::singleShot(0, dlg.get(), [&] {
+        ran = true;
+        ranUnderLock = g_hCommMutex->heldByCurrentThread();
+    });
     dlg->OnDownload();
+    EXPECT_FALSE(ranUnderLock) << "the event loop ran inside the write";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(m_messages.texts().empty());
     const auto steps = Steps();
     std::vector<std::string> expected{"W2000=0", "W2080=0", "W2081=7E", "W2000=200C"};

@@ -53,6 +53,8 @@ class MotionRoadsSim : public SetupSimFixture {
 protected:
     void SetUp() override {
         SetupSimFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         RegisterTestRunFeature(*m_frame);
         // Searches and programs run until something stops them.
         m_drive->setFunctionsNeverComplete(true);

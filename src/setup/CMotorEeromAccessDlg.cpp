@@ -3,6 +3,7 @@
 #include "platform/MessageSink.h"
 #include "setup/EepromImage.h"
 #include "setup/EepromTransfer.h"
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 
 #include <QHeaderView>
@@ -105,8 +106,7 @@ bool CMotorEeromAccessDlg::OnInitDialog() {
     }
     Recolour();
 
-    UploadImage(g_wEepromImage);
-    LeaveFunction();
+    OnUpload();
     m_strSerialSet = m_strSerialCur;
     m_editSerialSet->setText(m_strSerialSet);
     m_editModelSet->setText(m_strModelSet);
@@ -168,8 +168,19 @@ int CMotorEeromAccessDlg::DownloadImage() {
 }
 
 void CMotorEeromAccessDlg::OnUpload() {
+    if (!TakeDrive()) {
+        SetReadState(ReadState::Failed);
+        return;
+    }
     UploadImage(g_wEepromImage);
     LeaveFunction();
+}
+
+bool CMotorEeromAccessDlg::TakeDrive() {
+    // The motor installation wizard that opens this dialog may keep the drive for itself meanwhile.
+    if (DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection))
+        return true;
+    return DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::EncoderEeprom);
 }
 
 void CMotorEeromAccessDlg::OnDownload() {
@@ -185,6 +196,8 @@ void CMotorEeromAccessDlg::OnDownload() {
                        "the write replaces it. Write anyway?"),
                     MsgIcon::Question, MsgButtons::YesNo) != IDYES)
         return;
+    if (!TakeDrive())
+        return;
     m_strSerialSet = m_editSerialSet->text();
     m_strModelSet = m_editModelSet->text();
     DownloadImage();
@@ -193,7 +206,9 @@ void CMotorEeromAccessDlg::OnDownload() {
 
 void CMotorEeromAccessDlg::LeaveFunction() {
     CommLock::Guard hold(*g_hCommMutex);
-    ReportStep(EepromTransfer::Leave());
+    StepResult failure = EepromTransfer::Leave();
+    DriveOwner::Give(DriveResource::Function, DriveUsers::EncoderEeprom);
+    ReportStep(failure);
 }
 
 void CMotorEeromAccessDlg::SetReadState(ReadState state) {

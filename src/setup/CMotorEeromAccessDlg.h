@@ -58,8 +58,10 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    // Leaves the EEPROM function after a transfer, whatever its outcome.
+    // Leaves the EEPROM function after a transfer, whatever its outcome, and gives the drive back.
     void LeaveFunction();
+    // The drive's function register for a transfer, or the refusal shown while another feature has it.
+    bool TakeDrive();
     void ShowWords(const uint16_t* image);
     // A set cell is green where the write would change the word shown beside it.
     void Recolour();

@@ -233,3 +233,30 @@ TEST_F(EepromSim, DownloadNeedsAReadAndAsksWithoutAMarker) {
             EXPECT_TRUE(m_messages.texts().empty()) << "a marked image is written without asking";
     }
 }
+
+// While another feature keeps the drive in its function the dialog neither reads nor writes the EEPROM; the
+// motor installation wizard that opens it may hold the drive itself.
+TEST_F(EepromSim, TransfersWaitForTheDriveToBeFree) {
+    SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    auto dlg = Open();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The drive is in use by JOG operation. End it first, then try again."});
+    EXPECT_FALSE(dlg->itemAs<QPushButton>(2354)->isEnabled());
+    m_messages.clear();
+    dlg->OnDownload();
+    EXPECT_TRUE(Log().empty());
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::MotorDetection));
+    m_messages.clear();
+    dlg->OnUpload();
+    EXPECT_EQ(dlg->m_strSerialCur, "SN0042");
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection))
+        << "the wizard keeps it";
+    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+    dlg->OnUpload();
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "given back after the transfer";
+}

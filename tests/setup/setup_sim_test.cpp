@@ -126,6 +126,18 @@ TEST_F(SetupSim, SoftwareResetIsRefusedWhileTheServoIsOn) {
     EXPECT_EQ(Steps(), StepList{"RE110x2"});
 }
 
+TEST_F(SetupSim, SoftwareResetIsRefusedWhileAFeatureHoldsTheDrive) {
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::ProgramJog));
+    Script({});
+    m_frame->Run(SetupCommand::kSoftwareReset);
+    EXPECT_TRUE(m_ran.empty()) << "not even the caution";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The drive is in use by program JOG operation. End it first, then try again."});
+    EXPECT_TRUE(Log().empty());
+    DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
+}
+
 TEST_F(SetupSim, SoftwareResetStopsPollingClosesTheLinkAndTheDriveComesBack) {
     m_drive->set(SetupRegs::kRestartTenths, 3);
     m_drive->set(0x2000, 0x1002);

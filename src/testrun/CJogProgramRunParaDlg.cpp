@@ -4,6 +4,7 @@
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramPicture.h"
 #include "uitext/DlgTexts.h"
@@ -146,6 +147,7 @@ void CJogProgramRunParaDlg::OnApply() {
 
     {
         CommLock::Guard hold(*g_hCommMutex);
+        HoldToRun::FlushPending();
         const LinkErrorReport error = SiteReport(MsgIcon::Error);
         LinkErrorReport travelSite = error;
         travelSite.timeoutText = "Communication timeout(0x0013!";

@@ -26,6 +26,10 @@ std::mutex g_pendingMutex;
 std::vector<PendingStop> g_pending;
 
 constexpr int kLinkTimeout = 138;
+constexpr int kStatusPair = 0xE110;
+constexpr int kCommandRegister = 0x2001;
+constexpr uint16_t kForward = 2;
+constexpr uint16_t kReverse = 3;
 constexpr int kWatchMs = 50;
 constexpr int kLineHeight = 18;
 
@@ -186,6 +190,29 @@ void HoldToRun::Stop(Road road) {
     }
     QMetaObject::invokeMethod(
         this, [this] { UpdatePendingLabel(); }, Qt::QueuedConnection);
+}
+
+void HoldToRun::KeepAlive(const KeepAliveSites& sites) {
+    uint16_t status[2] = {};
+    int result = ReadRegisters(kStatusPair, 2, status);
+    if (result != 0) {
+        if (result == kLinkTimeout)
+            EndFromPoll();
+        ReportLinkError(result, sites.statusTag, sites.report);
+        return;
+    }
+    const int direction = Direction();
+    if (!Held() || (direction != 1 && direction != 2))
+        return;
+    result = WriteRegister(kCommandRegister, direction == 1 ? kForward : kReverse);
+    if (result == 0)
+        return;
+    EndFromPoll();
+    const std::string& tag = direction == 1 ? sites.forwardTag
+                             : result == EMBBADEXC && !sites.reverseUnsupportedTag.empty()
+                                 ? sites.reverseUnsupportedTag
+                                 : sites.reverseTag;
+    ReportLinkError(result, tag, sites.report);
 }
 
 void HoldToRun::Watch() {

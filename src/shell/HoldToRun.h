@@ -98,6 +98,19 @@ public:
     // With the lock held: the pending stops go first; false while they still cannot be written.
     static bool FlushPending() { return PendingStops::Flush(); }
 
+    // The keep-alive poll's call sites, reported with the icon of `report`.
+    struct KeepAliveSites {
+        std::string statusTag;             // the status pair read at 0xE110
+        std::string forwardTag;            // 2 to the command register
+        std::string reverseTag;            // 3 to the command register
+        std::string reverseUnsupportedTag; // its tag in the not-supported text, when it differs
+        LinkErrorReport report;
+    };
+    // The keep-alive, from a poll with the lock held: reads the status pair, then while the button is held
+    // sends its direction again so the drive keeps moving. A lost link or a refused direction ends the hold
+    // with the stop (kept pending while the link is down).
+    void KeepAlive(const KeepAliveSites& sites);
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -230,25 +230,7 @@ void CJogOperationDlg::PollJogStatus() {
 }
 
 void CJogOperationDlg::PollJogKeepAlive() {
-    uint16_t status[2] = {};
-    if (auto failure = ReadStep(DriveReg::kStatusBits, 2, status, "0x2077", Warn())) {
-        // A lost link ends the hold: the stop is kept for the link's return.
-        if (failure->result == 138)
-            m_hold->EndFromPoll();
-        ReportStep(failure);
-        return;
-    }
-    if (!m_hold->Held())
-        return;
-    StepResult failure;
-    if (m_hold->Direction() == 1)
-        failure = WriteStep(DriveReg::kCommand, 2, "0x10EC", Warn());
-    else if (m_hold->Direction() == 2)
-        failure = WriteStep(DriveReg::kCommand, 3, "0x10ED", Warn());
-    if (failure) {
-        m_hold->EndFromPoll();
-        ReportStep(failure);
-    }
+    m_hold->KeepAlive({"0x2077", "0x10EC", "0x10ED", "", Warn()});
 }
 
 void CJogOperationDlg::OnEditJogSpeed() {

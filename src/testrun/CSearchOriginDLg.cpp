@@ -206,30 +206,7 @@ void CSearchOriginDLg::PollSearchStatus() {
 }
 
 void CSearchOriginDLg::PollJogKeepAlive() {
-    uint16_t status[2] = {};
-    if (auto failure = ReadStep(DriveReg::kStatusBits, 2, status, "0x20BA", Site(MsgIcon::Warning))) {
-        // A lost link ends the hold: the stop is kept for the link's return.
-        if (failure->result == 138)
-            m_hold->EndFromPoll();
-        ReportStep(failure);
-        return;
-    }
-    if (!m_hold->Held())
-        return;
-    StepResult failure;
-    if (m_hold->Direction() == 1) {
-        failure = WriteStep(DriveReg::kCommand, 2, "0x111E", Site(MsgIcon::Warning));
-    } else if (m_hold->Direction() == 2) {
-        const int result = WriteRegister(DriveReg::kCommand, 3);
-        if (result == EMBBADEXC)
-            failure = StepFailure{result, "0x111f", Site(MsgIcon::Warning)};
-        else if (result != 0)
-            failure = StepFailure{result, "0x111F", Site(MsgIcon::Warning)};
-    }
-    if (failure) {
-        m_hold->EndFromPoll();
-        ReportStep(failure);
-    }
+    m_hold->KeepAlive({"0x20BA", "0x111E", "0x111F", "0x111f", Site(MsgIcon::Warning)});
 }
 
 void CSearchOriginDLg::ShowSearchState(const QString& text) {

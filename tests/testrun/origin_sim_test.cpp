@@ -125,3 +125,38 @@ TEST_F(OriginSim, ADriveThatKeepsItsFunctionLeavesAnInactiveDialog) {
         EXPECT_TRUE(m_messages.texts().size() == 1) << "the buttons have no target";
     });
 }
+
+// The keep-alive's failures, each with its own tag: a refused direction ends the hold with the stop, a
+// refused status read leaves the hold as it is.
+TEST_F(OriginSim, KeepAliveFailuresNameTheirSiteAndARefusedDirectionStops) {
+    struct Case {
+        int direction;
+        bool statusFails;
+        const char* message;
+        bool holdEnds;
+    };
+    const Case cases[] = {
+        {1, false, "The operation is not supported(0x111E)", true},
+        {2, false, "The operation is not supported(0x111f)", true},
+        {1, true, "The operation is not supported(0x20BA)", false},
+    };
+    Search([&](CSearchOriginDLg& dlg) {
+        dlg.OnServoOnOff();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            dlg.OnDirectionDown(c.direction);
+            m_messages.clear();
+            m_sim.clearLog();
+            if (c.statusFails)
+                m_sim.queueFaults(1, {SimFault::exception(12)});
+            else
+                m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+            dlg.PollJogKeepAlive();
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(dlg.m_hold->Held(), !c.holdEnds);
+            if (c.holdEnds)
+                EXPECT_EQ(Steps().back(), "W2001=0") << "the stop follows the refused direction";
+            dlg.OnDirectionUp(c.direction);
+        }
+    });
+}

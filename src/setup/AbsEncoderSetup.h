@@ -25,4 +25,7 @@ std::string AlarmText(uint16_t code, bool* known);
 // register within the limit.
 StepResult Run(std::chrono::milliseconds limit, bool* timedOut);
 
+// Takes the drive out of the function (0 to 0x2000) after a setup that failed or did not finish.
+StepResult Leave();
+
 } // namespace AbsEncoderSetup

@@ -1,10 +1,11 @@
 #include "setup/CAbsEncoderSetupDlg.h"
 
-#include "shell/Globals.h"
 #include "model/CVemraAlarmManager.h"
 #include "setup/AbsEncoderSetup.h"
 #include "setup/CAbsEncoderVerifyDlg.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/DriveOwner.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -82,11 +83,21 @@ void CAbsEncoderSetupDlg::OnExecute() {
     CAbsEncoderVerifyDlg verify;
     if (TemplateDialog::RunModal(verify) != QDialog::Accepted)
         return;
+    // The setup keeps the drive in its function until it ends: not while another feature holds it.
+    DriveHold function(DriveResource::Function, DriveUsers::AbsEncoderSetup);
+    if (!function.ok())
+        return;
     {
         CommLock::Guard hold(*g_hCommMutex);
         bool timedOut = false;
-        if (auto failure = AbsEncoderSetup::Run(AbsEncoderSetup::kFinishLimit, &timedOut)) {
-            ReportStep(failure);
+        StepResult failure = AbsEncoderSetup::Run(m_finishLimit, &timedOut);
+        // A setup that failed after the function was entered, or never finished, still leaves it first;
+        // the report comes after.
+        StepResult left;
+        if (failure || timedOut)
+            left = AbsEncoderSetup::Leave();
+        if (failure || left) {
+            ReportStep(failure ? failure : left);
             return;
         }
         if (timedOut) {

@@ -4,6 +4,9 @@
 // The exchange lock is held over the whole setup, the wait for the drive included.
 
 #include "platform/ui/DialogTemplate.h"
+#include "setup/AbsEncoderSetup.h"
+
+#include <chrono>
 
 #include <QFont>
 #include <QString>
@@ -19,6 +22,8 @@ public:
 
     // The execute button.
     void OnExecute();
+    // How long the drive may take to end the setup (tests shorten it).
+    std::chrono::milliseconds m_finishLimit = AbsEncoderSetup::kFinishLimit;
 
     QString m_strAlarm;
     QPushButton* m_btnExecute;

@@ -1,11 +1,11 @@
 #include "setup/CMotorEeromAccessDlg.h"
 
-#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/EepromImage.h"
 #include "setup/EepromTransfer.h"
+#include "shell/DriveOwner.h"
+#include "shell/Globals.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,8 +106,7 @@ bool CMotorEeromAccessDlg::OnInitDialog() {
     }
     Recolour();
 
-    UploadImage(g_wEepromImage);
-    LeaveFunction();
+    OnUpload();
     m_strSerialSet = m_strSerialCur;
     m_editSerialSet->setText(m_strSerialSet);
     m_editModelSet->setText(m_strModelSet);
@@ -119,16 +118,19 @@ int CMotorEeromAccessDlg::UploadImage(uint16_t* image) {
     {
         CommLock::Guard hold(*g_hCommMutex);
         if (auto failure = EepromTransfer::Upload(image, &status)) {
+            SetReadState(ReadState::Failed);
             ReportStep(failure);
             return 0;
         }
     }
     if (status != EepromTransfer::Status::Done) {
+        SetReadState(ReadState::Failed);
         ShowMessage(Tr("读取编码器EEROM失败.", "Failed to read encoder EEROM."), MsgIcon::Error);
         return 0;
     }
     ShowWords(image);
     const bool texts = EepromImage::HasTexts(image);
+    SetReadState(texts ? ReadState::Marked : ReadState::NoMarker);
     m_strSerialCur = texts ? QString::fromStdString(EepromImage::SerialOf(image)) : QString();
     m_strModelCur = texts ? QString::fromStdString(EepromImage::ModelOf(image)) : QString();
     m_editSerialCur->setText(m_strSerialCur);
@@ -143,10 +145,10 @@ int CMotorEeromAccessDlg::DownloadImage() {
         m_progress->setValue(0);
         m_progress->show();
         // The bar is all the engineer sees of a write that may take many seconds, so it is painted as it
-        // moves; input stays blocked until the write has ended.
+        // moves; painted directly, not by running the event loop, which must not run while the lock is held.
         auto progress = [this](int percent) {
             m_progress->setValue(percent);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_progress->repaint();
         };
         if (auto failure = EepromTransfer::Download(m_wSetImage, m_strSerialSet.toStdString(),
                                                     m_strModelSet.toStdString(), progress, &status)) {
@@ -166,11 +168,36 @@ int CMotorEeromAccessDlg::DownloadImage() {
 }
 
 void CMotorEeromAccessDlg::OnUpload() {
+    if (!TakeDrive()) {
+        SetReadState(ReadState::Failed);
+        return;
+    }
     UploadImage(g_wEepromImage);
     LeaveFunction();
 }
 
+bool CMotorEeromAccessDlg::TakeDrive() {
+    // The motor installation wizard that opens this dialog may keep the drive for itself meanwhile.
+    if (DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection))
+        return true;
+    return DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::EncoderEeprom);
+}
+
 void CMotorEeromAccessDlg::OnDownload() {
+    if (m_readState == ReadState::None || m_readState == ReadState::Failed) {
+        ShowMessage(Tr("未能读取编码器EEROM，不能写入：请先上传。",
+                       "The encoder EEROM could not be read, so nothing is written: Upload first."),
+                    MsgIcon::Error);
+        return;
+    }
+    if (m_readState == ReadState::NoMarker &&
+        ShowMessage(Tr("编码器EEROM中没有电机数据标记，其序列号未知，写入将覆盖它。仍要写入吗？",
+                       "The encoder EEROM holds no motor data marker, so its serial number is unknown and "
+                       "the write replaces it. Write anyway?"),
+                    MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+        return;
+    if (!TakeDrive())
+        return;
     m_strSerialSet = m_editSerialSet->text();
     m_strModelSet = m_editModelSet->text();
     DownloadImage();
@@ -179,7 +206,14 @@ void CMotorEeromAccessDlg::OnDownload() {
 
 void CMotorEeromAccessDlg::LeaveFunction() {
     CommLock::Guard hold(*g_hCommMutex);
-    ReportStep(EepromTransfer::Leave());
+    StepResult failure = EepromTransfer::Leave();
+    DriveOwner::Give(DriveResource::Function, DriveUsers::EncoderEeprom);
+    ReportStep(failure);
+}
+
+void CMotorEeromAccessDlg::SetReadState(ReadState state) {
+    m_readState = state;
+    itemAs<QPushButton>(kDownload)->setEnabled(state == ReadState::Marked || state == ReadState::NoMarker);
 }
 
 void CMotorEeromAccessDlg::ShowWords(const uint16_t* image) {

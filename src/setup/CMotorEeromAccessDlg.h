@@ -11,7 +11,9 @@
 //   dlg.m_strModelSet = modelText;
 //   TemplateDialog::RunModal(dlg);           // the result carries nothing
 // Run it on the GUI thread without holding the exchange lock. What the engineer types into the two set
-// edits is what Download writes.
+// edits is what Download writes. Download is offered only after a read that succeeded, so an unknown
+// encoder's serial number is never overwritten blindly; after a read without the motor data marker it asks
+// first.
 
 #include "platform/ui/DialogTemplate.h"
 
@@ -48,15 +50,22 @@ public:
     QString m_strSerialCur;
     QString m_strModelCur;
 
+    // What the last read found.
+    enum class ReadState { None, Failed, NoMarker, Marked };
+    ReadState m_readState = ReadState::None;
+
 protected:
     bool OnInitDialog() override;
 
 private:
-    // Leaves the EEPROM function after a transfer, whatever its outcome.
+    // Leaves the EEPROM function after a transfer, whatever its outcome, and gives the drive back.
     void LeaveFunction();
+    // The drive's function register for a transfer, or the refusal shown while another feature has it.
+    bool TakeDrive();
     void ShowWords(const uint16_t* image);
     // A set cell is green where the write would change the word shown beside it.
     void Recolour();
+    void SetReadState(ReadState state);
 
     QLineEdit* m_editSerialCur;
     QLineEdit* m_editSerialSet;

@@ -14,3 +14,21 @@ int LeadingInt(const QString& text) {
         return INT_MIN;
     return static_cast<int>(value);
 }
+
+bool ParseWholeNumber(const QString& text, long long* value) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    int i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (i == t.size())
+        return false;
+    for (int k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9')
+            return false;
+    bool ok = false;
+    const long long v = t.toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    *value = v;
+    return true;
+}

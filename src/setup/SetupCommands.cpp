@@ -1,7 +1,5 @@
 #include "setup/SetupCommands.h"
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CAbsoluteEncoderWarningDlg.h"
 #include "setup/CAxisNameSetUp.h"
@@ -10,6 +8,9 @@
 #include "setup/CWireCheckDlg.h"
 #include "setup/CWriteProtectDlg.h"
 #include "setup/DriveSteps.h"
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 
 void RegisterSetupFeature(FrameServices& frame) {
     frame.SetCommandHandler(SetupCommand::kWireCheck, [&frame] { OnWireCheck(frame); });
@@ -39,6 +40,11 @@ void OnWriteProtection() {
 }
 
 void OnSoftwareReset() {
+    // A reset would throw the drive out of the function another feature keeps it in, mid-motion.
+    if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function)) {
+        ShowMessage(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+        return;
+    }
     {
         CWarningDlg warning;
         if (TemplateDialog::RunModal(warning) != QDialog::Accepted)

@@ -28,6 +28,7 @@ inline constexpr DriveUser AntiResonance{"抗共振控制", "anti-resonance cont
 inline constexpr DriveUser VibSuppression{"振动抑制", "vibration suppression"};
 inline constexpr DriveUser MotorDetection{"电机安装检测", "motor installation detection"};
 inline constexpr DriveUser AbsEncoderSetup{"绝对值编码器设定", "absolute encoder setup"};
+inline constexpr DriveUser EncoderEeprom{"编码器EEPROM读写", "encoder EEPROM access"};
 inline constexpr DriveUser Trace{"数据跟踪", "trace"};
 inline constexpr DriveUser RealtimeTrace{"实时跟踪", "realtime trace"};
 } // namespace DriveUsers

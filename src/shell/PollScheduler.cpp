@@ -1,7 +1,8 @@
 #include "shell/PollScheduler.h"
 
-#include "shell/Globals.h"
 #include "platform/CommLock.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 
 namespace {
 // Period and phase of each row, in calling order. The panel's five reads are spread over one 100-tick cycle
@@ -40,7 +41,9 @@ void PollScheduler::DispatchPolls() {
     bool idle = true;
     if (!m_bPollIdle.compare_exchange_strong(idle, false))
         return; // a row of the running tick came back here
-    if (!m_bHalted.load() && g_nPollHold.load() == 0 && m_link.online() && m_link.connected())
+    // A stop that the link lost goes before every poll once the link is back.
+    if (!m_bHalted.load() && g_nPollHold.load() == 0 && m_link.online() && m_link.connected() &&
+        PendingStops::Flush())
         runDueRows();
     m_bPollIdle.store(true);
 }

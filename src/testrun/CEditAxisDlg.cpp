@@ -1,8 +1,9 @@
 #include "testrun/CEditAxisDlg.h"
 
-#include "shell/UpDownButtons.h"
 #include "platform/MessageSink.h"
 #include "setup/LeadingInt.h"
+#include "shell/Globals.h"
+#include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLineEdit>
@@ -60,6 +61,24 @@ void CEditAxisDlg::OnDeltaPosSpin(int delta) {
 }
 
 void CEditAxisDlg::accept() {
-    m_strValue = m_edit->text();
+    int speed = 0;
+    if (!ParseSpeed(m_edit->text(), &speed)) {
+        ShowMessage(RefusalText(), MsgIcon::Error);
+        return;
+    }
+    m_strValue = m_edit->text().trimmed();
     TemplateDialog::accept();
+}
+
+bool CEditAxisDlg::ParseSpeed(const QString& text, int* speed) {
+    long long value = 0;
+    if (!ParseWholeNumber(text, &value) || value < kMin || value > kMax)
+        return false;
+    *speed = static_cast<int>(value);
+    return true;
+}
+
+std::string CEditAxisDlg::RefusalText() {
+    return Tr("JOG速度必须是1到10000之间的整数，未写入驱动器。",
+              "The JOG speed must be a whole number from 1 to 10000; nothing was written to the drive.");
 }

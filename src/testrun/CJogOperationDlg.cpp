@@ -1,16 +1,18 @@
 #include "testrun/CJogOperationDlg.h"
 
-#include "shell/CMyButton.h"
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "setup/DriveSteps.h"
-#include "setup/LeadingInt.h"
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/CMyButton.h"
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/TestRunTexts.h"
 #include "uitext/DlgTexts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -70,9 +72,22 @@ CJogOperationDlg::CJogOperationDlg(QWidget* parent)
     connect(m_btnServo, &QPushButton::clicked, this, &CJogOperationDlg::OnServoOnOff);
     connect(itemAs<QPushButton>(kSpeedButton), &QPushButton::clicked, this,
             &CJogOperationDlg::OnEditJogSpeed);
+    HoldToRun::Actions actions;
+    actions.press = [this](int direction) { OnPress(direction); };
+    actions.stopOwed = [this] { return m_bServoOn != 0; };
+    actions.releasedIdle = [] { ShowStartServoWarning(); };
+    actions.stopTag = "0x10F";
+    actions.stopReport = None();
+    m_hold = new HoldToRun(this, {m_btnForward, m_btnReverse}, std::move(actions));
+}
+
+CJogOperationDlg::~CJogOperationDlg() {
+    if (m_bOpened && !m_bClosed)
+        Leave();
 }
 
 bool CJogOperationDlg::OnInitDialog() {
+    m_bOpened = true;
     std::string err;
     std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
@@ -115,16 +130,20 @@ bool CJogOperationDlg::OnInitDialog() {
     m_strJogSpeed = QString::number(speed);
     m_stcJogSpeed->setText(m_strJogSpeed);
 
-    m_btnForward->m_pTarget = this;
+    m_btnForward->m_pTarget = m_hold;
     m_btnForward->m_nPayload = 1;
-    m_btnReverse->m_pTarget = this;
+    m_btnReverse->m_pTarget = m_hold;
     m_btnReverse->m_nPayload = 2;
     g_bPollJogOperation = 1;
     return true;
 }
 
 void CJogOperationDlg::OnServoOnOff() {
+    // Entering JOG again needs the drive's function register; another feature may have it meanwhile.
+    if (!m_bServoOn && m_bReenterJog && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::Jog))
+        return;
     CommLock::Guard hold(*g_hCommMutex);
+    HoldToRun::FlushPending();
     if (!m_bServoOn) {
         ServoOnPlan plan;
         plan.enter = plan.confirm = plan.writeMode = m_bReenterJog != 0;
@@ -164,6 +183,7 @@ void CJogOperationDlg::OnServoOnOff() {
         return;
     }
     m_bServoOn = 0;
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
     m_strServoState = "Servo OFF";
     m_stcServoState->setText(m_strServoState);
     SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
@@ -173,66 +193,44 @@ void CJogOperationDlg::OnServoOnOff() {
 }
 
 void CJogOperationDlg::OnDirectionDown(int direction) {
-    m_bJogHeld = 1;
+    m_hold->Press(direction);
+}
+
+void CJogOperationDlg::OnDirectionUp(int) {
+    m_hold->Release();
+}
+
+void CJogOperationDlg::OnPress(int direction) {
     if (!m_bServoOn) {
-        m_nJogDirection = 0;
+        m_hold->SetDirection(0);
         ShowStartServoWarning();
         return;
     }
-    m_nJogDirection = direction;
     CommLock::Guard hold(*g_hCommMutex);
+    HoldToRun::FlushPending();
     uint16_t check = 0;
     StepResult failure = ReadStep(kJogCheck, 1, &check, "0x2078", Warn());
     if (!failure)
         failure = direction == 1 ? WriteStep(DriveReg::kCommand, 2, "0x10EE", Warn())
                                  : WriteStep(DriveReg::kCommand, 3, "0x10EF", Warn());
     if (failure) {
-        m_bJogHeld = 0;
-        ReportStep(failure);
-    }
-}
-
-void CJogOperationDlg::OnDirectionUp(int direction) {
-    m_bJogHeld = 0;
-    if (!m_bServoOn) {
-        ShowStartServoWarning();
-        return;
-    }
-    m_nJogDirection = direction;
-    CommLock::Guard hold(*g_hCommMutex);
-    if (auto failure = WriteStep(DriveReg::kCommand, 0, "0x10F", None())) {
-        m_nJogDirection = 0;
+        m_hold->StartFailed(failure->result);
         ReportStep(failure);
     }
 }
 
 void CJogOperationDlg::PollJogStatus() {
-    if (!m_bJogHeld)
+    if (!m_hold->Held())
         return;
     uint16_t check = 0;
     if (auto failure = ReadStep(kJogCheck, 1, &check, "0x2076", Warn())) {
-        m_bJogHeld = 0;
+        m_hold->EndFromPoll();
         ReportStep(failure);
     }
 }
 
 void CJogOperationDlg::PollJogKeepAlive() {
-    uint16_t status[2] = {};
-    if (auto failure = ReadStep(DriveReg::kStatusBits, 2, status, "0x2077", Warn())) {
-        ReportStep(failure);
-        return;
-    }
-    if (!m_bJogHeld)
-        return;
-    StepResult failure;
-    if (m_nJogDirection == 1)
-        failure = WriteStep(DriveReg::kCommand, 2, "0x10EC", Warn());
-    else if (m_nJogDirection == 2)
-        failure = WriteStep(DriveReg::kCommand, 3, "0x10ED", Warn());
-    if (failure) {
-        m_bJogHeld = 0;
-        ReportStep(failure);
-    }
+    m_hold->KeepAlive({"0x2077", "0x10EC", "0x10ED", "", Warn()});
 }
 
 void CJogOperationDlg::OnEditJogSpeed() {
@@ -240,11 +238,21 @@ void CJogOperationDlg::OnEditJogSpeed() {
     edit.m_strValue = m_strJogSpeed;
     if (TemplateDialog::RunModal(edit) != QDialog::Accepted)
         return;
+    // Checked again here: nothing but a speed within the range reaches the drive.
+    int speed = 0;
+    if (!CEditAxisDlg::ParseSpeed(edit.m_strValue, &speed)) {
+        ShowMessage(CEditAxisDlg::RefusalText(), MsgIcon::Error);
+        return;
+    }
     CommLock::Guard hold(*g_hCommMutex);
-    m_strJogSpeed = edit.m_strValue;
-    m_stcJogSpeed->setText(m_strJogSpeed);
+    HoldToRun::FlushPending();
     const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
-    ReportStep(WriteStep(speedRegister, LeadingInt(m_strJogSpeed), "0x10F7", SiteReport(MsgIcon::Error)));
+    StepResult failure = WriteStep(speedRegister, speed, "0x10F7", SiteReport(MsgIcon::Error));
+    if (!failure) {
+        m_strJogSpeed = QString::number(speed);
+        m_stcJogSpeed->setText(m_strJogSpeed);
+    }
+    ReportStep(failure);
 }
 
 void CJogOperationDlg::done(int result) {
@@ -252,29 +260,35 @@ void CJogOperationDlg::done(int result) {
         return;
     m_bClosed = true;
     g_bPollJogOperation = 0;
+    m_hold->End();
     TemplateDialog::done(result);
-    {
-        CommLock::Guard hold(*g_hCommMutex);
-        g_bPollJogOperation = 0;
-        ReportStep(WriteStep(DriveReg::kFunction, 0, "0x10F6", SiteReport(MsgIcon::Error)));
-    }
-    {
-        CommLock::Guard hold(*g_hCommMutex);
-        g_bPollJogOperation = 0;
-        if (FrameServices* frame = GetMainFrame(); frame && frame->m_pJogOperationDlg == this)
-            frame->m_pJogOperationDlg = nullptr;
-    }
+    Leave();
     deleteLater();
 }
 
-bool CJogOperationDlg::event(QEvent* e) {
-    if (e->type() == CMyButton::kPressed || e->type() == CMyButton::kReleased) {
-        const int direction = *static_cast<CMyButton::HoldEvent*>(e)->payload();
-        if (e->type() == CMyButton::kPressed)
-            OnDirectionDown(direction);
-        else
-            OnDirectionUp(direction);
-        return true;
+void CJogOperationDlg::Leave() {
+    m_bClosed = true;
+    m_hold->End();
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollJogOperation = 0;
+        HoldToRun::FlushPending();
+        StepResult failure = WriteStep(DriveReg::kFunction, 0, "0x10F6", SiteReport(MsgIcon::Error));
+        if (failure && failure->result == 138)
+            m_hold->KeepPending(DriveReg::kFunction, 0);
+        DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+        ReportStep(failure);
     }
-    return TemplateDialog::event(e);
+    CommLock::Guard hold(*g_hCommMutex);
+    g_bPollJogOperation = 0;
+    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pJogOperationDlg == this)
+        frame->m_pJogOperationDlg = nullptr;
+}
+
+void CJogOperationDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    TemplateDialog::keyPressEvent(e);
 }

@@ -6,6 +6,8 @@
 // the slot and shows it; closing it leaves the JOG function (0 to 0x2000), clears its running flag and the
 // slot under the exchange lock, and deletes it. While it is open the scheduler calls PollJogStatus every
 // 500 ms and PollJogKeepAlive every second, which re-sends the held direction so the drive keeps moving.
+// The hold itself (press, release and every road that ends it) is the shell's HoldToRun. The dialog holds
+// the drive's function register (DriveOwner) while the drive is in JOG.
 
 #include "platform/ui/DialogTemplate.h"
 
@@ -13,6 +15,7 @@
 #include <atomic>
 
 class CMyButton;
+class HoldToRun;
 class QLabel;
 class QPushButton;
 
@@ -21,6 +24,8 @@ class CJogOperationDlg : public TemplateDialog {
 public:
     static constexpr int IDD = 264;
     explicit CJogOperationDlg(QWidget* parent = nullptr);
+    // Gone without a close (its parent went first): the drive still leaves JOG.
+    ~CJogOperationDlg() override;
 
     void OnServoOnOff();
     void OnEditJogSpeed();
@@ -37,10 +42,9 @@ public:
     QPushButton* m_btnServo;
     int m_bServoOn = 0;
     CMyButton* m_btnForward;
-    std::atomic<int> m_nJogDirection{0};
     int m_bReenterJog = 0;
     CMyButton* m_btnReverse;
-    std::atomic<int> m_bJogHeld{0};
+    HoldToRun* m_hold; // the held direction
     QString m_strJogSpeed = QStringLiteral("500");
     int m_nMotorKind = 0;
     QLabel* m_stcServoState;
@@ -49,11 +53,15 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    // The direction buttons' press and release.
-    bool event(QEvent* event) override;
     // OK, Cancel and the close box: the window goes, the JOG function is left and the dialog deletes itself.
     void done(int result) override;
+    // Enter closes as OK does (a focused button takes it first).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void OnPress(int direction);
+    // Stops, leaves the function and gives it back; clears the running flag and the slot.
+    void Leave();
     bool m_bClosed = false;
+    bool m_bOpened = false; // OnInitDialog ran: the drive may be in the function
 };

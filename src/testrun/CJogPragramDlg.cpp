@@ -1,17 +1,20 @@
 #include "testrun/CJogPragramDlg.h"
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
 #include "setup/ServoSequence.h"
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CJogProgramPicture.h"
 #include "testrun/CJogProgramRunDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -70,9 +73,16 @@ CJogPragramDlg::CJogPragramDlg(QWidget* parent)
     connect(m_cboTimeScale, &QComboBox::activated, this, &CJogPragramDlg::OnTimeScaleChange);
     connect(m_scrTime, &QScrollBar::actionTriggered, this,
             [this](int action) { OnHScroll(action, m_scrTime->sliderPosition()); });
+    m_pendingLine = new PendingStopLine(this, this);
+}
+
+CJogPragramDlg::~CJogPragramDlg() {
+    if (m_bOpened && !m_bClosed)
+        Leave();
 }
 
 bool CJogPragramDlg::OnInitDialog() {
+    m_bOpened = true;
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
@@ -149,7 +159,11 @@ void CJogPragramDlg::OnRunButton() {
         m_btnRun->setEnabled(false);
         return;
     }
+    // Another feature keeping the drive in its function refuses the run before anything is written.
+    if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
+        return;
     CommLock::Guard hold(*g_hCommMutex);
+    HoldToRun::FlushPending();
     bool entered = false;
     if (auto failure = EnterFunction(kFunctionProgramJog, {"0x10FB", SiteReport(MsgIcon::Error)},
                                      {"0x207F", SiteReport(MsgIcon::Error)}, &entered)) {
@@ -201,6 +215,10 @@ void CJogPragramDlg::UpdateTimeScroll() {
 }
 
 void CJogPragramDlg::OnHScroll(int action, int position) {
+    // In the automatic scale the ticks span the whole profile and there is nothing to scroll: a step of 0
+    // would put every tick at 0.
+    if (m_nTimeStep <= 0)
+        return;
     int value = m_scrTime->value();
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
@@ -234,7 +252,13 @@ void CJogPragramDlg::PollProgramRun() {
         if (!failure)
             failure = ReadStep(kProgramStatus, 1, &status, "0x207E", warn);
         if (failure) {
+            // The run command is no longer re-sent; the drive must not run on by itself, so the program
+            // is stopped now or, with the link gone, as soon as it is back.
             g_bPollJogProgram = 0;
+            m_runPage->m_bRunning = 0;
+            m_runPage->m_bServoOn = 0;
+            LeaveFunction("0x10FF", MsgIcon::None);
+            PostWindowUpdate(m_runPage, [page = m_runPage] { page->ShowStopped(); });
             ReportStep(failure);
             return;
         }
@@ -254,22 +278,46 @@ void CJogPragramDlg::PollProgramRun() {
     m_picture->AdvanceTimeCursor();
 }
 
+StepResult CJogPragramDlg::LeaveFunction(const std::string& tag, MsgIcon icon) {
+    StepResult failure = WriteStep(DriveReg::kFunction, 0, tag, SiteReport(icon));
+    if (!failure)
+        DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
+    else if (failure->result == 138)
+        PendingStops::Add(this, DriveReg::kFunction, 0);
+    return failure;
+}
+
 void CJogPragramDlg::done(int result) {
     if (m_bClosed)
         return;
     m_bClosed = true;
     g_bPollJogProgram = 0;
     TemplateDialog::done(result);
-    {
-        CommLock::Guard hold(*g_hCommMutex);
-        g_bPollJogProgram = 0;
-        ReportStep(WriteStep(DriveReg::kFunction, 0, "0x10FA", SiteReport(MsgIcon::Error)));
-    }
-    {
-        CommLock::Guard hold(*g_hCommMutex);
-        g_bPollJogProgram = 0;
-        if (FrameServices* frame = GetMainFrame(); frame && frame->m_pJogProgramDlg == this)
-            frame->m_pJogProgramDlg = nullptr;
-    }
+    Leave();
     deleteLater();
+}
+
+void CJogPragramDlg::Leave() {
+    m_bClosed = true;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollJogProgram = 0;
+        HoldToRun::FlushPending();
+        StepResult failure = LeaveFunction("0x10FA", MsgIcon::Error);
+        // The dialog is going: whatever became of the write, the function is no longer its.
+        DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
+        ReportStep(failure);
+    }
+    CommLock::Guard hold(*g_hCommMutex);
+    g_bPollJogProgram = 0;
+    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pJogProgramDlg == this)
+        frame->m_pJogProgramDlg = nullptr;
+}
+
+void CJogPragramDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    TemplateDialog::keyPressEvent(e);
 }

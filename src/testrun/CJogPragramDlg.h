@@ -8,14 +8,18 @@
 // frame's program JOG slot and shows it; closing it leaves the function (0 to 0x2000), clears its running
 // flag and the slot under the exchange lock, and deletes it. While a program runs the scheduler calls
 // PollProgramRun every 30 ms; every seventh call re-sends the run command and reads the program status.
+// While the drive is in program JOG the dialog holds the drive's function register (DriveOwner); a stop the
+// link lost is written first when the link is back (PendingStops) and the dialog shows it pending.
 
 #include "platform/ui/DialogTemplate.h"
+#include "setup/DriveSteps.h"
 #include "testrun/JogProgramProfile.h"
 
 #include <QFont>
 #include <atomic>
 
 class CJogProgramPicture;
+class PendingStopLine;
 class CJogProgramRunDlg;
 class CJogProgramRunParaDlg;
 class QComboBox;
@@ -28,6 +32,8 @@ class CJogPragramDlg : public TemplateDialog {
 public:
     static constexpr int IDD = 291;
     explicit CJogPragramDlg(QWidget* parent = nullptr);
+    // Gone without a close (its parent went first): the drive still leaves program JOG.
+    ~CJogPragramDlg() override;
 
     // The page switch button: to the run page (entering the function) or back to the conditions.
     void OnRunButton();
@@ -43,6 +49,9 @@ public:
 
     // The scheduler's poll, with the exchange lock held.
     void PollProgramRun();
+    // Leaves program JOG (0 to 0x2000) with the lock held; a write the link lost stays pending. The
+    // function is given back once the drive has left it.
+    StepResult LeaveFunction(const std::string& tag, MsgIcon icon);
 
     CJogProgramRunDlg* m_runPage;
     CJogProgramRunParaDlg* m_condPage;
@@ -72,14 +81,19 @@ public:
     QComboBox* m_cboTimeScale;
     QScrollBar* m_scrTime;
     QFont m_font;
+    PendingStopLine* m_pendingLine;
 
 protected:
     bool OnInitDialog() override;
     // OK, Cancel and the close box: the window goes, the function is left and the dialog deletes itself.
     void done(int result) override;
+    // Enter closes as OK does (a focused button takes it first).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void UpdateTimeScroll();
+    void Leave();
 
     bool m_bClosed = false;
+    bool m_bOpened = false; // OnInitDialog ran: the drive may be in the function
 };

@@ -1,14 +1,17 @@
 #include "testrun/CJogProgramRunDlg.h"
 
-#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/DriveOwner.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramPicture.h"
 #include "uitext/DlgTexts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -88,7 +91,11 @@ void CJogProgramRunDlg::ShowServo(bool on) {
 }
 
 void CJogProgramRunDlg::OnServoOnOff() {
+    // Servo on enters program JOG again: refused while another feature keeps the drive in its function.
+    if (!m_bServoOn && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
+        return;
     CommLock::Guard hold(*g_hCommMutex);
+    HoldToRun::FlushPending();
     const LinkErrorReport none = SiteReport(MsgIcon::None);
     if (!m_bServoOn) {
         ServoOnPlan plan;
@@ -115,7 +122,7 @@ void CJogProgramRunDlg::OnServoOnOff() {
         }
         return;
     }
-    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x10FE", none)) {
+    if (auto failure = m_pOwner->LeaveFunction("0x10FE", MsgIcon::None)) {
         ReportStep(failure);
         return;
     }
@@ -141,18 +148,33 @@ void CJogProgramRunDlg::OnRunStop() {
         g_bPollJogProgram = 1;
         return;
     }
-    m_bRunning = 0;
+    // The poll stops re-sending the run command before the stop is written; a stop that fails leaves the
+    // page running, so Stop stays on offer.
     CommLock::Guard hold(*g_hCommMutex);
-    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x10FF", SiteReport(MsgIcon::Warning))) {
+    g_bPollJogProgram = 0;
+    HoldToRun::FlushPending();
+    if (auto failure = m_pOwner->LeaveFunction("0x10FF", MsgIcon::Warning)) {
         ReportStep(failure);
         return;
     }
-    g_bPollJogProgram = 0;
+    m_bRunning = 0;
     m_bServoOn = 0;
+    ShowStopped();
+}
+
+void CJogProgramRunDlg::ShowStopped() {
     ShowServo(false);
     m_btnServo->setEnabled(true);
     ShowRunEnded();
     m_btnRun->setEnabled(false);
+}
+
+void CJogProgramRunDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->ignore();
+        return;
+    }
+    TemplateDialog::keyPressEvent(e);
 }
 
 void CJogProgramRunDlg::ShowRunEnded() {

@@ -21,6 +21,8 @@ public:
     void OnRunStop();
     // The finished run as the poll shows it: Execute again, the servo button free.
     void ShowRunEnded();
+    // The stopped program: the function left, the servo off, Execute disabled.
+    void ShowStopped();
 
     QPushButton* m_btnServo;
     QPushButton* m_btnServoLamp;
@@ -34,6 +36,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Enter and Esc belong to the dialog that holds the page, not to the page.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void ShowServo(bool on);

@@ -1,14 +1,16 @@
 #include "testrun/CJogProgramRunParaDlg.h"
 
-#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramPicture.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +28,7 @@ constexpr int kApply = 1512;
 constexpr int kSpeedLabel = 2238;
 constexpr int kSpeedUnit = 2251;
 constexpr int kMaxTravel = 1 << 30;
+constexpr int kMaxPattern = 5;
 
 const DlgTemplate kTemplate{
     CJogProgramRunParaDlg::IDD,
@@ -56,7 +59,8 @@ const DlgTemplate kTemplate{
 
 // The first entry out of its range, with its message.
 struct Check {
-    int value;
+    QLineEdit* edit;
+    int* member;
     int min;
     int max;
     const char* message;
@@ -102,26 +106,48 @@ void CJogProgramRunParaDlg::OnPatternChange(int index) {
 }
 
 void CJogProgramRunParaDlg::OnApply() {
-    m_nTravel = LeadingInt(m_editTravel->text());
-    m_nSpeed = LeadingInt(m_editSpeed->text());
-    m_nAccTime = LeadingInt(m_editAccTime->text());
-    m_nWaitTime = LeadingInt(m_editWaitTime->text());
-    m_nMoveCount = LeadingInt(m_editMoveCount->text());
+    // Every entry is checked before the first write: text that is not a whole number within its range is
+    // refused as out of range, never taken as 0.
     const Check checks[] = {
-        {m_nTravel, 1, kMaxTravel, "Pn531参数值溢出!"}, {m_nSpeed, 1, 10000, "Pn533参数值溢出!"},
-        {m_nAccTime, 2, 10000, "Pn534参数值溢出!"},     {m_nWaitTime, 0, 10000, "Pn535参数值溢出!"},
-        {m_nMoveCount, 0, 1000, "Pn536参数值溢出!"},
+        {m_editTravel, &m_nTravel, 1, kMaxTravel, "Pn531参数值溢出!"},
+        {m_editSpeed, &m_nSpeed, 1, 10000, "Pn533参数值溢出!"},
+        {m_editAccTime, &m_nAccTime, 2, 10000, "Pn534参数值溢出!"},
+        {m_editWaitTime, &m_nWaitTime, 0, 10000, "Pn535参数值溢出!"},
+        {m_editMoveCount, &m_nMoveCount, 0, 1000, "Pn536参数值溢出!"},
     };
     for (const Check& c : checks) {
-        if (c.value < c.min || c.value > c.max) {
+        long long value = 0;
+        if (!ParseWholeNumber(c.edit->text(), &value) || value < c.min || value > c.max) {
             ShowMessage(c.message, MsgIcon::Error);
             return;
         }
+        *c.member = static_cast<int>(value);
     }
-    m_nPattern = m_cboPattern->currentIndex();
+    // A pattern the drive held outside the list leaves nothing selected: it must be chosen, not written as
+    // 0xFFFF.
+    const int pattern = m_cboPattern->currentIndex();
+    if (pattern < 0 || pattern > kMaxPattern) {
+        ShowMessage(Tr("请选择Pn530运行模式(0-5)，未写入驱动器。",
+                       "Choose the Pn530 operation pattern (0-5); nothing was written to the drive."),
+                    MsgIcon::Error);
+        return;
+    }
+    m_nPattern = pattern;
+    const int maxSpeed =
+        MaxMotorSpeed(static_cast<uint16_t>(m_nMaxSpeedMantissa), static_cast<uint16_t>(m_nMaxSpeedExponent));
+    const long long limit = m_nMotorKind == 8 ? 10LL * maxSpeed : maxSpeed;
+    if (m_nSpeed > limit) {
+        ShowMessage(std::string("The large value than the motor maximum speed is setup\n") +
+                        "Program Jogging movement speed.\n\n" +
+                        "Different operation from the set-up operation condition is\n" + "considered.\n\n\n" +
+                        "Please check the setting.",
+                    MsgIcon::Error);
+        return;
+    }
 
     {
         CommLock::Guard hold(*g_hCommMutex);
+        HoldToRun::FlushPending();
         const LinkErrorReport error = SiteReport(MsgIcon::Error);
         LinkErrorReport travelSite = error;
         travelSite.timeoutText = "Communication timeout(0x0013!";
@@ -138,17 +164,6 @@ void CJogProgramRunParaDlg::OnApply() {
             ReportStep(failure);
             return;
         }
-    }
-    const int maxSpeed =
-        MaxMotorSpeed(static_cast<uint16_t>(m_nMaxSpeedMantissa), static_cast<uint16_t>(m_nMaxSpeedExponent));
-    const long long limit = m_nMotorKind == 8 ? 10LL * maxSpeed : maxSpeed;
-    if (m_nSpeed > limit) {
-        ShowMessage(std::string("The large value than the motor maximum speed is setup\n") +
-                        "Program Jogging movement speed.\n\n" +
-                        "Different operation from the set-up operation condition is\n" + "considered.\n\n\n" +
-                        "Please check the setting.",
-                    MsgIcon::Error);
-        return;
     }
 
     CJogPragramDlg& owner = *m_pOwner;
@@ -167,4 +182,12 @@ void CJogProgramRunParaDlg::OnApply() {
     owner.m_picture->SetProfileColour(m_nMoveCount != 0 ? QColor(255, 0, 0) : QColor(255, 255, 0));
     owner.m_stcTotalTime->setText(QString::number(owner.m_nTotalTime));
     owner.m_stcTotalTravel->setText(QString::number(m_nTravel));
+}
+
+void CJogProgramRunParaDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->ignore();
+        return;
+    }
+    TemplateDialog::keyPressEvent(e);
 }

@@ -36,6 +36,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Enter and Esc belong to the dialog that holds the page, not to the page.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     CJogPragramDlg* m_pOwner;

@@ -1,13 +1,15 @@
 #include "testrun/CSearchOriginDLg.h"
 
-#include "shell/CMyButton.h"
-#include "shell/Globals.h"
 #include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/CMyButton.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "testrun/TestRunTexts.h"
 #include "uitext/DlgTexts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -56,6 +58,13 @@ CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
     m_stcSearchState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_stcServoState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     connect(m_btnServo, &QPushButton::clicked, this, &CSearchOriginDLg::OnServoOnOff);
+    HoldToRun::Actions actions;
+    actions.press = [this](int direction) { OnPress(direction); };
+    actions.stopOwed = [this] { return m_bServoOn != 0; };
+    actions.releasedIdle = [] { ShowStartServoWarning(); };
+    actions.stopTag = "0x111B";
+    actions.stopReport = Site(MsgIcon::None);
+    m_hold = new HoldToRun(this, {m_btnForward, m_btnReverse}, std::move(actions));
 }
 
 bool CSearchOriginDLg::OnInitDialog() {
@@ -87,9 +96,9 @@ bool CSearchOriginDLg::OnInitDialog() {
         return false;
     }
     m_strSearchState = "Origin Search not Excuted";
-    m_btnForward->m_pTarget = this;
+    m_btnForward->m_pTarget = m_hold;
     m_btnForward->m_nPayload = 1;
-    m_btnReverse->m_pTarget = this;
+    m_btnReverse->m_pTarget = m_hold;
     m_btnReverse->m_nPayload = 2;
     g_bPollSearchOrigin = 1;
     return true;
@@ -97,6 +106,7 @@ bool CSearchOriginDLg::OnInitDialog() {
 
 void CSearchOriginDLg::OnServoOnOff() {
     CommLock::Guard hold(*g_hCommMutex);
+    HoldToRun::FlushPending();
     if (!m_bServoOn) {
         ServoOnPlan plan;
         plan.enter = plan.confirm = plan.writeMode = true;
@@ -140,55 +150,51 @@ void CSearchOriginDLg::OnServoOnOff() {
 }
 
 void CSearchOriginDLg::OnDirectionDown(int direction) {
-    m_bJogHeld = 1;
-    if (!m_bServoOn) {
-        m_nJogDirection = 0;
-        ShowStartServoWarning();
-        return;
-    }
-    {
-        CommLock::Guard hold(*g_hCommMutex);
-        ShowSearchState("Origin Search Not Executed!");
-    }
-    // The keep-alive poll sends the direction.
-    m_nJogDirection = direction;
+    m_hold->Press(direction);
 }
 
-void CSearchOriginDLg::OnDirectionUp(int direction) {
-    m_bJogHeld = 0;
+void CSearchOriginDLg::OnDirectionUp(int) {
+    m_hold->Release();
+}
+
+void CSearchOriginDLg::OnPress(int direction) {
     if (!m_bServoOn) {
+        m_hold->SetDirection(0);
         ShowStartServoWarning();
         return;
     }
-    m_nJogDirection = direction;
     CommLock::Guard hold(*g_hCommMutex);
-    if (auto failure = WriteStep(DriveReg::kCommand, 0, "0x111B", Site(MsgIcon::None))) {
-        m_nJogDirection = 0;
-        ReportStep(failure);
-    }
+    ShowSearchState("Origin Search Not Executed!");
+    // The keep-alive poll sends the direction.
+    m_hold->SetDirection(direction);
 }
 
 void CSearchOriginDLg::PollSearchStatus() {
-    if (!m_bJogHeld || !m_bServoOn)
+    if (!m_hold->Held() || !m_bServoOn)
         return;
     uint16_t status = 0;
     const int result = ReadRegisters(kSearchStatus, 1, &status);
     if (result != 0) {
-        m_bJogHeld = 0;
+        m_hold->EndFromPoll();
         LinkErrorReport report = Site(MsgIcon::Warning);
         report.timeoutText = "Communication timeout(0x2030B8)!";
         ReportLinkError(result, "0x20B8", report);
         return;
     }
     if (status == 1) {
-        m_bJogHeld = 0;
+        m_hold->Drop();
         PostWindowUpdate(this, [this] { ShowSearchState("Origin search compeleted!"); });
-        ReportStep(WriteStep(DriveReg::kCommand, 0, "0x111D", Site(MsgIcon::Warning)));
+        StepResult failure = WriteStep(DriveReg::kCommand, 0, "0x111D", Site(MsgIcon::Warning));
+        if (failure && failure->result == 138)
+            m_hold->KeepPending(DriveReg::kCommand, 0);
+        ReportStep(failure);
     } else if (status == 2) {
         // The motion is stopped before the box, and the box comes last: while it is open the lock is free
         // and the dialog may be closed.
-        m_bJogHeld = 0;
+        m_hold->Drop();
         StepResult failure = WriteStep(DriveReg::kCommand, 0, "0x111C", Site(MsgIcon::Warning));
+        if (failure && failure->result == 138)
+            m_hold->KeepPending(DriveReg::kCommand, 0);
         if (!failure)
             PostWindowUpdate(this, [this] { ShowSearchState("Origin Search not Excuted"); });
         {
@@ -200,27 +206,7 @@ void CSearchOriginDLg::PollSearchStatus() {
 }
 
 void CSearchOriginDLg::PollJogKeepAlive() {
-    uint16_t status[2] = {};
-    if (auto failure = ReadStep(DriveReg::kStatusBits, 2, status, "0x20BA", Site(MsgIcon::Warning))) {
-        ReportStep(failure);
-        return;
-    }
-    if (!m_bJogHeld)
-        return;
-    StepResult failure;
-    if (m_nJogDirection == 1) {
-        failure = WriteStep(DriveReg::kCommand, 2, "0x111E", Site(MsgIcon::Warning));
-    } else if (m_nJogDirection == 2) {
-        const int result = WriteRegister(DriveReg::kCommand, 3);
-        if (result == EMBBADEXC)
-            failure = StepFailure{result, "0x111f", Site(MsgIcon::Warning)};
-        else if (result != 0)
-            failure = StepFailure{result, "0x111F", Site(MsgIcon::Warning)};
-    }
-    if (failure) {
-        m_bJogHeld = 0;
-        ReportStep(failure);
-    }
+    m_hold->KeepAlive({"0x20BA", "0x111E", "0x111F", "0x111f", Site(MsgIcon::Warning)});
 }
 
 void CSearchOriginDLg::ShowSearchState(const QString& text) {
@@ -229,22 +215,23 @@ void CSearchOriginDLg::ShowSearchState(const QString& text) {
 }
 
 void CSearchOriginDLg::done(int result) {
+    m_hold->End();
     {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollSearchOrigin = 0;
-        ReportStep(WriteStep(DriveReg::kFunction, 0, "0x1121", SiteReport(MsgIcon::Error)));
+        HoldToRun::FlushPending();
+        StepResult failure = WriteStep(DriveReg::kFunction, 0, "0x1121", SiteReport(MsgIcon::Error));
+        if (failure && failure->result == 138)
+            m_hold->KeepPending(DriveReg::kFunction, 0);
+        ReportStep(failure);
     }
     TemplateDialog::done(result);
 }
 
-bool CSearchOriginDLg::event(QEvent* e) {
-    if (e->type() == CMyButton::kPressed || e->type() == CMyButton::kReleased) {
-        const int direction = *static_cast<CMyButton::HoldEvent*>(e)->payload();
-        if (e->type() == CMyButton::kPressed)
-            OnDirectionDown(direction);
-        else
-            OnDirectionUp(direction);
-        return true;
+void CSearchOriginDLg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        accept();
+        return;
     }
-    return TemplateDialog::event(e);
+    TemplateDialog::keyPressEvent(e);
 }

@@ -4,6 +4,7 @@
 // finished (0x2030 = 1) or failed (2). Modal; the opener keeps it in the frame's origin search slot for the
 // length of its modal loop, and the scheduler calls PollSearchStatus every 500 ms and PollJogKeepAlive every
 // second while that slot and g_bPollSearchOrigin are set. Closing leaves the function (0 to 0x2000).
+// The hold itself (press, release and every road that ends it) is the shell's HoldToRun.
 
 #include "platform/ui/DialogTemplate.h"
 
@@ -11,6 +12,7 @@
 #include <atomic>
 
 class CMyButton;
+class HoldToRun;
 class QLabel;
 class QPushButton;
 
@@ -34,8 +36,7 @@ public:
     CMyButton* m_btnForward;
     CMyButton* m_btnReverse;
     std::atomic<int> m_bServoOn{0};
-    std::atomic<int> m_bJogHeld{0};
-    std::atomic<int> m_nJogDirection{0};
+    HoldToRun* m_hold; // the held direction
     QString m_strServoState;
     QLabel* m_stcSearchState;
     QString m_strSearchState;
@@ -44,10 +45,11 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    // The direction buttons' press and release.
-    bool event(QEvent* event) override;
     void done(int result) override;
+    // Enter closes as OK does (a focused button takes it first).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void OnPress(int direction);
     void ShowSearchState(const QString& text);
 };

@@ -1,11 +1,13 @@
 #include "testrun/TestRunCommands.h"
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "setup/CJogOperationWarningDlg.h"
 #include "setup/CJogPragramWarningDlg.h"
 #include "setup/CSearchOrigWarningDlg.h"
 #include "setup/DriveSteps.h"
+#include "shell/DriveOwner.h"
+#include "shell/ExchangeLock.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CSearchOriginDLg.h"
@@ -22,6 +24,16 @@ template <class Warning> bool Confirmed() {
 void Refuse(const std::string& text, MsgIcon icon) {
     CommLock::UnlockAll release(*g_hCommMutex);
     ShowMessage(text, icon);
+}
+
+// Another feature keeps the drive in its function: the command is refused with the message naming it
+// before anything is written.
+bool HeldByAnother(const DriveUser& user) {
+    const DriveUser* holder = DriveOwner::Holder(DriveResource::Function);
+    if (!holder || holder == &user)
+        return false;
+    ShowMessageUnlocked(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+    return true;
 }
 
 // What the program JOG command reads before it opens the dialog.
@@ -71,7 +83,7 @@ void RegisterTestRunFeature(FrameServices& frame) {
 }
 
 void OnSearchOrigin(FrameServices& frame) {
-    if (!Confirmed<CSearchOrigWarningDlg>())
+    if (HeldByAnother(DriveUsers::OriginSearch) || !Confirmed<CSearchOrigWarningDlg>())
         return;
     {
         CommLock::Guard hold(*g_hCommMutex);
@@ -96,13 +108,17 @@ void OnSearchOrigin(FrameServices& frame) {
             return;
         }
     }
+    // The dialog takes the drive out of any function as it opens and keeps it in the search until it closes.
+    DriveHold function(DriveResource::Function, DriveUsers::OriginSearch);
+    if (!function.ok())
+        return;
     CSearchOriginDLg dlg;
     FrameServices::ModalSlot<CSearchOriginDLg> slot(frame.m_pSearchOriginDlg, &dlg);
     TemplateDialog::RunModal(dlg);
 }
 
 void OnJogOperation(FrameServices& frame) {
-    if (!Confirmed<CJogOperationWarningDlg>())
+    if (HeldByAnother(DriveUsers::Jog) || !Confirmed<CJogOperationWarningDlg>())
         return;
     {
         CommLock::Guard hold(*g_hCommMutex);
@@ -129,6 +145,9 @@ void OnJogOperation(FrameServices& frame) {
     }
     if (frame.m_pJogOperationDlg)
         return;
+    // The dialog enters JOG as it opens; it gives the function back when the drive leaves it.
+    if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::Jog))
+        return;
     auto* dlg = new CJogOperationDlg(frame.FrameWindow());
     FrameServices::SetSlot(frame.m_pJogOperationDlg, dlg);
     dlg->EnsureInit();
@@ -136,7 +155,7 @@ void OnJogOperation(FrameServices& frame) {
 }
 
 void OnJogProgram(FrameServices& frame) {
-    if (!Confirmed<CJogPragramWarningDlg>())
+    if (HeldByAnother(DriveUsers::ProgramJog) || !Confirmed<CJogPragramWarningDlg>())
         return;
     ProgramJogReads r;
     {

@@ -4,13 +4,15 @@
 // (English unless a test says otherwise), a recording message sink, scripted modal dialogs, and a stand-in
 // main frame with a poll scheduler the test ticks by hand. The drive's request log is the evidence.
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "setup/DriveSteps.h"
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -70,6 +72,8 @@ protected:
     void SetUp() override {
         static CommLock lock;
         g_hCommMutex = &lock;
+        DriveOwner::Reset();
+        PendingStops::Reset();
         g_strLanguage = "English";
         UseLanguage("English");
         m_frame = std::make_unique<FakeFrame>();

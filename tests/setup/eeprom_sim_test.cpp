@@ -5,8 +5,11 @@
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/EepromImage.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -71,7 +74,8 @@ TEST_F(EepromSim, OpeningReadsTheImageAndShowsItsTexts) {
     EXPECT_EQ(row0->background(2).color(), QColor(108, 238, 108)) << "a word the write would change";
     QTreeWidgetItem* row19 = dlg->m_listData->topLevelItem(19);
     EXPECT_EQ(row19->text(4), "78");
-    EXPECT_EQ(row19->text(5), dlg->m_listData->topLevelItem(19)->text(5));
+    EXPECT_EQ(row19->text(5), "0127") << "word 39 as read";
+    EXPECT_EQ(row19->text(6), "0227") << "word 39 to be written";
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
@@ -101,10 +105,21 @@ TEST_F(EepromSim, AFailedReadLeavesEverythingEmptyAndEverySetWordGreen) {
 TEST_F(EepromSim, DownloadWritesTheImageAndTheTextsWordByWord) {
     SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
     auto dlg = Open();
+    dlg->show();
+    EXPECT_FALSE(dlg->m_progress->isVisible()) << "the bar shows only while writing";
     Edit(*dlg, 2409)->setText("SN-0123456789ABCDEF"); // what the engineer typed is written, cut to 16
     m_sim.clearLog();
-    std::vector<int> progress;
+    // No event of the GUI thread runs while the write holds the exchange lock.
+    bool ranUnderLock = false;
+    bool ran = false;
+    QTimer::singleShot(0, dlg.get(), [&] {
+        ran = true;
+        ranUnderLock = g_hCommMutex->heldByCurrentThread();
+    });
     dlg->OnDownload();
+    EXPECT_FALSE(ranUnderLock) << "the event loop ran inside the write";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(m_messages.texts().empty());
     const auto steps = Steps();
     std::vector<std::string> expected{"W2000=0", "W2080=0", "W2081=7E", "W2000=200C"};
@@ -123,7 +138,7 @@ TEST_F(EepromSim, DownloadWritesTheImageAndTheTextsWordByWord) {
         EXPECT_EQ(steps[i], "R2082");
     EXPECT_EQ(steps.back(), "W2000=0");
     EXPECT_EQ(dlg->m_progress->value(), 100);
-    EXPECT_TRUE(dlg->m_progress->isVisible() || !dlg->isVisible());
+    EXPECT_TRUE(dlg->m_progress->isVisible()) << "the bar stays after the write";
 
     // Words 59..63 are never written, and the encoder now holds what was written.
     for (const SimRequest& r : Writes())
@@ -158,6 +173,7 @@ TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
 }
 
 TEST_F(EepromSim, AFailedWordWriteEndsTheDownloadBeforeTheCommand) {
+    SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
     auto dlg = Open();
     m_sim.clearLog();
     // The fifth write of the download (word 0 of the image) is refused.
@@ -167,4 +183,80 @@ TEST_F(EepromSim, AFailedWordWriteEndsTheDownloadBeforeTheCommand) {
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x10F71315b)"});
     EXPECT_EQ(WritesTo(0x2001), std::vector<int>{});
     EXPECT_EQ(Steps().back(), "W2000=0") << "the function is left afterwards";
+}
+
+// Download after a read that failed, or found no motor data marker, must not overwrite the encoder's serial
+// number unasked: refused with a message, or asked first; a refusal leaves every register as it was.
+TEST_F(EepromSim, DownloadNeedsAReadAndAsksWithoutAMarker) {
+    struct Case {
+        const char* name;
+        bool readFails;
+        uint16_t marker;
+        int answer; // to the question, when one is asked
+        bool written;
+    };
+    const Case cases[] = {
+        {"failed read", true, EepromImage::kMarker, IDYES, false},
+        {"no marker, No", false, 0x1234, IDNO, false},
+        {"no marker, Yes", false, 0x1234, IDYES, true},
+        {"marker", false, EepromImage::kMarker, IDNO, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedEncoder(c.marker, "SN0042", "OLD");
+        const SimSlave::WriteHook command = m_drive->writeHook(0x2001);
+        if (c.readFails)
+            m_drive->onWrite(0x2001, [](SimSlave& s, int, uint16_t) { s.set(SetupRegs::kEepromStatus, 2); });
+        auto dlg = Open();
+        m_drive->onWrite(0x2001, command);
+        EXPECT_EQ(dlg->itemAs<QPushButton>(2354)->isEnabled(), !c.readFails);
+        m_messages.clear();
+        m_messages.queueAnswer(c.answer);
+        m_sim.clearLog();
+        const auto before = m_drive->get(0, 0x10000);
+        dlg->OnDownload();
+        if (c.written) {
+            EXPECT_EQ(WritesTo(0x2001), std::vector<int>{1});
+            EXPECT_EQ(m_drive->get(SetupRegs::kEepromStore + 1), 0x201)
+                << "the set image reached the encoder";
+        } else {
+            EXPECT_TRUE(Writes().empty());
+            EXPECT_EQ(m_drive->get(0, 0x10000), before) << "register dump before == after";
+            ASSERT_EQ(m_messages.messages().size(), 1u);
+        }
+        if (c.readFails)
+            EXPECT_EQ(m_messages.texts().front(),
+                      "The encoder EEROM could not be read, so nothing is written: Upload first.");
+        else if (c.marker != EepromImage::kMarker)
+            EXPECT_EQ(m_messages.messages().front().buttons, MsgButtons::YesNo);
+        else
+            EXPECT_TRUE(m_messages.texts().empty()) << "a marked image is written without asking";
+    }
+}
+
+// While another feature keeps the drive in its function the dialog neither reads nor writes the EEPROM; the
+// motor installation wizard that opens it may hold the drive itself.
+TEST_F(EepromSim, TransfersWaitForTheDriveToBeFree) {
+    SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    auto dlg = Open();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The drive is in use by JOG operation. End it first, then try again."});
+    EXPECT_FALSE(dlg->itemAs<QPushButton>(2354)->isEnabled());
+    m_messages.clear();
+    dlg->OnDownload();
+    EXPECT_TRUE(Log().empty());
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::MotorDetection));
+    m_messages.clear();
+    dlg->OnUpload();
+    EXPECT_EQ(dlg->m_strSerialCur, "SN0042");
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection))
+        << "the wizard keeps it";
+    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+    dlg->OnUpload();
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "given back after the transfer";
 }

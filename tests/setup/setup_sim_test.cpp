@@ -126,6 +126,18 @@ TEST_F(SetupSim, SoftwareResetIsRefusedWhileTheServoIsOn) {
     EXPECT_EQ(Steps(), StepList{"RE110x2"});
 }
 
+TEST_F(SetupSim, SoftwareResetIsRefusedWhileAFeatureHoldsTheDrive) {
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::ProgramJog));
+    Script({});
+    m_frame->Run(SetupCommand::kSoftwareReset);
+    EXPECT_TRUE(m_ran.empty()) << "not even the caution";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The drive is in use by program JOG operation. End it first, then try again."});
+    EXPECT_TRUE(Log().empty());
+    DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
+}
+
 TEST_F(SetupSim, SoftwareResetStopsPollingClosesTheLinkAndTheDriveComesBack) {
     m_drive->set(SetupRegs::kRestartTenths, 3);
     m_drive->set(0x2000, 0x1002);
@@ -242,6 +254,43 @@ TEST_F(SetupSim, AbsoluteEncoderSetupThatNeverEndsIsReported) {
     EXPECT_FALSE(AbsEncoderSetup::Run(300ms, &timedOut));
     EXPECT_TRUE(timedOut);
     EXPECT_GE(ReadsOf(0x2000), 2);
+}
+
+// A setup that never ends, or fails once the function is entered, still leaves the function before it
+// reports; while another feature holds the drive's function it writes nothing.
+TEST_F(SetupSim, AbsoluteEncoderSetupLeavesItsFunctionOnEveryEnd) {
+    CAbsEncoderSetupDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    dlg.m_finishLimit = 300ms;
+    Script([](QDialog&) { return int(QDialog::Accepted); });
+
+    m_drive->setFunctionsNeverComplete(true);
+    m_sim.clearLog();
+    dlg.OnExecute();
+    EXPECT_EQ(Steps().back(), "W2000=0");
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The absolute encoder setup did not finish within 10 s. Please check the drive(0x2001)!"});
+    m_drive->setFunctionsNeverComplete(false);
+
+    // The second command write is refused by the drive.
+    m_messages.clear();
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+    dlg.OnExecute();
+    EXPECT_EQ(Steps(), (StepList{"W2000=1008", "W2001!", "W2000=0"}));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1002)"});
+    EXPECT_EQ(m_drive->get(0x2000), 0);
+
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg.OnExecute();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The drive is in use by JOG operation. End it first, then try again."});
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
 }
 
 TEST_F(SetupSim, AxisNameIsEditedAndWrittenOnlyFromATickedRow) {

@@ -1,7 +1,6 @@
 // The setup dialogs without a drive: the shipped interface files apply to each of them in both languages,
 // the safety warnings end with OK or Cancel, the software reset counts its five seconds, the write
 // protection digits step and wrap, and the pictures have their sizes.
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CAbsEncoderVerifyDlg.h"
@@ -15,6 +14,7 @@
 #include "setup/CWarningDlg.h"
 #include "setup/CWriteProtectDlg.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/Globals.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -168,7 +168,18 @@ TEST_F(SetupWidgetTest, WriteProtectDigitsStepAndWrapWithoutCarry) {
     EXPECT_EQ(dlg.m_nDigit[3], 1);
     EXPECT_EQ(dlg.m_nDigit[2], 15);
     EXPECT_EQ(BitmapOf(dlg.itemAs<QLabel>(1231)), Bmp::kSegment0 + 1);
-    dlg.ShowDigit(9, 4); // no such position
+    // A position outside the four digits shows nothing anywhere: every digit keeps its picture.
+    const int ids[] = {1235, 1234, 1233, 1231};
+    std::vector<int> before;
+    for (int id : ids)
+        before.push_back(BitmapOf(dlg.itemAs<QLabel>(id)));
+    for (int position : {-1, 4, 9}) {
+        dlg.ShowDigit(9, position);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(BitmapOf(dlg.itemAs<QLabel>(ids[i])), before[i]) << "position " << position;
+    }
+    dlg.ShowDigit(9, 1);
+    EXPECT_EQ(BitmapOf(dlg.itemAs<QLabel>(ids[1])), Bmp::kSegment0 + 9) << "a real position is shown";
 }
 
 TEST(SetupBitmaps, PicturesHaveTheirSizes) {

@@ -1,9 +1,10 @@
 // JOG against the simulated drive: the command's checks and its 0x2008 write, the dialog's entry into the
 // JOG function, servo on and off, the press and release of the direction buttons with the keep-alive in
 // between (through the scheduler's rows), the speed entry, and closing.
-#include "shell/CMyButton.h"
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupSimFixture.h"
+#include "shell/CMyButton.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/TestRunCommands.h"
@@ -124,11 +125,14 @@ TEST_F(JogSim, DirectionWithTheServoOffWarnsAndWritesNothing) {
     m_frame->Tick(100);
     Release(dlg, 1);
     EXPECT_EQ(Steps(), (StepList{"R2034", "RE110x2"}));
+    // One warning for the press and one for the release.
     const auto messages = m_messages.messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, "Please start servo!");
-    EXPECT_EQ(messages[0].caption, "Warning");
-    EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.text, "Please start servo!");
+        EXPECT_EQ(m.caption, "Warning");
+        EXPECT_EQ(m.icon, MsgIcon::Warning);
+    }
 
     UseLanguage("Chinese");
     m_messages.clear();
@@ -176,31 +180,68 @@ TEST_F(JogSim, AFailedKeepAliveEndsTheHold) {
     m_frame->Tick(100);
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x10ED)"});
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(dlg->m_bJogHeld, 0);
+    EXPECT_FALSE(dlg->m_hold->Held());
+    EXPECT_EQ(Steps().back(), "W2001=0") << "the motion stops with the hold, not at the release";
+    EXPECT_FALSE(m_sim.Motion(1).moving);
     m_sim.clearLog();
     m_frame->Tick(200);
     EXPECT_EQ(Steps(), StepList{"RE110x2"});
     Release(dlg, 2);
-    EXPECT_EQ(Steps(), (StepList{"RE110x2", "W2001=0"})) << "the release still stops";
+    EXPECT_EQ(Steps(), StepList{"RE110x2"}) << "the release has nothing left to stop";
 }
 
-TEST_F(JogSim, SpeedEntryWritesWhatWasTyped) {
+// What is typed into the speed editor reaches the drive exactly, or not at all: a refused speed shows its
+// message and leaves every register as it was.
+TEST_F(JogSim, SpeedEntryWritesExactlyWhatIsInRangeAndRefusesTheRest) {
     CJogOperationDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
+    struct Case {
+        const char* typed;
+        int written; // -1: refused
+    };
+    const Case cases[] = {
+        {"1", 1},      {"10000", 10000}, {" 750 ", 750},     {"0", -1},   {"10001", -1},
+        {"20000", -1}, {"", -1},         {"abc", -1},        {"12x", -1}, {"1e3", -1},
+        {"65537", -1}, {"-1", -1},       {"4294967297", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_sim.clearLog();
+        m_messages.clear();
+        const QString shown = dlg->m_stcJogSpeed->text();
+        const auto before = m_drive->get(0, 0x10000);
+        // The engineer types and presses OK; a refused entry keeps the editor open and is then cancelled.
+        m_answer = [&](QDialog& d) {
+            auto& edit = dynamic_cast<CEditAxisDlg&>(d);
+            edit.m_edit->setText(c.typed);
+            edit.accept();
+            return edit.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        QTest::mouseClick(dlg->itemAs<QPushButton>(1281), Qt::LeftButton);
+        if (c.written >= 0) {
+            EXPECT_EQ(WritesTo(0x304), std::vector<int>{c.written});
+            EXPECT_EQ(m_drive->get(0x304), c.written);
+            EXPECT_EQ(dlg->m_stcJogSpeed->text(), QString::number(c.written));
+            EXPECT_TRUE(m_messages.texts().empty());
+        } else {
+            EXPECT_TRUE(Log().empty());
+            EXPECT_EQ(m_drive->get(0, 0x10000), before) << "register dump before == after";
+            EXPECT_EQ(dlg->m_stcJogSpeed->text(), shown);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{CEditAxisDlg::RefusalText()});
+        }
+    }
+    // The dialog checks again what the editor hands back.
     m_sim.clearLog();
+    m_messages.clear();
     m_answer = [](QDialog& d) {
-        auto& edit = dynamic_cast<CEditAxisDlg&>(d);
-        EXPECT_EQ(edit.m_edit->text(), "500");
-        edit.m_edit->setText("20000");
-        edit.accept();
+        dynamic_cast<CEditAxisDlg&>(d).m_strValue = "0";
         return int(QDialog::Accepted);
     };
-    QTest::mouseClick(dlg->itemAs<QPushButton>(1281), Qt::LeftButton);
-    EXPECT_EQ(Steps(), StepList{"W304=4E20"});
-    EXPECT_EQ(dlg->m_stcJogSpeed->text(), "20000");
-
-    m_sim.clearLog();
+    dlg->OnEditJogSpeed();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{CEditAxisDlg::RefusalText()});
     m_answer = [](QDialog&) { return int(QDialog::Rejected); };
+    m_sim.clearLog();
     dlg->OnEditJogSpeed();
     EXPECT_TRUE(Log().empty());
 }

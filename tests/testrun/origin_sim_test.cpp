@@ -1,10 +1,11 @@
 // The origin search against the simulated drive: the command's refusals, the dialog leaving any function at
 // opening, servo on in the search function, the direction sent by the keep-alive row, the end of the search
 // as the status row sees it, and closing.
-#include "shell/CMyButton.h"
 #include "drivesim/TestRunBehaviours.h"
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupSimFixture.h"
+#include "shell/CMyButton.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CSearchOriginDLg.h"
 #include "testrun/TestRunCommands.h"
 
@@ -81,12 +82,13 @@ TEST_F(OriginSim, SearchRunsWhileTheButtonIsHeldUntilTheDriveFindsTheOrigin) {
         m_frame->Tick(150);
         EXPECT_EQ(Steps(), (StepList{"R2030", "W2001=0"}));
         EXPECT_EQ(dlg.m_stcSearchState->text(), "Origin search compeleted!");
-        EXPECT_EQ(dlg.m_bJogHeld, 0);
+        EXPECT_FALSE(dlg.m_hold->Held());
+        EXPECT_FALSE(m_sim.Motion(1).moving);
         m_frame->Tick(200);
         EXPECT_EQ(Steps(), (StepList{"R2030", "W2001=0", "RE110x2"})) << "the search ended the hold";
         m_sim.clearLog();
         QTest::mouseRelease(dlg.m_btnForward, Qt::LeftButton);
-        EXPECT_EQ(Steps(), StepList{"W2001=0"});
+        EXPECT_TRUE(Log().empty()) << "the search's end already stopped";
         m_sim.clearLog();
     });
     EXPECT_EQ(Steps(), StepList{"W2000=0"}) << "closing leaves the function";
@@ -121,5 +123,40 @@ TEST_F(OriginSim, ADriveThatKeepsItsFunctionLeavesAnInactiveDialog) {
         QTest::mousePress(dlg.m_btnForward, Qt::LeftButton);
         EXPECT_TRUE(Log().empty());
         EXPECT_TRUE(m_messages.texts().size() == 1) << "the buttons have no target";
+    });
+}
+
+// The keep-alive's failures, each with its own tag: a refused direction ends the hold with the stop, a
+// refused status read leaves the hold as it is.
+TEST_F(OriginSim, KeepAliveFailuresNameTheirSiteAndARefusedDirectionStops) {
+    struct Case {
+        int direction;
+        bool statusFails;
+        const char* message;
+        bool holdEnds;
+    };
+    const Case cases[] = {
+        {1, false, "The operation is not supported(0x111E)", true},
+        {2, false, "The operation is not supported(0x111f)", true},
+        {1, true, "The operation is not supported(0x20BA)", false},
+    };
+    Search([&](CSearchOriginDLg& dlg) {
+        dlg.OnServoOnOff();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            dlg.OnDirectionDown(c.direction);
+            m_messages.clear();
+            m_sim.clearLog();
+            if (c.statusFails)
+                m_sim.queueFaults(1, {SimFault::exception(12)});
+            else
+                m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+            dlg.PollJogKeepAlive();
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(dlg.m_hold->Held(), !c.holdEnds);
+            if (c.holdEnds)
+                EXPECT_EQ(Steps().back(), "W2001=0") << "the stop follows the refused direction";
+            dlg.OnDirectionUp(c.direction);
+        }
     });
 }

@@ -10,12 +10,15 @@
 #include "testrun/CJogProgramRunParaDlg.h"
 #include "testrun/TestRunCommands.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -124,14 +127,120 @@ TEST_F(ProgramJogSim, ApplyChecksWritesAndDrawsTheProfile) {
     EXPECT_EQ(dlg->m_stcTotalTime->text().toInt(), dlg->m_nTotalTime.load());
     EXPECT_EQ(dlg->m_stcTotalTravel->text(), "1073741824");
 
-    // Above the maximum speed: every parameter is written, the profile stays.
+    // Above the maximum speed: refused before anything is written, the profile stays.
     m_sim.clearLog();
     const int total = dlg->m_nTotalTime;
     Apply(dlg, "1000", "7000");
-    EXPECT_EQ(Writes().size(), 6u);
+    EXPECT_TRUE(Writes().empty());
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
     EXPECT_EQ(dlg->m_nTotalTime, total);
+}
+
+// Every entry is checked before the first write: a refused one shows its message and leaves every register
+// of the drive as it was.
+TEST_F(ProgramJogSim, ApplyRefusesBeforeWritingAnything) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    struct Case {
+        int field; // 0 travel, 1 speed, 2 acceleration, 3 waiting, 4 movements
+        const char* text;
+        const char* message;
+    };
+    const std::string overSpeed = "The large value than the motor maximum speed is setup\n";
+    const Case cases[] = {
+        {0, "", "Pn531参数值溢出!"},
+        {0, "abc", "Pn531参数值溢出!"},
+        {0, "1e3", "Pn531参数值溢出!"},
+        {0, "12x", "Pn531参数值溢出!"},
+        {0, "1073741825", "Pn531参数值溢出!"},
+        {0, "4294967296", "Pn531参数值溢出!"},
+        {1, "0", "Pn533参数值溢出!"},
+        {1, "10001", "Pn533参数值溢出!"},
+        {1, "7000", nullptr},
+        {2, "1", "Pn534参数值溢出!"},
+        {2, "65536", "Pn534参数值溢出!"},
+        {3, "-1", "Pn535参数值溢出!"},
+        {3, "x", "Pn535参数值溢出!"},
+        {3, "", "Pn535参数值溢出!"},
+        {4, "1001", "Pn536参数值溢出!"},
+        {4, "ten", "Pn536参数值溢出!"},
+    };
+    CJogProgramRunParaDlg* page = dlg->m_condPage;
+    QLineEdit* edits[] = {page->m_editTravel, page->m_editSpeed, page->m_editAccTime, page->m_editWaitTime,
+                          page->m_editMoveCount};
+    const char* good[] = {"32768", "500", "100", "100", "1"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " '" + c.text + "'");
+        for (int i = 0; i < 5; ++i)
+            edits[i]->setText(i == c.field ? c.text : good[i]);
+        page->m_cboPattern->setCurrentIndex(2);
+        m_sim.clearLog();
+        m_messages.clear();
+        const auto before = m_drive->get(0, 0x10000);
+        page->OnApply();
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(m_drive->get(0, 0x10000), before) << "register dump before == after";
+        ASSERT_EQ(m_messages.texts().size(), 1u);
+        if (c.message)
+            EXPECT_EQ(m_messages.texts()[0], c.message);
+        else
+            EXPECT_EQ(m_messages.texts()[0].rfind(overSpeed, 0), 0u);
+    }
+    // Typed blanks around a number are fine; the values go out exactly.
+    for (int i = 0; i < 5; ++i)
+        edits[i]->setText(QString(" %1 ").arg(good[i]));
+    m_sim.clearLog();
+    m_messages.clear();
+    page->OnApply();
+    EXPECT_EQ(Steps(), (StepList{"W531x2", "W533=1F4", "W534=64", "W535=64", "W536=1", "W530=2"}));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(ProgramJogSim, APatternOutsideTheListMustBeChosenNotWritten) {
+    m_drive->set(0x530, 7);
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    CJogProgramRunParaDlg* page = dlg->m_condPage;
+    EXPECT_EQ(page->m_cboPattern->currentIndex(), -1);
+    m_sim.clearLog();
+    const auto before = m_drive->get(0, 0x10000);
+    page->OnApply();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_drive->get(0, 0x10000), before);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "Choose the Pn530 operation pattern (0-5); nothing was written to the drive."});
+    EXPECT_FALSE(dlg->m_btnRun->isEnabled());
+    page->m_cboPattern->setCurrentIndex(5);
+    page->OnApply();
+    EXPECT_EQ(WritesTo(0x530), std::vector<int>{5});
+}
+
+TEST_F(ProgramJogSim, WheelOnTheTimeBarInTheAutomaticScaleLeavesTheTicks) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    Apply(dlg, "32768", "500");
+    dlg->show();
+    const std::vector<double> ticks = dlg->m_picture->Axes().timeTicks;
+    ASSERT_FALSE(ticks.empty());
+    ASSERT_GT(ticks.back(), 0);
+    for (int delta : {-120, 120, 240}) {
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, dlg->m_scrTime->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(dlg->m_scrTime, &wheel);
+        dlg->OnHScroll(QAbstractSlider::SliderSingleStepAdd, 0);
+        dlg->OnHScroll(QAbstractSlider::SliderMove, 3);
+        EXPECT_EQ(dlg->m_picture->Axes().timeTicks, ticks) << delta;
+    }
+    // With a fixed step the bar scrolls the ticks.
+    dlg->m_cboTimeScale->setCurrentIndex(1);
+    dlg->OnTimeScaleChange(1);
+    const std::vector<double> fixed = dlg->m_picture->Axes().timeTicks;
+    dlg->OnHScroll(QAbstractSlider::SliderSingleStepAdd, 0);
+    if (dlg->m_scrTime->maximum() > 0)
+        EXPECT_NE(dlg->m_picture->Axes().timeTicks, fixed);
 }
 
 TEST_F(ProgramJogSim, RunsTheProgramToItsEndAndStops) {
@@ -196,9 +305,17 @@ TEST_F(ProgramJogSim, AFailedRunPollEndsThePolling) {
     dlg->OnRunButton();
     dlg->m_runPage->OnServoOnOff();
     dlg->m_runPage->OnRunStop();
-    m_sim.queueFaults(1, {SimFault::exception(12)});
     RunTicks(1);
+    ASSERT_TRUE(m_sim.Motion(1).moving);
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::exception(12)});
+    RunTicks(7);
     EXPECT_EQ(m_messages.texts().back(), "The operation is not supported(0x10F8)");
     EXPECT_EQ(g_bPollJogProgram, 0);
-    EXPECT_EQ(dlg->m_runPage->m_stcRunState->text(), "Running") << "the page keeps showing the run";
+    // Nothing re-sends the run command any more, so the program is stopped at once rather than left running.
+    EXPECT_EQ(Steps(), (StepList{"W2001!", "W2000=0"}));
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dlg->m_runPage->m_stcRunState->text(), "Stopping");
+    EXPECT_FALSE(dlg->m_runPage->m_btnRun->isEnabled());
 }

@@ -1,7 +1,7 @@
 // The test run dialogs without a drive: the shipped interface files apply to each of them in both languages,
 // the JOG speed entry steps within its range, and the profile picture draws its profile and cursor.
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
+#include "shell/Globals.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
@@ -37,7 +37,7 @@ TEST(TestRunWidgets, ShippedInterfaceFilesApplyToEveryTestRunDialog) {
         "");
 }
 
-TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndKeepsTypedText) {
+TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndRefusesTextOutsideIt) {
     RecordingMessageSink messages;
     ScopedMessageSink sink(messages);
     ShippedDocuments docs;
@@ -56,9 +56,30 @@ TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndKeepsTypedText) {
         dlg.OnDeltaPosSpin(delta);
         EXPECT_EQ(dlg.m_edit->text(), after) << before << " " << delta;
     }
-    dlg.m_edit->setText("0");
-    dlg.accept();
-    EXPECT_EQ(dlg.m_strValue, "0") << "typed text is taken as it stands";
+    // OK takes a whole number within 1..10000 only; anything else is refused with its message, the dialog
+    // stays open and the value stays as it was.
+    const std::tuple<const char*, bool, const char*> typed[] = {
+        {"1", true, "1"},          {"10000", true, "10000"},
+        {" 750 ", true, "750"},    {"+20", true, "+20"},
+        {"0", false, ""},          {"10001", false, ""},
+        {"20000", false, ""},      {"-5", false, ""},
+        {"", false, ""},           {"abc", false, ""},
+        {"12x", false, ""},        {"1e3", false, ""},
+        {"500.0", false, ""},      {"65536", false, ""},
+        {"4294967297", false, ""}, {"99999999999999999999", false, ""},
+    };
+    for (const auto& [text, accepted, value] : typed) {
+        messages.clear();
+        dlg.m_strValue = "keep";
+        dlg.setResult(0);
+        dlg.m_edit->setText(text);
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, accepted) << text;
+        EXPECT_EQ(dlg.m_strValue.toStdString(), accepted ? std::string(value) : "keep") << text;
+        EXPECT_EQ(messages.texts(), accepted ? std::vector<std::string>{}
+                                             : std::vector<std::string>{CEditAxisDlg::RefusalText()})
+            << text;
+    }
 }
 
 TEST(TestRunWidgets, PictureDrawsTheProfileAndTheCursorOverABlackPlot) {

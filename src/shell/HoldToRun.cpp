@@ -1,0 +1,270 @@
+#include "shell/HoldToRun.h"
+
+#include "platform/CommLock.h"
+#include "shell/CMyButton.h"
+#include "shell/Globals.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct PendingStop {
+    const void* owner;
+    int addr;
+    uint16_t value;
+};
+
+std::mutex g_pendingMutex;
+std::vector<PendingStop> g_pending;
+
+constexpr int kLinkTimeout = 138;
+constexpr int kStatusPair = 0xE110;
+constexpr int kCommandRegister = 0x2001;
+constexpr uint16_t kForward = 2;
+constexpr uint16_t kReverse = 3;
+constexpr int kWatchMs = 50;
+constexpr int kLineHeight = 18;
+
+} // namespace
+
+void PendingStops::Add(const void* owner, int addr, uint16_t value) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingStop& p : g_pending)
+        if (p.owner == owner && p.addr == addr && p.value == value)
+            return;
+    g_pending.push_back({owner, addr, value});
+}
+
+bool PendingStops::Pending(const void* owner) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingStop& p : g_pending)
+        if (p.owner == owner)
+            return true;
+    return false;
+}
+
+bool PendingStops::Any() {
+    std::lock_guard lock(g_pendingMutex);
+    return !g_pending.empty();
+}
+
+bool PendingStops::Flush() {
+    // The exchange lock orders the writes; the list's own mutex is never held across one.
+    for (;;) {
+        PendingStop next{};
+        {
+            std::lock_guard lock(g_pendingMutex);
+            if (g_pending.empty())
+                return true;
+            next = g_pending.front();
+        }
+        const int result = WriteRegister(next.addr, next.value);
+        if (result == kLinkTimeout) {
+            if (g_bConnected)
+                NotifyLinkLost();
+            return false;
+        }
+        std::lock_guard lock(g_pendingMutex);
+        if (!g_pending.empty() && g_pending.front().owner == next.owner &&
+            g_pending.front().addr == next.addr)
+            g_pending.erase(g_pending.begin());
+    }
+}
+
+void PendingStops::Reset() {
+    std::lock_guard lock(g_pendingMutex);
+    g_pending.clear();
+}
+
+HoldToRun::HoldToRun(QWidget* dialog, std::initializer_list<CMyButton*> buttons, Actions actions)
+    : QObject(dialog), m_dialog(dialog), m_actions(std::move(actions)) {
+    for (CMyButton* b : buttons) {
+        b->m_pTarget = nullptr; // the dialog points them here once it is active
+        b->installEventFilter(this);
+    }
+    dialog->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            End();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // Focus went to a window other than the dialog (a box, another window).
+        if (now && now->window() != m_dialog->window())
+            End();
+    });
+
+    m_pendingLine = new PendingStopLine(dialog, this);
+
+    m_watch = new QTimer(this);
+    m_watch->setInterval(kWatchMs);
+    connect(m_watch, &QTimer::timeout, this, &HoldToRun::Watch);
+}
+
+HoldToRun::~HoldToRun() = default;
+
+QLabel* HoldToRun::PendingLabel() const {
+    return m_pendingLine->Label();
+}
+
+PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner) : QObject(dialog), m_owner(owner) {
+    m_label = new QLabel(dialog);
+    m_label->setText(QString::fromUtf8(Tr("停止命令尚未送达驱动器：通讯恢复后将首先发送。",
+                                          "Stop not yet sent to the drive: it goes first when the link is "
+                                          "back.")));
+    m_label->setStyleSheet("color: rgb(200, 0, 0);");
+    m_label->setWordWrap(true);
+    const QSize size = dialog->size();
+    dialog->setFixedSize(size.width(), size.height() + 2 * kLineHeight);
+    m_label->setGeometry(6, size.height(), size.width() - 12, 2 * kLineHeight);
+    m_label->hide();
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &PendingStopLine::Update);
+    timer->start(100);
+}
+
+void PendingStopLine::Update() {
+    m_label->setVisible(PendingStops::Pending(m_owner));
+}
+
+void HoldToRun::Press(int direction) {
+    if (m_held.exchange(1))
+        return;
+    m_direction = direction;
+    m_watch->start();
+    if (m_actions.press)
+        m_actions.press(direction);
+}
+
+void HoldToRun::Release() {
+    Stop(Road::Release);
+}
+
+void HoldToRun::End() {
+    Stop(Road::Lost);
+}
+
+void HoldToRun::EndFromPoll() {
+    Stop(Road::Poll);
+}
+
+void HoldToRun::StartFailed(int result) {
+    m_held = 0;
+    if (result == kLinkTimeout) {
+        PendingStops::Add(this, m_actions.stopRegister, m_actions.stopValue);
+        QMetaObject::invokeMethod(
+            this, [this] { UpdatePendingLabel(); }, Qt::QueuedConnection);
+    }
+}
+
+void HoldToRun::Stop(Road road) {
+    if (!m_held.exchange(0))
+        return;
+    if (!m_actions.stopOwed || !m_actions.stopOwed()) {
+        if (road == Road::Release && m_actions.releasedIdle)
+            m_actions.releasedIdle();
+        return;
+    }
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        PendingStops::Flush();
+        const int result = WriteRegister(m_actions.stopRegister, m_actions.stopValue);
+        if (result == kLinkTimeout)
+            PendingStops::Add(this, m_actions.stopRegister, m_actions.stopValue);
+        if (result != 0) {
+            m_direction = 0;
+            // Only the release reports a lost link in a box: the other roads run inside another window's
+            // change or a poll that reports its own failure; the pending line tells the rest.
+            if (road == Road::Release || result != kLinkTimeout)
+                ReportLinkError(result, m_actions.stopTag, m_actions.stopReport);
+            else if (g_bConnected)
+                NotifyLinkLost();
+        }
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { UpdatePendingLabel(); }, Qt::QueuedConnection);
+}
+
+void HoldToRun::KeepAlive(const KeepAliveSites& sites) {
+    uint16_t status[2] = {};
+    int result = ReadRegisters(kStatusPair, 2, status);
+    if (result != 0) {
+        if (result == kLinkTimeout)
+            EndFromPoll();
+        ReportLinkError(result, sites.statusTag, sites.report);
+        return;
+    }
+    const int direction = Direction();
+    if (!Held() || (direction != 1 && direction != 2))
+        return;
+    result = WriteRegister(kCommandRegister, direction == 1 ? kForward : kReverse);
+    if (result == 0)
+        return;
+    EndFromPoll();
+    const std::string& tag = direction == 1 ? sites.forwardTag
+                             : result == EMBBADEXC && !sites.reverseUnsupportedTag.empty()
+                                 ? sites.reverseUnsupportedTag
+                                 : sites.reverseTag;
+    ReportLinkError(result, tag, sites.report);
+}
+
+void HoldToRun::Watch() {
+    if (Held() && !g_bConnected)
+        End();
+    if (StopPending() && g_bConnected && g_hCommMutex) {
+        CommLock::Guard hold(*g_hCommMutex);
+        PendingStops::Flush();
+    }
+    UpdatePendingLabel();
+}
+
+void HoldToRun::UpdatePendingLabel() {
+    m_pendingLine->Update();
+    if (StopPending() || Held())
+        m_watch->start();
+    else
+        m_watch->stop();
+}
+
+bool HoldToRun::event(QEvent* e) {
+    if (e->type() == CMyButton::kPressed || e->type() == CMyButton::kReleased) {
+        const int direction = *static_cast<CMyButton::HoldEvent*>(e)->payload();
+        if (e->type() == CMyButton::kPressed)
+            Press(direction);
+        else
+            Release();
+        return true;
+    }
+    return QObject::event(e);
+}
+
+bool HoldToRun::eventFilter(QObject* watched, QEvent* e) {
+    if (Held()) {
+        switch (e->type()) {
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+        case QEvent::Close:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowBlocked:
+        case QEvent::EnabledChange:
+            End();
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+                End();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}

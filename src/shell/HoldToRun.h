@@ -1,0 +1,130 @@
+#pragma once
+// Hold-to-run: a motion that lasts only while a direction button is held (JOG, origin search). A press
+// starts it; the release ends it with the stop write, and so does every road on which the release can be
+// lost: the button or the window losing focus or activation, a modal window opening over the dialog, the
+// dialog hiding or closing, Esc or Enter, the application going inactive, and a lost link.
+//
+// A stop that could not reach the drive because the link was down stays pending (PendingStops) and is
+// written before anything else once the link is back: by the scheduler before the next tick's rows, and by
+// the dialog's own handlers before their exchanges. The dialog shows a line while its stop is pending.
+
+#include "link/ModbusLink.h"
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CMyButton;
+class QLabel;
+class QTimer;
+class QWidget;
+
+// Stop writes the link refused, kept until the link is back. Thread-safe.
+class PendingStops {
+public:
+    // Keeps register := value for the owner, after the owner's earlier ones (a second identical one is
+    // not added).
+    static void Add(const void* owner, int addr, uint16_t value);
+    static bool Pending(const void* owner);
+    static bool Any();
+    // With the exchange lock held: writes every pending stop, oldest first. A timeout keeps it and the
+    // rest (and calls the link-lost hook); a reply of any kind counts as delivered. True when none is left.
+    static bool Flush();
+    // Forgets every pending stop (a new connection to another drive, the start of a test).
+    static void Reset();
+};
+
+// The line at the foot of a dialog that tells while one of its stops is pending. The dialog grows to make
+// room for it; the line follows PendingStops by itself.
+class PendingStopLine : public QObject {
+    Q_OBJECT
+public:
+    PendingStopLine(QWidget* dialog, const void* owner);
+    QLabel* Label() const { return m_label; }
+    // Shows or hides the line now (it also looks by itself every 100 ms).
+    void Update();
+
+private:
+    const void* m_owner;
+    QLabel* m_label;
+};
+
+class HoldToRun : public QObject {
+    Q_OBJECT
+public:
+    struct Actions {
+        // GUI thread, no lock held: a direction button went down (1 forward, 2 reverse). The hold counts
+        // from here; the action may end it again (StartFailed) or clear the direction (SetDirection(0)).
+        std::function<void(int direction)> press;
+        // Whether a stop is owed when the hold ends (the servo is on).
+        std::function<bool()> stopOwed;
+        // The button came up with no stop owed.
+        std::function<void()> releasedIdle;
+        // The stop: register := value, and how its failure is reported.
+        int stopRegister = 0x2001;
+        uint16_t stopValue = 0;
+        std::string stopTag;
+        LinkErrorReport stopReport;
+    };
+
+    // Watches the dialog and the buttons, which report their press and release to this object; adds the
+    // pending-stop line at the foot of the dialog.
+    HoldToRun(QWidget* dialog, std::initializer_list<CMyButton*> buttons, Actions actions);
+    ~HoldToRun() override;
+
+    bool Held() const { return m_held.load() != 0; }
+    // 1 forward, 2 reverse, 0 none (a press the dialog refused).
+    int Direction() const { return m_direction.load(); }
+    void SetDirection(int direction) { m_direction = direction; }
+    bool StopPending() const { return PendingStops::Pending(this); }
+    QLabel* PendingLabel() const;
+
+    // GUI thread.
+    void Press(int direction);
+    void Release();
+    // Ends the hold on a road other than the release: the stop is written, no box for a lost link.
+    void End();
+    // A start that failed: the hold ends; after a timeout the drive may have taken the start, so a stop is
+    // kept pending.
+    void StartFailed(int result);
+    // From a poll, with the lock held: the hold ends with the stop (a failed keep-alive, a lost link).
+    void EndFromPoll();
+    // The hold ends without the stop write: the caller writes its own (a search that found its end).
+    void Drop() { m_held = 0; }
+    // Keeps a write the link refused as this dialog's pending stop.
+    void KeepPending(int addr, uint16_t value) { PendingStops::Add(this, addr, value); }
+    // With the lock held: the pending stops go first; false while they still cannot be written.
+    static bool FlushPending() { return PendingStops::Flush(); }
+
+    // The keep-alive poll's call sites, reported with the icon of `report`.
+    struct KeepAliveSites {
+        std::string statusTag;             // the status pair read at 0xE110
+        std::string forwardTag;            // 2 to the command register
+        std::string reverseTag;            // 3 to the command register
+        std::string reverseUnsupportedTag; // its tag in the not-supported text, when it differs
+        LinkErrorReport report;
+    };
+    // The keep-alive, from a poll with the lock held: reads the status pair, then while the button is held
+    // sends its direction again so the drive keeps moving. A lost link or a refused direction ends the hold
+    // with the stop (kept pending while the link is down).
+    void KeepAlive(const KeepAliveSites& sites);
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    enum class Road { Release, Lost, Poll };
+    void Stop(Road road);
+    void Watch();
+    void UpdatePendingLabel();
+
+    QWidget* m_dialog;
+    Actions m_actions;
+    std::atomic<int> m_held{0};
+    std::atomic<int> m_direction{0};
+    PendingStopLine* m_pendingLine = nullptr;
+    QTimer* m_watch = nullptr;
+};

@@ -1,0 +1,357 @@
+// Every road out of the test run motions against the simulated drive: JOG, origin search and program JOG,
+// each cell ending with the drive reporting no motion within one poll period and, once the dialog has gone,
+// no function. Also: one function owner at a time, the pending stop shown while the link is down, and the
+// polls on a real poll thread.
+#include "drivesim/TestRunBehaviours.h"
+#include "platform/PollTimer.h"
+#include "setup/SetupSimFixture.h"
+#include "shell/CMyButton.h"
+#include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
+#include "testrun/CJogOperationDlg.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramRunDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
+#include "testrun/CSearchOriginDLg.h"
+#include "testrun/MotionRoadsFixture.h"
+#include "testrun/TestRunCommands.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <thread>
+
+using namespace std::chrono_literals;
+using MotionRoads::Road;
+
+namespace {
+
+struct Cell {
+    const char* feature;
+    Road road;
+};
+
+void PrintTo(const Cell& c, std::ostream* os) {
+    *os << c.feature << " / " << MotionRoads::Name(c.road);
+}
+
+std::vector<Cell> AllCells() {
+    std::vector<Cell> cells;
+    for (Road r : MotionRoads::HoldRoads()) {
+        cells.push_back({"Jog", r});
+        cells.push_back({"OriginSearch", r});
+    }
+    for (Road r : MotionRoads::RunRoads())
+        cells.push_back({"ProgramJog", r});
+    return cells;
+}
+
+class MotionRoadsSim : public SetupSimFixture {
+protected:
+    void SetUp() override {
+        SetupSimFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterTestRunFeature(*m_frame);
+        // Searches and programs run until something stops them.
+        m_drive->setFunctionsNeverComplete(true);
+        m_rig.sim = &m_sim;
+    }
+    void TearDown() override {
+        if (m_timer.isRunning())
+            StopPolling();
+        CloseLeftOvers();
+        SetupSimFixture::TearDown();
+    }
+    void CloseLeftOvers() {
+        if (CJogOperationDlg* dlg = m_frame->m_pJogOperationDlg)
+            dlg->reject();
+        if (CJogPragramDlg* dlg = m_frame->m_pJogProgramDlg)
+            dlg->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Scheduler ticks from a running count, so each call is one further step of the rhythm.
+    void Ticks(int step, int count) {
+        for (int i = 0; i < count; ++i) {
+            m_nTick += step;
+            m_frame->Tick(m_nTick);
+        }
+    }
+    // One poll period of the held motions (the keep-alive's second) and of the program (seven run calls).
+    void HoldPoll() { Ticks(50, 2); }
+    void RunPoll() { Ticks(3, 7); }
+
+    CJogOperationDlg* OpenJogServoOn() {
+        m_frame->Run(TestRunCommand::kJogOperation);
+        CJogOperationDlg* dlg = m_frame->m_pJogOperationDlg;
+        if (dlg)
+            QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
+        return dlg;
+    }
+    CJogPragramDlg* OpenProgramJog() {
+        m_frame->Run(TestRunCommand::kJogProgram);
+        CJogPragramDlg* dlg = m_frame->m_pJogProgramDlg;
+        if (!dlg)
+            return nullptr;
+        CJogProgramRunParaDlg* page = dlg->m_condPage;
+        page->m_editTravel->setText("32768");
+        page->m_editSpeed->setText("500");
+        page->m_editMoveCount->setText("0");
+        page->OnApply();
+        return dlg;
+    }
+    // Run, servo on and Execute; the first run call sends the run command.
+    void StartProgram(CJogPragramDlg* dlg) {
+        QTest::mouseClick(dlg->m_btnRun, Qt::LeftButton);
+        QTest::mouseClick(dlg->m_runPage->m_btnServo, Qt::LeftButton);
+        QTest::mouseClick(dlg->m_runPage->m_btnRun, Qt::LeftButton);
+        Ticks(3, 1);
+    }
+
+    MotionRoads::Feature Feature(const std::string& name) {
+        MotionRoads::Feature f;
+        f.name = name;
+        if (name == "Jog") {
+            f.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
+                CJogOperationDlg* dlg = OpenJogServoOn();
+                ASSERT_NE(dlg, nullptr);
+                dlg->activateWindow();
+                QTest::mousePress(dlg->m_btnForward, Qt::LeftButton);
+                inside({dlg, dlg->m_btnForward, false});
+                CloseLeftOvers();
+            };
+        } else if (name == "OriginSearch") {
+            f.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
+                m_answer = [this, inside](QDialog& d) {
+                    auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
+                    if (!dlg)
+                        return int(QDialog::Accepted);
+                    QPointer<CSearchOriginDLg> alive(dlg);
+                    dlg->show();
+                    dlg->activateWindow();
+                    QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
+                    QTest::mousePress(dlg->m_btnForward, Qt::LeftButton);
+                    HoldPoll(); // the keep-alive sends the direction
+                    inside({dlg, dlg->m_btnForward, true});
+                    if (alive && alive->isVisible())
+                        alive->reject();
+                    return int(QDialog::Rejected);
+                };
+                m_frame->Run(TestRunCommand::kSearchOrigin);
+                m_answer = {};
+            };
+        } else {
+            f.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
+                CJogPragramDlg* dlg = OpenProgramJog();
+                ASSERT_NE(dlg, nullptr);
+                dlg->show();
+                StartProgram(dlg);
+                inside({dlg, nullptr, false});
+                CloseLeftOvers();
+            };
+        }
+        m_rig.poll = name == "ProgramJog" ? std::function<void()>([this] { RunPoll(); })
+                                          : std::function<void()>([this] { HoldPoll(); });
+        return f;
+    }
+
+    void StartPolling() {
+        m_timer.start([this] { m_frame->Scheduler().TickUnderLock(*g_hCommMutex); });
+    }
+    void StopPolling() {
+        m_timer.stop();
+        m_frame->Scheduler().Halt([] { QApplication::processEvents(); });
+        m_timer.shutdown();
+    }
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    MotionRoads::Rig m_rig;
+    long long m_nTick = 0;
+    PollTimer m_timer;
+};
+
+class MotionRoadCell : public MotionRoadsSim, public testing::WithParamInterface<Cell> {};
+
+} // namespace
+
+TEST_P(MotionRoadCell, StopsAndLeavesTheFunction) {
+    const Cell& c = GetParam();
+    MotionRoads::RunCell(Feature(c.feature), c.road, m_rig);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRun, MotionRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {
+    return std::string(info.param.feature) + "_" + MotionRoads::Name(info.param.road);
+});
+
+TEST_F(MotionRoadsSim, ASecondFeatureIsRefusedAndWritesNothing) {
+    // Program JOG is open first; then JOG enters its function and switches the servo on.
+    CJogPragramDlg* program = OpenProgramJog();
+    ASSERT_NE(program, nullptr);
+    CJogOperationDlg* jog = OpenJogServoOn();
+    ASSERT_NE(jog, nullptr);
+    ASSERT_EQ(m_drive->get(0x2000), 0x1002);
+    m_sim.clearLog();
+    m_messages.clear();
+    QTest::mouseClick(program->m_btnRun, Qt::LeftButton);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The drive is in use by JOG operation. End it first, then try again."});
+    EXPECT_TRUE(Writes().empty()) << "the refused run writes nothing";
+    EXPECT_EQ(m_drive->get(0x2000), 0x1002);
+    EXPECT_FALSE(program->m_runPage->isVisibleTo(program));
+
+    // Neither does a second origin search or program JOG command.
+    m_messages.clear();
+    bool opened = false;
+    m_answer = [&](QDialog& d) {
+        opened = opened || dynamic_cast<CSearchOriginDLg*>(&d) != nullptr;
+        return int(QDialog::Accepted);
+    };
+    m_frame->Run(TestRunCommand::kSearchOrigin);
+    m_answer = {};
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_TRUE(Writes().empty());
+
+    // Once JOG has left its function, program JOG may run.
+    jog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_messages.clear();
+    m_sim.clearLog();
+    QTest::mouseClick(program->m_btnRun, Qt::LeftButton);
+    EXPECT_EQ(WritesTo(0x2000), std::vector<int>{0x1004});
+    EXPECT_TRUE(m_messages.texts().empty());
+
+    // Now JOG is the one refused, in Chinese too.
+    UseLanguage("Chinese");
+    m_sim.clearLog();
+    m_frame->Run(TestRunCommand::kJogOperation);
+    EXPECT_EQ(m_frame->m_pJogOperationDlg, nullptr);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"驱动器正在执行程序JOG运行，请先结束该功能后再试。"});
+    EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(MotionRoadsSim, APendingStopIsShownAndGoesFirstWhenTheLinkIsBack) {
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    QTest::mousePress(dlg->m_btnReverse, Qt::LeftButton);
+    ASSERT_EQ(m_sim.Motion(1).direction, -1);
+    // The link goes; the hand leaves the button while it is down.
+    g_bConnected = 0;
+    QTest::mouseRelease(dlg->m_btnReverse, Qt::LeftButton);
+    EXPECT_TRUE(m_sim.Motion(1).moving);
+    EXPECT_TRUE(dlg->m_hold->StopPending());
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg->m_hold->PendingLabel()->isVisible());
+    EXPECT_EQ(dlg->m_hold->PendingLabel()->text().toStdString(),
+              "Stop not yet sent to the drive: it goes first when the link is back.");
+
+    // Back: the servo button's own exchange comes after the stop.
+    g_bConnected = 1;
+    m_sim.clearLog();
+    QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"W2001=0", "W2000=0"}));
+    EXPECT_FALSE(m_sim.Motion(1).moving);
+    EXPECT_FALSE(dlg->m_hold->StopPending());
+    QTest::qWait(150);
+    EXPECT_FALSE(dlg->m_hold->PendingLabel()->isVisible());
+}
+
+TEST_F(MotionRoadsSim, ProgramStopThatCannotBeWrittenKeepsTheRunOnOffer) {
+    CJogPragramDlg* dlg = OpenProgramJog();
+    ASSERT_NE(dlg, nullptr);
+    StartProgram(dlg);
+    CJogProgramRunDlg* run = dlg->m_runPage;
+    ASSERT_TRUE(m_sim.Motion(1).moving);
+    m_sim.queueFaults(1, {SimFault::exception(12)});
+    QTest::mouseClick(run->m_btnRun, Qt::LeftButton); // Stop, refused by the drive
+    EXPECT_EQ(m_messages.texts().back(), "The operation is not supported(0x10FF)");
+    EXPECT_EQ(g_bPollJogProgram, 0) << "the run command is not re-sent";
+    EXPECT_EQ(run->m_bRunning, 1);
+    EXPECT_EQ(run->m_btnRun->text(), "Stop") << "Stop stays on offer";
+    m_sim.clearLog();
+    RunPoll();
+    EXPECT_TRUE(Writes().empty());
+    QTest::mouseClick(run->m_btnRun, Qt::LeftButton);
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    EXPECT_EQ(run->m_btnRun->text(), "Execute");
+}
+
+// The polls on the poll timer's own thread, with the GUI thread taking the roads meanwhile.
+TEST_F(MotionRoadsSim, JogAndOriginSearchHoldOnARealPollThread) {
+    m_drive->setFunctionsNeverComplete(false);
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    StartPolling();
+    QTest::mousePress(dlg->m_btnForward, Qt::LeftButton);
+    m_sim.clearLog();
+    EXPECT_TRUE(PumpUntil([&] { return WritesTo(0x2001).size() >= 2; })) << "the keep-alive re-sends";
+    EXPECT_EQ(WritesTo(0x2001), (std::vector<int>{2, 2}));
+    QTest::mouseRelease(dlg->m_btnForward, Qt::LeftButton);
+    EXPECT_FALSE(m_sim.Motion(1).moving);
+    dlg->reject();
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+
+    m_answer = [&](QDialog& d) {
+        auto* origin = dynamic_cast<CSearchOriginDLg*>(&d);
+        if (!origin)
+            return int(QDialog::Accepted);
+        origin->show();
+        QTest::mouseClick(origin->m_btnServo, Qt::LeftButton);
+        QTest::mousePress(origin->m_btnReverse, Qt::LeftButton);
+        EXPECT_TRUE(PumpUntil([&] { return m_sim.Motion(1).moving; }))
+            << "the keep-alive sends the direction";
+        EXPECT_TRUE(
+            PumpUntil([&] { return origin->m_stcSearchState->text() == "Origin search compeleted!"; }));
+        EXPECT_FALSE(origin->m_hold->Held());
+        EXPECT_FALSE(m_sim.Motion(1).moving);
+        origin->reject();
+        return int(QDialog::Rejected);
+    };
+    m_frame->Run(TestRunCommand::kSearchOrigin);
+    m_answer = {};
+    StopPolling();
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+TEST_F(MotionRoadsSim, ProgramJogRunsAndEndsOnARealPollThread) {
+    m_drive->setFunctionsNeverComplete(false);
+    CJogPragramDlg* dlg = OpenProgramJog();
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    QTest::mouseClick(dlg->m_btnRun, Qt::LeftButton);
+    QTest::mouseClick(dlg->m_runPage->m_btnServo, Qt::LeftButton);
+    StartPolling();
+    QTest::mouseClick(dlg->m_runPage->m_btnRun, Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return m_sim.Motion(1).moving; }));
+    // The drive ends the program; the poll sees it and hands the page its finished state.
+    EXPECT_TRUE(PumpUntil([&] { return dlg->m_runPage->m_btnRun->text() == "Execute"; }));
+    EXPECT_EQ(g_bPollJogProgram, 0);
+    EXPECT_FALSE(m_sim.Motion(1).moving);
+    // Again, and the close box while it runs.
+    QTest::mouseClick(dlg->m_runPage->m_btnRun, Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return m_sim.Motion(1).moving; }));
+    dlg->close();
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    StopPolling();
+    const std::string question = "Please check the safety near an operation part.\nExecute?";
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{question, question}))
+        << "nothing but the two questions";
+}

@@ -87,7 +87,14 @@ int CChartAxis::ValueToScreen(double value) const {
 int CChartAxis::ValueToScreenStandard(double value) const {
     if (m_MaxValue == m_MinValue)
         return OffsetToPixel(0);
-    return OffsetToPixel(std::floor(GetAxisLength() * (value - m_MinValue) / (m_MaxValue - m_MinValue)));
+    const double span = m_MaxValue - m_MinValue;
+    const double scaled = GetAxisLength() * (value - m_MinValue);
+    if (std::isfinite(span) && std::isfinite(scaled))
+        return OffsetToPixel(std::floor(scaled / span));
+    // Near the largest doubles: the same fraction taken in halves and before the scaling, which cannot
+    // overflow on the way.
+    return OffsetToPixel(
+        std::floor((value / 2 - m_MinValue / 2) / (m_MaxValue / 2 - m_MinValue / 2) * GetAxisLength()));
 }
 
 double CChartAxis::ScreenToValue(int pixel) const {
@@ -99,7 +106,13 @@ double CChartAxis::ScreenToValue(int pixel) const {
         d = m_bIsInverted ? m_EndPos - pixel : pixel - m_StartPos;
     else
         d = m_bIsInverted ? pixel - m_EndPos : m_StartPos - pixel;
-    return m_MinValue + (static_cast<double>(d) / length) * (m_MaxValue - m_MinValue);
+    const double f = static_cast<double>(d) / length;
+    const double span = m_MaxValue - m_MinValue;
+    if (!std::isfinite(span)) {
+        const double half = f * (m_MaxValue / 2 - m_MinValue / 2);
+        return m_MinValue + half + half;
+    }
+    return m_MinValue + f * span;
 }
 
 // ---- range
@@ -158,8 +171,9 @@ void CChartAxis::GetScrollbarSteps(int& steps, int& position) const {
     double seriesMin = 0;
     double seriesMax = 0;
     GetSeriesMinMax(seriesMin, seriesMax);
-    const double s = seriesMax - seriesMin;
-    const double v = m_MaxValue - m_MinValue;
+    // Halves throughout: the same ratios, and no overflow when a range spans most of the doubles.
+    const double s = seriesMax / 2 - seriesMin / 2;
+    const double v = m_MaxValue / 2 - m_MinValue / 2;
     if (v == 0 || s == 0) {
         steps = 1;
         position = 1;
@@ -168,12 +182,16 @@ void CChartAxis::GetScrollbarSteps(int& steps, int& position) const {
     const double step = v / 10;
     // A quotient that should be whole may come out a hair above it.
     steps = ClampSteps(std::ceil(s / step - 1e-9));
-    position = static_cast<int>(
-        std::clamp(steps * (m_MinValue - seriesMin) / s, -double(kMaxScrollSteps), double(kMaxScrollSteps)));
+    position = static_cast<int>(std::clamp(steps * (m_MinValue / 2 - seriesMin / 2) / s,
+                                           -double(kMaxScrollSteps), double(kMaxScrollSteps)));
 }
 
 void CChartAxis::SetAxisToScrollStep(int previousStep, int currentStep, bool scrollInverted) {
-    const double d = (currentStep - previousStep) * (m_MaxValue - m_MinValue) / 10;
+    double d = (currentStep - previousStep) * (m_MaxValue - m_MinValue) / 10;
+    // A range wider than the largest double moves by its halves; a move beyond the doubles is refused
+    // by SetZoomMinMax.
+    if (!std::isfinite(d))
+        d = (currentStep - previousStep) * ((m_MaxValue / 2 - m_MinValue / 2) / 5);
     if (scrollInverted)
         SetZoomMinMax(m_MinValue - d, m_MaxValue - d);
     else

@@ -1,23 +1,17 @@
 #include "chartctrl/CChartBarSerie.h"
 
 #include "chartctrl/CChartAxis.h"
-#include "chartctrl/ChartDraw.h"
+#include "chartctrl/CChartCtrl.h"
 
 #include <QPainter>
 #include <algorithm>
 
-std::list<CChartBarSerie*> CChartBarSerie::m_lstBarSeries;
-int CChartBarSerie::m_iInterSpace = 0;
-
 CChartBarSerie::CChartBarSerie(CChartCtrl* parent) : CChartXYSerie(parent) {
     m_bShadow = false;
     m_iShadowDepth = 3;
-    m_lstBarSeries.push_back(this);
 }
 
-CChartBarSerie::~CChartBarSerie() {
-    m_lstBarSeries.remove(this);
-}
+CChartBarSerie::~CChartBarSerie() = default;
 
 void CChartBarSerie::SetHorizontal(bool horizontal) {
     m_bHorizontal = horizontal;
@@ -27,12 +21,12 @@ void CChartBarSerie::SetHorizontal(bool horizontal) {
 }
 
 void CChartBarSerie::SetBorderColor(COLORREF colour) {
-    m_BorderColor = colour;
+    m_Look.borderColour = colour;
     RefreshCtrl();
 }
 
 void CChartBarSerie::SetBorderWidth(int width) {
-    m_iBorderWidth = width;
+    m_Look.borderWidth = width;
     RefreshCtrl();
 }
 
@@ -47,13 +41,13 @@ void CChartBarSerie::SetGroupId(int group) {
 }
 
 void CChartBarSerie::ShowGradient(bool show) {
-    m_bGradient = show;
+    m_Look.gradient = show;
     RefreshCtrl();
 }
 
 void CChartBarSerie::SetGradient(COLORREF colour, int type) {
-    m_GradientColor = colour;
-    m_GradientType = type;
+    m_Look.gradientColour = colour;
+    m_Look.gradientType = type;
     RefreshCtrl();
 }
 
@@ -62,11 +56,25 @@ void CChartBarSerie::SetStacked(bool stacked) {
     RefreshCtrl();
 }
 
+std::list<const CChartBarSerie*> CChartBarSerie::ChartBarSeries() const {
+    // Only the bars of this chart share its columns; a series not (yet) on a chart stands alone.
+    std::list<const CChartBarSerie*> bars;
+    if (m_pParentCtrl) {
+        for (const CChartSerie* serie : m_pParentCtrl->GetSeries()) {
+            if (const auto* bar = dynamic_cast<const CChartBarSerie*>(serie))
+                bars.push_back(bar);
+        }
+    }
+    if (std::find(bars.begin(), bars.end(), this) == bars.end())
+        bars.push_back(this);
+    return bars;
+}
+
 std::list<const CChartBarSerie*> CChartBarSerie::StackedSeries() const {
     std::list<const CChartBarSerie*> stacked;
     if (!m_bStacked)
         return stacked;
-    for (const CChartBarSerie* serie : m_lstBarSeries) {
+    for (const CChartBarSerie* serie : ChartBarSeries()) {
         if (serie->m_uGroupId == m_uGroupId && serie->m_bStacked)
             stacked.push_back(serie);
     }
@@ -78,7 +86,7 @@ int CChartBarSerie::ComputeBarOffset() const {
     int offset = 0;
     int stackedWidth = 0;
     bool metSelf = false;
-    for (const CChartBarSerie* serie : m_lstBarSeries) {
+    for (const CChartBarSerie* serie : ChartBarSeries()) {
         if (serie->m_uGroupId != m_uGroupId)
             continue;
         if (serie->m_bStacked) {
@@ -163,34 +171,11 @@ ChartRect CChartBarSerie::GetBarRectangle(unsigned index, int offset) const {
     return r;
 }
 
-void CChartBarSerie::FillBar(QPainter* dc, const ChartRect& r) const {
-    ChartFillRect(dc, r, m_BorderColor);
-    ChartRect inner = r;
-    inner.DeflateRect(m_iBorderWidth);
-    if (m_bGradient)
-        FillGradientRect(dc, inner, m_SerieColor, m_GradientColor, m_GradientType);
-    else
-        ChartFillRect(dc, inner, m_SerieColor);
-}
-
-void CChartBarSerie::DrawBar(QPainter* dc, const ChartRect& r) const {
-    if (m_bShadow) {
-        ChartRect shadow = r;
-        shadow.OffsetRect(m_iShadowDepth, m_iShadowDepth);
-        ChartFillRect(dc, shadow, m_ShadowColor);
-    }
-    FillBar(dc, r);
-}
-
 void CChartBarSerie::DrawBars(QPainter* dc, unsigned first, unsigned last) {
-    ChartRect clip = m_PlottingRect;
-    clip.DeflateRect(1);
     const int offset = ComputeBarOffset();
-    dc->save();
-    dc->setClipRect(clip.ToQRect(), Qt::IntersectClip);
-    for (unsigned i = first; i <= last; ++i)
-        DrawBar(dc, GetBarRectangle(i, offset));
-    dc->restore();
+    ChartDrawBars(
+        dc, m_PlottingRect, first, last, [this, offset](unsigned i) { return GetBarRectangle(i, offset); },
+        m_SerieColor, m_Look, m_bShadow, m_iShadowDepth, m_ShadowColor);
     m_uLastDrawnPoint = last + 1;
 }
 
@@ -215,7 +200,7 @@ void CChartBarSerie::Draw(QPainter* dc) {
 void CChartBarSerie::DrawLegend(QPainter* dc, const ChartRect& rect) {
     if (m_strSerieName.empty() || !IsPainterActive(dc))
         return;
-    FillBar(dc, rect);
+    ChartFillBar(dc, rect, m_SerieColor, m_Look);
 }
 
 bool CChartBarSerie::IsPointOnSerie(const QPoint& screenPoint, int& index) const {

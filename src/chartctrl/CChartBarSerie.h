@@ -1,9 +1,10 @@
 #pragma once
 // A series drawn as a bar per point. Bar series of the same group lie side by side around the point, and
 // stacked series of a group pile up in one column; the grouping is worked out at every drawing from the
-// list of all bar series of the program.
+// bar series of the same chart, in creation order.
 
 #include "chartctrl/CChartXYSerie.h"
+#include "chartctrl/ChartDraw.h"
 
 #include <list>
 
@@ -38,10 +39,10 @@ public:
     ChartRect GetBarRectangle(unsigned index, int offset) const;
 
 private:
+    // The bar series of this one's chart, in creation order.
+    std::list<const CChartBarSerie*> ChartBarSeries() const;
     // The stacked series of this one's group, in creation order; empty when this one is not stacked.
     std::list<const CChartBarSerie*> StackedSeries() const;
-    void DrawBar(QPainter* dc, const ChartRect& r) const;
-    void FillBar(QPainter* dc, const ChartRect& r) const;
     void DrawBars(QPainter* dc, unsigned first, unsigned last);
     int BaseLine() const;
 
@@ -50,13 +51,9 @@ private:
     bool m_bAutoBaseLine = true;
     int m_uGroupId = 0;
     int m_iBarWidth = 20;
-    int m_iBorderWidth = 1;
-    COLORREF m_BorderColor = 0;
-    bool m_bGradient = true;
-    COLORREF m_GradientColor = 0xFFFFFF;
-    int m_GradientType = 2;
+    ChartBarLook m_Look;
     bool m_bStacked = false;
 
-    static std::list<CChartBarSerie*> m_lstBarSeries;
-    static int m_iInterSpace;
+    // Spacing between the bars of a group.
+    static constexpr int m_iInterSpace = 0;
 };

@@ -196,6 +196,14 @@ void CChartCtrl::RemoveAllSeries() {
     RefreshCtrl();
 }
 
+std::vector<CChartSerie*> CChartCtrl::GetSeries() const {
+    std::vector<CChartSerie*> series;
+    series.reserve(m_mapSeries.size());
+    for (const auto& [id, serie] : m_mapSeries)
+        series.push_back(serie.get());
+    return series;
+}
+
 void CChartCtrl::ResetSerieIterator() {
     m_currentSeries = m_mapSeries.begin();
 }
@@ -680,6 +688,7 @@ void CChartCtrl::Print(const std::string& title, QPrintDialog* dialog) {
     } else {
         ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
         ownDialog = std::make_unique<QPrintDialog>(ownPrinter.get());
+        ownDialog->setOption(QAbstractPrintDialog::PrintToFile, false);
         ownDialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
         ownDialog->setOption(QAbstractPrintDialog::PrintSelection, false);
         ownDialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -696,6 +705,7 @@ void CChartCtrl::Print(const std::string& title, QPrintDialog* dialog) {
     ChartPrintInfo info;
     info.m_rectDraw = ChartRect(0, 0, printer->width(), printer->height());
     OnBeginPrinting(&dc, &info);
+    // A page that could not be finished stops the job, and the document is aborted instead of ended.
     bool ok = true;
     for (int page = info.m_nMinPage; page <= info.m_nMaxPage && ok; ++page) {
         if (page > info.m_nMinPage && !printer->newPage()) {
@@ -704,6 +714,7 @@ void CChartCtrl::Print(const std::string& title, QPrintDialog* dialog) {
         }
         info.m_nCurPage = page;
         OnPrint(&dc, &info);
+        ok = printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;
     }
     OnEndPrinting(&dc, &info);
     if (!ok)
@@ -711,10 +722,22 @@ void CChartCtrl::Print(const std::string& title, QPrintDialog* dialog) {
     dc.end();
 }
 
+QFont CChartCtrl::PrintFont() {
+    // Height 10 in the page's logical units, normal weight, no style.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(10);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
 void CChartCtrl::OnBeginPrinting(QPainter* dc, ChartPrintInfo* info) {
     if (!dc || !info || !dc->device())
         return;
     QPaintDevice* device = dc->device();
+    m_PrintFont = std::make_unique<QFont>(PrintFont());
     const QSize printerDpi(device->logicalDpiX(), device->logicalDpiY());
     // The screen's density even before the first drawing, so a chart never drawn still prints.
     const QSize screenDpi(logicalDpiX(), logicalDpiY());
@@ -728,6 +751,8 @@ void CChartCtrl::OnPrint(QPainter* dc, ChartPrintInfo* info) {
     if (!dc || !info || m_LogicalPageSize.isEmpty())
         return;
     dc->save();
+    if (m_PrintFont)
+        dc->setFont(*m_PrintFont);
     dc->setWindow(0, 0, m_LogicalPageSize.width(), m_LogicalPageSize.height());
     dc->setViewport(0, 0, m_PaperSize.width(), m_PaperSize.height());
     info->m_rectDraw = ChartRect(0, 0, m_LogicalPageSize.width(), m_LogicalPageSize.height());
@@ -736,6 +761,7 @@ void CChartCtrl::OnPrint(QPainter* dc, ChartPrintInfo* info) {
 }
 
 void CChartCtrl::OnEndPrinting(QPainter*, ChartPrintInfo*) {
+    m_PrintFont.reset();
     RefreshCtrl();
 }
 

@@ -8,12 +8,14 @@
 #include "chartctrl/ChartTypes.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 #include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CChartAxis;
 class CChartBarSerie;
@@ -75,6 +77,8 @@ public:
     void RemoveSerie(unsigned id);
     void RemoveAllSeries();
     size_t GetSeriesCount() const { return m_mapSeries.size(); }
+    // Every series by ascending id (creation order).
+    std::vector<CChartSerie*> GetSeries() const;
     // Walks the series by ascending id (creation order); null after the last.
     void ResetSerieIterator();
     CChartSerie* GetNextSerie();
@@ -133,6 +137,10 @@ public:
     virtual void OnPrint(QPainter* dc, ChartPrintInfo* info);
     virtual void OnEndPrinting(QPainter* dc, ChartPrintInfo* info);
     QSize GetLogicalPageSize() const { return m_LogicalPageSize; }
+    // The font a page is drawn with where a chart element chooses none: Arial, 10 logical units high.
+    static QFont PrintFont();
+    // Null outside a print job.
+    const QFont* GetCurrentPrintFont() const { return m_PrintFont.get(); }
     QSize GetPaperSize() const { return m_PaperSize; }
     // The chart laid out at the screen's density on three quarters of the paper, in screen pixels.
     static QSize LogicalPageSize(QSize screenDpi, QSize printerDpi, QSize paper);
@@ -195,6 +203,7 @@ private:
     COLORREF m_ZoomRectColor = 0xFFFFFF;
     QSize m_LogicalPageSize;
     QSize m_PaperSize;
+    std::unique_ptr<QFont> m_PrintFont;
     std::map<unsigned, std::unique_ptr<CChartCursor>> m_mapCursors;
     CChartMouseHandler* m_pMouseHandler = nullptr;
     bool m_bMouseVisible = true;

@@ -1,7 +1,6 @@
 #include "chartctrl/CChartGanttSerie.h"
 
 #include "chartctrl/CChartAxis.h"
-#include "chartctrl/ChartDraw.h"
 
 #include <QPainter>
 
@@ -15,12 +14,12 @@ void CChartGanttSerie::AddPoint(double start, double end, double y) {
 }
 
 void CChartGanttSerie::SetBorderColor(COLORREF colour) {
-    m_BorderColor = colour;
+    m_Look.borderColour = colour;
     RefreshCtrl();
 }
 
 void CChartGanttSerie::SetBorderWidth(int width) {
-    m_iBorderWidth = width;
+    m_Look.borderWidth = width;
     RefreshCtrl();
 }
 
@@ -30,13 +29,13 @@ void CChartGanttSerie::SetBarWidth(int width) {
 }
 
 void CChartGanttSerie::ShowGradient(bool show) {
-    m_bGradient = show;
+    m_Look.gradient = show;
     RefreshCtrl();
 }
 
 void CChartGanttSerie::SetGradient(COLORREF colour, int type) {
-    m_GradientColor = colour;
-    m_GradientType = type;
+    m_Look.gradientColour = colour;
+    m_Look.gradientType = type;
     RefreshCtrl();
 }
 
@@ -51,31 +50,10 @@ ChartRect CChartGanttSerie::GetBarRectangle(unsigned index) const {
     return r;
 }
 
-void CChartGanttSerie::FillBar(QPainter* dc, const ChartRect& r) const {
-    ChartFillRect(dc, r, m_BorderColor);
-    ChartRect inner = r;
-    inner.DeflateRect(m_iBorderWidth);
-    if (m_bGradient)
-        FillGradientRect(dc, inner, m_SerieColor, m_GradientColor, m_GradientType);
-    else
-        ChartFillRect(dc, inner, m_SerieColor);
-}
-
 void CChartGanttSerie::DrawBars(QPainter* dc, unsigned first, unsigned last) {
-    ChartRect clip = m_PlottingRect;
-    clip.DeflateRect(1);
-    dc->save();
-    dc->setClipRect(clip.ToQRect(), Qt::IntersectClip);
-    for (unsigned i = first; i <= last; ++i) {
-        const ChartRect r = GetBarRectangle(i);
-        if (m_bShadow) {
-            ChartRect shadow = r;
-            shadow.OffsetRect(m_iShadowDepth, m_iShadowDepth);
-            ChartFillRect(dc, shadow, m_ShadowColor);
-        }
-        FillBar(dc, r);
-    }
-    dc->restore();
+    ChartDrawBars(
+        dc, m_PlottingRect, first, last, [this](unsigned i) { return GetBarRectangle(i); }, m_SerieColor,
+        m_Look, m_bShadow, m_iShadowDepth, m_ShadowColor);
     m_uLastDrawnPoint = last + 1;
 }
 
@@ -100,7 +78,7 @@ void CChartGanttSerie::Draw(QPainter* dc) {
 void CChartGanttSerie::DrawLegend(QPainter* dc, const ChartRect& rect) {
     if (m_strSerieName.empty() || !IsPainterActive(dc))
         return;
-    FillBar(dc, rect);
+    ChartFillBar(dc, rect, m_SerieColor, m_Look);
 }
 
 bool CChartGanttSerie::IsPointOnSerie(const QPoint& screenPoint, int& index) const {

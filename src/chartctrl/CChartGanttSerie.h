@@ -4,6 +4,7 @@
 
 #include "chartctrl/CChartSerieBase.h"
 #include "chartctrl/SChartGanttPoint.h"
+#include "chartctrl/ChartDraw.h"
 
 class CChartGanttSerie : public CChartSerieBase<SChartGanttPoint> {
 public:
@@ -27,13 +28,8 @@ public:
     ChartRect GetBarRectangle(unsigned index) const;
 
 private:
-    void FillBar(QPainter* dc, const ChartRect& r) const;
     void DrawBars(QPainter* dc, unsigned first, unsigned last);
 
     int m_iBarWidth = 10;
-    int m_iBorderWidth = 1;
-    COLORREF m_BorderColor = 0;
-    bool m_bGradient = true;
-    COLORREF m_GradientColor = 0xFFFFFF;
-    int m_GradientType = 2;
+    ChartBarLook m_Look;
 };

@@ -149,6 +149,22 @@ bool CChartPointsArray<T>::GetVisibleRange(double min, double max, unsigned& fir
     return true;
 }
 
+template <class T>
+bool CChartPointsArray<T>::GetPointsWithin(double min, double max, unsigned& first, unsigned& end) const {
+    if (m_Ordering != poXOrdering && m_Ordering != poYOrdering) {
+        first = 0;
+        end = static_cast<unsigned>(m_Points.size());
+        return end > 0;
+    }
+    const auto lower = std::lower_bound(m_Points.begin(), m_Points.end(), min,
+                                        [this](const T& p, double v) { return Key(p) < v; });
+    const auto upper = std::upper_bound(lower, m_Points.end(), max,
+                                        [this](double v, const T& p) { return v < Key(p); });
+    first = static_cast<unsigned>(lower - m_Points.begin());
+    end = static_cast<unsigned>(upper - m_Points.begin());
+    return first < end;
+}
+
 template class CChartPointsArray<SChartXYPoint>;
 template class CChartPointsArray<SChartCandlestickPoint>;
 template class CChartPointsArray<SChartGanttPoint>;

@@ -40,6 +40,9 @@ public:
     // first: the first point beyond min; last: the first point beyond max; both at most the last index.
     // Unordered points are all visible.
     bool GetVisibleRange(double min, double max, unsigned& first, unsigned& last) const;
+    // The points whose ordering coordinate lies in [min, max], both ends included: indexes first up to
+    // end (excluded). False when none does. Unordered points all lie within.
+    bool GetPointsWithin(double min, double max, unsigned& first, unsigned& end) const;
 
 private:
     double Key(const T& point) const { return m_Ordering == poYOrdering ? point.GetY() : point.GetX(); }

@@ -70,31 +70,35 @@ template <class T> bool CChartSerieBase<T>::GetSerieXMinMax(double& min, double&
 }
 
 template <class T> bool CChartSerieBase<T>::GetVisibleXMinMax(double& min, double& max) const {
-    unsigned first = 0;
-    unsigned last = 0;
-    if (!m_bIsVisible || m_vPoints.GetOrdering() != CChartPointsArray<T>::poYOrdering ||
-        !GetVisiblePoints(first, last))
-        return false;
-    min = m_vPoints.GetAt(first).GetXMin();
-    max = m_vPoints.GetAt(first).GetXMax();
-    for (unsigned i = first + 1; i < last; ++i) {
-        min = std::min(min, m_vPoints.GetAt(i).GetXMin());
-        max = std::max(max, m_vPoints.GetAt(i).GetXMax());
-    }
-    return true;
+    return m_bIsVisible && m_vPoints.GetOrdering() == CChartPointsArray<T>::poYOrdering &&
+           WithinExtent(m_pVerticalAxis, false, min, max);
 }
 
 template <class T> bool CChartSerieBase<T>::GetVisibleYMinMax(double& min, double& max) const {
-    unsigned first = 0;
-    unsigned last = 0;
-    if (!m_bIsVisible || m_vPoints.GetOrdering() != CChartPointsArray<T>::poXOrdering ||
-        !GetVisiblePoints(first, last))
+    return m_bIsVisible && m_vPoints.GetOrdering() == CChartPointsArray<T>::poXOrdering &&
+           WithinExtent(m_pHorizontalAxis, true, min, max);
+}
+
+template <class T>
+bool CChartSerieBase<T>::WithinExtent(const CChartAxis* orderingAxis, bool ofY, double& min,
+                                      double& max) const {
+    // Every point the ordering axis shows counts, those lying exactly on its ends included.
+    if (!orderingAxis)
         return false;
-    min = m_vPoints.GetAt(first).GetYMin();
-    max = m_vPoints.GetAt(first).GetYMax();
-    for (unsigned i = first + 1; i < last; ++i) {
-        min = std::min(min, m_vPoints.GetAt(i).GetYMin());
-        max = std::max(max, m_vPoints.GetAt(i).GetYMax());
+    double from = 0;
+    double to = 0;
+    orderingAxis->GetMinMax(from, to);
+    unsigned first = 0;
+    unsigned end = 0;
+    if (!m_vPoints.GetPointsWithin(from, to, first, end))
+        return false;
+    const T& p = m_vPoints.GetAt(first);
+    min = ofY ? p.GetYMin() : p.GetXMin();
+    max = ofY ? p.GetYMax() : p.GetXMax();
+    for (unsigned i = first + 1; i < end; ++i) {
+        const T& q = m_vPoints.GetAt(i);
+        min = std::min(min, ofY ? q.GetYMin() : q.GetXMin());
+        max = std::max(max, ofY ? q.GetYMax() : q.GetXMax());
     }
     return true;
 }

@@ -50,6 +50,8 @@ public:
 protected:
     // Draws what was added since the last drawing into the control's chart image and shows it.
     void DrawNewPoints();
+    // The X (ofY false) or Y extent of the points the ordering axis shows.
+    bool WithinExtent(const CChartAxis* orderingAxis, bool ofY, double& min, double& max) const;
 
     CChartPointsArray<T> m_vPoints;
     unsigned m_uLastDrawnPoint = 0;

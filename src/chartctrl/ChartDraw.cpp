@@ -162,3 +162,34 @@ void FillGradientRect(QPainter* dc, const ChartRect& r, COLORREF colour1, COLORR
         break;
     }
 }
+
+void ChartFillBar(QPainter* dc, const ChartRect& r, COLORREF colour, const ChartBarLook& look) {
+    ChartFillRect(dc, r, look.borderColour);
+    ChartRect inner = r;
+    inner.DeflateRect(look.borderWidth);
+    if (look.gradient)
+        FillGradientRect(dc, inner, colour, look.gradientColour, look.gradientType);
+    else
+        ChartFillRect(dc, inner, colour);
+}
+
+void ChartDrawBars(QPainter* dc, const ChartRect& plotting, unsigned first, unsigned last,
+                   const std::function<ChartRect(unsigned)>& barOf, COLORREF colour, const ChartBarLook& look,
+                   bool shadow, int shadowDepth, COLORREF shadowColour) {
+    if (!IsPainterActive(dc))
+        return;
+    ChartRect clip = plotting;
+    clip.DeflateRect(1);
+    dc->save();
+    dc->setClipRect(clip.ToQRect(), Qt::IntersectClip);
+    for (unsigned i = first; i <= last; ++i) {
+        const ChartRect r = barOf(i);
+        if (shadow) {
+            ChartRect s = r;
+            s.OffsetRect(shadowDepth, shadowDepth);
+            ChartFillRect(dc, s, shadowColour);
+        }
+        ChartFillBar(dc, r, colour, look);
+    }
+    dc->restore();
+}

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QPen>
+#include <functional>
 #include <string>
 
 class QPainter;
@@ -52,3 +53,19 @@ void DrawChartEdge(QPainter* dc, const ChartRect& r, int edgeType, const QPalett
 // Gradient from colour 1 to colour 2: type 0 left to right, 1 top to bottom, 2 two halves side by side
 // (1 to 2, then 2 to 1), any other two halves one above the other.
 void FillGradientRect(QPainter* dc, const ChartRect& r, COLORREF colour1, COLORREF colour2, int type);
+
+// How the bar and Gantt series draw a bar: a border of borderWidth in borderColour around a fill that is
+// either plain or a gradient from the series colour to gradientColour, over an optional shadow.
+struct ChartBarLook {
+    int borderWidth = 1;
+    COLORREF borderColour = 0;
+    bool gradient = true;
+    COLORREF gradientColour = 0xFFFFFF;
+    int gradientType = 2;
+};
+// The bar without its shadow (also the legend symbol).
+void ChartFillBar(QPainter* dc, const ChartRect& r, COLORREF colour, const ChartBarLook& look);
+// The bars of first..last, each with its shadow first, clipped to the plotting rectangle less one pixel.
+void ChartDrawBars(QPainter* dc, const ChartRect& plotting, unsigned first, unsigned last,
+                   const std::function<ChartRect(unsigned)>& barOf, COLORREF colour, const ChartBarLook& look,
+                   bool shadow, int shadowDepth, COLORREF shadowColour);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,62 @@ TEST(ChartAxis, ValuesFarOutsideTheRangeGiveDrawablePixels) {
     EXPECT_EQ(axis.ValueToScreen(1e300), 100 + (1 << 24));
     EXPECT_EQ(axis.ValueToScreen(-1e300), 100 - (1 << 24));
     EXPECT_EQ(axis.ValueToScreen(std::nan("")), 100);
+}
+
+TEST(ChartAxis, RangesNearTheLargestDoubleStayFinite) {
+    // Ranges whose span overflows a double: ticks, pixels, values and scroll steps stay finite and in
+    // order (run under UBSan, a cast of an infinite or NaN value to int fails here).
+    const double big = std::numeric_limits<double>::max();
+    struct Case {
+        double min, max;
+        double middle; // the value of the axis's middle pixel
+    };
+    for (const Case& c : std::vector<Case>{
+             {-1.7e308, 1.7e308, 0}, {-big, big, 0}, {-big, 0, -big / 2}, {0, big, big / 2}, {-1e308, 1.7e308, 3.5e307}}) {
+        for (bool horizontal : {true, false}) {
+            TestAxis<CChartStandardAxis> axis;
+            axis.Place(horizontal, 400);
+            axis.SetMinMax(c.min, c.max);
+            const std::vector<double> ticks = axis.Ticks();
+            ASSERT_FALSE(ticks.empty()) << c.min << ".." << c.max;
+            for (double t : ticks) {
+                EXPECT_TRUE(std::isfinite(t)) << c.min << ".." << c.max;
+                EXPECT_GE(t, c.min);
+                EXPECT_LE(t, c.max);
+                EXPECT_FALSE(axis.GetTickLabel(t).empty());
+            }
+            const int first = horizontal ? 100 : 500;
+            const int last = horizontal ? 500 : 100;
+            EXPECT_EQ(axis.ValueToScreen(c.min), first) << c.min << ".." << c.max;
+            EXPECT_EQ(axis.ValueToScreen(c.max), last) << c.min << ".." << c.max;
+            EXPECT_NEAR(axis.ValueToScreen(c.middle), 300, 1) << c.min << ".." << c.max;
+            EXPECT_DOUBLE_EQ(axis.ScreenToValue(first), c.min);
+            EXPECT_DOUBLE_EQ(axis.ScreenToValue(last), c.max);
+            EXPECT_NEAR(axis.ScreenToValue(300), c.middle, 1e-12 * big);
+
+            // A series spanning the range: the visible range is the whole, one scroll page.
+            CChartLineSerie serie(nullptr);
+            serie.AddPoint(c.min, c.min);
+            serie.AddPoint(c.max, c.max);
+            axis.AttachSerie(&serie);
+            int steps = 0, position = -1;
+            axis.GetScrollbarSteps(steps, position);
+            EXPECT_EQ(steps, 10);
+            EXPECT_EQ(position, 0);
+            // Scrolling on would leave the doubles: refused, the range stays.
+            axis.SetAxisToScrollStep(0, 1, false);
+            double min = 0, max = 0;
+            axis.GetMinMax(min, max);
+            EXPECT_TRUE(std::isfinite(min) && std::isfinite(max));
+            EXPECT_LE(max, big);
+            // A zoomed half scrolls by tenths of its own width.
+            axis.SetZoomMinMax(c.min, c.min / 2 + c.max / 2);
+            axis.GetScrollbarSteps(steps, position);
+            EXPECT_EQ(steps, 20);
+            EXPECT_EQ(position, 0);
+            axis.DetachSerie(&serie);
+        }
+    }
 }
 
 TEST(ChartAxis, ZoomKeepsTheUnzoomedRangeAndWidensTinySpans) {

@@ -7,10 +7,13 @@
 #include "platform/ui/DialogRunner.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -97,8 +100,11 @@ TEST_F(ChartOutput, PrintDialogDecidesWhetherAnythingIsPrinted) {
     const std::string file = Path("asked.pdf");
     DialogRunner::setHook([](QDialog&) { return int(QDialog::Rejected); });
     chart.Print("Cancelled", nullptr);
-    DialogRunner::setHook([&file](QDialog& dialog) {
-        QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+    bool toFileOffered = true;
+    DialogRunner::setHook([&file, &toFileOffered](QDialog& dialog) {
+        auto& print = static_cast<QPrintDialog&>(dialog);
+        toFileOffered = print.testOption(QAbstractPrintDialog::PrintToFile);
+        QPrinter* printer = print.printer();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(QString::fromStdString(file));
         return int(QDialog::Accepted);
@@ -107,6 +113,35 @@ TEST_F(ChartOutput, PrintDialogDecidesWhetherAnythingIsPrinted) {
     chart.Print("Accepted", nullptr);
     DialogRunner::setHook({});
     EXPECT_EQ(Head(file, 5), "%PDF-");
+    EXPECT_FALSE(toFileOffered);
+}
+
+TEST(ChartPrinting, PageIsDrawnWithTheArialPrintFont) {
+    // Records the painter's font the chart is laid out with.
+    struct Recording : CChartCtrl {
+        void DrawChart(QPainter* dc, ChartRect r) override {
+            fonts.push_back(dc->font());
+            CChartCtrl::DrawChart(dc, r);
+        }
+        std::vector<QFont> fonts;
+    } chart;
+    chart.resize(300, 200);
+    chart.CreateStandardAxis(BottomAxis);
+    chart.CreateStandardAxis(LeftAxis);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("font.pdf"));
+    QPrintDialog dialog(&printer);
+    chart.fonts.clear();
+    chart.Print("Font", &dialog);
+    // The page drawing comes first; the screen's own drawing after the job.
+    ASSERT_GE(chart.fonts.size(), 1u);
+    EXPECT_EQ(chart.fonts.front().family(), "Arial");
+    EXPECT_EQ(chart.fonts.front().pixelSize(), 10);
+    EXPECT_EQ(chart.fonts.front().weight(), QFont::Normal);
+    EXPECT_FALSE(chart.fonts.front().italic());
+    EXPECT_EQ(chart.GetCurrentPrintFont(), nullptr);
 }
 
 TEST(ChartPrinting, LogicalPageSize) {

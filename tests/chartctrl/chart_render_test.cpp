@@ -4,12 +4,16 @@
 #include "chartctrl/CChartAxisLabel.h"
 #include "chartctrl/CChartBarSerie.h"
 #include "chartctrl/CChartCandlestickSerie.h"
+#include "chartctrl/CChartCrossHairCursor.h"
+#include "chartctrl/CChartCursorListener.h"
+#include "chartctrl/CChartDragLineCursor.h"
 #include "chartctrl/CChartGanttSerie.h"
 #include "chartctrl/CChartGrid.h"
 #include "chartctrl/CChartLegend.h"
 #include "chartctrl/CChartLineSerie.h"
 #include "chartctrl/CChartLogarithmicAxis.h"
 #include "chartctrl/CChartPointsSerie.h"
+#include "chartctrl/CChartScrollBar.h"
 #include "chartctrl/CChartSurfaceSerie.h"
 #include "chartctrl/CChartTitle.h"
 
@@ -150,9 +154,23 @@ TEST_F(ChartRender, ResizeMakesAnImageOfTheNewSize) {
 }
 
 TEST_F(ChartRender, ReplacingAnAxisMovesItsSeriesAndCursors) {
+    struct Recorder : CChartCursorListener {
+        void OnCursorMoved(CChartCursor*, double x, double y) override {
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+        std::vector<double> xs, ys;
+    };
     CChartLineSerie* line = chart.CreateLineSerie();
     line->AddPoint(1, 1);
     line->AddPoint(10, 1000);
+    CChartCrossHairCursor* cross = chart.CreateCrossHairCursor();
+    CChartDragLineCursor* drag = chart.CreateDragLineCursor(LeftAxis);
+    ASSERT_TRUE(cross && drag);
+    Recorder crossMoves, dragMoves;
+    cross->RegisterListener(&crossMoves);
+    drag->RegisterListener(&dragMoves);
+
     CChartLogarithmicAxis* log = chart.CreateLogarithmicAxis(LeftAxis);
     ASSERT_EQ(chart.GetLeftAxis(), log);
     EXPECT_EQ(line->GetVerticalAxis(), log);
@@ -161,6 +179,19 @@ TEST_F(ChartRender, ReplacingAnAxisMovesItsSeriesAndCursors) {
     log->GetMinMax(min, max);
     EXPECT_EQ(min, 1);
     EXPECT_EQ(max, 1000);
+
+    // Both cursors read through the new axis: a pixel a third of the way up a 1..1000 log axis is 10.
+    const int y10 = log->ValueToScreen(10);
+    cross->OnMouseMove(QPoint(bottom->ValueToScreen(50), y10));
+    ASSERT_EQ(crossMoves.ys.size(), 1u);
+    EXPECT_NEAR(crossMoves.ys[0], 10, 0.2);
+    EXPECT_NEAR(crossMoves.xs[0], 50, 0.5);
+    drag->SetPosition(100);
+    EXPECT_EQ(drag->GetPosition(), log->ValueToScreen(100));
+    drag->OnMouseButtonDown(QPoint(10, drag->GetPosition()));
+    drag->OnMouseMove(QPoint(10, y10));
+    ASSERT_EQ(dragMoves.ys.size(), 1u);
+    EXPECT_NEAR(dragMoves.ys[0], 10, 0.2);
 }
 
 TEST_F(ChartRender, SeriesNeedTheirAxes) {
@@ -253,6 +284,53 @@ TEST_F(ChartRender, TicksOutsideTheAxisStillReachTheGrid) {
 
 // The demo picture, kept beside the test executable for a look: the overload chart of the motor wizard, with
 // a legend and a smooth curve.
+TEST_F(ChartRender, SeriesOfTheLargestValuesDrawAndScroll) {
+    // Every kind of series with values at +-1.7e308 on automatic axes with scroll bars: the chart is laid
+    // out, drawn, scrolled and zoomed without a value leaving the doubles on its way to a pixel.
+    bottom->SetAutomatic(true);
+    left->SetAutomatic(true);
+    bottom->EnableScrollBar(true);
+    left->EnableScrollBar(true);
+    const double xs[] = {-1.7e308, 0, 1.7e308};
+    const double ys[] = {1.7e308, -1.7e308, 1.7e308};
+    CChartLineSerie* line = chart.CreateLineSerie();
+    line->AddPoints(xs, ys, 3);
+    CChartLineSerie* smooth = chart.CreateLineSerie();
+    smooth->SetSmooth(true);
+    smooth->AddPoints(xs, ys, 3);
+    chart.CreatePointsSerie()->AddPoints(xs, ys, 3);
+    chart.CreateSurfaceSerie()->AddPoints(xs, ys, 3);
+    chart.CreateBarSerie()->AddPoints(xs, ys, 3);
+    chart.CreateCandlestickSerie()->AddPoint(0, -1.7e308, 1.7e308, -1e308, 1e308);
+    chart.CreateGanttSerie()->AddPoint(-1.7e308, 1.7e308, 0);
+    chart.show();
+    double min = 0, max = 0;
+    Range(bottom, min, max);
+    EXPECT_EQ(min, -1.7e308);
+    EXPECT_EQ(max, 1.7e308);
+    EXPECT_NEAR(bottom->ValueToScreen(0),
+                (bottom->ValueToScreen(-1.7e308) + bottom->ValueToScreen(1.7e308)) / 2.0, 1);
+    int steps = 0, position = -1;
+    bottom->GetScrollbarSteps(steps, position);
+    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(position, 0);
+    // A zoom to the middle, a scroll to the right and a pan keep finite ranges.
+    Drag(chart, Qt::LeftButton, PlotCentre() - QPoint(50, 50), PlotCentre() + QPoint(50, 50));
+    Range(bottom, min, max);
+    EXPECT_TRUE(std::isfinite(min) && std::isfinite(max) && min <= max);
+    Range(left, min, max);
+    EXPECT_TRUE(std::isfinite(min) && std::isfinite(max) && min <= max);
+    chart.OnHScroll(CChartScrollBar::LineDown, 0, bottom->GetScrollBar());
+    Drag(chart, Qt::RightButton, PlotCentre(), PlotCentre() + QPoint(40, 0));
+    Range(bottom, min, max);
+    EXPECT_TRUE(std::isfinite(min) && std::isfinite(max));
+    chart.UndoPanZoom();
+    Range(bottom, min, max);
+    EXPECT_EQ(min, -1.7e308);
+    EXPECT_EQ(max, 1.7e308);
+    EXPECT_FALSE(Image().isNull());
+}
+
 TEST(ChartDemo, OverloadChartPicture) {
     CChartCtrl chart;
     chart.resize(640, 420);

@@ -67,25 +67,65 @@ TEST_F(ChartSeries, AutomaticAxisFollowsNewPoints) {
     EXPECT_EQ(line->GetSeriesOrdering(), 1);
 }
 
-TEST_F(ChartSeries, ScreenAutomaticRangeFollowsTheVisiblePoints) {
+TEST_F(ChartSeries, ScreenAutomaticRangeTakesEveryShownPointInItsEnds) {
     CChartLineSerie* line = chart.CreateLineSerie();
     for (int i = 0; i < 10; ++i)
-        line->AddPoint(i, i * i);
-    bottom->SetMinMax(2, 6);
-    double min = 0, max = 0;
-    // Points 3 to 6 (the first point beyond the minimum up to the one before the first beyond the maximum).
-    ASSERT_TRUE(line->GetVisibleYMinMax(min, max));
-    EXPECT_EQ(min, 9);
-    EXPECT_EQ(max, 36);
-    EXPECT_FALSE(line->GetVisibleXMinMax(min, max));
+        line->AddPoint(i, i * i); // y = x * x, so the Y range names the points taken in
     left->SetAutomaticMode(2);
-    Range(left, min, max);
-    EXPECT_EQ(min, 9);
-    EXPECT_EQ(max, 36);
+    struct Case {
+        double xMin, xMax;
+        bool found;
+        double yMin, yMax;
+    };
+    for (const Case& c : std::vector<Case>{
+             {2, 6, true, 4, 36},     // points on both ends of the range count
+             {2.5, 6.5, true, 9, 36}, // between points: the ones inside
+             {2, 20, true, 4, 81},    // the last point, visible, counts
+             {-5, 0, true, 0, 0},     // only the first point, on the maximum
+             {9, 30, true, 81, 81},   // only the last point, on the minimum
+             {3, 3, true, 9, 9},      // an empty range on a point
+             {3.2, 3.8, false, 0, 0}, // an empty range between points
+             {20, 30, false, 0, 0},   // beyond every point
+             {-9, -1, false, 0, 0}}) {
+        bottom->SetMinMax(c.xMin, c.xMax);
+        double min = -1, max = -1;
+        ASSERT_EQ(line->GetVisibleYMinMax(min, max), c.found) << c.xMin << ".." << c.xMax;
+        if (!c.found)
+            continue;
+        EXPECT_EQ(min, c.yMin) << c.xMin << ".." << c.xMax;
+        EXPECT_EQ(max, c.yMax) << c.xMin << ".." << c.xMax;
+        chart.RefreshScreenAutoAxes();
+        Range(left, min, max);
+        EXPECT_EQ(min, c.yMin) << c.xMin << ".." << c.xMax;
+        EXPECT_EQ(max, c.yMax) << c.xMin << ".." << c.xMax;
+    }
+    // Only the other coordinate's range is reported.
+    double min = 0, max = 0;
+    EXPECT_FALSE(line->GetVisibleXMinMax(min, max));
+    // The drawing range still reaches one point beyond each end.
+    bottom->SetMinMax(2, 6);
     unsigned first = 0, last = 0;
     ASSERT_TRUE(line->GetVisiblePoints(first, last));
     EXPECT_EQ(first, 3u);
     EXPECT_EQ(last, 7u);
+}
+
+TEST_F(ChartSeries, ScreenAutomaticRangeOfYOrderedSeries) {
+    // A Gantt series is ordered by Y; its X extent follows the vertical axis, bars on its ends included.
+    CChartGanttSerie* gantt = chart.CreateGanttSerie();
+    gantt->AddPoint(10, 20, 1);
+    gantt->AddPoint(5, 15, 2);
+    gantt->AddPoint(30, 40, 3);
+    struct Case {
+        double yMin, yMax, xMin, xMax;
+    };
+    for (const Case& c : std::vector<Case>{{1, 2, 5, 20}, {2, 3, 5, 40}, {1, 3, 5, 40}, {3, 3, 30, 40}}) {
+        left->SetMinMax(c.yMin, c.yMax);
+        double min = 0, max = 0;
+        ASSERT_TRUE(gantt->GetVisibleXMinMax(min, max)) << c.yMin << ".." << c.yMax;
+        EXPECT_EQ(min, c.xMin) << c.yMin << ".." << c.yMax;
+        EXPECT_EQ(max, c.xMax) << c.yMin << ".." << c.yMax;
+    }
 }
 
 TEST_F(ChartSeries, NewPointsAreDrawnIntoTheImageWithoutARedraw) {
@@ -192,19 +232,73 @@ TEST_F(ChartSeries, SurfaceKeepsItsOrderingAndIsHitInsideItsArea) {
     EXPECT_EQ(surface->GetSeriesOrdering(), 2);
 }
 
-TEST_F(ChartSeries, BarGroupsLieSideBySideAroundThePoint) {
+TEST_F(ChartSeries, BarOffsetsLayAGroupSideBySideAroundThePoint) {
+    // Each bar series of a case: width, group, stacked; then the offset each one expects.
+    struct Bar {
+        int width, group;
+        bool stacked;
+        int offset;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Bar> bars;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"alone, centred", {{20, 0, false, -10}}},
+             {"two side by side", {{20, 0, false, -20}, {20, 0, false, 0}}},
+             {"stacked column first", {{20, 0, true, -20}, {20, 0, false, 0}}},
+             {"stacked after a plain one", {{20, 0, false, 0}, {20, 0, true, -20}}},
+             {"other groups apart", {{20, 0, false, -10}, {20, 1, false, -25}, {30, 1, false, -5}}},
+             {"mixed widths", {{10, 0, false, -20}, {30, 0, false, -10}}},
+             {"widest stacked sets the column", {{10, 0, true, -25}, {30, 0, true, -25}, {20, 0, false, 5}}},
+             {"odd total rounds toward zero", {{15, 0, false, -7}}}}) {
+        CChartCtrl own;
+        own.resize(300, 200);
+        own.CreateStandardAxis(BottomAxis);
+        own.CreateStandardAxis(LeftAxis);
+        std::vector<CChartBarSerie*> series;
+        for (const Bar& b : c.bars) {
+            CChartBarSerie* s = own.CreateBarSerie();
+            s->SetBarWidth(b.width);
+            s->SetGroupId(b.group);
+            s->SetStacked(b.stacked);
+            series.push_back(s);
+        }
+        for (size_t i = 0; i < c.bars.size(); ++i)
+            EXPECT_EQ(series[i]->ComputeBarOffset(), c.bars[i].offset) << c.name << ", series " << i;
+    }
+}
+
+TEST_F(ChartSeries, BarSeriesOfOtherChartsDoNotShiftEachOther) {
     CChartBarSerie* a = chart.CreateBarSerie();
-    EXPECT_EQ(a->ComputeBarOffset(), -10); // alone: centred
+    a->AddPoint(50, 50);
+    const ChartRect alone = a->GetBarRectangle(0, a->ComputeBarOffset());
+    {
+        CChartCtrl other;
+        other.resize(300, 200);
+        other.CreateStandardAxis(BottomAxis);
+        other.CreateStandardAxis(LeftAxis);
+        CChartBarSerie* b = other.CreateBarSerie();
+        EXPECT_EQ(b->ComputeBarOffset(), -10);
+        EXPECT_EQ(a->ComputeBarOffset(), -10);
+        EXPECT_EQ(a->GetBarRectangle(0, a->ComputeBarOffset()), alone);
+    }
+    // A series removed from the chart leaves the grouping of the others.
     CChartBarSerie* b = chart.CreateBarSerie();
     EXPECT_EQ(a->ComputeBarOffset(), -20);
     EXPECT_EQ(b->ComputeBarOffset(), 0);
-    a->SetStacked(true);
-    EXPECT_EQ(a->ComputeBarOffset(), -20);
-    EXPECT_EQ(b->ComputeBarOffset(), 0);
-    b->SetGroupId(1);
-    EXPECT_EQ(b->ComputeBarOffset(), -10);
     chart.RemoveSerie(a->GetId());
-    EXPECT_EQ(chart.CreateBarSerie()->ComputeBarOffset(), -10);
+    EXPECT_EQ(b->ComputeBarOffset(), -10);
+    // The drawing uses the same offset: the bar of point 50 spans x - 10 to x + 10.
+    b->ShowGradient(false);
+    b->SetColor(ChartRGB(200, 0, 100));
+    b->AddPoint(50, 50);
+    const int x = bottom->ValueToScreen(50);
+    const int y = left->ValueToScreen(25);
+    EXPECT_EQ(Image().pixel(x - 8, y), qRgb(200, 0, 100));
+    EXPECT_EQ(Image().pixel(x + 8, y), qRgb(200, 0, 100));
+    EXPECT_NE(Image().pixel(x - 12, y), qRgb(200, 0, 100));
+    EXPECT_NE(Image().pixel(x + 12, y), qRgb(200, 0, 100));
 }
 
 TEST_F(ChartSeries, StackedBarsPileUp) {

@@ -433,8 +433,12 @@ void CMotorInstallGuideDlg::OnEditchangeModel() {
 }
 
 void CMotorInstallGuideDlg::OnSetfocusModel() {
-    if (Text(m_cbModel) == "选择电机")
+    // The prompt goes when the engineer enters the box, so what is typed is not appended to it.
+    const std::string text = Text(m_cbModel);
+    if (text == "选择电机" || text == "选择电机型号" || text == "Select motor model") {
         m_cbModel->lineEdit()->clear();
+        UpdatePromptColours();
+    }
 }
 
 void CMotorInstallGuideDlg::OnKillfocusModel() {

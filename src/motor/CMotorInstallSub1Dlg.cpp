@@ -2,6 +2,7 @@
 
 #include "motor/MotorLanguage.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
@@ -71,6 +72,15 @@ CMotorInstallSub1Dlg::CMotorInstallSub1Dlg(QWidget* parent) : MotorWizardPage(Pa
                        {2310, "Linear Motor"}};
         for (const auto& e : english)
             SetItemText(e.id, e.text);
+    }
+    // The numeric edits hold their text in the middle of their height with no extra margins, so a tall
+    // Chinese font is not cut at the bottom of these low boxes; the model edit keeps the default look.
+    for (int id = IDC_POWER; id <= IDC_KI; ++id) {
+        if (auto* edit = itemAs<QLineEdit>(id)) {
+            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            edit->setTextMargins(0, 0, 0, 0);
+            edit->setContentsMargins(0, 0, 0, 0);
+        }
     }
     connect(itemAs<QRadioButton>(IDC_ROTARY), &QRadioButton::clicked, this, [this] { OnRotaryClicked(); });
     connect(itemAs<QRadioButton>(IDC_LINEAR), &QRadioButton::clicked, this, [this] { OnLinearClicked(); });

@@ -8,6 +8,7 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/Globals.h"
+#include "shell/ListGridLines.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -26,8 +27,7 @@ MotorParamListPage::MotorParamListPage(const DlgTemplate& tpl, QWidget* parent)
 void MotorParamListPage::SetupList(bool strictOpen) {
     m_bStrictOpen = strictOpen;
     m_list->setColumnCount(kColumns);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setAllColumnsShowFocus(true);
+    SetListGridLines(m_list);
     const struct {
         const char *cn, *en;
         int cnWidth, enWidth;

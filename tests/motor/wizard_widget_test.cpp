@@ -6,18 +6,26 @@
 #include "chartctrl/CChartLineSerie.h"
 #include "link/ModbusLink.h"
 #include "motor/CMotorInstallGuideDlg.h"
+#include "motor/CMotorInstallSub1Dlg.h"
+#include "motor/CMotorInstallSub4Dlg.h"
+#include "motor/CMotorInstallSub7Dlg.h"
 #include "motor/OverloadCurve.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/CBCGPComboBoxDropEx.h"
 #include "shell/Globals.h"
+#include "shell/ListGridLines.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -172,6 +180,75 @@ TEST_F(WizardWidget, TypingNarrowsTheModelList) {
     EXPECT_EQ(m_wizard->ModelBox()->count(), 3);
     m_wizard->OnKillfocusModel();
     EXPECT_EQ(m_wizard->ModelBox()->currentText(), "Select motor model");
+}
+
+TEST_F(WizardWidget, TheModelPromptGoesOnFocusSoTypingFilters) {
+    // In each language: entering the box clears its prompt, typed keys filter the list, leaving it empty
+    // brings the prompt back, and a chosen model stays when the box is entered again.
+    struct Case {
+        const char* language;
+        const char* prompt;
+    };
+    for (const Case& c : {Case{"English", "Select motor model"}, Case{"Chinese", "选择电机型号"}}) {
+        m_wizard.reset();
+        g_strLanguage = c.language;
+        m_wizard = std::make_unique<CMotorInstallGuideDlg>();
+        m_wizard->EnsureInit();
+        m_wizard->show();
+        Choose(m_wizard->SeriesBox(), "KM-B");
+        m_wizard->OnSelchangeSeries();
+        QLineEdit* edit = m_wizard->ModelBox()->lineEdit();
+        ASSERT_EQ(edit->text(), QString::fromUtf8(c.prompt)) << c.language;
+        EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(192, 192, 192));
+
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &in);
+        EXPECT_EQ(edit->text(), "") << c.language;
+        EXPECT_NE(edit->palette().color(QPalette::Text), QColor(192, 192, 192)) << c.language;
+        for (const char key : {'0', '8'}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), "08") << c.language;
+        ASSERT_GE(m_wizard->ModelBox()->count(), 1) << c.language;
+        EXPECT_EQ(m_wizard->ModelBox()->itemText(0), "KM-08A30-B24") << c.language;
+
+        edit->clear();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.prompt)) << c.language;
+
+        Choose(m_wizard->ModelBox(), "KM-08A30-B24");
+        m_wizard->OnSelchangeModel();
+        QApplication::sendEvent(edit, &in);
+        EXPECT_EQ(edit->text(), "KM-08A30-B24") << c.language;
+    }
+}
+
+TEST_F(WizardWidget, ListPagesDrawGridLinesAndSelectWholeRows) {
+    for (MotorParamListPage* page : {static_cast<MotorParamListPage*>(&m_wizard->Page4()),
+                                     static_cast<MotorParamListPage*>(&m_wizard->Page7())}) {
+        QTreeWidget* list = page->List();
+        ASSERT_TRUE(HasListGridLines(list));
+        EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        ASSERT_GT(list->topLevelItemCount(), 1);
+        list->resize(600, 200);
+        const QImage picture = list->viewport()->grab().toImage();
+        // The line under the first row and the one right of its first cell.
+        const QRect cell = list->visualItemRect(list->topLevelItem(0));
+        const int right = list->columnWidth(0) - 1;
+        EXPECT_EQ(picture.pixel(right, cell.center().y()), ListGridLineColour(list).rgb());
+        EXPECT_EQ(picture.pixel(cell.left() + 3, cell.bottom()), ListGridLineColour(list).rgb());
+    }
+}
+
+TEST_F(WizardWidget, NumericEditsHoldTheirTextInTheMiddle) {
+    for (int id = CMotorInstallSub1Dlg::IDC_POWER; id <= CMotorInstallSub1Dlg::IDC_KI; ++id) {
+        auto* edit = qobject_cast<QLineEdit*>(m_wizard->Page1().item(id));
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_EQ(edit->alignment(), Qt::AlignLeft | Qt::AlignVCenter) << id;
+        EXPECT_EQ(edit->textMargins(), QMargins()) << id;
+    }
 }
 
 TEST_F(WizardWidget, RotaryAndLinearSwitch) {

@@ -104,6 +104,16 @@ bool CSubChannelPage::OnInitDialog() {
     return true;
 }
 
+void CSubChannelPage::ShowVisibleFlags() {
+    if (!m_pPicture)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        const ChannelIds& ch = m_ids.channels[k];
+        const bool shown = m_pPicture->m_bVisible[m_ids.firstPictureChannel + k] != 0;
+        GetDlgItemAs<QRadioButton>(this, shown ? ch.display : ch.hidden)->setChecked(true);
+    }
+}
+
 void CSubChannelPage::ApplyColors() {
     for (int k = 0; k < 3; ++k) {
         const ChannelIds& ch = m_ids.channels[k];

@@ -33,6 +33,9 @@ public:
     void SetColors(const std::array<uint32_t, 3>& colours);
     // Channel 0..2: its name (empty when not in use) and whether its Display/Hidden pair can be used.
     void ShowChannel(int channel, const QString& name, bool inUse);
+    // Marks Display or Hidden of each channel from the picture's channel-visible flags, so the pair says
+    // what the picture draws.
+    void ShowVisibleFlags();
     // A click on Display (show) or Hidden of channel 0..2.
     void OnClickedShow(int channel, bool show);
 

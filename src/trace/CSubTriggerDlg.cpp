@@ -1,6 +1,7 @@
 #include "trace/CSubTriggerDlg.h"
 
 #include "platform/MessageSink.h"
+#include "shell/ListGridLines.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -42,8 +43,7 @@ bool CSubTriggerDlg::OnInitDialog() {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SetListGridLines(m_list);
     CreateDefaultDlgFont(&m_font);
     m_list->setFont(m_font);
     return true;

@@ -1,12 +1,12 @@
 #include "trace/CTraceDlg.h"
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "trace/CSubDataDlg.h"
 #include "trace/CSubIODlg.h"
 #include "trace/CSubTriggerDlg.h"
@@ -649,6 +649,11 @@ void CTraceDlg::OnOpenTraceFile() {
     }
     pic.m_bZoom = 0;
     pic.m_bVisible.fill(1);
+    // The loaded trace is drawn whole: the Display/Hidden pairs say so, and the zoom's lock on the time
+    // scroll bar ends with the zoom.
+    m_pDataPage->ShowVisibleFlags();
+    m_pIOPage->ShowVisibleFlags();
+    ScrollBar()->setEnabled(true);
     pic.m_nSamplingCycle = m_settings.SamplingCycle;
     pic.m_nPrecision = m_settings.HighPrecision;
     FillDisplayCombos();
@@ -673,6 +678,7 @@ int CTraceDlg::ScaleToComboIndex(int step) {
 void CTraceDlg::OnAuto(int channel) {
     m_pPicture->m_bZoom = 0;
     m_pPicture->m_nMode = TracePictureModel::kModeNone;
+    ScrollBar()->setEnabled(true); // the zoom that locked it has ended
     m_pPicture->AutoScale(channel);
     m_pPicture->update();
     QComboBox* combo = ScaleCombo(channel);

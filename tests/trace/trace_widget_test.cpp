@@ -3,6 +3,7 @@
 // window and the Trace command with its scheduler row.
 #include "common/TestPaths.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/ListGridLines.h"
 #include "trace/CSubDataDlg.h"
 #include "trace/CSubIODlg.h"
 #include "trace/CSubTriggerDlg.h"
@@ -16,11 +17,13 @@
 #include "trace/FakeFrame.h"
 #include "trace/TraceCommands.h"
 #include "trace/TraceDefinitions.h"
+#include "trace/TraceFile.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -28,6 +31,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <cmath>
@@ -256,6 +260,80 @@ TEST_F(TraceWidgetTest, ZoomRectangleZoomsInAndZoomResetZoomsOut) {
     EXPECT_TRUE(pic.m_vecZoomTimeTicks.empty());
     EXPECT_TRUE(scroll->isEnabled());
     EXPECT_EQ(pic.m_nMode, TracePictureModel::kModeNone);
+}
+
+TEST_F(TraceWidgetTest, AFileLoadShowsEveryChannelAndTheRadiosSaySo) {
+    auto dlg = DialogWithCapture();
+    CTracePicture& pic = *dlg->m_pPicture;
+    auto* scroll = GetDlgItemAs<QScrollBar>(dlg.get(), CTraceDlg::IDC_SCROLL);
+    // The file: what the dialog shows, written for the drive model the dialog works with.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shown.std");
+    TraceFileContent content;
+    content.dateTime = "202405061230";
+    content.servoId = g_nServoId;
+    content.colors = dlg->m_colors;
+    content.settings = dlg->m_settings;
+    content.data = pic.m_vecValues;
+    content.io = pic.m_vecIO;
+    std::string err;
+    ASSERT_TRUE(WriteTraceFile(path.toStdString(), content, err)) << err;
+    m_answer = [path](QDialog& d) {
+        auto* f = qobject_cast<QFileDialog*>(&d);
+        if (!f)
+            return int(QDialog::Rejected);
+        f->selectFile(path);
+        return int(QDialog::Accepted);
+    };
+    // Hidden radios of Data2 and IO1 chosen, and a zoom started (which locks the time scroll bar): the
+    // loaded trace is drawn whole, the radios show Display, the scroll bar works.
+    struct Pair {
+        QWidget* page;
+        int display, hidden, pictureChannel;
+    };
+    const Pair pairs[] = {{dlg->m_pDataPage, 1392, 1393, 1}, {dlg->m_pIOPage, 1398, 1399, 3}};
+    for (const Pair& p : pairs) {
+        GetDlgItemAs<QRadioButton>(p.page, p.hidden)->click();
+        EXPECT_EQ(pic.m_bVisible[p.pictureChannel], 0);
+    }
+    dlg->OnZoom();
+    ASSERT_FALSE(scroll->isEnabled());
+    dlg->OnOpenTraceFile();
+    EXPECT_TRUE(m_messages.texts().empty());
+    for (const Pair& p : pairs) {
+        EXPECT_EQ(pic.m_bVisible[p.pictureChannel], 1);
+        EXPECT_TRUE(GetDlgItemAs<QRadioButton>(p.page, p.display)->isChecked()) << p.display;
+        EXPECT_FALSE(GetDlgItemAs<QRadioButton>(p.page, p.hidden)->isChecked()) << p.hidden;
+    }
+    EXPECT_FALSE(pic.zoomedView());
+    EXPECT_TRUE(scroll->isEnabled());
+    // AUTO ends a zoom the same way.
+    dlg->OnZoom();
+    ASSERT_FALSE(scroll->isEnabled());
+    dlg->OnAuto(1);
+    EXPECT_TRUE(scroll->isEnabled());
+}
+
+TEST_F(TraceWidgetTest, HandOverTheChannelBarsAndGridLinesInTheTriggerList) {
+    auto dlg = DialogWithCapture();
+    CTracePicture& pic = *dlg->m_pPicture;
+    // A point inside the first bar's hit box, found by the picture's own test.
+    QPoint onBar(-1, -1);
+    for (int y = 0; y < pic.height() && onBar.x() < 0; ++y)
+        for (int x = 0; x < pic.width() && onBar.x() < 0; ++x)
+            if (pic.BarAt({x, y}) == 1)
+                onBar = QPoint(x, y);
+    ASSERT_GE(onBar.x(), 0);
+    QTest::mouseMove(&pic, onBar);
+    EXPECT_EQ(pic.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pic.cursor().hotSpot(), QPoint(16, 9));
+    EXPECT_EQ(pic.cursor().pixmap().size(), QSize(32, 32));
+    QTest::mouseMove(&pic, QPoint(pic.width() / 2, pic.height() / 2));
+    EXPECT_EQ(pic.cursor().shape(), Qt::ArrowCursor);
+
+    QTreeWidget* list = dlg->m_pTriggerPage->m_list;
+    EXPECT_TRUE(HasListGridLines(list));
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
 TEST_F(TraceWidgetTest, TimeDivisionListAndScrollBarMoveTheWindowByDivisions) {

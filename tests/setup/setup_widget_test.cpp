@@ -109,6 +109,14 @@ TEST_F(SetupWidgetTest, WarningsEndWithOkOrCancel) {
         esc->show();
         QTest::keyClick(esc.get(), Qt::Key_Escape);
         EXPECT_EQ(esc->result(), QDialog::Rejected) << esc->dialogId();
+
+        // OK is the default button of every member: Enter goes on.
+        auto enter = c.make();
+        EXPECT_TRUE(enter->itemAs<QPushButton>(c.ok)->isDefault()) << enter->dialogId();
+        EXPECT_FALSE(enter->itemAs<QPushButton>(c.cancel)->isDefault()) << enter->dialogId();
+        enter->show();
+        QTest::keyClick(enter.get(), Qt::Key_Return);
+        EXPECT_EQ(enter->result(), QDialog::Accepted) << enter->dialogId();
     }
     EXPECT_TRUE(m_messages.texts().empty());
 }

@@ -94,6 +94,19 @@ DriveExchange HandlerExchange() {
 
 } // namespace
 
+QPoint CAntiResonanceDlg::GuideArrowAt(int k) const {
+    const QRect above = Item(IDC_GUIDE1 + k)->geometry();
+    const QRect below = Item(IDC_GUIDE1 + k + 1)->geometry();
+    const QSize arrow = TuningPictures::BitmapSize(381);
+    return QPoint(above.center().x() - arrow.width() / 2,
+                  (above.bottom() + 1 + below.top()) / 2 - arrow.height() / 2);
+}
+
+void CAntiResonanceDlg::OnPaint(QPainter& painter) {
+    for (int k = 0; k < 3; ++k)
+        TuningPictures::DrawBitmap(painter, GuideArrowAt(k), 381);
+}
+
 CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
     for (int id : {int(IDC_AUTO_DETECT), int(IDC_MANUAL_SET)})
         Button(id)->setCheckable(true);

@@ -67,6 +67,12 @@ protected:
     bool OnInitDialog() override;
     void OnCancel() override;
     void OnDestroy() override;
+    // The guide's arrows: bitmap 381 at its own size, centred in each gap between two guide pictures.
+    void OnPaint(QPainter& painter) override;
+
+public:
+    // Where the arrow below guide picture k (0..2) is drawn: the top-left corner of the bitmap.
+    QPoint GuideArrowAt(int k) const;
 
 private:
     void ShowFrequency();

@@ -83,4 +83,28 @@ TEST_F(Fixture, VibrationSuppressionDigitsAndSteps) {
     EXPECT_EQ(dlg.m_nSetFrequency, 6);
 }
 
+TEST_F(Fixture, AntiResonanceGuideHasItsArrowsBetweenThePictures) {
+    CAntiResonanceDlg dlg;
+    dlg.resize(dlg.sizeHint().expandedTo(dlg.size()));
+    const QImage shot = dlg.grab().toImage();
+    const QSize arrow = TuningPictures::BitmapSize(381);
+    ASSERT_FALSE(arrow.isEmpty());
+    const QRgb ground = dlg.palette().color(QPalette::Window).rgb();
+    for (int k = 0; k < 3; ++k) {
+        const QRect at(dlg.GuideArrowAt(k), arrow);
+        // In the gap: below one guide picture and above the next, on their middle line.
+        const QRect above = dlg.Item(CAntiResonanceDlg::IDC_GUIDE1 + k)->geometry();
+        const QRect below = dlg.Item(CAntiResonanceDlg::IDC_GUIDE1 + k + 1)->geometry();
+        EXPECT_GT(at.top(), above.bottom()) << k;
+        EXPECT_LT(at.bottom(), below.top()) << k;
+        EXPECT_NEAR(at.center().x(), above.center().x(), 1) << k;
+        // And drawn: the arrow's pixels stand out from the dialog's ground.
+        int drawn = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                drawn += shot.pixel(x, y) != ground;
+        EXPECT_GT(drawn, arrow.width() * arrow.height() / 8) << k;
+    }
+}
+
 } // namespace

@@ -5,19 +5,40 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace {
 
+// A polyline as the classic line drawing makes it: each segment from its first point up to, not including,
+// its last, so the final point of the whole line stays undrawn (its corners are drawn by the next segment).
+// The segments of the bevels are all horizontal or vertical.
 void Line(QPainter& p, const QColor& colour, std::initializer_list<QPoint> points) {
-    p.setPen(QPen(colour, 1));
-    QPolygon poly;
-    for (const QPoint& pt : points)
-        poly << pt;
-    p.drawPolyline(poly);
+    const QPoint* previous = nullptr;
+    for (const QPoint& pt : points) {
+        if (previous) {
+            const QPoint d(pt.x() > previous->x()   ? 1
+                           : pt.x() < previous->x() ? -1
+                                                    : 0,
+                           pt.y() > previous->y()   ? 1
+                           : pt.y() < previous->y() ? -1
+                                                    : 0);
+            if (d != QPoint(0, 0)) {
+                const QPoint last = pt - d;
+                p.fillRect(
+                    QRect(QPoint(std::min(previous->x(), last.x()), std::min(previous->y(), last.y())),
+                          QPoint(std::max(previous->x(), last.x()), std::max(previous->y(), last.y()))),
+                    colour);
+            }
+        }
+        previous = &pt;
+    }
 }
 
-QRect ToQRect(const SliderRect& r) {
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+// A rectangle outlined and filled in one colour: the pixels from its left and top sides up to, not
+// including, its right and bottom sides.
+void Fill(QPainter& p, const QColor& colour, int left, int top, int right, int bottom) {
+    if (right > left && bottom > top)
+        p.fillRect(QRect(left, top, right - left, bottom - top), colour);
 }
 
 } // namespace
@@ -41,7 +62,8 @@ void CSliderStatic::paintEvent(QPaintEvent*) {
     buffer.fill(palette().color(QPalette::Window));
     {
         QPainter p(&buffer);
-        const int l = 0, t = 0, r = width() - 1, b = height() - 1;
+        // The client's sides as the rectangle gives them: right and bottom one past the last pixel.
+        const int l = 0, t = 0, r = width(), b = height();
         const QColor white(255, 255, 255), light(227, 227, 227), grey(160, 160, 160), dark(105, 105, 105);
         const QColor green(0, 255, 0);
         Line(p, white, {{l, b}, {l, t}, {r, t}});
@@ -52,22 +74,19 @@ void CSliderStatic::paintEvent(QPaintEvent*) {
         Line(p, dark, {{l + 3, b - 4}, {l + 3, t + 3}, {r - 3, t + 3}});
         Line(p, grey, {{l + 1, b - 2}, {r - 2, b - 2}, {r - 2, t + 1}});
         Line(p, grey, {{l + 2, b - 3}, {l + 2, t + 2}, {r - 2, t + 2}});
-        p.setPen(green);
-        p.setBrush(green);
-        p.drawRect(ToQRect(m_layout.filled));
-        p.setPen(white);
-        p.setBrush(white);
-        p.drawRect(ToQRect(m_layout.rest));
+        const SliderRect& f = m_layout.filled;
+        const SliderRect& w = m_layout.rest;
+        Fill(p, green, f.left, f.top, f.right, f.bottom);
+        Fill(p, white, w.left, w.top, w.right, w.bottom);
 
         const SliderRect& th = m_layout.thumb;
-        const int tl = th.left, tt = th.top, tr = th.right, tb = th.bottom - 1;
+        const int tl = th.left, tt = th.top, tr = th.right, tb = th.bottom;
         Line(p, white, {{tl, tb}, {tl, tt}, {tr, tt}});
         Line(p, light, {{tl + 1, tb - 1}, {tl + 1, tt + 1}, {tr, tt + 1}});
         Line(p, grey, {{tl + 2, tb - 2}, {tr - 1, tb - 2}, {tr - 1, tt}});
         Line(p, dark, {{tl, tb}, {tr, tb}, {tr, tt}});
-        p.setPen(green);
-        p.setBrush(green);
-        p.drawRect(QRect(QPoint(tl + 2, tt + 2), QPoint(tr - 2, tb - 2)));
+        // The face: the thumb less 2 pixels on every side, its right side moved 1 out again.
+        Fill(p, green, tl + 2, tt + 2, tr - 1, tb - 2);
     }
     QPainter(this).drawPixmap(0, 0, buffer);
 }

@@ -165,4 +165,74 @@ TEST_F(Fixture, RunWindowArrangesItselfForTheHostReference) {
     run.m_bFinished = 1; // nothing to restore when it goes
 }
 
+TEST(SliderPicture, BevelsTrackAndThumbPixelByPixel) {
+    // A 60 x 20 slider from 0 to 100 with its limit at 50 and its value at 80: track 4..56, green part
+    // 4..30, thumb 42..48. Lines leave out their last point; rectangles their right and bottom sides.
+    CSliderStatic slider;
+    slider.resize(60, 20);
+    slider.m_dMin = 0;
+    slider.m_dLimit = 50;
+    slider.m_dMax = 100;
+    slider.m_dValue = 80;
+    slider.UpdateLayout();
+    const QImage picture = slider.grab().toImage();
+    const QRgb white = qRgb(255, 255, 255), light = qRgb(227, 227, 227), grey = qRgb(160, 160, 160),
+               dark = qRgb(105, 105, 105), green = qRgb(0, 255, 0);
+    struct Pixel {
+        int x, y;
+        QRgb colour;
+    };
+    const Pixel pixels[] = {
+        // Outer bevel: white top and left, dark bottom and right, light and grey inside them.
+        {0, 0, white},
+        {0, 10, white},
+        {59, 0, white},
+        {0, 19, dark},
+        {10, 19, dark},
+        {59, 10, dark},
+        {1, 1, light},
+        {1, 10, light},
+        {10, 1, light},
+        {58, 1, light},
+        {1, 18, grey},
+        {10, 18, grey},
+        {58, 10, grey},
+        {58, 18, grey},
+        // Inner bevel, sunk: grey and dark top and left, white and light bottom and right.
+        {2, 2, grey},
+        {2, 10, grey},
+        {10, 2, grey},
+        {57, 2, grey},
+        {2, 17, grey},
+        {3, 3, dark},
+        {3, 10, dark},
+        {10, 3, dark},
+        {3, 16, dark},
+        {57, 17, white},
+        {10, 17, white},
+        {57, 10, white},
+        {56, 16, light},
+        {10, 16, light},
+        {56, 10, light},
+        {55, 16, light},
+        // The track: green up to the limit, white beyond.
+        {4, 4, green},
+        {29, 15, green},
+        {30, 4, white},
+        {55, 15, white},
+        // The thumb: white, light, green face, grey, dark from left to right; white and light on top.
+        {42, 10, white},
+        {43, 10, light},
+        {44, 10, green},
+        {46, 17, green},
+        {47, 10, grey},
+        {48, 10, dark},
+        {45, 0, white},
+        {45, 1, light},
+        {45, 18, grey},
+        {48, 19, dark}};
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(picture.pixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/CKorvexUIApp.h"
 #include "app/ToolbarIcons.h"
 #include "platform/ui/QtMessageSink.h"
+#include "shell/Globals.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Lumeto+");
     QApplication::setWindowIcon(ApplicationIcon());
     QtMessageSink sink("Lumeto+");
+    sink.setChineseButtons([] { return g_strLanguage == "Chinese"; });
     MessageSink::install(&sink);
     int rc = 0;
     {

@@ -1,5 +1,7 @@
 #include "setup/SetupBitmaps.h"
 
+#include "shell/ButtonIcon.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
@@ -302,7 +304,7 @@ void SetBitmap(QWidget* widget, int id) {
     const QPixmap pm = SetupBitmap(id);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setIcon(QIcon(pm));
-        button->setIconSize(pm.size());
+        SetFittedIconSize(button, pm.size());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setPixmap(pm);
     }

@@ -5,6 +5,7 @@
 #include "tuning/TuningPictures.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -36,7 +37,19 @@ CAutoTuningWarningDlg::CAutoTuningWarningDlg(QWidget* parent) : TuningDialog(kTe
 }
 
 bool CAutoTuningWarningDlg::OnInitDialog() {
-    return LoadXmlTexts(IDD, &m_font);
+    const bool loaded = LoadXmlTexts(IDD, &m_font);
+    // A static one line high keeps its text on that line and reaches as far right as the text needs
+    // (within the dialog); a taller one wraps from its top. So no line spills over its neighbour.
+    for (auto* label : findChildren<QLabel*>()) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const bool oneLine = label->height() < 2 * label->fontMetrics().lineSpacing();
+        label->setWordWrap(!oneLine);
+        if (oneLine && !label->text().isEmpty())
+            label->resize(
+                std::min(std::max(label->width(), label->sizeHint().width()), width() - label->x() - 4),
+                std::max(label->height(), label->fontMetrics().height()));
+    }
+    return loaded;
 }
 
 void CAutoTuningWarningDlg::OnPaint(QPainter& painter) {

@@ -63,8 +63,12 @@ const DlgTemplate kTemplate{
 
 CTuningWarningDlg::CTuningWarningDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
     Item(IDC_PICTURE)->hide();
-    for (auto* label : findChildren<QLabel*>())
+    // Texts start at the top of their statics, as the dialog's statics do: a text that needs more lines
+    // than its static holds is cut at the bottom instead of spilling over the line above it.
+    for (auto* label : findChildren<QLabel*>()) {
         label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     // The background panel of the text is the first static without an id; the texts lie on it.
     for (auto* label : findChildren<QLabel*>())
         if (ControlId(label) == -1) {

@@ -1,6 +1,7 @@
 #include "tuning/TuningPictures.h"
 
 #include "platform/ui/DialogTemplate.h"
+#include "shell/ButtonIcon.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -640,7 +641,7 @@ void SetBitmap(QWidget* widget, int id) {
             label->resize(pix.size());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setIcon(QIcon(pix));
-        button->setIconSize(pix.size());
+        SetFittedIconSize(button, pix.size());
     }
     widget->update();
 }

@@ -362,7 +362,12 @@ bool CMotorParaSettingDlg::OnInitDialog() {
         const struct {
             int id;
             const char* text;
-        } english[] = {{IDC_WRITE, "Write to Drice"},
+        } english[] = {// What the drive's answers relabel later, in English from the start (an offline or
+                       // failed read leaves them as they are).
+                       {IDC_NEW_MOTOR, "New Motor"},
+                       {IDC_FIRST_LABEL, "Single-turn Data length(bits)"},
+                       {IDC_SECOND_LABEL, "Multi-turn Data length(bits)"},
+                       {IDC_WRITE, "Write to Drice"},
                        {IDC_LOAD, "Load from Drive"},
                        {IDC_WIZARD, "Setup Wizard"},
                        {IDC_ROTARY, "Rotary Motor"},

@@ -191,7 +191,14 @@ void DrawPanel(QPainter& p, const QRect& r, const QStringList& lines, const QCol
             f.setBold(false);
             p.setFont(f);
         }
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, lines[i]);
+        // The last line may wrap: it takes the rest of the panel from its top, so a second line of it
+        // lies below the first instead of over the heading.
+        const bool last = i == lines.size() - 1;
+        QRect box = line;
+        if (last && i > 0)
+            box.setBottom(r.bottom() - 3);
+        p.drawText(box, Qt::AlignLeft | (last && i > 0 ? Qt::AlignTop : Qt::AlignVCenter) | Qt::TextWordWrap,
+                   lines[i]);
         line.translate(0, 15);
     }
 }
@@ -306,7 +313,9 @@ void DrawTiming(QPainter& p, const QRect& r) {
     const int refTop = r.top() + 40;
     const int refZero = r.top() + 120;
     p.setPen(Qt::black);
-    p.drawText(QRect(r.left() + 2, refTop - 10, 48, 20), Qt::AlignLeft, "Reference");
+    // The names sit above their curves, clear of the values the dialog places over the picture's left
+    // side, and wide enough for the whole word.
+    p.drawText(QRect(r.left() + 4, refTop - 22, 120, 18), Qt::AlignLeft | Qt::AlignBottom, "Reference");
     p.setPen(QPen(QColor(0, 90, 220), 2));
     p.drawPolyline(QPolygon() << QPoint(x0, refTop) << QPoint(x0 + w / 5, refTop)
                               << QPoint(x0 + w * 3 / 10, refZero) << QPoint(x0 + w * 8 / 10, refZero)
@@ -315,7 +324,7 @@ void DrawTiming(QPainter& p, const QRect& r) {
     const int gainRun = r.top() + 200;
     const int gainStop = r.top() + 300;
     p.setPen(Qt::black);
-    p.drawText(QRect(r.left() + 2, gainRun - 10, 48, 20), Qt::AlignLeft, "Gain");
+    p.drawText(QRect(x1 - 120, gainRun - 22, 120, 18), Qt::AlignRight | Qt::AlignBottom, "Gain");
     const int tWaitEnd = x0 + w * 5 / 10;
     const int tSwitchEnd = x0 + w * 7 / 10;
     p.setPen(QPen(QColor(200, 60, 0), 2));

@@ -113,6 +113,9 @@ CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent) : TuningDialog(kTemplate, 
     if (auto* flat = qobject_cast<QPushButton*>(Item(1928)))
         flat->setFlat(true);
     ItemAs<QLabel>(IDC_CAUTION_TEXT)->setWordWrap(true);
+    // From the top of its static, below "<Caution>": a longer translation is cut at the bottom, never
+    // drawn over the heading.
+    ItemAs<QLabel>(IDC_CAUTION_TEXT)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int id : {int(IDC_CAUTION), int(IDC_CAUTION_TEXT)})
         SetTextColor(id, QColor(255, 0, 0));
     TuningPictures::SetBitmap(Item(IDC_GUIDE1), 380);

@@ -331,6 +331,35 @@ TEST(SliderLayout, GreenPartThumbAndDrag) {
     EXPECT_EQ(flat.thumb.left, 1);
 }
 
+TEST(SliderLayout, BoundsThatAreNotNumbersGiveATrackOfWholePixels) {
+    // Missing motor data gives a maximum of 0 / 0 or x / 0: no green part, the thumb at the left end; values
+    // far out keep the thumb a few track widths away instead of overflowing the pixels.
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Case {
+        double min, limit, max, value;
+        int filledRight, thumbCentre;
+    };
+    for (const Case& c : std::vector<Case>{{2000, nan, nan, 2000, 4, 4},
+                                           {0, inf, inf, 50, 4, 4},
+                                           {0, 50, 100, nan, 54, 4},
+                                           {0, 50, 100, 1e300, 54, 404},
+                                           {0, 50, 100, -1e300, 54, -396},
+                                           {0, 1e300, 100, 25, 404, 29}}) {
+        const SliderLayout l = SliderLayout::Compute(108, 20, c.min, c.limit, c.max, c.value);
+        EXPECT_EQ(l.filled.right, c.filledRight) << c.limit << " " << c.max << " " << c.value;
+        EXPECT_EQ((l.thumb.left + l.thumb.right) / 2, c.thumbCentre)
+            << c.limit << " " << c.max << " " << c.value;
+        EXPECT_LE(l.rest.left, l.track.right);
+        // A drag over such a slider keeps the value it had.
+        int x = 60;
+        const double dragged = l.DragStep(x, 30, 25, c.min, c.limit, c.max);
+        if (!std::isfinite(c.limit) || !std::isfinite(c.max))
+            EXPECT_EQ(dragged, 25) << c.limit << " " << c.max;
+        EXPECT_FALSE(std::isnan(dragged));
+    }
+}
+
 TEST(DigitCells, CodesBitmapsAndSteps) {
     EXPECT_EQ(DigitCells::LevelCodes(400), (std::array<int, 7>{10, 0, 0, 4, 0, 11, 0}));
     EXPECT_EQ(DigitCells::LevelCodes(20000), (std::array<int, 7>{10, 2, 0, 0, 0, 11, 0}));

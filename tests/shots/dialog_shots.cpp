@@ -12,6 +12,7 @@
 #include "app/CLanguageSettingDLg.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
+#include "model/CKorvexParaManger.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CAlarmHistoryDlg.h"
@@ -38,6 +39,7 @@
 #include "params/CParaInitWarningDlg.h"
 #include "params/CParaVisDlg.h"
 #include "params/CUpdatePara2Dlg.h"
+#include "params/CUpdateParaDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
@@ -274,6 +276,15 @@ int main(int argc, char** argv) {
                              std::make_unique<CRealtimeTraceDlg>(f), [](CRealtimeTraceDlg& d) {
                                  ShootPage(d.CursorWindow(), CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg");
                              });
+    {
+        // Offline the realtime trace ends its set-up before it makes its cursor window: drawn on its own.
+        CRealtimeTraceDlg owner(f);
+        Shoot(CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg", std::make_unique<CRealTimeCursorDlg>(&owner, f));
+    }
+    if (const CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
+        paras && !paras->m_vecParas.empty())
+        Shoot(CUpdateParaDlg::IDD, "CUpdateParaDlg",
+              std::make_unique<CUpdateParaDlg>(paras->m_vecParas.front(), f));
     Shoot(CRealtimeTraceSettingDlg::IDD, "CRealtimeTraceSettingDlg",
           std::make_unique<CRealtimeTraceSettingDlg>(f));
     Shoot(CAbsEncoderSetupDlg::IDD, "CAbsEncoderSetupDlg", std::make_unique<CAbsEncoderSetupDlg>(f));

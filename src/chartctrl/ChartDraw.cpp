@@ -64,19 +64,30 @@ QFont ChartPointFont(const std::string& face, int size, int dpi, bool bold, bool
     return font;
 }
 
+namespace {
+// Glyphs from a fallback font (Chinese ones) can rise above the font's own ascent: the line is measured
+// and placed by what its glyphs need, so they are not cut at the top or the bottom.
+int TextAscent(const QFontMetrics& fm, const QString& text) {
+    return std::max(fm.ascent(), -fm.boundingRect(text).top());
+}
+} // namespace
+
 QSize ChartTextExtent(const QPainter* dc, const std::string& text) {
     const QFontMetrics fm(dc->font());
-    return QSize(fm.horizontalAdvance(QString::fromStdString(text)), fm.height());
+    const QString t = QString::fromStdString(text);
+    const int descent = std::max(fm.descent(), fm.boundingRect(t).bottom() + 1);
+    return QSize(fm.horizontalAdvance(t), std::max(fm.height(), TextAscent(fm, t) + descent));
 }
 
 void ChartTextOut(QPainter* dc, int x, int y, const std::string& text, COLORREF colour, bool vertical) {
     const QFontMetrics fm(dc->font());
+    const QString t = QString::fromStdString(text);
     dc->save();
     dc->setPen(ToQColor(colour));
     dc->translate(x, y);
     if (vertical)
         dc->rotate(-90);
-    dc->drawText(0, fm.ascent(), QString::fromStdString(text));
+    dc->drawText(0, TextAscent(fm, t), t);
     dc->restore();
 }
 

@@ -16,8 +16,11 @@
 #include "chartctrl/CChartScrollBar.h"
 #include "chartctrl/CChartSurfaceSerie.h"
 #include "chartctrl/CChartTitle.h"
+#include "chartctrl/ChartDraw.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <cmath>
 #include <vector>
@@ -329,6 +332,33 @@ TEST_F(ChartRender, SeriesOfTheLargestValuesDrawAndScroll) {
     EXPECT_EQ(min, -1.7e308);
     EXPECT_EQ(max, 1.7e308);
     EXPECT_FALSE(Image().isNull());
+}
+
+TEST(ChartText, LinesHoldTheirFallbackGlyphsWhole) {
+    // Chinese glyphs come from a fallback font that can rise above the chart font's ascent: the measured
+    // line is tall enough for them and the text is drawn inside it.
+    QImage image(200, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter dc(&image);
+    dc.setFont(ChartPointFont("Microsoft Sans Serif", 100, 96));
+    for (const char* text : {"Load percentage(%)", "检测时间(s)"}) {
+        const QFontMetrics fm(dc.font());
+        const QRect glyphs = fm.boundingRect(QString::fromUtf8(text));
+        const QSize extent = ChartTextExtent(&dc, text);
+        EXPECT_GE(extent.height(), glyphs.height()) << text;
+        EXPECT_GE(extent.height(), fm.height()) << text;
+    }
+    // Drawn from (0, 0): no glyph pixel is cut by the top edge, so the first row stays white.
+    image.fill(Qt::white);
+    ChartTextOut(&dc, 0, 0, "检测时间", 0);
+    dc.end();
+    for (int x = 0; x < image.width(); ++x)
+        ASSERT_EQ(image.pixel(x, 0), qRgb(255, 255, 255)) << x;
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 20);
 }
 
 TEST(ChartDemo, OverloadChartPicture) {

@@ -1,6 +1,5 @@
 #include "rttrace/CRealtimeTraceDlg.h"
 
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
@@ -12,11 +11,14 @@
 #include "rttrace/RtAxes.h"
 #include "rttrace/RtButtonPictures.h"
 #include "rttrace/RtColorButton.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -71,6 +73,7 @@ std::vector<CtlTemplate> Controls() {
         {D::IDC_START_TIME, CtlKind::Custom, 475, 161, 125, 14, "", MakeSunken},
         {1455, CtlKind::Static, 405, 187, 68, 8, "采样循环"},
         {D::IDC_PERIOD, CtlKind::Custom, 475, 184, 125, 14, "", MakeSunken},
+        {D::IDC_LOST_SAMPLES, CtlKind::Static, 405, 201, 195, 10, ""},
         {2237, CtlKind::GroupBox, 395, 223, 215, 150, ""},
         {0, CtlKind::Static, 462, 229, 20, 8, "A"},
         {0, CtlKind::Static, 517, 229, 20, 8, "B"},
@@ -127,6 +130,17 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
             picture, [picture] { picture->update(); }, Qt::QueuedConnection);
     });
     m_picture->SetReadoutHandler([this](const RtReadouts& r) { ShowReadouts(r); });
+    // Lost samples and a sampling the drive stopped: also only posted.
+    QPointer<CRealtimeTraceDlg> self(this);
+    m_sampler.SetEventHandler([self] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self)
+                    self->onSamplerEvent();
+            },
+            Qt::QueuedConnection);
+    });
 
     auto button = [this](int id, void (D::*handler)()) {
         connect(itemAs<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
@@ -288,6 +302,7 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         updatePicture();
         if (m_sampler.Start() != 0)
             return;
+        showLostSamples();
         itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
         SetBitmap(startStop, kStop);
         item(IDC_SETTINGS)->setEnabled(false);
@@ -305,6 +320,35 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         return;
     setScrollRange(model.WindowStartDivision());
     SetBitmap(startStop, kStart);
+    item(IDC_SETTINGS)->setEnabled(true);
+    updatePicture();
+}
+
+void CRealtimeTraceDlg::showLostSamples() {
+    const long long lost = m_sampler.LostSamples();
+    itemAs<QLabel>(IDC_LOST_SAMPLES)
+        ->setText(lost > 0 ? QString::fromUtf8(Tr("丢失采样: %1", "Samples lost: %1")).arg(lost) : QString());
+}
+
+void CRealtimeTraceDlg::onSamplerEvent() {
+    showLostSamples();
+    m_picture->update();
+    // The drive stopped the sampling (its message comes on its own): the controls of a stopped trace.
+    if (m_sampler.StoppedByDrive() && !m_sampler.Running() && !item(IDC_SETTINGS)->isEnabled())
+        showStopped();
+}
+
+void CRealtimeTraceDlg::showStopped() {
+    RealtimePictureModel& model = m_picture->Model();
+    for (int id : {IDC_CURSOR, IDC_ZOOM, IDC_ZOOM_RESET})
+        item(id)->setEnabled(true);
+    m_scroll->setEnabled(true);
+    for (int id : {IDC_DATA1_SCALE, IDC_DATA2_SCALE})
+        item(id)->setEnabled(true);
+    model.SetRunning(false);
+    model.FitToCapturedData();
+    setScrollRange(model.WindowStartDivision());
+    SetBitmap(itemAs<QAbstractButton>(IDC_START_STOP), kStart);
     item(IDC_SETTINGS)->setEnabled(true);
     updatePicture();
 }

@@ -45,6 +45,7 @@ public:
         IDC_ZOOM_RESET = 1535,
         IDC_CURSOR = 1536,
         IDC_RECORDING = 2318,
+        IDC_LOST_SAMPLES = 2319, // how many samples the drive overwrote before they were read
     };
 
     // slot: the frame's member that holds this window; cleared under the exchange lock when it goes away.
@@ -94,6 +95,11 @@ private:
     void destroyWindow();
     void stopAndForget();
     void setScrollRange(int position);
+    // The sampler's news on the GUI thread: the lost count, and the controls of a sampling that stopped.
+    void onSamplerEvent();
+    void showLostSamples();
+    // The controls of a stopped sampling (after Stop, or when the drive stopped it).
+    void showStopped();
     void updatePicture();
 
     CRealtimeTraceDlg** m_ppSlot;

@@ -258,6 +258,19 @@ void CRealtimeTracePicture::drawOverlay(QPainter& p) {
     const RtFrame& f = m_frame;
     const int x0 = f.gridX[0], x10 = f.gridX[10], y0 = f.gridY[0], y10 = f.gridY[10];
     p.setBrush(Qt::NoBrush);
+    // Where the drive overwrote samples before they were read: a dashed line and the count lost.
+    if (!f.gaps.empty()) {
+        p.save();
+        p.setClipRect(ClipOf(f.plot));
+        QPen pen = Pen(m_clrGap);
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        for (const auto& [x, lost] : f.gaps) {
+            p.drawLine(x, y0, x, y10);
+            p.drawText(x + 3, y0 + p.fontMetrics().ascent() + 2, QString("-%1").arg(lost));
+        }
+        p.restore();
+    }
     if (f.showCursors) {
         // Line B first, then A: A lies on top where they meet.
         if (f.timeCursors) {

@@ -40,6 +40,7 @@ public:
     QColor m_clrGrid{0xAC, 0xAC, 0xAC};
     QColor m_clrCursorA{255, 255, 0};
     QColor m_clrCursorB{0, 255, 255};
+    QColor m_clrGap{255, 0, 255}; // the mark where samples were lost
     int m_nIO1Addr = 0;
     int m_nIO2Addr = 0;
     std::array<QString, 4> m_strChannelName{"NULL", "NULL", "NULL", "NULL"}; // Data1, Data2, IO1, IO2

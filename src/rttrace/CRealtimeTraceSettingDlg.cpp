@@ -1,7 +1,7 @@
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 
-#include "shell/Globals.h"
-#include "shell/UpDownButtons.h"
+#include "link/ModbusLink.h"
+
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
@@ -9,6 +9,8 @@
 #include "rttrace/RealtimeTraceFeature.h"
 #include "rttrace/RtAxes.h"
 #include "rttrace/RtColorButton.h"
+#include "shell/Globals.h"
+#include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCheckBox>
@@ -255,6 +257,12 @@ void CRealtimeTraceSettingDlg::OnBnClickedOk() {
     if (m_nSamplePeriod < RealtimeSampler::kMinPeriod || m_nSamplePeriod > RealtimeSampler::kMaxPeriod) {
         ShowMessage(Tr("采样周期必须在1到8191ms之间!", "The sample period must lie between 1 and 8191 ms!"),
                     MsgIcon::Warning);
+        return;
+    }
+    // The link must keep up with the period, or the drive laps the reader without end.
+    if (const std::string problem = RealtimeSampler::PeriodProblem(m_nSamplePeriod, g_nBaudRate);
+        !problem.empty()) {
+        ShowMessage(problem, MsgIcon::Warning);
         return;
     }
     if (m_bSaveToFile && m_strSaveDir.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "model/FeedbackScaling.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -123,6 +124,7 @@ RealtimePictureModel::RealtimePictureModel() {
 
 void RealtimePictureModel::CalcLayout(int width, int height) {
     Lock lock(m_mutex);
+    drainLocked();
     m_rcClient = QRect(0, 0, width, height);
     const int left = 60, top = 30, right = width - 60, bottom = height - 80;
     m_rcPlot = QRect(left, top, right - left, bottom - top);
@@ -148,13 +150,90 @@ void RealtimePictureModel::CalcLayout(int width, int height) {
 
 // --- sampler side ---
 
+// --- sampler side: queued ---
+
+void RealtimePictureModel::post(const PendingOp& op, const float* data1, const uint8_t* io1,
+                                const float* data2, const uint8_t* io2) {
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        Lock inbox(m_inboxMutex);
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
+                .count();
+        if (waited > m_nLongestWaitNs)
+            m_nLongestWaitNs = waited;
+        PendingOp queued = op;
+        queued.offset = m_inbox.data1.size();
+        if (op.kind == PendingOp::Samples && op.n > 0) {
+            m_inbox.data1.insert(m_inbox.data1.end(), data1, data1 + op.n);
+            m_inbox.data2.insert(m_inbox.data2.end(), data2, data2 + op.n);
+            m_inbox.io1.insert(m_inbox.io1.end(), io1, io1 + op.n);
+            m_inbox.io2.insert(m_inbox.io2.end(), io2, io2 + op.n);
+        }
+        m_inbox.ops.push_back(queued);
+    }
+    // A paint holds the mutex: the queue waits for it instead of the poll.
+    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+    if (lock.owns_lock())
+        drainLocked();
+}
+
+double RealtimePictureModel::LongestSamplerWaitUs() const {
+    return m_nLongestWaitNs / 1000.0;
+}
+
+void RealtimePictureModel::applyQueue() {
+    {
+        Lock inbox(m_inboxMutex);
+        if (m_inbox.ops.empty())
+            return;
+        std::swap(m_inbox, m_draining);
+    }
+    Inbox& q = m_draining;
+    for (const PendingOp& op : q.ops) {
+        switch (op.kind) {
+        case PendingOp::Samples:
+            appendLocked(q.data1.data() + op.offset, q.io1.data() + op.offset, q.data2.data() + op.offset,
+                         q.io2.data() + op.offset, op.n, op.a, op.period);
+            break;
+        case PendingOp::Break:
+            m_bBreakBlocks = true;
+            break;
+        case PendingOp::Gap:
+            m_bBreakBlocks = true;
+            m_vecGaps.emplace_back(static_cast<unsigned long>(op.a), op.b);
+            break;
+        case PendingOp::Follow:
+            followTimeLocked(op.a);
+            break;
+        case PendingOp::Empty:
+            emptyStoreLocked(op.a);
+            break;
+        case PendingOp::Reset:
+            resetDataLocked();
+            break;
+        }
+    }
+    q.ops.clear();
+    q.data1.clear();
+    q.data2.clear();
+    q.io1.clear();
+    q.io2.clear();
+}
+
 void RealtimePictureModel::ResetData() {
-    Lock lock(m_mutex);
+    post({.kind = PendingOp::Reset});
+}
+
+void RealtimePictureModel::resetDataLocked() {
     m_vecData1Values.clear();
     m_vecData2Values.clear();
     m_vecIO1Bits.clear();
     m_vecIO2Bits.clear();
     m_vecSampleTimes.clear();
+    for (auto* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
+        sum->clear();
+    m_vecGaps.clear();
     m_vecData1Blocks.m_vecBlocks.assign(1, CDataBlock{});
     m_vecData2Blocks.m_vecBlocks.assign(1, CDataBlock{});
     m_bBreakBlocks = false;
@@ -191,26 +270,86 @@ void RealtimePictureModel::appendChannel(CVisaulizationSetting& blocks, std::vec
     }
 }
 
+void RealtimePictureModel::summarise(const std::vector<float>& values, std::vector<Bucket>& buckets) {
+    while ((buckets.size() + 1) * kBucket <= values.size()) {
+        const float* v = values.data() + buckets.size() * kBucket;
+        Bucket b;
+        b.first = b.min = b.max = v[0];
+        b.last = v[kBucket - 1];
+        int minAt = 0, maxAt = 0;
+        for (int i = 1; i < kBucket; ++i) {
+            if (v[i] < b.min) {
+                b.min = v[i];
+                minAt = i;
+            }
+            if (v[i] > b.max) {
+                b.max = v[i];
+                maxAt = i;
+            }
+        }
+        b.minFirst = minAt <= maxAt;
+        buckets.push_back(b);
+    }
+}
+
+void RealtimePictureModel::summarise(const std::vector<uint8_t>& bits, std::vector<Bucket>& buckets) {
+    while ((buckets.size() + 1) * kBucket <= bits.size()) {
+        const uint8_t* v = bits.data() + buckets.size() * kBucket;
+        Bucket b;
+        b.first = b.min = b.max = v[0];
+        b.last = v[kBucket - 1];
+        int minAt = 0, maxAt = 0;
+        for (int i = 1; i < kBucket; ++i) {
+            if (v[i] < b.min) {
+                b.min = v[i];
+                minAt = i;
+            }
+            if (v[i] > b.max) {
+                b.max = v[i];
+                maxAt = i;
+            }
+        }
+        b.minFirst = minAt <= maxAt;
+        buckets.push_back(b);
+    }
+}
+
 void RealtimePictureModel::AppendSamples(const float* data1, const uint8_t* io1, const float* data2,
                                          const uint8_t* io2, int n, long long firstCount, int periodMs) {
-    Lock lock(m_mutex);
+    post({.kind = PendingOp::Samples, .a = firstCount, .n = n, .period = periodMs}, data1, io1, data2, io2);
+}
+
+void RealtimePictureModel::appendLocked(const float* data1, const uint8_t* io1, const float* data2,
+                                        const uint8_t* io2, int n, long long firstCount, int periodMs) {
     appendChannel(m_vecData1Blocks, m_vecData1Values, m_vecIO1Bits, m_fData1Min, m_fData1Max, data1, io1, n,
                   firstCount, periodMs);
     appendChannel(m_vecData2Blocks, m_vecData2Values, m_vecIO2Bits, m_fData2Min, m_fData2Max, data2, io2, n,
                   firstCount, periodMs);
     for (int i = 0; i < n; ++i)
         m_vecSampleTimes.push_back(static_cast<unsigned long>((firstCount + i) * periodMs));
-    if (n > 0)
+    summarise(m_vecData1Values, m_sumData1);
+    summarise(m_vecData2Values, m_sumData2);
+    summarise(m_vecIO1Bits, m_sumIO1);
+    summarise(m_vecIO2Bits, m_sumIO2);
+    if (n > 0) {
         m_bBreakBlocks = false;
+        m_nPeriodMs = periodMs;
+    }
 }
 
 void RealtimePictureModel::BreakBlocks() {
-    Lock lock(m_mutex);
-    m_bBreakBlocks = true;
+    post({.kind = PendingOp::Break});
+}
+
+void RealtimePictureModel::MarkGap(long long atMs, long long lost) {
+    post({.kind = PendingOp::Gap, .a = atMs, .b = lost});
 }
 
 void RealtimePictureModel::FollowTime(long long now) {
-    Lock lock(m_mutex);
+    post({.kind = PendingOp::Follow, .a = now});
+}
+
+void RealtimePictureModel::followTimeLocked(long long now) {
     const long long last = m_vecTimeTicks[10];
     if (now < last)
         return;
@@ -225,11 +364,17 @@ void RealtimePictureModel::FollowTime(long long now) {
 }
 
 void RealtimePictureModel::EmptyStore(long long now) {
-    Lock lock(m_mutex);
+    post({.kind = PendingOp::Empty, .a = now});
+}
+
+void RealtimePictureModel::emptyStoreLocked(long long now) {
     m_vecData1Values.clear();
     m_vecData2Values.clear();
     m_vecIO1Bits.clear();
     m_vecIO2Bits.clear();
+    for (auto* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
+        sum->clear();
+    m_vecGaps.clear();
     // The window restarts at the division in which the next sample falls.
     int before = 10;
     for (int i = 0; i < RtAxes::kTicks; ++i) {
@@ -249,6 +394,7 @@ void RealtimePictureModel::EmptyStore(long long now) {
 
 void RealtimePictureModel::ResetExtremes() {
     Lock lock(m_mutex);
+    drainLocked();
     m_fData1Min = m_fData2Min = RtAxes::kNoMin;
     m_fData1Max = m_fData2Max = RtAxes::kNoMax;
 }
@@ -262,11 +408,13 @@ void RealtimePictureModel::resetTimeTicks() {
 
 void RealtimePictureModel::ResetTimeTicks() {
     Lock lock(m_mutex);
+    drainLocked();
     resetTimeTicks();
 }
 
 bool RealtimePictureModel::SetTimeScale(int msPerDiv) {
     Lock lock(m_mutex);
+    drainLocked();
     m_nTimeDiv = msPerDiv;
     if (m_vecSampleTimes.empty()) {
         resetTimeTicks();
@@ -281,38 +429,45 @@ bool RealtimePictureModel::SetTimeScale(int msPerDiv) {
 
 int RealtimePictureModel::TimeDivision() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_nTimeDiv;
 }
 
 void RealtimePictureModel::ScrollTo(int position) {
     Lock lock(m_mutex);
+    drainLocked();
     for (int i = 0; i < RtAxes::kTicks; ++i)
         m_vecTimeTicks[i] = static_cast<unsigned>((position + i) * m_nTimeDiv);
 }
 
 int RealtimePictureModel::WindowStartDivision() const {
     Lock lock(m_mutex);
+    drainLocked();
     const unsigned divisions = m_vecTimeTicks[10] / static_cast<unsigned>(m_nTimeDiv);
     return divisions >= 10 ? static_cast<int>(divisions - 10) : 0;
 }
 
 bool RealtimePictureModel::HasSamples() const {
     Lock lock(m_mutex);
+    drainLocked();
     return !m_vecSampleTimes.empty();
 }
 
 void RealtimePictureModel::SetData1Scale(int valuePerDiv) {
     Lock lock(m_mutex);
+    drainLocked();
     m_vecData1Ticks = RtAxes::ValueTicks(m_fData1Min, m_fData1Max, valuePerDiv, &m_nData1Scale);
 }
 
 void RealtimePictureModel::SetData2Scale(int valuePerDiv) {
     Lock lock(m_mutex);
+    drainLocked();
     m_vecData2Ticks = RtAxes::ValueTicks(m_fData2Min, m_fData2Max, valuePerDiv, &m_nData2Scale);
 }
 
 void RealtimePictureModel::FitToCapturedData() {
     Lock lock(m_mutex);
+    drainLocked();
     m_vecData1Ticks = RtAxes::ValueTicks(m_fData1Min, m_fData1Max, 0, &m_nData1Scale);
     m_vecData2Ticks = RtAxes::ValueTicks(m_fData2Min, m_fData2Max, 0, &m_nData2Scale);
     updateVisibleBlocks();
@@ -320,21 +475,25 @@ void RealtimePictureModel::FitToCapturedData() {
 
 void RealtimePictureModel::SetRunning(bool running) {
     Lock lock(m_mutex);
+    drainLocked();
     m_bRunning = running;
 }
 
 void RealtimePictureModel::SetZoomMode(bool on) {
     Lock lock(m_mutex);
+    drainLocked();
     m_bZoomMode = on;
 }
 
 bool RealtimePictureModel::ZoomMode() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_bZoomMode;
 }
 
 void RealtimePictureModel::ResetZoom() {
     Lock lock(m_mutex);
+    drainLocked();
     m_bZoomMode = false;
     m_vecZoomTimeTicks.clear();
     m_vecZoomData1Ticks.clear();
@@ -343,17 +502,20 @@ void RealtimePictureModel::ResetZoom() {
 
 void RealtimePictureModel::SetCursors(bool show, bool timeCursors) {
     Lock lock(m_mutex);
+    drainLocked();
     m_bShowCursors = show;
     m_bTimeCursors = timeCursors;
 }
 
 bool RealtimePictureModel::CursorsShown() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_bShowCursors;
 }
 
 void RealtimePictureModel::MoveIOTrace(int channel, int divisions) {
     Lock lock(m_mutex);
+    drainLocked();
     const int step = (m_vecGridY[1] - m_vecGridY[0]) * divisions;
     (channel == 1 ? m_nIO1Offset : m_nIO2Offset) += step;
 }
@@ -455,11 +617,13 @@ RtReadouts RealtimePictureModel::valueReadouts(bool active) const {
 
 RtReadouts RealtimePictureModel::TimeReadouts() const {
     Lock lock(m_mutex);
+    drainLocked();
     return timeReadouts(false);
 }
 
 RtReadouts RealtimePictureModel::ValueReadouts() const {
     Lock lock(m_mutex);
+    drainLocked();
     return valueReadouts(false);
 }
 
@@ -493,6 +657,7 @@ void RealtimePictureModel::buildZoomAxes(QPoint release) {
 
 void RealtimePictureModel::Press(QPoint point) {
     Lock lock(m_mutex);
+    drainLocked();
     if (!m_bZoomMode && !m_bShowCursors && !m_bRunning) {
         if (m_rcData1Drag.contains(point)) {
             m_nMouseMode = kDragData1;
@@ -533,6 +698,7 @@ void RealtimePictureModel::Press(QPoint point) {
 
 RtMoveResult RealtimePictureModel::Move(QPoint point) {
     Lock lock(m_mutex);
+    drainLocked();
     RtMoveResult result;
     auto dragAxis = [&](QPoint& last, std::array<int, RtAxes::kTicks>& ticks) {
         const int d = point.y() - last.y();
@@ -581,6 +747,7 @@ RtMoveResult RealtimePictureModel::Move(QPoint point) {
 
 bool RealtimePictureModel::Release(QPoint point) {
     Lock lock(m_mutex);
+    drainLocked();
     bool repaint = false;
     if (m_nMouseMode == kZoomRect && m_bButtonDown) {
         repaint = true; // the rubber band goes
@@ -595,14 +762,47 @@ bool RealtimePictureModel::Release(QPoint point) {
 
 // --- frame ---
 
+bool RealtimePictureModel::denseWindow(double t0, double t1) const {
+    const int pixels = m_vecGridX[10] - m_vecGridX[0];
+    if (m_nPeriodMs <= 0 || pixels <= 0)
+        return false;
+    // Two buckets a column at least: drawing a bucket in the column of its first sample moves nothing by
+    // more than a pixel.
+    return (t1 - t0) / m_nPeriodMs / pixels >= 2.0 * kBucket;
+}
+
+namespace {
+
+// Walks samples [first, last) of a block: the whole buckets inside it from their summaries when `dense`,
+// every other sample one by one. sample(j) adds sample j; bucket(k, j) adds bucket k, which starts at j.
+template <class Sample, class BucketFn>
+void WalkBlock(size_t first, size_t last, bool dense, size_t buckets, int bucketSize, Sample&& sample,
+               BucketFn&& bucket) {
+    size_t j = first;
+    while (j < last) {
+        const size_t k = j / bucketSize;
+        if (dense && j % bucketSize == 0 && j + bucketSize <= last && k < buckets) {
+            bucket(k, j);
+            j += bucketSize;
+        } else {
+            sample(j);
+            ++j;
+        }
+    }
+}
+
+} // namespace
+
 void RealtimePictureModel::mapCurve(const CVisaulizationSetting& blocks, const std::vector<float>& values,
-                                    double t0, double t1, double v0, double v1, bool halfUnitBox,
-                                    std::vector<QPoint>& points, std::vector<int>& runs) const {
+                                    const std::vector<Bucket>& buckets, double t0, double t1, double v0,
+                                    double v1, bool halfUnitBox, std::vector<QPoint>& points,
+                                    std::vector<int>& runs) const {
     points.clear();
     runs.clear();
     const int x0 = m_vecGridX[0], xPixels = m_vecGridX[10] - x0;
     const int y0 = m_vecGridY[0], yPixels = m_vecGridY[10] - y0;
     const size_t available = std::min(values.size(), m_vecSampleTimes.size());
+    const bool dense = denseWindow(t0, t1);
     for (int k : m_vecVisibleBlocks) {
         if (k < 0 || static_cast<size_t>(k) >= blocks.m_vecBlocks.size())
             continue;
@@ -614,13 +814,28 @@ void RealtimePictureModel::mapCurve(const CVisaulizationSetting& blocks, const s
         const size_t start = points.size();
         {
             ColumnReducer reducer(points);
-            const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
-            for (size_t j = static_cast<size_t>(std::max(b.m_nFirst, 0)); j < last; ++j) {
-                int x = 0, y = 0;
+            auto px = [&](size_t j) {
+                int x = 0;
                 ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(m_vecSampleTimes[j]), &x);
-                ValueToPixelY(v0, v1 - v0, y0, yPixels, values[j], &y);
-                reducer.add(x, y);
-            }
+                return x;
+            };
+            auto py = [&](float v) {
+                int y = 0;
+                ValueToPixelY(v0, v1 - v0, y0, yPixels, v, &y);
+                return y;
+            };
+            const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
+            WalkBlock(
+                static_cast<size_t>(std::max(b.m_nFirst, 0)), last, dense, buckets.size(), kBucket,
+                [&](size_t j) { reducer.add(px(j), py(values[j])); },
+                [&](size_t bk, size_t j) {
+                    const Bucket& u = buckets[bk];
+                    const int x = px(j);
+                    reducer.add(x, py(u.first));
+                    reducer.add(x, py(u.minFirst ? u.min : u.max));
+                    reducer.add(x, py(u.minFirst ? u.max : u.min));
+                    reducer.add(px(j + kBucket - 1), py(u.last));
+                });
         }
         if (points.size() > start)
             runs.push_back(static_cast<int>(points.size() - start));
@@ -633,24 +848,48 @@ void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
     const double t0 = m_vecTimeTicks.front(), t1 = m_vecTimeTicks.back();
     const int x0 = m_vecGridX[0], xPixels = m_vecGridX[10] - x0;
     const size_t available = std::min({m_vecIO1Bits.size(), m_vecIO2Bits.size(), m_vecSampleTimes.size()});
+    const bool dense = denseWindow(t0, t1);
+    const size_t buckets = std::min(m_sumIO1.size(), m_sumIO2.size());
     ColumnReducer io1(frame.io1Points);
     ColumnReducer io2(frame.io2Points);
+    auto px = [&](size_t j) {
+        int x = 0;
+        ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(m_vecSampleTimes[j]), &x);
+        return x;
+    };
+    auto y1 = [&](float bit) { return bit != 0 ? m_nIO1Offset - kIOHighPixels : m_nIO1Offset; };
+    auto y2 = [&](float bit) { return bit != 0 ? m_nIO2Offset - kIOHighPixels : m_nIO2Offset; };
     for (int k : m_vecVisibleBlocks) {
         if (k < 0 || static_cast<size_t>(k) >= m_vecData2Blocks.m_vecBlocks.size())
             continue;
         const CDataBlock& b = m_vecData2Blocks.m_vecBlocks[k];
         const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
-        for (size_t j = static_cast<size_t>(std::max(b.m_nFirst, 0)); j < last; ++j) {
-            int x = 0;
-            ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(m_vecSampleTimes[j]), &x);
-            io1.add(x, m_vecIO1Bits[j] ? m_nIO1Offset - kIOHighPixels : m_nIO1Offset);
-            io2.add(x, m_vecIO2Bits[j] ? m_nIO2Offset - kIOHighPixels : m_nIO2Offset);
-        }
+        WalkBlock(
+            static_cast<size_t>(std::max(b.m_nFirst, 0)), last, dense, buckets, kBucket,
+            [&](size_t j) {
+                const int x = px(j);
+                io1.add(x, y1(m_vecIO1Bits[j]));
+                io2.add(x, y2(m_vecIO2Bits[j]));
+            },
+            [&](size_t bk, size_t j) {
+                const int x = px(j), xl = px(j + kBucket - 1);
+                const Bucket& a = m_sumIO1[bk];
+                io1.add(x, y1(a.first));
+                io1.add(x, y1(a.minFirst ? a.min : a.max));
+                io1.add(x, y1(a.minFirst ? a.max : a.min));
+                io1.add(xl, y1(a.last));
+                const Bucket& c = m_sumIO2[bk];
+                io2.add(x, y2(c.first));
+                io2.add(x, y2(c.minFirst ? c.min : c.max));
+                io2.add(x, y2(c.minFirst ? c.max : c.min));
+                io2.add(xl, y2(c.last));
+            });
     }
 }
 
 void RealtimePictureModel::BuildFrame(RtFrame& frame) {
     Lock lock(m_mutex);
+    drainLocked();
     updateVisibleBlocks();
     if (m_bRunning)
         fitToVisible();
@@ -669,19 +908,35 @@ void RealtimePictureModel::BuildFrame(RtFrame& frame) {
         frame.zoomData1 = m_vecZoomData1Ticks;
         frame.zoomData2 = m_vecZoomData2Ticks;
         const double z0 = m_vecZoomTimeTicks.front(), z1 = m_vecZoomTimeTicks.back();
-        mapCurve(m_vecData1Blocks, m_vecData1Values, z0, z1, m_vecZoomData1Ticks.front(),
+        mapCurve(m_vecData1Blocks, m_vecData1Values, m_sumData1, z0, z1, m_vecZoomData1Ticks.front(),
                  m_vecZoomData1Ticks.back(), false, frame.data1Points, frame.data1Runs);
-        mapCurve(m_vecData2Blocks, m_vecData2Values, z0, z1, m_vecZoomData2Ticks.front(),
+        mapCurve(m_vecData2Blocks, m_vecData2Values, m_sumData2, z0, z1, m_vecZoomData2Ticks.front(),
                  m_vecZoomData2Ticks.back(), false, frame.data2Points, frame.data2Runs);
         frame.io1Points.clear();
         frame.io2Points.clear();
     } else {
         const double t0 = m_vecTimeTicks.front(), t1 = m_vecTimeTicks.back();
-        mapCurve(m_vecData1Blocks, m_vecData1Values, t0, t1, m_vecData1Ticks.front(), m_vecData1Ticks.back(),
-                 true, frame.data1Points, frame.data1Runs);
-        mapCurve(m_vecData2Blocks, m_vecData2Values, t0, t1, m_vecData2Ticks.front(), m_vecData2Ticks.back(),
-                 false, frame.data2Points, frame.data2Runs);
+        mapCurve(m_vecData1Blocks, m_vecData1Values, m_sumData1, t0, t1, m_vecData1Ticks.front(),
+                 m_vecData1Ticks.back(), true, frame.data1Points, frame.data1Runs);
+        mapCurve(m_vecData2Blocks, m_vecData2Values, m_sumData2, t0, t1, m_vecData2Ticks.front(),
+                 m_vecData2Ticks.back(), false, frame.data2Points, frame.data2Runs);
         mapIOTraces(frame);
+    }
+    frame.gaps.clear();
+    {
+        double g0 = m_vecTimeTicks.front(), g1 = m_vecTimeTicks.back();
+        if (frame.zoomFrame) {
+            g0 = m_vecZoomTimeTicks.front();
+            g1 = m_vecZoomTimeTicks.back();
+        }
+        const int x0 = m_vecGridX[0], xPixels = m_vecGridX[10] - x0;
+        for (const auto& [at, lost] : m_vecGaps) {
+            if (at < g0 || at > g1)
+                continue;
+            int x = 0;
+            ValueToPixelX(g0, g1 - g0, x0, xPixels, static_cast<double>(at), &x);
+            frame.gaps.emplace_back(x, lost);
+        }
     }
     frame.showCursors = m_bShowCursors;
     frame.timeCursors = m_bTimeCursors;
@@ -699,6 +954,7 @@ void RealtimePictureModel::BuildFrame(RtFrame& frame) {
 
 RealtimePictureModel::State RealtimePictureModel::Snapshot() const {
     Lock lock(m_mutex);
+    drainLocked();
     State s;
     s.timeTicks = m_vecTimeTicks;
     s.data1Ticks = m_vecData1Ticks;
@@ -729,30 +985,36 @@ RealtimePictureModel::State RealtimePictureModel::Snapshot() const {
     s.data2Drag = m_rcData2Drag;
     s.io1Offset = m_nIO1Offset;
     s.io2Offset = m_nIO2Offset;
+    s.gaps = m_vecGaps;
     return s;
 }
 
 std::vector<float> RealtimePictureModel::Data1Values() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_vecData1Values;
 }
 
 std::vector<float> RealtimePictureModel::Data2Values() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_vecData2Values;
 }
 
 std::vector<uint8_t> RealtimePictureModel::IO1Bits() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_vecIO1Bits;
 }
 
 std::vector<uint8_t> RealtimePictureModel::IO2Bits() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_vecIO2Bits;
 }
 
 std::vector<unsigned long> RealtimePictureModel::SampleTimes() const {
     Lock lock(m_mutex);
+    drainLocked();
     return m_vecSampleTimes;
 }

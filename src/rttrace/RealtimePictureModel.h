@@ -3,10 +3,13 @@
 // poll thread, the block index over it, the time and value axes with their scale rules, the geometry of the
 // plot, the mouse gestures (axis drag, zoom rectangle, cursor drag) and the cursor readouts.
 //
-// Threads: the sampler appends on the poll thread while the GUI thread paints and handles the mouse. Every
-// public operation takes the model's own mutex for its whole length, so neither side ever sees the other's
-// change half done. The mutex is never held while waiting for anything else: a paint copies what it draws
-// into an RtFrame under it and draws after releasing it, and nothing here touches the exchange lock.
+// Threads: the sampler appends on the poll thread while the GUI thread paints and handles the mouse. The
+// sampler's operations never wait for the model's mutex: they are queued, in order, in a small inbox (whose
+// own lock is held only to append or swap) and applied by whichever side next holds the mutex; the poll
+// thread applies them itself when the mutex is free. Every GUI operation takes the mutex and applies what is
+// queued first, so it sees the sampler's changes whole and in order. A paint maps what it draws into an
+// RtFrame under the mutex (from a per-bucket summary of the samples when a pixel column holds many) and
+// draws after releasing it; nothing here touches the exchange lock.
 
 #include "rttrace/CVisaulizationSetting.h"
 #include "rttrace/RtAxes.h"
@@ -14,6 +17,7 @@
 #include <QPoint>
 #include <QRect>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -40,6 +44,8 @@ struct RtFrame {
     // The curves: one polyline per visible block (the run lengths), points in widget pixels.
     std::vector<QPoint> data1Points, data2Points;
     std::vector<int> data1Runs, data2Runs;
+    // Where the drive overwrote samples before they were read: x of the gap in widget pixels and the count.
+    std::vector<std::pair<int, long long>> gaps;
     // The IO traces: one polyline each across the visible blocks (empty in the zoom frame).
     std::vector<QPoint> io1Points, io2Points;
     int io1Offset = 0;
@@ -83,6 +89,9 @@ public:
                        long long firstCount, int periodMs);
     // The next appended samples start new blocks, so that no line joins the samples across a gap.
     void BreakBlocks();
+    // `lost` samples from time `atMs` on were overwritten before they were read: the blocks break there and
+    // the picture marks the place.
+    void MarkGap(long long atMs, long long lost);
     // Moves the time window on when the sample time `now` has reached its last tick.
     void FollowTime(long long now);
     // The two-hourly emptying of the store: the window restarts at the division of `now`.
@@ -148,7 +157,12 @@ public:
         int gridDY = 0;
         QRect data1Drag, data2Drag;
         int io1Offset = 0, io2Offset = 0;
+        std::vector<std::pair<unsigned long, long long>> gaps; // time, samples lost
     };
+    // Samples a summary bucket holds.
+    static constexpr int kBucket = 32;
+    // The longest the sampler's side waited for the model so far, in microseconds (the benchmark's figure).
+    double LongestSamplerWaitUs() const;
     State Snapshot() const;
     std::vector<float> Data1Values() const;
     std::vector<float> Data2Values() const;
@@ -157,6 +171,39 @@ public:
     std::vector<unsigned long> SampleTimes() const;
 
 private:
+    // A bucket of kBucket consecutive samples of one channel: enough to draw them in one pixel column.
+    struct Bucket {
+        float first = 0, min = 0, max = 0, last = 0;
+        bool minFirst = true; // the lowest came before the highest
+    };
+    // One queued operation of the sampler's side; samples lie in the inbox's lists from `offset`.
+    struct PendingOp {
+        enum Kind { Samples, Break, Gap, Follow, Empty, Reset } kind = Samples;
+        long long a = 0, b = 0;
+        int n = 0, period = 0;
+        size_t offset = 0;
+    };
+    struct Inbox {
+        std::vector<PendingOp> ops;
+        std::vector<float> data1, data2;
+        std::vector<uint8_t> io1, io2;
+    };
+    // The sampler's side: queue the operation, then apply the queue if nobody holds the mutex.
+    void post(const PendingOp& op, const float* data1 = nullptr, const uint8_t* io1 = nullptr,
+              const float* data2 = nullptr, const uint8_t* io2 = nullptr);
+    // Applies the queue; the mutex is held. Const readers apply it too: what they read must include it.
+    void drainLocked() const { const_cast<RealtimePictureModel*>(this)->applyQueue(); }
+    void applyQueue();
+    void resetDataLocked();
+    void appendLocked(const float* data1, const uint8_t* io1, const float* data2, const uint8_t* io2, int n,
+                      long long firstCount, int periodMs);
+    void followTimeLocked(long long now);
+    void emptyStoreLocked(long long now);
+    static void summarise(const std::vector<float>& values, std::vector<Bucket>& buckets);
+    static void summarise(const std::vector<uint8_t>& bits, std::vector<Bucket>& buckets);
+    // Whether a pixel column of the window [t0, t1] holds enough samples to draw from the buckets.
+    bool denseWindow(double t0, double t1) const;
+
     void resetTimeTicks();
     void updateVisibleBlocks();
     void fitToVisible();
@@ -170,12 +217,15 @@ private:
     void valueAxis(int channel, bool active, double* v0, double* v1) const;
     RtReadouts timeReadouts(bool active) const;
     RtReadouts valueReadouts(bool active) const;
-    void mapCurve(const CVisaulizationSetting& blocks, const std::vector<float>& values, double t0, double t1,
-                  double v0, double v1, bool halfUnitBox, std::vector<QPoint>& points,
-                  std::vector<int>& runs) const;
+    void mapCurve(const CVisaulizationSetting& blocks, const std::vector<float>& values,
+                  const std::vector<Bucket>& buckets, double t0, double t1, double v0, double v1,
+                  bool halfUnitBox, std::vector<QPoint>& points, std::vector<int>& runs) const;
     void mapIOTraces(RtFrame& frame) const;
 
     mutable std::mutex m_mutex;
+    mutable std::mutex m_inboxMutex; // held only to append to or swap the inbox
+    Inbox m_inbox, m_draining;
+    std::atomic<long long> m_nLongestWaitNs{0};
 
     // Geometry (CalcLayout).
     QRect m_rcClient;
@@ -216,6 +266,9 @@ private:
     std::vector<float> m_vecData1Values, m_vecData2Values;
     std::vector<uint8_t> m_vecIO1Bits, m_vecIO2Bits;
     std::vector<unsigned long> m_vecSampleTimes;
+    std::vector<Bucket> m_sumData1, m_sumData2, m_sumIO1, m_sumIO2;
+    int m_nPeriodMs = 0; // of the latest samples
+    std::vector<std::pair<unsigned long, long long>> m_vecGaps;
     CVisaulizationSetting m_vecData1Blocks, m_vecData2Blocks;
     bool m_bBreakBlocks = false;
     std::vector<int> m_vecVisibleBlocks;

@@ -55,6 +55,10 @@ std::string RealtimeRecord::SegmentHeaderText(const std::string& startDateTime, 
            channels + "\r\n";
 }
 
+std::string RealtimeRecord::LossLine(long long lost) {
+    return "LostSamples, " + std::to_string(lost) + "\r\n";
+}
+
 namespace {
 // "%f" of a value in the C locale (to_chars ignores the process locale).
 void AppendFixed(std::string& out, double value) {

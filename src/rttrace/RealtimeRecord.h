@@ -32,6 +32,10 @@ public:
                                   unsigned servoId, const std::string& motorType);
     static std::string SegmentHeaderText(const std::string& startDateTime, int data1, int data2, int io1,
                                          int io2);
+    // The line a segment carries where the drive overwrote samples before they were read: "LostSamples, "
+    // and their count. The lines after it continue one period after the last lost sample, not after the
+    // line before it; a reader that counts lines x period must add the count here.
+    static std::string LossLine(long long lost);
     // "%f, %f , %d , %d" and CR LF.
     static void AppendSampleLine(std::string& out, float data1, float data2, int io1, int io2);
 

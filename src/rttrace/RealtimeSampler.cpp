@@ -1,6 +1,5 @@
 #include "rttrace/RealtimeSampler.h"
 
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "model/FeedbackScaling.h"
@@ -9,7 +8,10 @@
 #include "rttrace/RealtimeGlobals.h"
 #include "rttrace/RealtimePictureModel.h"
 #include "rttrace/RtRing.h"
+#include "shell/DriveOwner.h"
+#include "shell/Globals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +59,33 @@ void ShowProblem(const std::string& text) {
 
 } // namespace
 
+int RealtimeSampler::MinSustainablePeriod(int baud) {
+    if (baud <= 0)
+        return kMaxPeriod;
+    // One poll on the wire: the write index (request 8, reply 7 bytes) and two 50-register ring reads
+    // (8 and 105), each frame followed by 3.5 characters of silence; 10 bits a character (8N1).
+    constexpr double kChars = (8 + 7) + 2 * (8 + 5 + 2 * RtRing::kMaxTake) + 6 * 3.5;
+    const double wireMs = kChars * 10 * 1000 / baud;
+    // Half the link is left to the other rows; the poll row runs every 40 ms at best.
+    const double pollMs = std::max(40.0, 2 * wireMs);
+    constexpr int kWordsPerPoll = RtRing::kMaxTake * 4 / 5;
+    return std::max(kMinPeriod, static_cast<int>(std::ceil(pollMs / kWordsPerPoll)));
+}
+
+std::string RealtimeSampler::PeriodProblem(int periodMs, int baud) {
+    const int least = MinSustainablePeriod(baud);
+    if (periodMs >= least)
+        return {};
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        Tr("在%d波特率下通讯跟不上%dms的采样周期,最小可用的采样周期为%dms!",
+           "At %d baud the link cannot keep up with a sample period of %d ms; the smallest it can is "
+           "%d ms!"),
+        baud, periodMs, least);
+    return text;
+}
+
 RealtimeSampler::RealtimeSampler(RealtimePictureModel& model) : m_model(model), m_clock(SteadyMs) {
     for (auto* ring : {&m_ring0, &m_ring1})
         ring->reserve(RtRing::kMaxTake);
@@ -86,6 +115,14 @@ int RealtimeSampler::ReadScaleWords() {
 }
 
 int RealtimeSampler::Start() {
+    if (const std::string problem = PeriodProblem(m_nSamplePeriod, g_nBaudRate); !problem.empty()) {
+        ShowMessage(problem, MsgIcon::Warning);
+        return -1;
+    }
+    // One feature at a time programs the trace block; the refusal names the one that has it.
+    if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace))
+        return -1;
+    m_bStoppedByDrive = false;
     ResetRealtimeCounters();
     m_nReadIndex = m_nWriteIndex = 0;
     m_nBacklog = 0;
@@ -111,6 +148,7 @@ int RealtimeSampler::Start() {
     for (const BlockWrite& w : writes) {
         const int rc = WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (rc != 0) {
+            DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
             ReportLinkError(rc, w.tag);
             return rc;
         }
@@ -136,6 +174,7 @@ int RealtimeSampler::Stop() {
     }
     m_bRunning = false;
     closeSegment();
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     return 0;
 }
 
@@ -146,6 +185,7 @@ void RealtimeSampler::StopOnDestroy() {
     // The recording is complete either way: close its segment now rather than at the program's exit.
     closeSegment();
     m_bRunning = false;
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     ReportLinkError(rc, "0x1118");
 }
 
@@ -207,23 +247,62 @@ void RealtimeSampler::OpenRecordSegment() {
     m_bSegmentProblemShown = false;
 }
 
-bool RealtimeSampler::readRing(int first, int registers, const char* tag, const char* text,
-                               std::vector<uint16_t>& words) {
+int RealtimeSampler::readRing(int first, int registers, std::vector<uint16_t>& words) {
     words.resize(registers);
-    const int rc = ReadRegisters(first, registers, words.data());
-    if (rc == 0)
-        return true;
+    return ReadRegisters(first, registers, words.data());
+}
+
+void RealtimeSampler::reportRing(int rc, int first, const char* tag, const char* text) {
+    if (rc == EMBBADEXC) {
+        stopOnDriveFailure(rc, tag);
+        return;
+    }
     char timeout[160];
     std::snprintf(timeout, sizeof timeout, text, first);
     ReportLinkError(rc, tag, {.timeoutText = timeout});
-    return false;
+}
+
+void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
+    // The same answer would come at every poll: stop once, and say it once, from the GUI thread.
+    g_bPollRealtimeTrace = 0;
+    WriteRegister(0x2006, 0); // the drive's capture too, as far as it listens
+    closeSegment();
+    m_bRunning = false;
+    m_bStoppedByDrive = true;
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    const std::string what(tag);
+    GuiThread::post([rc, what] { ReportLinkError(rc, what); });
+    if (m_onEvent)
+        m_onEvent();
+}
+
+void RealtimeSampler::skipLap(int writeIndex, double now, double elapsed, int period) {
+    // The drive has lapped the reader: the words behind the write index that it has not yet overwritten are
+    // kept, the rest are counted lost, and time runs on over them once, so that later samples keep their
+    // true times.
+    const RtRing::Lap lap = RtRing::PlanLap(m_nReadIndex, writeIndex, m_nBacklog + elapsed / period);
+    const long long gapStart = g_nRtSampleCount;
+    m_nLostSamples += lap.lost;
+    g_nRtSampleCount += lap.lost;
+    m_nReadIndex = lap.readIndex;
+    // The skip is made now, whatever the ring reads below do: a failed read must not count the gap again.
+    m_nBacklog = lap.kept;
+    m_tLastPoll = now;
+    m_model.MarkGap(gapStart * period, lap.lost);
+    if (m_bSaveToFile && m_record.SegmentOpen() &&
+        !m_record.AppendToSegment(RealtimeRecord::LossLine(lap.lost)) && !m_bSegmentProblemShown) {
+        m_bSegmentProblemShown = true;
+        reportRecordProblem(m_record.SegmentPath());
+    }
+    if (m_onEvent)
+        m_onEvent();
 }
 
 void RealtimeSampler::PollRealtimeSamples() {
     uint16_t writeIndex = 0;
     const int rc = ReadRegisters(RtRing::kWriteIndex, 1, &writeIndex);
     if (rc == EMBBADEXC) {
-        ReportLinkError(rc, "0x20B5");
+        stopOnDriveFailure(rc, "0x20B5");
         return;
     }
     if (rc != 0) {
@@ -240,25 +319,23 @@ void RealtimeSampler::PollRealtimeSamples() {
     const int period = m_nSamplePeriod;
     const double now = m_clock();
     const double elapsed = now - m_tLastPoll;
-    if (RtRing::LostWords(m_nBacklog, elapsed, period) > 0) {
-        // The drive has lapped the reader: what the ring holds behind the write index is no longer the run
-        // of samples that follows the last one taken. Skip to the write index and let time run on over the
-        // gap, so that later samples keep their true times.
-        const auto skipped = std::llround(m_nBacklog + elapsed / period);
-        m_nLostSamples += skipped;
-        g_nRtSampleCount += skipped;
-        m_nReadIndex = writeIndex;
-        m_model.BreakBlocks();
-    }
+    if (RtRing::LostWords(m_nBacklog, elapsed, period) > 0)
+        skipLap(writeIndex, now, elapsed, period);
 
     const int readIndex = m_nReadIndex;
     const RtRing::Take take = RtRing::PlanTake(readIndex, writeIndex);
     m_nWriteIndex = take.nextRead;
-    if (!readRing(RtRing::kRing0 + readIndex, take.registers, "0x20B6",
-                  "RealTime采集数据时读Data1/IO1缓冲区%04X采样数据时Modbus通讯中断(0x20B6)!", m_ring0) ||
-        !readRing(RtRing::kRing1 + readIndex, take.registers, "0x20B7",
-                  "RealTime采集数据时读Data2/IO2缓冲区%04X采样数据时Modbus通讯中断(0x20B7)!", m_ring1))
-        return; // both rings or nothing, so that the two channels stay aligned
+    // Both rings or nothing, so that the two channels stay aligned.
+    if (const int rc0 = readRing(RtRing::kRing0 + readIndex, take.registers, m_ring0)) {
+        reportRing(rc0, RtRing::kRing0 + readIndex, "0x20B6",
+                   "RealTime采集数据时读Data1/IO1缓冲区%04X采样数据时Modbus通讯中断(0x20B6)!");
+        return;
+    }
+    if (const int rc1 = readRing(RtRing::kRing1 + readIndex, take.registers, m_ring1)) {
+        reportRing(rc1, RtRing::kRing1 + readIndex, "0x20B7",
+                   "RealTime采集数据时读Data2/IO2缓冲区%04X采样数据时Modbus通讯中断(0x20B7)!");
+        return;
+    }
 
     const int n = take.count;
     const float factor1 = static_cast<float>(GetComputeFactor(m_fbData1.Compute));

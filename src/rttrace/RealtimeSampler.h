@@ -12,6 +12,7 @@
 #include "model/CDataFeedback.h"
 #include "rttrace/RealtimeRecord.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ public:
 
     explicit RealtimeSampler(RealtimePictureModel& model);
 
+    // The shortest period a link at `baud` keeps up with: a poll's three reads must fit the link with room
+    // for the other rows, and a poll may take no more than 40 words of each ring (of the 50 it can).
+    static int MinSustainablePeriod(int baud);
+    // Empty when `periodMs` can be sampled at `baud`; otherwise the message that says why not.
+    static std::string PeriodProblem(int periodMs, int baud);
+
     // Settings; changed on the GUI thread while not sampling.
     int m_nData1Addr = 0, m_nData2Addr = 0, m_nIO1Addr = 0, m_nIO2Addr = 0;
     CDataFeedback m_fbData1, m_fbData2; // their scale codes scale the samples
@@ -41,7 +48,8 @@ public:
     // failure was reported.
     int ReadScaleWords();
     // Programs the block and starts the capture (and the recording); 0, or the failing result after it was
-    // reported. The counters and indices start at 0.
+    // reported. The counters and indices start at 0. The trace block must be free (refused with a message
+    // naming its holder, -1) and the period one the link keeps up with (refused with a message, -1).
     int Start();
     // Stops the capture; sampling ends whatever the write's result. 0, or the failing result (reported).
     int Stop();
@@ -55,6 +63,9 @@ public:
     void OpenRecordSegment();
 
     bool Running() const { return m_bRunning; }
+    // The drive answered a poll's read with an exception the link does not know: sampling was stopped by
+    // the poll (the capture stopped, the segment closed, the block given back) and reported once.
+    bool StoppedByDrive() const { return m_bStoppedByDrive; }
     int ReadIndex() const { return m_nReadIndex; }
     int WriteIndex() const { return m_nWriteIndex; }
     // Samples the drive overwrote before they could be read (skipped; time runs on over the gap).
@@ -64,23 +75,30 @@ public:
 
     // Called, with the lock held, each time the picture should be redrawn.
     void SetRedrawHandler(std::function<void()> handler) { m_onRedraw = std::move(handler); }
+    // Called, with the lock held on the poll thread, when samples were lost or sampling stopped by itself;
+    // it must only post.
+    void SetEventHandler(std::function<void()> handler) { m_onEvent = std::move(handler); }
     // The clock that times the polls (milliseconds, monotonic); steady_clock unless a test sets one.
     void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
 private:
-    bool readRing(int first, int registers, const char* tag, const char* text, std::vector<uint16_t>& words);
+    int readRing(int first, int registers, std::vector<uint16_t>& words);
+    void reportRing(int rc, int first, const char* tag, const char* text);
+    void skipLap(int writeIndex, double now, double elapsed, int period);
+    void stopOnDriveFailure(int rc, const char* tag);
     void writeRecordLines(int n);
     void reportRecordProblem(const std::string& path);
     void closeSegment();
 
     RealtimePictureModel& m_model;
-    bool m_bRunning = false;
+    std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bStoppedByDrive{false};
     int m_nReadIndex = 0;
     int m_nWriteIndex = 0;
     // What the drive still had unread after the last counted poll, and when that poll ran.
     int m_nBacklog = 0;
     double m_tLastPoll = 0;
-    long long m_nLostSamples = 0;
+    std::atomic<long long> m_nLostSamples{0};
 
     RealtimeRecord m_record;
     std::string m_strFileStamp;
@@ -88,6 +106,7 @@ private:
     bool m_bSegmentProblemShown = false;
 
     std::function<void()> m_onRedraw;
+    std::function<void()> m_onEvent;
     std::function<double()> m_clock;
 
     // One poll's words and decoded samples, kept to avoid allocating in every poll.

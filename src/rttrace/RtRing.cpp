@@ -36,6 +36,17 @@ int LostWords(int backlogAfterLastPoll, double elapsedMs, int periodMs) {
     return overflow > tolerance ? static_cast<int>(std::lround(overflow)) : 0;
 }
 
+Lap PlanLap(int readIndex, int writeIndex, double estimatedWords) {
+    Lap lap;
+    const int modular = Backlog(readIndex, writeIndex);
+    const double laps = std::round((estimatedWords - modular) / kLength);
+    lap.written = modular + static_cast<long long>(std::max(0.0, laps)) * kLength;
+    lap.kept = static_cast<int>(std::min<long long>(lap.written, kLength - kLapMargin));
+    lap.lost = lap.written - lap.kept;
+    lap.readIndex = ((writeIndex - lap.kept) % kLength + kLength) % kLength;
+    return lap;
+}
+
 PackedSample Decode(uint16_t word) {
     const int raw = word & 0x7FFF;
     return {(raw & 0x4000) ? raw - 0x8000 : raw, (word >> 15) & 1};

@@ -34,6 +34,22 @@ int Backlog(int readIndex, int writeIndex);
 // before it calls a loss. 0 when nothing was lost or the period is not positive.
 int LostWords(int backlogAfterLastPoll, double elapsedMs, int periodMs);
 
+// Words kept back from the drive's write position after a lap: the oldest words of the ring are the next
+// it overwrites, and the reader needs a few polls to catch up with the survivors.
+constexpr int kLapMargin = 64;
+
+// Where reading goes on after the drive has lapped the reader. The drive wrote `estimatedWords` (from the
+// clock) since the read index; the exact count agrees with the ring positions modulo kLength, which the
+// estimate only has to pick the lap of. `lost` words are gone, the `kept` before the write index survive and
+// are read from `readIndex` on.
+struct Lap {
+    long long written = 0;
+    long long lost = 0;
+    int kept = 0;
+    int readIndex = 0;
+};
+Lap PlanLap(int readIndex, int writeIndex, double estimatedWords);
+
 // A packed word: bits 0..14 a 15-bit two's-complement sample, bit 15 the channel's IO bit.
 struct PackedSample {
     int value = 0;

@@ -4,8 +4,6 @@
 // with a scheduler that the test ticks by hand, and a KD2-01A on the simulated line whose capture produces
 // words only when the test advances it.
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/RealtimeBehaviours.h"
@@ -19,6 +17,9 @@
 #include "rttrace/RealtimeGlobals.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "rttrace/RtRing.h"
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -112,6 +113,7 @@ protected:
         g_strLanguage = "English";
         g_nPollTick = 0;
         g_bPollRealtimeTrace = 0;
+        DriveOwner::Reset();
         DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Accepted); });
         RegisterRealtimeTraceFeature(m_frame);
     }
@@ -124,6 +126,7 @@ protected:
         g_bConnected = 0;
         g_bOnlineMode = 0;
         g_bPollRealtimeTrace = 0;
+        DriveOwner::Reset();
         m_scopedDocs.reset();
         model::DeleteDefinitionManagers();
     }

@@ -6,6 +6,7 @@
 #include "rttrace/CRealtimeTracePicture.h"
 #include "rttrace/RtButtonPictures.h"
 
+#include "shell/DriveOwner.h"
 #include <QPushButton>
 #include <filesystem>
 
@@ -202,11 +203,6 @@ TEST_F(RealtimeSim, ARingThatCannotBeReadAddsNothing) {
     m_frame.Poll();
     EXPECT_EQ(model.Data1Values(), DriveValues(0, 0, 20));
     EXPECT_EQ(model.Data2Values(), DriveValues(1, 0, 20));
-
-    m_messages.clear();
-    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
-    m_frame.Poll();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x20B5)"});
 }
 
 TEST_F(RealtimeSim, AFailedStartWriteLeavesSamplingOff) {
@@ -235,34 +231,186 @@ TEST_F(RealtimeSim, NoChannelNoStart) {
     EXPECT_TRUE(m_sim.log().empty());
 }
 
-TEST_F(RealtimeSim, OverwrittenWordsAreSkippedAndTimeRunsOn) {
-    CRealtimeTraceDlg* dlg = OpenAndChoose();
+TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
+    // As before the frame's panel exists: the failed ring read below leaves the link marked up.
+    m_frame.m_bClearConnectedOnLinkLost = false;
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_lap_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
     double now = 0;
     dlg->Sampler().SetClock([&] { return now; });
     dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
     m_capture->advance(Drive(), 8);
     now = 80;
     m_frame.Poll(); // samples 0..7
-    // The poll thread was held up for 30 s (a long message box elsewhere): 3000 words into the ring.
+
+    // The poll thread was held up for 30 s: 3000 words went into a ring of 1024. The ring still holds the
+    // last 1024 of them; all but the 64 the drive overwrites next survive: samples 2048..3007.
     m_capture->advance(Drive(), 3000);
     now += 30000;
+    // The poll that finds the lap cannot read ring 0: the gap is counted once all the same.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::noReply(), SimFault::noReply(), SimFault::noReply()});
     m_frame.Poll();
-    EXPECT_GE(dlg->Sampler().LostSamples(), 2990);
-    m_capture->advance(Drive(), 4);
-    now += 40;
-    m_frame.Poll();
-    // The samples after the gap carry their true times and values.
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find("(0x20B6)"), std::string::npos);
+    constexpr long long kLost = 3000 - (1024 - 64);
+    EXPECT_EQ(dlg->Sampler().LostSamples(), kLost);
+    EXPECT_EQ(dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_LOST_SAMPLES)->text(),
+              QString("Samples lost: %1").arg(kLost));
+    // The drive goes on writing 4 words a poll; the reader catches up at 50.
+    for (int poll = 0; poll < 25; ++poll) {
+        m_capture->advance(Drive(), 4);
+        now += 40;
+        m_frame.Poll();
+    }
+    EXPECT_EQ(dlg->Sampler().LostSamples(), kLost);
+    EXPECT_EQ(g_nRtSampleCount, 3108); // time ran on over the gap once
+
     auto& model = dlg->Picture()->Model();
     const auto times = model.SampleTimes();
     const auto values = model.Data1Values();
-    ASSERT_EQ(times.size(), 12u);
+    ASSERT_EQ(times.size(), 8u + 960 + 100);
     EXPECT_EQ(times[7], 70u);
-    EXPECT_EQ(times[8], 30080u);
-    EXPECT_EQ(times[11], 30110u);
-    EXPECT_EQ(std::vector<float>(values.begin() + 8, values.end()), DriveValues(0, 3008, 4));
-    // The gap is not drawn across: the samples after it begin a block of their own.
-    const auto s = model.Snapshot();
-    EXPECT_EQ(s.data1Blocks.back().m_nFirst, 8);
+    for (size_t j = 8; j < times.size(); ++j)
+        ASSERT_EQ(times[j], (2048 + j - 8) * 10) << j;
+    EXPECT_EQ(std::vector<float>(values.begin() + 8, values.end()), DriveValues(0, 2048, 1060));
+    EXPECT_EQ(model.Data2Values().size(), times.size());
+
+    // The picture: a block begins after the gap, the gap is marked where it starts, no line joins it.
+    const auto snap = model.Snapshot();
+    EXPECT_TRUE(std::any_of(snap.data1Blocks.begin(), snap.data1Blocks.end(),
+                            [](const CDataBlock& b) { return b.m_nFirst == 8; }));
+    ASSERT_EQ(snap.gaps.size(), 1u);
+    EXPECT_EQ(snap.gaps[0], (std::pair<unsigned long, long long>{80, kLost}));
+
+    dlg->OnBnClickedStartStop();
+    model.SetTimeScale(5000); // 0 .. 50 s: both sides of the gap in view
+    RtFrame frame;
+    model.BuildFrame(frame);
+    ASSERT_EQ(frame.gaps.size(), 1u);
+    EXPECT_EQ(frame.gaps[0].second, kLost);
+    ASSERT_GE(frame.data1Runs.size(), 2u);
+    const QPoint beforeGap = frame.data1Points[frame.data1Runs[0] - 1];
+    const QPoint afterGap = frame.data1Points[frame.data1Runs[0]];
+    EXPECT_LE(beforeGap.x(), frame.gaps[0].first);
+    EXPECT_GT(afterGap.x() - beforeGap.x(), 100); // 20.4 s apart on a 50 s window
+
+    // The record file: the 8 lines, the marker with the count, then the survivors.
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    const std::string text = Slurp(dir / (dlg->Sampler().FileStamp() + name));
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.size() - 1)); // without the CR
+    ASSERT_EQ(lines.size(), 3u + 8 + 1 + 1060);
+    EXPECT_EQ(lines[3 + 8], "LostSamples, " + std::to_string(kLost));
+    const auto d1 = DriveValues(0, 2048, 1060);
+    const auto d2 = DriveValues(1, 2048, 1060);
+    for (int n = 0; n < 1060; n += 353) {
+        std::string expected;
+        RealtimeRecord::AppendSampleLine(expected, d1[n], d2[n], m_capture->Word(0, 2048 + n) >> 15,
+                                         m_capture->Word(1, 2048 + n) >> 15);
+        EXPECT_EQ(lines[3 + 8 + 1 + n] + "\r\n", expected) << n;
+    }
+    fs::remove_all(dir);
+}
+
+// An exception code the link does not know would come back at every poll: one message, and sampling stops
+// with the drive's capture.
+TEST_F(RealtimeSim, AnUnknownExceptionStopsSamplingWithOneMessage) {
+    const struct {
+        int faultAt; // 0 the write index, 1 ring 0, 2 ring 1
+        const char* text;
+    } cases[] = {{0, "The operation is not supported(0x20B5)"},
+                 {1, "The operation is not supported(0x20B6)"},
+                 {2, "The operation is not supported(0x20B7)"}};
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faultAt);
+        m_messages.clear();
+        dlg->OnBnClickedStartStop();
+        ASSERT_TRUE(dlg->Sampler().Running());
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+        m_capture->advance(Drive(), 10);
+        m_frame.Poll();
+        m_capture->advance(Drive(), 10);
+        std::vector<SimFault> faults(c.faultAt, SimFault::none());
+        faults.push_back(SimFault::exception(0x0C));
+        m_sim.queueFaults(1, faults);
+        m_sim.clearLog();
+        m_frame.Poll();
+        m_frame.Tick(40);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(g_bPollRealtimeTrace, 0);
+        EXPECT_FALSE(dlg->Sampler().Running());
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+        // The failing read, then the capture stopped; nothing after it.
+        const auto log = m_sim.log();
+        ASSERT_EQ(log.size(), static_cast<size_t>(c.faultAt) + 2);
+        EXPECT_EQ(log.back().function, 6);
+        EXPECT_EQ(log.back().address, 0x2006);
+        EXPECT_EQ(log.back().values.at(0), 0);
+        // The controls of a stopped trace: Start starts again.
+        EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
+        EXPECT_EQ(RtButtonPictures::BitmapOf(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_START_STOP)),
+                  RtButtonPictures::kStart);
+    }
+}
+
+// At the current baud rate the link must keep up with the period: one poll's three reads, with half the
+// line left to the other rows, in at most 40 of the 50 words a poll can take.
+TEST_F(RealtimeSim, APeriodTheLinkCannotKeepUpWithIsRefusedNamingTheSmallest) {
+    const int savedBaud = g_nBaudRate;
+    const struct {
+        int baud, period;
+        const char* refusal; // null: accepted
+    } cases[] = {
+        {19200, 6,
+         "At 19200 baud the link cannot keep up with a sample period of 6 ms; the smallest it can is 7 ms!"},
+        {19200, 7, nullptr},
+        {9600, 13,
+         "At 9600 baud the link cannot keep up with a sample period of 13 ms; the smallest it can is 14 ms!"},
+        {115200, 1,
+         "At 115200 baud the link cannot keep up with a sample period of 1 ms; the smallest it can is 2 ms!"},
+        {115200, 2, nullptr},
+    };
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        g_nBaudRate = c.baud;
+        m_messages.clear();
+        RealtimeChoice choice;
+        choice.period = c.period;
+        const int result = Choose(dlg, choice);
+        if (c.refusal) {
+            EXPECT_NE(result, QDialog::Accepted);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.refusal});
+        } else {
+            EXPECT_EQ(result, QDialog::Accepted);
+            EXPECT_TRUE(m_messages.texts().empty());
+        }
+    }
+    // Settings made at a fast link, then the link slowed down: Start refuses before any write.
+    g_nBaudRate = 115200;
+    RealtimeChoice fast;
+    fast.period = 2;
+    ASSERT_EQ(Choose(dlg, fast), QDialog::Accepted);
+    g_nBaudRate = 19200;
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnBnClickedStartStop();
+    g_nBaudRate = savedBaud;
+    EXPECT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_TRUE(m_sim.log().empty());
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 }
 
 TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {

@@ -5,8 +5,11 @@
 //   BM_PollAgainstSim: one whole poll against the simulated drive over a pseudo-terminal: the write index and
 //                      two 50-word ring reads, decoded and stored; to compare with the 40 ms between polls
 //   BM_PaintWindow:    one paint of a full visible window into an offscreen image while sampling (value axes
-//                      fitted, curves mapped, drawn); the argument is the window in seconds at 10 ms a sample
-#include "shell/Globals.h"
+//                      fitted, curves mapped, drawn); the argument is the window in seconds at 10 ms a
+//                      sample. Goal: the two-hour window (7200) in 5 ms at most.
+//   BM_AppendWhilePainting: the sampler's side appending one poll's samples while another thread paints the
+//                      two-hour window without pause: the time of an append, and the longest the appending
+//                      thread ever waited for the model (poll_wait_max_us; goal: it never waits for a paint)
 #include "drivesim/DriveSim.h"
 #include "drivesim/RealtimeBehaviours.h"
 #include "link/ModbusLink.h"
@@ -15,12 +18,16 @@
 #include "rttrace/RealtimePictureModel.h"
 #include "rttrace/RealtimeSampler.h"
 #include "rttrace/RtRing.h"
+#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -139,6 +146,60 @@ void BM_PaintWindow(benchmark::State& state) {
     state.counters["visible_samples"] = static_cast<double>(samples);
 }
 BENCHMARK(BM_PaintWindow)->Arg(10)->Arg(600)->Arg(7200)->Unit(benchmark::kMillisecond);
+
+void BM_AppendWhilePainting(benchmark::State& state) {
+    constexpr int kSeconds = 7200;
+    CRealtimeTracePicture picture;
+    picture.resize(541, 466);
+    picture.CalcLayout();
+    picture.m_nIO1Addr = picture.m_nIO2Addr = 1;
+    RealtimePictureModel& model = picture.Model();
+    model.ResetData();
+    model.SetRunning(true);
+    const long long samples = kSeconds * 1000LL / kPeriodMs;
+    std::vector<float> d1(RtRing::kMaxTake), d2(RtRing::kMaxTake);
+    std::vector<uint8_t> io(RtRing::kMaxTake);
+    auto fill = [&](long long n) {
+        for (int i = 0; i < RtRing::kMaxTake; ++i) {
+            const double t = (n + i) * kPeriodMs / 1000.0;
+            d1[i] = static_cast<float>(1500 * std::sin(t * 2.1));
+            d2[i] = static_cast<float>(80 * std::cos(t * 0.7));
+            io[i] = static_cast<uint8_t>(static_cast<long long>(t * 3) % 2);
+        }
+    };
+    long long n = 0;
+    for (; n < samples; n += RtRing::kMaxTake) {
+        fill(n);
+        model.AppendSamples(d1.data(), io.data(), d2.data(), io.data(), RtRing::kMaxTake, n, kPeriodMs);
+    }
+    model.SetTimeScale(kSeconds * 100);
+    model.ScrollTo(0);
+    std::atomic<bool> stop{false};
+    std::atomic<long long> paints{0};
+    std::thread painter([&] {
+        // Painting an image off the GUI thread: the frame is built under the model's mutex as a paint does.
+        QImage image(picture.size(), QImage::Format_RGB32);
+        while (!stop) {
+            QPainter p(&image);
+            picture.Paint(p);
+            ++paints;
+        }
+    });
+    fill(0);
+    for (auto _ : state) {
+        model.AppendSamples(d1.data(), io.data(), d2.data(), io.data(), RtRing::kMaxTake, n, kPeriodMs);
+        n += RtRing::kMaxTake;
+        // Polls come every 40 ms; a millisecond apart still meets hundreds of paints.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.ResumeTiming();
+    }
+    stop = true;
+    painter.join();
+    state.counters["poll_wait_max_us"] = model.LongestSamplerWaitUs();
+    state.counters["paints"] = static_cast<double>(paints);
+}
+BENCHMARK(BM_AppendWhilePainting)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

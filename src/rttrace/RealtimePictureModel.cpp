@@ -231,7 +231,7 @@ void RealtimePictureModel::resetDataLocked() {
     m_vecIO1Bits.clear();
     m_vecIO2Bits.clear();
     m_vecSampleTimes.clear();
-    for (auto* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
+    for (Summary* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
         sum->clear();
     m_vecGaps.clear();
     m_vecData1Blocks.m_vecBlocks.assign(1, CDataBlock{});
@@ -270,47 +270,47 @@ void RealtimePictureModel::appendChannel(CVisaulizationSetting& blocks, std::vec
     }
 }
 
-void RealtimePictureModel::summarise(const std::vector<float>& values, std::vector<Bucket>& buckets) {
-    while ((buckets.size() + 1) * kBucket <= values.size()) {
-        const float* v = values.data() + buckets.size() * kBucket;
+template <class T> void RealtimePictureModel::summarise(const std::vector<T>& values, Summary& summary) {
+    auto& small = summary.small;
+    while ((small.size() + 1) * kBucket <= values.size()) {
+        const T* v = values.data() + small.size() * kBucket;
         Bucket b;
-        b.first = b.min = b.max = v[0];
-        b.last = v[kBucket - 1];
+        b.first = b.min = b.max = static_cast<float>(v[0]);
+        b.last = static_cast<float>(v[kBucket - 1]);
         int minAt = 0, maxAt = 0;
         for (int i = 1; i < kBucket; ++i) {
-            if (v[i] < b.min) {
-                b.min = v[i];
+            const float x = static_cast<float>(v[i]);
+            if (x < b.min) {
+                b.min = x;
                 minAt = i;
             }
-            if (v[i] > b.max) {
-                b.max = v[i];
+            if (x > b.max) {
+                b.max = x;
                 maxAt = i;
             }
         }
         b.minFirst = minAt <= maxAt;
-        buckets.push_back(b);
+        small.push_back(b);
     }
-}
-
-void RealtimePictureModel::summarise(const std::vector<uint8_t>& bits, std::vector<Bucket>& buckets) {
-    while ((buckets.size() + 1) * kBucket <= bits.size()) {
-        const uint8_t* v = bits.data() + buckets.size() * kBucket;
-        Bucket b;
-        b.first = b.min = b.max = v[0];
-        b.last = v[kBucket - 1];
+    constexpr int kPer = kBigBucket / kBucket;
+    auto& big = summary.big;
+    while ((big.size() + 1) * kPer <= small.size()) {
+        const Bucket* u = small.data() + big.size() * kPer;
+        Bucket b = u[0];
         int minAt = 0, maxAt = 0;
-        for (int i = 1; i < kBucket; ++i) {
-            if (v[i] < b.min) {
-                b.min = v[i];
+        for (int i = 1; i < kPer; ++i) {
+            if (u[i].min < b.min) {
+                b.min = u[i].min;
                 minAt = i;
             }
-            if (v[i] > b.max) {
-                b.max = v[i];
+            if (u[i].max > b.max) {
+                b.max = u[i].max;
                 maxAt = i;
             }
         }
-        b.minFirst = minAt <= maxAt;
-        buckets.push_back(b);
+        b.last = u[kPer - 1].last;
+        b.minFirst = minAt == maxAt ? u[minAt].minFirst : minAt < maxAt;
+        big.push_back(b);
     }
 }
 
@@ -372,7 +372,7 @@ void RealtimePictureModel::emptyStoreLocked(long long now) {
     m_vecData2Values.clear();
     m_vecIO1Bits.clear();
     m_vecIO2Bits.clear();
-    for (auto* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
+    for (Summary* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
         sum->clear();
     m_vecGaps.clear();
     // The window restarts at the division in which the next sample falls.
@@ -762,28 +762,33 @@ bool RealtimePictureModel::Release(QPoint point) {
 
 // --- frame ---
 
-bool RealtimePictureModel::denseWindow(double t0, double t1) const {
+int RealtimePictureModel::denseLevel(double t0, double t1) const {
     const int pixels = m_vecGridX[10] - m_vecGridX[0];
     if (m_nPeriodMs <= 0 || pixels <= 0)
-        return false;
+        return 0;
     // Two buckets a column at least: drawing a bucket in the column of its first sample moves nothing by
     // more than a pixel.
-    return (t1 - t0) / m_nPeriodMs / pixels >= 2.0 * kBucket;
+    const double perColumn = (t1 - t0) / m_nPeriodMs / pixels;
+    return perColumn >= 2.0 * kBigBucket ? 2 : perColumn >= 2.0 * kBucket ? 1 : 0;
 }
 
 namespace {
 
-// Walks samples [first, last) of a block: the whole buckets inside it from their summaries when `dense`,
-// every other sample one by one. sample(j) adds sample j; bucket(k, j) adds bucket k, which starts at j.
+// Walks samples [first, last): whole buckets from their summaries as far as `level` allows, every other
+// sample one by one. sample(j) adds sample j; bucket(level, k, j, size) adds bucket k of that level, which
+// starts at sample j.
 template <class Sample, class BucketFn>
-void WalkBlock(size_t first, size_t last, bool dense, size_t buckets, int bucketSize, Sample&& sample,
+void WalkRange(size_t first, size_t last, int level, size_t smallCount, size_t bigCount, Sample&& sample,
                BucketFn&& bucket) {
+    constexpr size_t small = RealtimePictureModel::kBucket, big = RealtimePictureModel::kBigBucket;
     size_t j = first;
     while (j < last) {
-        const size_t k = j / bucketSize;
-        if (dense && j % bucketSize == 0 && j + bucketSize <= last && k < buckets) {
-            bucket(k, j);
-            j += bucketSize;
+        if (level >= 2 && j % big == 0 && j + big <= last && j / big < bigCount) {
+            bucket(2, j / big, j, big);
+            j += big;
+        } else if (level >= 1 && j % small == 0 && j + small <= last && j / small < smallCount) {
+            bucket(1, j / small, j, small);
+            j += small;
         } else {
             sample(j);
             ++j;
@@ -794,52 +799,71 @@ void WalkBlock(size_t first, size_t last, bool dense, size_t buckets, int bucket
 } // namespace
 
 void RealtimePictureModel::mapCurve(const CVisaulizationSetting& blocks, const std::vector<float>& values,
-                                    const std::vector<Bucket>& buckets, double t0, double t1, double v0,
-                                    double v1, bool halfUnitBox, std::vector<QPoint>& points,
+                                    const Summary& summary, double t0, double t1, double v0, double v1,
+                                    bool halfUnitBox, std::vector<QPoint>& points,
                                     std::vector<int>& runs) const {
     points.clear();
     runs.clear();
     const int x0 = m_vecGridX[0], xPixels = m_vecGridX[10] - x0;
     const int y0 = m_vecGridY[0], yPixels = m_vecGridY[10] - y0;
     const size_t available = std::min(values.size(), m_vecSampleTimes.size());
-    const bool dense = denseWindow(t0, t1);
+    const int level = denseLevel(t0, t1);
+    auto px = [&](size_t j) {
+        int x = 0;
+        ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(m_vecSampleTimes[j]), &x);
+        return x;
+    };
+    auto py = [&](float v) {
+        int y = 0;
+        ValueToPixelY(v0, v1 - v0, y0, yPixels, v, &y);
+        return y;
+    };
+    // Blocks that follow each other without a gap make one polyline: a paint draws a few long lines, not
+    // one per block.
+    ColumnReducer reducer(points);
+    size_t rangeFirst = 0, rangeLast = 0;
+    auto closeRun = [&] {
+        const size_t start = points.size();
+        WalkRange(
+            rangeFirst, rangeLast, level, summary.small.size(), summary.big.size(),
+            [&](size_t j) { reducer.add(px(j), py(values[j])); },
+            [&](int lv, size_t k, size_t j, size_t size) {
+                const Bucket& u = lv == 2 ? summary.big[k] : summary.small[k];
+                const int x = px(j);
+                reducer.add(x, py(u.first));
+                reducer.add(x, py(u.minFirst ? u.min : u.max));
+                reducer.add(x, py(u.minFirst ? u.max : u.min));
+                reducer.add(px(j + size - 1), py(u.last));
+            });
+        reducer.flush();
+        if (points.size() > start)
+            runs.push_back(static_cast<int>(points.size() - start));
+        rangeFirst = rangeLast = 0;
+    };
     for (int k : m_vecVisibleBlocks) {
         if (k < 0 || static_cast<size_t>(k) >= blocks.m_vecBlocks.size())
             continue;
         const CDataBlock& b = blocks.m_vecBlocks[k];
         const float yMin = halfUnitBox ? AwayFromZero(b.m_box.m_fYMin) : b.m_box.m_fYMin;
         const float yMax = halfUnitBox ? AwayFromZero(b.m_box.m_fYMax) : b.m_box.m_fYMax;
-        if (!IsRectOverlap(b.m_box.m_fXMin, yMin, b.m_box.m_fXMax, yMax, t0, v0, t1, v1))
+        if (!IsRectOverlap(b.m_box.m_fXMin, yMin, b.m_box.m_fXMax, yMax, t0, v0, t1, v1)) {
+            closeRun();
             continue;
-        const size_t start = points.size();
-        {
-            ColumnReducer reducer(points);
-            auto px = [&](size_t j) {
-                int x = 0;
-                ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(m_vecSampleTimes[j]), &x);
-                return x;
-            };
-            auto py = [&](float v) {
-                int y = 0;
-                ValueToPixelY(v0, v1 - v0, y0, yPixels, v, &y);
-                return y;
-            };
-            const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
-            WalkBlock(
-                static_cast<size_t>(std::max(b.m_nFirst, 0)), last, dense, buckets.size(), kBucket,
-                [&](size_t j) { reducer.add(px(j), py(values[j])); },
-                [&](size_t bk, size_t j) {
-                    const Bucket& u = buckets[bk];
-                    const int x = px(j);
-                    reducer.add(x, py(u.first));
-                    reducer.add(x, py(u.minFirst ? u.min : u.max));
-                    reducer.add(x, py(u.minFirst ? u.max : u.min));
-                    reducer.add(px(j + kBucket - 1), py(u.last));
-                });
         }
-        if (points.size() > start)
-            runs.push_back(static_cast<int>(points.size() - start));
+        const size_t first = static_cast<size_t>(std::max(b.m_nFirst, 0));
+        const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
+        if (first >= last)
+            continue;
+        const bool joins = rangeLast > rangeFirst && first == rangeLast &&
+                           m_vecSampleTimes[first] - m_vecSampleTimes[first - 1] <=
+                               static_cast<unsigned long>(std::max(m_nPeriodMs, 0));
+        if (!joins) {
+            closeRun();
+            rangeFirst = first;
+        }
+        rangeLast = last;
     }
+    closeRun();
 }
 
 void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
@@ -848,8 +872,9 @@ void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
     const double t0 = m_vecTimeTicks.front(), t1 = m_vecTimeTicks.back();
     const int x0 = m_vecGridX[0], xPixels = m_vecGridX[10] - x0;
     const size_t available = std::min({m_vecIO1Bits.size(), m_vecIO2Bits.size(), m_vecSampleTimes.size()});
-    const bool dense = denseWindow(t0, t1);
-    const size_t buckets = std::min(m_sumIO1.size(), m_sumIO2.size());
+    const int level = denseLevel(t0, t1);
+    const size_t smallCount = std::min(m_sumIO1.small.size(), m_sumIO2.small.size());
+    const size_t bigCount = std::min(m_sumIO1.big.size(), m_sumIO2.big.size());
     ColumnReducer io1(frame.io1Points);
     ColumnReducer io2(frame.io2Points);
     auto px = [&](size_t j) {
@@ -859,32 +884,46 @@ void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
     };
     auto y1 = [&](float bit) { return bit != 0 ? m_nIO1Offset - kIOHighPixels : m_nIO1Offset; };
     auto y2 = [&](float bit) { return bit != 0 ? m_nIO2Offset - kIOHighPixels : m_nIO2Offset; };
-    for (int k : m_vecVisibleBlocks) {
-        if (k < 0 || static_cast<size_t>(k) >= m_vecData2Blocks.m_vecBlocks.size())
-            continue;
-        const CDataBlock& b = m_vecData2Blocks.m_vecBlocks[k];
-        const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
-        WalkBlock(
-            static_cast<size_t>(std::max(b.m_nFirst, 0)), last, dense, buckets, kBucket,
+    // The IO traces are one line each across the visible blocks: walk the runs of consecutive blocks.
+    size_t rangeFirst = 0, rangeLast = 0;
+    auto walk = [&] {
+        WalkRange(
+            rangeFirst, rangeLast, level, smallCount, bigCount,
             [&](size_t j) {
                 const int x = px(j);
                 io1.add(x, y1(m_vecIO1Bits[j]));
                 io2.add(x, y2(m_vecIO2Bits[j]));
             },
-            [&](size_t bk, size_t j) {
-                const int x = px(j), xl = px(j + kBucket - 1);
-                const Bucket& a = m_sumIO1[bk];
+            [&](int lv, size_t k, size_t j, size_t size) {
+                const int x = px(j), xl = px(j + size - 1);
+                const Bucket& a = lv == 2 ? m_sumIO1.big[k] : m_sumIO1.small[k];
                 io1.add(x, y1(a.first));
                 io1.add(x, y1(a.minFirst ? a.min : a.max));
                 io1.add(x, y1(a.minFirst ? a.max : a.min));
                 io1.add(xl, y1(a.last));
-                const Bucket& c = m_sumIO2[bk];
+                const Bucket& c = lv == 2 ? m_sumIO2.big[k] : m_sumIO2.small[k];
                 io2.add(x, y2(c.first));
                 io2.add(x, y2(c.minFirst ? c.min : c.max));
                 io2.add(x, y2(c.minFirst ? c.max : c.min));
                 io2.add(xl, y2(c.last));
             });
+        rangeFirst = rangeLast = 0;
+    };
+    for (int k : m_vecVisibleBlocks) {
+        if (k < 0 || static_cast<size_t>(k) >= m_vecData2Blocks.m_vecBlocks.size())
+            continue;
+        const CDataBlock& b = m_vecData2Blocks.m_vecBlocks[k];
+        const size_t first = static_cast<size_t>(std::max(b.m_nFirst, 0));
+        const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
+        if (first >= last)
+            continue;
+        if (first != rangeLast || rangeLast == rangeFirst) {
+            walk();
+            rangeFirst = first;
+        }
+        rangeLast = last;
     }
+    walk();
 }
 
 void RealtimePictureModel::BuildFrame(RtFrame& frame) {

@@ -159,8 +159,9 @@ public:
         int io1Offset = 0, io2Offset = 0;
         std::vector<std::pair<unsigned long, long long>> gaps; // time, samples lost
     };
-    // Samples a summary bucket holds.
+    // Samples a summary bucket holds, and a big bucket (sixteen buckets).
     static constexpr int kBucket = 32;
+    static constexpr int kBigBucket = 512;
     // The longest the sampler's side waited for the model so far, in microseconds (the benchmark's figure).
     double LongestSamplerWaitUs() const;
     State Snapshot() const;
@@ -175,6 +176,14 @@ private:
     struct Bucket {
         float first = 0, min = 0, max = 0, last = 0;
         bool minFirst = true; // the lowest came before the highest
+    };
+    // The buckets of one channel, built as samples arrive: bucket k holds samples k * size .. + size - 1.
+    struct Summary {
+        std::vector<Bucket> small, big;
+        void clear() {
+            small.clear();
+            big.clear();
+        }
     };
     // One queued operation of the sampler's side; samples lie in the inbox's lists from `offset`.
     struct PendingOp {
@@ -199,10 +208,10 @@ private:
                       long long firstCount, int periodMs);
     void followTimeLocked(long long now);
     void emptyStoreLocked(long long now);
-    static void summarise(const std::vector<float>& values, std::vector<Bucket>& buckets);
-    static void summarise(const std::vector<uint8_t>& bits, std::vector<Bucket>& buckets);
-    // Whether a pixel column of the window [t0, t1] holds enough samples to draw from the buckets.
-    bool denseWindow(double t0, double t1) const;
+    template <class T> static void summarise(const std::vector<T>& values, Summary& summary);
+    // How a pixel column of the window [t0, t1] may be drawn: 0 sample by sample, 1 from buckets where
+    // whole ones fit, 2 from big buckets too (a column then holds at least two of the size used).
+    int denseLevel(double t0, double t1) const;
 
     void resetTimeTicks();
     void updateVisibleBlocks();
@@ -218,8 +227,8 @@ private:
     RtReadouts timeReadouts(bool active) const;
     RtReadouts valueReadouts(bool active) const;
     void mapCurve(const CVisaulizationSetting& blocks, const std::vector<float>& values,
-                  const std::vector<Bucket>& buckets, double t0, double t1, double v0, double v1,
-                  bool halfUnitBox, std::vector<QPoint>& points, std::vector<int>& runs) const;
+                  const Summary& summary, double t0, double t1, double v0, double v1, bool halfUnitBox,
+                  std::vector<QPoint>& points, std::vector<int>& runs) const;
     void mapIOTraces(RtFrame& frame) const;
 
     mutable std::mutex m_mutex;
@@ -266,7 +275,7 @@ private:
     std::vector<float> m_vecData1Values, m_vecData2Values;
     std::vector<uint8_t> m_vecIO1Bits, m_vecIO2Bits;
     std::vector<unsigned long> m_vecSampleTimes;
-    std::vector<Bucket> m_sumData1, m_sumData2, m_sumIO1, m_sumIO2;
+    Summary m_sumData1, m_sumData2, m_sumIO1, m_sumIO2;
     int m_nPeriodMs = 0; // of the latest samples
     std::vector<std::pair<unsigned long, long long>> m_vecGaps;
     CVisaulizationSetting m_vecData1Blocks, m_vecData2Blocks;

@@ -3,7 +3,12 @@
 // 500 x 500 pixels from (60, 30): with the initial axes one pixel is 20 ms and 0.02 value units.
 #include "rttrace/RealtimePictureModel.h"
 
+#include "model/FeedbackScaling.h"
+
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -352,7 +357,8 @@ TEST_F(PictureModel, AFrameKeepsAtMostFourPointsPerPixelColumn) {
     for (int run : frame.data1Runs)
         total += static_cast<size_t>(run);
     EXPECT_EQ(total, frame.data1Points.size());
-    EXPECT_EQ(frame.data1Runs.size(), m.Snapshot().data1Blocks.size()); // one polyline per block
+    EXPECT_GT(m.Snapshot().data1Blocks.size(), 1u);
+    EXPECT_EQ(frame.data1Runs.size(), 1u); // blocks without a gap between them make one polyline
     EXPECT_LE(frame.data1Points.size(), 4u * 501);
     EXPECT_GE(frame.data1Points.size(), 2u * 500);
     for (const QPoint& p : frame.data1Points) {
@@ -367,3 +373,102 @@ TEST_F(PictureModel, AFrameKeepsAtMostFourPointsPerPixelColumn) {
 }
 
 } // namespace
+
+namespace {
+
+struct ColumnRange {
+    int min = INT_MAX, max = INT_MIN;
+    void add(int y) {
+        min = std::min(min, y);
+        max = std::max(max, y);
+    }
+    bool empty() const { return min > max; }
+};
+
+// Per pixel column, the lowest and highest y of the points given.
+std::map<int, ColumnRange> Columns(const std::vector<QPoint>& points) {
+    std::map<int, ColumnRange> columns;
+    for (const QPoint& p : points)
+        columns[p.x()].add(p.y());
+    return columns;
+}
+
+ColumnRange At(const std::map<int, ColumnRange>& columns, int x) {
+    const auto it = columns.find(x);
+    return it == columns.end() ? ColumnRange{} : it->second;
+}
+
+ColumnRange Union(ColumnRange a, ColumnRange b) {
+    if (a.empty())
+        return b;
+    if (!b.empty()) {
+        a.add(b.min);
+        a.add(b.max);
+    }
+    return a;
+}
+
+} // namespace
+
+// A long window is drawn from per-bucket summaries: every pixel column must still show what the samples in
+// it reach (a one-sample spike included), shifted by one column at most, and nothing they do not.
+TEST_F(PictureModel, LongWindowsDrawWhatEverySampleDraws) {
+    for (const int seconds : {60, 600, 7200}) {
+        SCOPED_TRACE(seconds);
+        m.ResetData();
+        m_count = 0;
+        const int total = seconds * 100;
+        std::vector<float> d(50), d2(50);
+        std::vector<uint8_t> io(50);
+        while (m_count < total) {
+            for (int i = 0; i < 50; ++i) {
+                const long long n = m_count + i;
+                d[i] = static_cast<float>(100 * std::sin(n * 0.0007) + (n % 7919 == 0 ? 300 : 0));
+                d2[i] = -d[i];
+                io[i] = static_cast<uint8_t>(n % 4001 == 0 || (n / 20000) % 2);
+            }
+            m.AppendSamples(d.data(), io.data(), d2.data(), io.data(), 50, m_count, 10);
+            m_count += 50;
+        }
+        m.SetTimeScale(seconds * 100);
+        m.ScrollTo(0);
+        m.SetData1Scale(0);
+        RtFrame frame;
+        m.BuildFrame(frame);
+        const auto s = m.Snapshot();
+        const auto times = m.SampleTimes();
+        const auto values = m.Data1Values();
+        const auto bits = m.IO1Bits();
+        // Every sample, one by one, through the same pixel rules.
+        std::vector<QPoint> exact, exactIO;
+        const int x0 = s.gridX[0], xPixels = s.gridX[10] - x0, y0 = s.gridY[0], yPixels = s.gridY[10] - y0;
+        const double t0 = s.timeTicks[0], t1 = s.timeTicks[10];
+        const double v0 = s.data1Ticks[0], v1 = s.data1Ticks[10];
+        for (size_t j = 0; j < times.size(); ++j) {
+            int x = 0, y = 0;
+            ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(times[j]), &x);
+            ValueToPixelY(v0, v1 - v0, y0, yPixels, values[j], &y);
+            exact.emplace_back(x, y);
+            exactIO.emplace_back(x, bits[j] ? s.io1Offset - 15 : s.io1Offset);
+        }
+        for (const auto& [drawn, every] :
+             {std::pair{&frame.data1Points, &exact}, std::pair{&frame.io1Points, &exactIO}}) {
+            const auto f = Columns(*drawn);
+            const auto e = Columns(*every);
+            for (const auto& [x, range] : e) {
+                const ColumnRange shown = Union(At(f, x - 1), At(f, x));
+                ASSERT_LE(shown.min, range.min) << x;
+                ASSERT_GE(shown.max, range.max) << x;
+            }
+            for (const auto& [x, range] : f) {
+                const ColumnRange there = Union(At(e, x), At(e, x + 1));
+                ASSERT_GE(range.min, there.min) << x;
+                ASSERT_LE(range.max, there.max) << x;
+            }
+            // A handful of points a column, not one per sample.
+            EXPECT_LE(drawn->size(), 4 * e.size() + 8);
+        }
+        // One run: the blocks follow each other without a gap.
+        EXPECT_EQ(frame.data1Runs.size(), 1u);
+    }
+}

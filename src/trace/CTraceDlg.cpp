@@ -5,6 +5,7 @@
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "trace/CSubDataDlg.h"
@@ -400,6 +401,7 @@ void CTraceDlg::ShowStopped() {
     m_nLampCount = 0;
     update();
     m_pPicture->m_bRunning = 0;
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
 }
 
 void CTraceDlg::OnStartStop() {
@@ -412,6 +414,8 @@ void CTraceDlg::OnStartStop() {
         {
             CommLock::Guard guard(*g_hCommMutex);
             if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
+                // The trace is over for this window whatever the drive did; the next start programs anew.
+                DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
                 ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
                 return;
             }
@@ -420,6 +424,9 @@ void CTraceDlg::OnStartStop() {
         return;
     }
 
+    // One feature at a time programs the trace block; the refusal names the one that has it.
+    if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace))
+        return;
     m_bRunning = 1;
     m_pPicture->m_bRunning = 1;
     start->setText(QString::fromUtf8(kStopText));
@@ -427,6 +434,7 @@ void CTraceDlg::OnStartStop() {
         Button(id)->setEnabled(false);
     {
         CommLock::Guard guard(*g_hCommMutex);
+        ++m_nRun;
         const TraceSettings& s = m_settings;
         const bool wide = s.HighPrecision != 0;
         m_nDriveLevelA = TraceEncodeLevel(s.TriggerA_Level, wide, TraceTriggerFactor(s, s.TriggerA));
@@ -447,37 +455,42 @@ void CTraceDlg::OnModeChange(int selection) {
 
 void CTraceDlg::PollTrace() {
     const TraceSettings settings = m_settings;
+    const int run = m_nRun;
     TraceCaptureData capture;
     if (FetchTraceCapture(settings, capture) != TraceFetch::Complete)
         return;
+    // The capture is kept whatever follows: a failed stop or re-arm ends the trace after its message, and
+    // the capture still goes to the picture and the history.
+    bool ends = m_bSingleShot != 0;
     if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
         g_bPollTrace = 0;
+        ends = true;
         ReportLinkError(rc, "0x1130", {.icon = MsgIcon::Warning});
-        return;
-    }
-    const bool single = m_bSingleShot != 0;
-    if (single) {
+    } else if (ends) {
         g_bPollTrace = 0;
-        m_bRunning = 0;
     } else if (WriteTraceSequence(
                    TraceArmSequence(settings, m_nDriveLevelA, m_nDriveLevelB, TraceArmKind::Rearm),
                    [] { g_bPollTrace = 0; }) != 0) {
-        return;
+        ends = true;
     }
     // The window work runs on the GUI thread with the lock released; the dialog may be closed meanwhile, so
-    // the hand-over goes through a guarded pointer and nothing here touches the dialog after it.
+    // the hand-over goes through a guarded pointer and nothing here touches the dialog after it. The running
+    // flag is left to the GUI thread: cleared here, a Stop clicked before the hand-over would start a trace.
     QPointer<CTraceDlg> self(this);
     CommLock::UnlockAll release(*g_hCommMutex);
     GuiThread::call([&] {
         if (self)
-            self->TakeCapture(capture, settings, single);
+            self->TakeCapture(capture, settings, ends, run);
     });
 }
 
-void CTraceDlg::TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace) {
-    // A trace the engineer started again in the meantime keeps its running controls.
-    if (endsTrace && !m_bRunning)
+void CTraceDlg::TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace,
+                            int run) {
+    // The trace this capture ended is over, unless the engineer stopped it or started another meanwhile.
+    if (endsTrace && run == m_nRun && m_bRunning) {
+        m_bRunning = 0;
         ShowStopped();
+    }
     m_strStamp = capture.stamp;
     auto lists = CaptureLists();
     for (int k = 0; k < 3; ++k) {
@@ -820,6 +833,7 @@ void CTraceDlg::PostNcDestroy() {
         }
     }
     m_bDetached = true;
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
     // The Trace command's dialog belongs to nobody but itself once its window is gone.
     if (m_pFrame)
         deleteLater();

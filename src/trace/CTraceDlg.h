@@ -113,6 +113,8 @@ public:
     std::unique_ptr<CTraceMeasureDlg> m_pMeasureDlg;
     QTabWidget* m_pTabWnd = nullptr;
     std::atomic<int> m_bRunning{0};
+    // Counts the starts; a capture handed over by the poll carries the number of the trace it belongs to.
+    std::atomic<int> m_nRun{0};
     CSubDataDlg* m_pDataPage = nullptr;
     CSubTriggerDlg* m_pTriggerPage = nullptr;
     CSubIODlg* m_pIOPage = nullptr;
@@ -141,8 +143,10 @@ private:
     void DestroyWindow();
     void PostNcDestroy();
     // On the GUI thread: a completed capture made with `settings` goes into the lists, picture and history.
-    void TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace);
-    // The controls of a stopped trace: Start again, the buttons a trace disables enabled, the lamp grey.
+    // endsTrace: the poll ended trace number `run` (a single capture, or a stop or re-arm that failed).
+    void TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace, int run);
+    // The controls of a stopped trace: Start again, the buttons a trace disables enabled, the lamp grey; the
+    // trace block is given back.
     void ShowStopped();
     void StopLampTimer();
     // The ms/div list for the current cycle and precision, and the scale ladders.

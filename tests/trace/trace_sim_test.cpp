@@ -8,6 +8,7 @@
 #include "link/ModbusLink.h"
 #include "platform/PollTimer.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveOwner.h"
 #include "trace/CTraceDlg.h"
 #include "trace/CTracePicture.h"
 #include "trace/CTraceSettingDlg.h"
@@ -57,6 +58,7 @@ class TraceSimTest : public testing::Test {
 protected:
     void SetUp() override {
         g_hCommMutex = &m_lock;
+        DriveOwner::Reset();
         g_strLanguage = "English";
         g_nUserLevel = 0;
         g_nServoId = 0x101;
@@ -96,6 +98,7 @@ protected:
         m_scope.reset();
         CDataFeedbackManager::DeleteInstance();
         g_hCommMutex = nullptr;
+        DriveOwner::Reset();
         g_strLanguage = "Chinese";
     }
 
@@ -489,4 +492,81 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_NE(m_messages.texts()[0].find(damaged.toStdString()), std::string::npos) << m_messages.texts()[0];
     EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size()) << "the picture keeps what it showed";
+}
+
+// Stop clicked while the poll hands a finished single capture over: the trace ends, the capture is kept,
+// and the click does not start another trace.
+TEST_F(TraceSimTest, StopClickedAsASingleCaptureFinishesStartsNothing) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnStartStop();
+    ASSERT_TRUE(WaitForDriveCapture());
+    std::atomic<bool> done{false};
+    std::thread poll([&] {
+        while (g_bPollTrace) {
+            m_frame.Tick();
+            std::this_thread::sleep_for(1ms);
+        }
+        done = true;
+    });
+    // The poll has fetched and stopped the capture; its hand-over waits for this thread.
+    while (g_bPollTrace)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms);
+    const size_t before = m_sim.log().size();
+    dlg->OnStartStop(); // the engineer's Stop, still shown on the button
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    poll.join();
+    QCoreApplication::processEvents();
+
+    const auto after = RequestsFrom(before);
+    ASSERT_EQ(after.size(), 1u) << "the click wrote more than the stop";
+    EXPECT_EQ(after[0].address, 0x2006);
+    EXPECT_EQ(after[0].values, std::vector<uint16_t>{0});
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_EQ(g_bPollTrace.load(), 0);
+    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
+    EXPECT_EQ(dlg->m_history.size(), 1);
+    EXPECT_EQ(dlg->m_vecData1.size(), 1000u);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
+// The capture is fetched whole; when the stop write after it, or the continuous re-arm, fails, the failure is
+// reported, the trace ends and the capture is still shown, in the history and savable.
+TEST_F(TraceSimTest, AFetchedCaptureIsKeptWhenTheStopOrTheRearmFails) {
+    const struct {
+        bool continuous;
+        int failingRequest; // counted from the first request of the poll that finds the capture complete
+        const char* message;
+    } cases[] = {
+        {false, 35, "The operation is not supported(0x1130)"}, // status, 33 ring reads, trigger index, stop
+        {true, 35, "The operation is not supported(0x1130)"},
+        {true, 36, "The operation is not supported(0x1131)"}, // the first write of the re-arm
+    };
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failingRequest + (c.continuous ? 100 : 0));
+        const int history = dlg->m_history.size();
+        dlg->OnModeChange(c.continuous ? 1 : 0);
+        m_messages.clear();
+        dlg->m_vecData1.clear();
+        dlg->OnStartStop();
+        ASSERT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+        ASSERT_TRUE(WaitForDriveCapture());
+        std::vector<SimFault> faults(c.failingRequest, SimFault::none());
+        faults.push_back(SimFault::exception(0x0C));
+        m_sim.queueFaults(1, faults);
+        ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(dlg->m_history.size(), history + 1);
+        EXPECT_EQ(dlg->m_vecData1.size(), 1000u);
+        EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), 1000u);
+        EXPECT_EQ(dlg->m_bRunning.load(), 0);
+        EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
+        EXPECT_TRUE(GetDlgItemAs<QPushButton>(dlg, CTraceDlg::IDC_SAVE)->isEnabled());
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    }
 }

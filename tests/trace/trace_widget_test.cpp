@@ -3,6 +3,7 @@
 // window and the Trace command with its scheduler row.
 #include "common/TestPaths.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveOwner.h"
 #include "shell/ListGridLines.h"
 #include "trace/CSubDataDlg.h"
 #include "trace/CSubIODlg.h"
@@ -60,6 +61,7 @@ class TraceWidgetTest : public testing::Test {
 protected:
     void SetUp() override {
         g_hCommMutex = &m_lock;
+        DriveOwner::Reset();
         g_strLanguage = "English";
         g_nUserLevel = 0;
         g_bOnlineMode = 0;

@@ -678,6 +678,9 @@ void CTraceDlg::OnOpenTraceFile() {
     pic.RecalcCurves();
     pic.update();
     SelectScaleCombos();
+    // The file opened, but some samples were not numbers: say where, so nobody trusts those points.
+    if (!content.unreadableLines.empty())
+        ShowMessage(path + "\n" + TraceUnreadableLinesText(content.unreadableLines), MsgIcon::Warning);
 }
 
 int CTraceDlg::ScaleToComboIndex(int step) {

@@ -126,12 +126,12 @@ public:
             return failHere(what, Tr("超出范围", "is out of range"));
         return true;
     }
-    bool nextDouble(const std::string& what, double& value) {
+    // A sample line: only a missing line is a fault; `readable` tells whether it held a finite number.
+    bool nextSample(const std::string& what, double& value, bool& readable) {
         std::string_view line;
         if (!next(what, line))
             return false;
-        if (!ParseDouble(line, value))
-            return failHere(what, Tr("不是数字", "is not a number"));
+        readable = ParseDouble(line, value);
         return true;
     }
     bool nextColour(const std::string& what, uint32_t& colour) {
@@ -232,6 +232,18 @@ bool WriteTraceFile(const std::string& path, const TraceFileContent& content, st
     return ok;
 }
 
+std::string TraceUnreadableLinesText(const std::vector<int>& lines, size_t shown) {
+    std::string numbers;
+    for (size_t i = 0; i < lines.size() && i < shown; ++i)
+        numbers += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > shown)
+        numbers += Fmt(Tr(" 等%zu行", " and %zu more"), lines.size() - shown);
+    return Fmt(
+        Tr("跟踪文件中以下行的采样值无法读取,已按0读入: %s",
+           "The samples on these lines of the trace file could not be read and were taken as 0: line %s"),
+        numbers.c_str());
+}
+
 int ParseTraceServoId(const std::string& value) {
     auto hex = [](std::string_view digits) {
         unsigned v = 0;
@@ -291,13 +303,14 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
         s.SamplingCycle = cycleUs / 125;
         if (!in.nextInt("DataSize", dataSize, kAnyInt, kAnyIntMax))
             return false;
+        // The addresses and the condition go to 16-bit registers of the drive at the next Start.
         for (int k = 0; k < 6; ++k) {
             int address = 0;
-            if (!in.nextInt(kChannelKeys[k], address, kAnyInt, kAnyIntMax))
+            if (!in.nextInt(kChannelKeys[k], address, 0, 0xFFFF))
                 return false;
             s.field(2 + k) = address;
         }
-        if (!in.nextInt("TriggerCondition", s.TriggerCondition, kAnyInt, kAnyIntMax) ||
+        if (!in.nextInt("TriggerCondition", s.TriggerCondition, 0, 2) ||
             !in.nextInt("PriTrigger", s.PriTrigger, 0, 100))
             return false;
         for (const char* t : {"A", "B"}) {
@@ -320,12 +333,20 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
                 return false;
             for (int i = 0; i < count; ++i) {
                 double value = 0;
-                if (!in.nextDouble(Fmt("%s %d", kSectionKeys[k], i + 1), value))
+                bool readable = false;
+                if (!in.nextSample(Fmt("%s %d", kSectionKeys[k], i + 1), value, readable))
                     return false;
+                // An IO sample is 0 or 1; anything else is as unreadable as text.
+                if (readable && k >= 3 && value != 0 && value != 1)
+                    readable = false;
+                if (!readable) {
+                    value = 0;
+                    c.unreadableLines.push_back(in.lineNumber() - 1);
+                }
                 if (k < 3)
                     c.data[k].push_back(value);
                 else
-                    c.io[k - 3].push_back(static_cast<int>(value));
+                    c.io[k - 3].push_back(value != 0 ? 1 : 0);
             }
         }
         return true;

@@ -7,7 +7,9 @@
 //
 // The reader takes each value from the second comma-separated field of its line and relies on the order of
 // the lines, not on the keys. It reads the whole file before anything is used, so a damaged file changes
-// nothing; it refuses a file whose counts exceed the capture size of its precision or outrun the file.
+// nothing; it refuses a file whose header cannot be used: a value out of what its register holds (channel
+// addresses 0..0xFFFF, trigger condition 0..2, ...), counts above the capture size of its precision, or
+// counts that outrun the file. A sample that cannot be read is taken as 0 and its line reported.
 
 #include "trace/TraceSettings.h"
 
@@ -25,6 +27,9 @@ struct TraceFileContent {
     TraceSettings settings;
     std::array<std::vector<double>, 3> data; // in the signals' units
     std::array<std::vector<int>, 3> io;      // 0 or 1
+    // Read only: the lines whose sample could not be read (older versions of the program wrote an infinite
+    // value as "1.#INF00", for instance); each was taken as 0.
+    std::vector<int> unreadableLines;
 };
 
 enum class TraceFileResult {
@@ -42,10 +47,15 @@ std::string FormatTraceFile(const TraceFileContent& content);
 bool WriteTraceFile(const std::string& path, const TraceFileContent& content, std::string& errText);
 
 // Parses a whole file. errText (for Damaged) describes the line and the fault, without the file name.
+// Ok with out.unreadableLines not empty: the file was read, those samples as 0.
 TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, TraceFileContent& out,
                                std::string& errText);
 TraceFileResult ReadTraceFile(const std::string& path, int currentServoId, TraceFileContent& out,
                               std::string& errText);
+
+// The note that names the lines of samples taken as 0 ("line 37, 40, 41"); at most `shown` numbers, then
+// how many more.
+std::string TraceUnreadableLinesText(const std::vector<int>& lines, size_t shown = 10);
 
 // The drive model code of a SERVO-ID value: "0x" + hex at its first or second character is hexadecimal;
 // otherwise decimal, and a decimal below 100 is read again as hexadecimal; unreadable gives 0.

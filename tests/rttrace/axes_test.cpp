@@ -2,6 +2,8 @@
 // the numbers of the dialog's lists.
 #include "rttrace/RtAxes.h"
 
+#include "common/CommaLocale.h"
+
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -44,12 +46,11 @@ TEST(RtAxes, TimeTexts) {
 }
 
 TEST(RtAxes, ValueTextUsesAPointWhateverTheLocale) {
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // a comma locale where one is installed
+    const ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.ok());
     EXPECT_EQ(RtAxes::ValueText(50), "50.000");
     EXPECT_EQ(RtAxes::ValueText(-100), "-100.000");
     EXPECT_EQ(RtAxes::ValueText(1.2345), "1.234");
-    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(RtAxes, ZoomTimeListsHoldWholeSecondsBetweenTheEnds) {

@@ -2,6 +2,8 @@
 // cannot be written.
 #include "rttrace/RealtimeRecord.h"
 
+#include "common/CommaLocale.h"
+
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -62,8 +64,8 @@ TEST(RecordFormat, HeaderAndSegmentLines) {
 }
 
 TEST(RecordFormat, SampleLinesInTheCLocale) {
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // a comma locale where one is installed
+    const ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.ok());
     const struct {
         float d1, d2;
         int io1, io2;
@@ -80,7 +82,12 @@ TEST(RecordFormat, SampleLinesInTheCLocale) {
         RealtimeRecord::AppendSampleLine(out, c.d1, c.d2, c.io1, c.io2);
         EXPECT_EQ(out, c.line);
     }
-    std::setlocale(LC_NUMERIC, before.c_str());
+    // The marker of lost samples: a key and a whole count, no grouping.
+    EXPECT_EQ(RealtimeRecord::LossLine(2040), "LostSamples, 2040\r\n");
+    EXPECT_EQ(RealtimeRecord::LossLine(12345678), "LostSamples, 12345678\r\n");
+    EXPECT_EQ(RealtimeRecord::HeaderText("2024-03-05-14-07-09", "KD2-01A", 0xA5, "M"),
+              "FileType, Realtime Trace Data File\r\nDateTime, 2024-03-05-14-07-09\r\nSERVO-TYPE, KD2-01A\r\n"
+              "SERVO-ID, 0xa5\r\nMOTOR-TYPE, M\r\n");
 }
 
 TEST_F(RecordFiles, AHeaderReplacesTheOldOneOnlyWhenItIsComplete) {

@@ -492,6 +492,28 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_NE(m_messages.texts()[0].find(damaged.toStdString()), std::string::npos) << m_messages.texts()[0];
     EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size()) << "the picture keeps what it showed";
+
+    // A file of an older version with an infinite sample on line 34 (Data1's fifth): it opens, the sample
+    // reads as 0, and the message names the file and the line.
+    const QString older = dir.filePath("older.std");
+    {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t at = 0;
+        for (int line = 1; line < 34; ++line)
+            at = bytes.find('\n', at) + 1;
+        bytes.replace(at, bytes.find('\r', at) - at, "1.#INF00");
+        std::ofstream(older.toStdString(), std::ios::binary) << bytes;
+    }
+    m_messages.clear();
+    pick(older);
+    dlg->OnOpenTraceFile();
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find(older.toStdString()), std::string::npos) << m_messages.texts()[0];
+    EXPECT_NE(m_messages.texts()[0].find("taken as 0: line 34"), std::string::npos) << m_messages.texts()[0];
+    ASSERT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size());
+    EXPECT_EQ(dlg->m_pPicture->m_vecValues[0][4], 0.0);
+    EXPECT_NEAR(dlg->m_pPicture->m_vecValues[0][5], shown[5], 1e-6);
 }
 
 // Stop clicked while the poll hands a finished single capture over: the trace ends, the capture is kept,

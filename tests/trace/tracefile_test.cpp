@@ -3,6 +3,8 @@
 #include "shell/Globals.h"
 #include "trace/TraceFile.h"
 
+#include "common/CommaLocale.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
@@ -175,11 +177,15 @@ TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
         {9, "0,128", 0, "line 9 (Data3 colour) is not \"red,green,blue\""},
         {13, "SamplingCycle,100", 0, "line 13 (SamplingCycle) is out of range"},
         {15, "TraceData1,one", 0, "line 15 (TraceData1) is not a whole number"},
+        // Values for 16-bit registers of the drive: refused, not cut to 16 bits at the next Start.
+        {15, "TraceData1,65536", 0, "line 15 (TraceData1) is out of range"},
+        {15, "TraceData1,-1", 0, "line 15 (TraceData1) is out of range"},
+        {20, "TraceIO3,70000", 0, "line 20 (TraceIO3) is out of range"},
+        {21, "TriggerCondition,3", 0, "line 21 (TriggerCondition) is out of range"},
+        {21, "TriggerCondition,-1", 0, "line 21 (TriggerCondition) is out of range"},
         {22, "PriTrigger,101", 0, "line 22 (PriTrigger) is out of range"},
         {23, "TriggerA_Target,256", 0, "line 23 (TriggerA_Target) is out of range"},
         {29, "DataTrace1-TraceSize,1001", 0, "line 29 (DataTrace1-TraceSize) is out of range"},
-        {30, "abc", 0, "line 30 (DataTrace1-TraceSize 1) is not a number"},
-        {31, "nan", 0, "line 31 (DataTrace1-TraceSize 2) is not a number"},
         {0, "", 35, "line 36 (I/Otrace1-TraceSize 2) is missing"},
         {0, "", 20, "line 21 (TriggerCondition) is missing"},
         {0, "", 4, "line 5 (MOTOR-TYPE) is missing"},
@@ -249,4 +255,92 @@ TEST_F(TraceFileTest, WriteReplacesTheFileWholeAndFailuresNameTheFile) {
         << "FileType, Trace Data File\r\n\r\n\r\nSERVO-ID, 0x101\r\n";
     EXPECT_EQ(ReadTraceFile(path, 0x101, back, err), TraceFileResult::Damaged);
     EXPECT_EQ(err, "The trace file \"" + path + "\" is damaged: line 5 (MOTOR-TYPE) is missing");
+}
+
+// Samples an older version wrote as "1.#INF00" (or anything else that is not a number) are read as 0; the
+// file opens, and the lines are named. Only a file whose header cannot be used is refused.
+TEST_F(TraceFileTest, UnreadableSamplesReadAsZeroAndTheirLinesAreNamed) {
+    TraceFileContent c = Content();
+    c.settings.TraceData1 = 1;
+    c.settings.TraceIO1 = 0x29;
+    c.data[0] = {1.0, 2.0, 3.0};
+    c.io[0] = {0, 1, 1};
+    const std::vector<std::string> good = Lines(FormatTraceFile(c));
+    // Data1's samples are lines 30..32, IO1's lines 36..38.
+    const struct {
+        int line;
+        const char* text;
+        bool unreadable;
+    } cases[] = {
+        {30, "1.#INF00", true},   {31, "-1.#IND00", true}, {32, "abc", true},      {30, "nan", true},
+        {30, "inf", true},        {30, "", true},          {36, "2.000000", true}, {37, "0.500000", true},
+        {30, " 4.500000", false}, {37, "0.000000", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        std::vector<std::string> lines = good;
+        lines[k.line - 1] = std::string(k.text) + "\r";
+        TraceFileContent back;
+        std::string err;
+        ASSERT_EQ(ParseTraceFile(Join(lines), 0x101, back, err), TraceFileResult::Ok) << err;
+        ASSERT_EQ(back.data[0].size(), 3u);
+        ASSERT_EQ(back.io[0].size(), 3u);
+        if (k.unreadable) {
+            EXPECT_EQ(back.unreadableLines, std::vector<int>{k.line});
+            if (k.line < 36)
+                EXPECT_EQ(back.data[0][k.line - 30], 0.0);
+            else
+                EXPECT_EQ(back.io[0][k.line - 36], 0);
+        } else {
+            EXPECT_TRUE(back.unreadableLines.empty());
+        }
+    }
+    std::vector<std::string> lines = good;
+    lines[29] = "1.#INF00\r";
+    lines[37] = "1.#QNAN0\r";
+    TraceFileContent back;
+    std::string err;
+    ASSERT_EQ(ParseTraceFile(Join(lines), 0x101, back, err), TraceFileResult::Ok);
+    EXPECT_EQ(back.unreadableLines, (std::vector<int>{30, 38}));
+    EXPECT_EQ(back.data[0], (std::vector<double>{0.0, 2.0, 3.0}));
+    EXPECT_EQ(back.io[0], (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(
+        TraceUnreadableLinesText(back.unreadableLines),
+        "The samples on these lines of the trace file could not be read and were taken as 0: line 30, 38");
+    std::vector<int> many(14);
+    for (int i = 0; i < 14; ++i)
+        many[i] = 30 + i;
+    EXPECT_EQ(
+        TraceUnreadableLinesText(many, 3),
+        "The samples on these lines of the trace file could not be read and were taken as 0: line 30, 31, "
+        "32 and 11 more");
+}
+
+// Every number of the file is written and read with a point, also where the locale's decimal is a comma.
+TEST_F(TraceFileTest, NumbersUseAPointUnderACommaLocale) {
+    const ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.ok());
+    TraceFileContent c = Content();
+    c.settings.TraceData1 = 1;
+    c.settings.TraceData2 = 3;
+    c.settings.TriggerA_Level = -1250;
+    c.data[0] = {1.25, -3.5, 1234567.125};
+    c.data[1] = {0.000001, -0.5, 42.0};
+    const std::string bytes = FormatTraceFile(c);
+    EXPECT_NE(bytes.find("\r\n1.250000\r\n-3.500000\r\n1234567.125000\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n0.000001\r\n-0.500000\r\n42.000000\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("TriggerA_Level,-1250\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("1,25"), std::string::npos);
+    TraceFileContent back;
+    std::string err;
+    ASSERT_EQ(ParseTraceFile(bytes, 0x101, back, err), TraceFileResult::Ok) << err;
+    EXPECT_EQ(back.data[0], c.data[0]);
+    EXPECT_EQ(back.data[1], c.data[1]);
+    EXPECT_EQ(back.settings.TriggerA_Level, -1250);
+    EXPECT_TRUE(back.unreadableLines.empty());
+    // A comma written by a program that got this wrong is not a number here.
+    std::string commas = bytes;
+    commas.replace(commas.find("1.250000"), 8, "1,250000");
+    ASSERT_EQ(ParseTraceFile(commas, 0x101, back, err), TraceFileResult::Ok);
+    EXPECT_EQ(back.unreadableLines.size(), 1u);
 }

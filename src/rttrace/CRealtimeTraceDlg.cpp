@@ -3,6 +3,7 @@
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/ColorButton.h"
 #include "platform/ui/DialogRunner.h"
 #include "rttrace/CRealTimeCursorDlg.h"
 #include "rttrace/CRealtimeTracePicture.h"
@@ -10,7 +11,6 @@
 #include "rttrace/RealtimeGlobals.h"
 #include "rttrace/RtAxes.h"
 #include "rttrace/RtButtonPictures.h"
-#include "rttrace/RtColorButton.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
@@ -46,7 +46,7 @@ QWidget* MakeScrollBar(QWidget* parent) {
 }
 
 QWidget* MakeColorButton(QWidget* parent) {
-    return new RtColorButton(parent);
+    return new ColorButton(parent);
 }
 
 std::vector<CtlTemplate> Controls() {
@@ -183,8 +183,14 @@ bool CRealtimeTraceDlg::OnInitDialog() {
     itemAs<QRadioButton>(IDC_IO1)->setChecked(true);
     itemAs<QRadioButton>(IDC_IO1)->setEnabled(false);
     itemAs<QRadioButton>(IDC_IO2)->setEnabled(false);
-    itemAs<RtColorButton>(IDC_CURSOR_A_COLOR)->SetColor(m_clrCursorA);
-    itemAs<RtColorButton>(IDC_CURSOR_B_COLOR)->SetColor(m_clrCursorB);
+    for (const auto& [id, colour] :
+         {std::pair{IDC_CURSOR_A_COLOR, m_clrCursorA}, {IDC_CURSOR_B_COLOR, m_clrCursorB}}) {
+        auto* button = itemAs<ColorButton>(id);
+        button->setAutomatic(tr("Automatic"), colour);
+        button->enableOtherButton(tr("Other"));
+        button->setColumnsNumber(14);
+        button->setColor(colour);
+    }
     itemAs<QPushButton>(IDC_START_STOP)->setEnabled(false); // sampling needs accepted settings
     m_picture->CalcLayout();
     m_scroll->setPageStep(1);
@@ -373,6 +379,12 @@ void CRealtimeTraceDlg::OnHScroll(int action) {
     case QAbstractSlider::SliderMove:
         next = std::max(0, m_scroll->sliderPosition());
         break;
+    case QAbstractSlider::SliderToMinimum: // Home
+        next = 0;
+        break;
+    case QAbstractSlider::SliderToMaximum: // End
+        next = m_scroll->maximum();
+        break;
     default:
         return;
     }
@@ -444,8 +456,8 @@ void CRealtimeTraceDlg::OnBnClickedCursor() {
     }
     m_pCursorDlg->show();
     m_pCursorDlg->raise();
-    m_clrCursorA = itemAs<RtColorButton>(IDC_CURSOR_A_COLOR)->Color();
-    m_clrCursorB = itemAs<RtColorButton>(IDC_CURSOR_B_COLOR)->Color();
+    m_clrCursorA = itemAs<ColorButton>(IDC_CURSOR_A_COLOR)->color();
+    m_clrCursorB = itemAs<ColorButton>(IDC_CURSOR_B_COLOR)->color();
     m_picture->m_clrCursorA = m_clrCursorA;
     m_picture->m_clrCursorB = m_clrCursorB;
     RealtimePictureModel& model = m_picture->Model();

@@ -1,6 +1,7 @@
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 
 #include "link/ModbusLink.h"
+#include "platform/ui/ColorButton.h"
 
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
@@ -8,7 +9,6 @@
 #include "rttrace/RealtimeSampler.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "rttrace/RtAxes.h"
-#include "rttrace/RtColorButton.h"
 #include "shell/Globals.h"
 #include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
@@ -26,7 +26,7 @@ namespace {
 using D = CRealtimeTraceSettingDlg;
 
 QWidget* MakeColorButton(QWidget* parent) {
-    return new RtColorButton(parent);
+    return new ColorButton(parent);
 }
 
 QWidget* MakeArrows(QWidget* parent) {
@@ -91,10 +91,10 @@ CRealtimeTraceSettingDlg::CRealtimeTraceSettingDlg(QWidget* parent) : TemplateDi
     m_cmbData2 = itemAs<QComboBox>(IDC_DATA2);
     m_cmbIO1 = itemAs<QComboBox>(IDC_IO1);
     m_cmbIO2 = itemAs<QComboBox>(IDC_IO2);
-    m_btnColorData1 = itemAs<RtColorButton>(IDC_COLOR_DATA1);
-    m_btnColorData2 = itemAs<RtColorButton>(IDC_COLOR_DATA2);
-    m_btnColorIO1 = itemAs<RtColorButton>(IDC_COLOR_IO1);
-    m_btnColorIO2 = itemAs<RtColorButton>(IDC_COLOR_IO2);
+    m_btnColorData1 = itemAs<ColorButton>(IDC_COLOR_DATA1);
+    m_btnColorData2 = itemAs<ColorButton>(IDC_COLOR_DATA2);
+    m_btnColorIO1 = itemAs<ColorButton>(IDC_COLOR_IO1);
+    m_btnColorIO2 = itemAs<ColorButton>(IDC_COLOR_IO2);
     m_editPeriod = itemAs<QLineEdit>(IDC_PERIOD);
     m_chkNoSave = itemAs<QCheckBox>(IDC_NO_SAVE);
     m_btnBrowse = itemAs<QPushButton>(IDC_BROWSE);
@@ -131,10 +131,16 @@ bool CRealtimeTraceSettingDlg::OnInitDialog() {
     if (CreateDefaultDlgFont(&m_font))
         m_chkNoSave->setFont(m_font);
     FillChannelLists();
-    m_btnColorData1->SetColor(m_clrData1);
-    m_btnColorData2->SetColor(m_clrData2);
-    m_btnColorIO1->SetColor(m_clrIO1);
-    m_btnColorIO2->SetColor(m_clrIO2);
+    const std::pair<ColorButton*, QColor> swatches[] = {{m_btnColorData1, m_clrData1},
+                                                        {m_btnColorData2, m_clrData2},
+                                                        {m_btnColorIO1, m_clrIO1},
+                                                        {m_btnColorIO2, m_clrIO2}};
+    for (const auto& [button, colour] : swatches) {
+        button->setAutomatic(tr("Automatic"), colour);
+        button->enableOtherButton(tr("Other"));
+        button->setColumnsNumber(14);
+        button->setColor(colour);
+    }
     m_chkNoSave->setChecked(!m_bSaveToFile);
     m_btnBrowse->setEnabled(m_bSaveToFile);
     m_stcSaveDir->setText(m_strSaveDir);
@@ -228,10 +234,10 @@ void CRealtimeTraceSettingDlg::OnRedrawSlider(int position) {
 }
 
 void CRealtimeTraceSettingDlg::OnBnClickedOk() {
-    m_clrData1 = m_btnColorData1->Color();
-    m_clrData2 = m_btnColorData2->Color();
-    m_clrIO1 = m_btnColorIO1->Color();
-    m_clrIO2 = m_btnColorIO2->Color();
+    m_clrData1 = m_btnColorData1->color();
+    m_clrData2 = m_btnColorData2->color();
+    m_clrIO1 = m_btnColorIO1->color();
+    m_clrIO2 = m_btnColorIO2->color();
     m_strSaveDir = m_stcSaveDir->text();
     m_nSamplePeriod = RtAxes::LeadingNumber(m_editPeriod->text().toStdString());
     m_nRedrawInterval = RtAxes::LeadingNumber(m_stcRedrawInterval->text().toStdString());

@@ -16,7 +16,7 @@ class QLineEdit;
 class QCheckBox;
 class QPushButton;
 class QSlider;
-class RtColorButton;
+class ColorButton;
 
 class CRealtimeTraceSettingDlg : public TemplateDialog {
     Q_OBJECT
@@ -68,10 +68,10 @@ public:
     QComboBox* m_cmbData2;
     QComboBox* m_cmbIO1;
     QComboBox* m_cmbIO2;
-    RtColorButton* m_btnColorData1;
-    RtColorButton* m_btnColorData2;
-    RtColorButton* m_btnColorIO1;
-    RtColorButton* m_btnColorIO2;
+    ColorButton* m_btnColorData1;
+    ColorButton* m_btnColorData2;
+    ColorButton* m_btnColorIO1;
+    ColorButton* m_btnColorIO2;
     QLineEdit* m_editPeriod;
     QCheckBox* m_chkNoSave;
     QPushButton* m_btnBrowse;

@@ -30,6 +30,10 @@ std::string RealtimeRecord::HeaderName(const std::string& stamp) {
     return stamp + ".cvs";
 }
 
+bool RealtimeRecord::HeaderExists(const std::string& folder, const std::string& stamp) {
+    return access(JoinPath(folder, HeaderName(stamp)).c_str(), F_OK) == 0;
+}
+
 std::string RealtimeRecord::SegmentName(const std::string& stamp, int number) {
     char text[16];
     std::snprintf(text, sizeof text, "-%02d", number);

@@ -26,6 +26,8 @@ public:
     static std::string JoinPath(const std::string& folder, const std::string& name);
     static std::string HeaderName(const std::string& stamp);
     static std::string SegmentName(const std::string& stamp, int number);
+    // Whether the folder holds the header of a recording with this stamp already.
+    static bool HeaderExists(const std::string& folder, const std::string& stamp);
 
     // The five header lines and the three segment header lines.
     static std::string HeaderText(const std::string& startDateTime, const std::string& servoType,

@@ -206,6 +206,10 @@ void RealtimeSampler::WriteRecordHeader() {
     localtime_r(&now, &local);
     m_strFileStamp = RealtimeRecord::FileStamp(local);
     m_strStartDateTime = RealtimeRecord::StartDateTime(local);
+    // A recording started in the same second as an earlier one in this folder must not replace its header:
+    // the stamp, and so every name of this recording, takes a number.
+    for (int n = 2; RealtimeRecord::HeaderExists(m_strSaveDir, m_strFileStamp) && n < 1000; ++n)
+        m_strFileStamp = RealtimeRecord::FileStamp(local) + "_" + std::to_string(n);
     const std::string path =
         RealtimeRecord::JoinPath(m_strSaveDir, RealtimeRecord::HeaderName(m_strFileStamp));
 

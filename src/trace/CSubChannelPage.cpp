@@ -1,7 +1,7 @@
 #include "trace/CSubChannelPage.h"
 
 #include "trace/CTracePicture.h"
-#include "trace/ColorButton.h"
+#include "platform/ui/ColorButton.h"
 #include "trace/TraceColors.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "trace/CTraceMeasurePage.h"
 
-#include "trace/ColorButton.h"
+#include "platform/ui/ColorButton.h"
 #include "trace/TraceColors.h"
 #include "trace/TraceImages.h"
 

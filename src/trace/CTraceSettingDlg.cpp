@@ -5,7 +5,7 @@
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
-#include "trace/ColorButton.h"
+#include "platform/ui/ColorButton.h"
 #include "trace/TraceCodes.h"
 #include "trace/TraceColors.h"
 #include "uitext/DlgTexts.h"

@@ -8,7 +8,9 @@
 
 #include "shell/DriveOwner.h"
 #include <QPushButton>
+#include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -464,6 +466,45 @@ TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {
     dlg->OnBnClickedStartStop();
     EXPECT_EQ(g_nRtSegmentNo, segment + 1);
     dlg->OnBnClickedStartStop();
+    fs::remove_all(dir);
+}
+
+// A recording started within the same second as an earlier one in the same folder keeps the earlier header:
+// its own stamp, and every name of the recording, takes a number.
+TEST_F(RealtimeSim, ASecondRecordingInTheSameSecondKeepsTheFirstHeader) {
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_same_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The earlier recordings' headers for this second and the next ones, whichever the start falls in.
+    const std::time_t now = std::time(nullptr);
+    std::set<std::string> taken;
+    for (int s = 0; s < 5; ++s) {
+        const std::time_t t = now + s;
+        std::tm local{};
+        localtime_r(&t, &local);
+        const std::string stamp = RealtimeRecord::FileStamp(local);
+        taken.insert(stamp);
+        std::ofstream(dir / (stamp + ".cvs"), std::ios::binary) << "earlier\r\n";
+    }
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
+    const std::string stamp = dlg->Sampler().FileStamp();
+    ASSERT_EQ(stamp.size(), 16u) << stamp;
+    EXPECT_EQ(stamp.substr(14), "_2");
+    EXPECT_EQ(taken.count(stamp.substr(0, 14)), 1u);
+    for (const std::string& t : taken)
+        EXPECT_EQ(Slurp(dir / (t + ".cvs")), "earlier\r\n") << t;
+    EXPECT_EQ(Slurp(dir / (stamp + ".cvs")).substr(0, 35), "FileType, Realtime Trace Data File\r");
+    m_capture->advance(Drive(), 3);
+    m_frame.Poll();
+    dlg->OnBnClickedStartStop();
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    EXPECT_EQ(Lines(dir / (stamp + name)), 3 + 3);
     fs::remove_all(dir);
 }
 

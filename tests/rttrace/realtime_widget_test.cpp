@@ -6,7 +6,6 @@
 #include "rttrace/CRealTimeCursorDlg.h"
 #include "rttrace/CRealtimeTracePicture.h"
 #include "rttrace/RtButtonPictures.h"
-#include "rttrace/RtColorButton.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -79,6 +78,63 @@ TEST_F(RealtimeWidgets, RegistrationAttachesTheCommandAndTheRow) {
     EXPECT_EQ(dlg->itemAs<QComboBox>(CRealtimeTraceDlg::IDC_TIME_SCALE)->currentText(), "1Sec");
     EXPECT_EQ(RtButtonPictures::BitmapOf(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_START_STOP)),
               RtButtonPictures::kStart);
+}
+
+// The scheduler's realtime row calls the window's poll every fourth tick, only while the window is in the
+// frame's slot and sampling is on: each poll begins with a read of the drive's write index.
+TEST_F(RealtimeWidgets, TheRowPollsOnlyAnOpenWindowThatSamples) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    auto polls = [this] {
+        int n = 0;
+        for (const SimRequest& r : m_sim.log())
+            n += r.function == 3 && r.address == RtRing::kWriteIndex;
+        return n;
+    };
+    m_sim.clearLog();
+    m_frame.Tick(12);
+    EXPECT_EQ(polls(), 0) << "polled without the running flag";
+    g_bPollRealtimeTrace = 1;
+    m_frame.Tick(12);
+    EXPECT_EQ(polls(), 3) << "one poll in four ticks";
+    dlg->close();
+    ASSERT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
+    m_sim.clearLog();
+    g_bPollRealtimeTrace = 1;
+    m_frame.Tick(12);
+    EXPECT_EQ(polls(), 0) << "polled a window that is gone";
+    g_bPollRealtimeTrace = 0;
+}
+
+// Home and End move the picture with the thumb, and a click on the bar's ends pages as the arrows do.
+TEST_F(RealtimeWidgets, HomeAndEndMoveThePicture) {
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    RealtimePictureModel& model = dlg->Picture()->Model();
+    model.ResetData();
+    for (long long n = 0; n < 5600; n += 50) {
+        std::vector<float> v(50, 1.0f);
+        std::vector<uint8_t> io(50, 0);
+        model.AppendSamples(v.data(), io.data(), v.data(), io.data(), 50, n, 10);
+    }
+    auto* timeList = dlg->itemAs<QComboBox>(CRealtimeTraceDlg::IDC_TIME_SCALE);
+    timeList->setCurrentIndex(timeList->findText("1Sec"));
+    dlg->OnCbnSelchangeTimeScale();
+    auto* scroll = dlg->itemAs<QScrollBar>(CRealtimeTraceDlg::IDC_SCROLL);
+    ASSERT_EQ(scroll->value(), 50);
+    const struct {
+        QAbstractSlider::SliderAction action;
+        int position;
+    } steps[] = {{QAbstractSlider::SliderToMinimum, 0},
+                 {QAbstractSlider::SliderToMaximum, 50},
+                 {QAbstractSlider::SliderSingleStepSub, 49},
+                 {QAbstractSlider::SliderToMinimum, 0}};
+    for (const auto& step : steps) {
+        scroll->triggerAction(step.action);
+        EXPECT_EQ(scroll->value(), step.position) << step.action;
+        EXPECT_EQ(model.Snapshot().timeTicks[0], step.position * 1000u) << step.action;
+    }
 }
 
 TEST_F(RealtimeWidgets, TheScrollBarPagesThroughTheRecordedTime) {

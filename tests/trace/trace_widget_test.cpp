@@ -434,12 +434,24 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
     frame.Run(32886);
     EXPECT_EQ(frame.m_pTraceDlg, dlg) << "a second Trace shows the same dialog";
 
-    // The row: no poll unless the running flag is set (offline no tick runs at all).
+    // The row: no poll unless the running flag is set (offline no tick runs at all). Without a link a poll
+    // shows itself by its failed status read.
     g_bOnlineMode = 1;
     g_bConnected = 1;
     g_nPollTick = 0;
-    frame.Tick();
-    EXPECT_EQ(g_nPollTick.load(), 1);
+    m_messages.clear();
+    for (int i = 0; i < 12; ++i)
+        frame.Tick();
+    EXPECT_EQ(g_nPollTick.load(), 12);
+    EXPECT_TRUE(m_messages.texts().empty()) << "the row polled without the running flag";
+    g_bPollTrace = 1;
+    for (int i = 0; i < 5 && g_bPollTrace; ++i)
+        frame.Tick();
+    EXPECT_EQ(g_bPollTrace.load(), 0) << "the row did not poll within its period of 5 ticks";
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find("(0x20C3)"), std::string::npos) << m_messages.texts()[0];
+    m_messages.clear();
+    g_bConnected = 1;
 
     {
         CommLock::Guard guard(m_lock);
@@ -451,6 +463,12 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
     EXPECT_EQ(frame.m_traceSettings[14], -9) << "the settings go back to the frame";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()) << "the dialog deletes itself";
+    // With the slot empty the row calls nothing, even with the flag set.
+    g_bPollTrace = 1;
+    for (int i = 0; i < 12; ++i)
+        frame.Tick();
+    EXPECT_TRUE(m_messages.texts().empty());
+    g_bPollTrace = 0;
     g_bOnlineMode = 0;
     g_bConnected = 0;
     g_nPollTick = 0;

@@ -1,4 +1,4 @@
-#include "trace/ColorButton.h"
+#include "platform/ui/ColorButton.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

@@ -6,8 +6,10 @@
 #include "rttrace/CRealtimeTracePicture.h"
 #include "rttrace/RtButtonPictures.h"
 
+#include "common/CommaLocale.h"
 #include "shell/DriveOwner.h"
 #include <QPushButton>
+#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -505,6 +507,66 @@ TEST_F(RealtimeSim, ASecondRecordingInTheSameSecondKeepsTheFirstHeader) {
     char name[32];
     std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
     EXPECT_EQ(Lines(dir / (stamp + name)), 3 + 3);
+    fs::remove_all(dir);
+}
+
+// The drive's scale words scale the samples (10001: word A / 2^14 for Data1's speed, 10002: word B / 2^14 for
+// Data2's torque): the picture and the record lines hold raw x factor, the record's numbers with a point
+// under a comma locale, and the cursor readouts too.
+TEST_F(RealtimeSim, SamplesAreScaledByTheDriveScaleWordsAndWrittenWithAPoint) {
+    Drive().set(0xE701, 8192);  // 0.5
+    Drive().set(0xE702, 49152); // 3
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_scale_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RealtimeChoice choice; // Data1 motor speed, Data2 torque reference
+    choice.save = true;
+    choice.folder = dir.string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    const ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.ok());
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
+    m_capture->advance(Drive(), 40);
+    m_frame.Poll();
+    dlg->OnBnClickedStartStop();
+    auto& model = dlg->Picture()->Model();
+    const auto d1 = model.Data1Values();
+    const auto d2 = model.Data2Values();
+    ASSERT_EQ(d1.size(), 40u);
+    bool nonZero = false;
+    for (int n = 0; n < 40; ++n) {
+        EXPECT_EQ(d1[n], Expected(m_capture->Word(0, n)) * 0.5f) << n;
+        EXPECT_EQ(d2[n], Expected(m_capture->Word(1, n)) * 3.0f) << n;
+        nonZero = nonZero || d1[n] != 0;
+    }
+    EXPECT_TRUE(nonZero);
+
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    std::istringstream in(Slurp(dir / (dlg->Sampler().FileStamp() + name)));
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+        std::getline(in, line);
+    for (int n = 0; n < 40; ++n) {
+        ASSERT_TRUE(std::getline(in, line));
+        // "%f, %f , %d , %d": two numbers with a point and six decimals, then the bits.
+        float a = 0, b = 0;
+        const char* p = line.c_str();
+        const auto r1 = std::from_chars(p, p + line.size(), a);
+        ASSERT_EQ(r1.ec, std::errc()) << line;
+        ASSERT_EQ(std::string(r1.ptr, 2), ", ") << line;
+        const auto r2 = std::from_chars(r1.ptr + 2, p + line.size(), b);
+        ASSERT_EQ(r2.ec, std::errc()) << line;
+        ASSERT_EQ(std::string(r2.ptr, 3), " , ") << line;
+        EXPECT_NEAR(a, d1[n], 1e-6) << line;
+        EXPECT_NEAR(b, d2[n], 1e-6) << line;
+        EXPECT_EQ(line.substr(line.find('.') + 7, 2), ", ") << line;
+    }
+    // The value readouts of the cursors: a point too.
+    for (const auto& text : model.ValueReadouts())
+        if (text)
+            EXPECT_EQ(text->find(','), std::string::npos) << *text;
     fs::remove_all(dir);
 }
 

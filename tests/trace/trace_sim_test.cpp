@@ -2,6 +2,7 @@
 // Start arms the drive's trace control block, the scheduler's trace row (ticked here by hand, or by a real
 // poll timer) polls until the capture is complete and fetches it, and the picture draws it. The drive's
 // request log is the evidence of what was exchanged and in which order.
+#include "common/CommaLocale.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/TraceBehaviours.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -590,5 +592,84 @@ TEST_F(TraceSimTest, AFetchedCaptureIsKeptWhenTheStopOrTheRearmFails) {
         EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
         EXPECT_TRUE(GetDlgItemAs<QPushButton>(dlg, CTraceDlg::IDC_SAVE)->isEnabled());
         EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    }
+}
+
+// The drive's scale words turn the raw samples into the signals' units: 10001/10002 divide scale word A/B by
+// 2^14, 10003/10004 (high precision) by 2^24. With words that give factors other than 1 the picture shows
+// raw x factor, and a file saved under a comma locale holds those values with a point.
+TEST_F(TraceSimTest, CapturesAreScaledByTheDriveScaleWords) {
+    m_drive->set(0xE701, 8192);  // A
+    m_drive->set(0xE702, 49152); // B
+    const struct {
+        bool high;
+        const char* data1;
+        const char* data2;
+        double factor1, factor2;
+    } cases[] = {
+        {false, "Motor Speed", "Torque Reference", 8192 / 16384.0, 49152 / 16384.0},
+        {true, "Motor Speed (High Precision)", "Torque Reference (High Precision)", 8192 / 16777216.0,
+         49152 / 16777216.0},
+    };
+    CTraceDlg* dlg = Open();
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.high);
+        Settings(*dlg, [&](CTraceSettingDlg& s) {
+            if (s.m_chkHighPrecision->isChecked() != c.high) {
+                s.m_chkHighPrecision->setChecked(c.high);
+                s.OnClickedHighPrecision();
+            }
+            Select(s.m_cmbData[0], c.data1);
+            s.OnSelChangeData(0);
+            Select(s.m_cmbData[1], c.data2);
+            s.OnSelChangeData(1);
+        });
+        dlg->OnStartStop();
+        ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+        const CTracePicture& pic = *dlg->m_pPicture;
+        const size_t n = c.high ? 500u : 1000u;
+        ASSERT_EQ(dlg->m_vecData1.size(), n);
+        ASSERT_EQ(pic.m_vecValues[0].size(), n);
+        ASSERT_EQ(pic.m_vecValues[1].size(), n);
+        bool nonZero = false;
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_DOUBLE_EQ(pic.m_vecValues[0][i], dlg->m_vecData1[i] * c.factor1) << i;
+            ASSERT_DOUBLE_EQ(pic.m_vecValues[1][i], dlg->m_vecData2[i] * c.factor2) << i;
+            nonZero = nonZero || dlg->m_vecData1[i] != 0;
+        }
+        EXPECT_TRUE(nonZero);
+
+        const ScopedCommaLocale comma;
+        ASSERT_TRUE(comma.ok());
+        const QString path = dir.filePath(c.high ? "high.std" : "normal.std");
+        m_answer = [path](QDialog& d) {
+            auto* f = qobject_cast<QFileDialog*>(&d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->selectFile(path);
+            return int(QDialog::Accepted);
+        };
+        dlg->OnSaveTraceFile();
+        m_answer = nullptr;
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t first = bytes.find("DataTrace1-TraceSize,");
+        ASSERT_NE(first, std::string::npos);
+        std::istringstream lines(bytes.substr(bytes.find('\n', first) + 1));
+        std::string line;
+        for (size_t i = 0; i < 5; ++i) {
+            std::getline(lines, line);
+            EXPECT_EQ(line.find(','), std::string::npos) << line;
+            // QString::toDouble reads the C locale's point whatever the default locale.
+            EXPECT_NEAR(QString::fromStdString(line).trimmed().toDouble(), pic.m_vecValues[0][i], 1e-6)
+                << line;
+        }
+        TraceFileContent back;
+        std::string err;
+        ASSERT_EQ(ReadTraceFile(path.toStdString(), 0x101, back, err), TraceFileResult::Ok) << err;
+        ASSERT_EQ(back.data[1].size(), n);
+        for (size_t i = 0; i < n; i += 97)
+            EXPECT_NEAR(back.data[1][i], pic.m_vecValues[1][i], 1e-6) << i;
     }
 }

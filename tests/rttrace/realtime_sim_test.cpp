@@ -659,3 +659,94 @@ TEST_F(RealtimeSim, ClosingTheWindowStopsTheCaptureAndFreesTheSlot) {
 }
 
 } // namespace
+
+namespace {
+
+class RealtimeSimFailures : public RealtimeFixture {
+protected:
+    void SetUp() override {
+        RealtimeFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+};
+
+// A stop the drive does not take: sampling ends, the message names the write, the window still shows a
+// running trace and holds the block, and Stop again ends it.
+TEST_F(RealtimeSimFailures, AFailedStopWriteIsReportedAndStopCanBeRepeated) {
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_EQ(Choose(dlg, {}), QDialog::Accepted);
+    dlg->OnBnClickedStartStop();
+    m_messages.clear();
+    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1117)"});
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    EXPECT_TRUE(dlg->Sampler().Running());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnBnClickedStartStop();
+    EXPECT_TRUE(m_messages.texts().empty());
+    ASSERT_EQ(m_sim.log().size(), 1u);
+    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    EXPECT_FALSE(dlg->Sampler().Running());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
+// Closing while sampling: the stop write fails, the message names it, and the window, the poll and the
+// block are gone all the same.
+TEST_F(RealtimeSimFailures, AFailedStopWriteOnCloseIsReportedAndTheWindowGoes) {
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_EQ(Choose(dlg, {}), QDialog::Accepted);
+    dlg->OnBnClickedStartStop();
+    m_messages.clear();
+    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+    dlg->close();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1118)"});
+    EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
+// The record header needs the drive's identity; a failed read is named by its tag, no header is written,
+// and the recording goes on with its segment.
+TEST_F(RealtimeSimFailures, AFailedIdentityReadLeavesNoHeaderAndRecordingGoesOn) {
+    const struct {
+        int failingRead; // 0 the type (0xC800), 1 the model code (0xC000), 2 the motor (0xC811)
+        const char* message;
+    } cases[] = {{0, "The operation is not supported(0x20CB)"},
+                 {1, "The operation is not supported(0x20CC)"},
+                 {2, "The operation is not supported(0x20CD)"}};
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_id_" + std::to_string(::getpid()));
+    CRealtimeTraceDlg* dlg = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failingRead);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        RealtimeChoice choice;
+        choice.save = true;
+        choice.folder = dir.string();
+        ASSERT_EQ(Choose(dlg, choice), QDialog::Accepted);
+        m_messages.clear();
+        // 15 writes of the block, then the identity reads.
+        std::vector<SimFault> faults(15 + c.failingRead, SimFault::none());
+        faults.push_back(SimFault::exception(0x0C));
+        m_sim.queueFaults(1, faults);
+        dlg->OnBnClickedStartStop();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(g_bPollRealtimeTrace, 1);
+        const std::string stamp = dlg->Sampler().FileStamp();
+        EXPECT_FALSE(fs::exists(dir / (stamp + ".cvs")));
+        m_capture->advance(Drive(), 5);
+        m_frame.Poll();
+        dlg->OnBnClickedStartStop();
+        char name[32];
+        std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+        std::ifstream segment(dir / (stamp + name), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(segment)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 5);
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace

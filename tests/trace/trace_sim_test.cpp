@@ -673,3 +673,62 @@ TEST_F(TraceSimTest, CapturesAreScaledByTheDriveScaleWords) {
             EXPECT_NEAR(back.data[1][i], pic.m_vecValues[1][i], 1e-6) << i;
     }
 }
+
+// Opening reads the two scale words; a failed read is reported with its own tag and the second word is not
+// read after a failed first.
+TEST_F(TraceSimTest, AFailedScaleWordReadIsReportedWithItsTag) {
+    const struct {
+        int failing;
+        const char* message;
+        size_t reads;
+    } cases[] = {{0, "The operation is not supported(0x20C1)", 1},
+                 {1, "The operation is not supported(0x20C2)", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        m_drive->set(0xE701, 1234);
+        std::vector<SimFault> faults(c.failing, SimFault::none());
+        faults.push_back(SimFault::exception(0x0C));
+        m_sim.queueFaults(1, faults);
+        m_sim.clearLog();
+        m_messages.clear();
+        CTraceDlg* dlg = Open();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+        EXPECT_EQ(m_sim.log().size(), c.reads);
+        dlg->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A failed write of Start's arming sequence stops there with its tag, nothing is polled, and Stop ends it;
+// a failed write of Stop is reported and the trace is over for the window. The block is given back both ways.
+TEST_F(TraceSimTest, StartAndStopWriteFailuresAreReported) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    m_messages.clear();
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(),
+                          SimFault::exception(0x0C)});
+    dlg->OnStartStop();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x114D)"});
+    EXPECT_EQ(m_sim.log().size(), 5u) << "the sequence stops at the failing write";
+    EXPECT_EQ(g_bPollTrace.load(), 0);
+    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("停止"));
+    m_sim.clearLog();
+    dlg->OnStartStop();
+    ASSERT_EQ(m_sim.log().size(), 1u);
+    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+
+    dlg->OnStartStop();
+    ASSERT_EQ(g_bPollTrace.load(), 1);
+    m_messages.clear();
+    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+    dlg->OnStartStop();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1148)"});
+    EXPECT_EQ(g_bPollTrace.load(), 0);
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}

@@ -231,10 +231,11 @@ void CRealtimeTracePicture::drawIOTraces(QPainter& p) {
     const struct {
         int address;
         const std::vector<QPoint>& points;
+        const std::vector<int>& runs;
         int base;
         const QColor& colour;
-    } traces[] = {{m_nIO1Addr, m_frame.io1Points, m_frame.io1Offset, m_clrIO1},
-                  {m_nIO2Addr, m_frame.io2Points, m_frame.io2Offset, m_clrIO2}};
+    } traces[] = {{m_nIO1Addr, m_frame.io1Points, m_frame.io1Runs, m_frame.io1Offset, m_clrIO1},
+                  {m_nIO2Addr, m_frame.io2Points, m_frame.io2Runs, m_frame.io2Offset, m_clrIO2}};
     const int left = m_frame.client.left();
     for (const auto& t : traces) {
         if (t.address == 0 || t.points.empty())
@@ -248,7 +249,13 @@ void CRealtimeTracePicture::drawIOTraces(QPainter& p) {
         p.save();
         p.setClipRect(ClipOf(m_frame.plot));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(t.points.data(), static_cast<int>(t.points.size()));
+        int at = 0;
+        for (int run : t.runs) {
+            if (at + run > static_cast<int>(t.points.size()))
+                break;
+            p.drawPolyline(t.points.data() + at, run);
+            at += run;
+        }
         p.restore();
     }
     p.setBrush(Qt::NoBrush);

@@ -884,8 +884,21 @@ void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
     };
     auto y1 = [&](float bit) { return bit != 0 ? m_nIO1Offset - kIOHighPixels : m_nIO1Offset; };
     auto y2 = [&](float bit) { return bit != 0 ? m_nIO2Offset - kIOHighPixels : m_nIO2Offset; };
-    // The IO traces are one line each across the visible blocks: walk the runs of consecutive blocks.
+    // The IO traces are one line each across the visible blocks, broken only where samples were lost.
+    frame.io1Runs.clear();
+    frame.io2Runs.clear();
     size_t rangeFirst = 0, rangeLast = 0;
+    size_t runStart1 = 0, runStart2 = 0;
+    auto closeRun = [&] {
+        io1.flush();
+        io2.flush();
+        if (frame.io1Points.size() > runStart1)
+            frame.io1Runs.push_back(static_cast<int>(frame.io1Points.size() - runStart1));
+        if (frame.io2Points.size() > runStart2)
+            frame.io2Runs.push_back(static_cast<int>(frame.io2Points.size() - runStart2));
+        runStart1 = frame.io1Points.size();
+        runStart2 = frame.io2Points.size();
+    };
     auto walk = [&] {
         WalkRange(
             rangeFirst, rangeLast, level, smallCount, bigCount,
@@ -917,13 +930,19 @@ void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
         const size_t last = std::min(static_cast<size_t>(std::max(b.m_nLast, 0)), available);
         if (first >= last)
             continue;
-        if (first != rangeLast || rangeLast == rangeFirst) {
+        const bool gap = rangeLast > rangeFirst && first == rangeLast &&
+                         m_vecSampleTimes[first] - m_vecSampleTimes[first - 1] >
+                             static_cast<unsigned long>(std::max(m_nPeriodMs, 0));
+        if (first != rangeLast || rangeLast == rangeFirst || gap) {
             walk();
+            if (gap)
+                closeRun();
             rangeFirst = first;
         }
         rangeLast = last;
     }
     walk();
+    closeRun();
 }
 
 void RealtimePictureModel::BuildFrame(RtFrame& frame) {
@@ -953,6 +972,8 @@ void RealtimePictureModel::BuildFrame(RtFrame& frame) {
                  m_vecZoomData2Ticks.back(), false, frame.data2Points, frame.data2Runs);
         frame.io1Points.clear();
         frame.io2Points.clear();
+        frame.io1Runs.clear();
+        frame.io2Runs.clear();
     } else {
         const double t0 = m_vecTimeTicks.front(), t1 = m_vecTimeTicks.back();
         mapCurve(m_vecData1Blocks, m_vecData1Values, m_sumData1, t0, t1, m_vecData1Ticks.front(),

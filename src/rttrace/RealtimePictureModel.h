@@ -46,8 +46,10 @@ struct RtFrame {
     std::vector<int> data1Runs, data2Runs;
     // Where the drive overwrote samples before they were read: x of the gap in widget pixels and the count.
     std::vector<std::pair<int, long long>> gaps;
-    // The IO traces: one polyline each across the visible blocks (empty in the zoom frame).
+    // The IO traces: a polyline each across the visible blocks, broken where samples were lost (the run
+    // lengths; empty in the zoom frame).
     std::vector<QPoint> io1Points, io2Points;
+    std::vector<int> io1Runs, io2Runs;
     int io1Offset = 0;
     int io2Offset = 0;
     // Drawn last, over the frame.

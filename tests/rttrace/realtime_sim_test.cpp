@@ -8,6 +8,8 @@
 
 #include "common/CommaLocale.h"
 #include "shell/DriveOwner.h"
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <charconv>
 #include <ctime>
@@ -303,6 +305,20 @@ TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
     const QPoint afterGap = frame.data1Points[frame.data1Runs[0]];
     EXPECT_LE(beforeGap.x(), frame.gaps[0].first);
     EXPECT_GT(afterGap.x() - beforeGap.x(), 100); // 20.4 s apart on a 50 s window
+    EXPECT_EQ(frame.io1Runs.size(), 2u);          // the IO traces break there too
+    EXPECT_EQ(frame.io2Runs.size(), 2u);
+    // Drawn: the mark runs down the plot at the gap.
+    CRealtimeTracePicture* picture = dlg->Picture();
+    QImage image(picture->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        picture->Paint(painter);
+    }
+    image.save(QString::fromStdString(BinDir() + "/../tests/realtime_gap.png"));
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        marked += image.pixelColor(frame.gaps[0].first, y) == picture->m_clrGap;
+    EXPECT_GT(marked, 50);
 
     // The record file: the 8 lines, the marker with the count, then the survivors.
     char name[32];

@@ -162,6 +162,7 @@ CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
 
 CTraceDlg::~CTraceDlg() {
     StopLampTimer();
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
     m_pPicture->SetMeasureWindow(nullptr);
     // Destroyed without closing (its parent went first): the frame must not keep polling it.
     if (!m_bDetached && m_pFrame && g_hCommMutex) {

@@ -104,6 +104,10 @@ TEST_F(TraceBlockOwner, EachPairIsRefusedBothWaysWithoutAWrite) {
             EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
         }
     }
+    // A trace window that goes away while armed gives the block back.
+    ASSERT_TRUE(Start(Feature::Trace));
+    m_trace.reset();
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     // Freed, the block can be taken by any of them: the realtime trace programs it from its first register.
     m_sim.clearLog();
     m_messages.clear();

@@ -72,3 +72,30 @@ TEST(RtRing, LostWordsWhenTheWriterLapsTheReader) {
 }
 
 } // namespace
+
+// After a lap: the exact count written agrees with the ring positions, the clock's estimate only picks the
+// lap; the last kLength - kLapMargin words before the write index survive and are read from the new index.
+TEST(RtRing, ALapKeepsTheWordsTheDriveHasNotOverwritten) {
+    const struct {
+        int read, write;
+        double estimate;
+        long long written, lost;
+        int kept, next;
+    } cases[] = {
+        {8, 960, 3000, 3000, 3000 - 960, 960, 0},    // 30 s at 10 ms after the first eight samples
+        {8, 960, 2800, 3000, 3000 - 960, 960, 0},    // the PC's clock 200 words off: the same lap
+        {8, 960, 3300, 3000, 3000 - 960, 960, 0},
+        {0, 0, 2048, 2048, 2048 - 960, 960, 64},     // whole laps: the write index came round to the read
+        {1000, 10, 1100, 1058, 1058 - 960, 960, 74}, // across the end of the ring
+        {500, 400, 1010, 924, 0, 924, 500},          // a near lap: everything is still there
+    };
+    for (const auto& c : cases) {
+        const RtRing::Lap lap = RtRing::PlanLap(c.read, c.write, c.estimate);
+        EXPECT_EQ(lap.written, c.written) << c.read << " " << c.write << " " << c.estimate;
+        EXPECT_EQ(lap.lost, c.lost) << c.estimate;
+        EXPECT_EQ(lap.kept, c.kept) << c.estimate;
+        EXPECT_EQ(lap.readIndex, c.next) << c.estimate;
+        EXPECT_EQ(lap.lost + lap.kept, lap.written);
+        EXPECT_EQ(RtRing::Backlog(lap.readIndex, c.write), lap.kept % RtRing::kLength);
+    }
+}

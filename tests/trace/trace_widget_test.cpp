@@ -3,6 +3,7 @@
 // window and the Trace command with its scheduler row.
 #include "common/TestPaths.h"
 #include "platform/ui/DialogRunner.h"
+#include "common/CommaLocale.h"
 #include "shell/DriveOwner.h"
 #include "shell/ListGridLines.h"
 #include "trace/CSubDataDlg.h"
@@ -190,6 +191,9 @@ TEST_F(TraceWidgetTest, PictureDrawsEachVisibleChannelInItsColour) {
 }
 
 TEST_F(TraceWidgetTest, CursorsFollowTheMouseAndTheReadoutsFollowTheCursors) {
+    // The readouts are numbers with a point also where the locale's decimal is a comma.
+    const ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.ok());
     auto dlg = DialogWithCapture();
     CTracePicture& pic = *dlg->m_pPicture;
     CTraceMeasureDlg& measure = *dlg->m_pMeasureDlg;
@@ -210,6 +214,8 @@ TEST_F(TraceWidgetTest, CursorsFollowTheMouseAndTheReadoutsFollowTheCursors) {
     for (int row = 1; row <= 3; ++row) {
         EXPECT_EQ(measure.m_pTimePage->readout(row, 0)->text(), QString::asprintf("%.3f", tA));
         EXPECT_EQ(measure.m_pTimePage->readout(row, 2)->text(), QString::asprintf("%.3f", tB - tA));
+        EXPECT_FALSE(measure.m_pTimePage->readout(row, 0)->text().contains(','));
+        EXPECT_TRUE(measure.m_pTimePage->readout(row, 0)->text().contains('.'));
     }
     // The cursor is drawn where it now stands.
     const QImage image = Render(pic);
@@ -228,6 +234,7 @@ TEST_F(TraceWidgetTest, CursorsFollowTheMouseAndTheReadoutsFollowTheCursors) {
     const auto [vA, vB] = pic.LevelReadout(1);
     EXPECT_EQ(measure.m_pLevelPage->readout(1, 1)->text(), QString::asprintf("%.3f", vB));
     EXPECT_EQ(measure.m_pLevelPage->readout(1, 2)->text(), QString::asprintf("%.3f", vB - vA));
+    EXPECT_FALSE(measure.m_pLevelPage->readout(1, 1)->text().contains(','));
     EXPECT_EQ(GetDlgItemAs<QLabel>(measure.m_pLevelPage, 1586)->text(), "min-1");
 
     // Closing the window removes the cursors and gives zoom back.
@@ -339,6 +346,9 @@ TEST_F(TraceWidgetTest, HandOverTheChannelBarsAndGridLinesInTheTriggerList) {
 }
 
 TEST_F(TraceWidgetTest, TimeDivisionListAndScrollBarMoveTheWindowByDivisions) {
+    // The list is written and read back as numbers: with a point, whatever the locale.
+    const ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.ok());
     auto dlg = DialogWithCapture();
     auto* div = GetDlgItemAs<QComboBox>(dlg.get(), CTraceDlg::IDC_TIME_DIV);
     auto* scroll = GetDlgItemAs<QScrollBar>(dlg.get(), CTraceDlg::IDC_SCROLL);

@@ -294,6 +294,9 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
             ShowMessage("请选择一条犯规数据或IO参数!", MsgIcon::Warning);
             return;
         }
+        // A refused start leaves the window as it was.
+        if (!m_sampler.ClaimStart())
+            return;
         for (int id : viewButtons)
             item(id)->setEnabled(false);
         m_scroll->setEnabled(false);

@@ -114,13 +114,17 @@ int RealtimeSampler::ReadScaleWords() {
     return 1;
 }
 
-int RealtimeSampler::Start() {
+bool RealtimeSampler::ClaimStart() {
     if (const std::string problem = PeriodProblem(m_nSamplePeriod, g_nBaudRate); !problem.empty()) {
         ShowMessage(problem, MsgIcon::Warning);
-        return -1;
+        return false;
     }
     // One feature at a time programs the trace block; the refusal names the one that has it.
-    if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace))
+    return DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+}
+
+int RealtimeSampler::Start() {
+    if (!ClaimStart())
         return -1;
     m_bStoppedByDrive = false;
     ResetRealtimeCounters();

@@ -47,6 +47,9 @@ public:
     // Reads the drive's two scale words into the feedback manager (0xE701, 0xE702). 1, or 0 after the
     // failure was reported.
     int ReadScaleWords();
+    // What Start needs before it writes: a period the link keeps up with and the trace block. false after
+    // the message that says why not; true holding the block (Start gives it back if it fails).
+    bool ClaimStart();
     // Programs the block and starts the capture (and the recording); 0, or the failing result after it was
     // reported. The counters and indices start at 0. The trace block must be free (refused with a message
     // naming its holder, -1) and the period one the link keeps up with (refused with a message, -1).

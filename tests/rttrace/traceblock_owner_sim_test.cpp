@@ -98,6 +98,11 @@ TEST_F(TraceBlockOwner, EachPairIsRefusedBothWaysWithoutAWrite) {
                 EXPECT_NE(r.function == 6 || r.function == 16, true) << std::hex << r.address;
             EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &UserOf(holder));
             EXPECT_FALSE(m_realtime->Sampler().Running() && asker == Feature::Realtime);
+            // A refused realtime trace keeps its window as it was: settings and view buttons at hand.
+            if (asker == Feature::Realtime) {
+                EXPECT_TRUE(m_realtime->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
+                EXPECT_TRUE(m_realtime->item(CRealtimeTraceDlg::IDC_DATA1_SCALE)->isEnabled());
+            }
             EXPECT_FALSE(m_trace->m_bRunning != 0 && asker == Feature::Trace);
 
             Stop(holder);

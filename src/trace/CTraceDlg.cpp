@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTimerEvent>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -425,6 +426,24 @@ void CTraceDlg::OnStartStop() {
         return;
     }
 
+    // A level the drive's two registers cannot hold once scaled is refused, not cut, before anything is
+    // written.
+    {
+        const TraceSettings& s = m_settings;
+        const bool wide = s.HighPrecision != 0;
+        for (const auto& [name, word, level] :
+             {std::tuple{"A", s.TriggerA, s.TriggerA_Level}, std::tuple{"B", s.TriggerB, s.TriggerB_Level}}) {
+            if (word != 0 && !TraceLevelFits(level, wide, TraceTriggerFactor(s, word))) {
+                const std::string value = std::to_string(level);
+                ShowMessage(IsEnglish()
+                                ? "The level " + value + " of trigger " + name +
+                                      " is beyond what the drive can take!"
+                                : std::string("触发") + name + "的电平" + value + "超出驱动器可设定的范围!",
+                            MsgIcon::Warning);
+                return;
+            }
+        }
+    }
     // One feature at a time programs the trace block; the refusal names the one that has it.
     if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace))
         return;

@@ -69,6 +69,13 @@ int TraceEncodeLevel(int level, bool highPrecision, double factor) {
     return static_cast<int>(value < lo ? lo : value > hi ? hi : value);
 }
 
+bool TraceLevelFits(int level, bool highPrecision, double factor) {
+    if (factor == 0.0 || !std::isfinite(factor))
+        factor = 1.0;
+    const double value = std::trunc(static_cast<double>(level) * (highPrecision ? 1024 : 1) / factor);
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
 std::vector<TraceBlockWrite> TraceArmSequence(const TraceSettings& s, int levelA, int levelB,
                                               TraceArmKind kind) {
     const ArmTags& t = kind == TraceArmKind::Start ? kStartTags : kRearmTags;

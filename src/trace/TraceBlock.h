@@ -64,6 +64,8 @@ int TracePreTriggerSamples(int priTrigger, bool highPrecision);
 double TraceTriggerFactor(const TraceSettings& s, int triggerWord);
 // A level in display units as the drive takes it: trunc(level * s / f), s = 1, or 1024 in high precision.
 int TraceEncodeLevel(int level, bool highPrecision, double factor);
+// Whether that encoding fits the two registers of a level (a signed 32-bit number) without being cut.
+bool TraceLevelFits(int level, bool highPrecision, double factor);
 
 // The arming sequence: Start writes all 26 steps with its tags (0x1149...); the continuous re-arm of the
 // capture poll starts at step 2 with its own tags (0x1131...). levelA and levelB are the encoded levels.

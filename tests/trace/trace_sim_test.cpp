@@ -732,3 +732,39 @@ TEST_F(TraceSimTest, StartAndStopWriteFailuresAreReported) {
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 }
+
+// A trigger level that, scaled for the drive, does not fit its two registers is refused before any write.
+TEST_F(TraceSimTest, ALevelTheDriveCannotHoldIsRefusedBeforeAnyWrite) {
+    m_drive->set(0xE701, 8192); // Data1's motor speed: factor 0.5, so the drive's value is twice the level
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    const struct {
+        int level;
+        bool refused;
+    } cases[] = {{1073741823, false}, {1073741824, true}, {-1073741824, false}, {-1073741825, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        {
+            CommLock::Guard guard(m_lock);
+            dlg->m_settings.TriggerA_Level = c.level;
+        }
+        m_messages.clear();
+        m_sim.clearLog();
+        dlg->OnStartStop();
+        if (c.refused) {
+            EXPECT_EQ(m_messages.texts(),
+                      std::vector<std::string>{"The level " + std::to_string(c.level) +
+                                               " of trigger A is beyond what the drive can take!"});
+            EXPECT_TRUE(m_sim.log().empty());
+            EXPECT_EQ(dlg->m_bRunning.load(), 0);
+            EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+        } else {
+            EXPECT_TRUE(m_messages.texts().empty());
+            ASSERT_EQ(m_sim.log().size(), 26u);
+            const std::vector<uint16_t> words = m_sim.log()[19].values; // 0x2202, low word first
+            ASSERT_EQ(words.size(), 2u);
+            EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(words[1]) << 16 | words[0]), 2 * c.level);
+            dlg->OnStartStop();
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "trace/TraceBlock.h"
 #include "trace/TraceDefinitions.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -135,6 +136,26 @@ TEST_F(TraceBlockTest, LevelEncodingTruncatesTowardZeroAndScalesHighPrecisionBy1
     };
     for (const Case& c : cases)
         EXPECT_EQ(TraceEncodeLevel(c.level, c.wide, c.factor), c.expected) << c.level << " / " << c.factor;
+}
+
+TEST_F(TraceBlockTest, ALevelFitsWhenItsEncodingFitsTwoRegisters) {
+    const struct {
+        int level;
+        bool wide;
+        double factor;
+        bool fits;
+    } cases[] = {
+        {2097151, true, 1, true},        {2097152, true, 1, false}, // x 1024 against 2^31
+        {-2097152, true, 1, true},       {-2097153, true, 1, false},     {2147483647, false, 1, true},
+        {1073741824, false, 0.5, false}, {1073741823, false, 0.5, true}, {2147483647, false, 0, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TraceLevelFits(c.level, c.wide, c.factor), c.fits) << c.level << " / " << c.factor;
+        if (c.fits) // what fits is encoded exactly, not clamped
+            EXPECT_EQ(TraceEncodeLevel(c.level, c.wide, c.factor),
+                      static_cast<long long>(
+                          std::trunc(c.level * (c.wide ? 1024.0 : 1.0) / (c.factor ? c.factor : 1))));
+    }
 }
 
 TEST_F(TraceBlockTest, PreTriggerIsTenOrFiveSamplesPerPercent) {

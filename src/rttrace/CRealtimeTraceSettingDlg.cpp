@@ -1,10 +1,9 @@
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 
 #include "link/ModbusLink.h"
-#include "platform/ui/ColorButton.h"
-
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/ColorButton.h"
 #include "platform/ui/DialogRunner.h"
 #include "rttrace/RealtimeSampler.h"
 #include "rttrace/RealtimeTraceFeature.h"

@@ -65,7 +65,7 @@ TEST_F(RealtimeWidgets, ShippedInterfaceFilesApplyToTheRealDialogs) {
         "");
 }
 
-TEST_F(RealtimeWidgets, RegistrationAttachesTheCommandAndTheRow) {
+TEST_F(RealtimeWidgets, RegistrationAttachesTheCommandThatOpensTheWindow) {
     EXPECT_TRUE(m_frame.HasCommand(32888));
     // Offline the scale reads fail without a message and the window stays without a cursor window.
     CRealtimeTraceDlg* dlg = Open();

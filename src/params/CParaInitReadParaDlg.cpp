@@ -3,7 +3,7 @@
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
 #include "platform/MessageSink.h"
-#include "textconv/textconv.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCloseEvent>
@@ -53,7 +53,7 @@ bool CParaInitReadParaDlg::OnInitDialog() {
         return true;
     // The worker reads its own copy, so it never looks at the definitions the GUI thread owns.
     for (const CKorvexPara& p : manager->m_vecParas)
-        m_targets.push_back({p.id, p.ParameterLen / 2});
+        m_targets.push_back({p.id, p.ParameterLen / 2, p.RegisterAddress()});
     m_bRunning = true;
     m_thread = std::thread(&CParaInitReadParaDlg::ParaInitReadThread, this);
     return true;
@@ -74,11 +74,11 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
             },
             Qt::QueuedConnection);
 
-        unsigned int reg = 0;
-        std::string err;
-        const std::string digits = t.id.substr(t.id.find_first_not_of("Pn"));
-        if (!api_hexchar_to_uint(digits, reg, err)) {
-            m_strConversionError = err;
+        // The loader admits only "Pn" + three hexadecimal digits; anything else ends the read-back with a
+        // message rather than an exception on this thread.
+        const int reg = t.address;
+        if (reg < 0) {
+            m_strConversionError = Tr("参数号无效: ", "Not a parameter number: ") + t.id;
             break;
         }
         uint16_t words[2] = {};
@@ -86,7 +86,7 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
         int rc = 0;
         {
             CommLock::Guard guard(*g_hCommMutex);
-            rc = ReadRegisters(static_cast<int>(reg), regs, words);
+            rc = ReadRegisters(reg, regs, words);
             if (rc == kLinkFailed)
                 NotifyLinkLost();
         }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CKorvexParaManger;
+
 struct ParaFileEntry {
     std::string id;      // "Pn" and three hexadecimal digits
     long long value = 0; // the value as the file gives it
@@ -41,6 +43,16 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
 // The model code of a SERVO-ID value: hexadecimal after "0x" (at its start or after its first character),
 // else decimal, and a decimal number below 100 read again as hexadecimal.
 int ParseServoId(const std::string& value);
+
+// The value texts a file gives the parameters of the definitions, each in its parameter's form; numbers the
+// definitions lack are passed over. False with a message naming the parameter when a value lies outside its
+// parameter's range or registers: then no value is given, so a file is taken whole or not at all.
+struct LoadedValue {
+    std::string id;
+    std::string text;
+};
+bool ValueTexts(const std::vector<ParaFileEntry>& entries, const CKorvexParaManger& definitions,
+                std::vector<LoadedValue>& values, std::string& message);
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure never
 // leaves half a file and keeps the old one. False with a message naming the file.

@@ -72,12 +72,10 @@ void Run(CEditParaDlg& editor) {
     const size_t n = std::min(values.size(), manager->m_vecParas.size());
     for (size_t i = 0; i < n; ++i) {
         CKorvexPara& p = manager->m_vecParas[i];
-        p.InputValue =
-            ParaText::FromValue(p.InputValue, p.ParameterLen / 2, static_cast<uint32_t>(values[i]));
-        if (!editor.ShowParaValue(p, p.InputValue)) {
-            ShowMessage("未找到参数" + p.id + "对应的Grid控件!", MsgIcon::Warning);
-            return;
-        }
+        p.InputValue = ParaText::FromBits(p, static_cast<uint32_t>(values[i]));
+        // A parameter without a group tab still has its row in the all-parameters grid; the values after
+        // it and the closing caution must not be lost to it.
+        editor.ShowParaValue(p, p.InputValue);
     }
     CParaInitCautionDlg caution;
     TemplateDialog::RunModal(caution);

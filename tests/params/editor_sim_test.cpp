@@ -66,7 +66,7 @@ TEST_F(EditorSim, ReadsEveryShownParameterInMergedRequests) {
     EXPECT_LT(log.size(), CKorvexParaManger::GetInstance()->m_vecParas.size() / 3); // not one per parameter
     EXPECT_EQ(Para("Pn000").InputValue, "0123H");
     EXPECT_EQ(Para("Pn403").InputValue, "-700");
-    EXPECT_EQ(Para("Pn522").InputValue, "-2147483648");
+    EXPECT_EQ(Para("Pn522").InputValue, "2147483648"); // unsigned, as its definition says
     const auto* all = dlg->m_vecGrids[0];
     EXPECT_EQ(all->cellText(all->FindParaRow("Pn000") + 1, 5), "Other setting (not in the list)");
     EXPECT_EQ(all->cellText(all->FindParaRow("Pn403"), 5), "-700");
@@ -116,8 +116,8 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
     Drive().set(0xE01, 0x0000); // PnF parameters are kept back
     for (const char* id : {"Pn100", "Pn522", "PnE0F", "PnF01"})
         all->SetTick(all->FindParaRow(id), true);
-    all->setCellText(all->FindParaRow("Pn100"), 5, "70000");
-    all->setCellText(all->FindParaRow("Pn522"), 5, "-2");
+    all->setCellText(all->FindParaRow("Pn100"), 5, "20000");
+    all->setCellText(all->FindParaRow("Pn522"), 5, "1073741824");
     all->setCellBackground(all->FindParaRow("Pn100"), 5, CGeneralBasicGridCtrl::kEditedColor);
     all->setCellBackground(all->FindParaRow("PnF01"), 5, CGeneralBasicGridCtrl::kEditedColor);
     m_sim.clearLog();
@@ -128,9 +128,9 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
     EXPECT_EQ(log[0].address, 0xE01);
     EXPECT_EQ(log[1].function, 16);
     EXPECT_EQ(log[1].address, 0x100);
-    EXPECT_EQ(log[1].values, (std::vector<uint16_t>{0x1170}));
+    EXPECT_EQ(log[1].values, (std::vector<uint16_t>{20000}));
     EXPECT_EQ(log[2].address, 0x522);
-    EXPECT_EQ(log[2].values, (std::vector<uint16_t>{0xFFFE, 0xFFFF}));
+    EXPECT_EQ(log[2].values, (std::vector<uint16_t>{0x0000, 0x4000})); // low word first
     // PnE0F is read-only; PnF01 was kept back by the guard: not marked as sent, and said so.
     EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kParaRowColor);
     EXPECT_EQ(all->cellBackground(all->FindParaRow("PnF01"), 5), CGeneralBasicGridCtrl::kEditedColor);
@@ -215,8 +215,15 @@ TEST_F(EditorSim, InitialisationRefusedUnderWriteProhibition) {
 }
 
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
+    // The first nine parameters and Pn100 hold values other than the factory ones when the editor opens.
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    for (size_t i = 0; i < 9; ++i)
+        Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
     Drive().set(0x100, 999);
     auto dlg = Open();
+    std::vector<std::string> before;
+    for (size_t i = 0; i < 9; ++i)
+        before.push_back(paras[i].InputValue);
     m_sim.clearLog();
     int caution = 0;
     m_answer = [&](QDialog& d) {
@@ -230,11 +237,21 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     faults.push_back(SimFault::exception(4));
     m_sim.queueFaults(1, faults);
     dlg->OnInitializeParameters();
-    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_EQ(m_messages.texts()[0], "读取参数Pn" + paras[9].id.substr(2) + "时Modbus通讯中断(0x20AA)!");
     EXPECT_EQ(m_sim.log().size(), 13u);
     EXPECT_EQ(caution, 1);
+    // The nine read before the failure now hold the drive's factory values, in grid and record alike.
+    auto* all = dlg->m_vecGrids[0];
+    for (size_t i = 0; i < 9; ++i) {
+        const std::vector<uint16_t> words = Drive().get(paras[i].RegisterAddress(), 2);
+        EXPECT_NE(paras[i].InputValue, before[i]) << paras[i].id;
+        EXPECT_EQ(paras[i].InputValue, ParaText::FromRegisters(paras[i], words.data())) << paras[i].id;
+        const int row = all->FindParaRow(paras[i].id);
+        if (row >= 0) {
+            EXPECT_EQ(all->cellText(row, 5).toStdString(), paras[i].InputValue) << paras[i].id;
+        }
+    }
     EXPECT_EQ(Para("Pn100").InputValue, "999"); // after the failure: not read back
 }
 
@@ -296,8 +313,7 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     ASSERT_EQ(model::LoadParameterText(ss.str(), err), 1) << err;
     for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas) {
         std::vector<uint16_t> words = drive->get(p.RegisterAddress(), 2);
-        EXPECT_EQ(ParaText::FromRegisters(p.InputValue, p.ParameterLen / 2, words.data()), p.InputValue)
-            << p.id;
+        EXPECT_EQ(ParaText::FromRegisters(p, words.data()), p.InputValue) << p.id;
     }
     // Parameter initialisation puts a changed parameter back.
     drive->set(0x100, 1);

@@ -4,14 +4,23 @@
 #include "drivesim/DriveBehaviours.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
+#include "params/COnlineParaSelDlg.h"
+#include "params/COnlineParaSetDlg.h"
 #include "params/CParaInitProgressDlg.h"
 #include "params/CParaInitReadParaDlg.h"
 #include "params/ParaBlocks.h"
+#include "params/ParaFile.h"
 #include "params/ParaValueText.h"
 #include "params/ParamCommands.h"
 #include "params/ParamGlobals.h"
 
 #include <QApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
 #include <QPushButton>
 #include <QToolButton>
 #include <set>
@@ -299,6 +308,180 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(slot, nullptr);
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
+}
+
+TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    for (size_t i = 0; i < 9; ++i)
+        Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
+    Drive().set(0x100, 999);
+    auto dlg = Open();
+    std::vector<std::string> before;
+    for (const CKorvexPara& p : paras)
+        before.push_back(p.InputValue);
+    int caution = 0;
+    size_t valuesRead = 0;
+    std::chrono::milliseconds progressTook{};
+    m_answer = [&](QDialog& d) {
+        if (auto* progress = dynamic_cast<CParaInitProgressDlg*>(&d)) {
+            // Escape at once: the bar stops and the dialog closes well before its second.
+            const auto t0 = std::chrono::steady_clock::now();
+            QTimer::singleShot(0, progress, [progress] { progress->reject(); });
+            const int r = progress->exec();
+            progressTook =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+            EXPECT_LT(progress->m_progress->value(), 100);
+            return r;
+        }
+        if (auto* read = dynamic_cast<CParaInitReadParaDlg*>(&d)) {
+            // The close box once five parameters have been read back.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, read, [&, read] {
+                if (m_sim.log().size() >= 3 + 5)
+                    read->close();
+            });
+            poll.start(2);
+            const int r = read->exec();
+            valuesRead = read->m_vecValues.size();
+            return r;
+        }
+        caution += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";
+        return int(QDialog::Accepted);
+    };
+    m_sim.clearLog();
+    dlg->OnInitializeParameters();
+    EXPECT_LT(progressTook.count(), 900);
+    // The read-back stopped early: what was read reached its records, the rest kept their values, and the
+    // closing caution still came.
+    EXPECT_GE(valuesRead, 5u);
+    EXPECT_LT(valuesRead, 9u);
+    EXPECT_EQ(m_sim.log().size(), 3 + valuesRead);
+    EXPECT_EQ(caution, 1);
+    EXPECT_TRUE(m_messages.texts().empty());
+    for (size_t i = 0; i < paras.size(); ++i) {
+        const std::vector<uint16_t> words = Drive().get(paras[i].RegisterAddress(), 2);
+        if (i < valuesRead) {
+            EXPECT_NE(paras[i].InputValue, before[i]) << paras[i].id;
+            EXPECT_EQ(paras[i].InputValue, ParaText::FromRegisters(paras[i], words.data())) << paras[i].id;
+        } else {
+            EXPECT_EQ(paras[i].InputValue, before[i]) << paras[i].id;
+        }
+    }
+    EXPECT_EQ(Para("Pn100").InputValue, "999");
+}
+
+TEST_F(EditorSim, OnlinePanelChoiceReloadsThePanelsFromTheDrive) {
+    g_nUserLevel = 1;
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
+    Drive().set32(0x20E, 0x00012345);
+    COnlineParaEditDlg* slot = nullptr;
+    OnEditOnlineParameter(nullptr, slot);
+    ASSERT_NE(slot, nullptr);
+    COnlineParaEditDlg* dlg = slot;
+    const int fullHeight = dlg->height();
+    std::vector<std::string> offered;
+    int chooseMessages = 0;
+    m_answer = [&](QDialog& d) {
+        if (auto* set = dynamic_cast<COnlineParaSetDlg*>(&d)) {
+            set->OnSet(2);    // panel 2 gets Pn20E
+            set->OnDelete(4); // the last two panels are emptied
+            set->OnDelete(3);
+            EXPECT_EQ(set->m_listPanels->topLevelItem(2)->text(0), "Pn20E");
+            EXPECT_EQ(set->m_listPanels->topLevelItem(3)->text(0), "");
+            return int(QDialog::Accepted);
+        }
+        auto& sel = dynamic_cast<COnlineParaSelDlg&>(d);
+        for (int r = 0; r < sel.m_listParams->topLevelItemCount(); ++r)
+            offered.push_back(sel.m_listParams->topLevelItem(r)->text(0).toStdString());
+        sel.OnChoose(); // nothing chosen yet: a message, the dialog stays
+        chooseMessages = static_cast<int>(m_messages.texts().size());
+        const auto found = std::find(offered.begin(), offered.end(), "Pn20E");
+        sel.m_listParams->setCurrentItem(sel.m_listParams->topLevelItem(static_cast<int>(found - offered.begin())));
+        sel.OnChoose();
+        return sel.result();
+    };
+    m_sim.clearLog();
+    dlg->OnSetPanels();
+    // The choice offers what the level may see below PnF, and nothing of a higher role.
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Pn100"), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Pn002"), offered.end()); // Role 1
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Pn080"), offered.end()); // Role 2
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "PnF01"), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Pn231"), offered.end()); // Role 2
+    EXPECT_EQ(chooseMessages, 1);
+    EXPECT_EQ(g_strOnlineParaIds, (std::array<std::string, 5>{"Pn000", "Pn100", "Pn20E", "", ""}));
+    // The panels were read again from the drive, Pn20E as two registers.
+    std::vector<std::pair<int, int>> reads;
+    for (const SimRequest& r : Requests(3))
+        reads.emplace_back(r.address, r.count);
+    EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{0x000, 1}, {0x100, 1}, {0x20E, 2}}));
+    EXPECT_EQ(dlg->m_strValueText[2], "74565");
+    EXPECT_TRUE(dlg->m_strValueText[3].empty());
+    EXPECT_LT(dlg->height(), fullHeight); // fitted to the three used panels
+    dlg->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
+}
+
+TEST_F(EditorSim, ParameterFileHeaderComesFromTheDrive) {
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-header-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/drive.vozi";
+    Drive().set(0xC005, 0x0000);
+    Drive().set(0xC006, 0x0213);
+    auto dlg = Open();
+    m_sim.clearLog();
+    dlg->SaveParaFileTo(path);
+    std::vector<std::pair<int, int>> reads;
+    for (const SimRequest& r : Requests(3))
+        reads.emplace_back(r.address, r.count);
+    EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{0xC800, 8}, {0xC000, 1}, {0xC005, 2}, {0xC811, 11}}));
+    std::string bytes, err;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(path, bytes, err));
+    EXPECT_NE(bytes.find("\r\nSERVO-TYPE,KD2-01A\r\nSERVO-ID, 0x101\r\nSERVO-SOFT,213\r\n"
+                         "MOTOR-TYPE,KM-01A30B-A24\r\n"),
+              std::string::npos)
+        << bytes;
+
+    // Opening reads the drive's model code first: a file of another drive is refused.
+    Drive().set(0xC000, 0x0410);
+    Para("Pn100").InputValue = "401";
+    dlg->OpenParaFileFrom(path);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"File does not match servo."}));
+    EXPECT_EQ(g_nServoId, 0x0410);
+    EXPECT_EQ(Para("Pn100").InputValue, "401");
+    m_messages.clear();
+
+    // A failed header read writes no file and keeps the old one.
+    Drive().set(0xC000, 0x0101);
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(4)});
+    dlg->SaveParaFileTo(path);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find("0x2071"), std::string::npos) << m_messages.texts()[0];
+    std::string again;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(path, again, err));
+    EXPECT_EQ(again, bytes);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(EditorSim, ParameterFileOpenStopsWhenTheModelCodeCannotBeRead) {
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-header-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/drive.vozi";
+    auto dlg = Open();
+    dlg->SaveParaFileTo(path);
+    Para("Pn100").InputValue = "401";
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::exception(4)});
+    dlg->OpenParaFileFrom(path);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find("0x2074"), std::string::npos) << m_messages.texts()[0];
+    EXPECT_EQ(Para("Pn100").InputValue, "401"); // nothing loaded
+    ASSERT_EQ(m_sim.log().size(), 1u);
+    EXPECT_EQ(m_sim.log()[0].address, 0xC000);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {

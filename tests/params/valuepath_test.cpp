@@ -71,6 +71,21 @@ TEST_F(ValuePath, FormRecordedAtLoadForEveryShippedParameter) {
     CKorvexParaManger::DeleteInstance();
 }
 
+TEST_F(ValuePath, FormOfADefinition) {
+    struct Case {
+        std::string value, range;
+        ParaForm form;
+    };
+    const Case cases[] = {
+        {"0000H", "0000~FFFF", ParaForm::Hex}, {"-1H", "", ParaForm::Hex}, // the hexadecimal form wins
+        {"-800", "", ParaForm::Signed},        {"0", "-800~0", ParaForm::Signed},
+        {"0", " -5~5", ParaForm::Signed},      {"400", "10~20000", ParaForm::Unsigned},
+        {"0", "", ParaForm::Unsigned},         {"", "", ParaForm::Unsigned},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParaFormOf(c.value, c.range), c.form) << c.value << " " << c.range;
+}
+
 TEST_F(ValuePath, SignedValueKeepsItsSignAfterReadingZero) {
     CKorvexPara p = Def("Pn403", ParaForm::Signed, 2, "-800" + kTilde + "0");
     p.InputValue = "-800";

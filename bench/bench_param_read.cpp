@@ -94,8 +94,11 @@ void BM_ReadAllParameters(benchmark::State& state) {
     state.counters["registers"] = registers;
     state.counters["floor_ms"] = floorMs;
     state.counters["mean_ms"] = meanMs;
-    if (floorMs > 0)
+    if (floorMs > 0) {
         state.counters["ratio"] = meanMs / floorMs;
+        // What each request costs beyond its bytes: the turnaround of both ends of the line.
+        state.counters["turnaround_us"] = (meanMs - floorMs) * 1000 / requests;
+    }
     state.counters["failures"] = failures;
     CloseModbusContext();
     g_bConnected = 0;

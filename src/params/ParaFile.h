@@ -37,7 +37,8 @@ std::string Format(const ParaFileContent& content);
 
 // Reads a file's bytes. False with a description of the first problem (which line, what is wrong) when
 // the header is incomplete, PnCnt is not a count, fewer parameter lines follow than it says, or a parameter
-// line has no number or no value.
+// line has no number or a value that is neither hexadecimal digits followed by H (at most eight) nor a
+// decimal number. Nothing follows a value but the line's end (or a further comma).
 bool Parse(const std::string& bytes, ParaFileContent& content, std::string& problem);
 
 // The model code of a SERVO-ID value: hexadecimal after "0x" (at its start or after its first character),

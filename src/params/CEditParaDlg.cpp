@@ -446,9 +446,19 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
     ParaFileContent content;
     content.dataTime = ParaFile::TimeStamp();
     content.accessLevel = g_nUserLevel;
-    for (const CKorvexPara& p : manager->m_vecParas)
-        if (IsShown(p))
-            content.entries.push_back({p.id, ParaFile::SaveValue(p.InputValue)});
+    for (const CKorvexPara& p : manager->m_vecParas) {
+        if (!IsShown(p))
+            continue;
+        long long value = 0;
+        // A value that is not a number is not saved as 0: the file is not written.
+        if (!ParaFile::SaveValue(p.InputValue, value)) {
+            ShowMessage(Tr("参数文件未保存: ", "The parameter file was not saved: ") +
+                            ParaText::NotAValueMessage(p, p.InputValue),
+                        MsgIcon::Warning);
+            return;
+        }
+        content.entries.push_back({p.id, value});
+    }
     if (g_bOnlineMode) {
         uint16_t type[8] = {}, id = 0, soft[2] = {}, motor[11] = {};
         CommLock::Guard guard(*g_hCommMutex);

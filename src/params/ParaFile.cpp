@@ -78,10 +78,13 @@ std::string TimeStamp() {
     return buf;
 }
 
-long long SaveValue(const std::string& valueText) {
+bool SaveValue(const std::string& valueText, long long& saved) {
     long long v = 0;
-    ParaText::ToNumber(valueText, v);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
+    if (!ParaText::ParseValueText(valueText, v))
+        return false;
+    saved =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
+    return true;
 }
 
 std::string Format(const ParaFileContent& c) {

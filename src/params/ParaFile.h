@@ -29,8 +29,8 @@ namespace ParaFile {
 std::string TimeStamp();
 
 // The value a parameter's value text is saved as: the text read as a number (hexadecimal when it ends in
-// "H"), its low 32 bits taken as a signed number.
-long long SaveValue(const std::string& valueText);
+// "H"), its low 32 bits taken as a signed number. False when the text is not a number.
+bool SaveValue(const std::string& valueText, long long& saved);
 
 // The whole file's bytes.
 std::string Format(const ParaFileContent& content);

@@ -1,7 +1,6 @@
 #include "params/ParaValueText.h"
 
 #include "shell/Globals.h"
-#include "textconv/textconv.h"
 
 #include <algorithm>
 #include <cctype>
@@ -191,20 +190,6 @@ long long LeadingDecimal(const std::string& text, bool* digits) {
     if (digits)
         *digits = any;
     return negative ? -value : value;
-}
-
-bool ToNumber(const std::string& text, long long& value) {
-    if (IsHex(text)) {
-        unsigned int v = 0;
-        std::string err;
-        if (!api_hexchar_to_uint(text, v, err))
-            return false;
-        value = v;
-        return true;
-    }
-    bool digits = false;
-    value = LeadingDecimal(text, &digits);
-    return digits;
 }
 
 std::vector<std::uint16_t> ToWords(long long value, int regs) {

@@ -63,10 +63,6 @@ std::string NotAValueMessage(const CKorvexPara& para, const std::string& text);
 // digits. `digits` tells whether any digit was read.
 long long LeadingDecimal(const std::string& text, bool* digits = nullptr);
 
-// A value text as a number: a text ending in "H" as hexadecimal, any other as decimal. False when the text
-// holds no number.
-bool ToNumber(const std::string& text, long long& value);
-
 // The words that write a value: its low 16 bits, and for two registers the next 16 bits after them.
 std::vector<std::uint16_t> ToWords(long long value, int regs);
 

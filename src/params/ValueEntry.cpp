@@ -1,7 +1,6 @@
 #include "params/ValueEntry.h"
 
 #include "params/ParaValueText.h"
-#include "textconv/textconv.h"
 
 #include <algorithm>
 #include <cstdint>

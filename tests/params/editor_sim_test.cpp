@@ -16,14 +16,14 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
-#include <unistd.h>
-#include <QPushButton>
-#include <QToolButton>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -396,7 +396,8 @@ TEST_F(EditorSim, OnlinePanelChoiceReloadsThePanelsFromTheDrive) {
         sel.OnChoose(); // nothing chosen yet: a message, the dialog stays
         chooseMessages = static_cast<int>(m_messages.texts().size());
         const auto found = std::find(offered.begin(), offered.end(), "Pn20E");
-        sel.m_listParams->setCurrentItem(sel.m_listParams->topLevelItem(static_cast<int>(found - offered.begin())));
+        sel.m_listParams->setCurrentItem(
+            sel.m_listParams->topLevelItem(static_cast<int>(found - offered.begin())));
         sel.OnChoose();
         return sel.result();
     };

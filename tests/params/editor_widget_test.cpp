@@ -358,6 +358,16 @@ TEST_F(EditorWidget, ParameterFileRoundTripAndDamagedFile) {
     ASSERT_EQ(m_messages.texts().size(), 3u);
     EXPECT_EQ(m_messages.texts()[1], "The file permission does not match the current operation permission.");
     EXPECT_EQ(m_messages.texts()[2], "File does not match servo.");
+
+    // A value text that is not a number is not saved as 0: no file is written and the old one stays.
+    m_messages.clear();
+    Para("Pn100").InputValue = "abc";
+    again->SaveParaFileTo(path);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"The parameter file was not saved: Parameter "
+                                                            "Pn100: \"abc\" is not a value"}));
+    std::string kept;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(path, kept, err));
+    EXPECT_EQ(kept, bytes);
     std::filesystem::remove_all(dir);
 }
 

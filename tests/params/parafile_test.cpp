@@ -12,12 +12,21 @@
 namespace fs = std::filesystem;
 
 TEST(ParaFile, SaveValues) {
-    EXPECT_EQ(ParaFile::SaveValue("0012H"), 18);
-    EXPECT_EQ(ParaFile::SaveValue("FFFFH"), 65535);
-    EXPECT_EQ(ParaFile::SaveValue("8000H"), 32768);
-    EXPECT_EQ(ParaFile::SaveValue("FFFFFFFFH"), -1);
-    EXPECT_EQ(ParaFile::SaveValue("-100"), -100);
-    EXPECT_EQ(ParaFile::SaveValue("4294967295"), -1);
+    struct Case {
+        std::string text;
+        bool ok;
+        long long saved;
+    };
+    const Case cases[] = {
+        {"0012H", true, 18},     {"FFFFH", true, 65535}, {"8000H", true, 32768},
+        {"FFFFFFFFH", true, -1}, {"-100", true, -100},   {"4294967295", true, -1},
+        {"abc", false, 0},       {"", false, 0},         {"12x", false, 0},
+    };
+    for (const Case& c : cases) {
+        long long saved = 0;
+        EXPECT_EQ(ParaFile::SaveValue(c.text, saved), c.ok) << c.text;
+        EXPECT_EQ(saved, c.saved) << c.text;
+    }
 }
 
 TEST(ParaFile, FormatIsCrLfLinesAndRoundTrips) {

@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!ParaText::WordsOfText(d, d.InputValue, words, message) ||
                     ParaText::FromRegisters(d, words.data()) != d.InputValue)
                     std::abort();
-                saved.entries.push_back({d.id, ParaFile::SaveValue(d.InputValue)});
+                long long savedValue = 0;
+                if (!ParaFile::SaveValue(d.InputValue, savedValue))
+                    std::abort();
+                saved.entries.push_back({d.id, savedValue});
                 d.InputValue = before;
             }
             // Saved and read again, the file gives the same values.

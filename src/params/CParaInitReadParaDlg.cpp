@@ -2,6 +2,7 @@
 
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
+#include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
@@ -66,13 +67,10 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
         char progress[160];
         std::snprintf(progress, sizeof progress, "读取进度          AXIS#00:%s        (%d/%d)", t.id.c_str(),
                       i + 1, n);
-        QMetaObject::invokeMethod(
-            this,
-            [this, pos = (i + 1) * 100 / n, text = QString::fromUtf8(progress)] {
-                m_progress->setValue(pos);
-                m_staticText->setText(text);
-            },
-            Qt::QueuedConnection);
+        GuiThread::postTo(this, [this, pos = (i + 1) * 100 / n, text = QString::fromUtf8(progress)] {
+            m_progress->setValue(pos);
+            m_staticText->setText(text);
+        });
 
         // The loader admits only "Pn" + three hexadecimal digits; anything else ends the read-back with a
         // message rather than an exception on this thread.
@@ -100,7 +98,7 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
                                           : 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    QMetaObject::invokeMethod(this, &CParaInitReadParaDlg::OnWorkerDone, Qt::QueuedConnection);
+    GuiThread::postTo(this, [this] { OnWorkerDone(); });
 }
 
 void CParaInitReadParaDlg::OnWorkerDone() {

@@ -10,6 +10,7 @@
 #include "params/CParaInitWarningDlg.h"
 #include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveOwner.h"
 
 #include <chrono>
 #include <thread>
@@ -43,6 +44,11 @@ void Run(CEditParaDlg& editor) {
         if (TemplateDialog::RunModal(setting) != QDialog::Accepted)
             return;
     }
+    // The initialisation runs as a drive function: refused, before any exchange, while another feature
+    // has the function register; held until the values have been read back.
+    DriveHold function(DriveResource::Function, DriveUsers::ParaInit);
+    if (!function.ok())
+        return;
     uint16_t prohibition = 0;
     if (!Exchange1("0x2075", [&] { return ReadRegisters(kWriteProhibition, 1, &prohibition); }))
         return;

@@ -13,6 +13,7 @@
 #include "params/ParaValueText.h"
 #include "params/ParamCommands.h"
 #include "params/ParamGlobals.h"
+#include "shell/DriveOwner.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -221,6 +222,30 @@ TEST_F(EditorSim, InitialisationRefusedUnderWriteProhibition) {
               (std::vector<std::string>{"Can not execute because the Writing Prohibition is "
                                         "ON.\nChange the Setting to OFF."}));
     EXPECT_TRUE(Requests(6).empty());
+}
+
+TEST_F(EditorSim, InitialisationRefusedWhileAnotherFeatureHasTheFunction) {
+    auto dlg = Open();
+    DriveOwner::Reset();
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    m_sim.clearLog();
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)}));
+    EXPECT_TRUE(m_sim.log().empty());
+    // Once it is free, the initialisation takes it for its run and gives it back.
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+    m_messages.clear();
+    const DriveUser* during = nullptr;
+    m_answer = [&](QDialog& d) {
+        if (dynamic_cast<CParaInitProgressDlg*>(&d))
+            during = DriveOwner::Holder(DriveResource::Function);
+        return int(QDialog::Accepted);
+    };
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(during, &DriveUsers::ParaInit);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_TRUE(m_messages.texts().empty());
 }
 
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {

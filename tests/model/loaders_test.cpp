@@ -460,6 +460,13 @@ TEST_F(Loaders, StoredFilesAreReadInMemoryAndProblemsNamed) {
     EXPECT_EQ(model::LoadParameterXml(dir, "para.dat", err), 1) << err;
     EXPECT_EQ(CVemraAlarmManager::GetInstance()->m_mapAlarms.size(), 2u);
     EXPECT_EQ(CKorvexParaManger::GetInstance()->m_vecParas.size(), 3u);
+    // A parameter the registers cannot take is refused with the file's name.
+    store("badlen.dat",
+          Replace(kParameters, "<ParameterLen>4</ParameterLen>", "<ParameterLen>6</ParameterLen>"));
+    EXPECT_EQ(model::LoadParameterXml(dir, "badlen.dat", err), 0);
+    EXPECT_EQ(err,
+              "参数定义文件badlen.dat中参数Pn020的<ParameterLen>不是2或4! (badlen.dat: parameter Pn020 has "
+              "a ParameterLen other than 2 or 4)");
 
     // A missing file, and an empty name (which leaves the folder itself), name what could not be read.
     const std::string missing = model::DefinitionFilePath(dir, "nothere.dat");

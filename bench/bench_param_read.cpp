@@ -11,6 +11,7 @@
 #include "params/ParaValueText.h"
 #include "shell/Globals.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
@@ -67,14 +68,25 @@ void BM_ReadAllParameters(benchmark::State& state) {
     modbus_t* ctx = GetModbusContext();
     std::vector<uint16_t> words;
     int failures = 0;
+    // Time beyond its bytes of every block read, to tell a typical turnaround from the stalls of a busy
+    // machine, which a mean over whole readings cannot.
+    std::vector<double> excessUs;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (const ParaBlock& block : blocks) {
             int failedStart = 0;
             bool ok = false;
+            const auto t0 = std::chrono::steady_clock::now();
             {
                 CommLock::Guard guard(*g_hCommMutex);
                 ok = ReadParaBlock(ctx, block.request, words, failedStart);
+            }
+            if (baud > 0) {
+                const double us =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+                excessUs.push_back(us -
+                                   (13.0 * SplitBlock(block.request).size() + 2.0 * block.request.Count) *
+                                       10 * 1e6 / baud);
             }
             failures += !ok;
             int offset = 0;
@@ -98,6 +110,14 @@ void BM_ReadAllParameters(benchmark::State& state) {
         state.counters["ratio"] = meanMs / floorMs;
         // What each request costs beyond its bytes: the turnaround of both ends of the line.
         state.counters["turnaround_us"] = (meanMs - floorMs) * 1000 / requests;
+    }
+    if (!excessUs.empty()) {
+        std::sort(excessUs.begin(), excessUs.end());
+        const double median = excessUs[excessUs.size() / 2];
+        state.counters["excess_median_us"] = median;
+        state.counters["excess_p99_us"] = excessUs[excessUs.size() * 99 / 100];
+        // The ratio a reading has when every request takes the median turnaround.
+        state.counters["ratio_typical"] = (floorMs + requests * median / 1000) / floorMs;
     }
     state.counters["failures"] = failures;
     CloseModbusContext();

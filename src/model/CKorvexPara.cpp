@@ -2,6 +2,15 @@
 
 #include "textconv/textconv.h"
 
+ParaForm ParaFormOf(const std::string& inputValue, const std::string& minMax) {
+    if (!inputValue.empty() && inputValue.back() == 'H')
+        return ParaForm::Hex;
+    if (!inputValue.empty() && inputValue.front() == '-')
+        return ParaForm::Signed;
+    const size_t first = minMax.find_first_not_of(' ');
+    return first != std::string::npos && minMax[first] == '-' ? ParaForm::Signed : ParaForm::Unsigned;
+}
+
 int CKorvexPara::RegisterAddress() const {
     if (id.size() < 3 || id.compare(0, 2, "Pn") != 0)
         return -1;

@@ -13,9 +13,12 @@ namespace model {
 
 enum class MonitorView { Status, Motion, Input, Output };
 
-// Parameters: fills CKorvexParaManger with the parameter set named by the file's <ServoType>.
+// Parameters: fills CKorvexParaManger with the parameter set named by the file's <ServoType>. A parameter
+// number other than "Pn" + three hexadecimal digits, or a ParameterLen other than 2 or 4, fails the load with
+// a message naming the file (fileName) and the parameter. Each record's value form is recorded here.
 int LoadParameterXml(const std::string& exeDir, const std::string& fileName, std::string& errText);
 int LoadParameterText(const std::string& clearText, std::string& errText);
+int LoadParameterText(const std::string& clearText, std::string& errText, const std::string& fileName);
 
 // Alarms: fills CVemraAlarmManager.
 int LoadAlarmXml(const std::string& exeDir, const std::string& fileName, std::string& errText);

@@ -58,7 +58,19 @@ int ReadSubPara(const tinyxml2::XMLElement* node, const std::string& paraId, CKo
     return 1;
 }
 
-int ReadPara(const tinyxml2::XMLElement* node, CKorvexPara& para, std::string& errText) {
+// "Pn" and three upper-case hexadecimal digits: the number is also the register address, and every reader
+// of the definitions relies on that form.
+bool IsParaNumber(const std::string& id) {
+    if (id.size() != 5 || id.compare(0, 2, "Pn") != 0)
+        return false;
+    for (size_t i = 2; i < id.size(); ++i)
+        if (!((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'A' && id[i] <= 'F')))
+            return false;
+    return true;
+}
+
+int ReadPara(const tinyxml2::XMLElement* node, const std::string& fileName, CKorvexPara& para,
+             std::string& errText) {
     const char* id = node->Attribute("id");
     if (!id) {
         errText = "未找到<ParameterNode>标签的属性ID为空!";
@@ -66,6 +78,11 @@ int ReadPara(const tinyxml2::XMLElement* node, CKorvexPara& para, std::string& e
     }
     para.id = id;
     const std::string& pn = para.id;
+    if (!IsParaNumber(pn)) {
+        errText = "参数定义文件" + fileName + "中的参数号" + pn + "不是Pn加三位十六进制数字! (" + fileName +
+                  ": the parameter number " + pn + " is not Pn followed by three hexadecimal digits)";
+        return 0;
+    }
     std::string text;
     if (!RequiredChildText(node, "ParameterName", "未找到参数" + pn + "<ParameterName>标签!",
                            "参数" + pn + "<ParameterName>标签内容为空!", text, errText) ||
@@ -76,6 +93,12 @@ int ReadPara(const tinyxml2::XMLElement* node, CKorvexPara& para, std::string& e
                            "参数" + pn + "<ParameterLen>标签内容为空!", text, errText))
         return 0;
     para.ParameterLen = DecimalValue(text.c_str());
+    // One or two registers: a value of any other length has no registers to go to.
+    if (para.ParameterLen != 2 && para.ParameterLen != 4) {
+        errText = "参数定义文件" + fileName + "中参数" + pn + "的<ParameterLen>不是2或4! (" + fileName +
+                  ": parameter " + pn + " has a ParameterLen other than 2 or 4)";
+        return 0;
+    }
     const tinyxml2::XMLElement* setValue = node->FirstChildElement("SetValue");
     if (!setValue) {
         errText = "未找到参数" + pn + "<SetValue>标签!";
@@ -105,6 +128,7 @@ int ReadPara(const tinyxml2::XMLElement* node, CKorvexPara& para, std::string& e
             return 0;
         para.MinMax = range;
     }
+    para.Form = ParaFormOf(para.InputValue, para.MinMax);
     for (const tinyxml2::XMLElement* subNode = node->FirstChildElement("SubParameterNode"); subNode;
          subNode = subNode->NextSiblingElement()) {
         CKorvexSubPara sub;
@@ -115,7 +139,8 @@ int ReadPara(const tinyxml2::XMLElement* node, CKorvexPara& para, std::string& e
     return 1;
 }
 
-int ReadParameterSet(const tinyxml2::XMLElement* set, CKorvexParaManger& manager, std::string& errText) {
+int ReadParameterSet(const tinyxml2::XMLElement* set, const std::string& fileName, CKorvexParaManger& manager,
+                     std::string& errText) {
     const tinyxml2::XMLElement* phases = set->FirstChildElement("ParaPhases");
     if (!phases) {
         errText = "未找到<ParaPhases>标签!";
@@ -138,7 +163,7 @@ int ReadParameterSet(const tinyxml2::XMLElement* set, CKorvexParaManger& manager
     for (const tinyxml2::XMLElement* node = nodes->FirstChildElement("ParameterNode"); node;
          node = node->NextSiblingElement()) {
         CKorvexPara para;
-        if (!ReadPara(node, para, errText))
+        if (!ReadPara(node, fileName, para, errText))
             return 0;
         manager.m_vecParas.push_back(std::move(para));
     }
@@ -151,10 +176,14 @@ int LoadParameterXml(const std::string& exeDir, const std::string& fileName, std
     std::string clearText;
     if (!ReadDefinitionFile(exeDir, fileName, clearText, errText))
         return 0;
-    return LoadParameterText(clearText, errText);
+    return LoadParameterText(clearText, errText, fileName);
 }
 
 int LoadParameterText(const std::string& clearText, std::string& errText) {
+    return LoadParameterText(clearText, errText, "Parameter XML");
+}
+
+int LoadParameterText(const std::string& clearText, std::string& errText, const std::string& fileName) {
     tinyxml2::XMLDocument doc;
     if (doc.Parse(clearText.data(), clearText.size()) != tinyxml2::XML_SUCCESS) {
         errText = "Failed to load ParameterXML!";
@@ -192,7 +221,7 @@ int LoadParameterText(const std::string& clearText, std::string& errText) {
         }
         if (manager->m_szServoType != type)
             continue;
-        if (!ReadParameterSet(set, *manager, errText))
+        if (!ReadParameterSet(set, fileName, *manager, errText))
             return 0;
         break;
     }

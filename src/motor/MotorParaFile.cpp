@@ -96,6 +96,10 @@ bool Read(const std::string& path, Content& content, std::string& errText) {
     std::string bytes;
     if (!ParaFile::ReadWholeFile(path, bytes, errText))
         return false;
+    return Parse(bytes, path, content, errText);
+}
+
+bool Parse(const std::string& bytes, const std::string& path, Content& content, std::string& errText) {
     ParaFileContent checked;
     std::string problem;
     if (!ParaFile::Parse(bytes, checked, problem)) {

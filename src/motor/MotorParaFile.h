@@ -49,6 +49,8 @@ struct Content {
 };
 // Reads a file; false with a message naming the file and its fault.
 bool Read(const std::string& path, Content& content, std::string& errText);
+// The same for a file's bytes; path names the file in the message.
+bool Parse(const std::string& bytes, const std::string& path, Content& content, std::string& errText);
 
 // Whether a list takes a file of that drive id: page 7 (strict) only the drive's own, page 4 also id 0.
 bool AcceptsDriveId(bool strict, int fileId, int servoId);

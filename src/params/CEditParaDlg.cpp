@@ -1,6 +1,5 @@
 #include "params/CEditParaDlg.h"
 
-#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
 #include "params/CDemoTab.h"
@@ -11,6 +10,7 @@
 #include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/Globals.h"
 #include "textconv/textconv.h"
 #include "uitext/DlgTexts.h"
 
@@ -269,15 +269,17 @@ void CEditParaDlg::OnColumnVisibility() {
 }
 
 bool CEditParaDlg::ShowParaValue(const CKorvexPara& para, const std::string& text) {
-    CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id);
-    if (!group)
+    if (m_vecGrids.empty())
         return false;
+    CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id);
     const std::vector<std::string> subs = ParaText::SubSettingTexts(para.SubParas, text);
     for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], group}) {
+        if (!grid)
+            continue;
         grid->SetParaValue(grid->FindParaRow(para.id), text, &subs);
         grid->viewport()->update();
     }
-    return true;
+    return group != nullptr;
 }
 
 void CEditParaDlg::ReadAllParameters() {
@@ -316,7 +318,7 @@ void CEditParaDlg::ReadAllParameters() {
                 offset += n;
                 continue;
             }
-            p.InputValue = ParaText::FromRegisters(p.InputValue, n, words.data() + offset);
+            p.InputValue = ParaText::FromRegisters(p, words.data() + offset);
             m_vecGrids[0]->AddParaRows(p, p.InputValue);
             if (CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id))
                 group->AddParaRows(p, p.InputValue);
@@ -347,6 +349,30 @@ void CEditParaDlg::OnWriteParameters() {
         ShowMessage(Tr("请先勾选选择参数!", "Please select parameters first."), MsgIcon::Warning);
         return;
     }
+    // Every value is checked before the first write, so a refused one leaves the drive as it was.
+    struct Write {
+        int reg;
+        std::vector<uint16_t> words;
+    };
+    std::vector<Write> writes;
+    std::string refused;
+    for (const Item& it : items) {
+        const CKorvexPara& def = manager->FindParaConst(it.id);
+        if (def.id != it.id || def.RegisterAddress() < 0) {
+            ShowMessage(Tr("参数信息没找到!", "Parameter information not found!"), MsgIcon::Error);
+            return;
+        }
+        std::vector<uint16_t> words;
+        std::string message;
+        if (!ParaText::WordsOfText(def, it.value, words, message))
+            refused += (refused.empty() ? "" : "\n") + message;
+        writes.push_back({def.RegisterAddress(), std::move(words)});
+    }
+    if (!refused.empty()) {
+        m_progress->hide();
+        ShowMessage(refused + Tr("\n未写入任何参数。", "\nNothing was written."), MsgIcon::Warning);
+        return;
+    }
     uint16_t guardWord = 0;
     {
         CommLock::Guard guard(*g_hCommMutex);
@@ -359,21 +385,9 @@ void CEditParaDlg::OnWriteParameters() {
     std::vector<std::string> keptBack;
     const int total = static_cast<int>(items.size());
     for (int i = 0; i < total; ++i) {
-        const CKorvexPara& def = manager->FindParaConst(items[i].id);
-        const int n = def.ParameterLen / 2;
-        if (def.id != items[i].id || n == 0) {
-            ShowMessage(Tr("参数信息没找到!", "Parameter information not found!"), MsgIcon::Error);
-            return;
-        }
-        unsigned int reg = 0;
-        long long value = 0;
-        std::string err;
-        if (!api_hexchar_to_uint(items[i].id.substr(2), reg, err) ||
-            !ParaText::ToNumber(items[i].value, value)) {
-            ShowMessage("文本向16为数据转化出错!", MsgIcon::Error);
-            return;
-        }
-        const std::vector<uint16_t> regs = ParaText::ToWords(value, n);
+        const unsigned reg = static_cast<unsigned>(writes[i].reg);
+        const std::vector<uint16_t>& regs = writes[i].words;
+        const int n = static_cast<int>(regs.size());
         bool written = false;
         {
             CommLock::Guard guard(*g_hCommMutex);
@@ -432,9 +446,19 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
     ParaFileContent content;
     content.dataTime = ParaFile::TimeStamp();
     content.accessLevel = g_nUserLevel;
-    for (const CKorvexPara& p : manager->m_vecParas)
-        if (IsShown(p))
-            content.entries.push_back({p.id, ParaFile::SaveValue(p.InputValue)});
+    for (const CKorvexPara& p : manager->m_vecParas) {
+        if (!IsShown(p))
+            continue;
+        long long value = 0;
+        // A value that is not a number is not saved as 0: the file is not written.
+        if (!ParaFile::SaveValue(p.InputValue, value)) {
+            ShowMessage(Tr("参数文件未保存: ", "The parameter file was not saved: ") +
+                            ParaText::NotAValueMessage(p, p.InputValue),
+                        MsgIcon::Warning);
+            return;
+        }
+        content.entries.push_back({p.id, value});
+    }
     if (g_bOnlineMode) {
         uint16_t type[8] = {}, id = 0, soft[2] = {}, motor[11] = {};
         CommLock::Guard guard(*g_hCommMutex);
@@ -532,32 +556,27 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
     std::vector<ParaFileEntry> entries = content.entries;
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ParaFileEntry& a, const ParaFileEntry& b) { return a.id < b.id; });
-    const int n = static_cast<int>(entries.size());
+    // A value outside its parameter's range refuses the whole file: nothing is half loaded.
+    std::vector<ParaFile::LoadedValue> values;
+    std::string refusal;
+    if (!ParaFile::ValueTexts(entries, *manager, values, refusal)) {
+        ShowMessage(Tr("参数文件未载入: ", "The parameter file was not loaded: ") + path + "\n" + refusal,
+                    MsgIcon::Warning);
+        return;
+    }
+    const int n = static_cast<int>(values.size());
     for (int i = 0; i < n; ++i) {
-        const ParaFileEntry& e = entries[i];
+        const ParaFile::LoadedValue& v = values[i];
         m_progress->setValue(n > 1 ? 5 + (95 * i) / (n - 1) : 100);
-        CKorvexPara& d = manager->FindPara(e.id);
-        // A number the definitions lack has nowhere to go.
-        if (d.id != e.id)
-            continue;
-        std::string t;
-        if (ParaText::IsHex(d.InputValue)) {
-            if (d.ParameterLen == 2 || d.ParameterLen == 4)
-                t = ParaText::HexText(static_cast<uint32_t>(e.value), d.ParameterLen / 2);
-            else
-                t = d.InputValue;
-        } else if (ParaText::IsSigned(d.InputValue) && d.ParameterLen == 2) {
-            t = std::to_string(static_cast<int16_t>(static_cast<uint16_t>(e.value & 0xFFFF)));
-        } else {
-            t = std::to_string(e.value);
-        }
+        CKorvexPara& d = manager->FindPara(v.id);
+        const std::string& t = v.text;
         d.InputValue = t;
         const std::vector<std::string> subs = ParaText::SubSettingTexts(d.SubParas, t);
         for (CGeneralBasicGridCtrl* grid :
-             {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, e.id)}) {
+             {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, v.id)}) {
             if (!grid)
                 continue;
-            const int row = grid->FindParaRow(e.id, true);
+            const int row = grid->FindParaRow(v.id, true);
             if (row < 0)
                 continue;
             if (grid->cellText(row, grid->ValueColumn()).toStdString() != t) {

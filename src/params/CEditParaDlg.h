@@ -52,8 +52,8 @@ public:
     void SaveParaFileTo(const std::string& path);
     void OpenParaFileFrom(const std::string& path);
 
-    // Sets a parameter's value cell in grid 0 and its group grid (and its sub-setting rows below it).
-    // Answers false when no group grid takes the number.
+    // Sets a parameter's value cell in grid 0 and in its group grid when there is one (and its sub-setting
+    // rows below it). Answers false when no group grid takes the number; grid 0 is set all the same.
     bool ShowParaValue(const CKorvexPara& para, const std::string& text);
 
     CDemoTab* m_wndTab = nullptr;

@@ -4,12 +4,11 @@
 #include "params/CUpdatePara2Dlg.h"
 #include "params/CUpdateParaDlg.h"
 #include "params/ParaValueText.h"
-#include "textconv/textconv.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <cctype>
-#include <cstdio>
+#include <cstdint>
 
 const QColor CGeneralBasicGridCtrl::kParaRowColor(0xBE, 0xBE, 0xBE);
 const QColor CGeneralBasicGridCtrl::kSubRowColor(0xDC, 0xDC, 0xDC);
@@ -161,45 +160,36 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager || row < 0 || row >= rowCount())
         return false;
-    const std::string number = cellText(row, 1).toStdString();
-    if (number.find("Pn") != std::string::npos) {
-        CKorvexPara& record = manager->FindPara(number);
-        const std::string value = cellText(row, ValueColumn()).toStdString();
-        if (ParaText::IsHex(value) && !record.SubParas.empty()) {
-            CUpdateParaDlg dlg(record);
-            if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
-                return false;
-            ApplyValue(record, dlg.m_strValue + "H", true);
-            return true;
-        }
-        CUpdatePara2Dlg dlg;
-        dlg.m_para = record;
-        if (ParaText::IsHex(value)) {
-            std::string err;
-            api_hexchar_to_int(value, dlg.m_nValue, err);
-            dlg.m_bHex = 1;
-        } else {
-            dlg.m_nValue = static_cast<int>(ParaText::LeadingDecimal(value));
-        }
-        if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
+    std::string number = cellText(row, 1).toStdString();
+    // A sub-setting row edits the parameter of the nearest parameter row above it.
+    for (int above = row - 1; number.find("Pn") == std::string::npos; --above) {
+        if (above < 0)
             return false;
-        char text[24];
-        std::snprintf(text, sizeof text, dlg.m_bHex ? "%04XH" : "%d", dlg.m_nValue);
-        ApplyValue(record, text, false);
-        return true;
+        number = cellText(above, 1).toStdString();
     }
-    for (int above = row - 1; above >= 0; --above) {
-        const std::string owner = cellText(above, 1).toStdString();
-        if (owner.find("Pn") == std::string::npos)
-            continue;
-        CKorvexPara& record = manager->FindPara(owner);
+    CKorvexPara& record = manager->FindPara(number);
+    // The parameter's recorded form decides the pop-up: digits only for a hexadecimal value with
+    // sub-settings, so a decimal value never becomes hexadecimal digits.
+    if (record.Form == ParaForm::Hex && !record.SubParas.empty()) {
         CUpdateParaDlg dlg(record);
         if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
             return false;
-        ApplyValue(record, dlg.m_strValue + "H", true);
+        long long value = 0;
+        if (!ParaText::ParseValueText(dlg.m_strValue + "H", value))
+            return false;
+        ApplyValue(record, ParaText::ValueText(record, value), true);
         return true;
     }
-    return false;
+    CUpdatePara2Dlg dlg;
+    dlg.m_para = record;
+    dlg.m_bHex = record.Form == ParaForm::Hex ? 1 : 0;
+    long long value = 0;
+    if (ParaText::ParseValueText(record.InputValue, value))
+        dlg.m_nValue = static_cast<int>(static_cast<std::uint32_t>(value));
+    if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
+        return false;
+    ApplyValue(record, ParaText::FromBits(record, static_cast<std::uint32_t>(dlg.m_nValue)), true);
+    return true;
 }
 
 void CGeneralBasicGridCtrl::ApplyValue(CKorvexPara& record, const std::string& text, bool subsChanged) {

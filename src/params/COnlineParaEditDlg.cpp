@@ -229,13 +229,13 @@ void COnlineParaEditDlg::LoadPanels() {
                 return;
             }
         }
-        m_nValue[p] = OnlinePanel::PanelValue(d.InputValue, regs, words);
+        m_nValue[p] = ParaText::WordsValue(d, words);
         m_numberLabels[p]->setText(QString::fromStdString(n));
         m_nameLabels[p]->setText(QString::fromStdString(d.ParameterName));
         m_unitLabels[p]->setText(QString::fromStdString(d.SetValue));
         m_rangeLabels[p]->setText(QString::fromStdString(d.MinMax));
-        if (ParaText::IsHex(d.InputValue)) {
-            m_strValueText[p] = OnlinePanel::PanelValueText(m_nValue[p], true, regs);
+        m_strValueText[p] = ParaText::ValueText(d, m_nValue[p]);
+        if (d.Form == ParaForm::Hex) {
             // The positions the value text fills: its digits and the H left of them.
             const int length = static_cast<int>(m_strValueText[p].size());
             for (int pos = 0; pos < kPositions; ++pos) {
@@ -246,7 +246,6 @@ void COnlineParaEditDlg::LoadPanels() {
             }
             continue;
         }
-        m_strValueText[p] = OnlinePanel::PanelValueText(m_nValue[p], false, regs);
         const ValueEntry::RangeTexts range = ValueEntry::SplitRangeText(d.MinMax);
         m_strMinText[p] = range.min;
         m_strMaxText[p] = range.max;
@@ -284,9 +283,14 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
     std::string err;
     if (!api_hexchar_to_int(n.substr(std::min(n.find_first_not_of("Pn"), n.size())), address, err))
         return;
-    const bool hex = ParaText::IsHex(d.InputValue);
-    const int old = m_nValue[p];
-    m_nValue[p] = ValueEntry::OnlineStep(old, digit, up != 0, hex, !d.SubParas.empty(), d.MinMax);
+    const long long old = m_nValue[p];
+    long long stepped = 0;
+    std::string refusal;
+    if (!ValueEntry::OnlineStep(d, old, digit, up != 0, stepped, refusal)) {
+        ShowMessage(refusal, MsgIcon::Warning);
+        return;
+    }
+    m_nValue[p] = stepped;
     const std::vector<uint16_t> words = ParaText::ToWords(m_nValue[p], regs);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     {
@@ -301,7 +305,7 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
         }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    m_strValueText[p] = OnlinePanel::PanelValueText(m_nValue[p], ParaText::IsHex(m_strValueText[p]), regs);
+    m_strValueText[p] = ParaText::ValueText(d, m_nValue[p]);
 }
 
 void COnlineParaEditDlg::FitToUsedPanels() {

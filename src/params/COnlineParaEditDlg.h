@@ -1,10 +1,11 @@
 #pragma once
 // The online parameter editor: a modeless window with five panels, each showing one drive parameter (the
 // numbers in g_strOnlineParaIds) as an eleven-position digit readout with an up and a down button per digit.
-// Every press changes the value by one unit of that digit, keeps it within the parameter's range and writes
-// it to the drive at once; a failed write puts the value back. Values are read when the window opens and
-// after the panel choice ends with OK. Created once by the Edit Online Parameter command; when it closes it
-// clears the frame's slot under the exchange lock and deletes itself.
+// Every press changes the value by one unit of that digit, keeps it within the parameter's range and its
+// registers and writes it to the drive at once; a failed write puts the value back, and a value that cannot
+// be brought into the range is refused with a message before anything is written. Values are read when the
+// window opens and after the panel choice ends with OK. Created once by the Edit Online Parameter command;
+// when it closes it clears the frame's slot under the exchange lock and deletes itself.
 
 #include "params/OnlinePanel.h"
 #include "platform/ui/DialogTemplate.h"
@@ -31,7 +32,7 @@ public:
     std::array<std::string, kPanels> m_strValueText;
     std::array<std::string, kPanels> m_strMinText;
     std::array<std::string, kPanels> m_strMaxText;
-    std::array<int, kPanels> m_nValue{};
+    std::array<long long, kPanels> m_nValue{}; // in the parameter's form (signed ones sign-extended)
     std::vector<std::vector<QToolButton*>> m_upButtons;
     std::vector<std::vector<QToolButton*>> m_downButtons;
     std::vector<std::vector<QLabel*>> m_digitStatics;

@@ -1,5 +1,6 @@
 #include "params/CParaInitProgressDlg.h"
 
+#include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "uitext/DlgTexts.h"
 
@@ -47,11 +48,10 @@ bool CParaInitProgressDlg::OnInitDialog() {
 
 void CParaInitProgressDlg::ParaInitProgressThread() {
     for (int i = 1; i <= 100 && !m_bStop; ++i) {
-        QMetaObject::invokeMethod(
-            this, [this, i] { m_progress->setValue(i); }, Qt::QueuedConnection);
+        GuiThread::postTo(this, [this, i] { m_progress->setValue(i); });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    QMetaObject::invokeMethod(this, &CParaInitProgressDlg::OnWorkerDone, Qt::QueuedConnection);
+    GuiThread::postTo(this, [this] { OnWorkerDone(); });
 }
 
 void CParaInitProgressDlg::OnWorkerDone() {

@@ -2,8 +2,9 @@
 
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
+#include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
-#include "textconv/textconv.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCloseEvent>
@@ -53,7 +54,7 @@ bool CParaInitReadParaDlg::OnInitDialog() {
         return true;
     // The worker reads its own copy, so it never looks at the definitions the GUI thread owns.
     for (const CKorvexPara& p : manager->m_vecParas)
-        m_targets.push_back({p.id, p.ParameterLen / 2});
+        m_targets.push_back({p.id, p.ParameterLen / 2, p.RegisterAddress()});
     m_bRunning = true;
     m_thread = std::thread(&CParaInitReadParaDlg::ParaInitReadThread, this);
     return true;
@@ -66,19 +67,16 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
         char progress[160];
         std::snprintf(progress, sizeof progress, "读取进度          AXIS#00:%s        (%d/%d)", t.id.c_str(),
                       i + 1, n);
-        QMetaObject::invokeMethod(
-            this,
-            [this, pos = (i + 1) * 100 / n, text = QString::fromUtf8(progress)] {
-                m_progress->setValue(pos);
-                m_staticText->setText(text);
-            },
-            Qt::QueuedConnection);
+        GuiThread::postTo(this, [this, pos = (i + 1) * 100 / n, text = QString::fromUtf8(progress)] {
+            m_progress->setValue(pos);
+            m_staticText->setText(text);
+        });
 
-        unsigned int reg = 0;
-        std::string err;
-        const std::string digits = t.id.substr(t.id.find_first_not_of("Pn"));
-        if (!api_hexchar_to_uint(digits, reg, err)) {
-            m_strConversionError = err;
+        // The loader admits only "Pn" + three hexadecimal digits; anything else ends the read-back with a
+        // message rather than an exception on this thread.
+        const int reg = t.address;
+        if (reg < 0) {
+            m_strConversionError = Tr("参数号无效: ", "Not a parameter number: ") + t.id;
             break;
         }
         uint16_t words[2] = {};
@@ -86,7 +84,7 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
         int rc = 0;
         {
             CommLock::Guard guard(*g_hCommMutex);
-            rc = ReadRegisters(static_cast<int>(reg), regs, words);
+            rc = ReadRegisters(reg, regs, words);
             if (rc == kLinkFailed)
                 NotifyLinkLost();
         }
@@ -100,7 +98,7 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
                                           : 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    QMetaObject::invokeMethod(this, &CParaInitReadParaDlg::OnWorkerDone, Qt::QueuedConnection);
+    GuiThread::postTo(this, [this] { OnWorkerDone(); });
 }
 
 void CParaInitReadParaDlg::OnWorkerDone() {

@@ -40,6 +40,7 @@ private:
     struct Target {
         std::string id;
         int regs;
+        int address; // -1 when the number is not one
     };
     void ParaInitReadThread();
     void OnWorkerDone();

@@ -1,16 +1,16 @@
 #include "params/CUpdatePara2Dlg.h"
 
-#include "shell/Globals.h"
 #include "params/ParaValueText.h"
 #include "params/ValueEntry.h"
 #include "platform/MessageSink.h"
-#include "textconv/textconv.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdint>
 #include <cstdio>
 
 #include "shell/UpDownButtons.h"
@@ -56,7 +56,20 @@ CUpdatePara2Dlg::CUpdatePara2Dlg(QWidget* parent) : TemplateDialog(kTemplate, pa
 
 CUpdatePara2Dlg::~CUpdatePara2Dlg() = default;
 
+void CUpdatePara2Dlg::TakeCallerValue() {
+    if (m_bTaken)
+        return;
+    m_bTaken = true;
+    const ParaText::Limits limits = ValueEntry::EntryLimits(m_para, m_bHex != 0);
+    m_nMin = limits.min;
+    m_nMax = limits.max;
+    // m_nValue carries a 32-bit value as its bits; an unsigned or hexadecimal one is read back unsigned.
+    m_llValue = limits.min < 0 ? m_nValue : static_cast<long long>(static_cast<std::uint32_t>(m_nValue));
+}
+
 bool CUpdatePara2Dlg::OnInitDialog() {
+    TakeCallerValue();
+    ShowValue();
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
@@ -64,7 +77,6 @@ bool CUpdatePara2Dlg::OnInitDialog() {
     }
     m_strLabel = Tr("输入值", "Input Value");
     item(IDC_LABEL)->setProperty("text", Q(m_strLabel));
-    ShowValue();
     m_strUnit = m_bHex ? "H" : m_para.SetValue;
     item(IDC_UNIT)->setProperty("text", Q(m_strUnit));
     m_strParaId = m_para.id;
@@ -72,9 +84,6 @@ bool CUpdatePara2Dlg::OnInitDialog() {
     item(IDC_PARA_ID)->setProperty("text", Q(m_strParaId));
     item(IDC_PARA_NAME)->setProperty("text", Q(m_strParaName));
     m_strRange = m_para.MinMax;
-    const ValueEntry::Bounds bounds = ValueEntry::ParseBounds(m_strRange, m_bHex != 0);
-    m_nMin = bounds.min;
-    m_nMax = bounds.max;
     if (!m_strRange.empty())
         m_strRange = "(" + m_strRange + ")";
     item(IDC_RANGE)->setProperty("text", Q(m_strRange));
@@ -82,27 +91,40 @@ bool CUpdatePara2Dlg::OnInitDialog() {
 }
 
 void CUpdatePara2Dlg::ShowValue() {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, m_bHex ? "%04X" : "%d", m_nValue);
+    char buf[32];
+    if (m_bHex)
+        std::snprintf(buf, sizeof buf, "%04llX", static_cast<unsigned long long>(m_llValue) & 0xFFFFFFFFULL);
+    else
+        std::snprintf(buf, sizeof buf, "%lld", m_llValue);
     m_editValue->setText(buf);
 }
 
 void CUpdatePara2Dlg::OnDeltaposSpin(int delta) {
-    m_nValue = ValueEntry::SpinStep(m_nValue, delta, {m_nMin, m_nMax});
+    TakeCallerValue();
+    m_llValue = ValueEntry::SpinStep(m_llValue, delta, {m_nMin, m_nMax});
+    m_nValue = static_cast<int>(static_cast<std::uint32_t>(m_llValue));
     ShowValue();
 }
 
 void CUpdatePara2Dlg::OnBnClickedOk() {
+    TakeCallerValue();
     const std::string text = m_editValue->text().toStdString();
-    long long value = m_nValue;
-    if (m_bHex) {
-        int v = 0;
-        std::string err;
-        if (api_hexchar_to_int(text, v, err))
-            value = v;
-    } else {
-        value = ParaText::LeadingDecimal(text);
+    long long value = 0;
+    if (!ValueEntry::ParseEntry(text, m_bHex != 0, value)) {
+        ShowMessage(ParaText::NotAValueMessage(m_para, text), MsgIcon::Warning);
+        return;
     }
-    m_nValue = ValueEntry::Clamp(value, {m_nMin, m_nMax});
+    if (value < m_nMin || value > m_nMax) {
+        CKorvexPara asEntered = m_para;
+        asEntered.Form = m_bHex                         ? ParaForm::Hex
+                         : m_para.Form == ParaForm::Hex ? ParaForm::Unsigned
+                                                        : m_para.Form;
+        std::string message;
+        ParaText::CheckValue(asEntered, value, message);
+        ShowMessage(message, MsgIcon::Warning);
+        return;
+    }
+    m_llValue = value;
+    m_nValue = static_cast<int>(static_cast<std::uint32_t>(value));
     accept();
 }

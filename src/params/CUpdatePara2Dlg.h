@@ -1,10 +1,13 @@
 #pragma once
 // The numeric value-entry pop-up for one parameter: one entry field with up and down arrows, decimal or
 // hexadecimal, the parameter's number, name, unit and range. The result always lies within the range, without
-// a message. It never talks to the drive: the caller writes the register after OK if it needs to.
+// a message; an entry outside the range, or one that is not a number, is refused with a message and the
+// pop-up stays open. Without a readable range the limits are what the parameter's registers hold. It never
+// talks to the drive: the caller writes the register after OK if it needs to.
 //
 // Caller's contract: set m_para, m_nValue and (for hexadecimal entry) m_bHex, run it with RunModal; after
-// QDialog::Accepted m_nValue holds the entered value within [m_nMin, m_nMax].
+// QDialog::Accepted m_nValue holds the entered value within [m_nMin, m_nMax] (a value from 0x80000000 up
+// as its 32 bits).
 
 #include "model/CKorvexPara.h"
 #include "platform/ui/DialogTemplate.h"
@@ -39,8 +42,8 @@ public:
     std::string m_strRange;
     std::string m_strLabel;
     std::string m_strUnit;
-    int m_nMin = 0;
-    int m_nMax = 0;
+    long long m_nMin = 0;
+    long long m_nMax = 0;
     CKorvexPara m_para;
 
     // The arrows: delta -1 is the upper arrow (counts up), +1 the lower one.
@@ -53,6 +56,11 @@ protected:
 
 private:
     void ShowValue();
+    // The limits and the current value from m_para, m_bHex and m_nValue (the interface texts play no part).
+    void TakeCallerValue();
+
+    long long m_llValue = 0;
+    bool m_bTaken = false;
 
     QLineEdit* m_editValue;
 };

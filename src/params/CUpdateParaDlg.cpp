@@ -6,6 +6,7 @@
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
+#include <cstdint>
 
 #include "shell/CBCGPComboBoxDropEx.h"
 #include <QLabel>
@@ -65,21 +66,26 @@ CUpdateParaDlg::CUpdateParaDlg(const CKorvexPara& para, QWidget* parent)
     }
     for (int id : {IDC_PARA_ID, IDC_PARA_NAME, IDC_VALUE})
         item(id)->setEnabled(false);
-    connect(itemAs<QPushButton>(IDOK_BUTTON), &QPushButton::clicked, this, &QDialog::accept);
+    connect(itemAs<QPushButton>(IDOK_BUTTON), &QPushButton::clicked, this, &CUpdateParaDlg::OnBnClickedOk);
     connect(itemAs<QPushButton>(IDCANCEL_BUTTON), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CUpdateParaDlg::~CUpdateParaDlg() = default;
 
 bool CUpdateParaDlg::OnInitDialog() {
+    m_strParaId = m_para.id;
+    // The digits of the value in hexadecimal, as many as the parameter's registers hold.
+    long long value = 0;
+    m_strValue = ParaText::ParseValueText(m_para.InputValue, value)
+                     ? ParaText::HexDigits(ParaText::HexText(static_cast<std::uint32_t>(value),
+                                                             m_para.ParameterLen == 4 ? 2 : 1))
+                     : ParaText::HexDigits(m_para.InputValue);
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
-    m_strParaId = m_para.id;
     m_strParaName = m_para.ParameterName;
-    m_strValue = ParaText::HexDigits(m_para.InputValue);
 
     // More sub-settings than rows: the first four are offered, the digits of the others stay as they are.
     const int count = std::min(static_cast<int>(m_para.SubParas.size()), kRows);
@@ -119,4 +125,20 @@ void CUpdateParaDlg::OnSelchangeSub(int row) {
     m_strValue = ValueEntry::ReplaceSubDigits(m_strValue, m_para.SubParas, static_cast<size_t>(row),
                                               m_comboSub[row]->currentText().toStdString());
     m_editValue->setText(Q(m_strValue));
+}
+
+void CUpdateParaDlg::OnBnClickedOk() {
+    CKorvexPara asHex = m_para;
+    asHex.Form = ParaForm::Hex;
+    long long value = 0;
+    std::string message;
+    if (!ParaText::ParseValueText(m_strValue + "H", value)) {
+        ShowMessage(ParaText::NotAValueMessage(m_para, m_strValue + "H"), MsgIcon::Warning);
+        return;
+    }
+    if (!ParaText::CheckValue(asHex, value, message)) {
+        ShowMessage(message, MsgIcon::Warning);
+        return;
+    }
+    accept();
 }

@@ -5,6 +5,7 @@
 //
 // Caller's contract: run it with RunModal; after QDialog::Accepted m_strParaId holds the parameter number
 // and m_strValue the new digits without "H" (the caller appends it). The number of digits never changes.
+// OK refuses, with a message, digits that are not a value within the parameter's range.
 
 #include "model/CKorvexPara.h"
 #include "platform/ui/DialogTemplate.h"
@@ -47,6 +48,7 @@ public:
 
     // A choice made in row r (0..3): the digits of that row's sub-setting follow it.
     void OnSelchangeSub(int row);
+    void OnBnClickedOk();
     QComboBox* SubList(int row) const { return m_comboSub[row]; }
     QLabel* SubLabel(int row) const { return m_staticSub[row]; }
 

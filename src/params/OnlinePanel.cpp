@@ -1,7 +1,5 @@
 #include "params/OnlinePanel.h"
 
-#include "params/ParaValueText.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -28,21 +26,11 @@ int DigitBitmap(char c) {
     return kBitmapBlank;
 }
 
-int PanelValue(const std::string& form, int regs, const std::uint16_t* words) {
-    if (regs == 2)
-        return static_cast<int>(static_cast<std::uint32_t>(words[1]) << 16 | words[0]);
-    return ParaText::IsSigned(form) ? static_cast<std::int16_t>(words[0]) : words[0];
-}
-
-std::string PanelValueText(int value, bool hex, int regs) {
-    return hex ? ParaText::HexText(static_cast<std::uint32_t>(value), regs) : std::to_string(value);
-}
-
 int SignPosition(const std::string& minText, const std::string& maxText) {
     return std::min(std::max(DigitCount(minText), DigitCount(maxText)), kPositions - 1);
 }
 
-std::array<int, kPositions> PanelBitmaps(const std::string& valueText, int value, int signPosition) {
+std::array<int, kPositions> PanelBitmaps(const std::string& valueText, long long value, int signPosition) {
     std::array<int, kPositions> out;
     out.fill(kBitmapBlank);
     if (valueText.empty())
@@ -60,7 +48,7 @@ std::array<int, kPositions> PanelBitmaps(const std::string& valueText, int value
         return out;
     }
     out.fill(kKeep);
-    const std::string digits = std::to_string(std::llabs(static_cast<long long>(value)));
+    const std::string digits = std::to_string(std::llabs(value));
     const int k = static_cast<int>(digits.size());
     // A value wider than its range (read from a drive outside it) pushes the sign left rather than losing it.
     const int sign = std::min(std::max(signPosition, k), kPositions - 1);

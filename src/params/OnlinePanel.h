@@ -22,21 +22,13 @@ constexpr int kKeep = -1;
 // The bitmap of a hexadecimal digit character (either case), or kBitmapBlank for anything else.
 int DigitBitmap(char c);
 
-// The panel's value from its registers: one register signed when the parameter's text is signed, else
-// unsigned; two registers as a signed 32-bit number (second x 65536 + first).
-int PanelValue(const std::string& form, int regs, const std::uint16_t* words);
-
-// The panel's value text: upper-case hexadecimal digits (four for one register, eight for two) and "H", or
-// the decimal number.
-std::string PanelValueText(int value, bool hex, int regs);
-
 // Where a decimal panel puts its sign: the widest of its range's bounds, in digits.
 int SignPosition(const std::string& minText, const std::string& maxText);
 
 // The picture of every position. A hexadecimal text shows its digits right-aligned and H left of them;
 // a decimal text its absolute value right-aligned, blanks up to the sign position and there a minus sign
 // or a blank; positions above it stay. An empty text blanks every position.
-std::array<int, kPositions> PanelBitmaps(const std::string& valueText, int value, int signPosition);
+std::array<int, kPositions> PanelBitmaps(const std::string& valueText, long long value, int signPosition);
 
 // The first of the run of empty panels that ends with the last panel, or -1 when the last one is used.
 int FirstTrailingEmptyPanel(const std::array<std::string, kPanels>& ids);

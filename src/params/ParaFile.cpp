@@ -1,9 +1,11 @@
 #include "params/ParaFile.h"
 
+#include "model/CKorvexParaManger.h"
 #include "params/ParaValueText.h"
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,26 +66,6 @@ bool IsParaNumber(const std::string& key) {
     return true;
 }
 
-// A parameter value: four hexadecimal digits followed by H, or a decimal number.
-bool ParseValue(const std::string& value, long long& out) {
-    if (value.size() >= 5 && value[4] == 'H') {
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = value[i];
-            if (!std::isxdigit(static_cast<unsigned char>(c)))
-                return false;
-            v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
-                                                   ? c - '0'
-                                                   : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
-        }
-        out = v;
-        return true;
-    }
-    bool digits = false;
-    out = ParaText::LeadingDecimal(value, &digits);
-    return digits;
-}
-
 } // namespace
 
 std::string TimeStamp() {
@@ -96,10 +78,13 @@ std::string TimeStamp() {
     return buf;
 }
 
-long long SaveValue(const std::string& valueText) {
+bool SaveValue(const std::string& valueText, long long& saved) {
     long long v = 0;
-    ParaText::ToNumber(valueText, v);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
+    if (!ParaText::ParseValueText(valueText, v))
+        return false;
+    saved =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
+    return true;
 }
 
 std::string Format(const ParaFileContent& c) {
@@ -156,7 +141,7 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
         const std::string key = line.substr(0, line.find(','));
         ParaFileEntry e{key, 0};
         if (line.find(',') == std::string::npos || !IsParaNumber(key) ||
-            !ParseValue(ValueOf(line), e.value)) {
+            !ParaText::ParseValueText(ValueOf(line), e.value)) {
             problem =
                 "line " + std::to_string(8 + i) + " is not a parameter number and value: \"" + line + "\"";
             return false;
@@ -164,6 +149,26 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
         c.entries.push_back(std::move(e));
     }
     content = std::move(c);
+    return true;
+}
+
+bool ValueTexts(const std::vector<ParaFileEntry>& entries, const CKorvexParaManger& definitions,
+                std::vector<LoadedValue>& values, std::string& message) {
+    std::vector<LoadedValue> out;
+    for (const ParaFileEntry& e : entries) {
+        const CKorvexPara& d = definitions.FindParaConst(e.id);
+        if (d.id != e.id)
+            continue;
+        long long v = e.value;
+        // Files keep a value as its low 32 bits taken signed, so a two-register value from 0x80000000 up
+        // comes back negative unless the parameter itself is signed.
+        if (d.ParameterLen == 4 && d.Form != ParaForm::Signed && v < 0 && v >= INT32_MIN)
+            v += 0x100000000LL;
+        if (!ParaText::CheckValue(d, v, message))
+            return false;
+        out.push_back({e.id, ParaText::ValueText(d, v)});
+    }
+    values = std::move(out);
     return true;
 }
 

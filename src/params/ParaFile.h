@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CKorvexParaManger;
+
 struct ParaFileEntry {
     std::string id;      // "Pn" and three hexadecimal digits
     long long value = 0; // the value as the file gives it
@@ -27,20 +29,31 @@ namespace ParaFile {
 std::string TimeStamp();
 
 // The value a parameter's value text is saved as: the text read as a number (hexadecimal when it ends in
-// "H"), its low 32 bits taken as a signed number.
-long long SaveValue(const std::string& valueText);
+// "H"), its low 32 bits taken as a signed number. False when the text is not a number.
+bool SaveValue(const std::string& valueText, long long& saved);
 
 // The whole file's bytes.
 std::string Format(const ParaFileContent& content);
 
 // Reads a file's bytes. False with a description of the first problem (which line, what is wrong) when
 // the header is incomplete, PnCnt is not a count, fewer parameter lines follow than it says, or a parameter
-// line has no number or no value.
+// line has no number or a value that is neither hexadecimal digits followed by H (at most eight) nor a
+// decimal number. Nothing follows a value but the line's end (or a further comma).
 bool Parse(const std::string& bytes, ParaFileContent& content, std::string& problem);
 
 // The model code of a SERVO-ID value: hexadecimal after "0x" (at its start or after its first character),
 // else decimal, and a decimal number below 100 read again as hexadecimal.
 int ParseServoId(const std::string& value);
+
+// The value texts a file gives the parameters of the definitions, each in its parameter's form; numbers the
+// definitions lack are passed over. False with a message naming the parameter when a value lies outside its
+// parameter's range or registers: then no value is given, so a file is taken whole or not at all.
+struct LoadedValue {
+    std::string id;
+    std::string text;
+};
+bool ValueTexts(const std::vector<ParaFileEntry>& entries, const CKorvexParaManger& definitions,
+                std::vector<LoadedValue>& values, std::string& message);
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure never
 // leaves half a file and keeps the old one. False with a message naming the file.

@@ -10,6 +10,7 @@
 #include "params/CParaInitWarningDlg.h"
 #include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveOwner.h"
 
 #include <chrono>
 #include <thread>
@@ -43,6 +44,11 @@ void Run(CEditParaDlg& editor) {
         if (TemplateDialog::RunModal(setting) != QDialog::Accepted)
             return;
     }
+    // The initialisation runs as a drive function: refused, before any exchange, while another feature
+    // has the function register; held until the values have been read back.
+    DriveHold function(DriveResource::Function, DriveUsers::ParaInit);
+    if (!function.ok())
+        return;
     uint16_t prohibition = 0;
     if (!Exchange1("0x2075", [&] { return ReadRegisters(kWriteProhibition, 1, &prohibition); }))
         return;
@@ -72,12 +78,10 @@ void Run(CEditParaDlg& editor) {
     const size_t n = std::min(values.size(), manager->m_vecParas.size());
     for (size_t i = 0; i < n; ++i) {
         CKorvexPara& p = manager->m_vecParas[i];
-        p.InputValue =
-            ParaText::FromValue(p.InputValue, p.ParameterLen / 2, static_cast<uint32_t>(values[i]));
-        if (!editor.ShowParaValue(p, p.InputValue)) {
-            ShowMessage("未找到参数" + p.id + "对应的Grid控件!", MsgIcon::Warning);
-            return;
-        }
+        p.InputValue = ParaText::FromBits(p, static_cast<uint32_t>(values[i]));
+        // A parameter without a group tab still has its row in the all-parameters grid; the values after
+        // it and the closing caution must not be lost to it.
+        editor.ShowParaValue(p, p.InputValue);
     }
     CParaInitCautionDlg caution;
     TemplateDialog::RunModal(caution);

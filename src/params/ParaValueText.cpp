@@ -1,19 +1,16 @@
 #include "params/ParaValueText.h"
 
-#include "textconv/textconv.h"
+#include "shell/Globals.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 namespace ParaText {
 
 bool IsHex(const std::string& text) {
     return !text.empty() && text.back() == 'H';
-}
-
-bool IsSigned(const std::string& text) {
-    return !text.empty() && text.front() == '-';
 }
 
 std::string HexDigits(const std::string& text) {
@@ -29,24 +26,150 @@ std::string HexText(std::uint32_t value, int regs) {
     return buf;
 }
 
-std::string FromValue(const std::string& form, int regs, std::uint32_t value) {
-    if (regs != 1 && regs != 2)
-        return IsHex(form) ? std::string() : "0";
-    if (IsHex(form))
-        return HexText(value, regs);
-    if (regs == 1) {
-        const auto word = static_cast<std::uint16_t>(value);
-        return std::to_string(IsSigned(form) ? static_cast<int>(static_cast<std::int16_t>(word)) : word);
-    }
-    return std::to_string(static_cast<std::int32_t>(value));
+Limits RegisterLimits(ParaForm form, int regs) {
+    const bool two = regs == 2;
+    if (form == ParaForm::Signed)
+        return two ? Limits{INT32_MIN, INT32_MAX} : Limits{INT16_MIN, INT16_MAX};
+    return {0, two ? 0xFFFFFFFFLL : 0xFFFFLL};
 }
 
-std::string FromRegisters(const std::string& form, int regs, const std::uint16_t* words) {
-    if (regs != 1 && regs != 2)
-        return FromValue(form, regs, 0);
-    const std::uint32_t value =
-        regs == 1 ? words[0] : (static_cast<std::uint32_t>(words[1]) << 16 | words[0]);
-    return FromValue(form, regs, value);
+namespace {
+
+int Regs(const CKorvexPara& para) {
+    return para.ParameterLen == 4 ? 2 : 1;
+}
+
+// A range bound: hexadecimal digits, or a decimal number with an optional sign; blanks around it allowed.
+bool ParseBound(std::string text, bool hex, long long& value) {
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    text = text.substr(first, last - first + 1);
+    if (hex) {
+        if (!text.empty() && text.back() == 'H')
+            text.pop_back();
+        if (text.empty() || text.size() > 8 || !std::all_of(text.begin(), text.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            }))
+            return false;
+        value = static_cast<long long>(std::stoull(text, nullptr, 16));
+        return true;
+    }
+    return ParseValueText(text, value) && !IsHex(text);
+}
+
+std::string Shown(const CKorvexPara& para, long long value) {
+    if (para.Form != ParaForm::Hex || value < 0)
+        return std::to_string(value);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04llXH", static_cast<unsigned long long>(value));
+    return buf;
+}
+
+} // namespace
+
+Limits RangeLimits(const CKorvexPara& para, bool* fromText) {
+    const Limits regs = RegisterLimits(para.Form, Regs(para));
+    const std::string& t = para.MinMax;
+    // The full-width tilde (UTF-8) or "~" between the bounds.
+    size_t sep = t.find("\xEF\xBD\x9E");
+    size_t skip = 3;
+    if (sep == std::string::npos) {
+        sep = t.find('~');
+        skip = 1;
+    }
+    long long min = 0, max = 0;
+    const bool hex = para.Form == ParaForm::Hex;
+    const bool ok = sep != std::string::npos && ParseBound(t.substr(0, sep), hex, min) &&
+                    ParseBound(t.substr(sep + skip), hex, max) && min <= max;
+    if (fromText)
+        *fromText = ok;
+    if (!ok)
+        return regs;
+    return {std::clamp(min, regs.min, regs.max), std::clamp(max, regs.min, regs.max)};
+}
+
+std::string ValueText(const CKorvexPara& para, long long value) {
+    if (para.Form == ParaForm::Hex)
+        return HexText(static_cast<std::uint32_t>(value), Regs(para));
+    return std::to_string(value);
+}
+
+long long WordsValue(const CKorvexPara& para, const std::uint16_t* words) {
+    if (Regs(para) == 2) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(words[1]) << 16 | words[0];
+        return para.Form == ParaForm::Signed ? static_cast<std::int32_t>(bits) : static_cast<long long>(bits);
+    }
+    return para.Form == ParaForm::Signed ? static_cast<std::int16_t>(words[0])
+                                         : static_cast<long long>(words[0]);
+}
+
+std::string FromRegisters(const CKorvexPara& para, const std::uint16_t* words) {
+    return ValueText(para, WordsValue(para, words));
+}
+
+std::string FromBits(const CKorvexPara& para, std::uint32_t bits) {
+    const std::uint16_t words[2] = {static_cast<std::uint16_t>(bits & 0xFFFF),
+                                    static_cast<std::uint16_t>(bits >> 16)};
+    return FromRegisters(para, words);
+}
+
+bool ParseValueText(const std::string& text, long long& value) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const std::string t = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (IsHex(t)) {
+        const std::string digits = t.substr(0, t.size() - 1);
+        if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            }))
+            return false;
+        value = static_cast<long long>(std::stoull(digits, nullptr, 16));
+        return true;
+    }
+    size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    // More digits than any register holds are not a value of a parameter; refuse before they overflow.
+    if (i == t.size() || t.size() - i > 12)
+        return false;
+    for (size_t k = i; k < t.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(t[k])))
+            return false;
+    value = std::stoll(t.substr(i));
+    if (t[0] == '-')
+        value = -value;
+    return true;
+}
+
+bool CheckValue(const CKorvexPara& para, long long value, std::string& message) {
+    bool fromText = false;
+    const Limits limits = RangeLimits(para, &fromText);
+    if (value >= limits.min && value <= limits.max)
+        return true;
+    const std::string range =
+        fromText ? para.MinMax : Shown(para, limits.min) + "～" + Shown(para, limits.max);
+    message = std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") +
+              Shown(para, value) + Tr("超出范围", " is outside its range ") + range;
+    return false;
+}
+
+std::string NotAValueMessage(const CKorvexPara& para, const std::string& text) {
+    return std::string(Tr("参数", "Parameter ")) + para.id + Tr("：“", ": \"") + text +
+           Tr("”不是数值", "\" is not a value");
+}
+
+bool WordsOfText(const CKorvexPara& para, const std::string& text, std::vector<std::uint16_t>& words,
+                 std::string& message) {
+    long long value = 0;
+    if (!ParseValueText(text, value)) {
+        message = NotAValueMessage(para, text);
+        return false;
+    }
+    if (!CheckValue(para, value, message))
+        return false;
+    words = ToWords(value, Regs(para));
+    return true;
 }
 
 long long LeadingDecimal(const std::string& text, bool* digits) {
@@ -67,20 +190,6 @@ long long LeadingDecimal(const std::string& text, bool* digits) {
     if (digits)
         *digits = any;
     return negative ? -value : value;
-}
-
-bool ToNumber(const std::string& text, long long& value) {
-    if (IsHex(text)) {
-        unsigned int v = 0;
-        std::string err;
-        if (!api_hexchar_to_uint(text, v, err))
-            return false;
-        value = v;
-        return true;
-    }
-    bool digits = false;
-    value = LeadingDecimal(text, &digits);
-    return digits;
 }
 
 std::vector<std::uint16_t> ToWords(long long value, int regs) {

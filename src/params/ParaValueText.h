@@ -1,11 +1,13 @@
 #pragma once
 // Parameter value texts. A text ending in "H" is hexadecimal (four digits and "H" for a one-register
-// parameter, eight for a two-register one), a text beginning with "-" is signed decimal, any other text
-// unsigned decimal. The form a parameter's text has in the definitions decides how every later reading
-// shows it, so whatever makes a new text for a parameter makes it in the form of the text it replaces.
-// A parameter's sub-settings are digit groups of its hexadecimal value, counted from the right.
+// parameter, eight for a two-register one), any other text a decimal number. Which form a parameter's
+// texts take is recorded once from its definition (CKorvexPara::Form) and never re-derived from a later
+// text, so a signed value that once read 0 keeps its sign. Every value on its way to the drive goes
+// through WordsOfText or CheckValue: outside the parameter's range or its registers it is refused with a
+// message, never cut to fit. A parameter's sub-settings are digit groups of its hexadecimal value, counted
+// from the right.
 
-#include "model/CKorvexSubPara.h"
+#include "model/CKorvexPara.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +16,6 @@
 namespace ParaText {
 
 bool IsHex(const std::string& text);
-bool IsSigned(const std::string& text);
 
 // The text without its trailing "H" (the text itself when it has none).
 std::string HexDigits(const std::string& text);
@@ -22,20 +23,45 @@ std::string HexDigits(const std::string& text);
 // Upper-case hexadecimal value text: four digits and "H" for one register, eight for two.
 std::string HexText(std::uint32_t value, int regs);
 
-// The value text of a value read from the drive, in the form of `form` (the parameter's text before the
-// reading). One register: the word; two registers: second word x 65536 + first word. A hexadecimal form
-// with another register count gives an empty text.
-std::string FromRegisters(const std::string& form, int regs, const std::uint16_t* words);
-// The same for a value already composed from its registers (low 16 bits used for one register).
-std::string FromValue(const std::string& form, int regs, std::uint32_t value);
+// The limits of a value: what a parameter's registers hold in its form (0..0xFFFF or 0..0xFFFFFFFF
+// unsigned and hexadecimal, -0x8000..0x7FFF or the signed 32-bit range signed), or its range within them.
+struct Limits {
+    long long min = 0;
+    long long max = 0;
+};
+Limits RegisterLimits(ParaForm form, int regs);
+// The parameter's range text read for its two bounds (hexadecimal for a hexadecimal parameter) and kept
+// within its register limits. A range text without two readable bounds gives the register limits alone,
+// and fromText tells which it was.
+Limits RangeLimits(const CKorvexPara& para, bool* fromText = nullptr);
+
+// The value text of a value in the parameter's form: four or eight hexadecimal digits and "H" for one or
+// two registers, else the decimal number.
+std::string ValueText(const CKorvexPara& para, long long value);
+// The value held by the parameter's registers, read in its form: signed parameters sign-extend.
+long long WordsValue(const CKorvexPara& para, const std::uint16_t* words);
+// The value text of the parameter's registers (one register: the word; two: second x 65536 + first).
+std::string FromRegisters(const CKorvexPara& para, const std::uint16_t* words);
+// The same for a value already composed from its registers (its low 16 or 32 bits are used).
+std::string FromBits(const CKorvexPara& para, std::uint32_t bits);
+
+// A value text as a number, the whole text (blanks around it allowed): hexadecimal digits and "H" (at most
+// eight), or a decimal number with an optional sign. False when it is neither.
+bool ParseValueText(const std::string& text, long long& value);
+
+// Whether a value lies within the parameter's range; when not, a message naming the parameter, the value
+// and the range.
+bool CheckValue(const CKorvexPara& para, long long value, std::string& message);
+// A value text to the words that write it, refused with a message when it is not a number or lies outside
+// the parameter's range. Nothing is cut: a value the registers cannot hold is refused.
+bool WordsOfText(const CKorvexPara& para, const std::string& text, std::vector<std::uint16_t>& words,
+                 std::string& message);
+// The message for a text that is not a value of the parameter.
+std::string NotAValueMessage(const CKorvexPara& para, const std::string& text);
 
 // The C library's decimal reading: leading blanks, an optional sign, the digits that follow; 0 without
 // digits. `digits` tells whether any digit was read.
 long long LeadingDecimal(const std::string& text, bool* digits = nullptr);
-
-// A value text as a number: a text ending in "H" as hexadecimal, any other as decimal. False when the text
-// holds no number.
-bool ToNumber(const std::string& text, long long& value);
 
 // The words that write a value: its low 16 bits, and for two registers the next 16 bits after them.
 std::vector<std::uint16_t> ToWords(long long value, int regs);

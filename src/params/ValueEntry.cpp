@@ -1,10 +1,8 @@
 #include "params/ValueEntry.h"
 
 #include "params/ParaValueText.h"
-#include "textconv/textconv.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 namespace ValueEntry {
@@ -35,35 +33,33 @@ RangeTexts SplitRangeText(const std::string& range) {
     return {range.substr(0, i), j < range.size() ? range.substr(j) : range};
 }
 
-int BoundValue(const std::string& text, bool hex) {
-    if (hex) {
-        int v = 0;
-        std::string err;
-        return api_hexchar_to_int(text, v, err) ? v : 0;
-    }
-    return static_cast<int>(std::clamp<long long>(ParaText::LeadingDecimal(text), INT_MIN, INT_MAX));
+ParaText::Limits EntryLimits(const CKorvexPara& para, bool hex) {
+    CKorvexPara asEntered = para;
+    if (hex)
+        asEntered.Form = ParaForm::Hex;
+    else if (para.Form == ParaForm::Hex)
+        asEntered.Form = ParaForm::Unsigned;
+    return ParaText::RangeLimits(asEntered);
 }
 
-Bounds ParseBounds(const std::string& range, bool hex) {
-    const RangeTexts t = SplitRangeText(range);
-    return {BoundValue(t.min, hex), BoundValue(t.max, hex)};
+bool ParseEntry(const std::string& text, bool hex, long long& value) {
+    if (!hex)
+        return !ParaText::IsHex(text) && ParaText::ParseValueText(text, value);
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    std::string t = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (t.back() != 'H')
+        t += 'H';
+    return ParaText::ParseValueText(t, value);
 }
 
-int Clamp(long long value, const Bounds& bounds) {
-    if (value >= bounds.max)
-        value = bounds.max;
-    if (value <= bounds.min)
-        value = bounds.min;
-    return static_cast<int>(value);
-}
-
-int SpinStep(int value, int delta, const Bounds& bounds) {
-    long long v = value;
+long long SpinStep(long long value, int delta, const ParaText::Limits& limits) {
     if (delta == -1)
-        ++v;
+        ++value;
     else if (delta == 1)
-        --v;
-    return Clamp(v, bounds);
+        --value;
+    return std::clamp(value, limits.min, limits.max);
 }
 
 int ChoiceIndexForDigits(const std::vector<std::string>& choices, const std::string& digits) {
@@ -79,61 +75,39 @@ std::string ReplaceSubDigits(const std::string& digits, const std::vector<CKorve
     if (k >= subs.size())
         return digits;
     const size_t n = static_cast<size_t>(std::max(subs[k].SubParameterLen, 0));
-    const std::string t = choice.substr(0, n);
     size_t offset = 0;
     for (size_t i = 0; i < k; ++i)
         offset += static_cast<size_t>(std::max(subs[i].SubParameterLen, 0));
-    const std::string& id = subs[k].id;
-    if (const auto it = std::find_if(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-        it != id.end())
-        offset = static_cast<size_t>(*it - '0');
-    if (offset + t.size() > digits.size() || t.size() != n) {
-        offset = 0;
-        for (size_t i = 0; i < k; ++i)
-            offset += static_cast<size_t>(std::max(subs[i].SubParameterLen, 0));
-        if (offset + t.size() > digits.size() || t.size() != n)
-            return digits;
-    }
+    if (choice.size() < n || offset + n > digits.size())
+        return digits;
     std::string out = digits;
-    out.replace(digits.size() - offset - n, n, t);
+    out.replace(digits.size() - offset - n, n, choice.substr(0, n));
     return out;
 }
 
-int OnlineStep(int value, int digit, bool up, bool hex, bool hasSubs, const std::string& minMax) {
-    const long long base = hex ? 16 : 10;
+bool OnlineStep(const CKorvexPara& para, long long value, int digit, bool up, long long& result,
+                std::string& message) {
+    const bool hex = para.Form == ParaForm::Hex;
     long long unit = 1;
-    for (int i = 0; i < digit; ++i)
-        unit *= base;
+    for (int i = 0; i < digit && unit < (1LL << 40); ++i)
+        unit *= hex ? 16 : 10;
     const long long step = up ? unit : -unit;
-    if (minMax.empty()) {
-        long long v = static_cast<long long>(value) + step;
-        if (hex)
-            v = v < 1 ? 0 : std::min<long long>(v, 0xFFFF);
-        return static_cast<int>(static_cast<std::uint32_t>(v));
+    bool fromText = false;
+    const ParaText::Limits limits = ParaText::RangeLimits(para, &fromText);
+    long long v = 0;
+    if (hex && fromText && !para.SubParas.empty() && digit < 8) {
+        // The digit alone: no carry into or borrow from its neighbours.
+        const long long mask = 0xFLL << (4 * digit);
+        const long long field =
+            std::min(std::max((value & mask) + step, limits.min & mask), limits.max & mask);
+        v = (value & ~mask) + field;
+    } else {
+        v = std::clamp(value + step, limits.min, limits.max);
     }
-    const RangeTexts texts = SplitRangeText(minMax);
-    if (hex) {
-        const long long min = static_cast<std::uint32_t>(BoundValue(texts.min, true));
-        const long long max = static_cast<std::uint32_t>(BoundValue(texts.max, true));
-        const long long current = static_cast<std::uint32_t>(value);
-        if (hasSubs && digit < 8) {
-            const long long mask = 0xFLL << (4 * digit);
-            long long field = (current & mask) + step;
-            field = std::max(field, min & mask);
-            field = std::min(field, max & mask);
-            return static_cast<int>(static_cast<std::uint32_t>((current & ~mask) + field));
-        }
-        return static_cast<int>(
-            static_cast<std::uint32_t>(std::clamp(current + step, min, std::max(min, max))));
-    }
-    const long long min = ParaText::LeadingDecimal(texts.min);
-    const long long max = ParaText::LeadingDecimal(texts.max);
-    long long v = static_cast<long long>(value) + step;
-    if (v >= max)
-        v = max;
-    if (v <= min)
-        v = min;
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    if (!ParaText::CheckValue(para, v, message))
+        return false;
+    result = v;
+    return true;
 }
 
 } // namespace ValueEntry

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <condition_variable>
 #include <memory>
@@ -91,6 +92,13 @@ void post(std::function<void()> fn) {
             fn();
         },
         Qt::QueuedConnection);
+}
+
+void postTo(QObject* object, std::function<void()> fn) {
+    post([guard = QPointer<QObject>(object), fn = std::move(fn)] {
+        if (guard)
+            fn();
+    });
 }
 
 } // namespace GuiThread

@@ -31,6 +31,7 @@ inline constexpr DriveUser AbsEncoderSetup{"绝对值编码器设定", "absolute
 inline constexpr DriveUser EncoderEeprom{"编码器EEPROM读写", "encoder EEPROM access"};
 inline constexpr DriveUser Trace{"数据跟踪", "trace"};
 inline constexpr DriveUser RealtimeTrace{"实时跟踪", "realtime trace"};
+inline constexpr DriveUser ParaInit{"参数初始化", "parameter initialisation"};
 } // namespace DriveUsers
 
 class DriveOwner {

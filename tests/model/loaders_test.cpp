@@ -130,6 +130,10 @@ TEST_F(Loaders, ParameterFileFillsTheSelectedSetInNumberOrder) {
     EXPECT_EQ(gear.InputValue, "-12");
     EXPECT_EQ(gear.ReadWrite, 0);
     EXPECT_EQ(gear.Role, 2);
+    // The form each value keeps from here on, whatever texts later replace the definition's.
+    EXPECT_EQ(p.Form, ParaForm::Hex);
+    EXPECT_EQ(gear.Form, ParaForm::Signed);
+    EXPECT_EQ(ff.Form, ParaForm::Unsigned);
     EXPECT_EQ(m->FindParaConst("Pn777").id, ""); // the other set is ignored
 }
 
@@ -196,9 +200,29 @@ TEST_F(Loaders, BrokenParameterFiles) {
             {R"(<ParameterNode id="Pn020">)", R"(<ParameterNode id="Pn10A">)",
              "读入的参数XML文件存在相同参数号Pn10A，请检查参数配置XML文件!"},
             {"Basic switch 0", "Basic \xC3 switch", "invalid UTF-8 text at byte 6"},
+            // A number that is not a register address, or a length without registers, is refused.
+            {R"(<ParameterNode id="Pn10A">)", R"(<ParameterNode id="Pn">)",
+             "参数定义文件Parameter XML中的参数号Pn不是Pn加三位十六进制数字! (Parameter XML: the parameter "
+             "number Pn is not Pn followed by three hexadecimal digits)"},
+            {R"(<ParameterNode id="Pn10A">)", R"(<ParameterNode id="Pn10a">)",
+             "参数定义文件Parameter XML中的参数号Pn10a不是Pn加三位十六进制数字! (Parameter XML: the "
+             "parameter "
+             "number Pn10a is not Pn followed by three hexadecimal digits)"},
+            {R"(<ParameterNode id="Pn10A">)", R"(<ParameterNode id="Pn1000">)",
+             "参数定义文件Parameter XML中的参数号Pn1000不是Pn加三位十六进制数字! (Parameter XML: the "
+             "parameter "
+             "number Pn1000 is not Pn followed by three hexadecimal digits)"},
+            {"<ParameterLen>2</ParameterLen>\n", "<ParameterLen>6</ParameterLen>",
+             "参数定义文件Parameter XML中参数Pn000的<ParameterLen>不是2或4! (Parameter XML: parameter Pn000 "
+             "has "
+             "a ParameterLen other than 2 or 4)"},
+            {"<ParameterLen>2</ParameterLen>\n", "<ParameterLen>8</ParameterLen>",
+             "参数定义文件Parameter XML中参数Pn000的<ParameterLen>不是2或4! (Parameter XML: parameter Pn000 "
+             "has "
+             "a ParameterLen other than 2 or 4)"},
             {"Rotation direction", "\xE4\xB8", "invalid UTF-8 text at byte 0"},
         },
-        model::LoadParameterText);
+        [](const std::string& text, std::string& err) { return model::LoadParameterText(text, err); });
     for (const char* text : {"", "<?xml version=\"1.0\"?><!-- no root element -->"}) {
         std::string err;
         EXPECT_EQ(model::LoadParameterText(text, err), 0);
@@ -436,6 +460,13 @@ TEST_F(Loaders, StoredFilesAreReadInMemoryAndProblemsNamed) {
     EXPECT_EQ(model::LoadParameterXml(dir, "para.dat", err), 1) << err;
     EXPECT_EQ(CVemraAlarmManager::GetInstance()->m_mapAlarms.size(), 2u);
     EXPECT_EQ(CKorvexParaManger::GetInstance()->m_vecParas.size(), 3u);
+    // A parameter the registers cannot take is refused with the file's name.
+    store("badlen.dat",
+          Replace(kParameters, "<ParameterLen>4</ParameterLen>", "<ParameterLen>6</ParameterLen>"));
+    EXPECT_EQ(model::LoadParameterXml(dir, "badlen.dat", err), 0);
+    EXPECT_EQ(err,
+              "参数定义文件badlen.dat中参数Pn020的<ParameterLen>不是2或4! (badlen.dat: parameter Pn020 has "
+              "a ParameterLen other than 2 or 4)");
 
     // A missing file, and an empty name (which leaves the folder itself), name what could not be read.
     const std::string missing = model::DefinitionFilePath(dir, "nothere.dat");

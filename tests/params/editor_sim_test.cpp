@@ -4,17 +4,27 @@
 #include "drivesim/DriveBehaviours.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
+#include "params/COnlineParaSelDlg.h"
+#include "params/COnlineParaSetDlg.h"
 #include "params/CParaInitProgressDlg.h"
 #include "params/CParaInitReadParaDlg.h"
 #include "params/ParaBlocks.h"
+#include "params/ParaFile.h"
 #include "params/ParaValueText.h"
 #include "params/ParamCommands.h"
 #include "params/ParamGlobals.h"
+#include "shell/DriveOwner.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -66,7 +76,7 @@ TEST_F(EditorSim, ReadsEveryShownParameterInMergedRequests) {
     EXPECT_LT(log.size(), CKorvexParaManger::GetInstance()->m_vecParas.size() / 3); // not one per parameter
     EXPECT_EQ(Para("Pn000").InputValue, "0123H");
     EXPECT_EQ(Para("Pn403").InputValue, "-700");
-    EXPECT_EQ(Para("Pn522").InputValue, "-2147483648");
+    EXPECT_EQ(Para("Pn522").InputValue, "2147483648"); // unsigned, as its definition says
     const auto* all = dlg->m_vecGrids[0];
     EXPECT_EQ(all->cellText(all->FindParaRow("Pn000") + 1, 5), "Other setting (not in the list)");
     EXPECT_EQ(all->cellText(all->FindParaRow("Pn403"), 5), "-700");
@@ -116,8 +126,8 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
     Drive().set(0xE01, 0x0000); // PnF parameters are kept back
     for (const char* id : {"Pn100", "Pn522", "PnE0F", "PnF01"})
         all->SetTick(all->FindParaRow(id), true);
-    all->setCellText(all->FindParaRow("Pn100"), 5, "70000");
-    all->setCellText(all->FindParaRow("Pn522"), 5, "-2");
+    all->setCellText(all->FindParaRow("Pn100"), 5, "20000");
+    all->setCellText(all->FindParaRow("Pn522"), 5, "1073741824");
     all->setCellBackground(all->FindParaRow("Pn100"), 5, CGeneralBasicGridCtrl::kEditedColor);
     all->setCellBackground(all->FindParaRow("PnF01"), 5, CGeneralBasicGridCtrl::kEditedColor);
     m_sim.clearLog();
@@ -128,9 +138,9 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
     EXPECT_EQ(log[0].address, 0xE01);
     EXPECT_EQ(log[1].function, 16);
     EXPECT_EQ(log[1].address, 0x100);
-    EXPECT_EQ(log[1].values, (std::vector<uint16_t>{0x1170}));
+    EXPECT_EQ(log[1].values, (std::vector<uint16_t>{20000}));
     EXPECT_EQ(log[2].address, 0x522);
-    EXPECT_EQ(log[2].values, (std::vector<uint16_t>{0xFFFE, 0xFFFF}));
+    EXPECT_EQ(log[2].values, (std::vector<uint16_t>{0x0000, 0x4000})); // low word first
     // PnE0F is read-only; PnF01 was kept back by the guard: not marked as sent, and said so.
     EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kParaRowColor);
     EXPECT_EQ(all->cellBackground(all->FindParaRow("PnF01"), 5), CGeneralBasicGridCtrl::kEditedColor);
@@ -214,9 +224,40 @@ TEST_F(EditorSim, InitialisationRefusedUnderWriteProhibition) {
     EXPECT_TRUE(Requests(6).empty());
 }
 
+TEST_F(EditorSim, InitialisationRefusedWhileAnotherFeatureHasTheFunction) {
+    auto dlg = Open();
+    DriveOwner::Reset();
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    m_sim.clearLog();
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)}));
+    EXPECT_TRUE(m_sim.log().empty());
+    // Once it is free, the initialisation takes it for its run and gives it back.
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+    m_messages.clear();
+    const DriveUser* during = nullptr;
+    m_answer = [&](QDialog& d) {
+        if (dynamic_cast<CParaInitProgressDlg*>(&d))
+            during = DriveOwner::Holder(DriveResource::Function);
+        return int(QDialog::Accepted);
+    };
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(during, &DriveUsers::ParaInit);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
+    // The first nine parameters and Pn100 hold values other than the factory ones when the editor opens.
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    for (size_t i = 0; i < 9; ++i)
+        Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
     Drive().set(0x100, 999);
     auto dlg = Open();
+    std::vector<std::string> before;
+    for (size_t i = 0; i < 9; ++i)
+        before.push_back(paras[i].InputValue);
     m_sim.clearLog();
     int caution = 0;
     m_answer = [&](QDialog& d) {
@@ -230,11 +271,21 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     faults.push_back(SimFault::exception(4));
     m_sim.queueFaults(1, faults);
     dlg->OnInitializeParameters();
-    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_EQ(m_messages.texts()[0], "读取参数Pn" + paras[9].id.substr(2) + "时Modbus通讯中断(0x20AA)!");
     EXPECT_EQ(m_sim.log().size(), 13u);
     EXPECT_EQ(caution, 1);
+    // The nine read before the failure now hold the drive's factory values, in grid and record alike.
+    auto* all = dlg->m_vecGrids[0];
+    for (size_t i = 0; i < 9; ++i) {
+        const std::vector<uint16_t> words = Drive().get(paras[i].RegisterAddress(), 2);
+        EXPECT_NE(paras[i].InputValue, before[i]) << paras[i].id;
+        EXPECT_EQ(paras[i].InputValue, ParaText::FromRegisters(paras[i], words.data())) << paras[i].id;
+        const int row = all->FindParaRow(paras[i].id);
+        if (row >= 0) {
+            EXPECT_EQ(all->cellText(row, 5).toStdString(), paras[i].InputValue) << paras[i].id;
+        }
+    }
     EXPECT_EQ(Para("Pn100").InputValue, "999"); // after the failure: not read back
 }
 
@@ -284,6 +335,181 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
 }
 
+TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    for (size_t i = 0; i < 9; ++i)
+        Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
+    Drive().set(0x100, 999);
+    auto dlg = Open();
+    std::vector<std::string> before;
+    for (const CKorvexPara& p : paras)
+        before.push_back(p.InputValue);
+    int caution = 0;
+    size_t valuesRead = 0;
+    std::chrono::milliseconds progressTook{};
+    m_answer = [&](QDialog& d) {
+        if (auto* progress = dynamic_cast<CParaInitProgressDlg*>(&d)) {
+            // Escape at once: the bar stops and the dialog closes well before its second.
+            const auto t0 = std::chrono::steady_clock::now();
+            QTimer::singleShot(0, progress, [progress] { progress->reject(); });
+            const int r = progress->exec();
+            progressTook =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+            EXPECT_LT(progress->m_progress->value(), 100);
+            return r;
+        }
+        if (auto* read = dynamic_cast<CParaInitReadParaDlg*>(&d)) {
+            // The close box once five parameters have been read back.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, read, [&, read] {
+                if (m_sim.log().size() >= 3 + 5)
+                    read->close();
+            });
+            poll.start(2);
+            const int r = read->exec();
+            valuesRead = read->m_vecValues.size();
+            return r;
+        }
+        caution += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";
+        return int(QDialog::Accepted);
+    };
+    m_sim.clearLog();
+    dlg->OnInitializeParameters();
+    EXPECT_LT(progressTook.count(), 900);
+    // The read-back stopped early: what was read reached its records, the rest kept their values, and the
+    // closing caution still came.
+    EXPECT_GE(valuesRead, 5u);
+    EXPECT_LT(valuesRead, 9u);
+    EXPECT_EQ(m_sim.log().size(), 3 + valuesRead);
+    EXPECT_EQ(caution, 1);
+    EXPECT_TRUE(m_messages.texts().empty());
+    for (size_t i = 0; i < paras.size(); ++i) {
+        const std::vector<uint16_t> words = Drive().get(paras[i].RegisterAddress(), 2);
+        if (i < valuesRead) {
+            EXPECT_NE(paras[i].InputValue, before[i]) << paras[i].id;
+            EXPECT_EQ(paras[i].InputValue, ParaText::FromRegisters(paras[i], words.data())) << paras[i].id;
+        } else {
+            EXPECT_EQ(paras[i].InputValue, before[i]) << paras[i].id;
+        }
+    }
+    EXPECT_EQ(Para("Pn100").InputValue, "999");
+}
+
+TEST_F(EditorSim, OnlinePanelChoiceReloadsThePanelsFromTheDrive) {
+    g_nUserLevel = 1;
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
+    Drive().set32(0x20E, 0x00012345);
+    COnlineParaEditDlg* slot = nullptr;
+    OnEditOnlineParameter(nullptr, slot);
+    ASSERT_NE(slot, nullptr);
+    COnlineParaEditDlg* dlg = slot;
+    const int fullHeight = dlg->height();
+    std::vector<std::string> offered;
+    int chooseMessages = 0;
+    m_answer = [&](QDialog& d) {
+        if (auto* set = dynamic_cast<COnlineParaSetDlg*>(&d)) {
+            set->OnSet(2);    // panel 2 gets Pn20E
+            set->OnDelete(4); // the last two panels are emptied
+            set->OnDelete(3);
+            EXPECT_EQ(set->m_listPanels->topLevelItem(2)->text(0), "Pn20E");
+            EXPECT_EQ(set->m_listPanels->topLevelItem(3)->text(0), "");
+            return int(QDialog::Accepted);
+        }
+        auto& sel = dynamic_cast<COnlineParaSelDlg&>(d);
+        for (int r = 0; r < sel.m_listParams->topLevelItemCount(); ++r)
+            offered.push_back(sel.m_listParams->topLevelItem(r)->text(0).toStdString());
+        sel.OnChoose(); // nothing chosen yet: a message, the dialog stays
+        chooseMessages = static_cast<int>(m_messages.texts().size());
+        const auto found = std::find(offered.begin(), offered.end(), "Pn20E");
+        sel.m_listParams->setCurrentItem(
+            sel.m_listParams->topLevelItem(static_cast<int>(found - offered.begin())));
+        sel.OnChoose();
+        return sel.result();
+    };
+    m_sim.clearLog();
+    dlg->OnSetPanels();
+    // The choice offers what the level may see below PnF, and nothing of a higher role.
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Pn100"), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Pn002"), offered.end()); // Role 1
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Pn080"), offered.end()); // Role 2
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "PnF01"), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Pn231"), offered.end()); // Role 2
+    EXPECT_EQ(chooseMessages, 1);
+    EXPECT_EQ(g_strOnlineParaIds, (std::array<std::string, 5>{"Pn000", "Pn100", "Pn20E", "", ""}));
+    // The panels were read again from the drive, Pn20E as two registers.
+    std::vector<std::pair<int, int>> reads;
+    for (const SimRequest& r : Requests(3))
+        reads.emplace_back(r.address, r.count);
+    EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{0x000, 1}, {0x100, 1}, {0x20E, 2}}));
+    EXPECT_EQ(dlg->m_strValueText[2], "74565");
+    EXPECT_TRUE(dlg->m_strValueText[3].empty());
+    EXPECT_LT(dlg->height(), fullHeight); // fitted to the three used panels
+    dlg->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
+}
+
+TEST_F(EditorSim, ParameterFileHeaderComesFromTheDrive) {
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-header-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/drive.vozi";
+    Drive().set(0xC005, 0x0000);
+    Drive().set(0xC006, 0x0213);
+    auto dlg = Open();
+    m_sim.clearLog();
+    dlg->SaveParaFileTo(path);
+    std::vector<std::pair<int, int>> reads;
+    for (const SimRequest& r : Requests(3))
+        reads.emplace_back(r.address, r.count);
+    EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{0xC800, 8}, {0xC000, 1}, {0xC005, 2}, {0xC811, 11}}));
+    std::string bytes, err;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(path, bytes, err));
+    EXPECT_NE(bytes.find("\r\nSERVO-TYPE,KD2-01A\r\nSERVO-ID, 0x101\r\nSERVO-SOFT,213\r\n"
+                         "MOTOR-TYPE,KM-01A30B-A24\r\n"),
+              std::string::npos)
+        << bytes;
+
+    // Opening reads the drive's model code first: a file of another drive is refused.
+    Drive().set(0xC000, 0x0410);
+    Para("Pn100").InputValue = "401";
+    dlg->OpenParaFileFrom(path);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"File does not match servo."}));
+    EXPECT_EQ(g_nServoId, 0x0410);
+    EXPECT_EQ(Para("Pn100").InputValue, "401");
+    m_messages.clear();
+
+    // A failed header read writes no file and keeps the old one.
+    Drive().set(0xC000, 0x0101);
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(4)});
+    dlg->SaveParaFileTo(path);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find("0x2071"), std::string::npos) << m_messages.texts()[0];
+    std::string again;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(path, again, err));
+    EXPECT_EQ(again, bytes);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(EditorSim, ParameterFileOpenStopsWhenTheModelCodeCannotBeRead) {
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-header-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/drive.vozi";
+    auto dlg = Open();
+    dlg->SaveParaFileTo(path);
+    Para("Pn100").InputValue = "401";
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::exception(4)});
+    dlg->OpenParaFileFrom(path);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find("0x2074"), std::string::npos) << m_messages.texts()[0];
+    EXPECT_EQ(Para("Pn100").InputValue, "401"); // nothing loaded
+    ASSERT_EQ(m_sim.log().size(), 1u);
+    EXPECT_EQ(m_sim.log()[0].address, 0xC000);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     DriveSim sim;
     std::string err;
@@ -296,8 +522,7 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     ASSERT_EQ(model::LoadParameterText(ss.str(), err), 1) << err;
     for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas) {
         std::vector<uint16_t> words = drive->get(p.RegisterAddress(), 2);
-        EXPECT_EQ(ParaText::FromRegisters(p.InputValue, p.ParameterLen / 2, words.data()), p.InputValue)
-            << p.id;
+        EXPECT_EQ(ParaText::FromRegisters(p, words.data()), p.InputValue) << p.id;
     }
     // Parameter initialisation puts a changed parameter back.
     drive->set(0x100, 1);

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -115,22 +116,32 @@ TEST_F(EditorWidget, DoubleClickEditsThroughThePopUps) {
     dlg->show();
     auto* all = dlg->m_vecGrids[0];
     auto* group = dlg->m_vecGrids[2];
-    // Decimal: Pn100 opens the numeric pop-up with 400; 25000 is held to the range's 20000.
+    // Decimal: Pn100 opens the numeric pop-up with 400; 25000 is refused with a message and the pop-up
+    // stays open; 250 is taken.
     int seen = -1;
+    bool refusedStayedOpen = false;
     m_answer = [&](QDialog& d) {
         auto& pop = dynamic_cast<CUpdatePara2Dlg&>(d);
         seen = pop.m_nValue;
         EXPECT_EQ(pop.m_bHex, 0);
         pop.ValueEdit()->setText("25000");
         pop.OnBnClickedOk();
+        refusedStayedOpen = pop.result() != QDialog::Accepted;
+        pop.ValueEdit()->setText("250");
+        pop.OnBnClickedOk();
         return pop.result();
     };
     const int row = all->FindParaRow("Pn100");
     QTest::mouseDClick(all->viewport(), Qt::LeftButton, {}, CellCenter(all, row, 2));
     EXPECT_EQ(seen, 400);
-    EXPECT_EQ(Para("Pn100").InputValue, "20000");
-    EXPECT_EQ(all->cellText(row, 5), "20000");
-    EXPECT_EQ(group->cellText(group->FindParaRow("Pn100"), 5), "20000");
+    EXPECT_TRUE(refusedStayedOpen);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Parameter Pn100: the value 25000 is outside its "
+                                                            "range 10\xEF\xBD\x9E"
+                                                            "20000"}));
+    m_messages.clear();
+    EXPECT_EQ(Para("Pn100").InputValue, "250");
+    EXPECT_EQ(all->cellText(row, 5), "250");
+    EXPECT_EQ(group->cellText(group->FindParaRow("Pn100"), 5), "250");
     EXPECT_TRUE(group->IsTicked(group->FindParaRow("Pn100")));
     EXPECT_EQ(all->cellBackground(row, 5), CGeneralBasicGridCtrl::kEditedColor);
 
@@ -138,9 +149,14 @@ TEST_F(EditorWidget, DoubleClickEditsThroughThePopUps) {
     m_answer = [&](QDialog& d) {
         auto& pop = dynamic_cast<CUpdateParaDlg&>(d);
         EXPECT_EQ(pop.m_strValue, "0000");
-        EXPECT_FALSE(pop.SubList(3)->isVisibleTo(&pop) && pop.m_para.SubParas.size() < 4);
+        // One list per sub-setting, each labelled with its own id.
+        for (int r = 0; r < CUpdateParaDlg::kRows; ++r) {
+            EXPECT_TRUE(pop.SubList(r)->isVisibleTo(&pop)) << r;
+            EXPECT_TRUE(pop.SubLabel(r)->text().startsWith(QString("n.%1").arg(r))) << r;
+        }
+        EXPECT_EQ(pop.SubList(1)->count(), 4);
         pop.SubList(1)->setCurrentIndex(1);
-        pop.accept();
+        pop.OnBnClickedOk();
         return pop.result();
     };
     const int p000 = all->FindParaRow("Pn000");
@@ -174,7 +190,96 @@ TEST_F(EditorWidget, HexPopUpKeepsFourDigits) {
     EXPECT_EQ(pop.m_nMax, 0xFF);
     pop.ValueEdit()->setText("1FF");
     pop.OnBnClickedOk();
+    EXPECT_NE(pop.result(), QDialog::Accepted);
+    EXPECT_EQ(pop.m_nValue, 27);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{
+                                      "Parameter PnE04: the value 01FFH is outside its range 0000\xEF\xBD\x9E"
+                                      "00FF"}));
+    pop.ValueEdit()->setText("FF");
+    pop.OnBnClickedOk();
+    EXPECT_EQ(pop.result(), QDialog::Accepted);
     EXPECT_EQ(pop.m_nValue, 0xFF);
+}
+
+TEST_F(EditorWidget, NumericPopUpWithoutARangeKeepsToTheRegisters) {
+    struct Case {
+        std::string id;
+        std::string range;
+        bool texts; // the interface texts load
+        std::string entry;
+        bool accepted;
+        int value;
+    };
+    const Case cases[] = {
+        {"Pn100", "", true, "70000", false, 400},
+        {"Pn100", "", true, "65535", true, 65535},
+        {"Pn100", "", true, "-1", false, 400},
+        {"Pn100", "no range", true, "12", true, 12},
+        {"Pn100", "no range", true, "abc", false, 400},
+        {"Pn403", "", true, "-32768", true, -32768},
+        {"Pn403", "", true, "32768", false, 400},
+        // The interface texts fail to load: the entry still means what was typed, never 0.
+        {"Pn100",
+         "10\xEF\xBD\x9E"
+         "20000",
+         false, "250", true, 250},
+        {"Pn100",
+         "10\xEF\xBD\x9E"
+         "20000",
+         false, "5", false, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id + " \"" + c.range + "\" " + c.entry);
+        if (!c.texts)
+            m_scopedDocs.reset();
+        CUpdatePara2Dlg pop;
+        pop.m_para = Para(c.id);
+        pop.m_para.MinMax = c.range;
+        pop.m_nValue = 400;
+        EXPECT_EQ(pop.EnsureInit(), c.texts);
+        pop.ValueEdit()->setText(QString::fromStdString(c.entry));
+        m_messages.clear();
+        pop.OnBnClickedOk();
+        EXPECT_EQ(pop.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(pop.m_nValue, c.value);
+        // A refusal says which parameter; an accepted entry says nothing (beyond a text loading failure).
+        if (!c.accepted) {
+            ASSERT_FALSE(m_messages.texts().empty());
+            EXPECT_NE(m_messages.texts().back().find("Parameter " + c.id), std::string::npos);
+        } else {
+            EXPECT_TRUE(m_messages.texts().empty());
+        }
+    }
+}
+
+TEST_F(EditorWidget, SubSettingRowOfADecimalParameterOpensTheNumericPopUp) {
+    CKorvexSubPara sub;
+    sub.id = "n.0";
+    sub.SubParameterName = "Part";
+    sub.SubParameterDes = "any";
+    Para("Pn100").SubParas = {sub};
+    auto dlg = Open();
+    dlg->show();
+    auto* all = dlg->m_vecGrids[0];
+    int opened = 0;
+    m_answer = [&](QDialog& d) {
+        ++opened;
+        auto* pop = dynamic_cast<CUpdatePara2Dlg*>(&d);
+        EXPECT_NE(pop, nullptr) << d.metaObject()->className();
+        if (!pop)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(pop->m_bHex, 0);
+        EXPECT_EQ(pop->m_nValue, 400);
+        pop->ValueEdit()->setText("100");
+        pop->OnBnClickedOk();
+        return pop->result();
+    };
+    const int row = all->FindParaRow("Pn100");
+    ASSERT_FALSE(all->IsParaRow(row + 1));
+    QTest::mouseDClick(all->viewport(), Qt::LeftButton, {}, CellCenter(all, row + 1, 2));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Para("Pn100").InputValue, "100"); // not 100H, which would be written as 256
+    EXPECT_EQ(all->cellText(row, 5), "100");
 }
 
 TEST_F(EditorWidget, ColumnChoiceHidesInEveryGrid) {
@@ -253,6 +358,16 @@ TEST_F(EditorWidget, ParameterFileRoundTripAndDamagedFile) {
     ASSERT_EQ(m_messages.texts().size(), 3u);
     EXPECT_EQ(m_messages.texts()[1], "The file permission does not match the current operation permission.");
     EXPECT_EQ(m_messages.texts()[2], "File does not match servo.");
+
+    // A value text that is not a number is not saved as 0: no file is written and the old one stays.
+    m_messages.clear();
+    Para("Pn100").InputValue = "abc";
+    again->SaveParaFileTo(path);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"The parameter file was not saved: Parameter "
+                                                            "Pn100: \"abc\" is not a value"}));
+    std::string kept;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(path, kept, err));
+    EXPECT_EQ(kept, bytes);
     std::filesystem::remove_all(dir);
 }
 

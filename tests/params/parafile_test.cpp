@@ -1,5 +1,7 @@
 // The parameter file format: what is written, what is read back, and damaged files.
+#include "model/CKorvexParaManger.h"
 #include "params/ParaFile.h"
+#include "shell/Globals.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,12 +12,21 @@
 namespace fs = std::filesystem;
 
 TEST(ParaFile, SaveValues) {
-    EXPECT_EQ(ParaFile::SaveValue("0012H"), 18);
-    EXPECT_EQ(ParaFile::SaveValue("FFFFH"), 65535);
-    EXPECT_EQ(ParaFile::SaveValue("8000H"), 32768);
-    EXPECT_EQ(ParaFile::SaveValue("FFFFFFFFH"), -1);
-    EXPECT_EQ(ParaFile::SaveValue("-100"), -100);
-    EXPECT_EQ(ParaFile::SaveValue("4294967295"), -1);
+    struct Case {
+        std::string text;
+        bool ok;
+        long long saved;
+    };
+    const Case cases[] = {
+        {"0012H", true, 18},     {"FFFFH", true, 65535}, {"8000H", true, 32768},
+        {"FFFFFFFFH", true, -1}, {"-100", true, -100},   {"4294967295", true, -1},
+        {"abc", false, 0},       {"", false, 0},         {"12x", false, 0},
+    };
+    for (const Case& c : cases) {
+        long long saved = 0;
+        EXPECT_EQ(ParaFile::SaveValue(c.text, saved), c.ok) << c.text;
+        EXPECT_EQ(saved, c.saved) << c.text;
+    }
 }
 
 TEST(ParaFile, FormatIsCrLfLinesAndRoundTrips) {
@@ -56,6 +67,95 @@ TEST(ParaFile, ReaderForms) {
         << problem;
     EXPECT_EQ(c.accessLevel, 2);
     EXPECT_EQ(c.entries[0].value, 18);
+}
+
+TEST(ParaFile, ParameterValueForms) {
+    const std::string header = "DataTime,x\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,t\r\nSERVO-ID, 0x0\r\n"
+                               "SERVO-SOFT,0\r\nMOTOR-TYPE,m\r\nPnCnt,1\r\nPn20E,";
+    struct Case {
+        std::string value;
+        bool ok;
+        long long number;
+    };
+    const Case cases[] = {
+        {"0012H", true, 0x12},
+        {"00012345H", true, 0x12345}, // eight digits of a two-register value are hexadecimal too
+        {"ABCD1234H", true, 0xABCD1234LL},
+        {"FFFFFFFFH", true, 0xFFFFFFFFLL},
+        {"400", true, 400},
+        {"-800", true, -800},
+        {"-2147483648", true, -2147483648LL},
+        {"100000000H", false, 0}, // more digits than two registers hold
+        {"12abc", false, 0},
+        {"00G0H", false, 0},
+        {"H", false, 0},
+        {"0012h", false, 0},
+    };
+    for (const Case& c : cases) {
+        ParaFileContent content;
+        std::string problem;
+        EXPECT_EQ(ParaFile::Parse(header + c.value + "\r\n", content, problem), c.ok) << c.value;
+        if (c.ok)
+            EXPECT_EQ(content.entries.at(0).value, c.number) << c.value;
+        else
+            EXPECT_NE(problem.find("line 8"), std::string::npos) << problem;
+    }
+}
+
+TEST(ParaFile, ValuesOutsideTheirRangeRefuseTheWholeFile) {
+    g_strLanguage = "English";
+    CKorvexParaManger::DeleteInstance();
+    CKorvexParaManger* m = CKorvexParaManger::CreateInstance();
+    auto def = [m](const std::string& id, ParaForm form, int len, const std::string& range) {
+        CKorvexPara p(id);
+        p.Form = form;
+        p.ParameterLen = len;
+        p.MinMax = range;
+        m->m_vecParas.push_back(p);
+    };
+    def("Pn000", ParaForm::Hex, 2, "0000~1131");
+    def("Pn100", ParaForm::Unsigned, 2, "10~20000");
+    def("Pn20E", ParaForm::Unsigned, 4, "");
+    def("Pn403", ParaForm::Signed, 2, "-800~0");
+    def("PnE00", ParaForm::Hex, 4, "");
+    struct Case {
+        std::vector<ParaFileEntry> entries;
+        std::vector<std::string> texts; // empty: refused
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"Pn000", 0x1131}, {"Pn100", 400}, {"Pn403", -5}, {"Pn999", 7}},
+         {"1131H", "400", "-5"},
+         ""}, // a number the definitions lack is passed over
+        // Files keep two registers as a signed 32-bit number; an unsigned or hexadecimal one comes back.
+        {{{"Pn20E", -1}, {"PnE00", -2147483648LL}}, {"4294967295", "80000000H"}, ""},
+        {{{"Pn100", 400}, {"Pn403", 70000}},
+         {},
+         "Parameter Pn403: the value 70000 is outside its range -800~0"},
+        {{{"Pn100", 70000}}, {}, "Parameter Pn100: the value 70000 is outside its range 10~20000"},
+        {{{"Pn403", 65531}}, {}, "Parameter Pn403: the value 65531 is outside its range -800~0"},
+        {{{"Pn000", 0x1200}}, {}, "Parameter Pn000: the value 1200H is outside its range 0000~1131"},
+        {{{"Pn20E", 0x100000000LL}},
+         {},
+         "Parameter Pn20E: the value 4294967296 is outside its range 0～4294967295"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ParaFile::LoadedValue> values{{"kept", "kept"}};
+        std::string message;
+        const bool ok = ParaFile::ValueTexts(c.entries, *m, values, message);
+        EXPECT_EQ(ok, !c.texts.empty()) << message;
+        if (!ok) {
+            EXPECT_EQ(message, c.message);
+            ASSERT_EQ(values.size(), 1u); // nothing given
+            EXPECT_EQ(values[0].id, "kept");
+            continue;
+        }
+        std::vector<std::string> texts;
+        for (const auto& v : values)
+            texts.push_back(v.text);
+        EXPECT_EQ(texts, c.texts);
+    }
+    CKorvexParaManger::DeleteInstance();
 }
 
 TEST(ParaFile, DamagedFilesSayWhere) {

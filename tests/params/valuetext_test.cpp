@@ -26,41 +26,6 @@ CKorvexSubPara Sub(const std::string& id, int len, std::vector<std::string> choi
 
 } // namespace
 
-TEST(ParaValueText, FormsFromRegisters) {
-    struct Case {
-        std::string form;
-        int regs;
-        std::vector<uint16_t> words;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"0000H", 1, {0x012A}, "012AH"},
-        {"0000H", 2, {0x2345, 0x0001}, "00012345H"}, // low word first
-        {"0000H", 3, {1, 2, 3}, ""},
-        {"-800", 1, {0xFFFF}, "-1"},
-        {"0", 1, {0xFFFF}, "65535"},
-        {"-5", 2, {0xFFFE, 0xFFFF}, "-2"},
-        {"0", 2, {0x0000, 0x8000}, "-2147483648"}, // two registers are signed whatever the form
-        {"-1H", 1, {0x00FF}, "00FFH"},             // the hexadecimal form wins
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParaText::FromRegisters(c.form, c.regs, c.words.data()), c.text) << c.form << " " << c.regs;
-}
-
-TEST(ParaValueText, NumbersAndWords) {
-    long long v = 0;
-    EXPECT_TRUE(ParaText::ToNumber("00FFH", v));
-    EXPECT_EQ(v, 0xFF);
-    EXPECT_TRUE(ParaText::ToNumber(" -2", v));
-    EXPECT_EQ(v, -2);
-    EXPECT_FALSE(ParaText::ToNumber("abc", v));
-    EXPECT_FALSE(ParaText::ToNumber("XYZH", v));
-    EXPECT_EQ(ParaText::ToWords(-2, 2), (std::vector<uint16_t>{0xFFFE, 0xFFFF}));
-    EXPECT_EQ(ParaText::ToWords(70000, 1), (std::vector<uint16_t>{0x1170}));
-    EXPECT_EQ(ParaText::LeadingDecimal("  +42abc"), 42);
-    EXPECT_EQ(ParaText::LeadingDecimal("x"), 0);
-}
-
 TEST(ParaValueText, SubSettingDigitsFromTheRight) {
     const std::vector<CKorvexSubPara> ones{Sub("n.0", 1, {"0:a", "3:three"}), Sub("n.1", 1, {"2:two"}),
                                            Sub("n.2", 1, {"1:one"}), Sub("n.3", 1, {"0:zero", "0:again"})};
@@ -135,16 +100,13 @@ TEST(OnlinePanel, HexReadoutPutsHLeftOfTheDigits) {
     EXPECT_EQ(bitmaps[5], OnlinePanel::kKeep);
     EXPECT_EQ(OnlinePanel::DigitBitmap('a'), 241);
     EXPECT_EQ(OnlinePanel::DigitBitmap('F'), 246);
-    EXPECT_EQ(OnlinePanel::PanelValueText(0x12344, true, 2), "00012344H");
 }
 
 TEST(OnlinePanel, DecimalReadoutWithSign) {
     // Range -100～100: the sign stands at position 3.
     const int sign = OnlinePanel::SignPosition("-100", "100");
     EXPECT_EQ(sign, 3);
-    const uint16_t word = 0xFFFB;
-    const int value = OnlinePanel::PanelValue("-1", 1, &word);
-    EXPECT_EQ(value, -5);
+    const long long value = -5;
     const auto b = OnlinePanel::PanelBitmaps("-5", value, sign);
     EXPECT_EQ(b[0], OnlinePanel::DigitBitmap('5'));
     EXPECT_EQ(b[1], OnlinePanel::kBitmapBlank);

@@ -129,6 +129,18 @@ TEST_F(TuningCommandTest, TuningWindowEditsPn103ThroughTheValuePopUp) {
     m_sim.clearLog();
     window->Click(CTuningAxis2Dlg::IDC_EDIT_RATIO);
     EXPECT_TRUE(Log().empty());
+    // An entry outside Pn103's range is refused in the pop-up with a message: nothing is written.
+    ScriptAs<CUpdatePara2Dlg>([](CUpdatePara2Dlg& d) {
+        d.ValueEdit()->setText("70000");
+        d.OnBnClickedOk();
+        return d.result();
+    });
+    window->Click(CTuningAxis2Dlg::IDC_EDIT_RATIO);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Parameter Pn103: the value 70000 is outside its "
+                                                            "range 0\xEF\xBD\x9E"
+                                                            "20000"}));
+    EXPECT_EQ(window->ItemText(CTuningAxis2Dlg::IDC_RATIO), "250");
 }
 
 TEST_F(TuningCommandTest, AutotuningLaunchRefusesUnderWriteProhibitionInEitherLanguageOfItsVariant) {

@@ -26,6 +26,7 @@ constexpr auto kPauseAfterReadTimeout = 50ms;
 constexpr int kMaxAttempts = 3;
 
 std::function<void(std::chrono::milliseconds)> g_pauseObserver;
+int g_nLastOpenError = 0;
 
 void Pause(std::chrono::milliseconds d) {
     if (g_pauseObserver)
@@ -41,6 +42,9 @@ template <typename Call> int RunExchange(bool isRead, Call call) {
     for (;;) {
         if (isRead)
             Pause(kPauseBeforeRead);
+        // A reply that came after an earlier time-out would otherwise answer this request: the call would
+        // report the previous request's values as its own, and every later call would stay one behind.
+        modbus_flush(g_pModbusCtx);
         if (call(g_pModbusCtx) != -1)
             return 0;
         const int err = errno;
@@ -103,7 +107,9 @@ int OpenModbusLink(std::string& errText, LinkOpenFailure* failure) {
     modbus_flush(ctx);
     modbus_set_slave(ctx, g_nSlaveAddr);
     modbus_set_debug(ctx, 0);
+    g_nLastOpenError = 0;
     if (modbus_connect(ctx) == -1) {
+        g_nLastOpenError = errno;
         CloseModbusContext();
         return fail(LinkOpenFailure::Connect, "COM串口初始化失败");
     }
@@ -112,6 +118,10 @@ int OpenModbusLink(std::string& errText, LinkOpenFailure* failure) {
     if (failure)
         *failure = LinkOpenFailure::None;
     return 1;
+}
+
+int LastOpenError() {
+    return g_nLastOpenError;
 }
 
 int ReadRegisters(int addr, int count, uint16_t* dest) {

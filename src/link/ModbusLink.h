@@ -60,9 +60,14 @@ enum class LinkOpenFailure { None, Context, Connect };
 // slave g_nSlaveAddr, no debug; connect; response timeout 200 ms; g_bConnected := 1. Returns 1, or 0 with
 // the message for the failed step in errText (a failed connect closes the context again).
 int OpenModbusLink(std::string& errText, LinkOpenFailure* failure = nullptr);
+// The system's error number of the port open that the last failed OpenModbusLink connect met (0 after a
+// successful connect), so the caller can say why and what to do.
+int LastOpenError();
 
 // Register operations; addresses 0..0xFFFF. The read waits 10 ms before each attempt and 50 ms after a
-// timeout; the writes never wait. Only timeouts are retried, at most three attempts per call.
+// timeout; the writes never wait. Only timeouts are retried, at most three attempts per call. Each attempt
+// first discards what the line holds (a reply that came after its time-out), so a call never takes another
+// request's reply for its own.
 int ReadRegisters(int addr, int count, uint16_t* dest);
 int WriteRegister(int addr, uint16_t value);
 int WriteRegisters(int addr, int count, const uint16_t* src);

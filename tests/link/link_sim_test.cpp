@@ -4,7 +4,12 @@
 #include "link/DriveFamily.h"
 #include "link/ModbusLink.h"
 
+#include <cerrno>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -204,6 +209,103 @@ TEST_P(LinkSpacingTest, SilentDriveAttemptsAreSpacedByTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(Pauses, LinkSpacingTest, ::testing::Values(Op::Read, Op::Write, Op::WriteMany),
                          [](const auto& info) { return std::string(OpName(info.param)); });
+
+struct LateCase {
+    Op op;
+    int delayMs; // the reply comes this long after the request (the response timeout is 200 ms)
+};
+
+class LinkLateReplyTest : public LinkSimTest, public ::testing::WithParamInterface<LateCase> {};
+
+// A reply that comes after the response timeout must not answer a later request. The faulted call itself
+// gets its answer from the retry; every read after it returns its own register's value.
+TEST_P(LinkLateReplyTest, EveryLaterReadReturnsItsOwnRegister) {
+    const auto& c = GetParam();
+    m_drive->set(0x100, 400);
+    m_drive->set(0x103, 0x1111);
+    m_drive->set(0x102, 0x2222);
+    m_sim.queueFaults(1, {SimFault::late(std::chrono::milliseconds(c.delayMs))});
+    EXPECT_EQ(run(c.op), 0);
+    if (c.op == Op::Read)
+        EXPECT_EQ(m_read[0], 400);
+    else
+        EXPECT_EQ(m_drive->get(0x100), 123);
+
+    const std::pair<int, uint16_t> reads[] = {{0xC000, DriveFamily::kModelKD2_01A},
+                                              {0x103, 0x1111},
+                                              {0x102, 0x2222},
+                                              {0xC000, DriveFamily::kModelKD2_01A},
+                                              {0x103, 0x1111}};
+    for (const auto& [address, value] : reads) {
+        uint16_t got = 0;
+        EXPECT_EQ(ReadRegisters(address, 1, &got), 0) << std::hex << address;
+        EXPECT_EQ(got, value) << std::hex << address;
+    }
+    // And a write after it is acknowledged by its own echo.
+    EXPECT_EQ(WriteRegister(0x102, 0x3333), 0);
+    uint16_t got = 0;
+    EXPECT_EQ(ReadRegisters(0x102, 1, &got), 0);
+    EXPECT_EQ(got, 0x3333);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LinkLateReplyTest,
+                         ::testing::Values(LateCase{Op::Read, 201}, LateCase{Op::Read, 300},
+                                           LateCase{Op::Read, 400}, LateCase{Op::Write, 201},
+                                           LateCase{Op::Write, 300}, LateCase{Op::Write, 400},
+                                           LateCase{Op::WriteMany, 250}, LateCase{Op::WriteMany, 400}),
+                         [](const auto& info) {
+                             return std::string(OpName(info.param.op)) + "Late" +
+                                    std::to_string(info.param.delayMs) + "ms";
+                         });
+
+// A port the user may not open: the open fails with the system's own reason, which the caller can report.
+// The real open of the real library on a pty with no permission bits, as a user that is not root (root
+// ignores the bits, so the test drops to "nobody" in a child process first).
+TEST(LinkOpenTest, PermissionDeniedIsKeptForTheMessage) {
+    DriveSim sim;
+    std::string err;
+    sim.addSlave(1);
+    ASSERT_TRUE(sim.start(err)) << err;
+    const std::string pty = sim.ptyPath();
+    ASSERT_EQ(::chmod(pty.c_str(), 0), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        g_strComPort = pty;
+        std::string text;
+        LinkOpenFailure failure = LinkOpenFailure::None;
+        const int opened = OpenModbusLink(text, &failure);
+        const int result[4] = {opened, static_cast<int>(failure), LastOpenError(),
+                               GetModbusContext() != nullptr};
+        (void)!::write(pipeFds[1], result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    int result[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(::read(pipeFds[0], result, sizeof result), static_cast<ssize_t>(sizeof result));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(result[0], 0);
+    EXPECT_EQ(result[1], static_cast<int>(LinkOpenFailure::Connect));
+    EXPECT_EQ(result[2], EACCES);
+    EXPECT_EQ(result[3], 0); // the failed open leaves no context
+
+    // A port that opens clears the reason again.
+    ::chmod(pty.c_str(), 0620);
+    g_strComPort = pty;
+    EXPECT_EQ(OpenModbusLink(err), 1) << err;
+    EXPECT_EQ(LastOpenError(), 0);
+    CloseModbusContext();
+    g_bConnected = 0;
+}
 
 TEST_F(LinkSimTest, PulledAdapterFailsTheExchange) {
     m_sim.pullAdapter();

@@ -9,15 +9,31 @@
 
 namespace {
 
+// The state as the program starts, taken while this binary is being loaded, before any test can change
+// it: the test then holds whatever order the tests run in. (The link's globals are constant-initialised,
+// so they are set before this dynamic initialiser runs.)
+struct LinkState {
+    modbus_t* ctx;
+    int connected;
+    int online;
+    int slave;
+    int baud;
+    std::string port;
+    CommLock* lock;
+    ILinkLostTarget* target;
+};
+const LinkState kAtStart{g_pModbusCtx, g_bConnected.load(), g_bOnlineMode.load(), g_nSlaveAddr,
+                         g_nBaudRate,  g_strComPort,        g_hCommMutex,         g_pLinkLostTarget};
+
 TEST(LinkStateTest, InitialValues) {
-    EXPECT_EQ(g_pModbusCtx, nullptr);
-    EXPECT_EQ(g_bConnected, 0);
-    EXPECT_EQ(g_bOnlineMode, 0);
-    EXPECT_EQ(g_nSlaveAddr, 1);
-    EXPECT_EQ(g_nBaudRate, 19200);
-    EXPECT_TRUE(g_strComPort.empty());
-    EXPECT_EQ(g_hCommMutex, nullptr);
-    EXPECT_EQ(g_pLinkLostTarget, nullptr);
+    EXPECT_EQ(kAtStart.ctx, nullptr);
+    EXPECT_EQ(kAtStart.connected, 0);
+    EXPECT_EQ(kAtStart.online, 0);
+    EXPECT_EQ(kAtStart.slave, 1);
+    EXPECT_EQ(kAtStart.baud, 19200);
+    EXPECT_TRUE(kAtStart.port.empty());
+    EXPECT_EQ(kAtStart.lock, nullptr);
+    EXPECT_EQ(kAtStart.target, nullptr);
 }
 
 TEST(RegistersToTextTest, HighByteFirstAndZeroTerminated) {

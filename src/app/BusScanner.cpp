@@ -4,10 +4,13 @@
 #include "link/ModbusLink.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <modbus/modbus.h>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -34,9 +37,13 @@ bool Probe(modbus_t* ctx, int address, ScanRow& row, bool& foreign) {
     g_bConnected = 1;
     int rc = 0;
     row.address = address;
-    row.driveModel = ReadText(0xC800, 8, rc);
-    if (rc != 0)
+    // The drive model block is 16 registers; its text is the first 8.
+    std::uint16_t model[16] = {};
+    if (ReadRegisters(0xC800, 16, model) != 0)
         return false;
+    char modelText[2 * 8 + 1];
+    RegistersToText(model, 8, modelText);
+    row.driveModel = modelText;
     Sleep(10);
     row.motorModel = ReadText(0xC811, 11, rc);
     if (rc != 0)
@@ -69,25 +76,36 @@ std::string BusScanner::DeviceName(const std::string& port) {
     return port;
 }
 
-bool BusScanner::Run(const std::string& deviceName, int baud, int first, int last, const Callbacks& cb) {
-    CloseModbusContext();
+std::pair<int, int> BusScanner::Range(int first, int last) {
     if (first > last)
         std::swap(first, last);
-    first = std::max(first, 1);
-    last = std::min(last, 247);
+    return {std::clamp(first, 1, 247), std::clamp(last, 1, 247)};
+}
+
+bool BusScanner::Run(const std::string& deviceName, int baud, int first, int last, const Callbacks& cb,
+                     std::string* errText) {
+    CloseModbusContext();
+    std::tie(first, last) = Range(first, last);
 
     modbus_t* ctx = nullptr;
     std::string err;
-    if (!CreateModbusContext(&ctx, deviceName, baud, 'N', 8, 1, err))
+    if (!CreateModbusContext(&ctx, deviceName, baud, 'N', 8, 1, err)) {
+        if (errText)
+            *errText = err;
         return false;
+    }
     modbus_set_debug(ctx, 0);
     if (modbus_connect(ctx) == -1) {
+        if (errText)
+            *errText = std::strerror(errno);
         CloseModbusContext();
         return false;
     }
     cb.progress(5);
     const int n = last - first + 1;
     for (int a = first; a <= last; ++a) {
+        if (cb.cancelled && cb.cancelled())
+            break;
         const int k = a - first + 1;
         Sleep(50);
         cb.progress(5 + 90 * k / n);

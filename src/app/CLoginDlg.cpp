@@ -1,11 +1,11 @@
 #include "app/CLoginDlg.h"
 
-#include "shell/Globals.h"
-#include "shell/UpDownButtons.h"
 #include "link/ModbusLink.h"
 #include "platform/AppPaths.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
+#include "shell/Globals.h"
+#include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
 
 #include <QApplication>
@@ -50,6 +50,7 @@ const DlgTemplate kTemplate{
         {CLoginDlg::IDC_SCAN, CtlKind::Button, 336, 47, 50, 14, "Serach"},
         {CLoginDlg::IDC_RESULTS, CtlKind::ListCtrl, 7, 72, 386, 132, ""},
         {CLoginDlg::IDC_PROGRESS, CtlKind::Progress, 7, 208, 386, 8, ""},
+        {CLoginDlg::IDC_SCAN_STATUS, CtlKind::Static, 7, 222, 330, 10, ""},
         {CLoginDlg::IDC_CONNECT, CtlKind::DefButton, 343, 220, 50, 14, "Connect"},
     },
 };
@@ -203,6 +204,12 @@ void CLoginDlg::OnPortTimer() {
 }
 
 void CLoginDlg::OnScan() {
+    if (m_bScanning) {
+        m_bCancelScan = true;
+        m_btnScan->setEnabled(false);
+        return;
+    }
+    item(IDC_SCAN_STATUS)->setProperty("text", QString());
     m_strPort = m_comboPort->currentText().toStdString();
     if (m_strPort.empty()) {
         ShowMessage("请选择COM串口!", MsgIcon::Warning);
@@ -221,9 +228,13 @@ void CLoginDlg::OnScan() {
     if (timerRan)
         killTimer(m_nPortTimerId);
     m_bScanning = true;
+    m_bCancelScan = false;
+    m_btnScan->setText(Tr("停止", "Stop"));
     qApp->installEventFilter(this);
     m_progress->setValue(5);
     m_progress->show();
+    bool opened = false;
+    std::string openError;
     {
         PollHold hold;
         QEventLoop loop;
@@ -239,10 +250,11 @@ void CLoginDlg::OnScan() {
                 m_btnOffline->setEnabled(false);
             });
         };
+        cb.cancelled = [this] { return m_bCancelScan.load(); };
         const std::string device = m_strPort;
         const int baud = m_nBaudRate;
         std::thread worker([&, device, baud] {
-            BusScanner::Run(device, baud, first, last, cb);
+            opened = BusScanner::Run(device, baud, first, last, cb, &openError);
             GuiThread::post([&loop] { loop.quit(); });
         });
         loop.exec();
@@ -252,6 +264,17 @@ void CLoginDlg::OnScan() {
     m_progress->hide();
     qApp->removeEventFilter(this);
     m_bScanning = false;
+    m_btnScan->setText(Tr("搜索", "Serach"));
+    m_btnScan->setEnabled(true);
+    QString status;
+    if (!opened)
+        status = Tr("串口打开失败: ", "Cannot open the port: ") + Q(openError);
+    else if (m_bCancelScan)
+        status = Tr("搜索已停止。", "Search stopped. ");
+    if (m_rows.empty() && opened)
+        status += Tr("未找到伺服，请检查串口、波特率和从站地址范围。",
+                     "No servo drive found. Check the port, the baud rate and the slave address range.");
+    item(IDC_SCAN_STATUS)->setProperty("text", status);
     if (timerRan)
         m_nPortTimerId = startTimer(1000);
 }
@@ -275,7 +298,8 @@ bool CLoginDlg::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease:
         case QEvent::Wheel:
         case QEvent::Close:
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this)
+            // Only the Scan button, which stops the scan, is answered.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this && w != m_btnScan)
                 return true;
             break;
         default:

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
         IDC_TYPE_LABEL = 2217,
         IDC_TYPE = 2230,
         IDC_PROGRESS = 2320,
+        IDC_SCAN_STATUS = 2321, // what a scan that listed nothing met
     };
 
     explicit CLoginDlg(QWidget* parent = nullptr);
@@ -59,6 +61,7 @@ public:
 
     // The dialog's steps, public so tests drive them as a user would.
     bool OnInitDialog() override;
+    // Starts a scan; while one runs, the Scan button stops it before the next address.
     void OnScan();
     void OnConnect();
     void OnOffline();
@@ -96,6 +99,7 @@ private:
     int m_nOfflineServoId = 0;
     int m_nPortTimerId = 0;
     bool m_bScanning = false;
+    std::atomic<bool> m_bCancelScan{false};
     std::vector<ScanRow> m_rows; // one per result row, in row order
     LoginConfig m_config;
 };

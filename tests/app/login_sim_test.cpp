@@ -4,10 +4,13 @@
 #include "drivesim/DriveSim.h"
 #include "platform/MessageSink.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -180,4 +183,124 @@ TEST_F(LoginSim, OfflineAtStartUpSetsTheTypeAndLaterRefusesAnotherOne) {
     EXPECT_EQ(g_nServoId, 1040);
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"Connection servo type has changed, Please restart Lumeto."});
+}
+
+namespace {
+QString ScanStatus(CLoginDlg& dlg) {
+    return dlg.item(CLoginDlg::IDC_SCAN_STATUS)->property("text").toString();
+}
+} // namespace
+
+// A first run: no config.set, so the range shows 0..0; the scan takes it as address 1 and finds the drive.
+TEST_F(LoginSim, FirstRunWithoutConfigFindsTheDriveAtSlaveOne) {
+    std::filesystem::remove(path("config.set"));
+    CLoginDlg dlg;
+    dlg.m_comPorts = {m_sim.portPath()};
+    dlg.EnsureInit();
+    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->text(), "0");
+    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "0");
+    dlg.OnScan();
+    ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
+    EXPECT_EQ(list(dlg)->topLevelItem(0)->text(0), "1");
+    EXPECT_EQ(list(dlg)->topLevelItem(0)->text(1), "KD2-01A");
+    EXPECT_EQ(ScanStatus(dlg), "");
+    for (const SimRequest& r : m_sim.log())
+        EXPECT_EQ(r.slave, 1);
+    // The drive model block is read whole.
+    ASSERT_FALSE(m_sim.log().empty());
+    EXPECT_EQ(m_sim.log().front().address, 0xC800);
+    EXPECT_EQ(m_sim.log().front().count, 16);
+
+    clickRow(dlg, 0);
+    dlg.OnConnect();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:0;slave1:0;offline:0");
+    // Written through a temporary file that is renamed over the old one: nothing else is left beside it.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(m_dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ServoType.xml", "config.set"}));
+}
+
+struct EmptyScanCase {
+    const char* language;
+    bool portOpens;
+    const char* status;
+};
+
+class LoginEmptyScan : public LoginSim, public testing::WithParamInterface<EmptyScanCase> {};
+
+// A scan that lists nothing says why, in the dialog and in the interface's language.
+TEST_P(LoginEmptyScan, SaysSoInTheDialog) {
+    const auto& c = GetParam();
+    g_strLanguage = c.language;
+    CLoginDlg dlg;
+    dlg.m_comPorts = {c.portOpens ? m_sim.portPath() : "/nonexistent/ttyLUMETO"};
+    dlg.EnsureInit();
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("3");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("3");
+    dlg.OnScan();
+    EXPECT_EQ(list(dlg)->topLevelItemCount(), 0);
+    EXPECT_EQ(ScanStatus(dlg).toStdString(), c.status);
+    EXPECT_TRUE(m_messages.texts().empty());
+    // A scan that finds a drive clears the message again.
+    dlg.itemAs<QComboBox>(CLoginDlg::IDC_PORT)->clear();
+    dlg.itemAs<QComboBox>(CLoginDlg::IDC_PORT)->addItem(QString::fromStdString(m_sim.portPath()));
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("1");
+    dlg.OnScan();
+    EXPECT_EQ(list(dlg)->topLevelItemCount(), 1);
+    EXPECT_EQ(ScanStatus(dlg), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginEmptyScan,
+    testing::Values(
+        EmptyScanCase{"English", true,
+                      "No servo drive found. Check the port, the baud rate and the slave address range."},
+        EmptyScanCase{"Chinese", true, "未找到伺服，请检查串口、波特率和从站地址范围。"},
+        EmptyScanCase{"English", false, "Cannot open the port: No such file or directory"},
+        EmptyScanCase{"Chinese", false, "串口打开失败: No such file or directory"}),
+    [](const auto& info) {
+        return std::string(info.param.language) + (info.param.portOpens ? "NoDrive" : "NoPort");
+    });
+
+// A long scan of silent addresses stops before the next address once Stop is pressed.
+TEST_F(LoginSim, StopEndsALongScanWithinOneAddress) {
+    CLoginDlg dlg;
+    open(dlg);
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("3");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("247");
+    QPushButton* scan = button(dlg, CLoginDlg::IDC_SCAN);
+    QTimer watcher;
+    bool pressed = false;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (pressed)
+            return;
+        for (const SimRequest& r : m_sim.log())
+            if (r.slave == 4) {
+                EXPECT_EQ(scan->text(), "Stop");
+                QTest::mouseClick(scan, Qt::LeftButton);
+                pressed = true;
+                return;
+            }
+    });
+    watcher.start(20);
+    const auto start = std::chrono::steady_clock::now();
+    dlg.OnScan();
+    watcher.stop();
+    ASSERT_TRUE(pressed);
+    int highest = 0;
+    for (const SimRequest& r : m_sim.log())
+        highest = std::max(highest, r.slave);
+    EXPECT_EQ(highest, 4); // the address in progress is finished, no further one is begun
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(scan->text(), "Serach");
+    EXPECT_TRUE(scan->isEnabled());
+    EXPECT_EQ(
+        ScanStatus(dlg).toStdString(),
+        "Search stopped. No servo drive found. Check the port, the baud rate and the slave address range.");
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_bConnected.load(), 0);
 }

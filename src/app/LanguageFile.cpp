@@ -1,6 +1,7 @@
 #include "app/LanguageFile.h"
 
 #include <QLocale>
+#include <QSaveFile>
 #include <cstdio>
 
 int SystemLanguageId() {
@@ -13,12 +14,14 @@ std::string DefaultLanguage(int systemLanguageId) {
 }
 
 namespace {
+// Through a temporary file renamed over the old one, so a failed write never leaves a cut file behind.
 bool WriteWhole(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        return false;
+    return file.commit();
 }
 } // namespace
 

@@ -4,15 +4,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+#include <QSaveFile>
 
 LoginConfig LoginConfig::Read(const std::string& path) {
-    LoginConfig c;
-    c.m_path = path;
-    // The whole first line: a port path under /dev/serial/by-id alone can pass the old 99-character
-    // limit, and cutting the line there would lose the remembered range and drive type.
+    std::string bytes;
     std::ifstream in(path, std::ios::binary);
     if (in)
-        std::getline(in, c.m_line);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    LoginConfig c = Parse(bytes);
+    c.m_path = path;
+    return c;
+}
+
+LoginConfig LoginConfig::Parse(const std::string& bytes) {
+    LoginConfig c;
+    // The whole first line: a port path under /dev/serial/by-id alone can pass the old 99-character
+    // limit, and cutting the line there would lose the remembered range and drive type.
+    c.m_line = bytes.substr(0, bytes.find('\n'));
     while (!c.m_line.empty() && (c.m_line.back() == '\n' || c.m_line.back() == '\r'))
         c.m_line.pop_back();
     std::size_t start = 0;
@@ -35,11 +45,13 @@ std::string LoginConfig::Format(const std::string& port, int baudIndex, const st
 bool LoginConfig::Write(const std::string& line) const {
     if (line == m_line)
         return true;
-    std::FILE* f = std::fopen(m_path.c_str(), "wb");
-    if (!f)
+    // Through a temporary file renamed over the old one: a failed write leaves the old choices whole.
+    QSaveFile file(QString::fromStdString(m_path));
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    return std::fclose(f) == 0 && ok;
+    if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+        return false;
+    return file.commit();
 }
 
 int LoginConfig::baudIndex() const {

@@ -9,12 +9,15 @@ class LoginConfig {
 public:
     // Reads the first line of the file (a missing file gives five empty fields).
     static LoginConfig Read(const std::string& path);
+    // The same from the file's bytes (the fields of its first line; no path to write back to).
+    static LoginConfig Parse(const std::string& bytes);
     // The line that Write would store for these choices.
     static std::string Format(const std::string& port, int baudIndex, const std::string& firstAddress,
                               const std::string& lastAddress, int typeIndex);
 
-    // Replaces the file's content with the line unless it equals the line read at opening. False when the
-    // line differed and could not be written (the choices are then simply not remembered).
+    // Replaces the file's content with the line unless it equals the line read at opening, through a
+    // temporary file renamed over it. False when the line differed and could not be written (the choices
+    // are then simply not remembered, and the old file stays as it was).
     bool Write(const std::string& line) const;
 
     const std::string& line() const { return m_line; }

@@ -3,8 +3,10 @@
 #include "app/LanguageFile.h"
 #include "app/LoginConfig.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -150,4 +152,38 @@ TEST_F(ServoTypeTest, MissingOrBrokenFileFails) {
     EXPECT_FALSE(LoadServoTypes(path("ServoType.xml"), types));
     write("ServoType.xml", "<Root><Servo>");
     EXPECT_FALSE(LoadServoTypes(path("ServoType.xml"), types));
+}
+
+// Both settings files are replaced through a temporary file and a rename, never rewritten in place: a
+// second name for the old file (a hard link) keeps the old bytes, and no temporary file is left behind.
+TEST_F(TempDir, SettingsFilesAreReplacedByRename) {
+    struct Case {
+        const char* name;
+        const char* before;
+        std::function<void(const std::string& path)> change;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"config.set", "com:COM3;bps:1;slave0:1;slave1:10;offline:0",
+         [](const std::string& p) {
+             EXPECT_TRUE(LoginConfig::Read(p).Write(LoginConfig::Format("COM4", 2, "1", "10", 0)));
+         },
+         "com:COM4;bps:2;slave0:1;slave1:10;offline:0"},
+        {"lan.set", "english",
+         [](const std::string& p) { EXPECT_EQ(SettleLanguageFile(p, "Chinese"), "Chinese"); }, "Chinese"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        write(c.name, c.before);
+        std::filesystem::create_hard_link(path(c.name), path("old"));
+        c.change(path(c.name));
+        EXPECT_EQ(read(c.name), c.after) << c.name;
+        EXPECT_EQ(read("old"), c.before) << c.name;
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{std::string(c.name), "old"}));
+    }
 }

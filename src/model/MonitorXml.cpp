@@ -71,11 +71,14 @@ int ReadItem(const tinyxml2::XMLElement* node, const char* tag, CMainSampleData&
     if (!ReadField(node, tag, "BitLen", text, errText))
         return 0;
     item.BitLen = DecimalValue(text.c_str());
-    if (item.BitLen < 1 || item.BitLen > 64) {
+    if (item.BitLen < 0 || item.BitLen > 64) {
         errText = std::string("<") + tag + "><Data>下<BitLen>标签的值" + std::to_string(item.BitLen) +
-                  "超出范围1～64!";
+                  "超出范围0～64!";
         return 0;
     }
+    // A field length of 0 means one bit, as the bit extraction reads it; every view then shows one bit.
+    if (item.BitLen == 0)
+        item.BitLen = 1;
     if (!ReadField(node, tag, "Name", text, errText) || !CheckUtf8(text, errText))
         return 0;
     item.Name = text;

@@ -218,6 +218,9 @@ TEST_F(Dataset, AlarmsSignalsAndMonitorItems) {
     const auto& alarms = CVemraAlarmManager::GetInstance()->m_mapAlarms;
     EXPECT_GE(alarms.size(), 40u);
     EXPECT_EQ(alarms.count(0x810), 1u);
+    // The restart warning that the motor installation's pole detection checks for (both languages hold
+    // the same codes, see above).
+    EXPECT_EQ(alarms.count(0x941), 1u);
     bool aRange = false, threeCauses = false, fewerCorrections = false;
     for (const auto& [code, a] : alarms) {
         SCOPED_TRACE(code);

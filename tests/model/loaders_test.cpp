@@ -358,6 +358,7 @@ const std::string kStatus = R"(<Status>
   <Data><Address>E110</Address><DataLen>4</DataLen><DataType>3</DataType><ShowType>10</ShowType><StartBit>16</StartBit><BitLen>1</BitLen><Name>Servo ON</Name><SignalName>/S-ON</SignalName><Unit>-</Unit></Data>
   <Data><Address>E110</Address><DataLen>2</DataLen><DataType>1</DataType><ShowType>2</ShowType><StartBit>0</StartBit><BitLen>16</BitLen><Name>Status bits</Name></Data>
   <Data><Address>E004</Address><DataLen>4</DataLen><DataType>4</DataType><ShowType>10</ShowType><StartBit>0</StartBit><BitLen>32</BitLen><Name>Deviation</Name><SignalName/></Data>
+  <Data><Address>E112</Address><DataLen>2</DataLen><DataType>1</DataType><ShowType>10</ShowType><StartBit>3</StartBit><BitLen>0</BitLen><Name>One bit</Name></Data>
 </Status>)";
 
 } // namespace
@@ -370,7 +371,7 @@ TEST_F(Loaders, MonitorFiles) {
     EXPECT_TRUE(m->m_status.m_vecItems.empty());
     EXPECT_TRUE(m->m_output.m_vecItems.empty());
     const CSampleDataToControlBMap& set = m->m_motion;
-    ASSERT_EQ(set.m_vecItems.size(), 3u);
+    ASSERT_EQ(set.m_vecItems.size(), 4u);
     EXPECT_EQ(set.m_vecItems[0].Address, 0xE110);
     EXPECT_EQ(set.m_vecItems[0].StartBit, 16);
     EXPECT_EQ(set.m_vecItems[0].SignalName, "/S-ON");
@@ -379,7 +380,8 @@ TEST_F(Loaders, MonitorFiles) {
     EXPECT_EQ(set.m_vecItems[1].SignalName, "");
     EXPECT_EQ(set.m_vecItems[1].Unit, "");
     EXPECT_EQ(set.m_vecItems[2].DataType, 4);
-    ASSERT_EQ(set.m_mapAddress.size(), 2u);
+    EXPECT_EQ(set.m_vecItems[3].BitLen, 1); // a length of 0 is one bit
+    ASSERT_EQ(set.m_mapAddress.size(), 3u);
     EXPECT_EQ(set.m_mapAddress.at(0xE110).DataLen, 4); // the first item of an address decides
     EXPECT_EQ(set.m_mapAddress.at(0xE110).DataType, 3);
     EXPECT_EQ(set.m_mapAddress.at(0xE004).Address, 0xE004);
@@ -423,10 +425,10 @@ TEST_F(Loaders, MonitorFiles) {
              tag + "<StartBit>标签的值-1超出范围0～63!"},
             {"<BitLen>1</BitLen><Name>Servo", "<Name>Servo", "未找到" + tag + "<BitLen>标签!"},
             {"<BitLen>1</BitLen><Name>Servo", "<BitLen/><Name>Servo", tag + "<BitLen>标签内容为空!"},
-            {"<BitLen>1</BitLen><Name>Servo", "<BitLen>0</BitLen><Name>Servo",
-             tag + "<BitLen>标签的值0超出范围1～64!"},
+            {"<BitLen>1</BitLen><Name>Servo", "<BitLen>-1</BitLen><Name>Servo",
+             tag + "<BitLen>标签的值-1超出范围0～64!"},
             {"<BitLen>1</BitLen><Name>Servo", "<BitLen>65</BitLen><Name>Servo",
-             tag + "<BitLen>标签的值65超出范围1～64!"},
+             tag + "<BitLen>标签的值65超出范围0～64!"},
             {"<Name>Servo ON</Name>", "", "未找到" + tag + "<Name>标签!"},
             {"<Name>Servo ON</Name>", "<Name/>", tag + "<Name>标签内容为空!"},
             {first, first + "<Unit>\x80</Unit>", "invalid UTF-8 text at byte 0"},
@@ -519,7 +521,7 @@ TEST_F(Loaders, LoadingAllStopsAtTheFirstFailureAndDropsTheManagers) {
     EXPECT_NE(CVemraAlarmManager::GetInstance(), nullptr);
     EXPECT_NE(CDataFeedbackManager::GetInstance(), nullptr);
     ASSERT_NE(CMainSampleDataManager::GetInstance(), nullptr);
-    EXPECT_EQ(CMainSampleDataManager::GetInstance()->m_output.m_vecItems.size(), 3u);
+    EXPECT_EQ(CMainSampleDataManager::GetInstance()->m_output.m_vecItems.size(), 4u);
 
     model::DeleteDefinitionManagers();
     names.inputFile = "a"; // an alarm file is no monitor file: its root has no <Data>, so it loads empty

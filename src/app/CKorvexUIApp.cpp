@@ -7,10 +7,11 @@
 #include "app/LanguageChange.h"
 #include "app/LanguageFile.h"
 #include "app/MainMenu.h"
-#include "shell/Globals.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/Globals.h"
+#include "shell/PortAccess.h"
 
 #include "app/CSplashWnd.h"
 #include "model/CDataFeedbackManager.h"
@@ -129,7 +130,14 @@ bool CKorvexUIApp::InitInstance() {
     auto lock = std::make_unique<QLockFile>(QString::fromStdString(m_services.instanceLockPath));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        ShowMessage("程序已经启动，不能重复运行！", MsgIcon::Question);
+        // Only a lock held by another copy means "already running"; a folder we may not write is said so.
+        const QLockFile::LockError why = lock->error();
+        const InstanceLockFailure kind = why == QLockFile::LockFailedError
+                                             ? InstanceLockFailure::HeldByAnotherCopy
+                                         : why == QLockFile::PermissionError ? InstanceLockFailure::Permission
+                                                                             : InstanceLockFailure::Other;
+        ShowMessage(InstanceLockFailureText(kind, m_services.instanceLockPath),
+                    kind == InstanceLockFailure::HeldByAnotherCopy ? MsgIcon::Question : MsgIcon::Error);
         return false;
     }
     m_hInstanceMutex = std::move(lock);
@@ -159,7 +167,10 @@ bool CKorvexUIApp::InitInstance() {
     }
 
     if (g_bOnlineMode) {
-        if (!m_services.openLink(err, nullptr)) {
+        LinkOpenFailure failure = LinkOpenFailure::None;
+        if (!m_services.openLink(err, &failure)) {
+            if (failure == LinkOpenFailure::Connect)
+                err = PortOpenFailureText(err, g_strComPort, LastOpenError());
             ShowMessage(err, MsgIcon::Error);
             return false;
         }

@@ -177,6 +177,18 @@ TEST_F(Startup, SecondCopyShowsTheSplashThenTheMessageAndEnds) {
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Question);
 }
 
+// A lock file that cannot be made is not "already running": the message says what went wrong.
+TEST_F(Startup, LockFolderProblemIsNotAnotherCopy) {
+    m_services.instanceLockPath = path("no-such-folder/instance.lock");
+    EXPECT_FALSE(run());
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"splash", "exit", "delete managers"}));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Cannot create the lock file, so the program cannot start: " +
+                                                 path("no-such-folder/instance.lock") + " (" +
+                                                 path("no-such-folder") + ": No such file or directory)");
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+}
+
 TEST_F(Startup, FailuresBeforeTheDialogEndWithTheirMessage) {
     m_services.fillSerialPortList = [](std::vector<std::string>&, std::string& err) {
         err = "注册表信息读取失败!";
@@ -226,7 +238,9 @@ TEST_F(Startup, OnlineLinkFailures) {
     m_messages.clear();
     m_ports = {path("no-such-port")};
     EXPECT_FALSE(run());
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"COM串口初始化失败"});
+    // The message keeps its text and adds the system's reason.
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"COM串口初始化失败\n" + path("no-such-port") +
+                                                           ": No such file or directory"});
     EXPECT_EQ(g_strComPort, path("no-such-port"));
 }
 

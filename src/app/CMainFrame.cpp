@@ -4,7 +4,6 @@
 #include "app/CLoginDlg.h"
 #include "app/DriveIdentity.h"
 #include "app/ToolbarIcons.h"
-#include "shell/Globals.h"
 #include "monitor/CInputSignalFormView.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/CMotionFormView.h"
@@ -18,6 +17,8 @@
 #include "platform/ui/DialogRunner.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
+#include "shell/Globals.h"
+#include "shell/PortAccess.h"
 #include "testrun/TestRunCommands.h"
 #include "trace/TraceCommands.h"
 #include "tuning/TuningFeature.h"
@@ -418,7 +419,8 @@ void CMainFrame::OnOnlineConnect() {
         if (failure == LinkOpenFailure::Context)
             ShowMessage("初始化Modbus串口失败!", MsgIcon::Warning);
         else if (failure == LinkOpenFailure::Connect)
-            ShowMessage("COM串口连接失败", MsgIcon::Error);
+            ShowMessage(PortOpenFailureText("COM串口连接失败", g_strComPort, LastOpenError()),
+                        MsgIcon::Error);
         if (failure == LinkOpenFailure::None && rc == 0) {
             g_nServoId = code;
             StartPollTimer();
@@ -447,6 +449,11 @@ void CMainFrame::OnDeviceChange(DeviceEvent event, const QString& deviceName) {
 }
 
 void CMainFrame::OnDeviceRemoved(const QString& deviceName) {
+    // Online Connect owns the link while its dialog is open: the bus scan probes on the shared context
+    // without the lock, so asking the drive or closing the context here would pull it from under the scan.
+    // The scan meets the missing adapter itself, and Online Connect reports what failed.
+    if (g_nPollHold > 0)
+        return;
     // With the lock no tick is inside an exchange. The link may not depend on the device that went: ask the
     // drive.
     CommLock::Guard guard(*g_hCommMutex);

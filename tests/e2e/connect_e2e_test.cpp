@@ -1,0 +1,256 @@
+// Online Connect and the automatic reconnection against the simulated drive: every ending of the
+// connection dialog, every failure of opening the link, an adapter pulled while the scan runs, and the
+// keep-alive read of the drive model code.
+#include "ProgramOnSim.h"
+#include "app/MainMenu.h"
+#include "monitor/MonitorPanelModel.h"
+#include "monitor/PanelLamp.h"
+
+#include <QTimer>
+
+namespace {
+
+PanelLamp* StatusButton(CMainFrame* frame) {
+    return qobject_cast<PanelLamp*>(FindChildById(frame->m_pMonitorDlg, kPanelStatusButton));
+}
+
+// One drive on the bus and a scan of address 1 only, so each Online Connect is quick.
+class OnlineConnect : public ProgramOnSim {
+protected:
+    OnlineConnect() { m_lastScanAddress = 1; }
+
+    // Starts the program online, then lets the drive fall silent until the link is lost, as it is when the
+    // engineer reaches for Online Connect.
+    void startAndLoseTheLink() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        m_sim->setFault(1, SimFault::noReply());
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
+        FrameServices::WaitForTickEnd();
+        m_sim->clearFault(1);
+        m_messages.clear();
+    }
+    // The connection dialog as the engineer would end it: the script gets the dialog after it opened.
+    void scriptDialog(std::function<int(CLoginDlg&)> script) {
+        DialogRunner::setHook([script = std::move(script)](QDialog& d) {
+            auto* login = dynamic_cast<CLoginDlg*>(&d);
+            if (!login)
+                return int(QDialog::Rejected);
+            return script(*login);
+        });
+    }
+    // Scan and Connect on the first drive found; then `after` runs (to script the drive's next answers).
+    int scanAndConnect(CLoginDlg& dlg, const std::function<void()>& after = {}) {
+        dlg.EnsureInit();
+        dlg.OnScan();
+        auto* list = dlg.itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS);
+        if (list->topLevelItemCount() > 0) {
+            list->setCurrentItem(list->topLevelItem(0));
+            dlg.OnConnect();
+        }
+        if (after)
+            after();
+        m_afterDialog = m_sim->log().size();
+        return dlg.result();
+    }
+    size_t m_afterDialog = 0;
+};
+
+} // namespace
+
+struct OpenFailureCase {
+    const char* name;
+    // How the dialog ends (the port it leaves) and what the drive does after it.
+    enum { NoPort, MissingPort, DriveSilent, DriveRefuses, DriveUnknownException } how;
+    std::vector<std::string> messages;
+    MsgIcon icon;
+    bool contextLeft;
+};
+
+class OnlineConnectFailure : public OnlineConnect, public testing::WithParamInterface<OpenFailureCase> {};
+
+// Each road of opening the link after the dialog's OK that fails: its message (or the link-lost handling's
+// silence) and a link left down.
+TEST_P(OnlineConnectFailure, ShowsItsMessageAndLeavesTheLinkDown) {
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    const std::string missing = path("no-such-port");
+    scriptDialog([&](CLoginDlg& dlg) {
+        switch (c.how) {
+        case OpenFailureCase::NoPort:
+        case OpenFailureCase::MissingPort:
+            // The engineer confirmed a port that is no longer there (or none at all).
+            dlg.m_comPorts = c.how == OpenFailureCase::NoPort ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{missing};
+            dlg.EnsureInit();
+            g_bOnlineMode = 1;
+            return int(QDialog::Accepted);
+        case OpenFailureCase::DriveSilent:
+            return scanAndConnect(dlg, [this] { m_sim->setFault(1, SimFault::noReply()); });
+        case OpenFailureCase::DriveRefuses:
+            return scanAndConnect(dlg, [this] { m_sim->setFault(1, SimFault::exception(2)); });
+        default:
+            return scanAndConnect(dlg, [this] { m_sim->setFault(1, SimFault::exception(0x0C)); });
+        }
+    });
+    m_frame->RunCommand(ID_ONLINE_CONNECT);
+
+    std::vector<std::string> expected = c.messages;
+    for (std::string& text : expected)
+        if (text.find("{missing}") != std::string::npos)
+            text.replace(text.find("{missing}"), 9, missing);
+    EXPECT_EQ(m_messages.texts(), expected);
+    for (const auto& m : m_messages.messages())
+        EXPECT_EQ(m.icon, c.icon);
+    EXPECT_EQ(GetModbusContext() != nullptr, c.contextLeft);
+    if (c.how == OpenFailureCase::DriveSilent || c.how == OpenFailureCase::DriveRefuses) {
+        // The link-lost handling ran: no box, the panel says why.
+        EXPECT_EQ(g_bConnected.load(), 0);
+        EXPECT_EQ(StatusButton(m_frame)->text(), "TimeOut Error(Communication Error)");
+    }
+    if (c.how == OpenFailureCase::NoPort || c.how == OpenFailureCase::MissingPort) {
+        EXPECT_EQ(g_bConnected.load(), 0);
+    }
+    if (c.how >= OpenFailureCase::DriveSilent) {
+        // The model code was asked for on the chosen drive right after the dialog.
+        const auto after = requestsFrom(m_afterDialog);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front().address, 0xC000);
+    }
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_ONLINE_CONNECT) || g_bConnected.load() == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, OnlineConnectFailure,
+    testing::Values(
+        OpenFailureCase{
+            "NoContext", OpenFailureCase::NoPort, {"初始化Modbus串口失败!"}, MsgIcon::Warning, false},
+        OpenFailureCase{"PortDoesNotOpen",
+                        OpenFailureCase::MissingPort,
+                        {"COM串口连接失败\n{missing}: No such file or directory"},
+                        MsgIcon::Error,
+                        false},
+        OpenFailureCase{"ModelCodeTimesOut", OpenFailureCase::DriveSilent, {}, MsgIcon::Error, true},
+        OpenFailureCase{
+            "ModelCodeStandardException", OpenFailureCase::DriveRefuses, {}, MsgIcon::Error, true},
+        OpenFailureCase{"ModelCodeUnknownException",
+                        OpenFailureCase::DriveUnknownException,
+                        {"The operation is not supported(0x2083)"},
+                        MsgIcon::Error,
+                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cancel after a lost link: the dialog changed nothing, so the link opens again on the settings it had.
+TEST_F(OnlineConnect, CancelReopensTheLinkWithTheOldSettings) {
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    const std::string port = g_strComPort;
+    size_t before = 0;
+    scriptDialog([&](CLoginDlg& dlg) {
+        dlg.EnsureInit();
+        before = m_sim->log().size();
+        dlg.reject();
+        return dlg.result();
+    });
+    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    EXPECT_EQ(g_strComPort, port);
+    EXPECT_EQ(g_bOnlineMode.load(), 1);
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    const auto after = requestsFrom(before);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front().address, 0xC000);
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, before + 1));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+// Offline: no link is opened, the timer runs (its ticks do nothing offline) and the caption says Offline.
+TEST_F(OnlineConnect, OfflineOpensNoLink) {
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    size_t before = 0;
+    scriptDialog([&](CLoginDlg& dlg) {
+        dlg.EnsureInit();
+        before = m_sim->log().size();
+        dlg.OnOffline();
+        return dlg.result();
+    });
+    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    EXPECT_EQ(g_bOnlineMode.load(), 0);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(m_frame->windowTitle(), "Lumeto+: KD2-01A  Offline");
+    idle(std::chrono::milliseconds(300));
+    EXPECT_TRUE(requestsFrom(before).empty());
+    EXPECT_TRUE(waitFor([this] { return m_frame->StatusPane()->text() == "Offline"; }));
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+// The adapter returns but its port does not open: the reconnection says so and the link stays down.
+TEST_F(OnlineConnect, ReconnectionToAPortThatDoesNotOpenSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->pullAdapter();
+    DeviceWatcher::fakeRemoval(kAdapterName);
+    ASSERT_EQ(g_bConnected.load(), 0);
+    // The same adapter is reported back, but its port is still missing.
+    DeviceWatcher::fakeArrival(kAdapterName);
+    ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Modbus Communication connection failed"});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::None);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_FALSE(statusTextShown("Online"));
+}
+
+// The keep-alive reads the drive model code once every 1000 ticks, whatever else is shown.
+TEST_F(OnlineConnect, KeepAliveReadsTheModelCodeEveryThousandTicks) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Ticks are run by hand from here, with the panel's reads out of the way.
+    m_frame->StopPollTimer();
+    FrameServices::WaitForTickEnd();
+    m_frame->m_pMonitorDlg->m_bShown = false;
+    g_nPollTick = 990;
+    std::vector<long long> keepAliveTicks;
+    for (int i = 0; i < 2020; ++i) {
+        const long long tick = g_nPollTick.load();
+        const size_t at = m_sim->log().size();
+        m_frame->PollTimerProc();
+        for (const SimRequest& r : requestsFrom(at))
+            if (r.address == 0xC000)
+                keepAliveTicks.push_back(tick);
+    }
+    EXPECT_EQ(keepAliveTicks, (std::vector<long long>{1000, 2000, 3000}));
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+// The adapter is pulled while Online Connect's scan probes the bus: the removal leaves the scan's context
+// alone (no read on it, no close under it), the scan ends, and opening the link reports the missing port.
+TEST_F(OnlineConnect, AdapterPulledDuringTheScanEndsWithTheFailureShown) {
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    // Addresses 2 and 3 are silent: the adapter goes while the scan waits on 2.
+    write("config.set", "com:" + m_sim->portPath() + ";bps:1;slave0:1;slave1:3;offline:0");
+    bool pulled = false;
+    scriptDialog([&](CLoginDlg& dlg) {
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (pulled)
+                return;
+            for (const SimRequest& r : m_sim->log())
+                if (r.slave == 2) {
+                    m_sim->pullAdapter();
+                    DeviceWatcher::fakeRemoval(kAdapterName);
+                    pulled = true;
+                    return;
+                }
+        });
+        watcher.start(5);
+        return scanAndConnect(dlg);
+    });
+    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(pulled);
+    // The drive at 1 was found before the adapter went; the link to it cannot open.
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"COM串口连接失败\n" + m_portLink + ": No such file or directory"});
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    // The removal did not take the link over: Online Connect had it.
+    EXPECT_EQ(g_nRemovedUsbVid, 0);
+}

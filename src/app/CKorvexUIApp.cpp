@@ -7,6 +7,7 @@
 #include "app/LanguageChange.h"
 #include "app/LanguageFile.h"
 #include "app/MainMenu.h"
+#include "app/QtTranslations.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
@@ -155,6 +156,8 @@ bool CKorvexUIApp::InitInstance() {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
+    // Qt's own buttons (OK, Cancel, Yes, No) speak the interface's language from the first box on.
+    ApplyQtTranslations(g_strLanguage);
 
     {
         CLoginDlg dlg;
@@ -195,6 +198,9 @@ bool CKorvexUIApp::InitInstance() {
             return false;
         }
     }
+
+    // The configuration file may have settled another language.
+    ApplyQtTranslations(g_strLanguage);
 
     g_hCommMutex = new CommLock;
 

@@ -1,7 +1,7 @@
 #include "monitor/CAlarmDisplayDlg.h"
 
-#include "shell/ExchangeLock.h"
-#include "shell/Globals.h"
+#include "shell/ExchangeSequence.h"
+
 #include "link/ModbusLink.h"
 #include "model/AlarmText.h"
 #include "model/CVemraAlarmManager.h"
@@ -9,6 +9,8 @@
 #include "monitor/CAlarmHistoryDlg.h"
 #include "monitor/DialogLook.h"
 #include "monitor/DriveRecordTexts.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>
@@ -206,17 +208,12 @@ void CAlarmDisplayDlg::PollCurrentAlarm() {
 }
 
 AlarmFunctionOutcome CAlarmDisplayDlg::RunAlarmFunction(const AlarmFunctionSteps& steps) {
-    bool busy = false;
-    const AlarmFunctionOutcome outcome = ExecuteAlarmFunction(steps, [&busy] {
-        if (!busy) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            busy = true;
-        }
-        // Painting, timers and the poll's hand-overs go on; clicks and keys wait, so nothing re-enters.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    if (busy)
-        QGuiApplication::restoreOverrideCursor();
+    // Off the GUI thread with this thread's holds of the lock: the windows keep painting, and no handler
+    // gets inside the sequence.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    AlarmFunctionOutcome outcome;
+    RunExchangeSequence([&] { outcome = ExecuteAlarmFunction(steps, {}); });
+    QGuiApplication::restoreOverrideCursor();
     return outcome;
 }
 

@@ -7,9 +7,10 @@ void CommLock::lock() {
         ++m_count;
         return;
     }
-    m_free.wait(lk, [this] { return m_count == 0; });
+    // Free, or handed to this thread while it waited (passTo): then this take adds to the holds it got.
+    m_free.wait(lk, [&] { return m_count == 0 || m_owner == self; });
     m_owner = self;
-    m_count = 1;
+    ++m_count;
 }
 
 bool CommLock::tryLock() {
@@ -41,6 +42,16 @@ bool CommLock::heldByCurrentThread() const {
     return holdCount() > 0;
 }
 
+bool CommLock::passTo(std::thread::id thread) {
+    std::lock_guard lk(m_mutex);
+    if (m_count == 0 || m_owner != std::this_thread::get_id())
+        return false;
+    m_owner = thread;
+    // The new owner may be waiting for the lock.
+    m_free.notify_all();
+    return true;
+}
+
 int CommLock::releaseAll() {
     std::lock_guard lk(m_mutex);
     if (m_count == 0 || m_owner != std::this_thread::get_id())
@@ -56,9 +67,10 @@ void CommLock::reacquire(int depth) {
     if (depth == 0)
         return;
     std::unique_lock lk(m_mutex);
-    m_free.wait(lk, [this] { return m_count == 0; });
-    m_owner = std::this_thread::get_id();
-    m_count = depth;
+    const auto self = std::this_thread::get_id();
+    m_free.wait(lk, [&] { return m_count == 0 || m_owner == self; });
+    m_owner = self;
+    m_count += depth;
 }
 
 CommLock::UnlockAll::UnlockAll(CommLock& lock) : m_lock(lock), m_depth(lock.releaseAll()) {}

@@ -15,6 +15,9 @@ public:
     // How many holds the calling thread has (0 when another thread or nobody holds it).
     int holdCount() const;
     bool heldByCurrentThread() const;
+    // Hands every hold of the calling thread to another thread at once, so that no third thread can take
+    // the lock in between. False (nothing changes) when the calling thread holds none.
+    bool passTo(std::thread::id thread);
 
     class Guard {
     public:

@@ -1,14 +1,17 @@
 #include "setup/CMotorEeromAccessDlg.h"
 
+#include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "setup/EepromImage.h"
 #include "setup/EepromTransfer.h"
 #include "shell/DriveOwner.h"
+#include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -144,14 +147,21 @@ int CMotorEeromAccessDlg::DownloadImage() {
         CommLock::Guard hold(*g_hCommMutex);
         m_progress->setValue(0);
         m_progress->show();
-        // The bar is all the engineer sees of a write that may take many seconds, so it is painted as it
-        // moves; painted directly, not by running the event loop, which must not run while the lock is held.
-        auto progress = [this](int percent) {
-            m_progress->setValue(percent);
-            m_progress->repaint();
+        // The bar is all the engineer sees of a write that may take many seconds: the write runs off this
+        // thread, which keeps painting the bar as it moves; input stays blocked until the write has ended.
+        QPointer<QProgressBar> bar(m_progress);
+        auto progress = [bar](int percent) {
+            GuiThread::post([bar, percent] {
+                if (bar)
+                    bar->setValue(percent);
+            });
         };
-        if (auto failure = EepromTransfer::Download(m_wSetImage, m_strSerialSet.toStdString(),
-                                                    m_strModelSet.toStdString(), progress, &status)) {
+        const std::string serial = m_strSerialSet.toStdString();
+        const std::string model = m_strModelSet.toStdString();
+        StepResult failure{};
+        RunExchangeSequence(
+            [&] { failure = EepromTransfer::Download(m_wSetImage, serial, model, progress, &status); });
+        if (failure) {
             ReportStep(failure);
             return 0;
         }

@@ -1,4 +1,6 @@
 #include "tuning/CTuningConditionSub2Dlg.h"
+#include "platform/GuiThread.h"
+#include "shell/ExchangeSequence.h"
 
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/DriveExchange.h"
@@ -7,6 +9,7 @@
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProgressBar>
 
 namespace {
@@ -84,18 +87,32 @@ void CTuningConditionSub2Dlg::OnStartDownload() {
     bool complete = false;
     {
         ExchangeHold hold;
-        DriveExchange ex({.icon = MsgIcon::None}, DriveExchange::LinkRule::TestBefore);
-        for (int block = 0; block < IdentificationMath::kTableBlocks; ++block) {
-            QCoreApplication::processEvents();
-            if (!m_bDownloading)
-                break;
-            if (!ex.Write(IdentificationMath::BlockAddress(block),
-                          IdentificationMath::TableBlock(ref.values, block), 0x001A))
-                break;
-            ItemAs<QProgressBar>(IDC_PROGRESS)->setValue(block * 100 / 170);
-            TuningSleep(5);
-            complete = block == IdentificationMath::kTableBlocks - 1;
-        }
+        // The blocks go out off the GUI thread with this hold; the page keeps painting its bar and only
+        // Cancel is answered meanwhile.
+        QPointer<QProgressBar> bar(ItemAs<QProgressBar>(IDC_PROGRESS));
+        int lastBlock = -1;
+        RunExchangeSequence(
+            [&] {
+                DriveExchange ex({.icon = MsgIcon::None}, DriveExchange::LinkRule::TestBefore);
+                for (int block = 0; block < IdentificationMath::kTableBlocks; ++block) {
+                    if (!m_bDownloading)
+                        break;
+                    if (!ex.Write(IdentificationMath::BlockAddress(block),
+                                  IdentificationMath::TableBlock(ref.values, block), 0x001A))
+                        break;
+                    GuiThread::post([bar, block] {
+                        if (bar)
+                            bar->setValue(block * 100 / 170);
+                    });
+                    lastBlock = block;
+                    TuningSleep(5);
+                    complete = block == IdentificationMath::kTableBlocks - 1;
+                }
+            },
+            Item(IDC_CANCEL));
+        // The bar shows where the download ended even before the last hand-over arrives.
+        if (bar && lastBlock >= 0)
+            bar->setValue(lastBlock * 100 / 170);
     }
     m_bBusy = false;
     EnableItem(IDC_START, true);

@@ -5,6 +5,7 @@
 
 #include "tuning/TuningDialog.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +19,7 @@ public:
 
     CTuningConditionSub2Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent);
 
-    int m_bDownloading = 0;
+    std::atomic<int> m_bDownloading{0}; // cleared by Cancel while the download runs off the GUI thread
     int m_nSavedPn100 = 0;
     int m_nSavedPn101 = 0;
     int m_nSavedPn102 = 0;

@@ -1,6 +1,7 @@
 #include "tuning/DriveExchange.h"
 
 #include "platform/GuiThread.h"
+#include "shell/ExchangeSequence.h"
 #include "tuning/TuningHandOver.h"
 
 #include <QCoreApplication>
@@ -114,11 +115,9 @@ void TuningSleep(int ms) {
         std::this_thread::sleep_until(deadline);
         return;
     }
-    // The windows keep painting and the polls' window updates keep arriving; clicks wait for the handler.
-    while (std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The wait is part of the caller's sequence: it goes off this thread with the caller's holds of the lock,
+    // so the windows keep painting and no other handler gets in meanwhile.
+    RunExchangeSequence([deadline] { std::this_thread::sleep_until(deadline); });
 }
 
 void SetTuningSleepHook(std::function<void(int)> hook) {

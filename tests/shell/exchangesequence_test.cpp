@@ -1,0 +1,141 @@
+// A long exchange sequence started on the GUI thread: it runs elsewhere with the caller's holds of the lock,
+// the windows keep painting, and no other handler gets inside it.
+#include "link/ModbusLink.h"
+#include "platform/GuiThread.h"
+#include "shell/ExchangeSequence.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class PaintCounter : public QWidget {
+public:
+    std::atomic<int> paints{0};
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Qt::white);
+        ++paints;
+    }
+};
+
+class ExchangeSequenceTest : public testing::Test {
+protected:
+    void SetUp() override { g_hCommMutex = &m_lock; }
+    void TearDown() override { g_hCommMutex = nullptr; }
+
+    // Waits on the worker until the condition holds (the GUI thread runs meanwhile); false after a second.
+    template <class Cond> static bool waitOnWorker(Cond cond) {
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        while (!cond()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    CommLock m_lock;
+};
+
+TEST_F(ExchangeSequenceTest, RunsElsewhereWithTheCallersHoldsAndNobodyGetsBetween) {
+    CommLock::Guard outer(m_lock);
+    CommLock::Guard inner(m_lock);
+    // A poll thread trying for the lock all along.
+    std::atomic<bool> stop{false};
+    std::atomic<int> pollGotIn{0};
+    std::thread poll([&] {
+        while (!stop)
+            if (m_lock.tryLock()) {
+                ++pollGotIn;
+                m_lock.unlock();
+            }
+    });
+    std::thread::id ranOn;
+    int holdsInside = 0;
+    RunExchangeSequence([&] {
+        ranOn = std::this_thread::get_id();
+        holdsInside = m_lock.holdCount();
+        std::this_thread::sleep_for(50ms);
+    });
+    stop = true;
+    poll.join();
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(holdsInside, 2);
+    EXPECT_EQ(m_lock.holdCount(), 2);
+    EXPECT_EQ(pollGotIn.load(), 0);
+}
+
+TEST_F(ExchangeSequenceTest, WindowsPaintButNoHandlerGetsIn) {
+    PaintCounter window;
+    window.resize(100, 60);
+    auto* cancel = new QPushButton("Cancel", &window);
+    auto* other = new QPushButton("Other", &window);
+    other->move(0, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int cancelClicks = 0;
+    int otherClicks = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancelClicks; });
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    std::atomic<int> timerFired{0};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++timerFired; });
+    timer.start(1);
+
+    std::mutex orderMutex;
+    std::vector<std::string> order;
+    auto note = [&](const std::string& what) {
+        std::lock_guard lk(orderMutex);
+        order.push_back(what);
+    };
+    bool painted = false;
+    int timerDuring = -1;
+    CommLock::Guard hold(m_lock);
+    QCoreApplication::processEvents();
+    const int timerBefore = timerFired;
+    RunExchangeSequence(
+        [&] {
+            // Clicks on both buttons, and a repaint. (The sequence hands window work over without waiting:
+            // it holds the lock.)
+            GuiThread::post([&] {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                QTest::mouseClick(other, Qt::LeftButton);
+                window.update();
+            });
+            const int paintsBefore = window.paints;
+            painted = waitOnWorker([&] { return window.paints > paintsBefore; });
+            // A handler of the GUI thread that takes the lock, queued while the sequence runs.
+            GuiThread::post([&] {
+                CommLock::Guard g(m_lock);
+                note("handler");
+            });
+            std::this_thread::sleep_for(100ms);
+            timerDuring = timerFired - timerBefore;
+            note("sequence end");
+        },
+        cancel);
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(timerDuring, 0);
+    EXPECT_EQ(cancelClicks, 1);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(m_lock.holdCount(), 1);
+    // The handler waited for the sequence, then ran on this thread with the lock handed back.
+    EXPECT_EQ(order, (std::vector<std::string>{"sequence end", "handler"}));
+    // Held-back timers fire again afterwards.
+    QTest::qWait(20);
+    EXPECT_GT(timerFired, timerBefore);
+}
+
+} // namespace

@@ -14,7 +14,8 @@ int g_nSlaveAddr = 1;
 int g_nBaudRate = 19200;
 std::string g_strComPort;
 CommLock* g_hCommMutex = nullptr;
-ILinkLostTarget* g_pLinkLostTarget = nullptr;
+// Atomic: the poll thread reads it while the main frame registers or withdraws itself.
+std::atomic<ILinkLostTarget*> g_pLinkLostTarget{nullptr};
 
 namespace {
 
@@ -150,8 +151,8 @@ void SetLinkLostTarget(ILinkLostTarget* target) {
 }
 
 void NotifyLinkLost() {
-    if (g_pLinkLostTarget)
-        g_pLinkLostTarget->OnLinkLost();
+    if (ILinkLostTarget* target = g_pLinkLostTarget.load())
+        target->OnLinkLost();
 }
 
 int EnumSerialPorts(std::vector<std::string>& ports, std::string& /*errText*/) {

@@ -34,14 +34,14 @@ public:
     virtual void OnLinkLost() = 0;
 };
 
-extern modbus_t* g_pModbusCtx;             // the one RTU context; null = no link
-extern std::atomic<int> g_bConnected;      // the link works; the operations refuse while it is 0
-extern std::atomic<int> g_bOnlineMode;     // the engineer chose Connect rather than Offline
-extern int g_nSlaveAddr;                   // initially 1
-extern int g_nBaudRate;                    // initially 19200
-extern std::string g_strComPort;           // device path, any length
-extern CommLock* g_hCommMutex;             // the exchange lock; created by start-up, null until then
-extern ILinkLostTarget* g_pLinkLostTarget; // null until the main frame registers itself
+extern modbus_t* g_pModbusCtx;         // the one RTU context; null = no link
+extern std::atomic<int> g_bConnected;  // the link works; the operations refuse while it is 0
+extern std::atomic<int> g_bOnlineMode; // the engineer chose Connect rather than Offline
+extern int g_nSlaveAddr;               // initially 1
+extern int g_nBaudRate;                // initially 19200
+extern std::string g_strComPort;       // device path, any length
+extern CommLock* g_hCommMutex;         // the exchange lock; created by start-up, null until then
+extern std::atomic<ILinkLostTarget*> g_pLinkLostTarget; // null until the main frame registers itself
 
 // Context. CreateModbusContext makes a context only when none exists; an existing one is reused and the
 // other arguments are ignored (close it first for new settings). Returns 1, or 0 with the error text.

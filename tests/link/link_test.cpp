@@ -23,7 +23,7 @@ struct LinkState {
     ILinkLostTarget* target;
 };
 const LinkState kAtStart{g_pModbusCtx, g_bConnected.load(), g_bOnlineMode.load(), g_nSlaveAddr,
-                         g_nBaudRate,  g_strComPort,        g_hCommMutex,         g_pLinkLostTarget};
+                         g_nBaudRate,  g_strComPort,        g_hCommMutex,         g_pLinkLostTarget.load()};
 
 TEST(LinkStateTest, InitialValues) {
     EXPECT_EQ(kAtStart.ctx, nullptr);

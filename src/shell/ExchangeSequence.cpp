@@ -43,13 +43,13 @@ bool IsUserInput(QEvent::Type type) {
 // Holds back, while the sequence runs, what would start another handler on the GUI thread.
 class HoldBack : public QObject {
 public:
-    HoldBack(QWidget* allowInput, const std::atomic<bool>& done)
-        : m_allow(allowInput), m_done(done), m_modalAtStart(QApplication::activeModalWidget()) {}
+    explicit HoldBack(QWidget* allowInput)
+        : m_allow(allowInput), m_modalAtStart(QApplication::activeModalWidget()) {}
 
 protected:
+    // Installed until the GUI thread leaves its wait, also for the moment after the sequence handed the
+    // lock back: nothing held back may run while this thread holds it again.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (m_done.load())
-            return false;
         const QEvent::Type type = event->type();
         // A timer fires again after its interval: holding its event back only defers it.
         if (type == QEvent::Timer)
@@ -67,7 +67,6 @@ protected:
 
 private:
     QPointer<QWidget> m_allow;
-    const std::atomic<bool>& m_done;
     QPointer<QWidget> m_modalAtStart;
 };
 
@@ -108,7 +107,7 @@ void RunExchangeSequence(const std::function<void()>& sequence, QWidget* allowIn
     }
     handed.notify_one();
 
-    HoldBack holdBack(allowInput, done);
+    HoldBack holdBack(allowInput);
     qApp->installEventFilter(&holdBack);
     while (!done.load()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 5);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
@@ -198,10 +199,16 @@ TEST_F(AlarmDisplaySimTest, ADriveThatNeverCompletesEndsTheResetWithAMessageAndK
     m_drive->setFunctionsNeverComplete(true);
     m_sim.clearLog();
 
-    // A timer and another thread's wait for the lock: the timer must fire while the reset waits, and the
-    // other thread gets the lock once the reset gives up.
+    // A timer and another thread's wait for the lock: the timer's handler does not run inside the reset's
+    // sequence (it is held back and fires afterwards), and the other thread gets the lock once the reset
+    // gives up.
+    bool inReset = true;
     bool timerFired = false;
-    QTimer::singleShot(100, [&] { timerFired = true; });
+    bool timerFiredInsideTheReset = false;
+    QTimer::singleShot(100, [&] {
+        timerFired = true;
+        timerFiredInsideTheReset = inReset;
+    });
     std::atomic<bool> lockTaken{false};
     std::thread waiter([&] {
         std::this_thread::sleep_for(50ms);
@@ -209,10 +216,12 @@ TEST_F(AlarmDisplaySimTest, ADriveThatNeverCompletesEndsTheResetWithAMessageAndK
         lockTaken = true;
     });
     dlg.OnResetAlarm();
+    inReset = false;
     waiter.join();
 
-    EXPECT_TRUE(timerFired);
     EXPECT_TRUE(lockTaken);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 2000));
+    EXPECT_FALSE(timerFiredInsideTheReset);
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"The alarm reset did not complete within 3 seconds(0x200A)!"});
     EXPECT_EQ(current(dlg)->topLevelItem(0)->text(1), "A.710:Overload (instantaneous)");

@@ -12,6 +12,11 @@
 #include "tuning/TuningPictures.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <thread>
+
+#include "platform/GuiThread.h"
 #include <QProgressBar>
 
 namespace {
@@ -154,6 +159,39 @@ TEST_F(IdentificationTest, SixRunsIdentifyTheLoadAndTheResultIsKept) {
                                                   "W 0x2000 = 0"}));
     EXPECT_EQ(Drive().get(0x103), 200);
     EXPECT_TRUE(m_messages.texts().empty());
+}
+
+// While the reference table goes out, only the page's Cancel is answered: a click on the wizard's own
+// Cancel is held back, the page's Cancel ends the download between two blocks.
+TEST_F(IdentificationTest, OnlyTheDownloadsCancelIsAnsweredWhileTheTableGoesOut) {
+    RunWizard([this](W& w) {
+        w.Click(W::IDC_NEXT);
+        ASSERT_TRUE(w.Page2()->isVisibleTo(&w));
+        m_sim.clearLog();
+        // Each block takes a while to be answered, so the clicks come while the download runs.
+        m_sim.setFault(1, SimFault::late(std::chrono::milliseconds(15)));
+        auto* wizardCancel = w.ItemAs<QPushButton>(W::IDC_CANCEL);
+        auto* downloadCancel = w.Page2()->ItemAs<QPushButton>(CTuningConditionSub2Dlg::IDC_CANCEL);
+        std::thread user([&] {
+            m_sim.waitForRequests(5, std::chrono::seconds(5));
+            GuiThread::post([wizardCancel, downloadCancel] {
+                QTest::mouseClick(wizardCancel, Qt::LeftButton);
+                QTest::mouseClick(downloadCancel, Qt::LeftButton);
+            });
+        });
+        w.Page2()->Click(CTuningConditionSub2Dlg::IDC_START);
+        user.join();
+        m_sim.clearFault(1);
+        const size_t written = m_sim.log().size();
+        EXPECT_GE(written, 5u);
+        EXPECT_LT(written, 171u);
+        EXPECT_EQ(w.Page2()->m_bDownloading, 0);
+        EXPECT_FALSE(w.IsItemEnabled(W::IDC_NEXT));
+        // The wizard's Cancel did nothing: the wizard is still open on page 2.
+        EXPECT_EQ(w.result(), 0);
+        EXPECT_EQ(w.m_nStep, 1);
+        w.Click(W::IDC_CANCEL);
+    });
 }
 
 TEST_F(IdentificationTest, CancelOnPageOneStillRestoresTheSixParameters) {

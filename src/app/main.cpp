@@ -1,7 +1,6 @@
 #include "app/CKorvexUIApp.h"
 #include "app/ToolbarIcons.h"
 #include "platform/ui/QtMessageSink.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 
@@ -10,7 +9,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Lumeto+");
     QApplication::setWindowIcon(ApplicationIcon());
     QtMessageSink sink("Lumeto+");
-    sink.setChineseButtons([] { return g_strLanguage == "Chinese"; });
     MessageSink::install(&sink);
     int rc = 0;
     {

@@ -185,7 +185,7 @@ public:
             if (m_count >= 3)
                 return;
             std::unique_ptr<QMessageBox> box =
-                QtMessageSink::MakeBox(m, "Lumeto+", g_strLanguage == "Chinese");
+                QtMessageSink::MakeBox(m, "Lumeto+");
             box->show();
             Save(box.get(), QString("message-%1").arg(++m_count));
         });

@@ -55,32 +55,16 @@ int resultOf(int button) {
 
 } // namespace
 
-std::unique_ptr<QMessageBox> QtMessageSink::MakeBox(const Message& m, const std::string& defaultCaption,
-                                                    bool chineseButtons) {
-    auto box = std::make_unique<QMessageBox>(
+std::unique_ptr<QMessageBox> QtMessageSink::MakeBox(const Message& m, const std::string& defaultCaption) {
+    return std::make_unique<QMessageBox>(
         iconOf(m.icon), QString::fromStdString(m.caption.empty() ? defaultCaption : m.caption),
         QString::fromStdString(m.text), buttonsOf(m.buttons), QApplication::activeWindow());
-    if (chineseButtons) {
-        // Qt's own button texts are English; the Chinese interface names them itself.
-        const struct {
-            QMessageBox::StandardButton button;
-            const char* text;
-        } names[] = {{QMessageBox::Ok, "确定"},
-                     {QMessageBox::Cancel, "取消"},
-                     {QMessageBox::Yes, "是"},
-                     {QMessageBox::No, "否"},
-                     {QMessageBox::Retry, "重试"}};
-        for (const auto& n : names)
-            if (QAbstractButton* b = box->button(n.button))
-                b->setText(QString::fromUtf8(n.text));
-    }
-    return box;
 }
 
 int QtMessageSink::show(const Message& m) {
     int result = IDOK;
     GuiThread::call([&] {
-        const std::unique_ptr<QMessageBox> box = MakeBox(m, m_defaultCaption, m_chinese && m_chinese());
+        const std::unique_ptr<QMessageBox> box = MakeBox(m, m_defaultCaption);
         result = resultOf(box->exec());
     });
     return result;

@@ -241,19 +241,28 @@ void CAutoTuningAutomaticDlg::ArrangeControls() {
 
 void CAutoTuningAutomaticDlg::OnServoOnOff() {
     if (!m_bServoOn) {
+        if (!m_functionHold.ok())
+            m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
+        if (!m_functionHold.ok())
+            return;
         {
             ExchangeHold hold;
             DriveExchange ex({.icon = MsgIcon::None});
-            if (!(ex.Write(0x2000, 0, 0x1037) && ex.Wait(50) && ex.Write(0x2000, 0x1201, 0x1038) &&
-                  ex.Wait(200)))
-                return;
-            const int rc = WriteRegister(0x2001, 4);
-            if (rc == EMBBADEXC) {
-                ShowMessageUnlocked(kServoOnRefusal, MsgIcon::Error);
-                return;
+            bool entered = false;
+            if (ex.Write(0x2000, 0, 0x1037) && ex.Wait(50) && ex.Write(0x2000, 0x1201, 0x1038) &&
+                ex.Wait(200)) {
+                const int rc = WriteRegister(0x2001, 4);
+                if (rc == EMBBADEXC)
+                    ShowMessageUnlocked(kServoOnRefusal, MsgIcon::Error);
+                else if (rc != 0)
+                    ReportLinkError(rc, Tag(0x1039).text, {.icon = MsgIcon::Error});
+                entered = rc == 0;
             }
-            if (rc != 0) {
-                ReportLinkError(rc, Tag(0x1039).text, {.icon = MsgIcon::Error});
+            if (!entered) {
+                // Not switched on: the function entered on the way is left again before the drive is given
+                // back.
+                if (g_bConnected && WriteRegister(0x2000, 0) == 0)
+                    m_functionHold.Give();
                 return;
             }
         }
@@ -265,10 +274,23 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
         SetFace(IDC_LAMP_WAITING, P::kGreen);
         return;
     }
+    const bool wasRunning = m_bRunning != 0;
     {
         ExchangeHold hold;
+        // A run in progress ends with the servo: its poll would otherwise send the run command again once the
+        // servo is back on, and the motor would start without Start.
+        g_bPollAutoTuning = 0;
+        m_bRunning = 0;
+        m_nStep = 0;
         DriveExchange ex({.icon = MsgIcon::None});
-        if (!(ex.Write(0x2001, 0, 0x1035) && ex.Write(0x2000, 0, 0x1036)))
+        const bool left = ex.Write(0x2001, 0, 0x1035) && ex.Write(0x2000, 0, 0x1036);
+        if (left)
+            m_functionHold.Give();
+        if (wasRunning) {
+            ShowStopped();
+            EnableItem(IDC_START, !left);
+        }
+        if (!left)
             return;
     }
     SetItemText(IDC_SERVO, ServoOnText());
@@ -300,11 +322,16 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                 if (!Silent(WriteRegister(0x2008, 3)) || !Silent(WriteRegister(0x2001, m_nRunCommand)))
                     return;
             } else {
+                if (!m_functionHold.ok())
+                    m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
+                if (!m_functionHold.ok())
+                    return;
                 DriveExchange ex({.icon = MsgIcon::Warning});
                 uint32_t status = 0;
                 if (!ex.Read32(0xE110, status, 0x2012))
                     return;
                 if (!(status & 0x10000)) {
+                    m_functionHold.Give();
                     ShowMessageUnlocked(kServoOffRefusal, MsgIcon::Warning);
                     return;
                 }
@@ -331,6 +358,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
             DriveExchange ex({.icon = MsgIcon::Warning});
             if (!(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
                 return;
+            m_functionHold.Give();
         }
         g_bPollAutoTuning = 0;
         m_bRunning = 0;
@@ -415,6 +443,8 @@ void CAutoTuningAutomaticDlg::OnFinish() {
                                   ex.Write(0x2008, 1, 0x105C);
         if (!ok)
             return;
+        g_bPollAutoTuning = 0;
+        m_functionHold.Give();
     }
     m_bFinished = 1;
     DestroyWindow();
@@ -465,13 +495,32 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
     ClearSlot(this);
     if (m_bFinished)
         return;
+    // Leave first, each write tried even when one before it failed; the saved set goes back after.
+    LeaveFunction();
     DriveExchange ex({.icon = MsgIcon::Warning});
-    // A host-reference run left running would stay in the tuning mode: stop it as Stop does.
-    if (m_bHostReference && m_bRunning && !(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
-        return;
-    if (!(ex.Write(0x2000, 0, 0x1040) && ex.Write(0x2008, 1, 0x1041)))
-        return;
     m_nSavedGains.WriteBlocks(ex, AutoTuningSets::RestoreWrites(m_bHostReference != 0));
+}
+
+bool CAutoTuningAutomaticDlg::LeaveFunction() {
+    ExchangeHold hold;
+    g_bPollAutoTuning = 0;
+    bool left = true;
+    const auto step = [&left](int addr, int value, int tag) {
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        left = ex.Write(addr, value, tag) && left;
+    };
+    // A host-reference run left running would stay in the tuning mode: stop it as Stop does.
+    if (m_bHostReference && m_bRunning) {
+        step(0x2005, 0, 0x103C);
+        step(0x2004, 0, 0x103D);
+    }
+    step(0x2000, 0, 0x1040);
+    step(0x2008, 1, 0x1041);
+    if (left) {
+        m_bRunning = 0;
+        m_functionHold.Give();
+    }
+    return left;
 }
 
 void CAutoTuningAutomaticDlg::PostNcDestroy() {

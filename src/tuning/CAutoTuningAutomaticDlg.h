@@ -5,6 +5,7 @@
 // the result on Finish, and otherwise leaves the function and writes the saved tuning set back when it
 // closes.
 
+#include "shell/DriveOwner.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
@@ -103,5 +104,10 @@ private:
     void ArrangeControls();
     bool InertiaStep() const { return m_nLoadMoveSel != 1 && !m_bHostReference; }
     void ShowStopped();
+    // Leaves the function (and a host-reference run's tuning mode), every write tried even when one fails;
+    // true when all went through. The drive is given back once it has left.
+    bool LeaveFunction();
     void SetFace(int id, unsigned colorRef);
+    // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
+    DriveHold m_functionHold;
 };

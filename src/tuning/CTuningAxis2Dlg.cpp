@@ -1,8 +1,9 @@
 #include "tuning/CTuningAxis2Dlg.h"
 
-#include "shell/FrameServices.h"
 #include "model/CKorvexParaManger.h"
 #include "params/CUpdatePara2Dlg.h"
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningWarning2Dlg.h"
@@ -138,6 +139,14 @@ void CTuningAxis2Dlg::OnEditInertiaRatio() {
 }
 
 void CTuningAxis2Dlg::OnIdentify() {
+    // The wizard keeps the drive in its function and programs the trace block for its captures; both are
+    // held until it has closed and left them.
+    DriveHold function(DriveResource::Function, DriveUsers::Identification);
+    if (!function.ok())
+        return;
+    DriveHold traceBlock(DriveResource::TraceBlock, DriveUsers::Identification);
+    if (!traceBlock.ok())
+        return;
     uint16_t p100 = 0, p101 = 0, p102 = 0, p103 = 0, p109 = 0, p324 = 0, f0c = 0, f18 = 0, c01c = 0, c01d = 0,
              c01e = 0, c01f = 0, c021 = 0, r2104 = 0, scaleB = 0, scaleA = 0;
     uint32_t p520 = 0, scale = 0;

@@ -276,14 +276,23 @@ void CTuningConditionSettingDlg::OnDestroy() {
     g_bPollTuningCondition = 0;
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pTuningConditionDlg == this)
         frame->m_pTuningConditionDlg = nullptr;
-    DriveExchange ex = WizardExchange(MsgIcon::Warning);
-    if (!(ex.Write(0x100, m_nSavedPn100, 0x1178) && ex.Write(0x101, m_nSavedPn101, 0x1179) &&
-          ex.Write(0x102, m_nSavedPn102, 0x117A) && ex.Write(0x103, m_nSavedPn103, 0x117B) &&
-          ex.Write(0x109, m_nSavedPn109, 0x117C)))
-        return;
-    ex.report().icon = MsgIcon::None;
-    if (!ex.Write32(0x520, static_cast<uint32_t>(m_nSavedPn520), 0x0019))
-        return;
-    ex.report().icon = MsgIcon::Warning;
-    ex.Write(0x2000, 0, 0x117D);
+    // The drive leaves the function first (a measurement run may be moving it with the servo on); the six
+    // saved parameters go back after, each one tried even when one before it failed.
+    {
+        DriveExchange ex = WizardExchange(MsgIcon::Warning);
+        ex.Write(0x2000, 0, 0x117D);
+    }
+    const struct {
+        int addr, value, tag;
+    } restores[] = {{0x100, m_nSavedPn100, 0x1178},
+                    {0x101, m_nSavedPn101, 0x1179},
+                    {0x102, m_nSavedPn102, 0x117A},
+                    {0x103, m_nSavedPn103, 0x117B},
+                    {0x109, m_nSavedPn109, 0x117C}};
+    for (const auto& r : restores) {
+        DriveExchange ex = WizardExchange(MsgIcon::Warning);
+        ex.Write(r.addr, r.value, r.tag);
+    }
+    DriveExchange ex = WizardExchange(MsgIcon::None);
+    ex.Write32(0x520, static_cast<uint32_t>(m_nSavedPn520), 0x0019);
 }

@@ -79,7 +79,25 @@ void TuningDialog::reject() {
 }
 
 void TuningDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A page embedded in a wizard is no window of its own: Enter and Escape are the wizard's, which leaves
+    // what it runs; the page taking them would only hide itself and leave an empty wizard.
+    if ((enter || event->key() == Qt::Key_Escape) && !isWindow()) {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* owner = qobject_cast<TuningDialog*>(w); owner && owner->isWindow()) {
+                owner->keyPressEvent(event);
+                return;
+            }
+    }
+    if (enter && m_bFocusedButtonTakesEnter) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused && isAncestorOf(focused) && focused->isVisible()) {
+            if (focused->isEnabled())
+                focused->click();
+            return;
+        }
+    }
+    if (enter) {
         for (QPushButton* b : findChildren<QPushButton*>())
             if (b->isDefault() && b->isVisible()) {
                 if (b->isEnabled())

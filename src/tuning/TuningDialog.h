@@ -78,6 +78,8 @@ protected:
     bool LoadXmlTexts(int dlgId, QFont* fontTarget = nullptr, MsgIcon icon = MsgIcon::Error);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Enter presses the focused push button instead of running OnOK.
+    bool m_bFocusedButtonTakesEnter = false;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "tuning/TuningFeature.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
@@ -14,6 +15,7 @@
 namespace {
 constexpr int kCommandTuningLessLevel = 32880;
 constexpr int kCommandTuning = 32891;
+constexpr DriveUser kTuningLessUser{"免调整等级设定", "tuning-less level setting"};
 } // namespace
 
 void RunTuningCommand(FrameServices& frame) {
@@ -53,6 +55,10 @@ void RunTuningCommand(FrameServices& frame) {
 }
 
 void RunTuningLessLevelCommand() {
+    // The level window keeps the drive in the tuning-less level mode while it is open.
+    DriveHold function(DriveResource::Function, kTuningLessUser);
+    if (!function.ok())
+        return;
     CTuningLessDlg dlg;
     dlg.DoModal();
 }

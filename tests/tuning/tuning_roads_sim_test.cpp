@@ -1,0 +1,269 @@
+// Every road out of a running autotuning or inertia identification leaves the drive's function against the
+// simulated drive: the road is taken mid-run and the drive is then in no function or tuning mode, its poll is
+// off and the drive is free for the next feature. Plus the runs' own stops (Servo OFF, host-reference Stop)
+// and the refusal of a second feature while one holds the drive.
+#include "shell/DriveOwner.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
+#include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/CTuningConditionSettingDlg.h"
+#include "tuning/CTuningConditionSub2Dlg.h"
+#include "tuning/CTuningConditionSub3Dlg.h"
+#include "tuning/TuningFeature.h"
+#include "tuning/TuningFixture.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+using A = CAutoTuningAutomaticDlg;
+using W = CTuningConditionSettingDlg;
+using P3 = CTuningConditionSub3Dlg;
+
+void Key(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+class TuningRoadsTest : public TuningFixture {
+protected:
+    void SetUp() override {
+        TuningFixture::SetUp();
+        DriveOwner::Reset();
+        Connect();
+        RegisterTuningFeature(m_frame);
+        Drive().set(0x170, 0x1400);
+        ScriptResult(QDialog::Accepted);
+        m_frame.Command(32891);
+        ASSERT_NE(m_frame.m_pTuningAxis2Dlg, nullptr);
+    }
+    void TearDown() override {
+        TuningFixture::TearDown();
+        DriveOwner::Reset();
+    }
+
+    // The run window of a drive-moved or host-reference autotuning, with its run started.
+    A* StartAutoTuning(bool hostReference) {
+        CTuningAxis2Dlg* window = m_frame.m_pTuningAxis2Dlg;
+        window->Click(hostReference ? CTuningAxis2Dlg::IDC_POSITION_REFERENCE
+                                    : CTuningAxis2Dlg::IDC_NO_REFERENCE);
+        window->Click(CTuningAxis2Dlg::IDC_AUTOTUNING);
+        CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg;
+        EXPECT_NE(conditions, nullptr);
+        if (!conditions)
+            return nullptr;
+        if (hostReference)
+            ScriptAs<CAutotuningMovementWarningDlg>([](CAutotuningMovementWarningDlg& d) {
+                d.Click(CAutotuningMovementWarningDlg::IDC_NEXT);
+                return d.result();
+            });
+        conditions->Click(CAutoTuningDlg::IDC_NEXT);
+        A* run = m_frame.m_pAutoTuningAutomaticDlg;
+        EXPECT_NE(run, nullptr);
+        if (!run)
+            return nullptr;
+        if (hostReference)
+            Drive().set(0xE111, 1); // the host controller has the servo on
+        else
+            run->Click(A::IDC_SERVO);
+        run->Click(A::IDC_START);
+        EXPECT_EQ(g_bPollAutoTuning, 1);
+        EXPECT_EQ(Drive().get(hostReference ? 0x2004 : 0x2000), hostReference ? 0x1202 : 0x1201);
+        EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
+        return run;
+    }
+
+    // The identification wizard on page 3 with the servo on and a forward run going.
+    void WithRunningIdentification(const std::function<void(W&)>& road) {
+        ScriptAs<W>([this, road](W& w) {
+            w.Click(W::IDC_NEXT);
+            w.Page2()->Click(CTuningConditionSub2Dlg::IDC_START);
+            w.Click(W::IDC_NEXT);
+            P3* page3 = w.Page3();
+            page3->Click(P3::IDC_SERVO);
+            page3->Click(P3::IDC_FORWARD);
+            EXPECT_EQ(Drive().get(0x2000), 0x2007);
+            EXPECT_EQ(Drive().get(0x2001), 18);
+            EXPECT_EQ(g_bPollTuningCondition, 1);
+            EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Identification));
+            EXPECT_TRUE(DriveOwner::Holds(DriveResource::TraceBlock, DriveUsers::Identification));
+            m_sim.clearLog();
+            road(w);
+            return w.result();
+        });
+        m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_IDENTIFY);
+    }
+
+    // The drive is in no function or tuning mode, nothing polls it, and nobody holds it.
+    void ExpectDriveLeft() {
+        QApplication::processEvents();
+        EXPECT_EQ(Drive().get(0x2000), 0);
+        EXPECT_EQ(Drive().get(0x2004), 0);
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+        EXPECT_EQ(g_bPollTuningCondition, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    }
+};
+
+struct AutoRoad {
+    const char* name;
+    std::function<void(A*)> take;
+};
+
+const AutoRoad kAutoRoads[] = {
+    {"Cancel", [](A* run) { run->Click(A::IDC_CANCEL); }},
+    {"Back", [](A* run) { run->Click(A::IDC_BACK); }},
+    {"CloseBox", [](A* run) { run->close(); }},
+    {"Escape", [](A* run) { Key(run, Qt::Key_Escape); }},
+    {"Enter", [](A* run) { Key(run, Qt::Key_Return); }},
+    {"ProgramExit", [](A* run) { delete run; }},
+};
+
+TEST_F(TuningRoadsTest, EveryRoadOutOfARunningAutotuningLeavesTheFunction) {
+    for (bool host : {false, true}) {
+        for (const AutoRoad& road : kAutoRoads) {
+            SCOPED_TRACE(std::string(host ? "host reference, " : "drive-moved, ") + road.name);
+            A* run = StartAutoTuning(host);
+            ASSERT_NE(run, nullptr);
+            // Back is offered only before a run; it still leaves when pressed by the keyboard path.
+            run->EnableItem(A::IDC_BACK, true);
+            road.take(run);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+            ExpectDriveLeft();
+            // The conditions window the Back road shows again goes, so that the next row starts afresh.
+            if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
+                FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
+                delete conditions;
+            }
+            Drive().set(0xE111, 0);
+        }
+    }
+}
+
+TEST_F(TuningRoadsTest, ServoOffDuringADriveMovedRunEndsItsPoll) {
+    A* run = StartAutoTuning(false);
+    ASSERT_NE(run, nullptr);
+    run->Click(A::IDC_SERVO); // Servo OFF mid-run
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_EQ(run->m_bRunning, 0);
+    ExpectDriveLeft();
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
+    // Servo ON again: no run command goes out until Start is pressed.
+    run->Click(A::IDC_SERVO);
+    m_sim.clearLog();
+    PollOnce([run] {
+        if (g_bPollAutoTuning)
+            run->PollTuningStatus();
+    });
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_NE(Drive().get(0x2001), 2);
+    run->Click(A::IDC_CANCEL);
+    ExpectDriveLeft();
+}
+
+TEST_F(TuningRoadsTest, HostReferenceStopAndCloseMidRun) {
+    struct Case {
+        const char* name;
+        std::function<void(A*)> road;
+        std::vector<std::string> firstWrites;
+    };
+    const Case cases[] = {
+        {"Stop", [](A* run) { run->Click(A::IDC_START); }, {"W 0x2005 = 0", "W 0x2004 = 0"}},
+        {"Close",
+         [](A* run) { run->close(); },
+         {"W 0x2005 = 0", "W 0x2004 = 0", "W 0x2000 = 0", "W 0x2008 = 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        A* run = StartAutoTuning(true);
+        ASSERT_NE(run, nullptr);
+        StartPolling(); // the run's poll on a poll thread while the road is taken
+        ASSERT_TRUE(PumpUntil([this] { return Drive().get(0x2094) != 0; }));
+        m_sim.clearLog();
+        c.road(run);
+        StopPolling();
+        const auto writes = Writes();
+        ASSERT_GE(writes.size(), c.firstWrites.size());
+        EXPECT_EQ(std::vector<std::string>(writes.begin(), writes.begin() + c.firstWrites.size()),
+                  c.firstWrites);
+        EXPECT_EQ(Drive().get(0x2004), 0);
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        if (m_frame.m_pAutoTuningAutomaticDlg)
+            m_frame.m_pAutoTuningAutomaticDlg->Click(A::IDC_CANCEL);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
+            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
+            delete conditions;
+        }
+        Drive().set(0xE111, 0);
+        Drive().set(0x2094, 0);
+    }
+}
+
+struct WizardRoad {
+    const char* name;
+    std::function<void(W&)> take;
+};
+
+const WizardRoad kWizardRoads[] = {
+    {"Cancel", [](W& w) { w.Click(W::IDC_CANCEL); }},
+    {"CloseBox", [](W& w) { w.close(); }},
+    {"EscapeInTheWizard", [](W& w) { Key(&w, Qt::Key_Escape); }},
+    {"EscapeInPage3", [](W& w) { Key(w.Page3(), Qt::Key_Escape); }},
+    {"EnterInPage3", [](W& w) { Key(w.Page3(), Qt::Key_Return); }},
+};
+
+TEST_F(TuningRoadsTest, EveryRoadOutOfARunningIdentificationLeavesTheFunctionFirst) {
+    for (const WizardRoad& road : kWizardRoads) {
+        SCOPED_TRACE(road.name);
+        bool pageHidden = false;
+        WithRunningIdentification([&](W& w) {
+            road.take(w);
+            // The key went to the wizard, not to the page: the page never hides itself inside it.
+            pageHidden = !w.Page3()->isVisibleTo(&w);
+        });
+        EXPECT_FALSE(pageHidden);
+        const auto writes = Writes();
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.front(), "W 0x2000 = 0");
+        EXPECT_EQ(writes.size(), 7u); // the leave, then the six saved parameters
+        EXPECT_EQ(m_frame.m_pTuningConditionDlg, nullptr);
+        ExpectDriveLeft();
+    }
+}
+
+TEST_F(TuningRoadsTest, IdentificationCloseTriesEveryRestoreWhenOneFails) {
+    WithRunningIdentification([this](W& w) {
+        // The leave goes through; the first restore write is refused by the drive.
+        m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+        w.Click(W::IDC_CANCEL);
+    });
+    EXPECT_EQ(Writes(),
+              (std::vector<std::string>{"W 0x2000 = 0", "W 0x0100 =", "W 0x0101 = 2000", "W 0x0102 = 400",
+                                        "W 0x0103 = 100", "W 0x0109 = 0", "W 0x0520 = 0 80"}));
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"The operation is not supported(0x1178)"}));
+    ExpectDriveLeft();
+}
+
+TEST_F(TuningRoadsTest, IdentificationWhileAutotuningHoldsTheDriveIsRefusedWithoutAWrite) {
+    A* run = StartAutoTuning(false);
+    ASSERT_NE(run, nullptr);
+    m_sim.clearLog();
+    m_messages.clear();
+    m_modals.clear();
+    m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_IDENTIFY);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(m_modals.empty()); // the wizard never opened
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0], "The drive is in use by autotuning. End it first, then try again.");
+    EXPECT_EQ(Drive().get(0x2000), 0x1201);
+    EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
+    run->Click(A::IDC_CANCEL);
+    ExpectDriveLeft();
+}
+
+} // namespace

@@ -358,6 +358,11 @@ void CAntiResonanceDlg::OnCancelButton() {
         BaseCancel();
 }
 
+void CAntiResonanceDlg::OnOK() {
+    // Enter is no Finish: it leaves the mode as Escape does, never closing with the drive still in it.
+    OnCancel();
+}
+
 void CAntiResonanceDlg::OnCancel() {
     // Escape and the close box leave as Cancel does, so the drive neither stays in the anti-resonance mode
     // nor misses the custom tuning mode it is expected in; the window closes even when the drive cannot be

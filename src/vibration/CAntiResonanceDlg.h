@@ -65,6 +65,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
     void OnCancel() override;
     void OnDestroy() override;
     // The guide's arrows: bitmap 381 at its own size, centred in each gap between two guide pictures.

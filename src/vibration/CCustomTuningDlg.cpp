@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <type_traits>
 
 namespace {
 
@@ -179,6 +180,8 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
         m_nAnimationFrame = (m_nAnimationFrame + 1) % (strip.width() / 32);
         ItemAs<QLabel>(IDC_ANIMATION)->setPixmap(strip.copy(m_nAnimationFrame * 32, 0, 32, 32));
     });
+    // Enter on a focused button presses it rather than ending the dialog.
+    m_bFocusedButtonTakesEnter = true;
     OnClicked(IDC_START, [this] { OnStart(); });
     OnClicked(IDC_COMPLETE, [this] { OnComplete(); });
     OnClicked(IDC_BACK, [this] { BaseCancel(); });
@@ -334,6 +337,10 @@ void CCustomTuningDlg::OnStart() {
 
 bool CCustomTuningDlg::StartTuning() {
     const bool two = TwoLevels();
+    if (!m_functionHold.ok())
+        m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
+    if (!m_functionHold.ok())
+        return false;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
@@ -383,6 +390,7 @@ bool CCustomTuningDlg::StopTuning() {
         if (!(ex.Write(0x2095, m_nMechanism, tags.mechanism) && ex.Write(0x2004, 0, tags.leave) &&
               m_nSavedGains.WriteBlocks(ex, CustomTuningGains::StopWrites(m_nTuningMode))))
             return false;
+        m_functionHold.Give();
         m_bStarted = 0;
         m_bBaselineTaken = 0;
         g_bPollCustomTuning = 1;
@@ -413,6 +421,7 @@ void CCustomTuningDlg::OnComplete() {
         m_bCompleted = 1;
         g_bPollCustomTuningRun = 0;
         g_bPollCustomTuning = 0;
+        m_functionHold.Give();
     }
     BaseOK();
 }
@@ -437,7 +446,7 @@ void CCustomTuningDlg::OnAntiResAdjust() {
     dlg.m_bCustomTuningActive = m_bStarted;
     dlg.m_nTuningMode = m_nTuningMode;
     dlg.m_nMechanism = m_nMechanism;
-    RunCountermeasure(&FrameServices::m_pAntiResonanceDlg, dlg);
+    RunCountermeasureDialog(&FrameServices::m_pAntiResonanceDlg, dlg);
     if (m_bStarted) {
         ExchangeHold hold;
         g_bPollCustomTuningRun = 1;
@@ -461,12 +470,27 @@ void CCustomTuningDlg::OnVibSuppression() {
     dlg.m_bCustomTuningActive = m_bStarted;
     dlg.m_nTuningMode = m_nTuningMode;
     dlg.m_nMechanism = m_nMechanism;
-    RunCountermeasure(&FrameServices::m_pVibSuppressionDlg, dlg);
+    RunCountermeasureDialog(&FrameServices::m_pVibSuppressionDlg, dlg);
     if (m_bStarted) {
         ExchangeHold hold;
         g_bPollCustomTuningRun = 1;
         g_bPollCustomTuning = 0;
     }
+}
+
+template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServices::*slot, T& dlg) {
+    // The countermeasure enters its own mode; this dialog has left its mode for it (or never entered it) and
+    // takes the drive back once the countermeasure has returned it to the tuning mode.
+    const DriveUser& user =
+        std::is_same_v<T, CAntiResonanceDlg> ? DriveUsers::AntiResonance : DriveUsers::VibSuppression;
+    m_functionHold.Give();
+    {
+        DriveHold function(DriveResource::Function, user);
+        if (function.ok())
+            RunCountermeasure(slot, dlg);
+    }
+    if (m_bStarted)
+        m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
 }
 
 void CCustomTuningDlg::OnToAutotuning() {
@@ -659,12 +683,15 @@ void CCustomTuningDlg::OnDestroy() {
     if (!m_bCompleted && m_bGainsSaved) {
         DriveExchange ex = HandlerExchange();
         const CustomTuningGains::ModeTags tags = CustomTuningGains::CloseModeTags(m_nTuningMode);
-        const bool ok = (!tags.mechanism || ex.Write(0x2095, m_nMechanism, tags.mechanism)) &&
-                        (!tags.level || ex.Write(0x2051, m_nLevel, tags.level)) &&
-                        ex.Write(0x2004, 0, tags.leave);
+        const bool set = (!tags.mechanism || ex.Write(0x2095, m_nMechanism, tags.mechanism)) &&
+                         (!tags.level || ex.Write(0x2051, m_nLevel, tags.level));
+        // The mode is left even when a setting before it failed.
+        DriveExchange leave = HandlerExchange();
+        const bool ok = leave.Write(0x2004, 0, tags.leave) && set;
         if (ok)
             m_nSavedGains.WriteBlocks(ex, CustomTuningGains::CloseWrites(m_nTuningMode));
     }
+    m_functionHold.Give();
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pCustomTuningDlg == this)
         frame->m_pCustomTuningDlg = nullptr;
     g_bPollCustomTuning = 0;

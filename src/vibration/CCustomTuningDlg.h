@@ -6,6 +6,8 @@
 // and switch them off again; Vib Detect starts the drive's vibration detection. Complete stores the tuning;
 // any other way out puts the saved gains back and leaves the mode. Its poll runs every 50 ticks.
 
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
@@ -136,6 +138,11 @@ private:
     void SetAnimation(bool play);
     void ShowStarted();
 
+    // Runs a countermeasure dialog with the drive handed to it; taken back after when tuning runs on.
+    template <class T> void RunCountermeasureDialog(T* FrameServices::*slot, T& dlg);
+
     QTimer* m_animation;
     int m_nAnimationFrame = 0;
+    // The drive's function register while the tuning mode is entered (from Start until it is left).
+    DriveHold m_functionHold;
 };

@@ -195,9 +195,9 @@ void CEasyFFTDlg::PollMeasurement() {
         return;
     }
     if (status == 3) {
-        // The box first; the stop that follows touches nothing of the dialog, which may close meanwhile.
-        ShowMessageUnlocked("EasyFFT搜索原点出错(0x2069)", MsgIcon::None);
+        // The motor stops before the box: the engineer may leave it open for as long as he likes.
         ex.Write(0x2001, 0, 0x10DA);
+        ShowMessageUnlocked("EasyFFT搜索原点出错(0x2069)", MsgIcon::None);
         return;
     }
     uint16_t results[3] = {};

@@ -294,6 +294,11 @@ void CVibSuppressionDlg::OnCancelButton() {
         BaseCancel();
 }
 
+void CVibSuppressionDlg::OnOK() {
+    // Enter is no Finish: it leaves the mode as Escape does (see the anti-resonance dialog).
+    OnCancel();
+}
+
 void CVibSuppressionDlg::OnCancel() {
     // Escape and the close box leave as Cancel does (see the anti-resonance dialog); the window always
     // closes.

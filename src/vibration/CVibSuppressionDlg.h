@@ -71,6 +71,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
     void OnCancel() override;
     void OnDestroy() override;
     void OnPaint(QPainter& painter) override;

@@ -1,5 +1,6 @@
 #include "vibration/VibrationFeature.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr int kCommandEasyFFT = 32883;
 
 void RunSearch(FrameServices& frame, int step) {
+    // The search window enters the Easy FFT function as it opens and leaves it as it closes.
+    DriveHold function(DriveResource::Function, DriveUsers::EasyFft);
+    if (!function.ok())
+        return;
     CEasyFFTDlg search(step);
     FrameServices::ModalSlot<CEasyFFTDlg> inSlot(frame.m_pEasyFFTDlg, &search);
     search.DoModal();
@@ -30,8 +35,9 @@ void RunEasyFFTCommand(FrameServices& frame) {
     uint16_t pn408 = 0;
     {
         ExchangeHold hold;
-        // This command's boxes carry the error icon and leave the link-lost handling to others.
-        DriveExchange ex({.icon = MsgIcon::Error, .notifyLinkLost = false});
+        // This command's boxes carry the error icon; a time-out runs the link-lost handling as every
+        // command's does.
+        DriveExchange ex({.icon = MsgIcon::Error});
         uint16_t bits[2] = {};
         uint16_t prohibit = 0;
         if (!(ex.Read(0xE110, 2, bits, 0x2093) && ex.Read(0x2020, prohibit, 0x2094)))

@@ -211,7 +211,12 @@ struct WizardRoad {
 
 const WizardRoad kWizardRoads[] = {
     {"Cancel", [](W& w) { w.Click(W::IDC_CANCEL); }},
-    {"CloseBox", [](W& w) { w.close(); }},
+    // The close box of the shown wizard (a hidden one takes no close event).
+    {"CloseBox",
+     [](W& w) {
+         w.show();
+         w.close();
+     }},
     {"EscapeInTheWizard", [](W& w) { Key(&w, Qt::Key_Escape); }},
     {"EscapeInPage3", [](W& w) { Key(w.Page3(), Qt::Key_Escape); }},
     {"EnterInPage3", [](W& w) { Key(w.Page3(), Qt::Key_Return); }},

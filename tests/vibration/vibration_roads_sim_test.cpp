@@ -1,0 +1,233 @@
+// Every road out of a running Easy FFT search, custom tuning and its two countermeasures leaves the drive's
+// function or tuning mode against the simulated drive; the search stops the motor before its error box; the
+// Easy FFT command's time-out runs the link-lost handling; a feature holding the drive refuses another.
+#include "shell/DriveOwner.h"
+#include "vibration/CAntiResonanceDlg.h"
+#include "vibration/CEasyFFTDlg.h"
+#include "vibration/CVibSuppressionDlg.h"
+#include "vibration/VibrationFixture.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+using C = CCustomTuningDlg;
+using A = CAntiResonanceDlg;
+using V = CVibSuppressionDlg;
+using F = CEasyFFTDlg;
+constexpr int kEasyFFT = 32883;
+
+void Key(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+struct Road {
+    const char* name;
+    std::function<void(QDialog&)> take;
+};
+
+// The roads every dialog of these features offers; the Cancel and Back buttons are added per dialog.
+const Road kKeyRoads[] = {
+    // The close box of a shown dialog (a hidden one takes no close event).
+    {"CloseBox",
+     [](QDialog& d) {
+         d.show();
+         d.close();
+     }},
+    {"Escape", [](QDialog& d) { Key(&d, Qt::Key_Escape); }},
+    {"Enter", [](QDialog& d) { Key(&d, Qt::Key_Return); }},
+};
+
+class VibrationRoadsTest : public VibrationFixture {
+protected:
+    void SetUp() override {
+        VibrationFixture::SetUp();
+        DriveOwner::Reset();
+    }
+    void TearDown() override {
+        VibrationFixture::TearDown();
+        DriveOwner::Reset();
+    }
+
+    void ExpectDriveLeft() {
+        EXPECT_EQ(Drive().get(0x2000), 0);
+        EXPECT_EQ(Drive().get(0x2004), 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        for (auto* flag : {&g_bPollCustomTuning, &g_bPollCustomTuningRun, &g_bPollAntiResonance,
+                           &g_bPollVibSuppression, &g_bPollEasyFFTMeasure, &g_bPollEasyFFTStatus})
+            EXPECT_EQ(*flag, 0);
+    }
+
+    // The Easy FFT search with the servo on and the measurement running, then `road`.
+    void RunMovingSearch(const std::function<void(F&)>& road) {
+        ScriptResult(QDialog::Accepted);
+        ScriptAs<F>([this, road](F& d) {
+            d.Click(F::IDC_SERVO);
+            d.Click(F::IDC_RUN);
+            EXPECT_EQ(Drive().get(0x2000), 0x1206);
+            EXPECT_EQ(Drive().get(0x2001), 2);
+            EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::EasyFft));
+            road(d);
+            return d.result();
+        });
+        m_frame.Command(kEasyFFT);
+    }
+};
+
+TEST_F(VibrationRoadsTest, EveryRoadOutOfAMovingEasyFftSearchLeavesTheFunction) {
+    std::vector<Road> roads(std::begin(kKeyRoads), std::end(kKeyRoads));
+    roads.push_back({"End", [](QDialog& d) { static_cast<F&>(d).Click(F::IDC_COMPLETE); }});
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        RunMovingSearch([&](F& d) {
+            d.EnableItem(F::IDC_COMPLETE, true);
+            road.take(d);
+        });
+        EXPECT_EQ(m_frame.m_pEasyFFTDlg, nullptr);
+        ExpectDriveLeft();
+        m_script.clear();
+    }
+}
+
+// Records the drive's run command at the moment a box opens.
+class DriveStateSink : public RecordingMessageSink {
+public:
+    explicit DriveStateSink(SimSlave& drive) : m_drive(drive) {}
+    int show(const Message& message) override {
+        m_commandAtBox.push_back(m_drive.get(0x2001));
+        return RecordingMessageSink::show(message);
+    }
+    SimSlave& m_drive;
+    std::vector<int> m_commandAtBox;
+};
+
+TEST_F(VibrationRoadsTest, TheSearchErrorStopsTheMotorBeforeItsBox) {
+    DriveStateSink sink(Drive());
+    MessageSink::install(&sink);
+    RunMovingSearch([this](F& d) {
+        Drive().cancelLater(0x2061);
+        Drive().set(0x2061, 3);
+        PollOnce([&d] { d.PollMeasurement(); });
+    });
+    MessageSink::install(&m_messages);
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"EasyFFT搜索原点出错(0x2069)"}));
+    EXPECT_EQ(sink.m_commandAtBox, (std::vector<int>{0}));
+    ExpectDriveLeft();
+}
+
+TEST_F(VibrationRoadsTest, TheEasyFftCommandRunsTheLinkLostHandlingOnATimeOut) {
+    ScriptResult(QDialog::Accepted);
+    m_sim.setFault(1, SimFault::noReply());
+    m_frame.Command(kEasyFFT);
+    m_sim.clearFault(1);
+    EXPECT_EQ(m_frame.m_linkLost, 1);
+    EXPECT_EQ(g_bConnected, 0);
+    EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(VibrationRoadsTest, EveryRoadOutOfStartedCustomTuningLeavesTheMode) {
+    std::vector<Road> roads(std::begin(kKeyRoads), std::end(kKeyRoads));
+    roads.push_back({"Cancel", [](QDialog& d) { static_cast<C&>(d).Click(C::IDC_CANCEL); }});
+    roads.push_back({"Back", [](QDialog& d) { static_cast<C&>(d).Click(C::IDC_BACK); }});
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        RunCustomTuning(0, [&](C& custom) {
+            custom.Click(C::IDC_START);
+            EXPECT_EQ(Drive().get(0x2004), 0x1203);
+            EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning));
+            custom.EnableItem(C::IDC_BACK, true);
+            road.take(custom);
+        });
+        EXPECT_EQ(m_frame.m_pCustomTuningDlg, nullptr);
+        ExpectDriveLeft();
+    }
+}
+
+TEST_F(VibrationRoadsTest, EnterOnAFocusedCustomTuningButtonPressesIt) {
+    RunCustomTuning(0, [this](C& custom) {
+        custom.show();
+        custom.Click(C::IDC_START);
+        custom.Button(C::IDC_START)->setFocus(); // the Start button now reads Back: it stops the tuning
+        Key(&custom, Qt::Key_Return);
+        EXPECT_EQ(custom.m_bStarted, 0);
+        EXPECT_EQ(Drive().get(0x2004), 0);
+        EXPECT_TRUE(custom.isVisible()); // the dialog is still open
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        custom.Click(C::IDC_CANCEL);
+    });
+    ExpectDriveLeft();
+}
+
+TEST_F(VibrationRoadsTest, EveryRoadOutOfACountermeasureLeavesItsMode) {
+    struct Dialog {
+        const char* name;
+        int tuningMode;
+        int opener;
+        int mode;
+        std::function<void()> script;
+    };
+    std::vector<Road> roads(std::begin(kKeyRoads), std::end(kKeyRoads));
+    roads.push_back({"Cancel", [](QDialog& d) {
+                         if (auto* a = dynamic_cast<A*>(&d))
+                             a->Click(A::IDC_CANCEL);
+                         else
+                             static_cast<V&>(d).Click(V::IDC_CANCEL);
+                     }});
+    for (bool started : {true, false}) {
+        for (const Road& road : roads) {
+            for (bool antiRes : {true, false}) {
+                SCOPED_TRACE(std::string(antiRes ? "anti-resonance, " : "vibration suppression, ") +
+                             road.name + (started ? ", tuning started" : ", tuning not started"));
+                RunCustomTuning(antiRes ? 0 : 2, [&](C& custom) {
+                    if (started)
+                        custom.Click(C::IDC_START);
+                    const auto inside = [&](QDialog& d) {
+                        if (antiRes)
+                            static_cast<A&>(d).Click(A::IDC_AUTO_DETECT);
+                        else
+                            static_cast<V&>(d).Click(V::IDC_SET);
+                        EXPECT_EQ(Drive().get(0x2004), antiRes ? 0x1204 : 0x1205);
+                        EXPECT_TRUE(
+                            DriveOwner::Holds(DriveResource::Function, antiRes ? DriveUsers::AntiResonance
+                                                                               : DriveUsers::VibSuppression));
+                        road.take(d);
+                        EXPECT_EQ(d.result(), int(QDialog::Rejected));
+                        return d.result();
+                    };
+                    if (antiRes)
+                        ScriptAs<A>([&](A& d) { return inside(d); });
+                    else
+                        ScriptAs<V>([&](V& d) { return inside(d); });
+                    custom.Click(antiRes ? C::IDC_ANTIRES_ADJUST : C::IDC_VIB_SUPPRESSION);
+                    // Back in custom tuning: its own mode when it runs, no mode otherwise.
+                    EXPECT_EQ(Drive().get(0x2004), started ? 0x1203 : 0);
+                    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function),
+                              started ? &DriveUsers::CustomTuning : nullptr);
+                    custom.Click(C::IDC_CANCEL);
+                });
+                ExpectDriveLeft();
+            }
+        }
+    }
+}
+
+TEST_F(VibrationRoadsTest, EasyFftWhileCustomTuningHoldsTheDriveIsRefusedWithoutAWrite) {
+    RunCustomTuning(0, [this](C& custom) {
+        custom.Click(C::IDC_START);
+        m_sim.clearLog();
+        m_modals.clear();
+        ScriptResult(QDialog::Accepted); // the Easy FFT warning
+        m_frame.Command(kEasyFFT);
+        EXPECT_EQ(m_modals, (std::vector<std::string>{"CEasyFFTWarningDlg"}));
+        EXPECT_TRUE(Writes().empty());
+        EXPECT_EQ(m_messages.texts().back(),
+                  "The drive is in use by custom tuning. End it first, then try again.");
+        EXPECT_EQ(Drive().get(0x2004), 0x1203);
+        custom.Click(C::IDC_CANCEL);
+    });
+    ExpectDriveLeft();
+}
+
+} // namespace

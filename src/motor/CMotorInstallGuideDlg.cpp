@@ -10,7 +10,9 @@
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
+#include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
@@ -516,11 +518,11 @@ void CMotorInstallGuideDlg::OnNext() {
             return;
         }
         PrepareParameterPage();
-        m_page5->m_bRunning = 0;
+        EndRuns(true, false);
         ShowStepPage();
         break;
     case 4:
-        m_page5->m_bRunning = 0;
+        EndRuns(true, false);
         g_bPollMotorInstall = 1;
         if (!PreparePhasePage()) {
             g_bPollMotorInstall = 0;
@@ -528,18 +530,17 @@ void CMotorInstallGuideDlg::OnNext() {
             return;
         }
         ShowStepPage();
-        ResetOnAlarm();
+        if (!ResetOnAlarm())
+            return;
         break;
     case 5:
-        m_page5->m_bRunning = 0;
-        m_page6->m_bRunning = 0;
+        EndRuns(true, true);
         PreparePolePage();
         ShowStepPage();
-        ResetOnAlarm();
-        if (m_page5->m_nDirection != 0) {
-            CResetDlg reset;
-            TemplateDialog::RunModal(reset);
-        }
+        if (!ResetOnAlarm())
+            return;
+        if (m_page5->m_nDirection != 0 && !RunResetAndReconnect())
+            return;
         break;
     case 6:
         StopDetections();
@@ -547,6 +548,12 @@ void CMotorInstallGuideDlg::OnNext() {
         ShowStepPage();
         break;
     default:
+        if (!g_bConnected) {
+            // Nothing can reach the drive: the download is not pretended.
+            --m_nStep;
+            ShowMessage(LinkClosedText(), MsgIcon::Error);
+            return;
+        }
         DownloadMotor();
         m_bRestored = true;
         accept();
@@ -574,13 +581,12 @@ void CMotorInstallGuideDlg::OnBack() {
         StopDetections();
         break;
     case 4:
-        m_page5->m_bRunning = 0;
-        m_page6->m_bRunning = 0;
+        EndRuns(true, true);
         break;
     case 5:
         SetWindowItemText(m_btnNext, "Next");
         g_bPollMotorInstall = 1;
-        m_page6->m_bRunning = 0;
+        EndRuns(false, true);
         break;
     default:
         break;
@@ -981,7 +987,7 @@ void CMotorInstallGuideDlg::PrepareConfirmPage() {
     m_page7->ShowItem(MotorParamListPage::IDC_ENCODER_ROM, kind == 3 || kind == 4);
 }
 
-void CMotorInstallGuideDlg::ResetOnAlarm() {
+bool CMotorInstallGuideDlg::ResetOnAlarm() {
     uint16_t code = 0;
     int rc;
     {
@@ -990,10 +996,54 @@ void CMotorInstallGuideDlg::ResetOnAlarm() {
         ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error});
     }
     if (rc != 0 || code == 0)
-        return;
+        return true;
+    if (!RunResetAndReconnect())
+        return false;
+    m_page5->m_nDirection = 0;
+    return true;
+}
+
+std::string CMotorInstallGuideDlg::LinkClosedText() {
+    return MotorTr(
+        "与伺服的连接已断开，电机数据未下载。请重新连接后再执行电机安装向导。",
+        "The link to the drive is closed; the motor data was not downloaded. Reconnect, then run the "
+        "motor installation wizard again.");
+}
+
+bool CMotorInstallGuideDlg::RunResetAndReconnect() {
     CResetDlg reset;
     TemplateDialog::RunModal(reset);
-    m_page5->m_nDirection = 0;
+    if (g_bConnected)
+        return true;
+    // The reset closed the link. It is opened again as Online Connect opens it, on the same port and only to
+    // the same drive type; otherwise the wizard ends here and writes nothing more.
+    bool back = false;
+    {
+        const ExchangeHold hold;
+        CloseModbusContext();
+        std::string err;
+        if (OpenModbusLink(err) == 1) {
+            uint16_t code = 0;
+            back = ReadRegisters(0xC000, 1, &code) == 0 && (g_nServoId == 0 || code == g_nServoId);
+        }
+        if (!back) {
+            CloseModbusContext();
+            g_bConnected = 0;
+        }
+    }
+    if (back) {
+        if (FrameServices* frame = GetMainFrame())
+            frame->StartPollTimer();
+        return true;
+    }
+    ShowMessage(
+        MotorTr("软件复位后无法重新连接伺服，电机安装向导将结束，未写入任何数据。请用在线连接重新连接。",
+                "The drive could not be reconnected after the software reset. The motor installation "
+                "wizard ends without writing anything more. Reconnect with Online Connect."),
+        MsgIcon::Error);
+    m_bRestored = true;
+    TemplateDialog::reject();
+    return false;
 }
 
 // ---- Download and restore ------------------------------------------------------------------------------
@@ -1065,41 +1115,93 @@ void CMotorInstallGuideDlg::StopDetections() {
     const bool pole = m_page6->m_bRunning || m_bPoleWasRunning;
     m_page5->m_bRunning = 0;
     m_page6->m_bRunning = 0;
-    m_bPhaseWasRunning = m_bPoleWasRunning = 0;
-    if (!phase && !pole)
-        return;
-    // No poll follows to leave the function the drive is still in.
-    ReportLinkError(WriteRegister(MotorDetection::kRegFunction, 0), "0x10FE7", {.icon = MsgIcon::None});
-    m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
-    m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
+    if (phase || pole) {
+        // No poll follows to leave the function the drive is still in. A poll inside its hand-over leaves it
+        // too when it comes back (it sees the run ended).
+        if (LeaveDetectionFunction() || !g_bConnected)
+            m_bPhaseWasRunning = m_bPoleWasRunning = 0;
+        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
+        m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
+    }
+    GiveDriveIfIdle();
+}
+
+void CMotorInstallGuideDlg::EndRuns(bool phase, bool pole) {
+    // Run state changes only under the lock: the poll reads it while it holds the lock.
+    const ExchangeHold hold;
+    if (phase)
+        m_page5->m_bRunning = 0;
+    if (pole)
+        m_page6->m_bRunning = 0;
 }
 
 // ---- Detection poll ------------------------------------------------------------------------------------
 
 void CMotorInstallGuideDlg::PollDetection() {
-    PollPhaseHalf();
-    PollPoleHalf();
+    CMotorInstallSub5Dlg& p5 = *m_page5;
+    CMotorInstallSub6Dlg& p6 = *m_page6;
+    PollDetectionHalf(
+        p5.m_bRunning, m_bPhaseWasRunning, p5.m_run.state,
+        [&p5] { MotorDetection::RunDragDetection(p5.m_run); }, [this](bool left) { return PhaseView(left); });
+    PollDetectionHalf(
+        p6.m_bRunning, m_bPoleWasRunning, p6.m_run.state,
+        [&p6] {
+            if (p6.m_nMethod == 0)
+                MotorDetection::RunInchingDetection(p6.m_run.state, p6.m_nInchAngle, p6.m_run.alarmCode);
+            else
+                MotorDetection::RunDragDetection(p6.m_run);
+        },
+        [this](bool left) { return PoleView(left); });
+    GiveDriveIfIdle();
 }
 
-void CMotorInstallGuideDlg::PollPhaseHalf() {
-    CMotorInstallSub5Dlg& p = *m_page5;
-    if (!p.m_bRunning) {
-        if (m_bPhaseWasRunning)
-            ReportLinkError(WriteRegister(MotorDetection::kRegFunction, 0), "0x10FE7",
-                            {.icon = MsgIcon::None});
-        else
-            p.m_run.state = 0;
-        m_bPhaseWasRunning = p.m_bRunning;
+bool CMotorInstallGuideDlg::LeaveDetectionFunction() {
+    if (!g_bConnected)
+        return false;
+    const int rc = WriteRegister(MotorDetection::kRegFunction, 0);
+    ReportLinkError(rc, "0x10FE7", {.icon = MsgIcon::None});
+    return rc == 0;
+}
+
+void CMotorInstallGuideDlg::GiveDriveIfIdle() {
+    if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning)
+        DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+}
+
+void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wasRunning, int& state,
+                                              const std::function<void()>& step,
+                                              const std::function<std::function<void()>(bool left)>& view) {
+    if (!running) {
+        // A run stopped from its page (or by a page change) is left here; the record stays until it is.
+        if (wasRunning) {
+            if (LeaveDetectionFunction())
+                wasRunning = 0;
+        } else {
+            state = 0;
+        }
         return;
     }
-    DragRecord& r = p.m_run;
-    MotorDetection::RunDragDetection(r);
+    step();
     ++m_nBlinkCount;
+    const bool left = state == MotorDetection::kLeft;
+    if (left)
+        running = 0;
+    CallGuiUnlocked(view(left));
+    // The lock was released for the hand-over: a Cancel, Next or Back handled meanwhile may have ended the
+    // run. The record says "running" until the run has actually left the function, and a run ended that way
+    // is left now, as no later poll may come.
+    wasRunning = left ? 0 : 1;
+    if (wasRunning && (!running || !g_bPollMotorInstall) && LeaveDetectionFunction())
+        wasRunning = 0;
+}
+
+std::function<void()> CMotorInstallGuideDlg::PhaseView(bool left) {
+    CMotorInstallSub5Dlg& p = *m_page5;
+    const DragRecord& r = p.m_run;
     const bool w2 = g_bW2Series == 1;
     std::optional<std::string> status;
     int uvw = -2;
     int abz = -2;
-    bool stopped = false;
     if (r.state < MotorDetection::kSucceeded) {
         status = MotorTr("检出中", "Phase detection in progress");
     } else if (r.state == MotorDetection::kFailed) {
@@ -1119,9 +1221,6 @@ void CMotorInstallGuideDlg::PollPhaseHalf() {
         }
     } else if (r.state == MotorDetection::kStopped) {
         status = MotorDetection::AlarmText(r.alarmCode);
-    } else {
-        p.m_bRunning = 0;
-        stopped = true;
     }
     std::string direction;
     if (r.state > 6) {
@@ -1130,7 +1229,7 @@ void CMotorInstallGuideDlg::PollPhaseHalf() {
         p.m_nDirection = d;
     }
     const bool blank = r.state < MotorDetection::kSucceeded && (m_nBlinkCount & 1);
-    CallGuiUnlocked([&] {
+    return [&p, status, uvw, abz, left, direction, blank] {
         using P5 = CMotorInstallSub5Dlg;
         if (status)
             p.SetItemText(P5::IDC_STATUS, *status);
@@ -1138,41 +1237,22 @@ void CMotorInstallGuideDlg::PollPhaseHalf() {
             p.UvwBox()->setCurrentIndex(uvw);
         if (abz >= 0)
             p.AbzBox()->setCurrentIndex(abz);
-        if (stopped)
+        if (left)
             p.SetItemText(P5::IDC_START, MotorTr("启动", "Start"));
         p.SetItemText(P5::IDC_DIRECTION, direction);
         if (blank) {
             p.SetItemText(P5::IDC_STATUS, "");
             p.SetItemText(P5::IDC_DIRECTION, "");
         }
-    });
-    m_bPhaseWasRunning = p.m_bRunning;
+    };
 }
 
-void CMotorInstallGuideDlg::PollPoleHalf() {
+std::function<void()> CMotorInstallGuideDlg::PoleView(bool left) {
     CMotorInstallSub6Dlg& p = *m_page6;
-    if (!p.m_bRunning) {
-        if (m_bPoleWasRunning)
-            ReportLinkError(WriteRegister(MotorDetection::kRegFunction, 0), "0x10FE7",
-                            {.icon = MsgIcon::None});
-        else
-            p.m_run.state = 0;
-        m_bPoleWasRunning = p.m_bRunning;
-        return;
-    }
-    DragRecord& r = p.m_run;
-    int angle;
-    if (p.m_nMethod == 0) {
-        MotorDetection::RunInchingDetection(r.state, p.m_nInchAngle, r.alarmCode);
-        angle = p.m_nInchAngle;
-    } else {
-        MotorDetection::RunDragDetection(r);
-        angle = r.angle;
-    }
-    ++m_nBlinkCount;
+    const DragRecord& r = p.m_run;
+    const int angle = p.m_nMethod == 0 ? p.m_nInchAngle : r.angle;
     std::optional<std::string> status;
     bool succeeded = false;
-    bool stopped = false;
     if (r.state < MotorDetection::kSucceeded) {
         status = MotorTr("磁极检出中", "Pole detection in progress");
     } else if (r.state == MotorDetection::kFailed) {
@@ -1184,22 +1264,18 @@ void CMotorInstallGuideDlg::PollPoleHalf() {
         p.m_nResultAngle = angle;
     } else if (r.state == MotorDetection::kStopped) {
         status = MotorDetection::AlarmText(r.alarmCode);
-    } else {
-        p.m_bRunning = 0;
-        stopped = true;
     }
     const bool blank = r.state < MotorDetection::kSucceeded && (m_nBlinkCount & 1);
-    CallGuiUnlocked([&] {
+    return [this, &p, status, succeeded, left, blank] {
         using P6 = CMotorInstallSub6Dlg;
         // The detected angle is the one the download then keeps; Pn080 goes back to its opening value.
         if (succeeded)
             m_bMotorUnchanged = 1;
         if (status)
             p.SetItemText(P6::IDC_STATUS, *status);
-        if (stopped)
+        if (left)
             p.SetItemText(P6::IDC_START, MotorTr("启动", "Start"));
         if (blank)
             p.SetItemText(P6::IDC_STATUS, "");
-    });
-    m_bPoleWasRunning = p.m_bRunning;
+    };
 }

@@ -32,6 +32,8 @@
 
 #include <QBasicTimer>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,7 +150,12 @@ private:
     bool PreparePhasePage();
     void PreparePolePage();
     void PrepareConfirmPage();
-    void ResetOnAlarm();
+    // A drive alarm is reset (software reset, then the link is opened again); false when the wizard ended.
+    bool ResetOnAlarm();
+    // The software reset and the reconnection after it; false when the link did not come back and the wizard
+    // has ended with its message.
+    bool RunResetAndReconnect();
+    static std::string LinkClosedText();
     // Download and restore.
     void DownloadMotor();
     void RestoreDriveParameters();
@@ -172,9 +179,19 @@ private:
     bool UserSeriesChosen() const;
     void ShowPrompt(QComboBox* box, const char* chinese, const char* english);
     void UpdatePromptColours();
-    // Poll halves.
-    void PollPhaseHalf();
-    void PollPoleHalf();
+    // Ends the runs of the pages named, under the exchange lock.
+    void EndRuns(bool phase, bool pole);
+    // One page's detection for one tick (poll thread, lock held): steps the run, hands its view to the page
+    // and keeps the record of a run that has not left the function yet.
+    void PollDetectionHalf(std::atomic<int>& running, int& wasRunning, int& state,
+                           const std::function<void()>& step,
+                           const std::function<std::function<void()>(bool left)>& view);
+    std::function<void()> PhaseView(bool left);
+    std::function<void()> PoleView(bool left);
+    // Writes 0 to the function register (when connected); true when it went through.
+    bool LeaveDetectionFunction();
+    // Gives the drive back once no run is on and none is still to be left.
+    void GiveDriveIfIdle();
 
     CMotorInstallSub1Dlg* m_page1;
     CMotorInstallSub2Dlg* m_page2;

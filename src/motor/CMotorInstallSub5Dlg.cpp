@@ -1,8 +1,9 @@
 #include "motor/CMotorInstallSub5Dlg.h"
 
+#include "motor/MotorLanguage.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
-#include "motor/MotorLanguage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -53,6 +54,8 @@ CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(Pa
 }
 
 void CMotorInstallSub5Dlg::OnStartStop() {
+    if (!m_bRunning && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
+        return;
     // The run's record belongs to the poll while it runs; the poll holds the exchange lock when it uses it.
     const ExchangeHold hold;
     if (m_bRunning) {

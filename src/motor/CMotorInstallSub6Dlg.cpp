@@ -3,6 +3,7 @@
 
 #include "link/ModbusLink.h"
 #include "motor/MotorLanguage.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 
@@ -187,21 +188,27 @@ void CMotorInstallSub6Dlg::OnMethodChanged() {
 }
 
 void CMotorInstallSub6Dlg::OnStartStop() {
-    // The run's record belongs to the poll while it runs; the poll holds the exchange lock when it uses it.
-    const ExchangeHold hold;
-    if (m_bRunning) {
-        m_bRunning = 0;
-        SetItemText(IDC_START, MotorTr("启动", "Start"));
-        return;
-    }
-    m_run.state = 0;
-    if (m_nMethod == 0) {
-        if (!MotorDetection::ProbeInchingFunction()) {
-            ShowMessage(MotorTr("磁极检测条件不满足!", "Polarity Detection can't be executed."),
-                        MsgIcon::Warning);
+    {
+        // The run's record belongs to the poll while it runs; the poll holds the exchange lock when it uses
+        // it.
+        const ExchangeHold hold;
+        if (m_bRunning) {
+            m_bRunning = 0;
+            SetItemText(IDC_START, MotorTr("启动", "Start"));
             return;
         }
-    } else {
+    }
+    if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
+        return;
+    // The probe takes the lock for its own exchanges; its refusal box is shown with the lock free.
+    if (m_nMethod == 0 && !MotorDetection::ProbeInchingFunction()) {
+        ShowMessage(MotorTr("磁极检测条件不满足!", "Polarity Detection can't be executed."),
+                    MsgIcon::Warning);
+        return;
+    }
+    const ExchangeHold hold;
+    m_run.state = 0;
+    if (m_nMethod != 0) {
         m_run.optionWord1 = m_cbRange->currentIndex() * 4096;
         m_run.optionWord2 = 0;
     }

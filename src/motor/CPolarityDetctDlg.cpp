@@ -8,6 +8,7 @@
 #include "motor/MotorParamTable.h"
 #include "motor/MotorWizardPage.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
@@ -128,6 +129,8 @@ bool CPolarityDetctDlg::OnInitDialog() {
 }
 
 void CPolarityDetctDlg::OnStartDetection() {
+    if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
+        return;
     item(IDC_UPDATE)->setEnabled(false);
     const ExchangeHold hold;
     if (!MotorDetection::RunStartChecks())
@@ -344,5 +347,11 @@ void CPolarityDetctDlg::keyPressEvent(QKeyEvent* event) {
 
 void CPolarityDetctDlg::closeEvent(QCloseEvent* event) {
     TemplateDialog::closeEvent(event);
+    const ExchangeHold hold;
+    // A detection still running is left with the window: the drive would otherwise stay in its function.
+    const bool wasRunning = g_bPollPolarityDetect != 0;
     g_bPollPolarityDetect = 0;
+    if (wasRunning && g_bConnected)
+        ReportLinkError(WriteRegister(MotorDetection::kRegFunction, 0), "0x10FE7", {.icon = MsgIcon::None});
+    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
 }

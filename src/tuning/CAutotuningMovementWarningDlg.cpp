@@ -62,7 +62,14 @@ void CAutotuningMovementWarningDlg::OnPaint(QPainter& painter) {
 }
 
 void CAutotuningMovementWarningDlg::OnNext() {
-    m_nInertiaRatio = AtoiText(ItemText(IDC_RATIO));
+    // Pn103 takes 0 to 20000 %: anything else (empty, no number, beyond 16 bits) is refused before a write.
+    std::string refusal;
+    int ratio = 0;
+    if (!ReadRegisterValue(ItemText(IDC_RATIO), 0, 20000, "Pn103", ratio, refusal)) {
+        ShowMessage(refusal, MsgIcon::Warning);
+        return;
+    }
+    m_nInertiaRatio = ratio;
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});

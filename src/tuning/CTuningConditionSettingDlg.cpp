@@ -51,6 +51,13 @@ const char* kServoOnText = "当前时伺服On状态。\n"
                            "并且，当/S-ON信号设定为始终为有效时，清先结束转动惯量\n"
                            "推定，变更参数并重新接通电源后在处理。";
 
+std::string UnusableMotorDataText() {
+    return TrText(
+        "电机数据无法给出有效的指令范围（惯量或转矩系数为零或无效），无法进行惯量辨识，未写入驱动器。",
+        "The motor data gives no usable reference range (its inertia or torque factor is zero or "
+        "invalid), so the identification cannot run. Nothing was written to the drive.");
+}
+
 } // namespace
 
 CTuningConditionSettingDlg::CTuningConditionSettingDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
@@ -193,6 +200,11 @@ void CTuningConditionSettingDlg::OnNext() {
 }
 
 bool CTuningConditionSettingDlg::IdentificationSetup() {
+    if (!m_page1->m_ref.BoundsUsable()) {
+        ShowMessage(UnusableMotorDataText(), MsgIcon::Warning);
+        ShowPage(0);
+        return false;
+    }
     {
         ExchangeHold hold;
         DriveExchange ex = WizardExchange(MsgIcon::None);

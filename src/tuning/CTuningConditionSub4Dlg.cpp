@@ -3,6 +3,7 @@
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
 #include "uitext/DlgTexts.h"
 
 namespace {
@@ -55,6 +56,11 @@ void CTuningConditionSub4Dlg::OnPaint(QPainter& painter) {
 }
 
 void CTuningConditionSub4Dlg::OnWriteResult() {
+    // The ratio the measurement gave goes to Pn103 only inside the parameter's range.
+    if (m_nIdentifiedRatio < 0 || m_nIdentifiedRatio > 20000) {
+        ShowMessage(RangeRefusal("Pn103", 0, 20000), MsgIcon::Warning);
+        return;
+    }
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});

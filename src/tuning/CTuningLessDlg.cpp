@@ -103,7 +103,7 @@ void CTuningLessDlg::StepLevel(bool up) {
         ShowMessage("初始化错误!", MsgIcon::Error);
         return;
     }
-    m_nLevel = up ? DigitCells::StepUp(m_nLevel, 1, 7) : DigitCells::StepDown(m_nLevel, 1, 1);
+    m_nLevel = up ? DigitCells::StepUp(m_nLevel, 1, 1, 7) : DigitCells::StepDown(m_nLevel, 1, 1, 7);
     repaint();
     ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Error});

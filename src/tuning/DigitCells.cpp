@@ -1,5 +1,7 @@
 #include "tuning/DigitCells.h"
 
+#include <algorithm>
+
 namespace DigitCells {
 
 std::array<int, 7> LevelCodes(int value) {
@@ -54,14 +56,12 @@ int FrequencyBitmap(int code, bool active) {
     }
 }
 
-int StepUp(int value, int step, int max) {
-    const int result = value + step;
-    return result >= max ? max : result;
+int StepUp(int value, int step, int min, int max) {
+    return std::clamp(value + step, min, max);
 }
 
-int StepDown(int value, int step, int min) {
-    const int result = value - step;
-    return result <= min ? min : result;
+int StepDown(int value, int step, int min, int max) {
+    return std::clamp(value - step, min, max);
 }
 
 } // namespace DigitCells

@@ -29,8 +29,9 @@ std::array<int, 7> TenthsCodes(int value);
 // 364 + digit or 231 + digit, 379 / 393 minus, 378 / 392 blank, 363 / 361 point; 0 for any other code.
 int FrequencyBitmap(int code, bool active);
 
-// A step up: a result at or above max becomes max. A step down: a result at or below min becomes min.
-int StepUp(int value, int step, int max);
-int StepDown(int value, int step, int min);
+// A step up or down, the result kept to min..max both ways: a value outside the range (read from a drive)
+// comes back into it whichever way it is stepped.
+int StepUp(int value, int step, int min, int max);
+int StepDown(int value, int step, int min, int max);
 
 } // namespace DigitCells

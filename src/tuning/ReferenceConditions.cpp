@@ -1,5 +1,9 @@
 #include "tuning/ReferenceConditions.h"
 
+#include "tuning/TuningText.h"
+
+#include <cmath>
+
 #include <cstdio>
 
 namespace {
@@ -134,8 +138,16 @@ bool ReferenceConditions::TypeDistance(double value) {
     return true;
 }
 
+bool ReferenceConditions::BoundsUsable() const {
+    const double values[] = {m_dAccelMin, m_dAccelMax,    m_dSpeedMin,      m_dSpeedLimit,
+                             m_dSpeedMax, m_dDistanceMin, m_dDistanceLimit, m_dDistanceMax};
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return m_dAccelMin <= m_dAccelMax && m_dSpeedMin <= m_dSpeedLimit && m_dDistanceMin <= m_dDistanceLimit;
+}
+
 std::string ReferenceConditions::RangeText(double low, double high) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2lf~%.2lf)", low, high);
-    return buf;
+    // With '.' whatever the system locale is: the edits read '.' only.
+    return Format("(%.2lf~%.2lf)", low, high);
 }

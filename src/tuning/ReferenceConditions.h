@@ -44,7 +44,11 @@ public:
     bool TypeSpeed(double value);
     bool TypeDistance(double value);
 
-    // "(%.2lf~%.2lf)" of a range.
+    // Whether every bound is a finite number and each range holds at least its lower bound: motor data that
+    // gives no usable move (a zero inertia or torque factor) fails.
+    bool BoundsUsable() const;
+
+    // "(%.2lf~%.2lf)" of a range, with '.' as the decimal point whatever the locale.
     static std::string RangeText(double low, double high);
 
     int m_nMotorKind = 0;

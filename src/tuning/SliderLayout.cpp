@@ -44,5 +44,7 @@ double SliderLayout::DragStep(int& x, int lastX, double value, double min, doubl
     }
     if (track.width() <= 0)
         return value;
-    return value + (max - min) * (x - lastX) / track.width();
+    // A relative step stays on the green part: the value never leaves min..limit, however the steps add up.
+    const double moved = value + (max - min) * (x - lastX) / track.width();
+    return std::clamp(moved, min, std::max(min, limit));
 }

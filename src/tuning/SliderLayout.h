@@ -24,7 +24,7 @@ struct SliderLayout {
     // When the maximum equals the minimum the whole track is green and the thumb stands at its left end.
     static SliderLayout Compute(int width, int height, double min, double limit, double max, double value);
 
-    // One drag step to pointer x from lastX; returns the new value and leaves in `x` the x the next step
-    // measures from (clamped to the track's left end or the green part's right end).
+    // One drag step to pointer x from lastX; returns the new value, kept to min..limit, and leaves in `x` the
+    // x the next step measures from (clamped to the track's left end or the green part's right end).
     double DragStep(int& x, int lastX, double value, double min, double limit, double max) const;
 };

@@ -42,6 +42,37 @@ bool ReadInteger(const std::string& text, int& value) {
     return true;
 }
 
+std::string RangeRefusal(const char* field, int lo, int hi) {
+    return IsChinese() ? Format("%s 须为 %d 到 %d 之间的整数，未写入驱动器。", field, lo, hi)
+                       : Format("%s must be a whole number from %d to %d. Nothing was written to the drive.",
+                                field, lo, hi);
+}
+
+bool ReadRegisterValue(const std::string& text, int lo, int hi, const char* field, int& value,
+                       std::string& refusal) {
+    // The fields' own reading (leading blanks, a sign, the digits up to the first other character, so "150%"
+    // is 150), but text without digits and any value outside lo..hi, however large, are refused.
+    size_t i = text.find_first_not_of(" \t\n\r\f\v");
+    bool negative = false;
+    if (i != std::string::npos && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long parsed = 0;
+    bool digits = false;
+    for (; i != std::string::npos && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (parsed <= INT_MAX)
+            parsed = parsed * 10 + (text[i] - '0');
+    }
+    if (negative)
+        parsed = -parsed;
+    if (!digits || parsed < lo || parsed > hi) {
+        refusal = RangeRefusal(field, lo, hi);
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
 double AtofText(const std::string& text) {
     // atof's reading, with '.' as the decimal point whatever the process locale is.
     size_t i = text.find_first_not_of(" \t\n\r\f\v");

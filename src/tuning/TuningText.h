@@ -13,6 +13,14 @@ const char* TrText(const char* chinese, const char* english);
 int AtoiText(const std::string& text);
 // A whole integer between optional blanks, as a dialog's integer field takes it; false for any other text.
 bool ReadInteger(const std::string& text, int& value);
+// A whole number typed for a register, checked before anything is written. The number is read as the fields
+// read it (leading blanks, a sign, the digits up to the first other character); true with the value when
+// there are digits and the number is within lo..hi, otherwise false with the refusal to show (our own text,
+// current language) naming the field and its range. Locale-independent.
+bool ReadRegisterValue(const std::string& text, int lo, int hi, const char* field, int& value,
+                       std::string& refusal);
+// The refusal of a value outside lo..hi for a field (the same text ReadRegisterValue gives).
+std::string RangeRefusal(const char* field, int lo, int hi);
 // A number as atof reads it; text that is no number gives 0.
 double AtofText(const std::string& text);
 

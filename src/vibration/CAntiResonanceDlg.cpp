@@ -317,8 +317,8 @@ void CAntiResonanceDlg::Step(int id) {
         int& value = s.frequency ? m_nFrequency : m_nDampingGain;
         const int max = s.frequency ? 2000 : 300;
         const int min = s.frequency ? 1 : 0;
-        value =
-            s.step > 0 ? DigitCells::StepUp(value, s.step, max) : DigitCells::StepDown(value, -s.step, min);
+        value = s.step > 0 ? DigitCells::StepUp(value, s.step, min, max)
+                           : DigitCells::StepDown(value, -s.step, min, max);
         s.frequency ? ShowFrequency() : ShowDamping();
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();

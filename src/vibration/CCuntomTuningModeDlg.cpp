@@ -98,6 +98,7 @@ bool CCuntomTuningModeDlg::OnInitDialog() {
             return false;
     }
     m_nPn408 = pn408;
+    m_bPn408Read = 1;
     m_strTuningMode = SelectEntry(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode);
     m_strMechanism = SelectEntry(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1);
     SetItemText(IDC_MODE_TEXT, ModeDescription(m_nTuningMode, IsChinese()));
@@ -141,7 +142,37 @@ void CCuntomTuningModeDlg::OnFrictionDisable() {
     m_nPn408 = m_nPn408 & 0x0FFF;
 }
 
+bool CCuntomTuningModeDlg::ReadDriveSelections() {
+    uint16_t r1140 = 0, r1145 = 0, r1160 = 0, r1161 = 0, r140C = 0;
+    uint16_t notch[2] = {};
+    {
+        ExchangeHold hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!(ex.Read(0x1140, r1140, 0x2112) && ex.Read(0x1145, r1145, 0x2113) &&
+              ex.Read(0x1160, r1160, 0x2114) && ex.Read(0x1161, r1161, 0x2115) &&
+              ex.Read(0x1408, 2, notch, 0x2116) && ex.Read(0x140C, r140C, 0x2117)))
+            return false;
+    }
+    m_nVibSuppSelect = r1140;
+    m_nVibSuppFreq = r1145;
+    m_nAntiResSelect = r1160;
+    m_nAntiResFreq = r1161;
+    m_nNotchSelect = notch[0];
+    m_nNotch1Freq = notch[1];
+    m_nNotch2Freq = r140C;
+    return true;
+}
+
 void CCuntomTuningModeDlg::OnNext() {
+    // Without the drive's Pn408 custom tuning would write its friction digit from nothing.
+    if (!m_bPn408Read) {
+        ShowMessage(
+            TrText("未能读取Pn408，无法开始定制调谐，未写入驱动器。",
+                   "Pn408 could not be read, so custom tuning cannot start. Nothing was written to the "
+                   "drive."),
+            MsgIcon::Warning);
+        return;
+    }
     BaseOK();
     CAutotuningMovementWarningDlg check;
     check.m_nCustomTuningMode = m_nTuningMode;

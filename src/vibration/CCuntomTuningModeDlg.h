@@ -36,6 +36,15 @@ public:
     int m_nNotch1Freq = 0;
     int m_nNotch2Freq = 0;
 
+    // 1 once Pn408 has been read at the opening: custom tuning starts from the drive's values, never from
+    // zeros.
+    int m_bPn408Read = 0;
+
+    // Reads the countermeasure selections and frequencies the opener hands in (the vibration suppression,
+    // anti-resonance and notch registers), for an opener that has not read them itself. False, with the
+    // failure reported, when a read fails.
+    bool ReadDriveSelections();
+
     // The description of a custom tuning mode (0 stability, 1 response, 2 positioning, 3 no overshoot).
     static std::string ModeDescription(int mode, bool chinese);
 

@@ -512,7 +512,8 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
     if (m_nTuningMode < 0 || m_nTuningMode > 3)
         return;
     int& value = upper && TwoLevels() ? m_nFFLevel : m_nLevel;
-    value = step > 0 ? DigitCells::StepUp(value, step, 20000) : DigitCells::StepDown(value, -step, 10);
+    value =
+        step > 0 ? DigitCells::StepUp(value, step, 10, 20000) : DigitCells::StepDown(value, -step, 10, 20000);
     if (m_bStarted) {
         int id = 0;
         for (const StepButton& s : kSteps)

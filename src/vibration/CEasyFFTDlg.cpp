@@ -157,10 +157,14 @@ void CEasyFFTDlg::OnServo() {
 }
 
 void CEasyFFTDlg::OnRun() {
+    // The amplitude as the spin arrows keep it, 1 to 800; anything else is refused before a write.
+    std::string refusal;
+    if (!ReadRegisterValue(ItemText(IDC_AMPLITUDE), kMinAmplitude, kMaxAmplitude, "Amplitude", m_nAmplitude,
+                           refusal)) {
+        ShowMessage(refusal, MsgIcon::Warning);
+        return;
+    }
     ExchangeHold hold;
-    // The amplitude as typed (no range check); text that is no integer keeps the previous value.
-    if (!ReadInteger(ItemText(IDC_AMPLITUDE), m_nAmplitude))
-        ShowMessageUnlocked("Please enter an integer.", MsgIcon::Warning);
     if (!m_bServoOn) {
         ShowMessageUnlocked("清先打开伺服!", MsgIcon::None);
         return;
@@ -175,9 +179,9 @@ void CEasyFFTDlg::OnRun() {
 
 void CEasyFFTDlg::OnDeltaposAmplitude(int delta) {
     ExchangeHold hold;
-    if (delta == -1 && m_nAmplitude > 1)
+    if (delta == -1 && m_nAmplitude > kMinAmplitude)
         --m_nAmplitude;
-    else if (delta == 1 && m_nAmplitude < 800)
+    else if (delta == 1 && m_nAmplitude < kMaxAmplitude)
         ++m_nAmplitude;
     SetItemText(IDC_AMPLITUDE, std::to_string(m_nAmplitude));
 }

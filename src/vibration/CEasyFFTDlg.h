@@ -27,6 +27,9 @@ public:
     CEasyFFTDlg(int step, QWidget* parent = nullptr);
 
     int m_nStep;
+    // The amplitude the search takes (0x2062), as its spin arrows keep it.
+    static constexpr int kMinAmplitude = 1;
+    static constexpr int kMaxAmplitude = 800;
     int m_nAmplitude = 15;
     int m_bServoOn = 0;
     int m_bReEnterFunction = 0;

@@ -74,9 +74,18 @@ void CGainSwitchDlg::OnPaint(QPainter& painter) {
 }
 
 void CGainSwitchDlg::OnSet() {
-    m_nWaitTime = AtoiText(ItemText(IDC_WAIT));
-    m_nSwitchTime = AtoiText(ItemText(IDC_SWITCH));
-    m_nStoppedGain = AtoiText(ItemText(IDC_STOPPED));
+    // All three are checked before the first write: a refused value leaves the drive as it was.
+    int wait = 0, change = 0, gain = 0;
+    std::string refusal;
+    if (!(ReadRegisterValue(ItemText(IDC_WAIT), 0, 65535, "Pn135", wait, refusal) &&
+          ReadRegisterValue(ItemText(IDC_SWITCH), 0, 65535, "Pn131", change, refusal) &&
+          ReadRegisterValue(ItemText(IDC_STOPPED), 10, 20000, "Pn104", gain, refusal))) {
+        ShowMessage(refusal, MsgIcon::Warning);
+        return;
+    }
+    m_nWaitTime = wait;
+    m_nSwitchTime = change;
+    m_nStoppedGain = gain;
     ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Warning});
     ex.Write(0x139, 2, 0x10E6) && ex.Write(0x136, 0, 0x10E7) && ex.Write(0x132, 0, 0x10E8) &&

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 std::atomic<int> g_bVibDigitsActive{0};
 std::atomic<int> g_nVibBlinkCount{0};
@@ -154,14 +155,16 @@ void CVibSuppressionDlg::OnInput() {
     TuningPictures::SetBitmap(Item(IDC_STEP3), 389);
     EnableItem(IDC_RESET, true);
     EnableItem(IDC_INPUT, false);
-    m_nSetFrequency = m_nResidualFrequency;
+    // The residual frequency the drive measured, kept to what the drive takes (0 Hz when nothing was
+    // measured).
+    m_nSetFrequency = std::clamp(m_nResidualFrequency, kMinFrequency, kMaxFrequency);
     g_bVibDigitsActive = 0;
     ShowSetFrequencyDigits();
 }
 
 void CVibSuppressionDlg::Step(int step) {
-    m_nSetFrequency = step > 0 ? DigitCells::StepUp(m_nSetFrequency, step, 1000)
-                               : DigitCells::StepDown(m_nSetFrequency, -step, 10);
+    m_nSetFrequency = step > 0 ? DigitCells::StepUp(m_nSetFrequency, step, kMinFrequency, kMaxFrequency)
+                               : DigitCells::StepDown(m_nSetFrequency, -step, kMinFrequency, kMaxFrequency);
     g_bVibDigitsActive = 0;
     ShowSetFrequencyDigits();
     SetItemText(IDC_STATUS,
@@ -170,6 +173,12 @@ void CVibSuppressionDlg::Step(int step) {
 }
 
 void CVibSuppressionDlg::OnSet() {
+    if (m_nSetFrequency < kMinFrequency || m_nSetFrequency > kMaxFrequency) {
+        ShowMessage(TrText("频率须在 1.0 到 100.0 Hz 之间，未写入驱动器。",
+                           "The frequency must be from 1.0 to 100.0 Hz. Nothing was written to the drive."),
+                    MsgIcon::Warning);
+        return;
+    }
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();

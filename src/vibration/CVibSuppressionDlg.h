@@ -43,6 +43,10 @@ public:
         IDC_CANCEL = 1994,
     };
 
+    // The frequency the drive takes, in 0.1 Hz (1.0 to 100.0 Hz).
+    static constexpr int kMinFrequency = 10;
+    static constexpr int kMaxFrequency = 1000;
+
     explicit CVibSuppressionDlg(QWidget* parent = nullptr);
 
     int m_bCustomTuningActive = 0;

@@ -79,6 +79,10 @@ void RunCustomTuningModeDialog(int tuningMode, int mechanism) {
     CCuntomTuningModeDlg mode;
     mode.m_nTuningMode = tuningMode;
     mode.m_nMechanism = mechanism;
+    // Reopened by the movement check's Back: the countermeasure state is read here, as the chooser reads it,
+    // rather than starting from zeros.
+    if (!mode.ReadDriveSelections())
+        return;
     mode.DoModal();
 }
 

@@ -210,8 +210,8 @@ TEST_F(TuningLessTest, LevelsClampAtTheirEndsAndAreStillWritten) {
     Drive().set(0x20E0, 9);
     Run([](CTuningLessDlg& d) {
         EXPECT_EQ(CTuningLessDlg::GetLevelBitmapId(d.m_nLevel), 0);
-        d.Click(CTuningLessDlg::IDC_DOWN); // 9 - 1 = 8, still no picture
-        EXPECT_EQ(d.m_nLevel, 8);
+        d.Click(CTuningLessDlg::IDC_DOWN); // a level read outside 1..7 comes back into it whichever way
+        EXPECT_EQ(d.m_nLevel, 7);
         d.Click(CTuningLessDlg::IDC_UP); // clamps at 7
         d.Click(CTuningLessDlg::IDC_UP);
         EXPECT_EQ(d.m_nLevel, 7);
@@ -219,7 +219,7 @@ TEST_F(TuningLessTest, LevelsClampAtTheirEndsAndAreStillWritten) {
     });
     const auto writes = Writes();
     EXPECT_EQ(std::vector<std::string>(writes.begin() + 1, writes.end()),
-              (std::vector<std::string>{"W 0x20E0 = 8", "W 0x2005 = 1", "W 0x20E0 = 7", "W 0x2005 = 1",
+              (std::vector<std::string>{"W 0x20E0 = 7", "W 0x2005 = 1", "W 0x20E0 = 7", "W 0x2005 = 1",
                                         "W 0x20E0 = 7", "W 0x2005 = 1", "W 0x2004 = 0"}));
 }
 

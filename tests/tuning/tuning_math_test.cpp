@@ -1,4 +1,5 @@
 // The numbers and register sets of tuning, without a window or a drive.
+#include "shell/Globals.h"
 #include "tuning/AutoTuningMath.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/AutoTuningSets.h"
@@ -284,6 +285,21 @@ TEST(ReferenceConditions, LoweredAccelerationLowersSpeedThenDistance) {
     EXPECT_EQ(ReferenceConditions::RangeText(0.15, 220), "(0.15~220.00)");
 }
 
+TEST(ReferenceConditions, MotorDataWithoutAUsableMoveIsRecognised) {
+    struct Case {
+        double inertia, torqueFactor;
+        bool usable;
+    };
+    // A zero inertia gives infinite bounds, a zero torque factor an empty range, NaN data NaN bounds.
+    const Case cases[] = {{1e-5, 50, true}, {0, 50, false}, {1e-5, 0, false}, {std::nan(""), 50, false}};
+    for (const Case& c : cases) {
+        ReferenceConditions r;
+        r.SetMotor(0, c.inertia, c.torqueFactor, 6000);
+        r.Recompute();
+        EXPECT_EQ(r.BoundsUsable(), c.usable) << c.inertia << " " << c.torqueFactor;
+    }
+}
+
 TEST(ReferenceConditions, PresetListByGreatestSpeed) {
     struct Case {
         int kind;
@@ -325,6 +341,11 @@ TEST(SliderLayout, GreenPartThumbAndDrag) {
     EXPECT_EQ(x, 4);
     x = 40;
     EXPECT_DOUBLE_EQ(l.DragStep(x, 30, 25, 0, 50, 100), 35.0); // relative to the last step
+    // Relative steps inside the track never carry the value past min..limit, however they add up.
+    x = 53;
+    EXPECT_DOUBLE_EQ(l.DragStep(x, 13, 45, 0, 50, 100), 50.0); // 45 + 40 would be 85
+    x = 5;
+    EXPECT_DOUBLE_EQ(l.DragStep(x, 50, 10, 0, 50, 100), 0.0); // 10 - 45 would be -35
     // Equal bounds: the whole track green, the thumb at its left end.
     const SliderLayout flat = SliderLayout::Compute(108, 20, 5, 5, 5, 5);
     EXPECT_EQ(flat.filled.right, flat.track.right);
@@ -374,25 +395,66 @@ TEST(DigitCells, CodesBitmapsAndSteps) {
     EXPECT_EQ(DigitCells::FrequencyBitmap(10, true), 393);
     EXPECT_EQ(DigitCells::FrequencyBitmap(11, false), 378);
     EXPECT_EQ(DigitCells::FrequencyBitmap(13, false), 0);
+    // Steps keep the result in min..max both ways, also from a value outside the range.
     struct Step {
-        int value, step, bound;
+        int value, step, min, max;
         bool up;
         int result;
     };
-    const Step steps[] = {{19950, 100, 20000, true, 20000},
-                          {20000, 1, 20000, true, 20000},
-                          {15, 10, 10, false, 10},
-                          {10, 1, 10, false, 10},
-                          {30000, 1, 10, false, 29999},
-                          {0, 1, 10, false, 10},
-                          {0, 1, 7, true, 1},
-                          {9, 1, 1, false, 8},
-                          {5, 10, 1, false, 1}};
+    const Step steps[] = {{19950, 100, 10, 20000, true, 20000},
+                          {20000, 1, 10, 20000, true, 20000},
+                          {15, 10, 10, 20000, false, 10},
+                          {10, 1, 10, 20000, false, 10},
+                          {30000, 1, 10, 20000, false, 20000},
+                          {30000, 1000, 10, 20000, true, 20000},
+                          {0, 1, 10, 20000, false, 10},
+                          {0, 1, 10, 20000, true, 10},
+                          {0, 1, 1, 7, true, 1},
+                          {9, 1, 1, 7, false, 7},
+                          {5, 10, 1, 7, false, 1},
+                          {5000, 1, 10, 1000, false, 1000}};
     for (const Step& s : steps)
-        EXPECT_EQ(s.up ? DigitCells::StepUp(s.value, s.step, s.bound)
-                       : DigitCells::StepDown(s.value, s.step, s.bound),
+        EXPECT_EQ(s.up ? DigitCells::StepUp(s.value, s.step, s.min, s.max)
+                       : DigitCells::StepDown(s.value, s.step, s.min, s.max),
                   s.result)
-            << s.value;
+            << s.value << (s.up ? " up " : " down ") << s.step;
+}
+
+TEST(TuningText, RegisterValuesAreReadAndCheckedBeforeAWrite) {
+    g_strLanguage = "English";
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    // Pn103's range, 0..20000: the field's own reading, but no digits or beyond the range is refused.
+    const Case cases[] = {{"150", true, 150},
+                          {" 150%", true, 150},
+                          {"+7", true, 7},
+                          {"0", true, 0},
+                          {"20000", true, 20000},
+                          {"", false, 0},
+                          {"   ", false, 0},
+                          {"abc", false, 0},
+                          {"-1", false, 0},
+                          {"20001", false, 0},
+                          {"70000", false, 0},
+                          {"4294967296", false, 0},
+                          {"99999999999999999999", false, 0},
+                          {"%150", false, 0}};
+    for (const Case& c : cases) {
+        int value = -99;
+        std::string refusal;
+        EXPECT_EQ(ReadRegisterValue(c.text, 0, 20000, "Pn103", value, refusal), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_TRUE(refusal.empty());
+        } else {
+            EXPECT_EQ(value, -99) << c.text;
+            EXPECT_EQ(refusal,
+                      "Pn103 must be a whole number from 0 to 20000. Nothing was written to the drive.");
+        }
+    }
 }
 
 TEST(TuningText, NumbersAsTheCLibraryReadsThem) {

@@ -111,8 +111,10 @@ TEST_F(CustomTuningTest, WriteProhibitionRefusesCustomWhileGainSwitchStillOpens)
         return int(QDialog::Rejected);
     });
     m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_ADVANCED);
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x0139 = 2", "W 0x0136 = 0", "W 0x0132 = 0",
-                                                  "W 0x0135 = 120", "W 0x0131 = 0", "W 0x0104 = 4464"}));
+    // The empty switching time is refused before the first write (and 70000 would be too).
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(m_messages.texts().back(),
+              "Pn131 must be a whole number from 0 to 65535. Nothing was written to the drive.");
 }
 
 TEST_F(CustomTuningTest, StartStopAndCloseRestoreTheFifteenGainsOfModeZero) {

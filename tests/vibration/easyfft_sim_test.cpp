@@ -102,13 +102,18 @@ TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
         EXPECT_EQ(Log(), (std::vector<std::string>{"W 0x2001 = 4", "R 0xE110 2"}));
         EXPECT_EQ(TuningPictures::BitmapOf(d.Item(F::IDC_LAMP)), 260);
         EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "Servo ON");
-        // The spin arrows keep to 1..800; the typed amplitude goes as typed.
+        // The spin arrows keep to 1..800, and so does Run: a typed 5000 is refused with nothing written.
         d.OnDeltaposAmplitude(1);
         EXPECT_EQ(d.ItemText(F::IDC_AMPLITUDE), "16");
         d.SetItemText(F::IDC_AMPLITUDE, "5000");
         m_sim.clearLog();
         d.Click(F::IDC_RUN);
-        EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2062 = 5000", "W 0x2001 = 2"}));
+        EXPECT_TRUE(Writes().empty());
+        EXPECT_EQ(m_messages.texts().back(),
+                  "Amplitude must be a whole number from 1 to 800. Nothing was written to the drive.");
+        d.SetItemText(F::IDC_AMPLITUDE, "800");
+        d.Click(F::IDC_RUN);
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2062 = 800", "W 0x2001 = 2"}));
         EXPECT_EQ(g_bPollEasyFFTMeasure, 1);
         EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
         EXPECT_EQ(d.m_nResultFrequency, 840);

@@ -76,11 +76,15 @@ TEST_F(Fixture, VibrationSuppressionDigitsAndSteps) {
     dlg.m_nSetFrequency = 15;
     dlg.Step(-10);
     EXPECT_EQ(dlg.m_nSetFrequency, 10);
-    // A residual frequency taken over below the range is stepped up only by the step.
+    // A residual frequency outside the range is taken as the nearest end of it.
     dlg.m_nResidualFrequency = 5;
     dlg.OnInput();
+    EXPECT_EQ(dlg.m_nSetFrequency, 10);
     dlg.Step(1);
-    EXPECT_EQ(dlg.m_nSetFrequency, 6);
+    EXPECT_EQ(dlg.m_nSetFrequency, 11);
+    dlg.m_nResidualFrequency = 5000;
+    dlg.OnInput();
+    EXPECT_EQ(dlg.m_nSetFrequency, 1000);
 }
 
 TEST_F(Fixture, AntiResonanceGuideHasItsArrowsBetweenThePictures) {

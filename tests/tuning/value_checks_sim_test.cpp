@@ -1,0 +1,109 @@
+// Typed and computed values of the tuning dialogs against the simulated drive: each text either becomes the
+// register words written, or is refused with its message and the drive's registers are exactly as before.
+#include "tuning/CAutotuningMovementWarningDlg.h"
+#include "tuning/CTuningConditionSettingDlg.h"
+#include "tuning/CTuningConditionSub4Dlg.h"
+#include "tuning/TuningFixture.h"
+
+namespace {
+
+class TuningValueChecks : public TuningFixture {
+protected:
+    void SetUp() override {
+        TuningFixture::SetUp();
+        Connect();
+    }
+    std::vector<uint16_t> Dump() { return Drive().get(0, 0x10000); }
+};
+
+struct TypedCase {
+    const char* text;
+    std::vector<std::string> writes; // empty: refused
+};
+
+const char* const kPn103Refusal =
+    "Pn103 must be a whole number from 0 to 20000. Nothing was written to the drive.";
+
+TEST_F(TuningValueChecks, MovementCheckWritesPn103OrRefusesItsText) {
+    const TypedCase cases[] = {
+        {"150", {"W 0x0103 = 150"}},
+        {"150%", {"W 0x0103 = 150"}},
+        {"0", {"W 0x0103 = 0"}},
+        {"20000", {"W 0x0103 = 20000"}},
+        {"", {}},
+        {"abc", {}},
+        {"-1", {}},
+        {"20001", {}},
+        {"70000", {}},      // once written as 4464
+        {"4294967446", {}}, // beyond 32 bits
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Drive().set(0x103, 100);
+        m_messages.clear();
+        std::vector<uint16_t> before;
+        int result = -1;
+        ScriptAs<CAutotuningMovementWarningDlg>([&](CAutotuningMovementWarningDlg& d) {
+            d.SetItemText(CAutotuningMovementWarningDlg::IDC_RATIO, c.text);
+            before = Dump();
+            m_sim.clearLog();
+            d.Click(CAutotuningMovementWarningDlg::IDC_NEXT);
+            result = d.result();
+            return d.result();
+        });
+        CAutotuningMovementWarningDlg check;
+        check.DoModal();
+        EXPECT_EQ(Writes(), c.writes);
+        if (c.writes.empty()) {
+            EXPECT_EQ(Dump(), before);
+            EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kPn103Refusal}));
+            EXPECT_NE(result, int(QDialog::Accepted)); // the check stays open
+        } else {
+            EXPECT_TRUE(m_messages.texts().empty());
+            EXPECT_EQ(result, int(QDialog::Accepted));
+        }
+    }
+}
+
+TEST_F(TuningValueChecks, AnIdentifiedRatioOutsidePn103sRangeIsNotWritten) {
+    CTuningConditionSettingDlg wizard;
+    wizard.m_dMotorInertia = 1e-5;
+    wizard.m_dTorqueFactor = 50;
+    wizard.m_dMaxSpeed = 6000;
+    wizard.EnsureInit();
+    for (int ratio : {20001, 25000, -1, 200}) {
+        SCOPED_TRACE(ratio);
+        m_messages.clear();
+        wizard.Page4()->m_nIdentifiedRatio = ratio;
+        const auto before = Dump();
+        m_sim.clearLog();
+        wizard.Page4()->Click(CTuningConditionSub4Dlg::IDC_WRITE);
+        if (ratio == 200) {
+            ASSERT_FALSE(Writes().empty());
+            EXPECT_EQ(Writes().front(), "W 0x0103 = 200");
+            continue;
+        }
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(Dump(), before);
+        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kPn103Refusal}));
+    }
+}
+
+TEST_F(TuningValueChecks, MotorDataWithoutAUsableMoveStopsTheIdentificationBeforeAWrite) {
+    CTuningConditionSettingDlg wizard;
+    wizard.m_dMotorInertia = 0; // no inertia: the bounds are infinite
+    wizard.m_dTorqueFactor = 50;
+    wizard.m_dMaxSpeed = 6000;
+    wizard.EnsureInit();
+    const auto before = Dump();
+    m_sim.clearLog();
+    m_messages.clear();
+    wizard.Click(CTuningConditionSettingDlg::IDC_NEXT);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(wizard.m_nStep, 0);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("The motor data gives no usable reference range", 0), 0u);
+}
+
+} // namespace

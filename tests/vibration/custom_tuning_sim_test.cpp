@@ -82,9 +82,8 @@ TEST_F(CustomTuningTest, FromTheTuningWindowThroughModeAndCheckToCustomTuning) {
                                         "CAutotuningMovementWarningDlg", "CCustomTuningDlg"}));
     EXPECT_EQ(m_frame.m_pCustomTuningDlg, nullptr);
     EXPECT_EQ(g_bPollCustomTuning, 0);
-    // Never started: nothing restored at close.
-    for (const std::string& w : Writes())
-        EXPECT_EQ(w, "W 0x0103 = 100"); // the movement check's write only
+    // Never started: nothing restored at close; the movement check's write is the only one.
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x0103 = 100"}));
 }
 
 TEST_F(CustomTuningTest, WriteProhibitionRefusesCustomWhileGainSwitchStillOpens) {

@@ -1,6 +1,7 @@
 #include "drivesim/MotorBehaviours.h"
 
 #include "drivesim/DriveBehaviours.h"
+#include "drivesim/MotionState.h"
 
 #include <string>
 
@@ -22,9 +23,12 @@ void SetServoBit(SimSlave& s, bool on) {
 void StartDrag(SimSlave& s) {
     s.set(kDragStatus, 1);
     s.set(kDragFlags, 0);
+    // The drag turns the motor until the detection has its result.
+    SetMotion(s, MotionRegs::kUndirected);
     if (s.functionsNeverComplete())
         return;
     const auto delay = DetectionTime(s);
+    EndMotionLater(s, delay);
     s.setLater(kDragAngle, s.get(kNextDragAngle), delay);
     s.setLater(kDragFlags, s.get(kNextDragFlags), delay);
     s.setLater(kDragStatus, s.get(kNextDragStatus), delay);
@@ -34,9 +38,11 @@ void StartInching(SimSlave& s) {
     SetServoBit(s, true);
     s.set(kDriveState, kStateDetecting);
     s.set(kInchStatus, 1);
+    SetMotion(s, MotionRegs::kUndirected);
     if (s.functionsNeverComplete())
         return;
     const auto delay = DetectionTime(s);
+    EndMotionLater(s, delay);
     s.setLater(kInchAngle, s.get(kNextInchAngle), delay);
     s.setLater(kInchStatus, s.get(kNextInchStatus), delay);
 }
@@ -45,6 +51,7 @@ void StopDetections(SimSlave& s) {
     for (int addr : {kDragAngle, kDragStatus, kDragFlags, kInchAngle, kInchStatus})
         s.cancelLater(addr);
     s.set(kInchStatus, 0);
+    ClearMotion(s);
     if (s.get(kDriveState) == kStateDetecting)
         s.set(kDriveState, DriveRegs::kStateBaseBlock);
 }

@@ -1,6 +1,7 @@
 #include "drivesim/TuningBehaviours.h"
 
 #include "drivesim/DriveBehaviours.h"
+#include "drivesim/MotionState.h"
 #include "drivesim/TraceBehaviours.h"
 
 #include <chrono>
@@ -117,12 +118,18 @@ void Capture(SimSlave& s, bool forward) {
 void OnRunCommand(SimSlave& s, State& state, uint16_t value) {
     const uint16_t function = s.get(DriveRegs::kFunction);
     const bool run = value == 2 || value == 3;
+    const bool tuningFunction = function == kFunctionAutoTuning || function == kFunctionIdentification ||
+                                function == kFunctionEasyFFT;
+    // Stop (0) and servo on without a run (4) end whatever run of these functions the motor makes.
+    if (tuningFunction && (value == 0 || value == 4))
+        ClearMotion(s);
     if (function == kFunctionAutoTuning && run) {
         if (!ServoOn(s))
             return;
         std::lock_guard lk(state.mutex);
         if (!state.autoRunning) {
             state.autoRunning = true;
+            SetMotion(s, MotionRegs::kUndirected);
             s.set(kAutoTuningStatus, NextAutoTuningStatus(0, s.get(kLoadMove) != 1));
             return;
         }
@@ -132,6 +139,8 @@ void OnRunCommand(SimSlave& s, State& state, uint16_t value) {
         if (next == 0x01 && s.get(kAutoTuningStatus) != 0x01)
             TunedGains(s);
         s.set(kAutoTuningStatus, next);
+        if (next == 0x01)
+            ClearMotion(s);
     } else if (function == kFunctionIdentification && (value == 18 || value == 19)) {
         if (!ServoOn(s)) {
             s.set(kCaptureStatus, 103);
@@ -139,8 +148,11 @@ void OnRunCommand(SimSlave& s, State& state, uint16_t value) {
         }
         Capture(s, value == 18);
         s.set(kCaptureStatus, 1);
-        if (!s.functionsNeverComplete())
+        SetMotion(s, value == 18 ? MotionRegs::kForward : MotionRegs::kReverse);
+        if (!s.functionsNeverComplete()) {
             s.setLater(kCaptureStatus, 2, kCaptureTime);
+            EndMotionLater(s, kCaptureTime);
+        }
     } else if (function == kFunctionEasyFFT && run) {
         if (!ServoOn(s)) {
             s.set(kFFTStatus, 3);
@@ -150,8 +162,11 @@ void OnRunCommand(SimSlave& s, State& state, uint16_t value) {
         s.set(kFFTNotch1, kSimNotch1Hz);
         s.set(kFFTNotch2, kSimNotch2Hz);
         s.set(kFFTStatus, 1);
-        if (!s.functionsNeverComplete())
+        SetMotion(s, value == 2 ? MotionRegs::kForward : MotionRegs::kReverse);
+        if (!s.functionsNeverComplete()) {
             s.setLater(kFFTStatus, 0, kSearchTime);
+            EndMotionLater(s, kSearchTime);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 // and no further write.
 
 #include "MotorSimFixture.h"
+#include "motor/CPolarityDetctDlg.h"
 #include "platform/PollTimer.h"
 #include "setup/CResetDlg.h"
 #include "shell/DriveOwner.h"
@@ -64,12 +65,19 @@ protected:
         pole ? w.Page6().OnStartStop() : w.Page5().OnStartStop();
         for (int i = 0; i < 3 && m_drive->get(0x2000) == 0; ++i)
             Tick();
-        ASSERT_NE(m_drive->get(0x2000), 0) << "the detection entered its function";
+        std::string shown;
+        for (const std::string& t : m_messages.texts())
+            shown += "\n  " + t;
+        ASSERT_NE(m_drive->get(0x2000), 0)
+            << "the detection entered its function; running "
+            << (pole ? w.Page6().m_bRunning : w.Page5().m_bRunning) << ", state "
+            << (pole ? w.Page6().m_run.state : w.Page5().m_run.state) << ", messages:" << shown;
         ASSERT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection));
     }
 
     void ExpectLeft() {
-        EXPECT_EQ(m_drive->get(0x2000), 0);
+        const MotionState motion = m_sim.Motion(1);
+        EXPECT_TRUE(motion.idle()) << "moving " << motion.moving << ", function " << motion.function;
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     }
 
@@ -228,4 +236,39 @@ TEST_F(DetectionRoads, ASoftwareResetInsideTheWizardReconnectsToTheSameDrive) {
     w.OnCancelButton();
     Tick();
     ExpectLeft();
+}
+
+TEST_F(DetectionRoads, OkOnAClosedLinkSaysSoAndDownloadsNothing) {
+    G& w = OpenWizard();
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    NextTo(6);
+    g_bConnected = 0; // the link went while page 7 was shown
+    m_sim.clearLog();
+    m_messages.clear();
+    w.OnNext();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.m_nStep, 6);
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"The link to the drive is closed; the motor data was not downloaded. "
+                                        "Reconnect, then run the motor installation wizard again."}));
+    g_bConnected = 1;
+}
+
+TEST_F(DetectionRoads, ThePoleDetectionDialogClosedMidRunLeavesTheFunction) {
+    for (bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "drag" : "inching");
+        g_bPoleDetectFn300 = drag ? 1 : 0;
+        CPolarityDetctDlg dlg;
+        ASSERT_TRUE(dlg.EnsureInit());
+        dlg.OnStartDetection();
+        ASSERT_EQ(g_bPollPolarityDetect, 1);
+        ASSERT_NE(m_drive->get(0x2000), 0);
+        EXPECT_TRUE(m_sim.Motion(1).moving);
+        dlg.show();
+        dlg.close();
+        EXPECT_EQ(g_bPollPolarityDetect, 0);
+        ExpectLeft();
+    }
+    g_bPoleDetectFn300 = 0;
 }

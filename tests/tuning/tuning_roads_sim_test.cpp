@@ -70,6 +70,8 @@ protected:
         run->Click(A::IDC_START);
         EXPECT_EQ(g_bPollAutoTuning, 1);
         EXPECT_EQ(Drive().get(hostReference ? 0x2004 : 0x2000), hostReference ? 0x1202 : 0x1201);
+        if (!hostReference)
+            EXPECT_TRUE(m_sim.Motion(1).moving); // the drive moves the motor itself
         EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
         return run;
     }
@@ -85,6 +87,7 @@ protected:
             page3->Click(P3::IDC_FORWARD);
             EXPECT_EQ(Drive().get(0x2000), 0x2007);
             EXPECT_EQ(Drive().get(0x2001), 18);
+            EXPECT_EQ(m_sim.Motion(1).direction, 1);
             EXPECT_EQ(g_bPollTuningCondition, 1);
             EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Identification));
             EXPECT_TRUE(DriveOwner::Holds(DriveResource::TraceBlock, DriveUsers::Identification));
@@ -98,8 +101,9 @@ protected:
     // The drive is in no function or tuning mode, nothing polls it, and nobody holds it.
     void ExpectDriveLeft() {
         QApplication::processEvents();
-        EXPECT_EQ(Drive().get(0x2000), 0);
-        EXPECT_EQ(Drive().get(0x2004), 0);
+        const MotionState motion = m_sim.Motion(1);
+        EXPECT_TRUE(motion.idle()) << "moving " << motion.moving << ", function " << motion.function
+                                   << ", tuning mode " << motion.tuningMode;
         EXPECT_EQ(g_bPollAutoTuning, 0);
         EXPECT_EQ(g_bPollTuningCondition, 0);
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
@@ -268,6 +272,37 @@ TEST_F(TuningRoadsTest, IdentificationWhileAutotuningHoldsTheDriveIsRefusedWitho
     EXPECT_EQ(Drive().get(0x2000), 0x1201);
     EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
     run->Click(A::IDC_CANCEL);
+    ExpectDriveLeft();
+}
+
+TEST_F(TuningRoadsTest, MovementCheckBackReopensTheConditionsAndWritesNothing) {
+    ScriptAs<CAutotuningMovementWarningDlg>([this](CAutotuningMovementWarningDlg& d) {
+        d.SetItemText(CAutotuningMovementWarningDlg::IDC_RATIO, "300");
+        m_sim.clearLog();
+        d.Click(CAutotuningMovementWarningDlg::IDC_BACK);
+        return d.result();
+    });
+    bool reopened = false;
+    ScriptAs<CAutoTuningDlg>([&](CAutoTuningDlg& d) {
+        reopened = true;
+        // The conditions come back as the check was handed them.
+        EXPECT_EQ(d.m_nTuningMode, 2);
+        EXPECT_EQ(d.m_nMechanism, 3);
+        EXPECT_EQ(d.m_nMoveDistance, 40);
+        EXPECT_EQ(d.m_bHostReference, 1);
+        return int(QDialog::Rejected);
+    });
+    CAutotuningMovementWarningDlg check;
+    check.m_nOpener = 0;
+    check.m_nTuningMode = 2;
+    check.m_nMechanism = 3;
+    check.m_nMoveDistance = 40;
+    check.m_bHostReference = 1;
+    Drive().set(0x103, 100);
+    EXPECT_EQ(check.DoModal(), IDCANCEL);
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(Writes().empty()); // the typed 300 never reaches Pn103
+    EXPECT_EQ(Drive().get(0x103), 100);
     ExpectDriveLeft();
 }
 

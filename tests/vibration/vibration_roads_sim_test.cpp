@@ -52,8 +52,9 @@ protected:
     }
 
     void ExpectDriveLeft() {
-        EXPECT_EQ(Drive().get(0x2000), 0);
-        EXPECT_EQ(Drive().get(0x2004), 0);
+        const MotionState motion = m_sim.Motion(1);
+        EXPECT_TRUE(motion.idle()) << "moving " << motion.moving << ", function " << motion.function
+                                   << ", tuning mode " << motion.tuningMode;
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
         for (auto* flag : {&g_bPollCustomTuning, &g_bPollCustomTuningRun, &g_bPollAntiResonance,
                            &g_bPollVibSuppression, &g_bPollEasyFFTMeasure, &g_bPollEasyFFTStatus})
@@ -68,6 +69,7 @@ protected:
             d.Click(F::IDC_RUN);
             EXPECT_EQ(Drive().get(0x2000), 0x1206);
             EXPECT_EQ(Drive().get(0x2001), 2);
+            EXPECT_TRUE(m_sim.Motion(1).moving);
             EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::EasyFft));
             road(d);
             return d.result();

@@ -339,6 +339,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     return;
             }
             m_bRunning = 1;
+            m_bStopPending = 0;
             m_nStep = 1;
             g_bPollAutoTuning = 1;
         }
@@ -367,14 +368,40 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
     ShowStopped();
 }
 
+bool CAutoTuningAutomaticDlg::StopAfterLinkLoss() {
+    const bool stopped = m_bHostReference
+                             ? Silent(WriteRegister(0x2005, 0)) && Silent(WriteRegister(0x2004, 0))
+                             : Silent(WriteRegister(0x2008, 1)) && Silent(WriteRegister(0x2001, 4));
+    if (!stopped)
+        return false;
+    m_bStopPending = 0;
+    m_bRunning = 0;
+    m_nStep = 0;
+    g_bPollAutoTuning = 0;
+    if (m_bHostReference)
+        m_functionHold.Give();
+    PostToWidget(this, [](CAutoTuningAutomaticDlg& dlg) { dlg.ShowStopped(); });
+    return true;
+}
+
 void CAutoTuningAutomaticDlg::PollTuningStatus() {
+    // A run cut off by a lost link is stopped before anything else once the link is back.
+    if (m_bStopPending) {
+        StopAfterLinkLoss();
+        return;
+    }
     ++g_nAutoTuningBlinkCount;
     uint16_t notch = 0, antiRes = 0, vib = 0, status = 0;
     // Host-reference runs read the function registers as well, so that their lamps show what the tuning
     // switched on.
     if (!(Silent(ReadRegisters(0x1408, 1, &notch)) && Silent(ReadRegisters(0x1160, 1, &antiRes)) &&
           Silent(ReadRegisters(0x1140, 1, &vib)) && Silent(ReadRegisters(0x2094, 1, &status)))) {
-        g_bPollAutoTuning = 0;
+        // The link is gone with the run going: the poll stays on, so its first tick on the returned link
+        // stops the run. Any other failure ends the polling as before.
+        if (!g_bConnected && m_bRunning)
+            m_bStopPending = 1;
+        else
+            g_bPollAutoTuning = 0;
         return;
     }
     m_nNotchSelect = notch;

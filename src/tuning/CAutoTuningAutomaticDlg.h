@@ -64,6 +64,8 @@ public:
 
     int m_bServoOn = 0;
     int m_bRunning = 0;
+    // The poll lost the link during a run: the run is stopped by the first poll after the link is back.
+    int m_bStopPending = 0;
     int m_bFinished = 0;
     int m_nLoadMoveSel = 0;
     int m_nTuningMode = 0;
@@ -107,6 +109,8 @@ private:
     // Leaves the function (and a host-reference run's tuning mode), every write tried even when one fails;
     // true when all went through. The drive is given back once it has left.
     bool LeaveFunction();
+    // The stop of a run whose poll lost the link (poll thread, lock held); true once it went through.
+    bool StopAfterLinkLoss();
     void SetFace(int id, unsigned colorRef);
     // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
     DriveHold m_functionHold;

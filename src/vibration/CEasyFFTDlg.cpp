@@ -189,8 +189,14 @@ void CEasyFFTDlg::OnDeltaposAmplitude(int delta) {
 void CEasyFFTDlg::PollMeasurement() {
     DriveExchange ex = HandlerExchange();
     uint16_t status = 0;
-    if (!ex.Read(0x2061, status, 0x2068))
+    if (!ex.Read(0x2061, status, 0x2068)) {
+        // A lost link ends the measurement: stopped and left as soon as the link is back.
+        if (!g_bConnected) {
+            m_bLeavePending = 1;
+            g_bPollEasyFFTMeasure = 0;
+        }
         return;
+    }
     if (status == 1 || status > 3)
         return;
     g_bPollEasyFFTMeasure = 0;
@@ -220,6 +226,23 @@ void CEasyFFTDlg::PollMeasurement() {
 }
 
 void CEasyFFTDlg::PollServoStatus() {
+    if (m_bLeavePending) {
+        DriveExchange leave = HandlerExchange();
+        if (!(leave.Write(0x2001, 0, 0x10DA) && leave.Write(0x2000, 0, 0x10E0)))
+            return;
+        // As Servo OFF leaves it: the servo button enters the function again.
+        m_bLeavePending = 0;
+        m_bServoOn = 0;
+        m_bReEnterFunction = 1;
+        PostToWidget(this, [](CEasyFFTDlg& d) {
+            d.SetItemText(IDC_SERVO, TrText("伺服开启", "Servo ON"));
+            TuningPictures::SetBitmap(d.Item(IDC_SERVO), 266);
+            d.SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
+            TuningPictures::SetBitmap(d.Item(IDC_LAMP), 261);
+            d.EnableItem(IDC_RUN, false);
+        });
+        return;
+    }
     DriveExchange ex = HandlerExchange();
     uint16_t bits[2] = {};
     ex.Read(0xE110, 2, bits, 0x2067);

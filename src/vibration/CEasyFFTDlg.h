@@ -33,6 +33,9 @@ public:
     int m_nAmplitude = 15;
     int m_bServoOn = 0;
     int m_bReEnterFunction = 0;
+    // The link was lost during a measurement: the first poll on the returned link stops the search and
+    // leaves the function (poll thread, lock held).
+    int m_bLeavePending = 0;
     int m_nResultFrequency = 0;
     QFont m_font;
 

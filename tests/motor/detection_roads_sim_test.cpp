@@ -272,3 +272,20 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogClosedMidRunLeavesTheFunction) {
     }
     g_bPoleDetectFn300 = 0;
 }
+
+TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftWithinOnePollOfItsReturn) {
+    for (bool pole : {false, true}) {
+        SCOPED_TRACE(pole ? "pole detection" : "phase detection");
+        m_drive->setFunctionsNeverComplete(true);
+        G& w = RunningDetection(pole);
+        m_sim.setFault(1, SimFault::noReply());
+        Tick();
+        EXPECT_EQ(g_bConnected, 0);
+        m_sim.clearFault(1);
+        g_bConnected = 1; // the link is back
+        Tick();           // one poll period
+        ExpectLeft();
+        EXPECT_EQ(pole ? w.Page6().m_bRunning : w.Page5().m_bRunning, 0);
+        m_drive->setFunctionsNeverComplete(false);
+    }
+}

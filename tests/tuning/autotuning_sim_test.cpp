@@ -173,12 +173,20 @@ TEST_F(AutoTuningTest, StopAndServoOffThenTheDrivesFailureStatus) {
     const std::string failure = "调谐失败.原因：调谐中无法再降低增益、定位完成后10秒内未输出/COIN信号";
     EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{failure, failure}));
     EXPECT_EQ(g_bPollAutoTuning, 1);
-    // A failed poll exchange stops the polling silently.
+    // A poll exchange that loses the link shows nothing; the run is stopped by the first poll once the link
+    // is back.
     m_sim.setFault(1, SimFault::exception(4));
     PollOnce([run] { run->PollTuningStatus(); });
-    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_EQ(g_bConnected, 0);
+    EXPECT_EQ(g_bPollAutoTuning, 1);
     EXPECT_EQ(m_messages.texts().size(), 2u);
     m_sim.clearFault(1);
+    g_bConnected = 1;
+    m_sim.clearLog();
+    PollOnce([run] { run->PollTuningStatus(); });
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2008 = 1", "W 0x2001 = 4"}));
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_EQ(run->m_bRunning, 0);
 }
 
 TEST_F(AutoTuningTest, ShortDistanceIsRefusedAndNothingIsWritten) {

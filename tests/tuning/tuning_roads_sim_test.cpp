@@ -306,4 +306,32 @@ TEST_F(TuningRoadsTest, MovementCheckBackReopensTheConditionsAndWritesNothing) {
     ExpectDriveLeft();
 }
 
+TEST_F(TuningRoadsTest, ARunCutOffByALostLinkStopsWithinOnePollOfItsReturn) {
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host reference" : "drive-moved");
+        A* run = StartAutoTuning(host);
+        ASSERT_NE(run, nullptr);
+        m_sim.setFault(1, SimFault::noReply());
+        PollOnce([run] { run->PollTuningStatus(); });
+        EXPECT_EQ(g_bConnected, 0);
+        m_sim.clearFault(1);
+        g_bConnected = 1;                             // the link is back
+        PollOnce([run] { run->PollTuningStatus(); }); // one poll period
+        const MotionState motion = m_sim.Motion(1);
+        EXPECT_FALSE(motion.moving);
+        EXPECT_EQ(motion.tuningMode, 0);
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+        EXPECT_EQ(run->m_bRunning, 0);
+        EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
+        run->Click(A::IDC_CANCEL);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ExpectDriveLeft();
+        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
+            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
+            delete conditions;
+        }
+        Drive().set(0xE111, 0);
+    }
+}
+
 } // namespace

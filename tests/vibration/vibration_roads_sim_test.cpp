@@ -232,4 +232,27 @@ TEST_F(VibrationRoadsTest, EasyFftWhileCustomTuningHoldsTheDriveIsRefusedWithout
     ExpectDriveLeft();
 }
 
+TEST_F(VibrationRoadsTest, AMeasurementCutOffByALostLinkIsLeftWithinOnePollOfItsReturn) {
+    Drive().setFunctionsNeverComplete(true); // the search would go on by itself
+    RunMovingSearch([this](F& d) {
+        m_sim.setFault(1, SimFault::noReply());
+        PollOnce([&d] { d.PollMeasurement(); });
+        EXPECT_EQ(g_bConnected, 0);
+        EXPECT_EQ(g_bPollEasyFFTMeasure, 0);
+        m_sim.clearFault(1);
+        g_bConnected = 1;                        // the link is back
+        PollOnce([&d] { d.PollServoStatus(); }); // one poll period of the window's status row
+        const MotionState motion = m_sim.Motion(1);
+        EXPECT_FALSE(motion.moving);
+        EXPECT_EQ(motion.function, 0);
+        EXPECT_EQ(d.m_bServoOn, 0);
+        EXPECT_FALSE(d.IsItemEnabled(F::IDC_RUN));
+        EXPECT_EQ(d.ItemText(F::IDC_SERVO), "Servo ON");
+        // Servo ON enters the function again and Run measures again.
+        d.Click(F::IDC_SERVO);
+        EXPECT_EQ(Drive().get(0x2000), 0x1206);
+    });
+    ExpectDriveLeft();
+}
+
 } // namespace

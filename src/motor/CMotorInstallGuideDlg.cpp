@@ -14,6 +14,7 @@
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
@@ -1193,6 +1194,10 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
     wasRunning = left ? 0 : 1;
     if (wasRunning && (!running || !g_bPollMotorInstall) && LeaveDetectionFunction())
         wasRunning = 0;
+    // The link went during the run: the leave is kept with the shell's pending stops, written before any
+    // poll once the link is back.
+    if (wasRunning && !g_bConnected)
+        PendingStops::Add(this, MotorDetection::kRegFunction, 0);
 }
 
 std::function<void()> CMotorInstallGuideDlg::PhaseView(bool left) {

@@ -2,6 +2,7 @@
 
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningDlg.h"
@@ -369,10 +370,9 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
 }
 
 bool CAutoTuningAutomaticDlg::StopAfterLinkLoss() {
-    const bool stopped = m_bHostReference
-                             ? Silent(WriteRegister(0x2005, 0)) && Silent(WriteRegister(0x2004, 0))
-                             : Silent(WriteRegister(0x2008, 1)) && Silent(WriteRegister(0x2001, 4));
-    if (!stopped)
+    // The stop was kept with the shell's pending stops, which the scheduler writes before any poll once the
+    // link is back; written here too when this poll comes first.
+    if (!PendingStops::Flush())
         return false;
     m_bStopPending = 0;
     m_bRunning = 0;
@@ -398,10 +398,18 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
           Silent(ReadRegisters(0x1140, 1, &vib)) && Silent(ReadRegisters(0x2094, 1, &status)))) {
         // The link is gone with the run going: the poll stays on, so its first tick on the returned link
         // stops the run. Any other failure ends the polling as before.
-        if (!g_bConnected && m_bRunning)
+        if (!g_bConnected && m_bRunning) {
             m_bStopPending = 1;
-        else
+            if (m_bHostReference) {
+                PendingStops::Add(this, 0x2005, 0);
+                PendingStops::Add(this, 0x2004, 0);
+            } else {
+                PendingStops::Add(this, 0x2008, 1);
+                PendingStops::Add(this, 0x2001, 4);
+            }
+        } else {
             g_bPollAutoTuning = 0;
+        }
         return;
     }
     m_nNotchSelect = notch;

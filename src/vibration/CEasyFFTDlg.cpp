@@ -1,6 +1,7 @@
 #include "vibration/CEasyFFTDlg.h"
 
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "shell/UpDownButtons.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
@@ -194,6 +195,8 @@ void CEasyFFTDlg::PollMeasurement() {
         if (!g_bConnected) {
             m_bLeavePending = 1;
             g_bPollEasyFFTMeasure = 0;
+            PendingStops::Add(this, 0x2001, 0);
+            PendingStops::Add(this, 0x2000, 0);
         }
         return;
     }
@@ -227,8 +230,9 @@ void CEasyFFTDlg::PollMeasurement() {
 
 void CEasyFFTDlg::PollServoStatus() {
     if (m_bLeavePending) {
-        DriveExchange leave = HandlerExchange();
-        if (!(leave.Write(0x2001, 0, 0x10DA) && leave.Write(0x2000, 0, 0x10E0)))
+        // The stop and the leave were kept with the shell's pending stops; the scheduler writes them before
+        // any poll once the link is back, this poll when it comes first.
+        if (!PendingStops::Flush())
             return;
         // As Servo OFF leaves it: the servo button enters the function again.
         m_bLeavePending = 0;

@@ -10,6 +10,7 @@
 #include "platform/PollTimer.h"
 #include "setup/CResetDlg.h"
 #include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,10 +26,12 @@ protected:
     void SetUp() override {
         MotorSimFixture::SetUp();
         DriveOwner::Reset();
+        PendingStops::Reset();
     }
     void TearDown() override {
         MotorSimFixture::TearDown();
         DriveOwner::Reset();
+        PendingStops::Reset();
     }
 
     // One pass of the wizard's row, as the scheduler runs it every 30 ticks.
@@ -281,6 +284,7 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftWithinOnePollOfItsReturn
         m_sim.setFault(1, SimFault::noReply());
         Tick();
         EXPECT_EQ(g_bConnected, 0);
+        EXPECT_TRUE(PendingStops::Any()) << "the leave the link refused is kept";
         m_sim.clearFault(1);
         g_bConnected = 1; // the link is back
         Tick();           // one poll period

@@ -4,8 +4,6 @@
 // recording message sink, scripted modal dialogs, recorded pauses and, for the tests against the simulated
 // drive, a KD2-01A on a real pseudo-terminal with the link open. The drive's request log is the evidence.
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
@@ -15,6 +13,9 @@
 #include "platform/MessageSink.h"
 #include "platform/PollTimer.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "tuning/DriveExchange.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
@@ -65,6 +66,7 @@ class TuningFixture : public testing::Test {
 protected:
     void SetUp() override {
         g_hCommMutex = &m_lock;
+        PendingStops::Reset();
         SetMainFrame(&m_frame);
         SetLinkLostTarget(&m_frame);
         MessageSink::install(&m_messages);
@@ -106,6 +108,7 @@ protected:
              {&g_bPollTuningCondition, &g_bPollAutoTuning, &g_bPollCustomTuning, &g_bPollCustomTuningRun,
               &g_bPollAntiResonance, &g_bPollVibSuppression, &g_bPollEasyFFTMeasure, &g_bPollEasyFFTStatus})
             *flag = 0;
+        PendingStops::Reset();
         SetLinkLostTarget(nullptr);
         SetMainFrame(nullptr);
         g_hCommMutex = nullptr;

@@ -3,6 +3,7 @@
 // off and the drive is free for the next feature. Plus the runs' own stops (Servo OFF, host-reference Stop)
 // and the refusal of a second feature while one holds the drive.
 #include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
@@ -314,12 +315,19 @@ TEST_F(TuningRoadsTest, ARunCutOffByALostLinkStopsWithinOnePollOfItsReturn) {
         m_sim.setFault(1, SimFault::noReply());
         PollOnce([run] { run->PollTuningStatus(); });
         EXPECT_EQ(g_bConnected, 0);
+        EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
+        if (!host)
+            EXPECT_TRUE(m_sim.Motion(1).moving) << "nothing reached the drive while the link was down";
         m_sim.clearFault(1);
-        g_bConnected = 1;                             // the link is back
-        PollOnce([run] { run->PollTuningStatus(); }); // one poll period
+        g_bConnected = 1; // the link is back
+        // One poll period, through the scheduler as the poll timer runs it: its pending stops go first.
+        m_frame.Scheduler().TickUnderLock(m_lock);
+        EXPECT_FALSE(PendingStops::Any());
         const MotionState motion = m_sim.Motion(1);
         EXPECT_FALSE(motion.moving);
         EXPECT_EQ(motion.tuningMode, 0);
+        // The window's own poll then shows the run stopped.
+        PollOnce([run] { run->PollTuningStatus(); });
         EXPECT_EQ(g_bPollAutoTuning, 0);
         EXPECT_EQ(run->m_bRunning, 0);
         EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");

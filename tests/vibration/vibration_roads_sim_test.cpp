@@ -2,6 +2,7 @@
 // function or tuning mode against the simulated drive; the search stops the motor before its error box; the
 // Easy FFT command's time-out runs the link-lost handling; a feature holding the drive refuses another.
 #include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
 #include "vibration/CAntiResonanceDlg.h"
 #include "vibration/CEasyFFTDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
@@ -239,6 +240,7 @@ TEST_F(VibrationRoadsTest, AMeasurementCutOffByALostLinkIsLeftWithinOnePollOfIts
         PollOnce([&d] { d.PollMeasurement(); });
         EXPECT_EQ(g_bConnected, 0);
         EXPECT_EQ(g_bPollEasyFFTMeasure, 0);
+        EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
         m_sim.clearFault(1);
         g_bConnected = 1;                        // the link is back
         PollOnce([&d] { d.PollServoStatus(); }); // one poll period of the window's status row

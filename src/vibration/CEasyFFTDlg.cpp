@@ -274,10 +274,26 @@ void CEasyFFTDlg::OnMeasurementComplete() {
     notch.DoModal();
 }
 
-void CEasyFFTDlg::OnDestroy() {
+void CEasyFFTDlg::LeaveFunction() {
     ExchangeHold hold;
     g_bPollEasyFFTStatus = 0;
     g_bPollEasyFFTMeasure = 0;
     DriveExchange ex = HandlerExchange();
-    ex.Write(0x2000, 0, 0x10DC);
+    m_bLeft = ex.Write(0x2000, 0, 0x10DC);
+}
+
+void CEasyFFTDlg::OnOK() {
+    LeaveFunction();
+    BaseOK();
+}
+
+void CEasyFFTDlg::OnCancel() {
+    LeaveFunction();
+    BaseCancel();
+}
+
+void CEasyFFTDlg::OnDestroy() {
+    // Left already by the key or the close box that ended the window; every other end leaves here.
+    if (!m_bLeft)
+        LeaveFunction();
 }

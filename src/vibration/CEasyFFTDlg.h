@@ -50,5 +50,12 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Enter, Escape and the close box stop the search and leave the function before the window ends.
+    void OnOK() override;
+    void OnCancel() override;
     void OnDestroy() override;
+
+private:
+    void LeaveFunction();
+    bool m_bLeft = false;
 };

@@ -3,6 +3,7 @@
 // Easy FFT command's time-out runs the link-lost handling; a feature holding the drive refuses another.
 #include "shell/DriveOwner.h"
 #include "shell/HoldToRun.h"
+#include "testrun/MotionRoadsFixture.h"
 #include "vibration/CAntiResonanceDlg.h"
 #include "vibration/CEasyFFTDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
@@ -255,6 +256,48 @@ TEST_F(VibrationRoadsTest, AMeasurementCutOffByALostLinkIsLeftWithinOnePollOfIts
         EXPECT_EQ(Drive().get(0x2000), 0x1206);
     });
     ExpectDriveLeft();
+}
+
+// The Easy FFT row of the program's motion road table (the shared cells of the test run's road tests).
+TEST_F(VibrationRoadsTest, EasyFftRowOfTheMotionRoadTable) {
+    MotionRoads::Rig rig;
+    rig.sim = &m_sim;
+    // One poll period as the scheduler runs it: pending stops first, then the window's two rows.
+    rig.poll = [this] {
+        {
+            CommLock::Guard hold(m_lock);
+            if (g_bConnected && PendingStops::Flush())
+                if (F* d = m_frame.m_pEasyFFTDlg) {
+                    if (g_bPollEasyFFTMeasure)
+                        d->PollMeasurement();
+                    if (g_bPollEasyFFTStatus)
+                        d->PollServoStatus();
+                }
+        }
+        QApplication::processEvents();
+    };
+    MotionRoads::Feature feature;
+    feature.name = "Easy FFT";
+    feature.roads = MotionRoads::RunRoads();
+    feature.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
+        Drive().setFunctionsNeverComplete(true); // the search runs until a road ends it
+        ScriptResult(QDialog::Accepted);
+        ScriptAs<F>([&](F& d) {
+            d.show();
+            d.Click(F::IDC_SERVO);
+            d.Click(F::IDC_RUN);
+            inside({&d, nullptr, true});
+            return d.result();
+        });
+        m_frame.Command(kEasyFFT);
+        m_script.clear();
+        Drive().setFunctionsNeverComplete(false);
+    };
+    for (MotionRoads::Road road : feature.roads) {
+        SCOPED_TRACE(MotionRoads::Name(road));
+        MotionRoads::RunCell(feature, road, rig);
+        ExpectDriveLeft();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "setup/CResetDlg.h"
 #include "shell/DriveOwner.h"
 #include "shell/HoldToRun.h"
+#include "testrun/MotionRoadsFixture.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,7 +67,8 @@ protected:
     }
     void StartDetection(G& w, bool pole) {
         pole ? w.Page6().OnStartStop() : w.Page5().OnStartStop();
-        for (int i = 0; i < 3 && m_drive->get(0x2000) == 0; ++i)
+        // Until the drive is in the function with the motor running (inching starts a tick after it enters).
+        for (int i = 0; i < 4 && !m_sim.Motion(1).moving; ++i)
             Tick();
         std::string shown;
         for (const std::string& t : m_messages.texts())
@@ -291,5 +293,35 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftWithinOnePollOfItsReturn
         ExpectLeft();
         EXPECT_EQ(pole ? w.Page6().m_bRunning : w.Page5().m_bRunning, 0);
         m_drive->setFunctionsNeverComplete(false);
+    }
+}
+
+// The phase and pole detection rows of the program's motion road table (the shared cells of the test run's
+// road tests). Enter is no road out of the wizard: it keeps the wizard open on purpose.
+TEST_F(DetectionRoads, DetectionRowsOfTheMotionRoadTable) {
+    MotionRoads::Rig rig;
+    rig.sim = &m_sim;
+    rig.poll = [this] { Tick(); }; // through the scheduler: pending stops first, then the wizard's row
+    for (bool pole : {false, true}) {
+        MotionRoads::Feature feature;
+        feature.name = pole ? "pole detection" : "phase detection";
+        for (MotionRoads::Road road : MotionRoads::RunRoads())
+            if (road != MotionRoads::Road::Enter)
+                feature.roads.push_back(road);
+        feature.run = [this, pole](const std::function<void(MotionRoads::Moving)>& inside) {
+            m_drive->setFunctionsNeverComplete(true); // the run goes on until a road ends it
+            G& w = RunningDetection(pole);
+            w.show();
+            inside({&w, nullptr, true});
+            m_drive->setFunctionsNeverComplete(false);
+            if (m_wizard && m_wizard->result() == 0)
+                m_wizard->OnCancelButton();
+        };
+        feature.cancel = [](MotionRoads::Moving m) { static_cast<G*>(m.dialog)->OnCancelButton(); };
+        for (MotionRoads::Road road : feature.roads) {
+            SCOPED_TRACE(feature.name + " / " + MotionRoads::Name(road));
+            MotionRoads::RunCell(feature, road, rig);
+            ExpectLeft();
+        }
     }
 }

@@ -4,6 +4,7 @@
 // and the refusal of a second feature while one holds the drive.
 #include "shell/DriveOwner.h"
 #include "shell/HoldToRun.h"
+#include "testrun/MotionRoadsFixture.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
@@ -339,6 +340,45 @@ TEST_F(TuningRoadsTest, ARunCutOffByALostLinkStopsWithinOnePollOfItsReturn) {
             delete conditions;
         }
         Drive().set(0xE111, 0);
+    }
+}
+
+// The drive-moved autotuning row of the program's motion road table (the shared cells of the test run's
+// road tests).
+TEST_F(TuningRoadsTest, AutotuningRowOfTheMotionRoadTable) {
+    MotionRoads::Rig rig;
+    rig.sim = &m_sim;
+    // One poll period as the scheduler runs it: pending stops first, then the run window's row.
+    rig.poll = [this] {
+        {
+            CommLock::Guard hold(m_lock);
+            if (g_bConnected && PendingStops::Flush())
+                if (A* run = m_frame.m_pAutoTuningAutomaticDlg; run && g_bPollAutoTuning)
+                    run->PollTuningStatus();
+        }
+        QApplication::processEvents();
+    };
+    MotionRoads::Feature feature;
+    feature.name = "autotuning";
+    feature.roads = MotionRoads::RunRoads();
+    feature.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
+        Drive().setFunctionsNeverComplete(true); // the run goes on until a road ends it
+        A* run = StartAutoTuning(false);
+        ASSERT_NE(run, nullptr);
+        inside({run, nullptr, false});
+        Drive().setFunctionsNeverComplete(false);
+        if (A* left = m_frame.m_pAutoTuningAutomaticDlg)
+            left->Click(A::IDC_CANCEL);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
+            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
+            delete conditions;
+        }
+    };
+    for (MotionRoads::Road road : feature.roads) {
+        SCOPED_TRACE(MotionRoads::Name(road));
+        MotionRoads::RunCell(feature, road, rig);
+        ExpectDriveLeft();
     }
 }
 

@@ -3,12 +3,13 @@
 // that does what the main frame does (clears the connected flag), recorded messages, the shipped English
 // interface texts and two alarm definitions. The drive's request log is the evidence.
 
-#include "shell/Globals.h"
+#include "common/StopOnFailedSetUp.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CVemraAlarmManager.h"
 #include "platform/CommLock.h"
 #include "platform/MessageSink.h"
+#include "shell/Globals.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -27,6 +28,10 @@ public:
 class AlarmSimFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        StartDrive();
+        StopIfSetUpFailed();
+    }
+    void StartDrive() {
         std::string err;
         m_drive = m_sim.addSlave(1, "kd2-01a", err);
         ASSERT_NE(m_drive, nullptr) << err;

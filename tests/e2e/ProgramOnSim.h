@@ -7,6 +7,7 @@
 #include "app/CKorvexUIApp.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
+#include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "monitor/CMonitorDlg.h"
@@ -32,6 +33,10 @@ class ProgramOnSim : public AppTestDir {
 protected:
     void SetUp() override {
         AppTestDir::SetUp();
+        StartDrive();
+        StopIfSetUpFailed();
+    }
+    void StartDrive() {
         namespace fs = std::filesystem;
         for (const char* file : {"Config.xml", "ServoType.xml", "InterfaceSetting.xml",
                                  "InterfaceChinese.xml", "InterfaceEnglish.xml", "Special.xml"})

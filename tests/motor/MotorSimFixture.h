@@ -3,12 +3,13 @@
 // stand-in frame, plus a program folder of its own holding the shipped motor library, detections that take
 // a tenth of a second, and helpers that walk the wizard as the engineer does.
 
-#include "shell/Globals.h"
+#include "common/StopOnFailedSetUp.h"
 #include "drivesim/MotorBehaviours.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/MotorCommands.h"
 #include "platform/AppPaths.h"
 #include "setup/SetupSimFixture.h"
+#include "shell/Globals.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,11 +20,13 @@
 
 class MotorSimFixture : public SetupSimFixture {
 protected:
+    // The base set-up stops the test when the drive or the link could not be made (no null drive below).
     void SetUp() override {
         SetupSimFixture::SetUp();
-        // A drive or link that could not be set up ends the test here, before anything uses the drive.
-        if (HasFatalFailure())
-            return;
+        PrepareProgramFolder();
+        StopIfSetUpFailed();
+    }
+    void PrepareProgramFolder() {
         ASSERT_TRUE(m_dir.isValid());
         std::filesystem::copy(std::string(LUMETO_SOURCE_DIR) + "/data/Motorlib", ExeDir() + "/Motorlib",
                               std::filesystem::copy_options::recursive);

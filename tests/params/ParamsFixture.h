@@ -3,7 +3,7 @@
 // interface texts (English), a recording message sink, the exchange lock, scripted modal dialogs and, for
 // the tests against the simulated drive, a KD2-01A on the line and the link open.
 
-#include "shell/Globals.h"
+#include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
@@ -12,6 +12,7 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/Globals.h"
 #include "uitext/GridWidget.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
@@ -26,6 +27,10 @@
 class ParamsFixture : public testing::Test {
 protected:
     void SetUp() override {
+        LoadDefinitions();
+        StopIfSetUpFailed();
+    }
+    void LoadDefinitions() {
         static CommLock lock;
         g_hCommMutex = &lock;
         GridWidget::registerControlFactory();
@@ -56,6 +61,10 @@ protected:
 
     // A KD2-01A on the simulated line, the link open, online mode; the log starts empty.
     void Connect() {
+        StartDrive();
+        StopIfSetUpFailed();
+    }
+    void StartDrive() {
         std::string err;
         ASSERT_NE(m_sim.addSlave(1, "kd2-01a", err), nullptr) << err;
         ASSERT_TRUE(m_sim.start(err)) << err;

@@ -4,6 +4,7 @@
 // with a scheduler that the test ticks by hand, and a KD2-01A on the simulated line whose capture produces
 // words only when the test advances it.
 
+#include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/RealtimeBehaviours.h"
@@ -100,6 +101,10 @@ struct RealtimeChoice {
 class RealtimeFixture : public testing::Test {
 protected:
     void SetUp() override {
+        LoadDefinitions();
+        StopIfSetUpFailed();
+    }
+    void LoadDefinitions() {
         static CommLock lock;
         g_hCommMutex = &lock;
         std::ifstream f(SourceDir() + "/data/Database/src/KD_Trace_EN.xml", std::ios::binary);
@@ -134,6 +139,10 @@ protected:
     // A KD2-01A on the simulated line, the link open, online mode, the capture's clock stopped; the log
     // starts empty.
     void Connect() {
+        StartDrive();
+        StopIfSetUpFailed();
+    }
+    void StartDrive() {
         std::string err;
         ASSERT_NE(m_sim.addSlave(1, "kd2-01a", err), nullptr) << err;
         m_capture = InstallRealtimeBehaviours(Drive());

@@ -4,6 +4,7 @@
 // (English unless a test says otherwise), a recording message sink, scripted modal dialogs, and a stand-in
 // main frame with a poll scheduler the test ticks by hand. The drive's request log is the evidence.
 
+#include "common/StopOnFailedSetUp.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
@@ -70,6 +71,10 @@ private:
 class SetupSimFixture : public testing::Test {
 protected:
     void SetUp() override {
+        StartDrive();
+        StopIfSetUpFailed();
+    }
+    void StartDrive() {
         static CommLock lock;
         g_hCommMutex = &lock;
         DriveOwner::Reset();
@@ -103,6 +108,10 @@ protected:
     }
 
     void UseLanguage(const std::string& language) {
+        LoadLanguage(language);
+        StopIfSetUpFailed();
+    }
+    void LoadLanguage(const std::string& language) {
         g_strLanguage = language;
         m_docs.reset();
         ShippedDocuments docs;

@@ -4,6 +4,7 @@
 // recording message sink, scripted modal dialogs, recorded pauses and, for the tests against the simulated
 // drive, a KD2-01A on a real pseudo-terminal with the link open. The drive's request log is the evidence.
 
+#include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
@@ -65,6 +66,10 @@ public:
 class TuningFixture : public testing::Test {
 protected:
     void SetUp() override {
+        LoadDefinitions();
+        StopIfSetUpFailed();
+    }
+    void LoadDefinitions() {
         g_hCommMutex = &m_lock;
         PendingStops::Reset();
         SetMainFrame(&m_frame);
@@ -119,6 +124,10 @@ protected:
 
     // A KD2-01A on the simulated line, the link open, online mode; the log starts empty.
     void Connect() {
+        StartDrive();
+        StopIfSetUpFailed();
+    }
+    void StartDrive() {
         std::string err;
         m_drive = m_sim.addSlave(1, "kd2-01a", err);
         ASSERT_NE(m_drive, nullptr) << err;

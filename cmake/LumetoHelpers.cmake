@@ -7,6 +7,17 @@ function(lumeto_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# lumeto_needs_program_folder(<target>)
+# A test or benchmark reads what the build puts in the program folder (build/bin): the data files, the
+# scrambled definition files and the simulated drive's profiles. Building the target alone builds them too.
+function(lumeto_needs_program_folder target)
+  foreach(dep IN ITEMS lumeto_data lumeto_drivesim_profiles)
+    if(TARGET ${dep})
+      add_dependencies(${target} ${dep})
+    endif()
+  endforeach()
+endfunction()
+
 # lumeto_test(<name> LABEL unit|widget|sim|e2e SOURCES ... [LIBS ...])
 # A GoogleTest executable registered with CTest. Every test runs on the offscreen Qt platform.
 function(lumeto_test name)
@@ -18,6 +29,7 @@ function(lumeto_test name)
   # Where the sources and the complete program folder are (tests/common/TestPaths.h reads these).
   target_compile_definitions(${name} PRIVATE LUMETO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              LUMETO_BIN_DIR="${LUMETO_BIN_DIR}")
+  lumeto_needs_program_folder(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

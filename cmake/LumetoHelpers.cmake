@@ -57,20 +57,29 @@ function(lumeto_folder_library name)
   lumeto_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
 endfunction()
 
-# lumeto_fuzz(<name> SOURCES ... [LIBS ...] [SEEDS file ...] [SEED_DIRS dir ...])
+# lumeto_fuzz(<name> SOURCES ... [LIBS ...] [SEEDS file ...] [SEED_DIRS dir ...] [DICT file])
 # A libFuzzer target (only with -DLUMETO_FUZZ=ON, clang). The executable goes to <build>/fuzz/<name>, its seed
-# corpus to <build>/fuzz/corpus/<name>; scripts/fuzz runs every target it finds there.
+# corpus to <build>/fuzz/corpus/<name>, its dictionary (the format's key words) to <build>/fuzz/<name>.dict;
+# scripts/fuzz runs every target it finds there.
 function(lumeto_fuzz name)
   if(NOT LUMETO_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS;SEED_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DICT" "SOURCES;LIBS;SEEDS;SEED_DIRS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # `cmake --build <build> --target fuzz` builds every fuzz target and nothing else.
+  if(NOT TARGET fuzz)
+    add_custom_target(fuzz)
+  endif()
+  add_dependencies(fuzz ${name})
+  if(ARG_DICT)
+    configure_file(${ARG_DICT} ${CMAKE_BINARY_DIR}/fuzz/${name}.dict COPYONLY)
+  endif()
   set(corpus ${CMAKE_BINARY_DIR}/fuzz/corpus/${name})
   file(MAKE_DIRECTORY ${corpus})
   foreach(seed IN LISTS ARG_SEEDS)

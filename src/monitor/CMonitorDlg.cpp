@@ -94,16 +94,10 @@ QIcon quickButtonIcon(int buttonId) {
 QColor faceColour(uint32_t rgb) {
     return QColor::fromRgb(rgb);
 }
-
-QFont dialogFont() {
-    QFont f;
-    CreateDefaultDlgFont(&f);
-    return f;
-}
 } // namespace
 
 CMonitorDlg::CMonitorDlg(QWidget* owner)
-    : TemplateDialog(kTemplate, owner, dialogFont()), m_bCheck(g_bMonitorCheck.load() != 0),
+    : TemplateDialog(kTemplate, owner, DialogFont()), m_bCheck(g_bMonitorCheck.load() != 0),
       m_model([this](const std::vector<PanelChange>& c) { applyChanges(c); }) {
     // A tool window floats over its owner and stays out of the task bar.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -4,12 +4,6 @@
 
 #include <QTreeWidget>
 
-QFont DialogFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
-
 void ApplyReportListLook(QTreeWidget* list) {
     if (!list)
         return;

@@ -1,12 +1,10 @@
 #pragma once
 // What the alarm dialogs, the product information and the small dialogs of the main frame's commands share
-// of their looks.
+// of their looks (their font is the program's dialog font, DialogFont in uitext/DlgTexts.h).
 
-#include <QFont>
+#include "uitext/DlgTexts.h"
 
 class QTreeWidget;
 
-// The program's dialog font (a face with Chinese glyphs at the dialogs' size).
-QFont DialogFont();
 // A report list with grid lines and full-row selection, drawn in the palette of the current theme.
 void ApplyReportListLook(QTreeWidget* list);

@@ -35,12 +35,6 @@ namespace {
 constexpr const char* kNewMotorCn = "新电机";
 constexpr const char* kNewMotorEn = "New motor";
 
-QFont WizardFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
-
 DlgTemplate WizardTemplate() {
     using D = CMotorInstallGuideDlg;
     DlgTemplate t{D::IDD, 480, 345, "Motor Installation Guide", {}};
@@ -80,7 +74,7 @@ int HighByte(uint16_t v) {
 } // namespace
 
 CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
-    : TemplateDialog(WizardTemplate(), parent, WizardFont()) {
+    : TemplateDialog(WizardTemplate(), parent, DialogFont()) {
     m_cbVoltage = itemAs<QComboBox>(IDC_VOLTAGE);
     m_cbSeries = itemAs<QComboBox>(IDC_SERIES);
     m_cbModel = itemAs<QComboBox>(IDC_MODEL);

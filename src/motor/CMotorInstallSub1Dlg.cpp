@@ -87,20 +87,9 @@ CMotorInstallSub1Dlg::CMotorInstallSub1Dlg(QWidget* parent) : MotorWizardPage(Pa
 }
 
 void CMotorInstallSub1Dlg::SetKindLabels(bool linear) {
-    const struct {
-        int id;
-        const char *rotaryCn, *rotaryEn, *linearCn, *linearEn;
-    } labels[] = {
-        {2284, "额定转矩(Nm)", "Rated Torque (Nm)", "额定推力(N)", "Rated Force (N)"},
-        {2285, "最大转矩(Nm)", "Maximum Torque (Nm)", "最大推力(N)", "Maximum Force (N)"},
-        {2286, "额定速度(min-1)", "Rated Speed (min-1)", "额定速度(mm/s)", "Rated Speed (mm/s)"},
-        {2287, "最大速度(min-1)", "Maximum Speed (min-1)", "最大速度(mm/s)", "Maximum Speed (mm/s)"},
-        {2290, "线反电势(mV/min-1)", "Voltage Constant (mV/min-1)", "线反电势(V/m/s)",
-         "Voltage Constant (V/m/s)"},
-        {2292, "转子惯量(10^-6Kg.m^2)", "Rotor Inertia (10^-6Kg.m^2)", "线圈质量(Kg)", "Coil Mass (Kg)"},
-    };
-    for (const auto& l : labels)
-        SetItemText(l.id, linear ? MotorTr(l.linearCn, l.linearEn) : MotorTr(l.rotaryCn, l.rotaryEn));
+    for (const MotorKindLabel& l : kMotorKindLabels)
+        SetItemText(l.id, l.text(linear));
+    SetItemText(kMotorInertiaLabel.id, kMotorInertiaLabel.text(linear));
 }
 
 void CMotorInstallSub1Dlg::CheckKind(bool linear) {

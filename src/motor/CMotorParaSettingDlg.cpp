@@ -38,12 +38,6 @@ constexpr int kFirstValueEdit = 2259;
 constexpr int kLastValueEdit = 2280;
 constexpr int kLabelOffset = 22;
 
-QFont DialogFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
-
 DlgTemplate Template() {
     using D = CMotorParaSettingDlg;
     DlgTemplate t{D::IDD, 470, 292, "Motor Parameters Setting", {}};
@@ -275,27 +269,14 @@ void CMotorParaSettingDlg::SetKind(int kind, bool loadLabels) {
     itemAs<QRadioButton>(linear ? IDC_LINEAR : IDC_ROTARY)->setChecked(true);
     Enable(this, 2266, !linear);
     Enable(this, 2267, linear);
-    const struct {
-        int id;
-        const char *rotaryCn, *rotaryEn, *linearCn, *linearEn;
-    } labels[] = {
-        {2284, "额定转矩(Nm)", "Rated Torque (Nm)", "额定推力(N)", "Rated Force (N)"},
-        {2285, "最大转矩(Nm)", "Maximum Torque (Nm)", "最大推力(N)", "Maximum Force (N)"},
-        {2286, "额定速度(min-1)", "Rated Speed (min-1)", "额定速度(mm/s)", "Rated Speed (mm/s)"},
-        {2287, "最大速度(min-1)", "Maximum Speed (min-1)", "最大速度(mm/s)", "Maximum Speed (mm/s)"},
-        {2290, "线反电势(mV/min-1)", "Voltage Constant (mV/min-1)", "线反电势(V/m/s)",
-         "Voltage Constant (V/m/s)"},
-    };
     if (linear || loadLabels)
-        for (const auto& l : labels)
-            SetText(this, l.id, linear ? MotorTr(l.linearCn, l.linearEn) : MotorTr(l.rotaryCn, l.rotaryEn));
+        for (const MotorKindLabel& l : kMotorKindLabels)
+            SetText(this, l.id, l.text(linear));
     // The mass label reads "Mover Mass" at opening and "Coil Mass" after a load or the linear button.
-    if (linear)
-        SetText(this, 2292,
-                loadLabels ? MotorTr("线圈质量(Kg)", "Coil Mass (Kg)")
-                           : MotorTr("本体质量(Kg)", "Mover Mass (Kg)"));
-    else if (loadLabels)
-        SetText(this, 2292, MotorTr("转子惯量(10^-6Kg.m^2)", "Rotor Inertia (10^-6Kg.m^2)"));
+    if (linear && !loadLabels)
+        SetText(this, kMotorInertiaLabel.id, MotorTr("本体质量(Kg)", "Mover Mass (Kg)"));
+    else if (linear || loadLabels)
+        SetText(this, kMotorInertiaLabel.id, kMotorInertiaLabel.text(linear));
 }
 
 void CMotorParaSettingDlg::FillEncoderList() {

@@ -32,12 +32,6 @@ constexpr const char* kNoLoadWarning =
     "Waring!During motor setup there should be no load on motor.Verify will enable the drive and move the "
     "motor at 80% of the motor continuous current.";
 
-QFont DialogFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
-
 DlgTemplate Template() {
     using D = CPolarityDetctDlg;
     return {D::IDD,

@@ -9,14 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-QFont PageFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
-} // namespace
-
 void SetWindowItemText(QWidget* w, const std::string& text) {
     const QString t = QString::fromStdString(text);
     if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -60,7 +52,7 @@ unsigned FaceColour(const QWidget* button) {
 }
 
 MotorWizardPage::MotorWizardPage(const DlgTemplate& tpl, QWidget* parent) : QWidget(parent), m_id(tpl.id) {
-    const QFont font = PageFont();
+    const QFont font = DialogFont();
     BuildFromTemplate(this, tpl.controls, 0, 0, font);
     resize(DluToPixels(QRect(0, 0, tpl.cx, tpl.cy), font).size());
 }

@@ -13,14 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-QFont TuningDialogFont() {
-    QFont font;
-    CreateDefaultDlgFont(&font);
-    return font;
-}
-
 TuningDialog::TuningDialog(const DlgTemplate& tpl, QWidget* parent)
-    : TemplateDialog(tpl, parent, TuningDialogFont()) {
+    : TemplateDialog(tpl, parent, DialogFont()) {
     // Enter is the dialog's OK command unless the template names a default button, as in the original
     // dialogs; a focused button does not take it.
     for (QPushButton* b : findChildren<QPushButton*>())

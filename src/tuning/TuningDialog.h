@@ -19,9 +19,6 @@
 class QAbstractButton;
 class QPainter;
 
-// The program's dialog font, as CreateDefaultDlgFont makes it.
-QFont TuningDialogFont();
-
 class TuningDialog : public TemplateDialog {
     Q_OBJECT
 public:

@@ -45,6 +45,12 @@ int CreateDefaultDlgFont(QFont* font) {
     return 1;
 }
 
+QFont DialogFont() {
+    QFont font;
+    CreateDefaultDlgFont(&font);
+    return font;
+}
+
 QFont FontFromSetting(const FontSetting& setting) {
     QFont f;
     f.setFamily(QString::fromStdString(setting.face));

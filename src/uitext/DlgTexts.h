@@ -27,6 +27,8 @@ int SetDlgFontsAndMapsFromXml(QWidget* dlg, int dlgId, SpecialTarget target, std
 // The program's dialog font: a sans-serif face that has Chinese glyphs, at the dialogs' 8 points.
 // Returns 1, or 0 without a font object.
 int CreateDefaultDlgFont(QFont* font);
+// The same font as a value, for a dialog's constructor.
+QFont DialogFont();
 
 // The font a Special entry describes (see FontSetting).
 QFont FontFromSetting(const FontSetting& setting);

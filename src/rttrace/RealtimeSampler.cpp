@@ -10,6 +10,7 @@
 #include "rttrace/RtRing.h"
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
+#include "shell/RecordIdentity.h"
 
 #include <algorithm>
 #include <chrono>
@@ -218,25 +219,13 @@ void RealtimeSampler::WriteRecordHeader() {
         RealtimeRecord::JoinPath(m_strSaveDir, RealtimeRecord::HeaderName(m_strFileStamp));
 
     ExchangeHold hold;
-    uint16_t type[8] = {}, id = 0, motor[11] = {};
-    const struct {
-        int address, count;
-        uint16_t* dest;
-        const char* tag;
-    } reads[] = {{0xC800, 8, type, "0x20CB"}, {0xC000, 1, &id, "0x20CC"}, {0xC811, 11, motor, "0x20CD"}};
-    for (const auto& r : reads) {
-        const int rc = ReadRegisters(r.address, r.count, r.dest);
-        if (rc != 0) {
-            // Without the identity there is no header; the recording goes on with its segments.
-            ReportLinkError(rc, r.tag);
-            return;
-        }
-    }
-    char typeText[2 * 8 + 1], motorText[2 * 11 + 1];
-    RegistersToText(type, 8, typeText);
-    RegistersToText(motor, 11, motorText);
-    if (!RealtimeRecord::WriteFileSafely(
-            path, RealtimeRecord::HeaderText(m_strStartDateTime, typeText, id, motorText)))
+    RecordIdentity identity;
+    // Without the identity there is no header; the recording goes on with its segments.
+    if (!ReadRecordIdentity(identity))
+        return;
+    if (!RealtimeRecord::WriteFileSafely(path,
+                                         RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
+                                                                    identity.servoId, identity.motorType)))
         reportRecordProblem(path);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/RecordIdentity.h"
 #include "trace/CSubDataDlg.h"
 #include "trace/CSubIODlg.h"
 #include "trace/CSubTriggerDlg.h"
@@ -601,26 +602,12 @@ void CTraceDlg::OnSaveTraceFile() {
     TraceFileContent content;
     {
         CommLock::Guard guard(*g_hCommMutex);
-        uint16_t type[8] = {};
-        uint16_t id = 0;
-        uint16_t motor[11] = {};
-        const struct {
-            int address, count;
-            uint16_t* words;
-            const char* tag;
-        } reads[3] = {{0xC800, 8, type, "0x20CB"}, {0xC000, 1, &id, "0x20CC"}, {0xC811, 11, motor, "0x20CD"}};
-        for (const auto& r : reads) {
-            if (const int rc = ReadRegisters(r.address, r.count, r.words)) {
-                ReportLinkError(rc, r.tag, {.icon = MsgIcon::Warning});
-                return;
-            }
-        }
-        char text[32] = {};
-        RegistersToText(type, 8, text);
-        content.servoType = text;
-        RegistersToText(motor, 11, text);
-        content.motorType = text;
-        content.servoId = id;
+        RecordIdentity identity;
+        if (!ReadRecordIdentity(identity))
+            return;
+        content.servoType = identity.servoType;
+        content.servoId = identity.servoId;
+        content.motorType = identity.motorType;
     }
     content.dateTime = stamp;
     content.colors = m_colors;

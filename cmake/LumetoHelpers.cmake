@@ -33,6 +33,10 @@ function(lumeto_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # Sanitizer builds run several times slower (scripts/check sets the factor).
+  if(LUMETO_TEST_TIMEOUT_FACTOR)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${LUMETO_TEST_TIMEOUT_FACTOR}")
+  endif()
   # A test against the simulated drive runs two threads in real time (program and drive); counting it as
   # two processors keeps ctest -j from starving them into response timeouts.
   set(processors 1)

@@ -1,5 +1,7 @@
 // One full drawing of a chart with a 100,000-point line series into the control's chart image
-// (offscreen), as a redraw after a zoom, a pan or a new curve makes it.
+// (offscreen), as a redraw after a zoom, a pan or a new curve makes it: within a response to a click. And the
+// paint of the kept image alone, within a frame.
+#include "BenchFigures.h"
 #include "chartctrl/CChartAxis.h"
 #include "chartctrl/CChartCtrl.h"
 #include "chartctrl/CChartLegend.h"
@@ -50,6 +52,7 @@ void BM_FullRedraw100kLine(benchmark::State& state) {
         benchmark::DoNotOptimize(chart.GetMemoryDC());
     }
     state.counters["points"] = kPoints;
+    state.counters["budget_ms"] = bench::kResponseBudgetMs;
 }
 BENCHMARK(BM_FullRedraw100kLine)
     ->ArgNames({"width", "shadow", "visible_permille"})
@@ -70,6 +73,7 @@ void BM_PaintFromImage(benchmark::State& state) {
         chart.render(&screen);
         benchmark::DoNotOptimize(screen.bits());
     }
+    state.counters["budget_ms"] = bench::kFrameBudgetMs;
 }
 BENCHMARK(BM_PaintFromImage)->Unit(benchmark::kMillisecond);
 

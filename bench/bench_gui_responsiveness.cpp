@@ -7,6 +7,7 @@
 // itself takes from the loop.
 //   polling: the poll timer runs (view ticks, the panel's reads, their window updates)
 //   idle:    the same window with the poll timer stopped, for the host's own jitter
+#include "BenchFigures.h"
 #include "BenchMonitorItems.h"
 #include "app/CMainFrame.h"
 #include "shell/Globals.h"
@@ -26,6 +27,8 @@
 namespace {
 constexpr int kBaud = 115200;
 constexpr auto kRun = std::chrono::seconds(20);
+// The longest the GUI thread's loop may be kept from running.
+constexpr double kBlockedBudgetMs = 5.0;
 
 // Times the hand-overs from other threads: they arrive as queued meta-calls.
 class TimingApplication : public QApplication {
@@ -116,11 +119,13 @@ void measure(benchmark::State& state, bool polling) {
             sum += g;
         state.counters["probes"] = static_cast<double>(gaps.size());
         state.counters["gap_mean_ms"] = gaps.empty() ? 0 : sum / static_cast<double>(gaps.size());
-        state.counters["blocked_p99_ms"] = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100] - 1.0;
+        bench::ReportBudget(state, "blocked_p99_", gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100] - 1.0,
+                            kBlockedBudgetMs);
         state.counters["blocked_p999_ms"] = gaps.empty() ? 0 : gaps[gaps.size() * 999 / 1000] - 1.0;
         state.counters["blocked_max_ms"] = gaps.empty() ? 0 : gaps.back() - 1.0;
         state.counters["handovers"] = static_cast<double>(handovers.size());
-        state.counters["handover_p99_ms"] = handovers.empty() ? 0 : handovers[handovers.size() * 99 / 100];
+        bench::ReportBudget(state, "handover_p99_",
+                            handovers.empty() ? 0 : handovers[handovers.size() * 99 / 100], kBlockedBudgetMs);
         state.counters["handover_max_ms"] = handovers.empty() ? 0 : handovers.back();
         state.counters["ticks"] = static_cast<double>(g_nPollTick.load() - firstTick);
         state.counters["requests"] = static_cast<double>(sim.log().size());

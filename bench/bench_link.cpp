@@ -1,5 +1,6 @@
 // One register read through the link against the simulated drive paced at the line rate, compared with the
 // physical floor: request and reply bytes at 10 bits each, plus the 10 ms pause before every read.
+#include "BenchFigures.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 
@@ -31,13 +32,8 @@ static void BM_ReadRegisters(benchmark::State& state) {
     const double elapsedMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    const double requestBytes = 8;
-    const double replyBytes = 5 + 2.0 * count;
-    const double floorMs = (baud > 0 ? (requestBytes + replyBytes) * 10 * 1000 / baud : 0) + 10;
-    const double meanMs = elapsedMs / static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = floorMs;
-    state.counters["mean_ms"] = meanMs;
-    state.counters["ratio"] = meanMs / floorMs;
+    bench::ReportFloor(state, "", elapsedMs / static_cast<double>(state.iterations()),
+                       bench::ReadFloorMs(count, baud));
     state.counters["failures"] = failures;
     CloseModbusContext();
     g_bConnected = 0;

@@ -1,4 +1,6 @@
-// The poll tick's rhythm: mean period and 99th percentile over a 10 s run (an idle callback).
+// The poll tick's rhythm: mean period against the 10 ms period, and the 99th percentile against 11 ms, over a
+// 10 s run (an idle callback).
+#include "BenchFigures.h"
 #include "platform/PollTimer.h"
 
 #include <algorithm>
@@ -28,8 +30,8 @@ static void BM_PollTimerPeriod(benchmark::State& state) {
         for (double p : periods)
             sum += p;
         state.counters["ticks"] = static_cast<double>(periods.size());
-        state.counters["mean_ms"] = sum / static_cast<double>(periods.size());
-        state.counters["p99_ms"] = periods[periods.size() * 99 / 100];
+        bench::ReportFloor(state, "", sum / static_cast<double>(periods.size()), 10.0);
+        bench::ReportBudget(state, "p99_", periods[periods.size() * 99 / 100], 11.0);
         state.counters["max_ms"] = periods.back();
     }
 }

@@ -3,13 +3,15 @@
 //                      to the picture's store (items = samples per channel; the drive makes 100 a second per
 //                      channel at the shortest period of the arrows, 10 ms)
 //   BM_PollAgainstSim: one whole poll against the simulated drive over a pseudo-terminal: the write index and
-//                      two 50-word ring reads, decoded and stored; to compare with the 40 ms between polls
+//                      two 50-word ring reads, decoded and stored; against the floor of the three reads, and
+//                      against the 40 ms between polls
 //   BM_PaintWindow:    one paint of a full visible window into an offscreen image while sampling (value axes
 //                      fitted, curves mapped, drawn); the argument is the window in seconds at 10 ms a
 //                      sample. Goal: the two-hour window (7200) in 5 ms at most.
 //   BM_AppendWhilePainting: the sampler's side appending one poll's samples while another thread paints the
 //                      two-hour window without pause: the time of an append, and the longest the appending
 //                      thread ever waited for the model (poll_wait_max_us; goal: it never waits for a paint)
+#include "BenchFigures.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/RealtimeBehaviours.h"
 #include "link/ModbusLink.h"
@@ -98,14 +100,22 @@ void BM_PollAgainstSim(benchmark::State& state) {
         state.SkipWithError("start failed");
         return;
     }
+    double pollMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         capture->advance(*sim.slave(1), RtRing::kMaxTake);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         CommLock::Guard hold(lock);
         sampler.PollRealtimeSamples();
+        pollMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetItemsProcessed(state.iterations() * RtRing::kMaxTake);
+    pollMs /= static_cast<double>(state.iterations());
+    // The simulated line is not paced: the floor is the three pauses before the reads.
+    bench::ReportFloor(state, "", pollMs,
+                       bench::ReadFloorMs(1, 0) + 2 * bench::ReadFloorMs(RtRing::kMaxTake, 0));
+    bench::ReportBudget(state, "period_", pollMs, 40.0);
     sampler.Stop();
     CloseModbusContext();
     g_bConnected = 0;
@@ -144,6 +154,7 @@ void BM_PaintWindow(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * samples);
     state.counters["visible_samples"] = static_cast<double>(samples);
+    state.counters["budget_ms"] = 5.0; // the goal of the two-hour window, held for every window
 }
 BENCHMARK(BM_PaintWindow)->Arg(10)->Arg(600)->Arg(7200)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,8 @@
 //   tick_period: start-to-start interval after a tick that made no read (goal: mean 10.0 ms, p99 < 11 ms);
 //                compare with bench_polltimer on the same machine, which shows the host's own wake-up jitter
 //   quiet_tick_length: what such a tick costs inside the lock
-//   read_tick:   length of a tick that reads all 40 addresses, against 40 x (10 ms pause + line time), and
-//                against the same with the two 3.5-character silences that end the RTU frames
+//   read_tick:   length of a tick that reads all 40 addresses, against its floor 40 x (10 ms pause + line time)
+#include "BenchFigures.h"
 #include "BenchMonitorItems.h"
 #include "shell/Globals.h"
 #include "shell/PollScheduler.h"
@@ -49,14 +49,6 @@ Stats stats(std::vector<double> v) {
     return s;
 }
 
-// Time of one read on the line: 8 request bytes and 7 reply bytes of 10 bits each.
-double lineTimeMs() {
-    return 15.0 * 10.0 * 1000.0 / kBaud;
-}
-// The silence of 3.5 characters that ends each of the two frames.
-double frameGapsMs() {
-    return 2 * 3.5 * 10.0 * 1000.0 / kBaud;
-}
 } // namespace
 
 static void BM_SchedulerUnderViewLoad(benchmark::State& state) {
@@ -132,20 +124,17 @@ static void BM_SchedulerUnderViewLoad(benchmark::State& state) {
         const Stats quiet = stats(quietPeriods);
         const Stats reads = stats(readTicks);
         const Stats quietLength = stats(quietLengths);
-        const double expected = kBenchRowsPerView * kViews * (10.0 + lineTimeMs());
-        const double expectedWithGaps = kBenchRowsPerView * kViews * (10.0 + lineTimeMs() + frameGapsMs());
+        // Every address of the four views read once, one register each.
+        const double floor = kBenchRowsPerView * kViews * bench::ReadFloorMs(1, kBaud);
         state.counters["quiet_ticks"] = static_cast<double>(quiet.count);
-        state.counters["tick_period_mean_ms"] = quiet.mean;
-        state.counters["tick_period_p99_ms"] = quiet.p99;
+        bench::ReportFloor(state, "tick_period_", quiet.mean, 10.0);
+        bench::ReportBudget(state, "tick_period_p99_", quiet.p99, 11.0);
         state.counters["tick_period_max_ms"] = quiet.max;
         state.counters["quiet_tick_length_mean_us"] = quietLength.mean * 1000.0;
         state.counters["quiet_tick_length_p99_us"] = quietLength.p99 * 1000.0;
         state.counters["read_ticks"] = static_cast<double>(reads.count);
-        state.counters["read_tick_mean_ms"] = reads.mean;
+        bench::ReportFloor(state, "read_tick_", reads.mean, floor);
         state.counters["read_tick_max_ms"] = reads.max;
-        state.counters["read_tick_expected_ms"] = expected;
-        state.counters["read_tick_ratio"] = reads.mean / expected;
-        state.counters["read_tick_ratio_with_gaps"] = reads.mean / expectedWithGaps;
 
         CloseModbusContext();
         g_bConnected = 0;

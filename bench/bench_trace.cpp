@@ -1,10 +1,11 @@
 // One full paint of the trace picture into an offscreen image: three data channels and three IO channels of
 // a full 16-bit capture (1000 samples each), at the size the trace dialog gives the picture; once unzoomed
-// and once zoomed in with the measurement cursors' window closed. A frame at 60 Hz is 16.7 ms.
+// and once zoomed in with the measurement cursors' window closed. Budget: a frame at 60 Hz (16.7 ms).
 //
 // BM_TraceCaptureFetch: the fetch of a completed capture (status, three rings in eleven reads each, the
 // trigger index) from the simulated drive paced at the line rate, against its floor: every request and
 // reply byte at 10 bits, plus the link's 10 ms pause before each read. Goal: ratio <= 1.10.
+#include "BenchFigures.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
@@ -53,6 +54,7 @@ void Paint(benchmark::State& state, CTracePicture& pic) {
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+    state.counters["budget_ms"] = bench::kFrameBudgetMs;
 }
 
 void BM_TracePictureFullPaint(benchmark::State& state) {
@@ -142,9 +144,7 @@ void BM_TraceCaptureFetch(benchmark::State& state) {
     read(1);
     const double floorMs = bytes * 10 * 1000 / baud + reads * 10.0;
     const double meanMs = elapsedMs / static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = floorMs;
-    state.counters["mean_ms"] = meanMs;
-    state.counters["ratio"] = meanMs / floorMs;
+    bench::ReportFloor(state, "", meanMs, floorMs);
     state.counters["failures"] = failures;
     CloseModbusContext();
     g_bConnected = 0;

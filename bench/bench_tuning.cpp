@@ -1,10 +1,13 @@
 // How long the identification holds the drive: the capture fetch of one run (42 reads, made by the 2-tick
 // poll with the exchange lock held) and the reference table download (171 block writes with their 5 ms
-// pauses, made by page 2's Start), against the simulated drive paced at the line rate.
+// pauses, made by page 2's Start), against the simulated drive paced at the line rate, each against its
+// floor (line time and the program's pauses).
+#include "BenchFigures.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/IdentificationMath.h"
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +41,7 @@ void BM_IdentificationFetch(benchmark::State& state) {
     if (!Open(sim, baud, state))
         return;
     int failures = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::vector<int32_t> torque, speed;
         for (int block = 0; block < IM::kFetchBlocks; ++block) {
@@ -50,6 +54,12 @@ void BM_IdentificationFetch(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(IM::EstimateRatio(torque, speed, 50, 16384, 0, 52.0, 3.4e-5));
     }
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double floorMs = 0;
+    for (int block = 0; block < IM::kFetchBlocks; ++block)
+        floorMs += 2 * bench::ReadFloorMs(IM::FetchCount(block), baud);
+    bench::ReportFloor(state, "", elapsedMs / static_cast<double>(state.iterations()), floorMs);
     state.counters["failures"] = failures;
     Close();
 }
@@ -68,6 +78,7 @@ void BM_ReferenceDownload(benchmark::State& state) {
         return;
     const IM::Reference ref = IM::BuildReference(10000, 500, 16777216, 0);
     int failures = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int block = 0; block < IM::kTableBlocks; ++block) {
             const std::vector<uint16_t> regs = IM::TableBlock(ref.values, block);
@@ -76,6 +87,12 @@ void BM_ReferenceDownload(benchmark::State& state) {
             TuningSleep(5);
         }
     }
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double floorMs = 0;
+    for (int block = 0; block < IM::kTableBlocks; ++block)
+        floorMs += bench::WriteFloorMs(static_cast<int>(IM::TableBlock(ref.values, block).size()), baud) + 5;
+    bench::ReportFloor(state, "", elapsedMs / static_cast<double>(state.iterations()), floorMs);
     state.counters["failures"] = failures;
     Close();
 }

@@ -3,6 +3,7 @@
 // every value turned into its value text. Against the simulated drive paced at the line rate, compared with
 // the floor: every request and reply byte at 10 bits. The block reading makes no pauses and no retries, so
 // the link mandates no pause beyond the bytes themselves.
+#include "BenchFigures.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
@@ -104,10 +105,9 @@ void BM_ReadAllParameters(benchmark::State& state) {
     state.counters["parameters"] = static_cast<double>(paras.size());
     state.counters["requests"] = requests;
     state.counters["registers"] = registers;
-    state.counters["floor_ms"] = floorMs;
     state.counters["mean_ms"] = meanMs;
     if (floorMs > 0) {
-        state.counters["ratio"] = meanMs / floorMs;
+        bench::ReportFloor(state, "", meanMs, floorMs);
         // What each request costs beyond its bytes: the turnaround of both ends of the line.
         state.counters["turnaround_us"] = (meanMs - floorMs) * 1000 / requests;
     }

@@ -101,6 +101,13 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
     GuiThread::postTo(this, [this] { OnWorkerDone(); });
 }
 
+std::vector<int> CParaInitReadParaDlg::WaitForValues() {
+    // The worker never waits for this thread, and the caller holds no exchange lock here, so the join ends.
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_vecValues;
+}
+
 void CParaInitReadParaDlg::OnWorkerDone() {
     if (m_thread.joinable())
         m_thread.join();

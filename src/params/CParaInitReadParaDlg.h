@@ -25,8 +25,8 @@ public:
     ~CParaInitReadParaDlg() override;
 
     // The values read, one per parameter in definition order; fewer when the read-back stopped early.
-    // Complete once the dialog has closed.
-    std::vector<int> m_vecValues;
+    // Waits for the worker first: the dialog's window may be gone while its last read is still running.
+    std::vector<int> WaitForValues();
     QProgressBar* m_progress;
     QLabel* m_staticText;
 
@@ -46,6 +46,7 @@ private:
     void OnWorkerDone();
 
     std::vector<Target> m_targets;
+    std::vector<int> m_vecValues; // written by the worker only
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     bool m_bRunning = false;

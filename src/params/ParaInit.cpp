@@ -70,7 +70,7 @@ void Run(CEditParaDlg& editor) {
     {
         CParaInitReadParaDlg read;
         TemplateDialog::RunModal(read);
-        values = read.m_vecValues;
+        values = read.WaitForValues();
     }
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager)

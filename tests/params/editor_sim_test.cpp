@@ -367,7 +367,7 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
             });
             poll.start(2);
             const int r = read->exec();
-            valuesRead = read->m_vecValues.size();
+            valuesRead = read->WaitForValues().size();
             return r;
         }
         caution += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";

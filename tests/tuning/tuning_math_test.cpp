@@ -1,4 +1,5 @@
 // The numbers and register sets of tuning, without a window or a drive.
+#include "common/CommaLocale.h"
 #include "shell/Globals.h"
 #include "tuning/AutoTuningMath.h"
 #include "tuning/AutoTuningProgress.h"
@@ -459,23 +460,15 @@ TEST(TuningText, RegisterValuesAreReadAndCheckedBeforeAWrite) {
     }
 }
 
-// Needs a comma-decimal locale on the machine (or under LOCPATH); skipped where there is none.
 TEST(TuningText, RangeTextsUseAPointWhateverTheLocale) {
-    const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            chosen = name;
-            break;
-        }
-    if (!chosen)
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.ok()) << "the comma-decimal locale could not be put in force";
     char sample[16];
     std::snprintf(sample, sizeof sample, "%.2f", 1.5);
-    EXPECT_STREQ(sample, "1,50") << chosen; // the locale really writes a comma
+    EXPECT_STREQ(sample, "1,50"); // the locale really writes a comma
     EXPECT_EQ(ReferenceConditions::RangeText(0.15, 220), "(0.15~220.00)");
     EXPECT_EQ(Format("%.2lf", 2.5), "2.50");
     EXPECT_DOUBLE_EQ(AtofText("12.5"), 12.5);
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(TuningText, NumbersAsTheCLibraryReadsThem) {

@@ -148,6 +148,8 @@ bool ReferenceConditions::BoundsUsable() const {
 }
 
 std::string ReferenceConditions::RangeText(double low, double high) {
-    // With '.' whatever the system locale is: the edits read '.' only.
-    return Format("(%.2lf~%.2lf)", low, high);
+    // With '.' whatever the system locale is: the edits read '.' only. A bound the motor data cannot give
+    // (no motor data offline: a division by zero) shows as unknown rather than "nan" or "inf".
+    const auto bound = [](double v) { return std::isfinite(v) ? Format("%.2lf", v) : std::string("----"); };
+    return "(" + bound(low) + "~" + bound(high) + ")";
 }

@@ -286,6 +286,8 @@ TEST(ReferenceConditions, LoweredAccelerationLowersSpeedThenDistance) {
     EXPECT_TRUE(r.TypeSpeed(r.m_dSpeedLimit));
     EXPECT_FALSE(r.TypeSpeed(0));
     EXPECT_EQ(ReferenceConditions::RangeText(0.15, 220), "(0.15~220.00)");
+    EXPECT_EQ(ReferenceConditions::RangeText(2000, std::nan("")), "(2000.00~----)");
+    EXPECT_EQ(ReferenceConditions::RangeText(-INFINITY, 5), "(----~5.00)");
 }
 
 TEST(ReferenceConditions, MotorDataWithoutAUsableMoveIsRecognised) {

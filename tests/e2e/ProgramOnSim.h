@@ -1,12 +1,18 @@
 #pragma once
 // The whole program against the simulated drive: a private copy of the program folder's data, the real
-// start-up (connection dialog scripted through the DialogRunner hook: scan, pick the first drive, Connect),
-// the real main frame with its poll timer, and the device watcher on its fake source.
+// start-up, the real main frame with its poll rows on the real poll thread, and the device watcher on its fake
+// source. The connection dialog is run modally and worked through its window as an engineer works it: Scan
+// clicked, the wanted drive's row clicked, Connect clicked, each as input the window system delivers.
+//
+// The one harness for whole-program tests: several drives on one bus (m_drives), the link lost by the drive
+// (loseLink) and brought back through the menu's Online Connect (reconnectTo), input through the window
+// (clickThroughWindow, pressThroughWindow, keyThroughWindow) and menu commands (runMenuCommand).
 
 #include "app/AppTestDir.h"
 #include "app/CKorvexUIApp.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
+#include "app/MainMenu.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -15,11 +21,16 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -52,26 +63,45 @@ protected:
         // Offered in the port list as the program offers the simulator's port.
         ::setenv("LUMETO_EXTRA_PORTS", m_portLink.c_str(), 1);
         std::string err;
-        ASSERT_NE(m_sim->addSlave(1, Profile("kd2-01a"), err), nullptr) << err;
+        for (int address : m_drives)
+            ASSERT_NE(m_sim->addSlave(address, Profile("kd2-01a"), err), nullptr) << err;
         ASSERT_TRUE(m_sim->start(err)) << err;
-        // Address 1 answers, 2 and 3 stay silent: the scan takes a while.
+        // The addresses between and after the drives stay silent: the scan takes a while.
         write("config.set", "com:" + m_sim->portPath() +
                                 ";bps:1;slave0:1;slave1:" + std::to_string(m_lastScanAddress) + ";offline:0");
         DialogRunner::setHook([this](QDialog& d) {
             auto* login = dynamic_cast<CLoginDlg*>(&d);
             if (!login)
                 return int(QDialog::Rejected);
-            login->EnsureInit();
-            m_scanStart = m_sim->log().size();
-            login->OnScan();
-            m_scanEnd = m_sim->log().size();
-            auto* list = login->itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS);
-            if (list->topLevelItemCount() > 0) {
-                list->setCurrentItem(list->topLevelItem(0));
-                login->OnConnect();
-            }
-            return login->result();
+            return connectThroughWindow(*login);
         });
+    }
+
+    // The connection dialog, run modally: Scan, the row of drive m_connectTo (0: the first found), Connect,
+    // each clicked through the dialog's window; Esc when no such drive was found.
+    int connectThroughWindow(CLoginDlg& login) {
+        login.EnsureInit();
+        QTimer::singleShot(0, &login, [this, &login] {
+            m_scanStart = m_sim->log().size();
+            clickThroughWindow(login.item(CLoginDlg::IDC_SCAN));
+            m_scanEnd = m_sim->log().size();
+            auto* list = login.itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS);
+            QTreeWidgetItem* row = nullptr;
+            for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+                if (m_connectTo == 0 || list->topLevelItem(i)->text(0).toInt() == m_connectTo)
+                    row = list->topLevelItem(i);
+            if (!row) {
+                keyThroughWindow(&login, Qt::Key_Escape);
+                return;
+            }
+            list->scrollToItem(row);
+            clickThroughWindow(list->viewport(), list->visualItemRect(row).center());
+            clickThroughWindow(login.item(CLoginDlg::IDC_CONNECT));
+            // A refused drive leaves the dialog open with its message: the engineer gives up.
+            if (login.isVisible())
+                keyThroughWindow(&login, Qt::Key_Escape);
+        });
+        return login.exec();
     }
 
     void TearDown() override {
@@ -139,7 +169,68 @@ protected:
         return std::find(m_statusTexts.begin(), m_statusTexts.end(), text) != m_statusTexts.end();
     }
 
+    // Input as the window system delivers it: to the widget's top-level window at the widget's point, so
+    // modality, event filters and focus apply as they do for a real click or key.
+    static QPoint windowPoint(QWidget* w, QPoint pos) { return w->mapTo(w->window(), pos); }
+    static QWindow* windowOf(QWidget* w) {
+        QWidget* top = w->window();
+        if (!top->windowHandle())
+            top->winId();
+        return top->windowHandle();
+    }
+    static void clickThroughWindow(QWidget* w, std::optional<QPoint> pos = {}) {
+        QTest::mouseClick(windowOf(w), Qt::LeftButton, {}, windowPoint(w, pos.value_or(w->rect().center())));
+    }
+    static void pressThroughWindow(QWidget* w) {
+        QTest::mousePress(windowOf(w), Qt::LeftButton, {}, windowPoint(w, w->rect().center()));
+    }
+    static void releaseThroughWindow(QWidget* w) {
+        QTest::mouseRelease(windowOf(w), Qt::LeftButton, {}, windowPoint(w, w->rect().center()));
+    }
+    // A key to the window that holds the widget; the window gives it to its focus widget.
+    static void keyThroughWindow(QWidget* w, Qt::Key key) { QTest::keyClick(windowOf(w), key); }
+
+    // A command of the main frame's menu (or toolbar), as choosing the item does; false if it stays disabled.
+    // The menu's enabled states follow the frame's status timer, so a command is waited for a moment.
+    bool runMenuCommand(int id) {
+        QAction* action = m_frame->GetCommandAction(id);
+        if (!action || !waitFor([action] { return action->isEnabled(); }, std::chrono::seconds(3)))
+            return false;
+        action->trigger();
+        return true;
+    }
+
+    // Every drive on the bus falls silent until the program has noticed; then they answer again.
+    void loseLink() {
+        for (int address : m_drives)
+            m_sim->setFault(address, SimFault::noReply());
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
+        FrameServices::WaitForTickEnd();
+        for (int address : m_drives)
+            m_sim->clearFault(address);
+    }
+    // Online Connect from the menu, its scan, and Connect on the drive at `slave`; the link is up after it.
+    void reconnectTo(int slave) {
+        m_connectTo = slave;
+        ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+        ASSERT_EQ(g_nSlaveAddr, slave);
+    }
+
+    // The writes (functions 6 and 16) that reached one drive since the log index.
+    std::vector<SimRequest> writesTo(int slave, size_t from) const {
+        std::vector<SimRequest> writes;
+        for (const SimRequest& r : requestsFrom(from))
+            if (r.slave == slave && (r.function == 6 || r.function == 16))
+                writes.push_back(r);
+        return writes;
+    }
+
     std::string m_portLink;
+    // The drives on the bus, each a drive of the same type; the program connects to m_connectTo (0: the first
+    // the scan lists).
+    std::vector<int> m_drives = {1};
+    int m_connectTo = 0;
     int m_lastScanAddress = 3;
     std::unique_ptr<DriveSim> m_sim;
     std::unique_ptr<CKorvexUIApp> m_app;
@@ -149,4 +240,13 @@ protected:
     std::vector<std::string> m_statusTexts;
     size_t m_scanStart = 0;
     size_t m_scanEnd = 0;
+};
+
+// Two drives of one type on the bus, at 1 and 3 (2 is silent); the program starts on drive 1.
+class ProgramOnTwoDrives : public ProgramOnSim {
+protected:
+    ProgramOnTwoDrives() {
+        m_drives = {1, 3};
+        m_lastScanAddress = 3;
+    }
 };

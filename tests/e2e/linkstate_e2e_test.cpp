@@ -233,3 +233,26 @@ TEST_F(ProgramOnSim, AdapterWithoutFullUsbIdsIsNotReconnectedByItself) {
     // Online Connect is the way back.
     EXPECT_TRUE(m_frame->IsCommandEnabled(ID_ONLINE_CONNECT));
 }
+
+// Two drives on the bus: after a lost link, Online Connect's scan lists both and the link comes back on the
+// drive the engineer clicks; the polls then ask that drive and no other.
+TEST_F(ProgramOnTwoDrives, OnlineConnectReconnectsToTheDriveChosenInTheScan) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(g_nSlaveAddr, 1);
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    std::set<int> scanned;
+    const std::vector<SimRequest> log = m_sim->log();
+    for (size_t i = m_scanStart; i < m_scanEnd; ++i)
+        scanned.insert(log[i].slave);
+    EXPECT_EQ(scanned, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(m_frame->windowTitle(), "Lumeto+: KD2-01A  AxisNo: 3  Motor: KM-01A30B-A24  Name: AXIS-1");
+    const size_t at = m_sim->log().size();
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, at));
+    ASSERT_TRUE(waitTicks(50));
+    for (const SimRequest& r : requestsFrom(at))
+        EXPECT_EQ(r.slave, 3) << std::hex << r.address;
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+}

@@ -101,6 +101,11 @@ protected:
             if (login.isVisible())
                 keyThroughWindow(&login, Qt::Key_Escape);
         });
+        // A dialog the script could not end fails the test instead of hanging it.
+        QTimer::singleShot(std::chrono::seconds(60), &login, [&login] {
+            ADD_FAILURE() << "the connection dialog was still open after a minute";
+            login.done(QDialog::Rejected);
+        });
         return login.exec();
     }
 

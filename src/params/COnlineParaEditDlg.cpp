@@ -246,7 +246,7 @@ void COnlineParaEditDlg::LoadPanels() {
             }
             continue;
         }
-        const ValueEntry::RangeTexts range = ValueEntry::SplitRangeText(d.MinMax);
+        const ParaText::RangeTexts range = ParaText::SplitRangeText(d.MinMax);
         m_strMinText[p] = range.min;
         m_strMaxText[p] = range.max;
         const int sign = OnlinePanel::SignPosition(range.min, range.max);

@@ -35,28 +35,35 @@ Limits RegisterLimits(ParaForm form, int regs) {
 
 namespace {
 
+// The full-width tilde as the definition and interface texts carry it (UTF-8).
+constexpr const char* kWideTilde = "\xEF\xBD\x9E";
+
 int Regs(const CKorvexPara& para) {
     return para.ParameterLen == 4 ? 2 : 1;
 }
 
-// A range bound: hexadecimal digits, or a decimal number with an optional sign; blanks around it allowed.
-bool ParseBound(std::string text, bool hex, long long& value) {
-    const size_t first = text.find_first_not_of(' ');
-    const size_t last = text.find_last_not_of(' ');
-    if (first == std::string::npos)
-        return false;
-    text = text.substr(first, last - first + 1);
-    if (hex) {
-        if (!text.empty() && text.back() == 'H')
-            text.pop_back();
-        if (text.empty() || text.size() > 8 || !std::all_of(text.begin(), text.end(), [](char c) {
-                return std::isxdigit(static_cast<unsigned char>(c));
-            }))
-            return false;
-        value = static_cast<long long>(std::stoull(text, nullptr, 16));
-        return true;
+bool IsBoundChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-';
+}
+
+// A range bound is the number its text begins with (blanks before it allowed): hexadecimal digits for a
+// hexadecimal parameter, else a decimal number with an optional sign. What follows (a unit) is ignored.
+bool ParseBound(const std::string& text, bool hex, long long& value) {
+    if (!hex) {
+        bool digits = false;
+        value = LeadingDecimal(text, &digits);
+        return digits;
     }
-    return ParseValueText(text, value) && !IsHex(text);
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return false;
+    const size_t start = i;
+    while (i < text.size() && i - start < 8 && std::isxdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i == start)
+        return false;
+    value = static_cast<long long>(std::stoull(text.substr(start, i - start), nullptr, 16));
+    return true;
 }
 
 std::string Shown(const CKorvexPara& para, long long value) {
@@ -69,20 +76,28 @@ std::string Shown(const CKorvexPara& para, long long value) {
 
 } // namespace
 
+RangeTexts SplitRangeText(const std::string& range) {
+    if (const size_t p = range.find(kWideTilde); p != std::string::npos)
+        return {range.substr(0, p), range.substr(p + 3)};
+    if (const size_t p = range.find('~'); p != std::string::npos)
+        return {range.substr(0, p), range.substr(p + 1)};
+    size_t i = 0;
+    while (i < range.size() && IsBoundChar(range[i]))
+        ++i;
+    if (i == range.size())
+        return {std::string(), range};
+    size_t j = i;
+    while (j < range.size() && !IsBoundChar(range[j]))
+        ++j;
+    return {range.substr(0, i), j < range.size() ? range.substr(j) : range};
+}
+
 Limits RangeLimits(const CKorvexPara& para, bool* fromText) {
     const Limits regs = RegisterLimits(para.Form, Regs(para));
-    const std::string& t = para.MinMax;
-    // The full-width tilde (UTF-8) or "~" between the bounds.
-    size_t sep = t.find("\xEF\xBD\x9E");
-    size_t skip = 3;
-    if (sep == std::string::npos) {
-        sep = t.find('~');
-        skip = 1;
-    }
+    const RangeTexts texts = SplitRangeText(para.MinMax);
     long long min = 0, max = 0;
     const bool hex = para.Form == ParaForm::Hex;
-    const bool ok = sep != std::string::npos && ParseBound(t.substr(0, sep), hex, min) &&
-                    ParseBound(t.substr(sep + skip), hex, max) && min <= max;
+    const bool ok = ParseBound(texts.min, hex, min) && ParseBound(texts.max, hex, max) && min <= max;
     if (fromText)
         *fromText = ok;
     if (!ok)

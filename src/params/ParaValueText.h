@@ -30,8 +30,18 @@ struct Limits {
     long long max = 0;
 };
 Limits RegisterLimits(ParaForm form, int regs);
-// The parameter's range text read for its two bounds (hexadecimal for a hexadecimal parameter) and kept
-// within its register limits. A range text without two readable bounds gives the register limits alone,
+// The two texts of a range such as "0～5000" (full-width tilde), "-100~100" or "0 to 100": the text before
+// the tilde and the text after it; without a tilde, the leading run of number characters (0-9, A-F, a-f,
+// "-") and everything from the next number character on. A text without any separator gives an empty
+// minimum and the whole text as maximum. Spaces stay where they are.
+struct RangeTexts {
+    std::string min;
+    std::string max;
+};
+RangeTexts SplitRangeText(const std::string& range);
+// The parameter's range text split as above, each bound the number its text begins with (so "0至100",
+// "0 to 100" and "0～5000 rpm" all give two bounds; hexadecimal digits for a hexadecimal parameter),
+// kept within its register limits. A range text without two readable bounds gives the register limits alone,
 // and fromText tells which it was.
 Limits RangeLimits(const CKorvexPara& para, bool* fromText = nullptr);
 

@@ -6,33 +6,6 @@
 #include <cstdint>
 
 namespace ValueEntry {
-namespace {
-
-// The full-width tilde as the interface texts carry it (UTF-8).
-constexpr const char* kWideTilde = "\xEF\xBD\x9E";
-
-bool IsBoundChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-';
-}
-
-} // namespace
-
-RangeTexts SplitRangeText(const std::string& range) {
-    if (const size_t p = range.find(kWideTilde); p != std::string::npos)
-        return {range.substr(0, p), range.substr(p + 3)};
-    if (const size_t p = range.find('~'); p != std::string::npos)
-        return {range.substr(0, p), range.substr(p + 1)};
-    size_t i = 0;
-    while (i < range.size() && IsBoundChar(range[i]))
-        ++i;
-    if (i == range.size())
-        return {std::string(), range};
-    size_t j = i;
-    while (j < range.size() && !IsBoundChar(range[j]))
-        ++j;
-    return {range.substr(0, i), j < range.size() ? range.substr(j) : range};
-}
-
 ParaText::Limits EntryLimits(const CKorvexPara& para, bool hex) {
     CKorvexPara asEntered = para;
     if (hex)

@@ -10,16 +10,6 @@
 
 namespace ValueEntry {
 
-// The two texts of a range such as "0～5000" (full-width tilde), "-100~100" or "0 to 100": the text before
-// the tilde and the text after it; without a tilde, the leading run of number characters (0-9, A-F, a-f,
-// "-") and everything from the next number character on. A text without any separator gives an empty
-// minimum and the whole text as maximum. Spaces stay where they are.
-struct RangeTexts {
-    std::string min;
-    std::string max;
-};
-RangeTexts SplitRangeText(const std::string& range);
-
 // The limits an entry of the numeric pop-up keeps to: the parameter's range read in the pop-up's notation
 // (hexadecimal or decimal), within what the parameter's registers hold; without a readable range, the
 // registers' limits alone.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace ValueEntry;
+using ParaText::RangeTexts;
+using ParaText::SplitRangeText;
 
 TEST(ValueEntry, RangeTexts) {
     struct Case {

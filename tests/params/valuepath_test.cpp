@@ -202,6 +202,11 @@ TEST_F(ValuePath, PopUpEntriesWithAndWithoutARange) {
         {Def("Pn403", ParaForm::Signed, 2, "-800" + kTilde + "0"), false, -800, 0},
         {Def("PnF03", ParaForm::Hex, 2, "0000" + kTilde + "FFFF"), true, 0, 0xFFFF},
         {Def("Pn20E", ParaForm::Unsigned, 4, "1" + kTilde + "1073741824"), false, 1, 1073741824},
+        // Other separators and a unit after the bound: each bound is the number its text begins with.
+        {Def("Pn100", ParaForm::Unsigned, 2, "0\xE8\x87\xB3" "100"), false, 0, 100}, // 0至100
+        {Def("Pn100", ParaForm::Unsigned, 2, "0 to 100"), false, 0, 100},
+        {Def("Pn304", ParaForm::Unsigned, 2, "0" + kTilde + "5000 rpm"), false, 0, 5000},
+        {Def("Pn000", ParaForm::Hex, 2, "0000 to 1131H"), true, 0, 0x1131},
         // No range, or one that does not read: the registers of the parameter's form.
         {Def("Pn999", ParaForm::Unsigned, 2, ""), false, 0, 0xFFFF},
         {Def("Pn999", ParaForm::Signed, 2, "-"), false, -32768, 32767},
@@ -291,6 +296,10 @@ TEST_F(ValuePath, OnlineStepsStayInTheRangeAndTheRegisters) {
         {Def("Pn403", ParaForm::Signed, 2, "-800" + kTilde + "0"), -795, 1, false, -800},
         {Def("Pn403", ParaForm::Signed, 2, "-800" + kTilde + "0"), 0, 0, true, 0},
         {Def("Pn100", ParaForm::Unsigned, 2, "0~100"), 95, 1, true, 100},
+        {Def("Pn100", ParaForm::Unsigned, 2, "0\xE8\x87\xB3" "100"), 95, 1, true, 100}, // 0至100
+        {Def("Pn100", ParaForm::Unsigned, 2, "0 to 100"), 95, 1, true, 100},
+        {Def("Pn304", ParaForm::Unsigned, 2, "0" + kTilde + "5000 rpm"), 4995, 1, true, 5000},
+        {Def("Pn403", ParaForm::Signed, 2, "-800" + kTilde + "0"), -5, 1, true, 0},
         {subs, 0x0212, 2, true, 0x0312},
         {subs, 0x0312, 2, true, 0x0312},
         {subs, 0x0310, 0, false, 0x0310},

@@ -125,19 +125,35 @@ int LastOpenError() {
     return g_nLastOpenError;
 }
 
+namespace {
+// Whether one request can carry these registers: 1..max of them, all within 0..0xFFFF. The library checks
+// only the upper count; a negative one would reach the line and a buffer.
+bool FitsOneRequest(int addr, int count, int max) {
+    return count >= 1 && count <= max && addr >= 0 && addr + count <= 0x10000;
+}
+} // namespace
+
 int ReadRegisters(int addr, int count, uint16_t* dest) {
+    if (!FitsOneRequest(addr, count, MODBUS_MAX_READ_REGISTERS))
+        return EMBMDATA;
     return RunExchange(true, [&](modbus_t* ctx) { return modbus_read_registers(ctx, addr, count, dest); });
 }
 
 int WriteRegister(int addr, uint16_t value) {
+    if (!FitsOneRequest(addr, 1, 1))
+        return EMBMDATA;
     return RunExchange(false, [&](modbus_t* ctx) { return modbus_write_register(ctx, addr, value); });
 }
 
 int WriteRegisters(int addr, int count, const uint16_t* src) {
+    if (!FitsOneRequest(addr, count, MODBUS_MAX_WRITE_REGISTERS))
+        return EMBMDATA;
     return RunExchange(false, [&](modbus_t* ctx) { return modbus_write_registers(ctx, addr, count, src); });
 }
 
 int RegistersToText(const uint16_t* regs, int count, char* text) {
+    if (count < 0)
+        count = 0;
     std::memset(text, 0, 2 * static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i) {
         text[2 * i] = static_cast<char>(regs[i] >> 8);

@@ -7,6 +7,8 @@
 // start-up, identity, scan and reconnection exchanges that run while no poll can). They return exactly
 //   0            success,
 //   EMBBADEXC    the drive answered with an exception code the library does not know (passed through),
+//   EMBMDATA     a register count or address one request cannot carry (below 1, above the protocol's
+//                maximum, beyond 0xFFFF): nothing is sent and the link is not taken for lost,
 //   kLinkFailed  everything else: not connected, no context, the third timeout of the call, any other error
 //                (the standard exception replies included).
 
@@ -75,7 +77,7 @@ int WriteRegisters(int addr, int count, const uint16_t* src);
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer);
 
 // Drive text fields: two characters per register, high byte first. Zeroes text[0..2*count] and fills it;
-// the buffer holds at least 2*count+1 bytes. Returns count.
+// the buffer holds at least 2*count+1 bytes. Returns count; a negative count counts as 0 (text[0] := 0).
 int RegistersToText(const uint16_t* regs, int count, char* text);
 
 // Link-lost hook. NotifyLinkLost calls the target's OnLinkLost (with the caller's hold of the lock in place;

@@ -120,6 +120,27 @@ TEST_F(LinkSimTest, NoExchangeWithoutALink) {
     EXPECT_TRUE(m_sim.log().empty());
 }
 
+// A register count or address one request cannot carry is refused before anything reaches the line, and is
+// no lost link.
+TEST_F(LinkSimTest, CountsAndAddressesOneRequestCannotCarryAreRefused) {
+    uint16_t words[130] = {};
+    const struct {
+        int addr, count;
+    } reads[] = {{0x100, -1}, {0x100, 0}, {0x100, 126}, {-1, 1}, {0xFFFF, 2}, {0x10000, 1}};
+    for (const auto& r : reads)
+        EXPECT_EQ(ReadRegisters(r.addr, r.count, words), EMBMDATA) << r.addr << " " << r.count;
+    EXPECT_EQ(WriteRegisters(0x100, -2, words), EMBMDATA);
+    EXPECT_EQ(WriteRegisters(0x100, 124, words), EMBMDATA);
+    EXPECT_EQ(WriteRegister(0x10000, 1), EMBMDATA);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(m_sim.log().empty());
+    EXPECT_EQ(g_bConnected, 1);
+    // The largest count and the last address still go out.
+    EXPECT_NE(ReadRegisters(0x000, 125, words), EMBMDATA);
+    EXPECT_NE(ReadRegisters(0xFFFF, 1, words), EMBMDATA);
+    EXPECT_EQ(m_sim.waitForRequests(2, 2s), true);
+}
+
 TEST_F(LinkSimTest, ForgetDropsThePointerOnly) {
     modbus_t* ctx = GetModbusContext();
     ForgetModbusContext();

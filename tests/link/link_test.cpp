@@ -47,6 +47,14 @@ TEST(RegistersToTextTest, HighByteFirstAndZeroTerminated) {
     EXPECT_EQ(text[5], 'x'); // only 2*count+1 bytes are touched
 }
 
+TEST(RegistersToTextTest, NegativeCountWritesOnlyTheTerminator) {
+    const uint16_t regs[] = {0x4142};
+    char text[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(RegistersToText(regs, -1, text), 0);
+    EXPECT_EQ(text[0], 0);
+    EXPECT_EQ(text[1], 'x');
+}
+
 // Stands in for the main frame: records its calls and, like it, clears the connected flag.
 class FakeFrame : public ILinkLostTarget {
 public:

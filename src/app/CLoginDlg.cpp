@@ -110,6 +110,12 @@ bool CLoginDlg::OnInitDialog() {
     m_progress->hide();
 
     m_config = LoginConfig::Read(AppPaths::exeFile("config.set"));
+    if (m_config.tooLarge())
+        ShowMessage(m_config.path() +
+                        Tr("\n文件过大，不是连接设置文件，未读取；将使用默认设置。",
+                           "\nThe file is far too large for connection settings and was not read; the "
+                           "defaults are used."),
+                    MsgIcon::Warning);
 
     SetPorts(m_comPorts, m_config.port());
 

@@ -4,17 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include <QSaveFile>
 
 LoginConfig LoginConfig::Read(const std::string& path) {
     std::string bytes;
     std::ifstream in(path, std::ios::binary);
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    LoginConfig c = Parse(bytes);
+    bool tooLarge = false;
+    if (in) {
+        // Never more than the limit and one byte: enough to tell a real file from one far too large.
+        bytes.resize(kMaxBytes + 1);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        tooLarge = bytes.size() > kMaxBytes;
+    }
+    LoginConfig c = Parse(tooLarge ? std::string() : bytes);
     c.m_path = path;
+    c.m_bTooLarge = tooLarge;
     return c;
 }
 

@@ -117,6 +117,24 @@ TEST_F(LoginConfigTest, MissingFileGivesEmptyFields) {
     EXPECT_EQ(c.lastAddress(), 0);
 }
 
+// A config.set far larger than a line of settings (200 MB took 450 MB and 8 s at start-up) is not read: the
+// fields stay empty, the dialog is told, and the next choice replaces the file.
+TEST_F(LoginConfigTest, FarTooLargeFileIsNotRead) {
+    const std::string line = "com:/dev/ttyUSB0;bps:3;slave0:5;slave1:9;offline:1";
+    write("config.set", line + std::string(LoginConfig::kMaxBytes - line.size(), ';'));
+    LoginConfig c = LoginConfig::Read(path("config.set"));
+    EXPECT_FALSE(c.tooLarge());
+    EXPECT_EQ(c.port(), "/dev/ttyUSB0");
+    write("config.set", line + std::string(LoginConfig::kMaxBytes - line.size() + 1, ';'));
+    c = LoginConfig::Read(path("config.set"));
+    EXPECT_TRUE(c.tooLarge());
+    EXPECT_EQ(c.line(), "");
+    EXPECT_EQ(c.port(), "");
+    EXPECT_EQ(c.lastAddress(), 0);
+    EXPECT_TRUE(c.Write(line));
+    EXPECT_EQ(read("config.set"), line);
+}
+
 TEST_F(LoginConfigTest, RewrittenOnlyWhenChanged) {
     const std::string line = LoginConfig::Format("COM3", 1, "1", "10", 0);
     EXPECT_EQ(line, "com:COM3;bps:1;slave0:1;slave1:10;offline:0");

@@ -10,6 +10,7 @@
 #include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
 #include "textconv/textconv.h"
 #include "uitext/DlgTexts.h"
@@ -52,6 +53,14 @@ std::string UpperPrefix(const std::string& id) {
     for (char& c : p)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return p;
+}
+
+// Parameter numbers for a message, a few to a line.
+std::string IdList(const std::vector<std::string>& ids) {
+    std::string list;
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i == 0 ? "" : i % 10 == 0 ? "\n" : ", ") + ids[i];
+    return list;
 }
 
 std::string HexNumber(int reg) {
@@ -193,17 +202,19 @@ void CEditParaDlg::HideEmptyGroupTabs() {
     RelayoutTabs();
 }
 
+void CEditParaDlg::AddRows(const CKorvexPara& para, const std::string& valueText) {
+    m_vecGrids[0]->AddParaRows(para, valueText);
+    if (CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id))
+        group->AddParaRows(para, valueText);
+}
+
 void CEditParaDlg::FillGridsOffline() {
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager || m_vecGrids.empty())
         return;
-    for (const CKorvexPara& p : manager->m_vecParas) {
-        if (!IsShown(p))
-            continue;
-        m_vecGrids[0]->AddParaRows(p, p.InputValue);
-        if (CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id))
-            group->AddParaRows(p, p.InputValue);
-    }
+    for (const CKorvexPara& p : manager->m_vecParas)
+        if (IsShown(p))
+            AddRows(p, p.InputValue);
 }
 
 void CEditParaDlg::SetSelectAllCaption(int tab) {
@@ -273,58 +284,112 @@ bool CEditParaDlg::ShowParaValue(const CKorvexPara& para, const std::string& tex
         return false;
     CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id);
     const std::vector<std::string> subs = ParaText::SubSettingTexts(para.SubParas, text);
+    // A value read from the drive replaces a not-read mark; one outside its range is marked as such.
+    long long value = 0;
+    std::string message;
+    const bool outOfRange = ParaText::ParseValueText(text, value) && !ParaText::CheckValue(para, value, message);
     for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], group}) {
         if (!grid)
             continue;
-        grid->SetParaValue(grid->FindParaRow(para.id), text, &subs);
+        const int row = grid->FindParaRow(para.id);
+        grid->SetParaValue(row, text, &subs);
+        if (outOfRange) {
+            grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kOutOfRangeColor);
+            grid->SetTick(row, false);
+        } else if (grid->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor) ||
+                   grid->HasValueMark(row, CGeneralBasicGridCtrl::kOutOfRangeColor)) {
+            grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kParaRowColor);
+        }
         grid->viewport()->update();
     }
     return group != nullptr;
+}
+
+void CEditParaDlg::MarkValue(const std::string& id, const QColor& mark) {
+    for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, id)}) {
+        if (!grid)
+            continue;
+        const int row = grid->FindParaRow(id);
+        if (row < 0)
+            continue;
+        grid->setCellBackground(row, grid->ValueColumn(), mark);
+        if (mark == CGeneralBasicGridCtrl::kOutOfRangeColor || mark == CGeneralBasicGridCtrl::kNotReadColor)
+            grid->SetTick(row, false);
+        grid->viewport()->update();
+    }
 }
 
 void CEditParaDlg::ReadAllParameters() {
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager || m_vecGrids.empty())
         return;
-    modbus_t* ctx = GetModbusContext();
     std::vector<ParaBlock> blocks;
     std::string err;
     if (!BuildParaBlocks(manager->m_vecParas, g_nUserLevel, blocks, err)) {
         ShowMessage(err, MsgIcon::Error);
         return;
     }
-    std::vector<uint16_t> words;
-    for (const ParaBlock& block : blocks) {
-        int failedStart = 0;
-        bool ok = false;
-        {
+    // Off the GUI thread so the windows keep painting on a slow line; the rows are filled afterwards.
+    std::vector<std::vector<uint16_t>> read;
+    int failedStart = -1;
+    RunExchangeSequence([&] {
+        for (const ParaBlock& block : blocks) {
             CommLock::Guard guard(*g_hCommMutex);
-            ok = ReadParaBlock(ctx, block.request, words, failedStart);
-            if (!ok)
+            std::vector<uint16_t> words;
+            int start = 0;
+            if (!ReadParaBlock(GetModbusContext(), block.request, words, start)) {
+                failedStart = start;
                 NotifyLinkLost();
+                return;
+            }
+            read.push_back(std::move(words));
         }
-        if (!ok) {
-            ShowMessage("读取参数" + HexNumber(failedStart) + "Modbus通讯中断!", MsgIcon::Warning);
-            return;
-        }
+    });
+
+    std::string outOfRange;
+    std::vector<std::string> notRead;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const bool wasRead = b < read.size();
         int offset = 0;
-        for (size_t index : block.paras) {
+        for (size_t index : blocks[b].paras) {
             CKorvexPara& p = manager->m_vecParas[index];
             const int n = p.ParameterLen / 2;
-            if (offset + n > static_cast<int>(words.size()))
+            if (wasRead && offset + n > static_cast<int>(read[b].size()))
                 break;
-            const std::string prefix = UpperPrefix(p.id);
-            if (g_nUserLevel == 0 && (prefix == "PNE" || prefix == "PNF")) {
-                offset += n;
+            const int at = offset;
+            offset += n;
+            if (!IsShown(p))
+                continue;
+            // A parameter not read gets its row all the same, marked, so nothing unread looks like a value
+            // of the drive.
+            if (!wasRead) {
+                AddRows(p, Tr("未读取", "not read"));
+                MarkValue(p.id, CGeneralBasicGridCtrl::kNotReadColor);
+                notRead.push_back(p.id);
                 continue;
             }
-            p.InputValue = ParaText::FromRegisters(p, words.data() + offset);
-            m_vecGrids[0]->AddParaRows(p, p.InputValue);
-            if (CGeneralBasicGridCtrl* group = CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id))
-                group->AddParaRows(p, p.InputValue);
-            offset += n;
+            p.InputValue = ParaText::FromRegisters(p, read[b].data() + at);
+            AddRows(p, p.InputValue);
+            std::string message;
+            if (!ParaText::CheckValue(p, ParaText::WordsValue(p, read[b].data() + at), message)) {
+                MarkValue(p.id, CGeneralBasicGridCtrl::kOutOfRangeColor);
+                outOfRange += "\n" + message;
+            }
         }
     }
+    if (failedStart >= 0) {
+        ShowMessage("读取参数" + HexNumber(failedStart) + "Modbus通讯中断!" +
+                        Tr("\n未读取的参数已标出，不会写入伺服，也不会保存到参数文件：",
+                           "\nThe parameters not read are marked; they are neither written nor saved: ") +
+                        IdList(notRead),
+                    MsgIcon::Warning);
+    }
+    if (!outOfRange.empty())
+        ShowMessage(Tr("伺服中以下参数的值超出范围，已标出，写入时跳过：",
+                       "These values read from the drive are outside their range; they are marked and "
+                       "skipped by Write:") +
+                        outOfRange,
+                    MsgIcon::Warning);
 }
 
 void CEditParaDlg::OnWriteParameters() {
@@ -337,16 +402,35 @@ void CEditParaDlg::OnWriteParameters() {
         std::string value;
     };
     std::vector<Item> items;
+    // Values the drive or a file holds outside their range, and parameters never read, are not sent.
+    std::vector<std::string> outOfRange, notRead;
     for (int row = 0; row < all->rowCount(); ++row) {
-        if (all->IsParaRow(row) && all->IsTicked(row) &&
-            all->cellText(row, CGeneralBasicGridCtrl::kReadWriteColumn) == "1")
-            items.push_back(
-                {all->cellText(row, 1).toStdString(), all->cellText(row, all->ValueColumn()).toStdString()});
+        if (!all->IsParaRow(row) || !all->IsTicked(row) ||
+            all->cellText(row, CGeneralBasicGridCtrl::kReadWriteColumn) != "1")
+            continue;
+        const std::string id = all->cellText(row, 1).toStdString();
+        if (all->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor)) {
+            notRead.push_back(id);
+            continue;
+        }
+        if (all->HasValueMark(row, CGeneralBasicGridCtrl::kOutOfRangeColor)) {
+            outOfRange.push_back(id);
+            continue;
+        }
+        items.push_back({id, all->cellText(row, all->ValueColumn()).toStdString()});
     }
+    std::string skipped;
+    if (!outOfRange.empty())
+        skipped += Tr("\n超出范围，未写入：", "\nOutside their range, not written: ") + IdList(outOfRange);
+    if (!notRead.empty())
+        skipped += Tr("\n未从伺服读取，未写入：", "\nNot read from the drive, not written: ") + IdList(notRead);
     m_progress->setValue(0);
     m_progress->show();
     if (items.empty()) {
-        ShowMessage(Tr("请先勾选选择参数!", "Please select parameters first."), MsgIcon::Warning);
+        m_progress->hide();
+        ShowMessage(skipped.empty() ? std::string(Tr("请先勾选选择参数!", "Please select parameters first."))
+                                    : Tr("未写入任何参数。", "Nothing was written.") + skipped,
+                    MsgIcon::Warning);
         return;
     }
     // Every value is checked before the first write, so a refused one leaves the drive as it was.
@@ -418,13 +502,13 @@ void CEditParaDlg::OnWriteParameters() {
         }
     }
     m_progress->hide();
-    if (!keptBack.empty()) {
-        std::string list;
-        for (const std::string& id : keptBack)
-            list += (list.empty() ? "" : ", ") + id;
-        ShowMessage(Tr("以下参数受PnE01保护，未写入: ", "Not written, PnE01 does not allow it: ") + list,
-                    MsgIcon::Warning);
-    }
+    if (!keptBack.empty())
+        skipped = Tr("以下参数受PnE01保护，未写入: ", "Not written, PnE01 does not allow it: ") +
+                  IdList(keptBack) + skipped;
+    else if (!skipped.empty())
+        skipped = Tr("其余勾选的参数已写入。", "The other ticked parameters were written.") + skipped;
+    if (!skipped.empty())
+        ShowMessage(skipped, MsgIcon::Warning);
 }
 
 void CEditParaDlg::OnSaveParaFile() {
@@ -446,9 +530,17 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
     ParaFileContent content;
     content.dataTime = ParaFile::TimeStamp();
     content.accessLevel = g_nUserLevel;
+    std::vector<std::string> notRead;
+    std::string outOfRange;
     for (const CKorvexPara& p : manager->m_vecParas) {
         if (!IsShown(p))
             continue;
+        // A parameter a failed read-all left unread has no value of the drive: it stays out of the file.
+        if (!m_vecGrids.empty() && m_vecGrids[0]->HasValueMark(m_vecGrids[0]->FindParaRow(p.id),
+                                                               CGeneralBasicGridCtrl::kNotReadColor)) {
+            notRead.push_back(p.id);
+            continue;
+        }
         long long value = 0;
         // A value that is not a number is not saved as 0: the file is not written.
         if (!ParaFile::SaveValue(p.InputValue, value)) {
@@ -457,6 +549,11 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
                         MsgIcon::Warning);
             return;
         }
+        // A backup keeps what the drive holds, in range or not; the person is told which values are out.
+        long long held = 0;
+        std::string message;
+        if (ParaText::ParseValueText(p.InputValue, held) && !ParaText::CheckValue(p, held, message))
+            outOfRange += "\n" + message;
         content.entries.push_back({p.id, value});
     }
     if (g_bOnlineMode) {
@@ -473,7 +570,12 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
                      {0xC811, 11, motor, "0x2073"}};
         for (const auto& r : reads) {
             if (const int rc = ReadRegisters(r.addr, r.count, r.dest); rc != 0) {
-                ReportLinkError(rc, r.tag);
+                // Shown even when the link is already known to be lost: no file was written.
+                ReportLinkError(rc, r.tag,
+                                {.testConnected = false,
+                                 .timeoutText = Tr("通讯超时，参数文件未保存(", "Communication timeout, the "
+                                                                              "parameter file was not saved(") +
+                                                std::string(r.tag) + ")!"});
                 return;
             }
         }
@@ -491,9 +593,22 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         content.motorType = "Offline";
     }
     std::string err;
-    if (!ParaFile::WriteFileAtomically(path, ParaFile::Format(content), err))
+    if (!ParaFile::WriteFileAtomically(path, ParaFile::Format(content), err)) {
         ShowMessage(Tr("参数文件保存失败: ", "The parameter file could not be saved: ") + err,
                     MsgIcon::Warning);
+        return;
+    }
+    std::string note;
+    if (!outOfRange.empty())
+        note += Tr("\n以下数值超出范围，已照原样保存：", "\nThese values are outside their range and were saved as "
+                                                      "they are:") +
+                outOfRange;
+    if (!notRead.empty())
+        note += Tr("\n以下参数未从伺服读取，未保存：", "\nThese parameters were not read from the drive and are "
+                                                    "not in the file: ") +
+                IdList(notRead);
+    if (!note.empty())
+        ShowMessage(Tr("参数文件已保存: ", "The parameter file was saved: ") + path + note, MsgIcon::Warning);
 }
 
 void CEditParaDlg::OnOpenParaFile() {
@@ -556,14 +671,9 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
     std::vector<ParaFileEntry> entries = content.entries;
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ParaFileEntry& a, const ParaFileEntry& b) { return a.id < b.id; });
-    // A value outside its parameter's range refuses the whole file: nothing is half loaded.
-    std::vector<ParaFile::LoadedValue> values;
-    std::string refusal;
-    if (!ParaFile::ValueTexts(entries, *manager, values, refusal)) {
-        ShowMessage(Tr("参数文件未载入: ", "The parameter file was not loaded: ") + path + "\n" + refusal,
-                    MsgIcon::Warning);
-        return;
-    }
+    // Every value the registers can hold is loaded; one outside its range is marked and left unticked.
+    ParaFile::LoadReport report;
+    const std::vector<ParaFile::LoadedValue> values = ParaFile::ValueTexts(entries, *manager, report);
     const int n = static_cast<int>(values.size());
     for (int i = 0; i < n; ++i) {
         const ParaFile::LoadedValue& v = values[i];
@@ -579,7 +689,12 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
             const int row = grid->FindParaRow(v.id, true);
             if (row < 0)
                 continue;
-            if (grid->cellText(row, grid->ValueColumn()).toStdString() != t) {
+            const bool notRead = grid->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor);
+            if (!v.inRange) {
+                grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kOutOfRangeColor);
+                grid->SetTick(row, false);
+            } else if (notRead || grid->HasValueMark(row, CGeneralBasicGridCtrl::kOutOfRangeColor) ||
+                       grid->cellText(row, grid->ValueColumn()).toStdString() != t) {
                 grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kEditedColor);
                 grid->SetTick(row, true);
             }
@@ -587,6 +702,21 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
             grid->viewport()->update();
         }
     }
+    std::string note;
+    for (const std::string& m : report.outOfRange)
+        note += "\n" + m;
+    if (!note.empty())
+        note = Tr("\n以下数值超出范围，已载入并标出，未勾选写入：",
+                  "\nThese values are outside their range; they were loaded, are marked and are not ticked "
+                  "for Write:") +
+               note;
+    if (!report.notLoaded.empty()) {
+        note += Tr("\n以下数值未载入：", "\nThese values were not loaded:");
+        for (const std::string& m : report.notLoaded)
+            note += "\n" + m;
+    }
+    if (!note.empty())
+        ShowMessage(Tr("参数文件已载入: ", "The parameter file was loaded: ") + path + note, MsgIcon::Warning);
 }
 
 void CEditParaDlg::OnInitializeParameters() {

@@ -1,7 +1,9 @@
 #pragma once
 // The parameter editor: every parameter of the drive type in use, one tab per parameter group plus a first
 // tab with all of them. Online it reads the values from the drive while it opens (merged block requests);
-// offline it shows the definitions' value texts and cannot write. The engineer ticks parameters, edits
+// offline it shows the definitions' value texts and cannot write. A stored value (read from the drive or
+// loaded from a file) outside its range is shown with a mark and named; Write and Save pass over what a
+// read-all that ended early did not read, and say so. The engineer ticks parameters, edits
 // values with the pop-ups, writes the ticked ones, saves and loads parameter files, initialises the drive's
 // parameters and chooses the descriptive columns. Run modally, one fresh dialog per Edit Parameter command.
 
@@ -53,7 +55,9 @@ public:
     void OpenParaFileFrom(const std::string& path);
 
     // Sets a parameter's value cell in grid 0 and in its group grid when there is one (and its sub-setting
-    // rows below it). Answers false when no group grid takes the number; grid 0 is set all the same.
+    // rows below it), as a value read from the drive: marked and unticked when outside its range, any earlier
+    // not-read or out-of-range mark cleared otherwise. Answers false when no group grid takes the number;
+    // grid 0 is set all the same.
     bool ShowParaValue(const CKorvexPara& para, const std::string& text);
 
     CDemoTab* m_wndTab = nullptr;
@@ -72,6 +76,10 @@ private:
     void FillGridsOffline();
     void RelayoutTabs();
     void SetSelectAllCaption(int tab);
+    // A parameter's rows in grid 0 and its group grid.
+    void AddRows(const CKorvexPara& para, const std::string& valueText);
+    // Colours the value cell of a parameter in both grids; a not-read or out-of-range mark also unticks it.
+    void MarkValue(const std::string& id, const QColor& mark);
     // Whether a parameter gets rows at the current user level.
     static bool IsShown(const CKorvexPara& para);
 };

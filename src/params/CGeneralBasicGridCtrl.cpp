@@ -13,6 +13,8 @@
 const QColor CGeneralBasicGridCtrl::kParaRowColor(0xBE, 0xBE, 0xBE);
 const QColor CGeneralBasicGridCtrl::kSubRowColor(0xDC, 0xDC, 0xDC);
 const QColor CGeneralBasicGridCtrl::kEditedColor(0x00, 0xFF, 0x00);
+const QColor CGeneralBasicGridCtrl::kOutOfRangeColor(0xFF, 0xA0, 0x60);
+const QColor CGeneralBasicGridCtrl::kNotReadColor(0xF0, 0xF0, 0x90);
 
 namespace {
 

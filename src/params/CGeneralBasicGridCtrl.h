@@ -23,6 +23,10 @@ public:
     static const QColor kParaRowColor; // every cell of a parameter row
     static const QColor kSubRowColor;  // sub-setting rows
     static const QColor kEditedColor;  // a value changed in the editor and not yet sent
+    // A stored value (from a file or the drive) outside its parameter's range: shown, never written.
+    static const QColor kOutOfRangeColor;
+    // A parameter a read-all that ended early did not read: no value of the drive, nothing to write or save.
+    static const QColor kNotReadColor;
     static constexpr int kColumns = 7;
     static constexpr int kReadWriteColumn = 6;
 
@@ -52,6 +56,10 @@ public:
     void AddParaRows(const CKorvexPara& para, const std::string& valueText);
 
     bool IsTicked(int row) const { return isChecked(row, 0); }
+    // Whether the row's value cell carries the mark of that colour.
+    bool HasValueMark(int row, const QColor& mark) const {
+        return row >= 0 && cellBackground(row, ValueColumn()) == mark;
+    }
     void SetTick(int row, bool ticked);
     // The value cell of a parameter row and, when subTexts are given, of its sub-setting rows below it.
     void SetParaValue(int row, const std::string& text, const std::vector<std::string>* subTexts = nullptr);

@@ -143,14 +143,21 @@ COnlineParaEditDlg::COnlineParaEditDlg(QWidget* parent, COnlineParaEditDlg** slo
 }
 
 COnlineParaEditDlg::~COnlineParaEditDlg() {
+    ReleaseSlot();
+}
+
+void COnlineParaEditDlg::ReleaseSlot() {
     if (m_ppSlot && *m_ppSlot == this) {
         CommLock::Guard guard(*g_hCommMutex);
         *m_ppSlot = nullptr;
     }
+    m_ppSlot = nullptr;
 }
 
 void COnlineParaEditDlg::reject() {
-    // Modeless: closing ends the window for good.
+    // Modeless: closing ends the window for good. The slot is the frame's: it is let go now, because at
+    // exit the frame closes this window and its own members are gone before this window is deleted.
+    ReleaseSlot();
     TemplateDialog::reject();
     deleteLater();
 }

@@ -56,6 +56,8 @@ protected:
 
 private:
     void ClearPanel(int panel);
+    // Empties the frame's slot (under the exchange lock) and forgets it.
+    void ReleaseSlot();
     void SetPositionBitmap(int panel, int position, int bitmap);
 
     COnlineParaEditDlg** m_ppSlot;

@@ -62,16 +62,14 @@ void CParaInitProgressDlg::OnWorkerDone() {
 }
 
 void CParaInitProgressDlg::reject() {
-    // The worker closes the dialog once it has stopped.
-    if (m_bRunning)
-        m_bStop = true;
-    else
+    // The second is the drive's time to reset its parameters: Escape cannot shorten it, or the read-back
+    // would meet a drive still at work. The worker closes the dialog when the time is up.
+    if (!m_bRunning)
         TemplateDialog::reject();
 }
 
 void CParaInitProgressDlg::closeEvent(QCloseEvent* event) {
     if (m_bRunning) {
-        m_bStop = true;
         event->ignore();
         return;
     }

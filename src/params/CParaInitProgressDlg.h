@@ -1,8 +1,8 @@
 #pragma once
 // Third step of parameter initialisation: about one second of progress while the drive resets its
 // parameters. A worker thread moves the bar from 1 to 100 in 10 ms steps and then closes the dialog; it only
-// posts to the dialog, never waits for it. Escape or the close box stop it early. The dialog waits for its
-// worker before it goes away.
+// posts to the dialog, never waits for it. Escape and the close box do nothing while it runs: the second is
+// the drive's time to reset. The dialog waits for its worker before it goes away.
 
 #include "platform/ui/DialogTemplate.h"
 

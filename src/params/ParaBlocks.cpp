@@ -42,6 +42,9 @@ bool ReadParaBlock(modbus_t* ctx, const CKorvexRequest& block, std::vector<std::
                    int& failedStart) {
     words.assign(static_cast<size_t>(std::max(block.Count, 0)), 0);
     for (const CKorvexRequest& r : SplitBlock(block)) {
+        // A reply that came after an earlier exchange's time-out would otherwise be taken for this one.
+        if (ctx)
+            modbus_flush(ctx);
         if (!ctx || modbus_read_registers(ctx, r.StartAddress, r.Count,
                                           words.data() + (r.StartAddress - block.StartAddress)) == -1) {
             failedStart = r.StartAddress;

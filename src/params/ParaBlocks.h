@@ -27,7 +27,8 @@ bool BuildParaBlocks(const std::vector<CKorvexPara>& paras, int userLevel, std::
 // The requests that read one block: from its start, 125 registers each, the last one what remains.
 std::vector<CKorvexRequest> SplitBlock(const CKorvexRequest& block, int maxCount = kMaxRegistersPerRead);
 
-// Reads a block into words (resized to the block) with one library call per request, no retry, no pause.
+// Reads a block into words (resized to the block) with one library call per request, no retry, no pause;
+// what the line holds is discarded before each request, as every other exchange does.
 // Returns true, or false with failedStart set to the first register of the request that failed.
 bool ReadParaBlock(modbus_t* ctx, const CKorvexRequest& block, std::vector<std::uint16_t>& words,
                    int& failedStart);

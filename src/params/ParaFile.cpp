@@ -2,6 +2,7 @@
 
 #include "model/CKorvexParaManger.h"
 #include "params/ParaValueText.h"
+#include "shell/Globals.h"
 
 #include <cctype>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +55,25 @@ std::string ValueOf(const std::string& line) {
         return {};
     const size_t next = line.find(',', comma + 1);
     return line.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+}
+
+// Why a file could not be read or written, in the interface language.
+std::string SystemReason(int err) {
+    switch (err) {
+    case ENOENT:
+        return Tr("文件或文件夹不存在", "No such file or directory");
+    case EACCES:
+    case EPERM:
+        return Tr("没有访问权限", "Permission denied");
+    case EISDIR:
+        return Tr("这是一个文件夹", "Is a directory");
+    case ENOSPC:
+        return Tr("磁盘空间不足", "No space left on device");
+    case EROFS:
+        return Tr("文件系统只读", "Read-only file system");
+    default:
+        return IsEnglish() ? std::string(std::strerror(err)) : "系统错误" + std::to_string(err);
+    }
 }
 
 bool IsParaNumber(const std::string& key) {
@@ -115,7 +134,8 @@ int ParseServoId(const std::string& value) {
 bool Parse(const std::string& bytes, ParaFileContent& content, std::string& problem) {
     const std::vector<std::string> lines = SplitLines(bytes);
     if (lines.size() < 7) {
-        problem = "the header ends at line " + std::to_string(lines.size() + 1);
+        problem = Tr("文件头不完整，止于第", "the header ends at line ") + std::to_string(lines.size() + 1) +
+                  Tr("行", "");
         return false;
     }
     ParaFileContent c;
@@ -128,12 +148,12 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
     bool digits = false;
     const long long count = ParaText::LeadingDecimal(ValueOf(lines[6]), &digits);
     if (!digits || count < 0) {
-        problem = "line 7 (PnCnt) holds no parameter count";
+        problem = Tr("第7行不是参数个数", "line 7 (PnCnt) holds no parameter count");
         return false;
     }
     if (lines.size() - 7 < static_cast<size_t>(count)) {
-        problem = "PnCnt is " + std::to_string(count) + " but only " + std::to_string(lines.size() - 7) +
-                  " parameter lines follow";
+        problem = Tr("参数个数为", "PnCnt is ") + std::to_string(count) + Tr("，但其后只有", " but only ") +
+                  std::to_string(lines.size() - 7) + Tr("行参数", " parameter lines follow");
         return false;
     }
     for (long long i = 0; i < count; ++i) {
@@ -142,8 +162,9 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
         ParaFileEntry e{key, 0};
         if (line.find(',') == std::string::npos || !IsParaNumber(key) ||
             !ParaText::ParseValueText(ValueOf(line), e.value)) {
-            problem =
-                "line " + std::to_string(8 + i) + " is not a parameter number and value: \"" + line + "\"";
+            problem = Tr("第", "line ") + std::to_string(8 + i) +
+                      Tr("行不是参数号和数值：“", " is not a parameter number and value: \"") + line +
+                      Tr("”", "\"");
             return false;
         }
         c.entries.push_back(std::move(e));
@@ -152,24 +173,33 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
     return true;
 }
 
-bool ValueTexts(const std::vector<ParaFileEntry>& entries, const CKorvexParaManger& definitions,
-                std::vector<LoadedValue>& values, std::string& message) {
+std::vector<LoadedValue> ValueTexts(const std::vector<ParaFileEntry>& entries,
+                                    const CKorvexParaManger& definitions, LoadReport& report) {
     std::vector<LoadedValue> out;
     for (const ParaFileEntry& e : entries) {
         const CKorvexPara& d = definitions.FindParaConst(e.id);
         if (d.id != e.id)
             continue;
-        long long v = e.value;
-        // Files keep a value as its low 32 bits taken signed, so a two-register value from 0x80000000 up
-        // comes back negative unless the parameter itself is signed.
-        if (d.ParameterLen == 4 && d.Form != ParaForm::Signed && v < 0 && v >= INT32_MIN)
-            v += 0x100000000LL;
-        if (!ParaText::CheckValue(d, v, message))
-            return false;
-        out.push_back({e.id, ParaText::ValueText(d, v)});
+        const bool two = d.ParameterLen == 4;
+        // Any pattern of the registers, written in either form: files keep two registers as a signed
+        // 32-bit number and the original program wrote a signed one-register value in its unsigned form.
+        const long long lowest = two ? INT32_MIN : INT16_MIN;
+        const long long highest = two ? 0xFFFFFFFFLL : 0xFFFFLL;
+        if (e.value < lowest || e.value > highest) {
+            report.notLoaded.push_back(std::string(Tr("参数", "Parameter ")) + d.id + Tr("的值", ": the value ") +
+                                       std::to_string(e.value) +
+                                       Tr("超出寄存器所能保存的数值，未载入", " does not fit its registers, not loaded"));
+            continue;
+        }
+        const long long value =
+            ParaText::WordsValue(d, ParaText::ToWords(e.value, two ? 2 : 1).data());
+        std::string message;
+        const bool inRange = ParaText::CheckValue(d, value, message);
+        if (!inRange)
+            report.outOfRange.push_back(message);
+        out.push_back({e.id, ParaText::ValueText(d, value), inRange});
     }
-    values = std::move(out);
-    return true;
+    return out;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& errText) {
@@ -178,7 +208,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     std::string tmp = dir + "/.vozi-XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        errText = path + ": " + std::strerror(errno);
+        errText = path + ": " + SystemReason(errno);
         return false;
     }
     int err = 0;
@@ -202,21 +232,37 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
-        errText = path + ": " + std::strerror(err);
+        errText = path + ": " + SystemReason(err);
         return false;
     }
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& errText) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& errText, size_t maxBytes) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        errText = path + ": " + std::strerror(errno);
+        errText = path + ": " + SystemReason(errno);
         return false;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    bytes = ss.str();
+    struct stat st {};
+    const bool tooLarge = [&] {
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return static_cast<unsigned long long>(st.st_size) > maxBytes;
+        return false;
+    }();
+    std::string read;
+    if (!tooLarge) {
+        // Never more than the limit, even from a file that grows or is no regular file.
+        read.resize(maxBytes + 1);
+        f.read(read.data(), static_cast<std::streamsize>(read.size()));
+        read.resize(static_cast<size_t>(f.gcount()));
+    }
+    if (tooLarge || read.size() > maxBytes) {
+        errText = path + Tr(": 文件过大（超过", ": the file is too large (more than ") +
+                  std::to_string(maxBytes) + Tr("字节），未读取", " bytes), it was not read");
+        return false;
+    }
+    bytes = std::move(read);
     return true;
 }
 

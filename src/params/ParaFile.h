@@ -45,21 +45,36 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
 // else decimal, and a decimal number below 100 read again as hexadecimal.
 int ParseServoId(const std::string& value);
 
-// The value texts a file gives the parameters of the definitions, each in its parameter's form; numbers the
-// definitions lack are passed over. False with a message naming the parameter when a value lies outside its
-// parameter's range or registers: then no value is given, so a file is taken whole or not at all.
+// The value texts a file gives the parameters of the definitions, each in its parameter's form. A stored
+// value is taken whenever its parameter's registers can hold it: the low 16 (one register) or 32 bits (two)
+// read in the parameter's form, so the unsigned form 65531 of a signed one-register parameter is -5, as the
+// original program's files hold it. A value outside the parameter's documented range is given all the same,
+// marked, with the message naming it in `outOfRange`; only a value no register pattern of the parameter
+// can be (one register: below -32768 or above 65535) is left out and named in `notLoaded`. Numbers the
+// definitions lack are passed over. A file is never refused for one value.
 struct LoadedValue {
     std::string id;
     std::string text;
+    bool inRange = true;
 };
-bool ValueTexts(const std::vector<ParaFileEntry>& entries, const CKorvexParaManger& definitions,
-                std::vector<LoadedValue>& values, std::string& message);
+struct LoadReport {
+    std::vector<std::string> outOfRange; // one message per value loaded outside its range
+    std::vector<std::string> notLoaded;  // one message per value left out
+};
+std::vector<LoadedValue> ValueTexts(const std::vector<ParaFileEntry>& entries,
+                                    const CKorvexParaManger& definitions, LoadReport& report);
+
+// The most bytes a parameter file may have: far more than any drive's full set of parameter lines (a few
+// hundred lines of some twenty characters), small enough to read at once without stalling the window.
+constexpr size_t kMaxParaFileBytes = 1 << 20;
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure never
 // leaves half a file and keeps the old one. False with a message naming the file.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& errText);
 
-// The file's bytes; false with a message naming the file when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& errText);
+// The file's bytes; false with a message naming the file when it cannot be read or holds more than
+// maxBytes (checked before it is read, so a huge file costs nothing).
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& errText,
+                   size_t maxBytes = kMaxParaFileBytes);
 
 } // namespace ParaFile

@@ -16,14 +16,19 @@
 #include "shell/DriveOwner.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -81,7 +86,14 @@ TEST_F(EditorSim, ReadsEveryShownParameterInMergedRequests) {
     EXPECT_EQ(all->cellText(all->FindParaRow("Pn000") + 1, 5), "Other setting (not in the list)");
     EXPECT_EQ(all->cellText(all->FindParaRow("Pn403"), 5), "-700");
     EXPECT_TRUE(dlg->m_btnWrite->isEnabled());
-    EXPECT_TRUE(m_messages.texts().empty());
+    // Pn522 (range 0～1073741824) holds more: shown, marked and named, the rest unmarked.
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"These values read from the drive are outside their range; they are "
+                                        "marked and skipped by Write:\nParameter Pn522: the value 2147483648 is "
+                                        "outside its range " +
+                                        Para("Pn522").MinMax}));
+    EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn522"), CGeneralBasicGridCtrl::kOutOfRangeColor));
+    EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn403"), CGeneralBasicGridCtrl::kOutOfRangeColor));
 }
 
 TEST_F(EditorSim, LevelZeroReadsPnEButShowsNoRow) {
@@ -107,10 +119,142 @@ TEST_F(EditorSim, FailedReadNamesTheRequestAndKeepsEarlierRows) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "读取参数Pn%03XModbus通讯中断!", blocks[1].request.StartAddress);
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0], expected);
+    EXPECT_EQ(m_messages.texts()[0].rfind(expected, 0), 0u) << m_messages.texts()[0];
     EXPECT_EQ(m_sim.log().size(), 2u); // no retry
-    EXPECT_GE(dlg->m_vecGrids[0]->FindParaRow("Pn000"), 0);
-    EXPECT_EQ(dlg->m_vecGrids[0]->FindParaRow("Pn100"), -1);
+    const auto* all = dlg->m_vecGrids[0];
+    EXPECT_GE(all->FindParaRow("Pn000"), 0);
+    EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn000"), CGeneralBasicGridCtrl::kNotReadColor));
+    // The rows of what was not read are there, marked, with no value of the drive.
+    EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn100"), CGeneralBasicGridCtrl::kNotReadColor));
+    EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "not read");
+}
+
+// The link lost in the middle of the read-all, at the request that reads Pn400: what was not read is marked
+// and said, Select all + Write sends none of it, and Save leaves it out of the file and says so.
+TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesIt) {
+    std::vector<ParaBlock> blocks;
+    std::string err;
+    ASSERT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, 2, blocks, err));
+    std::vector<SimFault> faults;
+    bool found = false;
+    for (const ParaBlock& b : blocks)
+        for (const CKorvexRequest& r : SplitBlock(b.request))
+            if (!found) {
+                found = r.StartAddress <= 0x400 && 0x400 < r.StartAddress + r.Count;
+                faults.push_back(found ? SimFault::noReply() : SimFault::none());
+            }
+    ASSERT_TRUE(found);
+    m_sim.queueFaults(1, faults);
+    auto dlg = Open();
+    auto* all = dlg->m_vecGrids[0];
+    std::vector<std::string> unread;
+    for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas) {
+        const int row = all->FindParaRow(p.id);
+        ASSERT_GE(row, 0) << p.id;
+        const bool marked = all->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor);
+        EXPECT_EQ(marked, p.RegisterAddress() >= 0x400) << p.id;
+        if (marked)
+            unread.push_back(p.id);
+    }
+    ASSERT_FALSE(unread.empty());
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    const std::string said = m_messages.texts()[0];
+    EXPECT_EQ(said.rfind("读取参数Pn4", 0), 0u) << said;
+    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: Pn400"),
+              std::string::npos)
+        << said;
+    // Every Pn4xx..PnF tab has its rows.
+    CGeneralBasicGridCtrl* pn4 = CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, "Pn400");
+    ASSERT_NE(pn4, nullptr);
+    EXPECT_GT(pn4->rowCount(), 0);
+
+    m_messages.clear();
+    dlg->OnSelectAll();
+    const std::vector<uint16_t> image = Drive().get(0x000, 0x1000);
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    for (const SimRequest& r : m_sim.log()) {
+        if (r.function == 6 || r.function == 16) {
+            EXPECT_LT(r.address, 0x400);
+        }
+    }
+    EXPECT_EQ(Drive().get(0x400, 0xC00), std::vector<uint16_t>(image.begin() + 0x400, image.end()));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
+                                          "not written: Pn400",
+                                          0),
+              0u)
+        << m_messages.texts()[0];
+
+    m_messages.clear();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("lumeto-unread-" + std::to_string(::getpid()) + ".vozi"))
+            .string();
+    dlg->SaveParaFileTo(path);
+    std::string bytes;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(path, bytes, err)) << err;
+    std::filesystem::remove(path);
+    for (const std::string& id : unread)
+        EXPECT_EQ(bytes.find("\r\n" + id + ","), std::string::npos) << id;
+    EXPECT_NE(bytes.find("\r\nPn100,"), std::string::npos);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts()[0].find("These parameters were not read from the drive and are not in the file: "
+                                         "Pn400"),
+              std::string::npos)
+        << m_messages.texts()[0];
+}
+
+// The read-all runs off the GUI thread: on a slow line the GUI thread keeps handling what is posted to it
+// (paints, the polls' window updates) while the requests are under way.
+TEST_F(EditorSim, ReadAllKeepsTheWindowsPainting) {
+    std::vector<ParaBlock> blocks;
+    std::string err;
+    ASSERT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, 2, blocks, err));
+    size_t requests = 0;
+    for (const ParaBlock& b : blocks)
+        requests += SplitBlock(b.request).size();
+    std::vector<SimFault> slow(requests, SimFault::late(std::chrono::milliseconds(60)));
+    m_sim.queueFaults(1, slow);
+    std::atomic<bool> reading{true};
+    std::atomic<int> handledWhileReading{0};
+    std::thread poster([&] {
+        while (reading) {
+            QMetaObject::invokeMethod(qApp, [&] {
+                if (reading)
+                    ++handledWhileReading;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    auto dlg = Open();
+    reading = false;
+    poster.join();
+    QApplication::processEvents();
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_GE(handledWhileReading.load(), 3);
+    EXPECT_EQ(Para("Pn100").InputValue, "400");
+}
+
+// A reply that reached the line after an earlier exchange gave up on it is not taken for the block read's.
+TEST_F(EditorSim, BlockReadDiscardsALateReplyOfAnEarlierExchange) {
+    Drive().set(0xC000, 0x0101);
+    m_sim.queueFaults(1, {SimFault::late(std::chrono::milliseconds(250))});
+    uint16_t word = 0;
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        modbus_t* ctx = GetModbusContext();
+        EXPECT_EQ(modbus_read_registers(ctx, 0xC000, 1, &word), -1); // timed out
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the late reply is on the line now
+    Drive().set(0x000, 0x0123);
+    Drive().set(0x001, 0x0456);
+    std::vector<uint16_t> words;
+    int failed = -1;
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        ASSERT_TRUE(ReadParaBlock(GetModbusContext(), CKorvexRequest(0x000, 2), words, failed)) << failed;
+    }
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x0123, 0x0456}));
 }
 
 TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
@@ -255,6 +399,7 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
         Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
     Drive().set(0x100, 999);
     auto dlg = Open();
+    m_messages.clear(); // the opening read names the set-up values outside their range
     std::vector<std::string> before;
     for (size_t i = 0; i < 9; ++i)
         before.push_back(paras[i].InputValue);
@@ -335,12 +480,37 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
 }
 
+// At exit the frame closes the online editor and its own members (the slot among them) are gone before the
+// editor is deleted: closing lets go of the slot, and the deletion no longer touches it.
+TEST_F(EditorSim, OnlineEditorLetsGoOfTheFramesSlotWhenClosed) {
+    auto slot = std::make_unique<COnlineParaEditDlg*>(nullptr);
+    OnEditOnlineParameter(nullptr, *slot);
+    COnlineParaEditDlg* dlg = *slot;
+    ASSERT_NE(dlg, nullptr);
+    dlg->reject();
+    EXPECT_EQ(*slot, nullptr);
+    // What the frame's destroyed member happens to hold must stay untouched by the deletion.
+    *slot = dlg;
+    delete dlg;
+    EXPECT_EQ(*slot, dlg);
+    *slot = nullptr;
+    // Closed through its close box too.
+    OnEditOnlineParameter(nullptr, *slot);
+    ASSERT_NE(*slot, nullptr);
+    QPointer<COnlineParaEditDlg> second = *slot;
+    (*slot)->windowHandle() ? (*slot)->windowHandle()->close() : (*slot)->close();
+    EXPECT_EQ(*slot, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+}
+
 TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
     for (size_t i = 0; i < 9; ++i)
         Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
     Drive().set(0x100, 999);
     auto dlg = Open();
+    m_messages.clear(); // the opening read names the set-up values outside their range
     std::vector<std::string> before;
     for (const CKorvexPara& p : paras)
         before.push_back(p.InputValue);
@@ -349,13 +519,16 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     std::chrono::milliseconds progressTook{};
     m_answer = [&](QDialog& d) {
         if (auto* progress = dynamic_cast<CParaInitProgressDlg*>(&d)) {
-            // Escape at once: the bar stops and the dialog closes well before its second.
+            // Escape and the close box at once: the drive's second to reset is not cut short.
             const auto t0 = std::chrono::steady_clock::now();
-            QTimer::singleShot(0, progress, [progress] { progress->reject(); });
+            QTimer::singleShot(0, progress, [progress] {
+                QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
+                progress->windowHandle()->close();
+            });
             const int r = progress->exec();
             progressTook =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-            EXPECT_LT(progress->m_progress->value(), 100);
+            EXPECT_EQ(progress->m_progress->value(), 100);
             return r;
         }
         if (auto* read = dynamic_cast<CParaInitReadParaDlg*>(&d)) {
@@ -375,7 +548,7 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     };
     m_sim.clearLog();
     dlg->OnInitializeParameters();
-    EXPECT_LT(progressTook.count(), 900);
+    EXPECT_GE(progressTook.count(), 950);
     // The read-back stopped early: what was read reached its records, the rest kept their values, and the
     // closing caution still came.
     EXPECT_GE(valuesRead, 5u);

@@ -1,6 +1,8 @@
 // The parameter file format: what is written, what is read back, and damaged files.
+#include "common/LanguageCheck.h"
 #include "model/CKorvexParaManger.h"
 #include "params/ParaFile.h"
+#include "params/ParaValueText.h"
 #include "shell/Globals.h"
 
 #include <filesystem>
@@ -70,6 +72,7 @@ TEST(ParaFile, ReaderForms) {
 }
 
 TEST(ParaFile, ParameterValueForms) {
+    g_strLanguage = "English";
     const std::string header = "DataTime,x\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,t\r\nSERVO-ID, 0x0\r\n"
                                "SERVO-SOFT,0\r\nMOTOR-TYPE,m\r\nPnCnt,1\r\nPn20E,";
     struct Case {
@@ -102,7 +105,10 @@ TEST(ParaFile, ParameterValueForms) {
     }
 }
 
-TEST(ParaFile, ValuesOutsideTheirRangeRefuseTheWholeFile) {
+// Lines as the original program and its motor backup wrote them, each read through the whole reader: a
+// stored value is taken whenever the registers can hold it, read in its parameter's form; one outside its
+// range is loaded and marked; only one no register pattern can be is left out and named.
+TEST(ParaFile, OriginalFormsLoadAsStored) {
     g_strLanguage = "English";
     CKorvexParaManger::DeleteInstance();
     CKorvexParaManger* m = CKorvexParaManger::CreateInstance();
@@ -117,48 +123,81 @@ TEST(ParaFile, ValuesOutsideTheirRangeRefuseTheWholeFile) {
     def("Pn100", ParaForm::Unsigned, 2, "10~20000");
     def("Pn20E", ParaForm::Unsigned, 4, "");
     def("Pn403", ParaForm::Signed, 2, "-800~0");
+    def("Pn50A", ParaForm::Signed, 4, "-100000~100000");
     def("PnE00", ParaForm::Hex, 4, "");
+    enum Outcome { InRange, OutOfRange, NotLoaded, PassedOver };
     struct Case {
-        std::vector<ParaFileEntry> entries;
-        std::vector<std::string> texts; // empty: refused
-        std::string message;
+        std::string line;
+        Outcome outcome;
+        std::string text;    // the value text taken
+        std::string message; // what the report says
     };
     const Case cases[] = {
-        {{{"Pn000", 0x1131}, {"Pn100", 400}, {"Pn403", -5}, {"Pn999", 7}},
-         {"1131H", "400", "-5"},
-         ""}, // a number the definitions lack is passed over
-        // Files keep two registers as a signed 32-bit number; an unsigned or hexadecimal one comes back.
-        {{{"Pn20E", -1}, {"PnE00", -2147483648LL}}, {"4294967295", "80000000H"}, ""},
-        {{{"Pn100", 400}, {"Pn403", 70000}},
-         {},
-         "Parameter Pn403: the value 70000 is outside its range -800~0"},
-        {{{"Pn100", 70000}}, {}, "Parameter Pn100: the value 70000 is outside its range 10~20000"},
-        {{{"Pn403", 65531}}, {}, "Parameter Pn403: the value 65531 is outside its range -800~0"},
-        {{{"Pn000", 0x1200}}, {}, "Parameter Pn000: the value 1200H is outside its range 0000~1131"},
-        {{{"Pn20E", 0x100000000LL}},
-         {},
-         "Parameter Pn20E: the value 4294967296 is outside its range 0～4294967295"},
+        {"Pn403,65531", InRange, "-5", ""}, // a signed one-register value in its unsigned form
+        {"Pn403,-5", InRange, "-5", ""},
+        {"Pn403,32768", OutOfRange, "-32768", "Parameter Pn403: the value -32768 is outside its range -800~0"},
+        {"Pn100,5", OutOfRange, "5", "Parameter Pn100: the value 5 is outside its range 10~20000"},
+        {"Pn100,65535", OutOfRange, "65535", "Parameter Pn100: the value 65535 is outside its range 10~20000"},
+        {"Pn100,-1", OutOfRange, "65535", "Parameter Pn100: the value 65535 is outside its range 10~20000"},
+        {"Pn000,18", InRange, "0012H", ""},   // the editor writes hexadecimal values in decimal
+        {"Pn000,0012H", InRange, "0012H", ""}, // the motor backup writes four digits and H
+        {"Pn000,4608", OutOfRange, "1200H", "Parameter Pn000: the value 1200H is outside its range 0000~1131"},
+        {"Pn20E,-1", InRange, "4294967295", ""}, // two registers kept as a signed 32-bit number
+        {"Pn50A,4294967291", InRange, "-5", ""},
+        {"PnE00,-2147483648", InRange, "80000000H", ""},
+        {"Pn100,70000", NotLoaded, "", "Parameter Pn100: the value 70000 does not fit its registers, not loaded"},
+        {"Pn403,-32769", NotLoaded, "", "Parameter Pn403: the value -32769 does not fit its registers, not loaded"},
+        {"Pn20E,4294967296", NotLoaded, "",
+         "Parameter Pn20E: the value 4294967296 does not fit its registers, not loaded"},
+        {"Pn999,7", PassedOver, "", ""}, // a number the definitions lack
     };
+    const std::string header = "DataTime,202401311459.vozi\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,Offline\r\n"
+                               "SERVO-ID, 0x0\r\nSERVO-SOFT,f423f\r\nMOTOR-TYPE,Offline\r\n";
+    // One file holding every line: no line stops the others from loading.
+    std::string all = header + "PnCnt," + std::to_string(std::size(cases)) + "\r\n";
+    for (const Case& c : cases)
+        all += c.line + "\r\n";
+    ParaFileContent whole;
+    std::string problem;
+    ASSERT_TRUE(ParaFile::Parse(all, whole, problem)) << problem;
+    ParaFile::LoadReport wholeReport;
+    const auto wholeValues = ParaFile::ValueTexts(whole.entries, *m, wholeReport);
+    size_t taken = 0, notLoaded = 0;
     for (const Case& c : cases) {
-        std::vector<ParaFile::LoadedValue> values{{"kept", "kept"}};
-        std::string message;
-        const bool ok = ParaFile::ValueTexts(c.entries, *m, values, message);
-        EXPECT_EQ(ok, !c.texts.empty()) << message;
-        if (!ok) {
-            EXPECT_EQ(message, c.message);
-            ASSERT_EQ(values.size(), 1u); // nothing given
-            EXPECT_EQ(values[0].id, "kept");
-            continue;
+        SCOPED_TRACE(c.line);
+        ParaFileContent content;
+        ASSERT_TRUE(ParaFile::Parse(header + "PnCnt,1\r\n" + c.line + "\r\n", content, problem)) << problem;
+        ParaFile::LoadReport report;
+        const auto values = ParaFile::ValueTexts(content.entries, *m, report);
+        switch (c.outcome) {
+        case InRange:
+        case OutOfRange:
+            ASSERT_EQ(values.size(), 1u);
+            EXPECT_EQ(values[0].text, c.text);
+            EXPECT_EQ(values[0].inRange, c.outcome == InRange);
+            EXPECT_EQ(report.outOfRange,
+                      c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+            EXPECT_TRUE(report.notLoaded.empty());
+            ++taken;
+            break;
+        case NotLoaded:
+            EXPECT_TRUE(values.empty());
+            EXPECT_EQ(report.notLoaded, std::vector<std::string>{c.message});
+            ++notLoaded;
+            break;
+        case PassedOver:
+            EXPECT_TRUE(values.empty());
+            EXPECT_TRUE(report.notLoaded.empty() && report.outOfRange.empty());
+            break;
         }
-        std::vector<std::string> texts;
-        for (const auto& v : values)
-            texts.push_back(v.text);
-        EXPECT_EQ(texts, c.texts);
     }
+    EXPECT_EQ(wholeValues.size(), taken);
+    EXPECT_EQ(wholeReport.notLoaded.size(), notLoaded);
     CKorvexParaManger::DeleteInstance();
 }
 
 TEST(ParaFile, DamagedFilesSayWhere) {
+    g_strLanguage = "English";
     const std::string header = "DataTime,x\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,t\r\nSERVO-ID, 0x0\r\n"
                                "SERVO-SOFT,0\r\nMOTOR-TYPE,m\r\n";
     struct Case {
@@ -211,4 +250,90 @@ TEST(ParaFile, AtomicWriteReplacesOrKeepsTheOldFile) {
     EXPECT_FALSE(ParaFile::ReadWholeFile((dir / "none.vozi").string(), bytes, err));
     EXPECT_NE(err.find("none.vozi"), std::string::npos);
     fs::remove_all(dir);
+}
+
+// A file far larger than any parameter file is refused before it is read; one at the limit is read.
+TEST(ParaFile, FarTooLargeFilesAreNotRead) {
+    g_strLanguage = "English";
+    const fs::path dir = fs::temp_directory_path() / ("lumeto-vozi-size-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string atLimit = (dir / "limit.vozi").string();
+    const std::string over = (dir / "over.vozi").string();
+    std::ofstream(atLimit, std::ios::binary) << std::string(ParaFile::kMaxParaFileBytes, 'x');
+    std::ofstream(over, std::ios::binary) << std::string(ParaFile::kMaxParaFileBytes + 1, 'x');
+    std::string bytes = "kept", err;
+    EXPECT_FALSE(ParaFile::ReadWholeFile(over, bytes, err));
+    EXPECT_EQ(err, over + ": the file is too large (more than 1048576 bytes), it was not read");
+    EXPECT_EQ(bytes, "kept");
+    // A device without end is cut off at the limit, not read for ever.
+    EXPECT_FALSE(ParaFile::ReadWholeFile("/dev/zero", bytes, err));
+    EXPECT_EQ(bytes, "kept");
+    ASSERT_TRUE(ParaFile::ReadWholeFile(atLimit, bytes, err)) << err;
+    EXPECT_EQ(bytes.size(), ParaFile::kMaxParaFileBytes);
+    fs::remove_all(dir);
+}
+
+// Every text by which the parameter file reader refuses a file or a value, in each interface language:
+// the Chinese ones carry no English word (parameter numbers and hexadecimal values aside), the English ones
+// no Chinese.
+TEST(ParaFile, RefusalTextsInBothLanguages) {
+    CKorvexParaManger::DeleteInstance();
+    CKorvexParaManger* m = CKorvexParaManger::CreateInstance();
+    CKorvexPara p100("Pn100");
+    p100.Form = ParaForm::Unsigned;
+    p100.ParameterLen = 2;
+    p100.MinMax = "10\xEF\xBD\x9E"
+                  "20000";
+    m->m_vecParas.push_back(p100);
+    CKorvexPara p000("Pn000");
+    p000.Form = ParaForm::Hex;
+    p000.ParameterLen = 2;
+    p000.MinMax = "0000~1131";
+    m->m_vecParas.push_back(p000);
+    const std::string header = "DataTime,x\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,t\r\nSERVO-ID, 0x0\r\n"
+                               "SERVO-SOFT,0\r\nMOTOR-TYPE,m\r\n";
+    const fs::path dir = fs::temp_directory_path() / ("lumeto-vozi-texts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string big = (dir / "big.vozi").string();
+    std::ofstream(big, std::ios::binary) << std::string(ParaFile::kMaxParaFileBytes + 1, '\n');
+    const std::string missing = (dir / "none.vozi").string();
+    const std::string unwritable = (dir / "no" / "b.vozi").string();
+    for (const bool chinese : {true, false}) {
+        g_strLanguage = chinese ? "Chinese" : "English";
+        struct Text {
+            std::string text;
+            std::vector<std::string> quoted;
+        };
+        std::vector<Text> texts;
+        for (const std::string& bytes :
+             {std::string("DataTime,x\r\n"), header + "PnCnt,many\r\n", header + "PnCnt,3\r\nPn000,1\r\n",
+              header + "PnCnt,1\r\nPn000;1\r\n", header + "PnCnt,1\r\nXY,5\r\n"}) {
+            ParaFileContent c;
+            std::string problem;
+            EXPECT_FALSE(ParaFile::Parse(bytes, c, problem));
+            texts.push_back({problem, {"Pn000;1", "XY,5"}});
+        }
+        ParaFile::LoadReport report;
+        (void)ParaFile::ValueTexts({{"Pn100", 5}, {"Pn100", 70000}, {"Pn000", 0x1200}}, *m, report);
+        for (const std::string& t : report.outOfRange)
+            texts.push_back({t, {}});
+        for (const std::string& t : report.notLoaded)
+            texts.push_back({t, {}});
+        EXPECT_EQ(report.outOfRange.size() + report.notLoaded.size(), 3u);
+        texts.push_back({ParaText::NotAValueMessage(p100, "abc"), {"abc"}});
+        std::string bytes, err;
+        EXPECT_FALSE(ParaFile::ReadWholeFile(big, bytes, err));
+        texts.push_back({err, {big}});
+        EXPECT_FALSE(ParaFile::ReadWholeFile(missing, bytes, err));
+        texts.push_back({err, {missing}});
+        EXPECT_FALSE(ParaFile::WriteFileAtomically(unwritable, "x", err));
+        texts.push_back({err, {unwritable}});
+        for (const Text& t : texts) {
+            EXPECT_FALSE(t.text.empty());
+            EXPECT_EQ(ForeignPart(t.text, chinese, t.quoted), "") << g_strLanguage << ": " << t.text;
+        }
+    }
+    g_strLanguage = "English";
+    fs::remove_all(dir);
+    CKorvexParaManger::DeleteInstance();
 }

@@ -3,6 +3,8 @@
 // pop-ups. A refused value writes nothing (the drive's parameter registers are the same before and after)
 // and says why; an accepted one arrives as meant.
 #include "ParamsFixture.h"
+#include "common/LanguageCheck.h"
+#include "params/ParaFile.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/CParaInitProgressDlg.h"
@@ -119,39 +121,104 @@ TEST_F(ValueWriteSim, EditorWriteRefusesTheWholeSetBeforeTheFirstWrite) {
     EXPECT_EQ(Drive().get(0x403), 0xFFFB);
 }
 
-TEST_F(ValueWriteSim, ParameterFileLoadThenWrite) {
-    auto dlg = Open();
-    auto* all = dlg->m_vecGrids[0];
-    // One value out of range refuses the whole file: nothing loaded, nothing ticked, Write sends nothing.
-    const std::string bad = TempFile("bad.vozi", File({"Pn101,2001", "Pn403,70000"}));
-    const auto dump = Dump();
-    dlg->OpenParaFileFrom(bad);
-    ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0], "The parameter file was not loaded: " + bad +
-                                         "\nParameter Pn403: the value 70000 is outside its range -800" +
-                                         kTilde + "0");
-    EXPECT_EQ(Para("Pn101").InputValue, "2000");
-    EXPECT_FALSE(all->IsTicked(all->FindParaRow("Pn101")));
-    m_messages.clear();
-    m_sim.clearLog();
-    dlg->OnWriteParameters();
-    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Please select parameters first."}));
-    EXPECT_EQ(Writes(), 0u);
-    EXPECT_EQ(Dump(), dump);
+// A backup taken from a drive that holds a value outside its range (Pn100 = 5, range 10～20000) reloads:
+// the value is shown, marked and named at every step, and Select all + Write sends every other value and not
+// that one. Both languages: the English texts exactly, the Chinese ones without an English word.
+TEST_F(ValueWriteSim, BackupWithAnOutOfRangeValueReloadsAndTheRestIsWritten) {
+    const std::string pn100 = "Parameter Pn100: the value 5 is outside its range 10" + kTilde + "20000";
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        g_strLanguage = chinese ? "Chinese" : "English";
+        auto expectTexts = [&](const std::vector<std::string>& english, const std::string& path) {
+            ASSERT_EQ(m_messages.texts().size(), english.size());
+            for (size_t i = 0; i < english.size(); ++i) {
+                if (!chinese)
+                    EXPECT_EQ(m_messages.texts()[i], english[i]);
+                else
+                    EXPECT_EQ(ForeignPart(m_messages.texts()[i], true, {path}), "") << m_messages.texts()[i];
+            }
+            m_messages.clear();
+        };
+        Drive().set(0x100, 5);
+        m_messages.clear();
+        auto dlg = Open();
+        auto* all = dlg->m_vecGrids[0];
+        EXPECT_EQ(Para("Pn100").InputValue, "5");
+        EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn100"), CGeneralBasicGridCtrl::kOutOfRangeColor));
+        expectTexts({"These values read from the drive are outside their range; they are marked and skipped by "
+                     "Write:\n" +
+                     pn100},
+                    "");
 
-    // A good file: a signed value keeps its sign, an eight-digit hexadecimal value of a two-register
-    // parameter is read as hexadecimal, and Write sends each as meant.
-    const std::string good = TempFile("good.vozi", File({"Pn20E,00012345H", "Pn403,-5", "Pn101,2001"}));
+        const std::string path = TempFile(std::string("backup-") + g_strLanguage + ".vozi", "");
+        dlg->SaveParaFileTo(path);
+        expectTexts({"The parameter file was saved: " + path +
+                     "\nThese values are outside their range and were saved as they are:\n" + pn100},
+                    path);
+        std::string bytes, err;
+        ASSERT_TRUE(ParaFile::ReadWholeFile(path, bytes, err)) << err;
+        EXPECT_NE(bytes.find("\r\nPn100,5\r\n"), std::string::npos);
+        const std::vector<uint16_t> saved = Dump();
+        dlg.reset();
+
+        // Later the drive differs; the backup is opened in a new editor and everything written back.
+        Drive().set(0x101, 3000);
+        Drive().set(0x403, 0xFFFB);
+        auto again = Open();
+        m_messages.clear();
+        all = again->m_vecGrids[0];
+        again->OpenParaFileFrom(path);
+        expectTexts({"The parameter file was loaded: " + path +
+                     "\nThese values are outside their range; they were loaded, are marked and are not ticked "
+                     "for Write:\n" +
+                     pn100},
+                    path);
+        EXPECT_EQ(Para("Pn101").InputValue, "2000");
+        EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
+        EXPECT_FALSE(all->IsTicked(all->FindParaRow("Pn100")));
+        EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn100"), CGeneralBasicGridCtrl::kOutOfRangeColor));
+        again->OnSelectAll();
+        m_sim.clearLog();
+        again->OnWriteParameters();
+        expectTexts({"The other ticked parameters were written.\nOutside their range, not written: Pn100"}, "");
+        size_t writes = 0;
+        for (const SimRequest& r : m_sim.log()) {
+            if (r.function != 6 && r.function != 16)
+                continue;
+            ++writes;
+            EXPECT_FALSE(r.address <= 0x100 && 0x100 < r.address + r.count) << r.address;
+        }
+        EXPECT_GT(writes, 100u);
+        // The drive is back where the backup was taken, Pn100 untouched.
+        EXPECT_EQ(Dump(), saved);
+        EXPECT_EQ(Drive().get(0x100), 5);
+        EXPECT_EQ(Drive().get(0x101), 2000);
+    }
+}
+
+// The original program's forms loaded through the editor and written as meant: a signed value kept in its
+// unsigned form, an eight-digit hexadecimal value of a two-register parameter, a value no register can hold
+// left out and named while the rest loads.
+TEST_F(ValueWriteSim, OriginalFileFormsLoadAndWrite) {
+    auto dlg = Open();
+    const std::string file =
+        TempFile("original.vozi", File({"Pn20E,00012345H", "Pn403,65531", "Pn101,2001", "Pn102,70000"}));
     m_messages.clear();
-    dlg->OpenParaFileFrom(good);
-    EXPECT_TRUE(m_messages.texts().empty());
+    dlg->OpenParaFileFrom(file);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{
+                                      "The parameter file was loaded: " + file +
+                                      "\nThese values were not loaded:\nParameter Pn102: the value 70000 does not "
+                                      "fit its registers, not loaded"}));
     EXPECT_EQ(Para("Pn20E").InputValue, "74565");
     EXPECT_EQ(Para("Pn403").InputValue, "-5");
+    m_messages.clear();
+    const std::vector<uint16_t> pn102 = Drive().get(0x102, 1);
     dlg->OnWriteParameters();
     EXPECT_TRUE(m_messages.texts().empty());
     EXPECT_EQ(Drive().get(0x20E, 2), (std::vector<uint16_t>{0x2345, 0x0001}));
     EXPECT_EQ(Drive().get(0x403), 0xFFFB);
     EXPECT_EQ(Drive().get(0x101), 2001);
+    EXPECT_EQ(Drive().get(0x102, 1), pn102);
 }
 
 TEST_F(ValueWriteSim, NumericPopUpRefusesAndNothingReachesTheDrive) {
@@ -191,7 +258,7 @@ TEST_F(ValueWriteSim, NumericPopUpRefusesAndNothingReachesTheDrive) {
 
 TEST_F(ValueWriteSim, DigitPopUpRefusesAndNothingReachesTheDrive) {
     // The drive holds a digit without choices outside the range (0000～0005): choosing a new first digit
-    // keeps the value outside it, so OK refuses; Write refuses the value read as well.
+    // keeps the value outside it, so OK refuses; Write passes over the value read and says so.
     Drive().set(0x006, 0x0105);
     auto dlg = Open();
     auto* all = dlg->m_vecGrids[0];
@@ -205,6 +272,12 @@ TEST_F(ValueWriteSim, DigitPopUpRefusesAndNothingReachesTheDrive) {
         return pop.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     const int row = all->FindParaRow("Pn006");
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"These values read from the drive are outside their "
+                                                            "range; they are marked and skipped by Write:\n"
+                                                            "Parameter Pn006: the value 0105H is outside its "
+                                                            "range 0000" +
+                                                            kTilde + "0005"}));
+    m_messages.clear();
     EXPECT_FALSE(all->EditRow(row + 1));
     EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Parameter Pn006: the value 0103H is outside its "
                                                             "range 0000" +
@@ -213,9 +286,8 @@ TEST_F(ValueWriteSim, DigitPopUpRefusesAndNothingReachesTheDrive) {
     m_messages.clear();
     all->SetTick(row, true);
     dlg->OnWriteParameters();
-    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Parameter Pn006: the value 0105H is outside its "
-                                                            "range 0000" +
-                                                            kTilde + "0005\nNothing was written."}));
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"Nothing was written.\nOutside their range, not written: Pn006"}));
     EXPECT_EQ(Writes(), 0u);
     EXPECT_EQ(Dump(), dump);
 

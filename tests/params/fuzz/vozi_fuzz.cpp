@@ -37,36 +37,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParaFileContent content;
     std::string problem;
     if (ParaFile::Parse(bytes, content, problem)) {
-        std::vector<ParaFile::LoadedValue> values;
-        std::string message;
-        if (ParaFile::ValueTexts(content.entries, defs, values, message)) {
-            ParaFileContent saved;
-            for (const ParaFile::LoadedValue& v : values) {
-                CKorvexPara& d = defs.FindPara(v.id);
-                const std::string before = d.InputValue;
-                d.InputValue = v.text;
-                (void)ParaText::SubSettingTexts(d.SubParas, d.InputValue);
-                std::vector<std::uint16_t> words;
-                // A value the editor took must be one it can write.
-                if (!ParaText::WordsOfText(d, d.InputValue, words, message) ||
-                    ParaText::FromRegisters(d, words.data()) != d.InputValue)
-                    std::abort();
-                long long savedValue = 0;
-                if (!ParaFile::SaveValue(d.InputValue, savedValue))
-                    std::abort();
-                saved.entries.push_back({d.id, savedValue});
-                d.InputValue = before;
-            }
-            // Saved and read again, the file gives the same values.
-            ParaFileContent again;
-            std::vector<ParaFile::LoadedValue> back;
-            if (!ParaFile::Parse(ParaFile::Format(saved), again, problem) ||
-                !ParaFile::ValueTexts(again.entries, defs, back, message) || back.size() != values.size())
+        ParaFile::LoadReport report;
+        const std::vector<ParaFile::LoadedValue> values = ParaFile::ValueTexts(content.entries, defs, report);
+        ParaFileContent saved;
+        for (const ParaFile::LoadedValue& v : values) {
+            CKorvexPara& d = defs.FindPara(v.id);
+            const std::string before = d.InputValue;
+            d.InputValue = v.text;
+            (void)ParaText::SubSettingTexts(d.SubParas, d.InputValue);
+            std::vector<std::uint16_t> words;
+            std::string message;
+            // A value taken in range must be one the editor can write; every value taken is one its
+            // registers hold.
+            if (v.inRange && (!ParaText::WordsOfText(d, d.InputValue, words, message) ||
+                              ParaText::FromRegisters(d, words.data()) != d.InputValue))
                 std::abort();
-            for (size_t i = 0; i < back.size(); ++i)
-                if (back[i].text != values[i].text)
-                    std::abort();
+            long long savedValue = 0;
+            if (!ParaFile::SaveValue(d.InputValue, savedValue))
+                std::abort();
+            saved.entries.push_back({d.id, savedValue});
+            d.InputValue = before;
         }
+        // Saved and read again, the file gives the same values, and nothing is left out.
+        ParaFileContent again;
+        ParaFile::LoadReport second;
+        if (!ParaFile::Parse(ParaFile::Format(saved), again, problem))
+            std::abort();
+        const std::vector<ParaFile::LoadedValue> back = ParaFile::ValueTexts(again.entries, defs, second);
+        if (back.size() != values.size() || !second.notLoaded.empty())
+            std::abort();
+        for (size_t i = 0; i < back.size(); ++i)
+            if (back[i].text != values[i].text || back[i].inRange != values[i].inRange)
+                std::abort();
     }
 
     // The motor wizard's use.

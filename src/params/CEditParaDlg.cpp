@@ -23,7 +23,9 @@
 #include <QStyle>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -334,15 +336,20 @@ void CEditParaDlg::ReadAllParameters() {
     int failedStart = -1;
     RunExchangeSequence([&] {
         for (const ParaBlock& block : blocks) {
-            CommLock::Guard guard(*g_hCommMutex);
-            std::vector<uint16_t> words;
-            int start = 0;
-            if (!ReadParaBlock(GetModbusContext(), block.request, words, start)) {
-                failedStart = start;
-                NotifyLinkLost();
-                return;
+            {
+                CommLock::Guard guard(*g_hCommMutex);
+                std::vector<uint16_t> words;
+                int start = 0;
+                if (!ReadParaBlock(GetModbusContext(), block.request, words, start)) {
+                    failedStart = start;
+                    NotifyLinkLost();
+                    return;
+                }
+                read.push_back(std::move(words));
             }
-            read.push_back(std::move(words));
+            // The lock is free between blocks so a waiting poll gets its turn; without a pause this thread
+            // would take it straight back.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
 

@@ -1,6 +1,7 @@
 // The connection dialog against the simulated drive: a family drive at 1, a foreign drive at 2, nothing at 3.
 #include "AppTestDir.h"
 #include "app/CLoginDlg.h"
+#include "app/LoginConfig.h"
 #include "drivesim/DriveSim.h"
 #include "platform/MessageSink.h"
 
@@ -221,6 +222,26 @@ TEST_F(LoginSim, FirstRunWithoutConfigFindsTheDriveAtSlaveOne) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ServoType.xml", "config.set"}));
+}
+
+// A config.set far too large to be connection settings is not read: the dialog says so, opens with the
+// defaults, and the first scan and Connect still find the drive and replace the file.
+TEST_F(LoginSim, FarTooLargeConfigIsNotReadAndIsReplaced) {
+    write("config.set", m_config + std::string(LoginConfig::kMaxBytes, ';'));
+    CLoginDlg dlg;
+    dlg.m_comPorts = {m_sim.portPath()};
+    dlg.EnsureInit();
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0], path("config.set") +
+                                         "\nThe file is far too large for connection settings and was not read; "
+                                         "the defaults are used.");
+    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "0");
+    dlg.OnScan();
+    ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
+    clickRow(dlg, 0);
+    dlg.OnConnect();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:0;slave1:0;offline:0");
 }
 
 struct EmptyScanCase {

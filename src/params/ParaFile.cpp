@@ -245,11 +245,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
         return false;
     }
     struct stat st {};
-    const bool tooLarge = [&] {
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            return static_cast<unsigned long long>(st.st_size) > maxBytes;
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
+        errText = path + ": " + SystemReason(EISDIR);
         return false;
-    }();
+    }
+    const bool tooLarge = known && S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > maxBytes;
     std::string read;
     if (!tooLarge) {
         // Never more than the limit, even from a file that grows or is no regular file.

@@ -268,6 +268,8 @@ TEST(ParaFile, FarTooLargeFilesAreNotRead) {
     // A device without end is cut off at the limit, not read for ever.
     EXPECT_FALSE(ParaFile::ReadWholeFile("/dev/zero", bytes, err));
     EXPECT_EQ(bytes, "kept");
+    EXPECT_FALSE(ParaFile::ReadWholeFile(dir.string(), bytes, err)); // a folder is no file
+    EXPECT_EQ(err, dir.string() + ": Is a directory");
     ASSERT_TRUE(ParaFile::ReadWholeFile(atLimit, bytes, err)) << err;
     EXPECT_EQ(bytes.size(), ParaFile::kMaxParaFileBytes);
     fs::remove_all(dir);

@@ -679,7 +679,7 @@ QSize CChartCtrl::LogicalPageSize(QSize screenDpi, QSize printerDpi, QSize paper
     return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
-void CChartCtrl::Print(const std::string& title, QPrintDialog* dialog) {
+bool CChartCtrl::Print(const std::string& title, QPrintDialog* dialog) {
     std::unique_ptr<QPrinter> ownPrinter;
     std::unique_ptr<QPrintDialog> ownDialog;
     QPrinter* printer = nullptr;
@@ -693,33 +693,35 @@ void CChartCtrl::Print(const std::string& title, QPrintDialog* dialog) {
         ownDialog->setOption(QAbstractPrintDialog::PrintSelection, false);
         ownDialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         if (DialogRunner::run(*ownDialog) != QDialog::Accepted)
-            return;
+            return false;
         printer = ownPrinter.get();
     }
     if (!printer)
-        return;
+        return false;
     printer->setDocName(QString::fromStdString(title));
     QPainter dc;
     if (!dc.begin(printer))
-        return;
+        return false;
     ChartPrintInfo info;
     info.m_rectDraw = ChartRect(0, 0, printer->width(), printer->height());
     OnBeginPrinting(&dc, &info);
-    // A page that could not be finished stops the job, and the document is aborted instead of ended.
+    // A page that could not be finished stops the job, and the document is aborted instead of ended. A
+    // page is finished when the next one starts, the last one when the document ends.
     bool ok = true;
     for (int page = info.m_nMinPage; page <= info.m_nMaxPage && ok; ++page) {
-        if (page > info.m_nMinPage && !printer->newPage()) {
-            ok = false;
-            break;
-        }
         info.m_nCurPage = page;
         OnPrint(&dc, &info);
-        ok = printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;
+        ok = dc.isActive() && printer->printerState() != QPrinter::Error &&
+             printer->printerState() != QPrinter::Aborted && (page == info.m_nMaxPage || printer->newPage());
     }
     OnEndPrinting(&dc, &info);
-    if (!ok)
+    if (!ok) {
         printer->abort();
-    dc.end();
+        dc.end();
+        return false;
+    }
+    // Ending the document is what sends the last page: a failure there is a failed job.
+    return dc.end() && printer->printerState() != QPrinter::Error;
 }
 
 QFont CChartCtrl::PrintFont() {

@@ -131,8 +131,10 @@ public:
     bool IsZooming() const { return m_bLMouseDown; }
     bool IsPanning() const { return m_bRMouseDown; }
 
-    // Printing on one page, and export as an image file.
-    virtual void Print(const std::string& title, QPrintDialog* dialog);
+    // Printing on one page, and export as an image file. Print answers true when the document reached its
+    // end with every page; false when the dialog was cancelled, the printer could not start or a page or
+    // the document's end failed (the document is then aborted where it still can be).
+    virtual bool Print(const std::string& title, QPrintDialog* dialog);
     virtual void OnBeginPrinting(QPainter* dc, ChartPrintInfo* info);
     virtual void OnPrint(QPainter* dc, ChartPrintInfo* info);
     virtual void OnEndPrinting(QPainter* dc, ChartPrintInfo* info);

@@ -7,12 +7,15 @@
 #include "platform/ui/DialogRunner.h"
 
 #include <QFile>
+#include <QPaintEngine>
+#include <QPrintEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -85,7 +88,7 @@ TEST_F(ChartOutput, PrintsOnePageToAPdfAndRestoresTheScreenLayout) {
     const std::string file = Path("chart.pdf");
     printer.setOutputFileName(QString::fromStdString(file));
     QPrintDialog dialog(&printer);
-    chart.Print("Overload chart", &dialog);
+    EXPECT_TRUE(chart.Print("Overload chart", &dialog));
     EXPECT_EQ(Head(file, 5), "%PDF-");
     EXPECT_GT(QFile(QString::fromStdString(file)).size(), 1000);
     EXPECT_EQ(chart.GetPlottingRect(), screenLayout);
@@ -99,7 +102,7 @@ TEST_F(ChartOutput, PrintsOnePageToAPdfAndRestoresTheScreenLayout) {
 TEST_F(ChartOutput, PrintDialogDecidesWhetherAnythingIsPrinted) {
     const std::string file = Path("asked.pdf");
     DialogRunner::setHook([](QDialog&) { return int(QDialog::Rejected); });
-    chart.Print("Cancelled", nullptr);
+    EXPECT_FALSE(chart.Print("Cancelled", nullptr));
     bool toFileOffered = true;
     DialogRunner::setHook([&file, &toFileOffered](QDialog& dialog) {
         auto& print = static_cast<QPrintDialog&>(dialog);
@@ -110,10 +113,131 @@ TEST_F(ChartOutput, PrintDialogDecidesWhetherAnythingIsPrinted) {
         return int(QDialog::Accepted);
     });
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
-    chart.Print("Accepted", nullptr);
+    EXPECT_TRUE(chart.Print("Accepted", nullptr));
     DialogRunner::setHook({});
     EXPECT_EQ(Head(file, 5), "%PDF-");
     EXPECT_FALSE(toFileOffered);
+}
+
+// A printer whose engine can fail where a real one fails: a page that cannot be finished (the next page
+// refused), the engine falling into its error state while a page is drawn, or the end of the document.
+class TroubledPrintEngine : public QPaintEngine, public QPrintEngine {
+public:
+    enum class Trouble { None, NextPage, ErrorWhileDrawing, DocumentEnd };
+    explicit TroubledPrintEngine(Trouble t) : QPaintEngine(QPaintEngine::AllFeatures), m_trouble(t) {}
+
+    bool begin(QPaintDevice*) override {
+        m_state = QPrinter::Active;
+        return true;
+    }
+    bool end() override {
+        ended = true;
+        if (m_state != QPrinter::Aborted)
+            m_state = QPrinter::Idle;
+        return m_trouble != Trouble::DocumentEnd;
+    }
+    void updateState(const QPaintEngineState&) override {
+        if (m_trouble == Trouble::ErrorWhileDrawing)
+            m_state = QPrinter::Error;
+    }
+    // Nothing reaches paper: the drawing calls only have to end.
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    using QPaintEngine::drawPolygon;
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+    QVariant property(PrintEnginePropertyKey) const override { return {}; }
+    bool newPage() override {
+        ++newPages;
+        return m_trouble != Trouble::NextPage;
+    }
+    bool abort() override {
+        aborted = true;
+        m_state = QPrinter::Aborted;
+        return true;
+    }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override {
+        switch (m) {
+        case QPaintDevice::PdmWidth:
+            return 4800;
+        case QPaintDevice::PdmHeight:
+            return 6000;
+        case QPaintDevice::PdmWidthMM:
+            return 203;
+        case QPaintDevice::PdmHeightMM:
+            return 254;
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 600; // the resolutions
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return m_state; }
+
+    int newPages = 0;
+    bool aborted = false;
+    bool ended = false;
+
+private:
+    Trouble m_trouble;
+    QPrinter::PrinterState m_state = QPrinter::Idle;
+};
+
+class TroubledPrinter : public QPrinter {
+public:
+    explicit TroubledPrinter(TroubledPrintEngine* engine) { setEngines(engine, engine); }
+};
+
+TEST(ChartPrinting, AFailedPageOrDocumentEndIsAFailedJob) {
+    // Two pages, so that finishing the first one is a step of its own.
+    struct TwoPages : CChartCtrl {
+        void OnBeginPrinting(QPainter* dc, ChartPrintInfo* info) override {
+            CChartCtrl::OnBeginPrinting(dc, info);
+            info->m_nMaxPage = 2;
+        }
+        void OnPrint(QPainter* dc, ChartPrintInfo* info) override {
+            pages.push_back(info->m_nCurPage);
+            CChartCtrl::OnPrint(dc, info);
+        }
+        std::vector<int> pages;
+    };
+    using T = TroubledPrintEngine::Trouble;
+    const struct {
+        const char* name;
+        T trouble;
+        bool printed;
+        bool aborted;
+        std::vector<int> pages;
+    } cases[] = {
+        {"nothing wrong", T::None, true, false, {1, 2}},
+        {"the first page cannot be finished", T::NextPage, false, true, {1}},
+        {"the printer fails while the page is drawn", T::ErrorWhileDrawing, false, true, {1}},
+        {"the document cannot be ended", T::DocumentEnd, false, false, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoPages chart;
+        chart.resize(300, 200);
+        chart.CreateStandardAxis(BottomAxis);
+        chart.CreateStandardAxis(LeftAxis);
+        TroubledPrintEngine engine(c.trouble);
+        TroubledPrinter printer(&engine);
+        QPrintDialog dialog(&printer);
+        EXPECT_EQ(chart.Print("Chart", &dialog), c.printed);
+        EXPECT_EQ(engine.aborted, c.aborted);
+        EXPECT_TRUE(engine.ended) << "the painter is released whatever happened";
+        EXPECT_EQ(chart.pages, c.pages);
+        EXPECT_EQ(chart.GetCurrentPrintFont(), nullptr) << "the print font is freed on every road";
+    }
 }
 
 TEST(ChartPrinting, PageIsDrawnWithTheArialPrintFont) {

@@ -114,16 +114,14 @@ QLabel* HoldToRun::PendingLabel() const {
     return m_pendingLine->Label();
 }
 
-PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner) : QObject(dialog), m_owner(owner) {
+PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner)
+    : QObject(dialog), m_dialog(dialog), m_owner(owner) {
     m_label = new QLabel(dialog);
     m_label->setText(QString::fromUtf8(Tr("停止命令尚未送达驱动器：通讯恢复后将首先发送。",
                                           "Stop not yet sent to the drive: it goes first when the link is "
                                           "back.")));
     m_label->setStyleSheet("color: rgb(200, 0, 0);");
     m_label->setWordWrap(true);
-    const QSize size = dialog->size();
-    dialog->setFixedSize(size.width(), size.height() + 2 * kLineHeight);
-    m_label->setGeometry(6, size.height(), size.width() - 12, 2 * kLineHeight);
     m_label->hide();
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &PendingStopLine::Update);
@@ -131,7 +129,18 @@ PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner) : QObject(d
 }
 
 void PendingStopLine::Update() {
-    m_label->setVisible(PendingStops::Pending(m_owner));
+    const bool pending = PendingStops::Pending(m_owner);
+    if (pending == m_shown)
+        return;
+    // The dialog keeps its own height and grows by the line only while the line is shown.
+    const int extra = 2 * kLineHeight;
+    const QSize size = m_dialog->size();
+    const int height = pending ? size.height() + extra : size.height() - extra;
+    m_dialog->setFixedSize(size.width(), height);
+    if (pending)
+        m_label->setGeometry(6, size.height(), size.width() - 12, extra);
+    m_label->setVisible(pending);
+    m_shown = pending;
 }
 
 void HoldToRun::Press(int direction) {

@@ -37,7 +37,7 @@ public:
 };
 
 // The line at the foot of a dialog that tells while one of its stops is pending. The dialog grows to make
-// room for it; the line follows PendingStops by itself.
+// room for it only while the line is shown; the line follows PendingStops by itself.
 class PendingStopLine : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +47,10 @@ public:
     void Update();
 
 private:
+    QWidget* m_dialog;
     const void* m_owner;
     QLabel* m_label;
+    bool m_shown = false;
 };
 
 class HoldToRun : public QObject {

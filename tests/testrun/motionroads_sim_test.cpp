@@ -249,6 +249,7 @@ TEST_F(MotionRoadsSim, APendingStopIsShownAndGoesFirstWhenTheLinkIsBack) {
     CJogOperationDlg* dlg = OpenJogServoOn();
     ASSERT_NE(dlg, nullptr);
     dlg->show();
+    const int opened = dlg->height();
     QTest::mousePress(dlg->m_btnReverse, Qt::LeftButton);
     ASSERT_EQ(m_sim.Motion(1).direction, -1);
     // The link goes; the hand leaves the button while it is down.
@@ -260,6 +261,7 @@ TEST_F(MotionRoadsSim, APendingStopIsShownAndGoesFirstWhenTheLinkIsBack) {
     EXPECT_TRUE(dlg->m_hold->PendingLabel()->isVisible());
     EXPECT_EQ(dlg->m_hold->PendingLabel()->text().toStdString(),
               "Stop not yet sent to the drive: it goes first when the link is back.");
+    EXPECT_EQ(dlg->height(), opened + dlg->m_hold->PendingLabel()->height()) << "room made for the line";
 
     // Back: the servo button's own exchange comes after the stop.
     g_bConnected = 1;
@@ -270,6 +272,7 @@ TEST_F(MotionRoadsSim, APendingStopIsShownAndGoesFirstWhenTheLinkIsBack) {
     EXPECT_FALSE(dlg->m_hold->StopPending());
     QTest::qWait(150);
     EXPECT_FALSE(dlg->m_hold->PendingLabel()->isVisible());
+    EXPECT_EQ(dlg->height(), opened) << "and given back";
 }
 
 TEST_F(MotionRoadsSim, ProgramStopThatCannotBeWrittenKeepsTheRunOnOffer) {

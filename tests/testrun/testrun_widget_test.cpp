@@ -2,6 +2,7 @@
 // the JOG speed entry steps within its range, and the profile picture draws its profile and cursor.
 #include "link/ModbusLink.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
@@ -13,7 +14,10 @@
 #include "uitext/ShippedInterfaceCheck.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QTest>
 #include <QLineEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,4 +103,50 @@ TEST(TestRunWidgets, PictureDrawsTheProfileAndTheCursorOverABlackPlot) {
     const int cursorX = picture.Axes().CursorX();
     EXPECT_EQ(img.pixelColor(cursorX, 150), QColor(0, 0, 255));
     EXPECT_EQ(img.pixelColor(80, 150), QColor(0, 0, 255)) << "the start line";
+}
+
+// The pending-stop line takes room at the foot of JOG, origin search and program JOG only while a stop is
+// pending: the dialogs open at their own height, grow by the line when a stop waits and shrink back after.
+TEST(TestRunWidgets, PendingStopLineTakesRoomOnlyWhileAStopIsPending) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::function<const void*(QWidget&)> owner;
+    };
+    const std::vector<Case> cases{
+        {"JOG", Make<CJogOperationDlg>(),
+         [](QWidget& d) -> const void* { return static_cast<CJogOperationDlg&>(d).m_hold; }},
+        {"origin search", Make<CSearchOriginDLg>(),
+         [](QWidget& d) -> const void* { return static_cast<CSearchOriginDLg&>(d).m_hold; }},
+        {"program JOG", Make<CJogPragramDlg>(), [](QWidget& d) -> const void* { return &d; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingStops::Reset();
+        std::unique_ptr<QWidget> dlg = c.make();
+        dlg->show();
+        auto* pendingLine = dlg->findChild<PendingStopLine*>();
+        ASSERT_NE(pendingLine, nullptr);
+        QLabel* line = pendingLine->Label();
+        QTest::qWait(150);
+        const int opened = dlg->height();
+        int lowest = 0;
+        for (QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != line && w->isVisibleTo(dlg.get()))
+                lowest = std::max(lowest, w->geometry().bottom());
+        EXPECT_FALSE(line->isVisibleTo(dlg.get()));
+        EXPECT_GT(lowest, opened - 30) << "no empty strip at the foot";
+
+        PendingStops::Add(c.owner(*dlg), 0x2000, 0);
+        QTest::qWait(150);
+        EXPECT_TRUE(line->isVisibleTo(dlg.get()));
+        EXPECT_EQ(dlg->height(), opened + line->height());
+        EXPECT_GE(line->geometry().top(), opened) << "below every control";
+        EXPECT_LE(line->geometry().bottom(), dlg->height() - 1) << "inside the dialog";
+
+        PendingStops::Reset();
+        QTest::qWait(150);
+        EXPECT_FALSE(line->isVisibleTo(dlg.get()));
+        EXPECT_EQ(dlg->height(), opened);
+    }
 }

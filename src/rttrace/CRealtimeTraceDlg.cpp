@@ -74,26 +74,28 @@ std::vector<CtlTemplate> Controls() {
         {1455, CtlKind::Static, 405, 187, 68, 8, "采样循环"},
         {D::IDC_PERIOD, CtlKind::Custom, 475, 184, 125, 14, "", MakeSunken},
         {D::IDC_LOST_SAMPLES, CtlKind::Static, 405, 201, 195, 10, ""},
+        // The column heads and the rows start below the group's titled frame line, and the B - A column
+        // keeps a margin to the frame's right edge.
         {2237, CtlKind::GroupBox, 395, 223, 215, 150, ""},
-        {0, CtlKind::Static, 462, 229, 20, 8, "A"},
-        {0, CtlKind::Static, 517, 229, 20, 8, "B"},
-        {0, CtlKind::Static, 572, 229, 20, 8, "B-A"},
-        {0, CtlKind::Static, 402, 242, 44, 8, "(min-1)"},
-        {0, CtlKind::Static, 402, 270, 44, 8, "(%)"},
-        {2235, CtlKind::Static, 402, 298, 44, 8, "时间"},
-        {2236, CtlKind::Static, 402, 326, 28, 8, "光标"},
-        {D::IDC_CURSOR_A_COLOR, CtlKind::Custom, 432, 323, 55, 14, "", MakeColorButton},
-        {D::IDC_CURSOR_B_COLOR, CtlKind::Custom, 492, 323, 55, 14, "", MakeColorButton},
+        {0, CtlKind::Static, 468, 240, 10, 8, "A"},
+        {0, CtlKind::Static, 521, 240, 10, 8, "B"},
+        {0, CtlKind::Static, 569, 240, 20, 8, "B-A"},
+        {0, CtlKind::Static, 402, 255, 42, 8, "(min-1)"},
+        {0, CtlKind::Static, 402, 279, 42, 8, "(%)"},
+        {2235, CtlKind::Static, 402, 303, 42, 8, "时间"},
+        {2236, CtlKind::Static, 402, 330, 28, 8, "光标"},
+        {D::IDC_CURSOR_A_COLOR, CtlKind::Custom, 446, 327, 50, 14, "", MakeColorButton},
+        {D::IDC_CURSOR_B_COLOR, CtlKind::Custom, 499, 327, 50, 14, "", MakeColorButton},
         {D::IDC_CURSOR, CtlKind::Button, 7, 6, 16, 14},
         {D::IDC_ZOOM, CtlKind::Button, 24, 6, 16, 14},
         {D::IDC_ZOOM_RESET, CtlKind::Button, 41, 6, 16, 14},
         {D::IDC_RECORDING, CtlKind::Button, 59, 6, 16, 14},
     };
-    // Readouts: rows time (y 295), Data1 (y 239), Data2 (y 267); columns A, B, B - A.
-    const int rowY[3] = {295, 239, 267};
+    // Readouts: rows time (y 300), Data1 (y 252), Data2 (y 276); columns A, B, B - A.
+    const int rowY[3] = {300, 252, 276};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            c.push_back({D::IDC_READOUT_FIRST + row * 3 + col, CtlKind::Custom, 447 + 55 * col, rowY[row], 52,
+            c.push_back({D::IDC_READOUT_FIRST + row * 3 + col, CtlKind::Custom, 446 + 53 * col, rowY[row], 50,
                          14, "", MakeSunken});
     return c;
 }

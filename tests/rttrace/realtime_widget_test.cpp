@@ -8,6 +8,7 @@
 #include "rttrace/RtButtonPictures.h"
 
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,6 +64,47 @@ TEST_F(RealtimeWidgets, ShippedInterfaceFilesApplyToTheRealDialogs) {
         CheckShippedInterfaceFiles(CRealTimeCursorDlg::IDD,
                                    [&] { return std::make_unique<CRealTimeCursorDlg>(&owner, nullptr); }),
         "");
+}
+
+// The Measurement group's column heads, row labels, readouts and colour buttons lie inside the group's
+// frame, clear of its titled top line and its right edge, and clear of each other, in both languages.
+TEST_F(RealtimeWidgets, MeasurementControlsLieInsideTheirGroupInBothLanguages) {
+    for (const char* language : {"English", "Chinese"}) {
+        SCOPED_TRACE(language);
+        ShippedDocuments docs;
+        std::string err;
+        ASSERT_TRUE(LoadShippedDocuments(language, docs, err)) << err;
+        ScopedUiDocuments scope(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
+        g_strLanguage = language;
+        CRealtimeTraceDlg dlg;
+        dlg.EnsureInit();
+        dlg.show();
+        QApplication::processEvents();
+        auto* group = dlg.itemAs<QGroupBox>(2237);
+        ASSERT_NE(group, nullptr);
+        EXPECT_FALSE(group->title().isEmpty());
+        const QRect interior = group->contentsRect().translated(group->pos());
+        std::vector<QWidget*> inside;
+        for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != group && w->isVisibleTo(&dlg) && w->geometry().intersects(group->geometry()))
+                inside.push_back(w);
+        EXPECT_EQ(inside.size(), 9u + 3 + 4 + 2) << "readouts, column heads, row labels, colour buttons";
+        for (QWidget* w : inside) {
+            const auto* label = qobject_cast<QLabel*>(w);
+            const QString name = label ? label->text() : QString::number(ControlId(w));
+            EXPECT_TRUE(interior.contains(w->geometry()))
+                << name.toStdString() << " at " << w->geometry().x() << "," << w->geometry().y() << " "
+                << w->width() << "x" << w->height() << " outside the group's interior " << interior.x()
+                << "," << interior.y() << " " << interior.width() << "x" << interior.height();
+            if (label && !label->text().isEmpty())
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << name.toStdString();
+            for (QWidget* other : inside)
+                if (other != w)
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry())) << name.toStdString();
+        }
+    }
+    g_strLanguage = "English";
 }
 
 TEST_F(RealtimeWidgets, RegistrationAttachesTheCommandThatOpensTheWindow) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QMutex>
@@ -321,48 +322,88 @@ void DrawTiming(QPainter& p, const QRect& r) {
                               << QPoint(x0 + w * 3 / 10, refZero) << QPoint(x0 + w * 8 / 10, refZero)
                               << QPoint(x0 + w * 9 / 10, refTop) << QPoint(x1, refTop));
     // Gain: running level, waiting time, switching time down to the stopped level, back when moving again.
-    const int gainRun = r.top() + 200;
-    const int gainStop = r.top() + 300;
+    // The running level lies above the dialog's gain labels on the left, and the guides end above the
+    // waiting and switching time fields the dialog places under the picture's lower part.
+    const int gainRun = r.top() + 170;
+    const int gainStop = r.top() + 260;
     p.setPen(Qt::black);
     p.drawText(QRect(x1 - 120, gainRun - 22, 120, 18), Qt::AlignRight | Qt::AlignBottom, "Gain");
+    const int tRefZero = x0 + w * 3 / 10;
     const int tWaitEnd = x0 + w * 5 / 10;
     const int tSwitchEnd = x0 + w * 7 / 10;
     p.setPen(QPen(QColor(200, 60, 0), 2));
     p.drawPolyline(QPolygon() << QPoint(x0, gainRun) << QPoint(tWaitEnd, gainRun)
                               << QPoint(tSwitchEnd, gainStop) << QPoint(x0 + w * 8 / 10, gainStop)
                               << QPoint(x0 + w * 8 / 10, gainRun) << QPoint(x1, gainRun));
+    const int guideEnd = gainStop + 26;
     p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
-    p.drawLine(x0 + w * 3 / 10, refZero, x0 + w * 3 / 10, gainStop + 20);
-    p.drawLine(tWaitEnd, gainRun, tWaitEnd, gainStop + 20);
-    p.drawLine(tSwitchEnd, gainStop, tSwitchEnd, gainStop + 20);
+    p.drawLine(tRefZero, refZero, tRefZero, guideEnd);
+    p.drawLine(tWaitEnd, gainRun, tWaitEnd, guideEnd);
+    p.drawLine(tSwitchEnd, gainStop, tSwitchEnd, guideEnd);
+    // The two intervals, each between its guides.
+    const int arrowY = guideEnd - 6;
+    auto interval = [&](int from, int to) {
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(from + 1, arrowY, to - 1, arrowY);
+        DrawTriangle(p, QRect(from + 1, arrowY - 3, 6, 7), Qt::LeftArrow, Qt::black);
+        DrawTriangle(p, QRect(to - 6, arrowY - 3, 6, 7), Qt::RightArrow, Qt::black);
+    };
+    interval(tRefZero, tWaitEnd);
+    interval(tWaitEnd, tSwitchEnd);
+}
+
+const QStringList& FlowTexts(bool twoLevels) {
+    static const QStringList one{"Tuning level adjustment\nA level set too high can cause vibration or noise",
+                                 "Finish"};
+    static const QStringList two{"FF level adjustment\nRaise it until overshooting occurs",
+                                 "FB level adjustment\nRaise it until the overshooting disappears",
+                                 "Is the response level good? (No: back to FF)", "Finish"};
+    return twoLevels ? two : one;
+}
+
+constexpr int kFlowWidth = 230;
+constexpr int kFlowArrow = 12; // the gap between two boxes that holds the arrow
+constexpr int kFlowPadding = 4;
+
+// The boxes top to bottom, each as tall as its wrapped text needs, with the gaps for the arrows between.
+std::vector<FlowBox> LayOutFlow(bool twoLevels) {
+    const QFontMetrics fm(FlowBoxFont());
+    std::vector<FlowBox> boxes;
+    int y = kFlowPadding;
+    const int left = 10;
+    const int width = kFlowWidth - 2 * left;
+    for (const QString& text : FlowTexts(twoLevels)) {
+        const QRect need = fm.boundingRect(QRect(0, 0, width - 2 * kFlowPadding, 1000),
+                                           Qt::AlignCenter | Qt::TextWordWrap, text);
+        const int height = std::max(24, need.height() + 2 * kFlowPadding);
+        boxes.push_back({QRect(left, y, width, height), text});
+        y += height + kFlowArrow;
+    }
+    return boxes;
+}
+
+QSize FlowSize(bool twoLevels) {
+    const std::vector<FlowBox> boxes = LayOutFlow(twoLevels);
+    return QSize(kFlowWidth, boxes.back().rect.bottom() + 1 + kFlowPadding);
 }
 
 void DrawFlow(QPainter& p, const QRect& r, bool twoLevels) {
     p.fillRect(r, Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(10);
-    p.setFont(f);
-    const int bw = r.width() - 20;
-    QRect box(r.left() + 10, r.top() + 4, bw, 30);
-    auto down = [&](const QRect& b) {
-        DrawTriangle(p, QRect(b.center().x() - 5, b.bottom() + 2, 10, 8), Qt::DownArrow, Qt::black);
-    };
-    if (!twoLevels) {
-        DrawBox(p, box, "Tuning level adjustment\nA level set too high can cause vibration or noise",
-                QColor(225, 235, 250));
-        down(box);
-        DrawBox(p, box.translated(0, 44), "Finish", QColor(230, 250, 230));
-        return;
+    p.setFont(FlowBoxFont());
+    const std::vector<FlowBox> boxes = LayOutFlow(twoLevels);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRect box = boxes[i].rect.translated(r.topLeft());
+        const bool last = i + 1 == boxes.size();
+        const bool question = boxes[i].text.startsWith("Is ");
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(last ? QColor(230, 250, 230) : question ? QColor(255, 245, 210) : QColor(225, 235, 250));
+        p.drawRoundedRect(box, 4, 4);
+        p.drawText(box.adjusted(kFlowPadding, kFlowPadding, -kFlowPadding, -kFlowPadding),
+                   Qt::AlignCenter | Qt::TextWordWrap, boxes[i].text);
+        if (!last)
+            DrawTriangle(p, QRect(box.center().x() - 5, box.bottom() + 2, 10, kFlowArrow - 3), Qt::DownArrow,
+                         Qt::black);
     }
-    DrawBox(p, box, "FF level adjustment\nRaise it until overshooting occurs", QColor(225, 235, 250));
-    down(box);
-    box.translate(0, 42);
-    DrawBox(p, box, "FB level adjustment\nRaise it until the overshooting disappears", QColor(225, 235, 250));
-    down(box);
-    box.translate(0, 42);
-    DrawBox(p, box, "Is the response level good? (No: back to FF)", QColor(255, 245, 210));
-    down(box);
-    DrawBox(p, box.translated(0, 42), "Finish", QColor(230, 250, 230));
 }
 
 void DrawReferenceDiagram(QPainter& p, const QRect& r, bool hostActive) {
@@ -544,8 +585,8 @@ QHash<int, Art> BuildArts() {
     add(339, QSize(56, 24), [](QPainter& p, const QRect& r) { DrawCaptioned(p, r, "Reverse", true); });
     add(344, QSize(56, 24), [](QPainter& p, const QRect& r) { DrawCaptioned(p, r, "Reverse", false); });
     add(354, QSize(446, 370), DrawTiming);
-    add(374, QSize(230, 86), [](QPainter& p, const QRect& r) { DrawFlow(p, r, false); });
-    add(375, QSize(230, 170), [](QPainter& p, const QRect& r) { DrawFlow(p, r, true); });
+    add(374, FlowSize(false), [](QPainter& p, const QRect& r) { DrawFlow(p, r, false); });
+    add(375, FlowSize(true), [](QPainter& p, const QRect& r) { DrawFlow(p, r, true); });
     for (int level = 1; level <= 7; ++level)
         add(250 + level, QSize(128, 214),
             [level](QPainter& p, const QRect& r) { DrawLevelScale(p, r, level); });
@@ -578,10 +619,10 @@ QHash<int, Art> BuildArts() {
     });
     add(388, guide, [](QPainter& p, const QRect& r) { DrawGuide(p, r, {"Finish"}, PanelLook::Grey); });
     add(389, guide, [](QPainter& p, const QRect& r) { DrawGuide(p, r, {"Finish"}, PanelLook::White); });
-    // The strip of the custom tuning animation: eight frames of a turning wheel.
+    // The strip of the custom tuning animation: eight frames of a turning wheel on the key colour. Drawn
+    // without smoothing, so no edge pixel is a blend of the wheel and the key colour.
     add(394, QSize(8 * 32, 32), [](QPainter& p, const QRect& r) {
-        p.fillRect(r, QColor(255, 0, 255));
-        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(r, QColor::fromRgb(kAnimationKey));
         for (int frame = 0; frame < 8; ++frame) {
             const QRect f(r.left() + frame * 32 + 4, r.top() + 4, 24, 24);
             p.setPen(QPen(QColor(0, 90, 220), 3));
@@ -598,6 +639,16 @@ const QHash<int, Art>& Arts() {
 }
 
 } // namespace
+
+QFont FlowBoxFont() {
+    QFont f;
+    f.setPixelSize(10);
+    return f;
+}
+
+std::vector<FlowBox> FlowBoxes(int id) {
+    return id == 374 || id == 375 ? LayOutFlow(id == 375) : std::vector<FlowBox>{};
+}
 
 QSize BitmapSize(int id) {
     auto it = Arts().find(id);
@@ -636,6 +687,19 @@ void DrawBitmap(QPainter& painter, const QPoint& at, int id, const QSize& size) 
 void DrawAtPlaceholder(QPainter& painter, const QWidget* dialog, int placeholderId, int bitmapId) {
     if (const QWidget* place = GetDlgItem(dialog, placeholderId))
         DrawBitmap(painter, place->geometry().topLeft(), bitmapId);
+}
+
+QPixmap StripFrame(int id, int frame, int frameWidth, QRgb transparent) {
+    const QPixmap strip = Bitmap(id);
+    if (strip.isNull() || frameWidth <= 0)
+        return {};
+    QPixmap pix = strip.copy(frame * frameWidth, 0, frameWidth, strip.height());
+    pix.setMask(pix.createMaskFromColor(QColor::fromRgb(transparent), Qt::MaskInColor));
+    return pix;
+}
+
+int StripFrameCount(int id, int frameWidth) {
+    return frameWidth > 0 ? BitmapSize(id).width() / frameWidth : 0;
 }
 
 void SetBitmap(QWidget* widget, int id) {

@@ -7,7 +7,12 @@
 // can be checked without looking at pixels.
 
 #include <QPixmap>
+#include <QRgb>
+#include <QFont>
+#include <QRect>
 #include <QSize>
+#include <QString>
+#include <vector>
 
 class QPainter;
 class QPoint;
@@ -27,6 +32,22 @@ QPixmap Bitmap(int id);
 void DrawBitmap(QPainter& painter, const QPoint& at, int id, const QSize& size = {});
 // Draws the bitmap at the top-left corner of an invisible placeholder control of `dialog`.
 void DrawAtPlaceholder(QPainter& painter, const QWidget* dialog, int placeholderId, int bitmapId);
+
+// The key colour of the custom tuning animation strip (394): it shows as transparent.
+constexpr QRgb kAnimationKey = 0xFF00FF;
+// One frame of a bitmap strip, `frameWidth` pixels wide, with the transparent colour made transparent, as
+// an animation control shows it; the number of frames in the strip.
+QPixmap StripFrame(int id, int frame, int frameWidth, QRgb transparent);
+int StripFrameCount(int id, int frameWidth);
+
+// The boxes of a custom tuning flow picture (374, 375) in its own coordinates, with the text each holds
+// in the font the picture draws it with (10 pixels); empty for any other number.
+struct FlowBox {
+    QRect rect;
+    QString text;
+};
+std::vector<FlowBox> FlowBoxes(int id);
+QFont FlowBoxFont();
 
 // Puts a picture on a picture static (a QLabel, which takes the picture's size) or a button (its icon) and
 // records its number; setting the picture a widget already shows does nothing.

@@ -176,9 +176,8 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
     if (auto* line = ItemAs<QLabel>(IDC_SEPARATOR))
         line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     connect(m_animation, &QTimer::timeout, this, [this] {
-        const QPixmap strip = TuningPictures::Bitmap(394);
-        m_nAnimationFrame = (m_nAnimationFrame + 1) % (strip.width() / 32);
-        ItemAs<QLabel>(IDC_ANIMATION)->setPixmap(strip.copy(m_nAnimationFrame * 32, 0, 32, 32));
+        m_nAnimationFrame = (m_nAnimationFrame + 1) % TuningPictures::StripFrameCount(394, 32);
+        ShowAnimationFrame();
     });
     // Enter on a focused button presses it rather than ending the dialog.
     m_bFocusedButtonTakesEnter = true;
@@ -225,7 +224,7 @@ bool CCustomTuningDlg::OnInitDialog() {
         TuningPictures::SetBitmap(Item(s.id), s.step > 0 ? 249 : 247);
     TuningPictures::SetBitmap(Item(IDC_START), 357);
     TuningPictures::SetBitmap(Item(IDC_VIB_DETECT), 359);
-    ItemAs<QLabel>(IDC_ANIMATION)->setPixmap(TuningPictures::Bitmap(394).copy(0, 0, 32, 32));
+    ShowAnimationFrame();
     EnableItem(IDC_VIB_DETECT, false);
 
     ExchangeHold hold;
@@ -316,6 +315,11 @@ void CCustomTuningDlg::OnPaint(QPainter& painter) {
 
 bool CCustomTuningDlg::IsAnimating() const {
     return m_animation->isActive();
+}
+
+void CCustomTuningDlg::ShowAnimationFrame() {
+    ItemAs<QLabel>(IDC_ANIMATION)
+        ->setPixmap(TuningPictures::StripFrame(394, m_nAnimationFrame, 32, TuningPictures::kAnimationKey));
 }
 
 void CCustomTuningDlg::SetAnimation(bool play) {

@@ -136,6 +136,7 @@ private:
     bool StartTuning();
     bool StopTuning();
     void SetAnimation(bool play);
+    void ShowAnimationFrame();
     void ShowStarted();
 
     // Runs a countermeasure dialog with the drive handed to it; taken back after when tuning runs on.

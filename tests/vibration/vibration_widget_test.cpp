@@ -12,6 +12,12 @@
 #include "vibration/CTuningCustomDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+
 namespace {
 
 using Fixture = TuningFixture;
@@ -109,6 +115,104 @@ TEST_F(Fixture, AntiResonanceGuideHasItsArrowsBetweenThePictures) {
                 drawn += shot.pixel(x, y) != ground;
         EXPECT_GT(drawn, arrow.width() * arrow.height() / 8) << k;
     }
+}
+
+// A pixel of the custom tuning animation's key colour, or a blend of it, would show as a magenta square.
+bool Magenta(QRgb c) {
+    return qRed(c) > 160 && qBlue(c) > 160 && qGreen(c) < 100;
+}
+
+TEST_F(Fixture, CustomTuningShowsTheAnimationWithoutItsKeyColour) {
+    const int frames = TuningPictures::StripFrameCount(394, 32);
+    ASSERT_EQ(frames, 8);
+    for (int f = 0; f < frames; ++f) {
+        const QImage frame = TuningPictures::StripFrame(394, f, 32, TuningPictures::kAnimationKey)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        int wheel = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb c = frame.pixel(x, y);
+                EXPECT_FALSE(qAlpha(c) != 0 && Magenta(c)) << "frame " << f << " at " << x << "," << y;
+                wheel += qAlpha(c) != 0;
+            }
+        EXPECT_GT(wheel, 50) << "the wheel of frame " << f << " is drawn";
+    }
+    for (int mode : {0, 2}) {
+        CCustomTuningDlg dlg;
+        dlg.m_nTuningMode = mode;
+        dlg.EnsureInit();
+        dlg.show();
+        QApplication::processEvents();
+        const QImage shot = dlg.grab().toImage();
+        int magenta = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                magenta += Magenta(shot.pixel(x, y));
+        EXPECT_EQ(magenta, 0) << "mode " << mode;
+    }
+}
+
+// The flow pictures hold each text inside its box, and lie in the dialog clear of its controls.
+TEST_F(Fixture, CustomTuningFlowPicturesHoldTheirTexts) {
+    const QFontMetrics fm(TuningPictures::FlowBoxFont());
+    for (int id : {374, 375}) {
+        SCOPED_TRACE(id);
+        const QRect picture(QPoint(0, 0), TuningPictures::BitmapSize(id));
+        const std::vector<TuningPictures::FlowBox> boxes = TuningPictures::FlowBoxes(id);
+        ASSERT_GE(boxes.size(), 2u);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const QRect box = boxes[i].rect;
+            EXPECT_TRUE(picture.contains(box)) << i;
+            const QRect need = fm.boundingRect(box.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap,
+                                               boxes[i].text);
+            EXPECT_TRUE(box.adjusted(1, 1, -1, -1).contains(need)) << boxes[i].text.toStdString();
+            if (i > 0)
+                EXPECT_GE(box.top() - boxes[i - 1].rect.bottom(), 10) << "room for the arrow above box " << i;
+        }
+        CCustomTuningDlg dlg;
+        dlg.m_nTuningMode = id == 374 ? 0 : 2;
+        dlg.EnsureInit();
+        const QRect placed = picture.translated(dlg.Item(CCustomTuningDlg::IDC_FLOW)->pos());
+        for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden() && ControlId(w) != CCustomTuningDlg::IDC_FLOW)
+                EXPECT_FALSE(placed.intersects(w->geometry())) << "control " << ControlId(w);
+    }
+}
+
+// The gain switching picture is blank wherever the dialog places a label or a field over it: no curve or
+// guide line runs through "Waiting time", "Switch time" or the gains, in either language.
+TEST_F(Fixture, GainSwitchingPictureLeavesTheControlsOverItClear) {
+    const QImage picture = TuningPictures::Bitmap(354).toImage();
+    ASSERT_FALSE(picture.isNull());
+    for (const char* language : {"English", "Chinese"}) {
+        SCOPED_TRACE(language);
+        ShippedDocuments docs;
+        std::string err;
+        ASSERT_TRUE(LoadShippedDocuments(language, docs, err)) << err;
+        ScopedUiDocuments scope(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
+        g_strLanguage = language;
+        CGainSwitchDlg dlg;
+        dlg.EnsureInit();
+        const QPoint origin = dlg.Item(CGainSwitchDlg::IDC_PICTURE)->pos();
+        int checked = 0;
+        for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isHidden() || qobject_cast<QGroupBox*>(w))
+                continue;
+            const QRect under = w->geometry().translated(-origin).intersected(picture.rect());
+            if (under.isEmpty())
+                continue;
+            ++checked;
+            int marked = 0;
+            for (int y = under.top(); y <= under.bottom(); ++y)
+                for (int x = under.left(); x <= under.right(); ++x)
+                    marked += picture.pixel(x, y) != qRgb(255, 255, 255);
+            const auto* label = qobject_cast<QLabel*>(w);
+            EXPECT_EQ(marked, 0) << (label ? label->text().toStdString() : std::to_string(ControlId(w)));
+        }
+        EXPECT_GE(checked, 8) << "the time fields, their labels and the running gain lie over the picture";
+    }
+    g_strLanguage = "English";
 }
 
 } // namespace

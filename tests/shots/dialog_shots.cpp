@@ -154,6 +154,39 @@ void Shoot(int id, const char* cls, std::unique_ptr<D> dlg, const std::function<
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The hook that answers the connection dialog; put back after an opener's dialog has been pictured.
+DialogRunner::Hook g_startHook;
+
+// Pictures the dialog `id` that an opener runs modally, as the opener has set it up, and cancels it; any
+// other dialog the opener runs is cancelled unseen.
+void ShootRunBy(int id, const char* cls, const std::function<void()>& opener) {
+    std::fprintf(stderr, "drawing %d %s through its opener\n", id, cls);
+    bool shot = false;
+    DialogRunner::setHook([&](QDialog& d) {
+        auto* t = dynamic_cast<TemplateDialog*>(&d);
+        if (t && t->dialogId() == id && !shot) {
+            t->EnsureInit();
+            d.show();
+            Save(&d, Name(id, cls));
+            d.hide();
+            shot = true;
+        }
+        return int(QDialog::Rejected);
+    });
+    opener();
+    DialogRunner::setHook(g_startHook);
+    if (!shot)
+        std::fprintf(stderr, "%d %s was not opened by its opener\n", id, cls);
+}
+
+// Serves the event loop until `ready` holds (a dialog's build timers have run) or a few seconds passed.
+void WaitUntil(const std::function<bool()>& ready) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void ShootPage(QWidget* page, int id, const char* cls) {
     if (!page)
         return;
@@ -219,7 +252,7 @@ int main(int argc, char** argv) {
     DrawingSink sink;
     MessageSink::install(&sink);
     // The connection dialog is drawn and answered with Offline; a dialog a command would open is refused.
-    DialogRunner::setHook([](QDialog& d) {
+    g_startHook = [](QDialog& d) {
         if (auto* login = dynamic_cast<CLoginDlg*>(&d)) {
             login->EnsureInit();
             login->show();
@@ -228,7 +261,8 @@ int main(int argc, char** argv) {
             return login->result();
         }
         return int(QDialog::Rejected);
-    });
+    };
+    DialogRunner::setHook(g_startHook);
 
     CKorvexUIApp theApp(CKorvexUIApp::DefaultServices());
     if (!theApp.InitInstance()) {
@@ -252,6 +286,8 @@ int main(int argc, char** argv) {
     Shoot<CMotorInstallGuideDlg>(CMotorInstallGuideDlg::IDD, "CMotorInstallGuideDlg",
                                  std::make_unique<CMotorInstallGuideDlg>(f), [](CMotorInstallGuideDlg& d) {
                                      ShootPage(&d.Page1(), CMotorInstallSub1Dlg::IDD, "CMotorInstallSub1Dlg");
+                                     // The overload chart builds its grid on a timer, one series a tick.
+                                     WaitUntil([&d] { return d.Page2().m_bChartReady != 0; });
                                      ShootPage(&d.Page2(), CMotorInstallSub2Dlg::IDD, "CMotorInstallSub2Dlg");
                                      ShootPage(&d.Page3(), CMotorInstallSub3Dlg::IDD, "CMotorInstallSub3Dlg");
                                      ShootPage(&d.Page4(), CMotorInstallSub4Dlg::IDD, "CMotorInstallSub4Dlg");
@@ -285,8 +321,11 @@ int main(int argc, char** argv) {
         paras && !paras->m_vecParas.empty())
         Shoot(CUpdateParaDlg::IDD, "CUpdateParaDlg",
               std::make_unique<CUpdateParaDlg>(paras->m_vecParas.front(), f));
-    Shoot(CRealtimeTraceSettingDlg::IDD, "CRealtimeTraceSettingDlg",
-          std::make_unique<CRealtimeTraceSettingDlg>(f));
+    ShootRunBy(CRealtimeTraceSettingDlg::IDD, "CRealtimeTraceSettingDlg", [f] {
+        CRealtimeTraceDlg owner(f);
+        owner.EnsureInit();
+        owner.OnBnClickedSettings();
+    });
     Shoot(CAbsEncoderSetupDlg::IDD, "CAbsEncoderSetupDlg", std::make_unique<CAbsEncoderSetupDlg>(f));
     Shoot(CAbsEncoderVerifyDlg::IDD, "CAbsEncoderVerifyDlg", std::make_unique<CAbsEncoderVerifyDlg>(f));
     Shoot(CAbsoluteEncoderWarningDlg::IDD, "CAbsoluteEncoderWarningDlg",
@@ -314,7 +353,11 @@ int main(int argc, char** argv) {
     Shoot<CTraceMeasureDlg>(
         CTraceMeasureDlg::IDD, "CTraceMeasureDlg", std::make_unique<CTraceMeasureDlg>(f),
         [](CTraceMeasureDlg& d) { ShootTabs(&d, Name(CTraceMeasureDlg::IDD, "CTraceMeasureDlg")); });
-    Shoot(CTraceSettingDlg::IDD, "CTraceSettingDlg", std::make_unique<CTraceSettingDlg>(f));
+    ShootRunBy(CTraceSettingDlg::IDD, "CTraceSettingDlg", [f] {
+        CTraceDlg owner(nullptr, f);
+        owner.EnsureInit();
+        owner.OnSettings();
+    });
     Shoot(CAutoTuningAutomaticDlg::IDD, "CAutoTuningAutomaticDlg",
           std::make_unique<CAutoTuningAutomaticDlg>(f));
     Shoot(CAutoTuningDlg::IDD, "CAutoTuningDlg", std::make_unique<CAutoTuningDlg>(f));

@@ -3,8 +3,11 @@
 //   lumeto-dialog-shots <program folder> <Chinese|English> <output folder>
 // The program folder (the build's bin) is copied to a temporary folder first, so its lan.set and
 // config.set stay as they are. Dialogs are built with the main frame as their parent, initialised as
-// their commands initialise them, shown offscreen and grabbed; nothing talks to a drive. Each picture is
-// named "<dialog id>-<class>.png"; pages of a wizard or tab window get their own picture as well.
+// their commands initialise them (a dialog another window opens is opened by that window, and a page
+// that builds itself on a timer is pictured once built), shown offscreen and grabbed. Only the motor
+// wizard's detection steps, which are set up from the drive's values, are walked to against a simulated
+// drive. Each picture is named "<dialog id>-<class>.png"; pages of a wizard or tab window get their own
+// picture as well.
 
 #include "app/CAboutDlg.h"
 #include "app/CAdvancedUserDlg.h"
@@ -12,6 +15,9 @@
 #include "app/CLanguageSettingDLg.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
+#include "drivesim/DriveSim.h"
+#include "drivesim/MotorBehaviours.h"
+#include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
 #include "monitor/CAlarmDisplayDlg.h"
@@ -96,11 +102,13 @@
 #include "vibration/CVibSuppressionDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +193,76 @@ void WaitUntil(const std::function<bool()>& ready) {
     t.start();
     while (!ready() && t.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Pages 5 and 6 of the motor wizard are set up by their steps from what the drive holds: the wizard is
+// walked there with its own Next against a simulated drive on a pseudo-terminal, and pictured whole at
+// each of the two steps. Cancelling it afterwards gives the drive its values back.
+void ShootDetectionSteps(QWidget* parent) {
+    std::fprintf(stderr, "drawing the motor wizard's detection steps\n");
+    DriveSim sim;
+    std::string err;
+    SimSlave* drive = sim.addSlave(1, "kd2-01a", err);
+    if (!drive || !sim.start(err)) {
+        std::fprintf(stderr, "no simulated drive: %s\n", err.c_str());
+        return;
+    }
+    drive->freezeAll();
+    drive->set(MotorRegs::kDetectTenths, 1);
+    // The drive the simulation is: a 200 V drive of the first series.
+    const std::string port = g_strComPort;
+    const int slave = g_nSlaveAddr;
+    const int w2 = g_bW2Series;
+    const int voltage = g_nVoltageClass;
+    g_strComPort = sim.portPath();
+    g_nSlaveAddr = 1;
+    g_bW2Series = 0;
+    g_nVoltageClass = 1;
+    if (OpenModbusLink(err) == 1) {
+        g_bOnlineMode = 1;
+        {
+            CMotorInstallGuideDlg wizard(parent);
+            wizard.EnsureInit();
+            wizard.show();
+            // A motor of the library, chosen as the engineer chooses it.
+            const auto choose = [](QComboBox* box, const char* text) {
+                box->setCurrentIndex(std::max(0, box->findText(QString::fromUtf8(text))));
+            };
+            choose(wizard.SeriesBox(), "KM-B");
+            wizard.OnSelchangeSeries();
+            choose(wizard.ModelBox(), "KM-04A30-B24");
+            wizard.OnSelchangeModel();
+            const struct {
+                int step, id;
+                const char* cls;
+            } steps[] = {{4, CMotorInstallSub5Dlg::IDD, "CMotorInstallSub5Dlg"},
+                         {5, CMotorInstallSub6Dlg::IDD, "CMotorInstallSub6Dlg"}};
+            for (const auto& at : steps) {
+                while (wizard.m_nStep < at.step) {
+                    const int before = wizard.m_nStep;
+                    wizard.OnNext();
+                    if (wizard.m_nStep <= before)
+                        break;
+                }
+                if (wizard.m_nStep != at.step) {
+                    std::fprintf(stderr, "the wizard stayed on step %d\n", wizard.m_nStep);
+                    break;
+                }
+                Save(&wizard, Name(at.id, at.cls));
+            }
+            wizard.OnCancelButton();
+        }
+        g_bPollMotorInstall = 0;
+        g_bOnlineMode = 0;
+        CloseModbusContext();
+        g_bConnected = 0;
+    } else {
+        std::fprintf(stderr, "no link to the simulated drive: %s\n", err.c_str());
+    }
+    g_strComPort = port;
+    g_nSlaveAddr = slave;
+    g_bW2Series = w2;
+    g_nVoltageClass = voltage;
 }
 
 void ShootPage(QWidget* page, int id, const char* cls) {
@@ -291,10 +369,9 @@ int main(int argc, char** argv) {
                                      ShootPage(&d.Page2(), CMotorInstallSub2Dlg::IDD, "CMotorInstallSub2Dlg");
                                      ShootPage(&d.Page3(), CMotorInstallSub3Dlg::IDD, "CMotorInstallSub3Dlg");
                                      ShootPage(&d.Page4(), CMotorInstallSub4Dlg::IDD, "CMotorInstallSub4Dlg");
-                                     ShootPage(&d.Page5(), CMotorInstallSub5Dlg::IDD, "CMotorInstallSub5Dlg");
-                                     ShootPage(&d.Page6(), CMotorInstallSub6Dlg::IDD, "CMotorInstallSub6Dlg");
                                      ShootPage(&d.Page7(), CMotorInstallSub7Dlg::IDD, "CMotorInstallSub7Dlg");
                                  });
+    ShootDetectionSteps(f);
     Shoot(CMotorParaSettingDlg::IDD, "CMotorParaSettingDlg", std::make_unique<CMotorParaSettingDlg>(f));
     Shoot(CPolarityDetctDlg::IDD, "CPolarityDetctDlg", std::make_unique<CPolarityDetctDlg>(f));
     Shoot(CEditParaDlg::IDD, "CEditParaDlg", std::make_unique<CEditParaDlg>(f));

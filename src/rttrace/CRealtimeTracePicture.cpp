@@ -2,6 +2,7 @@
 
 #include "model/FeedbackScaling.h"
 #include "rttrace/RtAxes.h"
+#include "shell/GrabCursor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -314,7 +315,7 @@ void CRealtimeTracePicture::mouseMoveEvent(QMouseEvent* event) {
     if (m_onReadouts &&
         std::any_of(r.readouts.begin(), r.readouts.end(), [](const auto& t) { return t.has_value(); }))
         m_onReadouts(r.readouts);
-    setCursor(r.overDragArea ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+    setCursor(r.overDragArea ? GrabCursor() : QCursor(Qt::ArrowCursor));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -407,7 +407,7 @@ TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     EXPECT_GE(dlg->Picture()->Model().Snapshot().zoomTime.size(),
               4u); // about 3 s .. 6 s: whole seconds inside
     const QImage zoomed = dlg->Picture()->grab().toImage();
-    EXPECT_TRUE(zoomed.save(QString::fromStdString(BinDir() + "/../tests/rttrace_zoom.png")));
+    EXPECT_TRUE(zoomed.save(QString::fromStdString(TestPicturePath("rttrace_zoom.png"))));
     EXPECT_NE(ColumnsOf(zoomed, QColor(255, 0, 0), inside).first, -1);
     EXPECT_EQ(ColumnsOf(zoomed, QColor(0, 128, 192), inside).first, -1); // no IO traces when zoomed
 }

@@ -10,6 +10,7 @@
 #include "rttrace/RealtimePictureModel.h"
 
 #include <QColor>
+#include <QLine>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,11 @@
 #include <functional>
 
 class QPainter;
+
+// The pixels from lo to hi of column x, filled in one piece when a paint draws a dense window.
+struct RtColumnBand {
+    int x, lo, hi;
+};
 
 class CRealtimeTracePicture : public QWidget {
     Q_OBJECT
@@ -62,6 +68,11 @@ private:
 
     RealtimePictureModel m_model;
     RtFrame m_frame;
+    // One polyline being drawn: its lines between columns, its columns and their rectangles, kept to avoid
+    // allocating in every paint.
+    std::vector<QLine> m_lines;
+    std::vector<RtColumnBand> m_bands;
+    std::vector<QRect> m_rects;
     QFont m_font;
     std::function<void(const RtReadouts&)> m_onReadouts;
 };

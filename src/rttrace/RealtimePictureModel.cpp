@@ -737,11 +737,18 @@ void WalkColumns(size_t first, size_t last, Px&& px, Sample&& sample, Column&& c
             sample(j);
         return;
     }
-    const size_t guess = (last - first) / columns;
+    size_t guess = std::max<size_t>(1, (last - first) / columns);
     size_t j = first;
     while (j < last) {
         const int x = px(j);
-        // The first sample right of column x: gallop from the average column width, then halve.
+        // The first sample right of column x: most columns are as wide as the one before, which two looks
+        // confirm; otherwise gallop from there and halve.
+        const size_t expected = j + guess;
+        if (expected < last && px(expected) > x && px(expected - 1) <= x) {
+            column(x, j, expected);
+            j = expected;
+            continue;
+        }
         size_t lo = j + 1, step = guess, hi = std::min(last, j + step);
         while (hi < last && px(hi) <= x) {
             lo = hi + 1;
@@ -756,18 +763,20 @@ void WalkColumns(size_t first, size_t last, Px&& px, Sample&& sample, Column&& c
                 lo = mid + 1;
         }
         column(x, j, lo);
+        guess = lo - j;
         j = lo;
     }
 }
 
-// Feeds a column's first sample, its two extremes in the order they came, and its last sample.
+// Feeds a column's first sample, its two extremes and its last sample: whichever extreme came first, the
+// line covers the same pixels of the column.
 template <class Values, class Y>
 void AddColumn(ColumnReducer& reducer, int x, const Values& values, const RtPyramid& pyramid, size_t j,
                size_t e, Y&& y) {
     const RtPyramid::Extremes ex = pyramid.query(values, j, e);
     reducer.add(x, y(static_cast<float>(values[j])));
-    reducer.add(x, y(ex.minAt <= ex.maxAt ? ex.min : ex.max));
-    reducer.add(x, y(ex.minAt <= ex.maxAt ? ex.max : ex.min));
+    reducer.add(x, y(ex.min));
+    reducer.add(x, y(ex.max));
     reducer.add(x, y(static_cast<float>(values[e - 1])));
 }
 

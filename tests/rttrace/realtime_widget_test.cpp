@@ -373,7 +373,7 @@ TEST_F(RealtimeWidgets, CursorsAndTheCursorWindowFollowTheMouse) {
 }
 
 // Samples the simulated drive for 10 s of drive time, stops, shows the cursors and saves the window as a
-// picture to look at (build/tests/rttrace_window.png).
+// picture to look at (rttrace_window.png in the test pictures' temporary folder).
 TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     CRealtimeTraceDlg* dlg = Open();
@@ -391,7 +391,7 @@ TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     dlg->OnBnClickedCursor();
     QApplication::processEvents();
     const QImage image = dlg->grab().toImage();
-    const std::string path = BinDir() + "/../tests/rttrace_window.png";
+    const std::string path = TestPicturePath("rttrace_window.png");
     EXPECT_TRUE(image.save(QString::fromStdString(path)));
     // Both curves and both IO traces are on it.
     QImage plot = dlg->Picture()->grab().toImage();

@@ -19,86 +19,6 @@ QPen Pen(const QColor& c, int width = 1, Qt::PenStyle style = Qt::SolidLine) {
 }
 
 // The plot with one more pixel to the right and below, where the curves may reach.
-// Fills the bands of neighbouring columns: the stretch that all of a row of them share as one rectangle,
-// what each has beyond it as its own, all in one call, so that a dense window is filled in wide spans.
-void FillBands(QPainter& p, const std::vector<RtColumnBand>& bands, const QColor& colour,
-               std::vector<QRect>& rects) {
-    constexpr int kShared = 8; // a shared stretch lower than this is not worth a rectangle
-    rects.clear();
-    for (size_t i = 0; i < bands.size();) {
-        int lo = bands[i].lo, hi = bands[i].hi;
-        size_t j = i + 1;
-        for (; j < bands.size() && bands[j].x == bands[j - 1].x + 1; ++j) {
-            const int nextLo = std::max(lo, bands[j].lo), nextHi = std::min(hi, bands[j].hi);
-            if (nextHi - nextLo + 1 < kShared)
-                break;
-            lo = nextLo;
-            hi = nextHi;
-        }
-        rects.emplace_back(bands[i].x, lo, bands[j - 1].x - bands[i].x + 1, hi - lo + 1);
-        for (size_t k = i; k < j; ++k) {
-            if (bands[k].lo < lo)
-                rects.emplace_back(bands[k].x, bands[k].lo, 1, lo - bands[k].lo);
-            if (bands[k].hi > hi)
-                rects.emplace_back(bands[k].x, hi + 1, 1, bands[k].hi - hi);
-        }
-        i = j;
-    }
-    if (rects.empty())
-        return;
-    // Without a pen a rectangle fills exactly its own pixels.
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRects(rects.data(), static_cast<int>(rects.size()));
-    p.restore();
-}
-
-// Draws one polyline of the frame, whose points come a few per pixel column. What the line covers inside a
-// column is the span from its lowest to its highest point: that is filled (FillBands). Between two columns
-// the line from one's last point to the next one's first is drawn, unless both columns' spans already cover
-// every pixel it touches. The same pixels as the polyline, while a dense window is no longer traced up and
-// down pixel by pixel. A sparse line, that hardly runs up and down inside its columns, is drawn as it is.
-void DrawColumns(QPainter& p, const QPoint* points, int count, const QColor& colour,
-                 std::vector<QLine>& lines, std::vector<RtColumnBand>& bands, std::vector<QRect>& rects) {
-    int travel = 0, columns = 0;
-    for (int i = 1; i < count; ++i)
-        if (points[i].x() == points[i - 1].x())
-            travel += std::abs(points[i].y() - points[i - 1].y());
-        else
-            ++columns;
-    constexpr int kSparseTravel = 8; // pixels a column, on average
-    if (travel <= kSparseTravel * (columns + 1)) {
-        p.drawPolyline(points, count);
-        return;
-    }
-    lines.clear();
-    bands.clear();
-    int previousLast = 0;
-    for (int i = 0; i < count;) {
-        const int x = points[i].x();
-        int end = i + 1, lo = points[i].y(), hi = lo;
-        for (; end < count && points[end].x() == x; ++end) {
-            lo = std::min(lo, points[end].y());
-            hi = std::max(hi, points[end].y());
-        }
-        const int first = points[i].y();
-        if (!bands.empty()) {
-            const RtColumnBand& before = bands.back();
-            const int top = std::min(previousLast, first), bottom = std::max(previousLast, first);
-            const bool covered = x == before.x + 1 && before.lo <= top && before.hi >= bottom && lo <= top &&
-                                 hi >= bottom;
-            if (!covered)
-                lines.emplace_back(before.x, previousLast, x, first);
-        }
-        bands.push_back({x, lo, hi});
-        previousLast = points[end - 1].y();
-        i = end;
-    }
-    FillBands(p, bands, colour, rects);
-    p.drawLines(lines.data(), static_cast<int>(lines.size()));
-}
-
 QRect ClipOf(const QRect& plot) {
     return QRect(plot.left(), plot.top(), plot.width() + 1, plot.height() + 1);
 }
@@ -299,7 +219,7 @@ void CRealtimeTracePicture::drawCurves(QPainter& p) {
         p.setPen(Pen(c));
         size_t at = 0;
         for (int run : runs) {
-            DrawColumns(p, points.data() + at, run, c, m_lines, m_bands, m_rects);
+            m_columns.Draw(p, points.data() + at, run, c);
             at += static_cast<size_t>(run);
         }
     };
@@ -334,7 +254,7 @@ void CRealtimeTracePicture::drawIOTraces(QPainter& p) {
         for (int run : t.runs) {
             if (at + run > static_cast<int>(t.points.size()))
                 break;
-            DrawColumns(p, t.points.data() + at, run, t.colour, m_lines, m_bands, m_rects);
+            m_columns.Draw(p, t.points.data() + at, run, t.colour);
             at += run;
         }
         p.restore();

@@ -8,9 +8,9 @@
 // zoom rubber band are state of the model, drawn last.
 
 #include "rttrace/RealtimePictureModel.h"
+#include "rttrace/RtColumnPainter.h"
 
 #include <QColor>
-#include <QLine>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -18,11 +18,6 @@
 #include <functional>
 
 class QPainter;
-
-// The pixels from lo to hi of column x, filled in one piece when a paint draws a dense window.
-struct RtColumnBand {
-    int x, lo, hi;
-};
 
 class CRealtimeTracePicture : public QWidget {
     Q_OBJECT
@@ -68,11 +63,7 @@ private:
 
     RealtimePictureModel m_model;
     RtFrame m_frame;
-    // One polyline being drawn: its lines between columns, its columns and their rectangles, kept to avoid
-    // allocating in every paint.
-    std::vector<QLine> m_lines;
-    std::vector<RtColumnBand> m_bands;
-    std::vector<QRect> m_rects;
+    RtColumnPainter m_columns;
     QFont m_font;
     std::function<void(const RtReadouts&)> m_onReadouts;
 };

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTimer>
 #include <ctime>
 #include <optional>
 
@@ -282,8 +283,12 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
     m_picture->m_nIO2Addr = dlg.m_nIO2Addr;
     m_picture->m_strChannelName = m_strChannelName;
     updatePicture();
-    // While the capture's stop waits for the link, the window says so.
+    // While the capture's stop waits for the link, the window says so; and while sampling, whether the link
+    // is there.
     new PendingStopLine(this, &DriveUsers::RealtimeTrace);
+    auto* linkWatch = new QTimer(this);
+    connect(linkWatch, &QTimer::timeout, this, &D::showLostSamples);
+    linkWatch->start(250);
 }
 
 void CRealtimeTraceDlg::OnBnClickedStartStop() {
@@ -343,7 +348,8 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
 
 void CRealtimeTraceDlg::showLostSamples() {
     QStringList parts;
-    if (m_sampler.Running() && m_sampler.LinkLost())
+    // The sampler finds a lost link at its own poll; a poll of another row may find it first.
+    if (m_sampler.Running() && (m_sampler.LinkLost() || (g_bOnlineMode && !g_bConnected)))
         parts << QString::fromUtf8(Tr("通讯中断,等待恢复", "Link lost: waiting for it"));
     if (const long long lost = m_sampler.LostSamples(); lost > 0)
         parts << QString::fromUtf8(Tr("丢失采样: %1", "Samples lost: %1")).arg(lost);

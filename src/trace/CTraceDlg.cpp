@@ -847,6 +847,17 @@ void CTraceDlg::timerEvent(QTimerEvent* event) {
         TemplateDialog::timerEvent(event);
         return;
     }
+    // The link went while the trace waited and a poll of another row found it first: the trace row runs no
+    // more, so the window ends the trace itself, as the row would have.
+    if (m_bRunning && g_bOnlineMode && !g_bConnected) {
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            g_bPollTrace = 0;
+        }
+        KeepStopForLink();
+        TraceLinkLost(m_nRun);
+        return;
+    }
     if (++m_nLampCount >= 1000000)
         m_nLampCount = 0;
     update(QRect(item(IDC_LAMP_FRAME)->geometry().topLeft(), QSize(16, 16)));

@@ -623,6 +623,37 @@ TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
     SetLinkLostTarget(&m_linkLost);
 }
 
+// Another row's poll finds the link lost first: the trace row runs no more, and the window ends the trace
+// itself, says so, and keeps the stop for the link's return.
+TEST_F(TraceSimTest, ALinkLostFoundByAnotherRowEndsTheTraceAllTheSame) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, [](CTraceSettingDlg& s) {
+        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
+        s.OnSelChangeIO(2);
+        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
+        s.OnSelChangeTargetA();
+    });
+    dlg->OnStartStop();
+    ASSERT_EQ(g_bPollTrace.load(), 1);
+    m_messages.clear();
+    m_sim.clearLog();
+    g_bConnected = 0; // as the frame's link-lost handling leaves it
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (m_messages.texts().empty() && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+    EXPECT_EQ(g_bPollTrace.load(), 0);
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_TRUE(m_sim.log().empty());
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+    g_bConnected = 1;
+    m_frame.Tick();
+    ASSERT_FALSE(m_sim.log().empty());
+    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
 // Stop clicked while the poll hands a finished single capture over: the trace ends, the capture is kept,
 // and the click does not start another trace.
 TEST_F(TraceSimTest, StopClickedAsASingleCaptureFinishesStartsNothing) {

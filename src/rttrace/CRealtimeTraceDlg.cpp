@@ -11,7 +11,9 @@
 #include "rttrace/RealtimeGlobals.h"
 #include "rttrace/RtAxes.h"
 #include "rttrace/RtButtonPictures.h"
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "uitext/DlgTexts.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStringList>
+#include <QTimer>
 #include <ctime>
 #include <optional>
 
@@ -281,6 +285,12 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
     m_picture->m_nIO2Addr = dlg.m_nIO2Addr;
     m_picture->m_strChannelName = m_strChannelName;
     updatePicture();
+    // While the capture's stop waits for the link, the window says so; and while sampling, whether the link
+    // is there.
+    new PendingStopLine(this, &DriveUsers::RealtimeTrace);
+    auto* linkWatch = new QTimer(this);
+    connect(linkWatch, &QTimer::timeout, this, &D::showLostSamples);
+    linkWatch->start(250);
 }
 
 void CRealtimeTraceDlg::OnBnClickedStartStop() {
@@ -327,7 +337,10 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         list->setEnabled(true);
     model.SetRunning(false);
     model.FitToCapturedData();
-    if (m_sampler.Stop() != 0)
+    // Only a drive that refused the stop keeps it capturing; without a link the stop waits for the link.
+    m_sampler.Stop();
+    showLostSamples();
+    if (m_sampler.Running())
         return;
     setScrollRange(model.WindowStartDivision());
     SetBitmap(startStop, kStart);
@@ -336,16 +349,20 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
 }
 
 void CRealtimeTraceDlg::showLostSamples() {
-    const long long lost = m_sampler.LostSamples();
-    itemAs<QLabel>(IDC_LOST_SAMPLES)
-        ->setText(lost > 0 ? QString::fromUtf8(Tr("丢失采样: %1", "Samples lost: %1")).arg(lost) : QString());
+    QStringList parts;
+    // The sampler finds a lost link at its own poll; a poll of another row may find it first.
+    if (m_sampler.Running() && (m_sampler.LinkLost() || (g_bOnlineMode && !g_bConnected)))
+        parts << QString::fromUtf8(Tr("通讯中断,等待恢复", "Link lost: waiting for it"));
+    if (const long long lost = m_sampler.LostSamples(); lost > 0)
+        parts << QString::fromUtf8(Tr("丢失采样: %1", "Samples lost: %1")).arg(lost);
+    itemAs<QLabel>(IDC_LOST_SAMPLES)->setText(parts.join("  "));
 }
 
 void CRealtimeTraceDlg::onSamplerEvent() {
     showLostSamples();
     m_picture->update();
     // The drive stopped the sampling (its message comes on its own): the controls of a stopped trace.
-    if (m_sampler.StoppedByDrive() && !m_sampler.Running() && !item(IDC_SETTINGS)->isEnabled())
+    if (!m_sampler.Running() && !item(IDC_SETTINGS)->isEnabled())
         showStopped();
 }
 

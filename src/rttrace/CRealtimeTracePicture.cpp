@@ -2,6 +2,7 @@
 
 #include "model/FeedbackScaling.h"
 #include "rttrace/RtAxes.h"
+#include "shell/GrabCursor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -218,7 +219,7 @@ void CRealtimeTracePicture::drawCurves(QPainter& p) {
         p.setPen(Pen(c));
         size_t at = 0;
         for (int run : runs) {
-            p.drawPolyline(points.data() + at, run);
+            m_columns.Draw(p, points.data() + at, run, c);
             at += static_cast<size_t>(run);
         }
     };
@@ -253,7 +254,7 @@ void CRealtimeTracePicture::drawIOTraces(QPainter& p) {
         for (int run : t.runs) {
             if (at + run > static_cast<int>(t.points.size()))
                 break;
-            p.drawPolyline(t.points.data() + at, run);
+            m_columns.Draw(p, t.points.data() + at, run, t.colour);
             at += run;
         }
         p.restore();
@@ -314,7 +315,7 @@ void CRealtimeTracePicture::mouseMoveEvent(QMouseEvent* event) {
     if (m_onReadouts &&
         std::any_of(r.readouts.begin(), r.readouts.end(), [](const auto& t) { return t.has_value(); }))
         m_onReadouts(r.readouts);
-    setCursor(r.overDragArea ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+    setCursor(r.overDragArea ? GrabCursor() : QCursor(Qt::ArrowCursor));
     QWidget::mouseMoveEvent(event);
 }
 

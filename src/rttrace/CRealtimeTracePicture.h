@@ -8,6 +8,7 @@
 // zoom rubber band are state of the model, drawn last.
 
 #include "rttrace/RealtimePictureModel.h"
+#include "rttrace/RtColumnPainter.h"
 
 #include <QColor>
 #include <QFont>
@@ -62,6 +63,7 @@ private:
 
     RealtimePictureModel m_model;
     RtFrame m_frame;
+    RtColumnPainter m_columns;
     QFont m_font;
     std::function<void(const RtReadouts&)> m_onReadouts;
 };

@@ -231,8 +231,8 @@ void RealtimePictureModel::resetDataLocked() {
     m_vecIO1Bits.clear();
     m_vecIO2Bits.clear();
     m_vecSampleTimes.clear();
-    for (Summary* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
-        sum->clear();
+    for (RtPyramid* pyramid : {&m_pyrData1, &m_pyrData2, &m_pyrIO1, &m_pyrIO2})
+        pyramid->clear();
     m_vecGaps.clear();
     m_vecData1Blocks.m_vecBlocks.assign(1, CDataBlock{});
     m_vecData2Blocks.m_vecBlocks.assign(1, CDataBlock{});
@@ -270,50 +270,6 @@ void RealtimePictureModel::appendChannel(CVisaulizationSetting& blocks, std::vec
     }
 }
 
-template <class T> void RealtimePictureModel::summarise(const std::vector<T>& values, Summary& summary) {
-    auto& small = summary.small;
-    while ((small.size() + 1) * kBucket <= values.size()) {
-        const T* v = values.data() + small.size() * kBucket;
-        Bucket b;
-        b.first = b.min = b.max = static_cast<float>(v[0]);
-        b.last = static_cast<float>(v[kBucket - 1]);
-        int minAt = 0, maxAt = 0;
-        for (int i = 1; i < kBucket; ++i) {
-            const float x = static_cast<float>(v[i]);
-            if (x < b.min) {
-                b.min = x;
-                minAt = i;
-            }
-            if (x > b.max) {
-                b.max = x;
-                maxAt = i;
-            }
-        }
-        b.minFirst = minAt <= maxAt;
-        small.push_back(b);
-    }
-    constexpr int kPer = kBigBucket / kBucket;
-    auto& big = summary.big;
-    while ((big.size() + 1) * kPer <= small.size()) {
-        const Bucket* u = small.data() + big.size() * kPer;
-        Bucket b = u[0];
-        int minAt = 0, maxAt = 0;
-        for (int i = 1; i < kPer; ++i) {
-            if (u[i].min < b.min) {
-                b.min = u[i].min;
-                minAt = i;
-            }
-            if (u[i].max > b.max) {
-                b.max = u[i].max;
-                maxAt = i;
-            }
-        }
-        b.last = u[kPer - 1].last;
-        b.minFirst = minAt == maxAt ? u[minAt].minFirst : minAt < maxAt;
-        big.push_back(b);
-    }
-}
-
 void RealtimePictureModel::AppendSamples(const float* data1, const uint8_t* io1, const float* data2,
                                          const uint8_t* io2, int n, long long firstCount, int periodMs) {
     post({.kind = PendingOp::Samples, .a = firstCount, .n = n, .period = periodMs}, data1, io1, data2, io2);
@@ -327,10 +283,10 @@ void RealtimePictureModel::appendLocked(const float* data1, const uint8_t* io1, 
                   firstCount, periodMs);
     for (int i = 0; i < n; ++i)
         m_vecSampleTimes.push_back(static_cast<unsigned long>((firstCount + i) * periodMs));
-    summarise(m_vecData1Values, m_sumData1);
-    summarise(m_vecData2Values, m_sumData2);
-    summarise(m_vecIO1Bits, m_sumIO1);
-    summarise(m_vecIO2Bits, m_sumIO2);
+    m_pyrData1.update(m_vecData1Values);
+    m_pyrData2.update(m_vecData2Values);
+    m_pyrIO1.update(m_vecIO1Bits);
+    m_pyrIO2.update(m_vecIO2Bits);
     if (n > 0) {
         m_bBreakBlocks = false;
         m_nPeriodMs = periodMs;
@@ -372,8 +328,8 @@ void RealtimePictureModel::emptyStoreLocked(long long now) {
     m_vecData2Values.clear();
     m_vecIO1Bits.clear();
     m_vecIO2Bits.clear();
-    for (Summary* sum : {&m_sumData1, &m_sumData2, &m_sumIO1, &m_sumIO2})
-        sum->clear();
+    for (RtPyramid* pyramid : {&m_pyrData1, &m_pyrData2, &m_pyrIO1, &m_pyrIO2})
+        pyramid->clear();
     m_vecGaps.clear();
     // The window restarts at the division in which the next sample falls.
     int before = 10;
@@ -762,44 +718,72 @@ bool RealtimePictureModel::Release(QPoint point) {
 
 // --- frame ---
 
-int RealtimePictureModel::denseLevel(double t0, double t1) const {
-    const int pixels = m_vecGridX[10] - m_vecGridX[0];
-    if (m_nPeriodMs <= 0 || pixels <= 0)
-        return 0;
-    // Two buckets a column at least: drawing a bucket in the column of its first sample moves nothing by
-    // more than a pixel.
-    const double perColumn = (t1 - t0) / m_nPeriodMs / pixels;
-    return perColumn >= 2.0 * kBigBucket ? 2 : perColumn >= 2.0 * kBucket ? 1 : 0;
-}
-
 namespace {
 
-// Walks samples [first, last): whole buckets from their summaries as far as `level` allows, every other
-// sample one by one. sample(j) adds sample j; bucket(level, k, j, size) adds bucket k of that level, which
-// starts at sample j.
-template <class Sample, class BucketFn>
-void WalkRange(size_t first, size_t last, int level, size_t smallCount, size_t bigCount, Sample&& sample,
-               BucketFn&& bucket) {
-    constexpr size_t small = RealtimePictureModel::kBucket, big = RealtimePictureModel::kBigBucket;
+// A run of samples at least this many times longer than its pixel columns is drawn column by column from
+// the pyramid; shorter ones sample by sample. Both give each column the same points.
+constexpr size_t kColumnWalkFactor = 8;
+
+// Walks the samples [first, last) of a run whose times only grow, so that each pixel column holds one
+// stretch of it: sample(j) for each sample of a short run; column(x, j, e) for each column x and its samples
+// [j, e) of a long one.
+template <class Px, class Sample, class Column>
+void WalkColumns(size_t first, size_t last, Px&& px, Sample&& sample, Column&& column) {
+    if (first >= last)
+        return;
+    const size_t columns = static_cast<size_t>(px(last - 1) - px(first)) + 1;
+    if (last - first <= kColumnWalkFactor * columns) {
+        for (size_t j = first; j < last; ++j)
+            sample(j);
+        return;
+    }
+    size_t guess = std::max<size_t>(1, (last - first) / columns);
     size_t j = first;
     while (j < last) {
-        if (level >= 2 && j % big == 0 && j + big <= last && j / big < bigCount) {
-            bucket(2, j / big, j, big);
-            j += big;
-        } else if (level >= 1 && j % small == 0 && j + small <= last && j / small < smallCount) {
-            bucket(1, j / small, j, small);
-            j += small;
-        } else {
-            sample(j);
-            ++j;
+        const int x = px(j);
+        // The first sample right of column x: most columns are as wide as the one before, which two looks
+        // confirm; otherwise gallop from there and halve.
+        const size_t expected = j + guess;
+        if (expected < last && px(expected) > x && px(expected - 1) <= x) {
+            column(x, j, expected);
+            j = expected;
+            continue;
         }
+        size_t lo = j + 1, step = guess, hi = std::min(last, j + step);
+        while (hi < last && px(hi) <= x) {
+            lo = hi + 1;
+            step *= 2;
+            hi = std::min(last, hi + step);
+        }
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (px(mid) > x)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        column(x, j, lo);
+        guess = lo - j;
+        j = lo;
     }
+}
+
+// Feeds a column's first sample, its two extremes and its last sample: whichever extreme came first, the
+// line covers the same pixels of the column.
+template <class Values, class Y>
+void AddColumn(ColumnReducer& reducer, int x, const Values& values, const RtPyramid& pyramid, size_t j,
+               size_t e, Y&& y) {
+    const RtPyramid::Extremes ex = pyramid.query(values, j, e);
+    reducer.add(x, y(static_cast<float>(values[j])));
+    reducer.add(x, y(ex.min));
+    reducer.add(x, y(ex.max));
+    reducer.add(x, y(static_cast<float>(values[e - 1])));
 }
 
 } // namespace
 
 void RealtimePictureModel::mapCurve(const CVisaulizationSetting& blocks, const std::vector<float>& values,
-                                    const Summary& summary, double t0, double t1, double v0, double v1,
+                                    const RtPyramid& pyramid, double t0, double t1, double v0, double v1,
                                     bool halfUnitBox, std::vector<QPoint>& points,
                                     std::vector<int>& runs) const {
     points.clear();
@@ -807,7 +791,6 @@ void RealtimePictureModel::mapCurve(const CVisaulizationSetting& blocks, const s
     const int x0 = m_vecGridX[0], xPixels = m_vecGridX[10] - x0;
     const int y0 = m_vecGridY[0], yPixels = m_vecGridY[10] - y0;
     const size_t available = std::min(values.size(), m_vecSampleTimes.size());
-    const int level = denseLevel(t0, t1);
     auto px = [&](size_t j) {
         int x = 0;
         ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(m_vecSampleTimes[j]), &x);
@@ -824,17 +807,9 @@ void RealtimePictureModel::mapCurve(const CVisaulizationSetting& blocks, const s
     size_t rangeFirst = 0, rangeLast = 0;
     auto closeRun = [&] {
         const size_t start = points.size();
-        WalkRange(
-            rangeFirst, rangeLast, level, summary.small.size(), summary.big.size(),
-            [&](size_t j) { reducer.add(px(j), py(values[j])); },
-            [&](int lv, size_t k, size_t j, size_t size) {
-                const Bucket& u = lv == 2 ? summary.big[k] : summary.small[k];
-                const int x = px(j);
-                reducer.add(x, py(u.first));
-                reducer.add(x, py(u.minFirst ? u.min : u.max));
-                reducer.add(x, py(u.minFirst ? u.max : u.min));
-                reducer.add(px(j + size - 1), py(u.last));
-            });
+        WalkColumns(
+            rangeFirst, rangeLast, px, [&](size_t j) { reducer.add(px(j), py(values[j])); },
+            [&](int x, size_t j, size_t e) { AddColumn(reducer, x, values, pyramid, j, e, py); });
         reducer.flush();
         if (points.size() > start)
             runs.push_back(static_cast<int>(points.size() - start));
@@ -872,9 +847,6 @@ void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
     const double t0 = m_vecTimeTicks.front(), t1 = m_vecTimeTicks.back();
     const int x0 = m_vecGridX[0], xPixels = m_vecGridX[10] - x0;
     const size_t available = std::min({m_vecIO1Bits.size(), m_vecIO2Bits.size(), m_vecSampleTimes.size()});
-    const int level = denseLevel(t0, t1);
-    const size_t smallCount = std::min(m_sumIO1.small.size(), m_sumIO2.small.size());
-    const size_t bigCount = std::min(m_sumIO1.big.size(), m_sumIO2.big.size());
     ColumnReducer io1(frame.io1Points);
     ColumnReducer io2(frame.io2Points);
     auto px = [&](size_t j) {
@@ -900,25 +872,16 @@ void RealtimePictureModel::mapIOTraces(RtFrame& frame) const {
         runStart2 = frame.io2Points.size();
     };
     auto walk = [&] {
-        WalkRange(
-            rangeFirst, rangeLast, level, smallCount, bigCount,
+        WalkColumns(
+            rangeFirst, rangeLast, px,
             [&](size_t j) {
                 const int x = px(j);
                 io1.add(x, y1(m_vecIO1Bits[j]));
                 io2.add(x, y2(m_vecIO2Bits[j]));
             },
-            [&](int lv, size_t k, size_t j, size_t size) {
-                const int x = px(j), xl = px(j + size - 1);
-                const Bucket& a = lv == 2 ? m_sumIO1.big[k] : m_sumIO1.small[k];
-                io1.add(x, y1(a.first));
-                io1.add(x, y1(a.minFirst ? a.min : a.max));
-                io1.add(x, y1(a.minFirst ? a.max : a.min));
-                io1.add(xl, y1(a.last));
-                const Bucket& c = lv == 2 ? m_sumIO2.big[k] : m_sumIO2.small[k];
-                io2.add(x, y2(c.first));
-                io2.add(x, y2(c.minFirst ? c.min : c.max));
-                io2.add(x, y2(c.minFirst ? c.max : c.min));
-                io2.add(xl, y2(c.last));
+            [&](int x, size_t j, size_t e) {
+                AddColumn(io1, x, m_vecIO1Bits, m_pyrIO1, j, e, y1);
+                AddColumn(io2, x, m_vecIO2Bits, m_pyrIO2, j, e, y2);
             });
         rangeFirst = rangeLast = 0;
     };
@@ -966,9 +929,9 @@ void RealtimePictureModel::BuildFrame(RtFrame& frame) {
         frame.zoomData1 = m_vecZoomData1Ticks;
         frame.zoomData2 = m_vecZoomData2Ticks;
         const double z0 = m_vecZoomTimeTicks.front(), z1 = m_vecZoomTimeTicks.back();
-        mapCurve(m_vecData1Blocks, m_vecData1Values, m_sumData1, z0, z1, m_vecZoomData1Ticks.front(),
+        mapCurve(m_vecData1Blocks, m_vecData1Values, m_pyrData1, z0, z1, m_vecZoomData1Ticks.front(),
                  m_vecZoomData1Ticks.back(), false, frame.data1Points, frame.data1Runs);
-        mapCurve(m_vecData2Blocks, m_vecData2Values, m_sumData2, z0, z1, m_vecZoomData2Ticks.front(),
+        mapCurve(m_vecData2Blocks, m_vecData2Values, m_pyrData2, z0, z1, m_vecZoomData2Ticks.front(),
                  m_vecZoomData2Ticks.back(), false, frame.data2Points, frame.data2Runs);
         frame.io1Points.clear();
         frame.io2Points.clear();
@@ -976,9 +939,9 @@ void RealtimePictureModel::BuildFrame(RtFrame& frame) {
         frame.io2Runs.clear();
     } else {
         const double t0 = m_vecTimeTicks.front(), t1 = m_vecTimeTicks.back();
-        mapCurve(m_vecData1Blocks, m_vecData1Values, m_sumData1, t0, t1, m_vecData1Ticks.front(),
+        mapCurve(m_vecData1Blocks, m_vecData1Values, m_pyrData1, t0, t1, m_vecData1Ticks.front(),
                  m_vecData1Ticks.back(), true, frame.data1Points, frame.data1Runs);
-        mapCurve(m_vecData2Blocks, m_vecData2Values, m_sumData2, t0, t1, m_vecData2Ticks.front(),
+        mapCurve(m_vecData2Blocks, m_vecData2Values, m_pyrData2, t0, t1, m_vecData2Ticks.front(),
                  m_vecData2Ticks.back(), false, frame.data2Points, frame.data2Runs);
         mapIOTraces(frame);
     }

@@ -8,11 +8,13 @@
 // own lock is held only to append or swap) and applied by whichever side next holds the mutex; the poll
 // thread applies them itself when the mutex is free. Every GUI operation takes the mutex and applies what is
 // queued first, so it sees the sampler's changes whole and in order. A paint maps what it draws into an
-// RtFrame under the mutex (from a per-bucket summary of the samples when a pixel column holds many) and
-// draws after releasing it; nothing here touches the exchange lock.
+// RtFrame under the mutex (each pixel column from the extremes of exactly its own samples, which a pyramid
+// gives in a few steps however many there are) and draws after releasing it; nothing here touches the
+// exchange lock.
 
 #include "rttrace/CVisaulizationSetting.h"
 #include "rttrace/RtAxes.h"
+#include "rttrace/RtPyramid.h"
 
 #include <QPoint>
 #include <QRect>
@@ -161,9 +163,6 @@ public:
         int io1Offset = 0, io2Offset = 0;
         std::vector<std::pair<unsigned long, long long>> gaps; // time, samples lost
     };
-    // Samples a summary bucket holds, and a big bucket (sixteen buckets).
-    static constexpr int kBucket = 32;
-    static constexpr int kBigBucket = 512;
     // The longest the sampler's side waited for the model so far, in microseconds (the benchmark's figure).
     double LongestSamplerWaitUs() const;
     State Snapshot() const;
@@ -174,19 +173,6 @@ public:
     std::vector<unsigned long> SampleTimes() const;
 
 private:
-    // A bucket of kBucket consecutive samples of one channel: enough to draw them in one pixel column.
-    struct Bucket {
-        float first = 0, min = 0, max = 0, last = 0;
-        bool minFirst = true; // the lowest came before the highest
-    };
-    // The buckets of one channel, built as samples arrive: bucket k holds samples k * size .. + size - 1.
-    struct Summary {
-        std::vector<Bucket> small, big;
-        void clear() {
-            small.clear();
-            big.clear();
-        }
-    };
     // One queued operation of the sampler's side; samples lie in the inbox's lists from `offset`.
     struct PendingOp {
         enum Kind { Samples, Break, Gap, Follow, Empty, Reset } kind = Samples;
@@ -210,10 +196,6 @@ private:
                       long long firstCount, int periodMs);
     void followTimeLocked(long long now);
     void emptyStoreLocked(long long now);
-    template <class T> static void summarise(const std::vector<T>& values, Summary& summary);
-    // How a pixel column of the window [t0, t1] may be drawn: 0 sample by sample, 1 from buckets where
-    // whole ones fit, 2 from big buckets too (a column then holds at least two of the size used).
-    int denseLevel(double t0, double t1) const;
 
     void resetTimeTicks();
     void updateVisibleBlocks();
@@ -229,7 +211,7 @@ private:
     RtReadouts timeReadouts(bool active) const;
     RtReadouts valueReadouts(bool active) const;
     void mapCurve(const CVisaulizationSetting& blocks, const std::vector<float>& values,
-                  const Summary& summary, double t0, double t1, double v0, double v1, bool halfUnitBox,
+                  const RtPyramid& pyramid, double t0, double t1, double v0, double v1, bool halfUnitBox,
                   std::vector<QPoint>& points, std::vector<int>& runs) const;
     void mapIOTraces(RtFrame& frame) const;
 
@@ -277,7 +259,7 @@ private:
     std::vector<float> m_vecData1Values, m_vecData2Values;
     std::vector<uint8_t> m_vecIO1Bits, m_vecIO2Bits;
     std::vector<unsigned long> m_vecSampleTimes;
-    Summary m_sumData1, m_sumData2, m_sumIO1, m_sumIO2;
+    RtPyramid m_pyrData1, m_pyrData2, m_pyrIO1, m_pyrIO2;
     int m_nPeriodMs = 0; // of the latest samples
     std::vector<std::pair<unsigned long, long long>> m_vecGaps;
     CVisaulizationSetting m_vecData1Blocks, m_vecData2Blocks;

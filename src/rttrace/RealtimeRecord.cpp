@@ -1,6 +1,8 @@
 #include "rttrace/RealtimeRecord.h"
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -108,15 +110,17 @@ bool RealtimeRecord::OpenSegment(const std::string& path, const std::string& hea
 bool RealtimeRecord::AppendToSegment(const std::string& lines) {
     if (!m_pSegmentFile)
         return false;
-    if (std::fwrite(lines.data(), 1, lines.size(), m_pSegmentFile) == lines.size())
-        return true;
-    std::fclose(m_pSegmentFile);
-    m_pSegmentFile = nullptr;
-    return false;
-}
-
-bool RealtimeRecord::FlushSegment() {
-    if (!m_pSegmentFile || std::fflush(m_pSegmentFile) == 0)
+    bool ok = std::fwrite(lines.data(), 1, lines.size(), m_pSegmentFile) == lines.size() &&
+              std::fflush(m_pSegmentFile) == 0;
+    // The system's cache goes to the disk once a second: often enough for a power cut, seldom enough
+    // for a slow disk.
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (ok && now - m_tLastSync >= 1.0) {
+        m_tLastSync = now;
+        ok = ::fdatasync(::fileno(m_pSegmentFile)) == 0 || errno == EINVAL; // EINVAL: a device, no disk
+    }
+    if (ok)
         return true;
     std::fclose(m_pSegmentFile);
     m_pSegmentFile = nullptr;

@@ -5,8 +5,9 @@
 // the program's locale.
 //
 // The header is written to a temporary file beside it and renamed over the final name once it is
-// complete. A segment is a running log: it is written under its own name from its first line on and
-// flushed at each redraw, so that a crash loses at most the last seconds.
+// complete. A segment is a running log: it is written under its own name from its first line on, each
+// write handed to the system at once and forced to the disk at least once a second, so that a crash of the
+// program loses nothing written and a power cut at most the last second.
 
 #include <cstdio>
 #include <ctime>
@@ -47,10 +48,9 @@ public:
 
     // The open segment (close the one before first to learn whether it was written completely). Each
     // returns false when the file could not be opened, written or closed; a segment that failed is closed
-    // and forgotten.
+    // and forgotten. What AppendToSegment accepted is in the file when it returns.
     bool OpenSegment(const std::string& path, const std::string& headerText);
     bool AppendToSegment(const std::string& lines);
-    bool FlushSegment();
     bool CloseSegment();
     bool SegmentOpen() const { return m_pSegmentFile != nullptr; }
     const std::string& SegmentPath() const { return m_strSegmentPath; }
@@ -58,4 +58,5 @@ public:
 private:
     std::FILE* m_pSegmentFile = nullptr;
     std::string m_strSegmentPath;
+    double m_tLastSync = 0; // steady clock, seconds
 };

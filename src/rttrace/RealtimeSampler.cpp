@@ -9,7 +9,9 @@
 #include "rttrace/RealtimePictureModel.h"
 #include "rttrace/RtRing.h"
 #include "shell/DriveOwner.h"
+#include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "shell/RecordIdentity.h"
 
 #include <algorithm>
@@ -33,18 +35,6 @@ struct BlockWrite {
     const char* tag;
 };
 
-// A hold of the exchange lock for a scope (nothing before start-up made the lock).
-class ExchangeHold {
-public:
-    ExchangeHold() {
-        if (g_hCommMutex)
-            m_hold.emplace(*g_hCommMutex);
-    }
-
-private:
-    std::optional<CommLock::Guard> m_hold;
-};
-
 // A message from code that may hold the exchange lock. On the GUI thread the box opens at once with every
 // hold released; on the poll thread it is posted, so sampling goes on while the box is open.
 void ShowProblem(const std::string& text) {
@@ -63,14 +53,19 @@ void ShowProblem(const std::string& text) {
 int RealtimeSampler::MinSustainablePeriod(int baud) {
     if (baud <= 0)
         return kMaxPeriod;
-    // One poll on the wire: the write index (request 8, reply 7 bytes) and two 50-register ring reads
-    // (8 and 105), each frame followed by 3.5 characters of silence; 10 bits a character (8N1).
-    constexpr double kChars = (8 + 7) + 2 * (8 + 5 + 2 * RtRing::kMaxTake) + 6 * 3.5;
-    const double wireMs = kChars * 10 * 1000 / baud;
-    // Half the link is left to the other rows; the poll row runs every 40 ms at best.
-    const double pollMs = std::max(40.0, 2 * wireMs);
-    constexpr int kWordsPerPoll = RtRing::kMaxTake * 4 / 5;
-    return std::max(kMinPeriod, static_cast<int>(std::ceil(pollMs / kWordsPerPoll)));
+    // Time on a line of 10 bits a character (8N1) for a read of `count` registers: request 8 and reply
+    // 5 + 2 x count bytes, each frame followed by 3.5 characters of silence, and the 10 ms the link waits
+    // before each read.
+    auto readMs = [baud](int count) { return (8 + 5 + 2 * count + 2 * 3.5) * 10 * 1000 / baud + 10; };
+    // The realtime row runs on every fourth tick. Its cycle: its own poll (the write index and two ring
+    // reads of the full window) or the tick it takes at least, the three ticks between, and what the other
+    // rows of those ticks put on the line, at most one short read a cycle (the status rows take one every
+    // twenty ticks).
+    const double pollMs = readMs(1) + 2 * readMs(RtRing::kMaxTake);
+    const double cycleMs = std::max(pollMs, 10.0) + 3 * 10 + readMs(10);
+    // A cycle takes up to kMaxTake words of each ring; a tenth is kept free so that a backlog drains.
+    constexpr double kWordsPerCycle = RtRing::kMaxTake * 0.9;
+    return std::max(kMinPeriod, static_cast<int>(std::ceil(cycleMs / kWordsPerCycle)));
 }
 
 std::string RealtimeSampler::PeriodProblem(int periodMs, int baud) {
@@ -120,6 +115,9 @@ bool RealtimeSampler::ClaimStart() {
         ShowMessage(problem, MsgIcon::Warning);
         return false;
     }
+    // A stop of an earlier capture still owed to the drive goes first: it would end this one, and until it
+    // has gone the block is not free.
+    UnderExchangeLock([] { PendingStops::Flush(); });
     // One feature at a time programs the trace block; the refusal names the one that has it.
     return DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
 }
@@ -128,6 +126,7 @@ int RealtimeSampler::Start() {
     if (!ClaimStart())
         return -1;
     m_bStoppedByDrive = false;
+    m_bLinkLost = false;
     ResetRealtimeCounters();
     m_nReadIndex = m_nWriteIndex = 0;
     m_nBacklog = 0;
@@ -153,7 +152,7 @@ int RealtimeSampler::Start() {
     for (const BlockWrite& w : writes) {
         const int rc = WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (rc != 0) {
-            DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+            giveBlock();
             ReportLinkError(rc, w.tag);
             return rc;
         }
@@ -173,13 +172,21 @@ int RealtimeSampler::Stop() {
     // Sampling ends even when the drive does not take the stop; pressing the button again repeats it.
     g_bPollRealtimeTrace = 0;
     const int rc = WriteRegister(0x2006, 0);
+    if (rc == kLinkFailed) {
+        // Without a link the stop cannot wait for the drive: sampling ends here, and the capture's stop is
+        // written, and the block given back, once the link is back.
+        endWithoutLink();
+        ReportLinkError(rc, "0x1117");
+        return rc;
+    }
     if (rc != 0) {
         ReportLinkError(rc, "0x1117");
         return rc;
     }
     m_bRunning = false;
+    m_bLinkLost = false;
     closeSegment();
-    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    giveBlock();
     return 0;
 }
 
@@ -187,11 +194,38 @@ void RealtimeSampler::StopOnDestroy() {
     ExchangeHold hold;
     g_bPollRealtimeTrace = 0;
     const int rc = WriteRegister(0x2006, 0);
-    // The recording is complete either way: close its segment now rather than at the program's exit.
+    if (rc == kLinkFailed) {
+        endWithoutLink();
+    } else {
+        // The recording is complete either way: close its segment now rather than at the program's exit.
+        closeSegment();
+        m_bRunning = false;
+        giveBlock();
+    }
+    ReportLinkError(rc, "0x1118");
+}
+
+void RealtimeSampler::endWithoutLink() {
     closeSegment();
     m_bRunning = false;
-    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
-    ReportLinkError(rc, "0x1118");
+    // The drive goes on capturing until the stop reaches it; until then no other feature may program the
+    // block. The owner is the feature, not this window, which may be gone by then.
+    PendingStops::Add(&DriveUsers::RealtimeTrace, 0x2006, 0,
+                      [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace); });
+}
+
+void RealtimeSampler::giveBlock() {
+    // Held on while a stop is owed to the drive: the stop's delivery gives it back.
+    if (!PendingStops::Pending(&DriveUsers::RealtimeTrace))
+        DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+}
+
+void RealtimeSampler::noteLinkLost() {
+    // Only a link the program now holds down is shown as lost; a failed read it goes on from is not.
+    if (g_bConnected || m_bLinkLost.exchange(true))
+        return;
+    if (m_onEvent)
+        m_onEvent();
 }
 
 void RealtimeSampler::closeSegment() {
@@ -257,6 +291,8 @@ void RealtimeSampler::reportRing(int rc, int first, const char* tag, const char*
     char timeout[160];
     std::snprintf(timeout, sizeof timeout, text, first);
     ReportLinkError(rc, tag, {.timeoutText = timeout});
+    if (rc == kLinkFailed)
+        noteLinkLost();
 }
 
 void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
@@ -266,18 +302,17 @@ void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
     closeSegment();
     m_bRunning = false;
     m_bStoppedByDrive = true;
-    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    giveBlock();
     const std::string what(tag);
     GuiThread::post([rc, what] { ReportLinkError(rc, what); });
     if (m_onEvent)
         m_onEvent();
 }
 
-void RealtimeSampler::skipLap(int writeIndex, double now, double elapsed, int period) {
+void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
     // The drive has lapped the reader: the words behind the write index that it has not yet overwritten are
     // kept, the rest are counted lost, and time runs on over them once, so that later samples keep their
     // true times.
-    const RtRing::Lap lap = RtRing::PlanLap(m_nReadIndex, writeIndex, m_nBacklog + elapsed / period);
     const long long gapStart = g_nRtSampleCount;
     m_nLostSamples += lap.lost;
     g_nRtSampleCount += lap.lost;
@@ -304,8 +339,11 @@ void RealtimeSampler::PollRealtimeSamples() {
     }
     if (rc != 0) {
         NotifyLinkLost();
+        noteLinkLost();
         return;
     }
+    if (m_bLinkLost.exchange(false) && m_onEvent)
+        m_onEvent(); // the link is back: sampling goes on
     // A position outside the ring is no position: nothing is read until the drive reports a real one.
     if (writeIndex >= RtRing::kLength)
         return;
@@ -316,8 +354,13 @@ void RealtimeSampler::PollRealtimeSamples() {
     const int period = m_nSamplePeriod;
     const double now = m_clock();
     const double elapsed = now - m_tLastPoll;
-    if (RtRing::LostWords(m_nBacklog, elapsed, period) > 0)
-        skipLap(writeIndex, now, elapsed, period);
+    // The clock only picks how many times the drive went round since the last poll; the positions give the
+    // exact count, so a lap of a few words is seen and a slow drive clock is no loss.
+    if (period > 0) {
+        const RtRing::Lap lap = RtRing::PlanLap(m_nReadIndex, writeIndex, m_nBacklog + elapsed / period);
+        if (lap.lapped())
+            skipLap(lap, now, period);
+    }
 
     const int readIndex = m_nReadIndex;
     const RtRing::Take take = RtRing::PlanTake(readIndex, writeIndex);
@@ -361,8 +404,6 @@ void RealtimeSampler::PollRealtimeSamples() {
         m_model.FollowTime(g_nRtSampleCount * period);
         if (m_onRedraw)
             m_onRedraw();
-        if (m_bSaveToFile && m_record.SegmentOpen() && !m_record.FlushSegment())
-            reportRecordProblem(m_record.SegmentPath());
     }
     if (m_bSaveToFile)
         writeRecordLines(n);

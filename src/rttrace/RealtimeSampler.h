@@ -11,6 +11,7 @@
 
 #include "model/CDataFeedback.h"
 #include "rttrace/RealtimeRecord.h"
+#include "rttrace/RtRing.h"
 
 #include <atomic>
 #include <functional>
@@ -30,8 +31,9 @@ public:
 
     explicit RealtimeSampler(RealtimePictureModel& model);
 
-    // The shortest period a link at `baud` keeps up with: a poll's three reads must fit the link with room
-    // for the other rows, and a poll may take no more than 40 words of each ring (of the 50 it can).
+    // The shortest period a link at `baud` keeps up with: the words the drive writes in one cycle of the
+    // realtime row (its own three reads, the ticks between and the other rows' reads on them) must fit in
+    // nine tenths of the 50 a poll takes. Every rate the connection offers keeps up with 10 ms.
     static int MinSustainablePeriod(int baud);
     // Empty when `periodMs` can be sampled at `baud`; otherwise the message that says why not.
     static std::string PeriodProblem(int periodMs, int baud);
@@ -54,9 +56,13 @@ public:
     // reported. The counters and indices start at 0. The trace block must be free (refused with a message
     // naming its holder, -1) and the period one the link keeps up with (refused with a message, -1).
     int Start();
-    // Stops the capture; sampling ends whatever the write's result. 0, or the failing result (reported).
+    // Stops the capture; polling ends whatever the write's result. 0, or the failing result (reported).
+    // A drive that refuses the stop goes on capturing: Running() stays true and Stop may be repeated.
+    // Without a link sampling ends all the same (Running() false, the segment closed); the stop is written,
+    // and the block given back, once the link is back.
     int Stop();
-    // The window goes away: sampling ends, the capture is stopped, the segment closed.
+    // The window goes away: sampling ends, the capture is stopped (or its stop kept for the link's
+    // return), the segment closed.
     void StopOnDestroy();
     // One poll (poll thread, exchange lock held; returns holding it as it came).
     void PollRealtimeSamples();
@@ -69,6 +75,8 @@ public:
     // The drive answered a poll's read with an exception the link does not know: sampling was stopped by
     // the poll (the capture stopped, the segment closed, the block given back) and reported once.
     bool StoppedByDrive() const { return m_bStoppedByDrive; }
+    // A poll found the link lost; sampling goes on when a poll reaches the drive again.
+    bool LinkLost() const { return m_bLinkLost; }
     int ReadIndex() const { return m_nReadIndex; }
     int WriteIndex() const { return m_nWriteIndex; }
     // Samples the drive overwrote before they could be read (skipped; time runs on over the gap).
@@ -78,8 +86,8 @@ public:
 
     // Called, with the lock held, each time the picture should be redrawn.
     void SetRedrawHandler(std::function<void()> handler) { m_onRedraw = std::move(handler); }
-    // Called, with the lock held on the poll thread, when samples were lost or sampling stopped by itself;
-    // it must only post.
+    // Called, with the lock held on the poll thread, when samples were lost, the link was lost or came
+    // back, or sampling stopped by itself; it must only post.
     void SetEventHandler(std::function<void()> handler) { m_onEvent = std::move(handler); }
     // The clock that times the polls (milliseconds, monotonic); steady_clock unless a test sets one.
     void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
@@ -87,8 +95,11 @@ public:
 private:
     int readRing(int first, int registers, std::vector<uint16_t>& words);
     void reportRing(int rc, int first, const char* tag, const char* text);
-    void skipLap(int writeIndex, double now, double elapsed, int period);
+    void skipLap(const RtRing::Lap& lap, double now, int period);
     void stopOnDriveFailure(int rc, const char* tag);
+    void endWithoutLink();
+    void giveBlock();
+    void noteLinkLost();
     void writeRecordLines(int n);
     void reportRecordProblem(const std::string& path);
     void closeSegment();
@@ -96,6 +107,7 @@ private:
     RealtimePictureModel& m_model;
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStoppedByDrive{false};
+    std::atomic<bool> m_bLinkLost{false};
     int m_nReadIndex = 0;
     int m_nWriteIndex = 0;
     // What the drive still had unread after the last counted poll, and when that poll ran.

@@ -26,22 +26,17 @@ int Backlog(int readIndex, int writeIndex) {
     return ((writeIndex - readIndex) % kLength + kLength) % kLength;
 }
 
-int LostWords(int backlogAfterLastPoll, double elapsedMs, int periodMs) {
-    if (periodMs <= 0 || elapsedMs <= 0)
-        return 0;
-    const double written = elapsedMs / periodMs;
-    // Up to 1 % clock disagreement and two words of jitter are not a loss.
-    const double tolerance = 2 + written / 100;
-    const double overflow = backlogAfterLastPoll + written - (kLength - 1);
-    return overflow > tolerance ? static_cast<int>(std::lround(overflow)) : 0;
-}
-
 Lap PlanLap(int readIndex, int writeIndex, double estimatedWords) {
     Lap lap;
     const int modular = Backlog(readIndex, writeIndex);
     const double laps = std::round((estimatedWords - modular) / kLength);
     lap.written = modular + static_cast<long long>(std::max(0.0, laps)) * kLength;
-    lap.kept = static_cast<int>(std::min<long long>(lap.written, kLength - kLapMargin));
+    if (!lap.lapped()) {
+        lap.kept = static_cast<int>(lap.written);
+        lap.readIndex = readIndex;
+        return lap;
+    }
+    lap.kept = kLength - kLapMargin;
     lap.lost = lap.written - lap.kept;
     lap.readIndex = ((writeIndex - lap.kept) % kLength + kLength) % kLength;
     return lap;

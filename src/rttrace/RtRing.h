@@ -28,25 +28,22 @@ Take PlanTake(int readIndex, int writeIndex);
 // Words written but not yet taken.
 int Backlog(int readIndex, int writeIndex);
 
-// Words the drive has overwritten before they were read, judged from the backlog left after the last poll
-// and the time since then: a ring holds kLength - 1 unread words at most, so a writer producing more than
-// the free room has lapped the reader. The estimate gives the drive's and the PC's clocks a little room
-// before it calls a loss. 0 when nothing was lost or the period is not positive.
-int LostWords(int backlogAfterLastPoll, double elapsedMs, int periodMs);
-
 // Words kept back from the drive's write position after a lap: the oldest words of the ring are the next
 // it overwrites, and the reader needs a few polls to catch up with the survivors.
 constexpr int kLapMargin = 64;
 
-// Where reading goes on after the drive has lapped the reader. The drive wrote `estimatedWords` (from the
-// clock) since the read index; the exact count agrees with the ring positions modulo kLength, which the
-// estimate only has to pick the lap of. `lost` words are gone, the `kept` before the write index survive and
-// are read from `readIndex` on.
+// What the drive wrote since the read index, and where reading goes on. `estimatedWords` (from the clock)
+// only picks the lap: the exact count agrees with the ring positions modulo kLength, so a clock that runs
+// fast or slow by anything under half a ring still gives the exact count. Below kLength words nothing was
+// overwritten: every word is kept and reading goes on at the read index. From kLength on the drive has
+// lapped the reader: `lost` words are gone, the `kept` before the write index survive and are read from
+// `readIndex` on.
 struct Lap {
     long long written = 0;
     long long lost = 0;
     int kept = 0;
     int readIndex = 0;
+    bool lapped() const { return written >= kLength; }
 };
 Lap PlanLap(int readIndex, int writeIndex, double estimatedWords);
 

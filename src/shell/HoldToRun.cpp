@@ -20,6 +20,7 @@ struct PendingStop {
     const void* owner;
     int addr;
     uint16_t value;
+    std::function<void()> delivered;
 };
 
 std::mutex g_pendingMutex;
@@ -35,12 +36,12 @@ constexpr int kLineHeight = 18;
 
 } // namespace
 
-void PendingStops::Add(const void* owner, int addr, uint16_t value) {
+void PendingStops::Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered) {
     std::lock_guard lock(g_pendingMutex);
     for (const PendingStop& p : g_pending)
         if (p.owner == owner && p.addr == addr && p.value == value)
             return;
-    g_pending.push_back({owner, addr, value});
+    g_pending.push_back({owner, addr, value, std::move(delivered)});
 }
 
 bool PendingStops::Pending(const void* owner) {
@@ -72,10 +73,14 @@ bool PendingStops::Flush() {
                 NotifyLinkLost();
             return false;
         }
-        std::lock_guard lock(g_pendingMutex);
-        if (!g_pending.empty() && g_pending.front().owner == next.owner &&
-            g_pending.front().addr == next.addr)
-            g_pending.erase(g_pending.begin());
+        {
+            std::lock_guard lock(g_pendingMutex);
+            if (!g_pending.empty() && g_pending.front().owner == next.owner &&
+                g_pending.front().addr == next.addr)
+                g_pending.erase(g_pending.begin());
+        }
+        if (next.delivered)
+            next.delivered();
     }
 }
 

@@ -25,8 +25,9 @@ class QWidget;
 class PendingStops {
 public:
     // Keeps register := value for the owner, after the owner's earlier ones (a second identical one is
-    // not added).
-    static void Add(const void* owner, int addr, uint16_t value);
+    // not added). `delivered`, when given, runs once the drive has answered the write (with the exchange
+    // lock held, on the thread that flushed): what the owner may only let go of once the drive has stopped.
+    static void Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered = {});
     static bool Pending(const void* owner);
     static bool Any();
     // With the exchange lock held: writes every pending stop, oldest first. A timeout keeps it and the

@@ -8,6 +8,7 @@
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "shell/RecordIdentity.h"
 #include "trace/CSubDataDlg.h"
 #include "trace/CSubIODlg.h"
@@ -37,6 +38,19 @@
 #include <tuple>
 
 namespace {
+
+// A stop the link could not carry: written before anything else once the link is back, and the block stays
+// the trace's until then, so that no other feature programs a block this stop would end.
+void KeepStopForLink() {
+    PendingStops::Add(&DriveUsers::Trace, TraceReg::kFunction, TraceReg::kFunctionStop,
+                      [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace); });
+}
+
+void GiveBlockUnlessStopPending() {
+    if (!PendingStops::Pending(&DriveUsers::Trace))
+        DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+}
+
 
 using D = CTraceDlg;
 
@@ -164,7 +178,7 @@ CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
 
 CTraceDlg::~CTraceDlg() {
     StopLampTimer();
-    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+    GiveBlockUnlessStopPending();
     m_pPicture->SetMeasureWindow(nullptr);
     // Destroyed without closing (its parent went first): the frame must not keep polling it.
     if (!m_bDetached && m_pFrame && g_hCommMutex) {
@@ -404,7 +418,7 @@ void CTraceDlg::ShowStopped() {
     m_nLampCount = 0;
     update();
     m_pPicture->m_bRunning = 0;
-    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+    GiveBlockUnlessStopPending();
 }
 
 void CTraceDlg::OnStartStop() {
@@ -418,7 +432,10 @@ void CTraceDlg::OnStartStop() {
             CommLock::Guard guard(*g_hCommMutex);
             if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
                 // The trace is over for this window whatever the drive did; the next start programs anew.
-                DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+                if (rc == kLinkFailed)
+                    KeepStopForLink();
+                else
+                    GiveBlockUnlessStopPending();
                 ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
                 return;
             }
@@ -446,6 +463,12 @@ void CTraceDlg::OnStartStop() {
         }
     }
     // One feature at a time programs the trace block; the refusal names the one that has it.
+    // A stop of an earlier trace still owed to the drive goes first: it would end this one, and until it
+    // has gone the block is not free.
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        PendingStops::Flush();
+    }
     if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace))
         return;
     m_bRunning = 1;
@@ -475,10 +498,25 @@ void CTraceDlg::OnModeChange(int selection) {
 }
 
 void CTraceDlg::PollTrace() {
+    // Any box below is shown with the lock released, and the window may close while it is open: the guard
+    // is taken before the first of them, and the window is reached only through it after one.
+    QPointer<CTraceDlg> self(this);
     const TraceSettings settings = m_settings;
     const int run = m_nRun;
     TraceCaptureData capture;
-    if (FetchTraceCapture(settings, capture) != TraceFetch::Complete)
+    const TraceFetch fetch = FetchTraceCapture(settings, capture);
+    if (fetch == TraceFetch::Failed && g_bConnected == 0) {
+        // The link went away and the poll has ended: the window shows the trace ended and says why, and the
+        // capture's stop waits for the link.
+        KeepStopForLink();
+        CommLock::UnlockAll release(*g_hCommMutex);
+        GuiThread::call([&] {
+            if (self)
+                self->TraceLinkLost(run);
+        });
+        return;
+    }
+    if (fetch != TraceFetch::Complete)
         return;
     // The capture is kept whatever follows: a failed stop or re-arm ends the trace after its message, and
     // the capture still goes to the picture and the history.
@@ -495,14 +533,23 @@ void CTraceDlg::PollTrace() {
         ends = true;
     }
     // The window work runs on the GUI thread with the lock released; the dialog may be closed meanwhile, so
-    // the hand-over goes through a guarded pointer and nothing here touches the dialog after it. The running
-    // flag is left to the GUI thread: cleared here, a Stop clicked before the hand-over would start a trace.
-    QPointer<CTraceDlg> self(this);
+    // the hand-over goes through the guarded pointer and nothing here touches the dialog after it. The
+    // running flag is left to the GUI thread: cleared here, a Stop clicked before the hand-over would start a
+    // trace.
     CommLock::UnlockAll release(*g_hCommMutex);
     GuiThread::call([&] {
         if (self)
             self->TakeCapture(capture, settings, ends, run);
     });
+}
+
+void CTraceDlg::TraceLinkLost(int run) {
+    if (run != m_nRun || !m_bRunning)
+        return;
+    m_bRunning = 0;
+    ShowStopped();
+    ShowMessage(Tr("与驱动器的通讯中断,跟踪已停止。", "The link to the drive was lost: the trace stopped."),
+                MsgIcon::Warning);
 }
 
 void CTraceDlg::TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace,
@@ -688,6 +735,9 @@ void CTraceDlg::OnOpenTraceFile() {
     // The file opened, but some samples were not numbers: say where, so nobody trusts those points.
     if (!content.unreadableLines.empty())
         ShowMessage(path + "\n" + TraceUnreadableLinesText(content.unreadableLines), MsgIcon::Warning);
+    // Values the trace cannot use as stored: shown at the nearest usable one, and said.
+    if (!content.clampedFields.empty())
+        ShowMessage(path + "\n" + TraceClampedFieldsText(content.clampedFields), MsgIcon::Warning);
 }
 
 int CTraceDlg::ScaleToComboIndex(int step) {
@@ -797,6 +847,17 @@ void CTraceDlg::timerEvent(QTimerEvent* event) {
         TemplateDialog::timerEvent(event);
         return;
     }
+    // The link went while the trace waited and a poll of another row found it first: the trace row runs no
+    // more, so the window ends the trace itself, as the row would have.
+    if (m_bRunning && g_bOnlineMode && !g_bConnected) {
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            g_bPollTrace = 0;
+        }
+        KeepStopForLink();
+        TraceLinkLost(m_nRun);
+        return;
+    }
     if (++m_nLampCount >= 1000000)
         m_nLampCount = 0;
     update(QRect(item(IDC_LAMP_FRAME)->geometry().topLeft(), QSize(16, 16)));
@@ -843,7 +904,7 @@ void CTraceDlg::PostNcDestroy() {
         }
     }
     m_bDetached = true;
-    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+    GiveBlockUnlessStopPending();
     // The Trace command's dialog belongs to nobody but itself once its window is gone.
     if (m_pFrame)
         deleteLater();

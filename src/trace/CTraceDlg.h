@@ -145,6 +145,8 @@ private:
     // On the GUI thread: a completed capture made with `settings` goes into the lists, picture and history.
     // endsTrace: the poll ended trace number `run` (a single capture, or a stop or re-arm that failed).
     void TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace, int run);
+    // GUI thread: the link was lost while run `run` waited for its capture; the poll has ended.
+    void TraceLinkLost(int run);
     // The controls of a stopped trace: Start again, the buttons a trace disables enabled, the lamp grey; the
     // trace block is given back.
     void ShowStopped();

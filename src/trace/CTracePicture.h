@@ -41,10 +41,6 @@ public:
     // Writes the readouts of the active cursor pair into the measurement window.
     void ShowCursorReadouts();
 
-    // The pointer over a channel bar: a 32 x 32 black-and-white open hand whose hot spot, (16, 9), is the
-    // tip of its middle finger.
-    static QCursor HandCursor();
-
     // Draws the whole picture (the paint, and offscreen images).
     void Render(QPainter& p);
 

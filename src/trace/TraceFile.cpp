@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -232,6 +233,15 @@ bool WriteTraceFile(const std::string& path, const TraceFileContent& content, st
     return ok;
 }
 
+std::string TraceClampedFieldsText(const std::vector<std::string>& fields) {
+    std::string text = Tr("跟踪文件中以下值超出跟踪可用的范围,已按最近的可用值显示:",
+                          "These values of the trace file are outside what a trace can use and are shown at the "
+                          "nearest one it can:");
+    for (const std::string& f : fields)
+        text += "\n" + f;
+    return text;
+}
+
 std::string TraceUnreadableLinesText(const std::vector<int>& lines, size_t shown) {
     std::string numbers;
     for (size_t i = 0; i < lines.size() && i < shown; ++i)
@@ -298,9 +308,17 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
         for (int k = 0; k < 6; ++k)
             if (!in.nextColour(kColourNames[k], c.colors[k]))
                 return false;
-        if (!in.nextInt("SamplingCycle", cycleUs, 125, kMaxCycle * 125 + 124))
+        // A cycle under 125 us, or a pre-trigger outside 0..100 %, is what some saved files hold: loaded,
+        // shown at the nearest value the trace can use, and named.
+        if (!in.nextInt("SamplingCycle", cycleUs, kAnyInt, kMaxCycle * 125 + 124))
             return false;
         s.SamplingCycle = cycleUs / 125;
+        if (cycleUs < 125) {
+            s.SamplingCycle = 1;
+            c.clampedFields.push_back(Fmt(Tr("第%d行(SamplingCycle)%dus小于125us,按125us显示",
+                                             "line %d (SamplingCycle) %d us is under 125 us: shown as 125 us"),
+                                          in.lineNumber() - 1, cycleUs));
+        }
         if (!in.nextInt("DataSize", dataSize, kAnyInt, kAnyIntMax))
             return false;
         // The addresses and the condition go to 16-bit registers of the drive at the next Start.
@@ -311,8 +329,15 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
             s.field(2 + k) = address;
         }
         if (!in.nextInt("TriggerCondition", s.TriggerCondition, 0, 2) ||
-            !in.nextInt("PriTrigger", s.PriTrigger, 0, 100))
+            !in.nextInt("PriTrigger", s.PriTrigger, kAnyInt, kAnyIntMax))
             return false;
+        if (s.PriTrigger < 0 || s.PriTrigger > 100) {
+            const int shown = std::clamp(s.PriTrigger, 0, 100);
+            c.clampedFields.push_back(Fmt(Tr("第%d行(PriTrigger)%d%%超出0..100%%,按%d%%显示",
+                                             "line %d (PriTrigger) %d %% is outside 0..100 %%: shown as %d %%"),
+                                          in.lineNumber() - 1, s.PriTrigger, shown));
+            s.PriTrigger = shown;
+        }
         for (const char* t : {"A", "B"}) {
             int target = 0;
             int level = 0;

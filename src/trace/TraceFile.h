@@ -9,7 +9,8 @@
 // the lines, not on the keys. It reads the whole file before anything is used, so a damaged file changes
 // nothing; it refuses a file whose header cannot be used: a value out of what its register holds (channel
 // addresses 0..0xFFFF, trigger condition 0..2, ...), counts above the capture size of its precision, or
-// counts that outrun the file. A sample that cannot be read is taken as 0 and its line reported.
+// counts that outrun the file. A sample that cannot be read is taken as 0 and its line reported; a sampling
+// cycle under 125 us or a pre-trigger outside 0..100 % is taken at the nearest usable value and named.
 
 #include "trace/TraceSettings.h"
 
@@ -30,6 +31,9 @@ struct TraceFileContent {
     // Read only: the lines whose sample could not be read (older versions of the program wrote an infinite
     // value as "1.#INF00", for instance); each was taken as 0.
     std::vector<int> unreadableLines;
+    // Read only: the fields whose stored value the trace cannot use as it is (a sampling cycle under 125 us,
+    // a pre-trigger outside 0..100 %), each named with its line; the settings hold the nearest usable value.
+    std::vector<std::string> clampedFields;
 };
 
 enum class TraceFileResult {
@@ -56,6 +60,9 @@ TraceFileResult ReadTraceFile(const std::string& path, int currentServoId, Trace
 // The note that names the lines of samples taken as 0 ("line 37, 40, 41"); at most `shown` numbers, then
 // how many more.
 std::string TraceUnreadableLinesText(const std::vector<int>& lines, size_t shown = 10);
+
+// The note that names the fields shown at the nearest usable value, one a line.
+std::string TraceClampedFieldsText(const std::vector<std::string>& fields);
 
 // The drive model code of a SERVO-ID value: "0x" + hex at its first or second character is hexadecimal;
 // otherwise decimal, and a decimal below 100 is read again as hexadecimal; unreadable gives 0.

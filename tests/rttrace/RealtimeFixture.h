@@ -20,6 +20,7 @@
 #include "rttrace/RtRing.h"
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
+#include "shell/HoldToRun.h"
 #include "shell/Globals.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
@@ -132,6 +133,7 @@ protected:
         g_bOnlineMode = 0;
         g_bPollRealtimeTrace = 0;
         DriveOwner::Reset();
+        PendingStops::Reset();
         m_scopedDocs.reset();
         model::DeleteDefinitionManagers();
     }

@@ -6,9 +6,11 @@
 #include "model/FeedbackScaling.h"
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -376,99 +378,136 @@ TEST_F(PictureModel, AFrameKeepsAtMostFourPointsPerPixelColumn) {
 
 namespace {
 
-struct ColumnRange {
-    int min = INT_MAX, max = INT_MIN;
-    void add(int y) {
-        min = std::min(min, y);
-        max = std::max(max, y);
-    }
-    bool empty() const { return min > max; }
+// What one pixel column of a polyline shows: where the line enters it, its lowest and highest point, and
+// where it leaves.
+struct Column {
+    int x = 0, first = 0, min = 0, max = 0, last = 0;
+    bool operator==(const Column&) const = default;
 };
+using ColumnRun = std::vector<Column>;
 
-// Per pixel column, the lowest and highest y of the points given.
-std::map<int, ColumnRange> Columns(const std::vector<QPoint>& points) {
-    std::map<int, ColumnRange> columns;
-    for (const QPoint& p : points)
-        columns[p.x()].add(p.y());
-    return columns;
+std::ostream& operator<<(std::ostream& out, const Column& c) {
+    return out << "x " << c.x << ": " << c.first << " " << c.min << ".." << c.max << " " << c.last;
 }
 
-ColumnRange At(const std::map<int, ColumnRange>& columns, int x) {
-    const auto it = columns.find(x);
-    return it == columns.end() ? ColumnRange{} : it->second;
-}
-
-ColumnRange Union(ColumnRange a, ColumnRange b) {
-    if (a.empty())
-        return b;
-    if (!b.empty()) {
-        a.add(b.min);
-        a.add(b.max);
+void AddPoint(ColumnRun& run, int x, int y) {
+    if (run.empty() || run.back().x != x) {
+        run.push_back({x, y, y, y, y});
+        return;
     }
-    return a;
+    Column& c = run.back();
+    c.min = std::min(c.min, y);
+    c.max = std::max(c.max, y);
+    c.last = y;
+}
+
+// The runs of a frame's polyline, column by column.
+std::vector<ColumnRun> Runs(const std::vector<QPoint>& points, const std::vector<int>& lengths) {
+    std::vector<ColumnRun> runs;
+    size_t at = 0;
+    for (int n : lengths) {
+        runs.emplace_back();
+        for (int i = 0; i < n; ++i, ++at)
+            AddPoint(runs.back(), points[at].x(), points[at].y());
+    }
+    return runs;
 }
 
 } // namespace
 
-// A long window is drawn from per-bucket summaries: every pixel column must still show what the samples in
-// it reach (a one-sample spike included), shifted by one column at most, and nothing they do not.
-TEST_F(PictureModel, LongWindowsDrawWhatEverySampleDraws) {
-    for (const int seconds : {60, 600, 7200}) {
-        SCOPED_TRACE(seconds);
-        m.ResetData();
-        m_count = 0;
-        const int total = seconds * 100;
-        std::vector<float> d(50), d2(50);
-        std::vector<uint8_t> io(50);
-        while (m_count < total) {
-            for (int i = 0; i < 50; ++i) {
-                const long long n = m_count + i;
-                d[i] = static_cast<float>(100 * std::sin(n * 0.0007) + (n % 7919 == 0 ? 300 : 0));
-                d2[i] = -d[i];
-                io[i] = static_cast<uint8_t>(n % 4001 == 0 || (n / 20000) % 2);
+// Every pixel column of a long window shows exactly the samples inside it: where the line enters, the
+// lowest and highest sample, where it leaves; checked against every sample mapped one by one, with gaps
+// in the samples, a store that starts off the summary's grid, and windows that start anywhere.
+TEST_F(PictureModel, LongWindowsDrawExactlyWhatEverySampleDraws) {
+    constexpr int kPeriod = 10;
+    m.ResetData();
+    m_count = 37; // off any power of two
+    const long long total = 720000;
+    std::vector<float> d(50), d2(50);
+    std::vector<uint8_t> io(50);
+    long long stored = 0;
+    while (stored < total) {
+        // Two gaps: a lap of 12345 samples, and one of 7.
+        for (const long long gapAt : {250000LL, 500013LL}) {
+            if (stored == gapAt - gapAt % 50) {
+                const long long lost = gapAt == 250000 ? 12345 : 7;
+                m.MarkGap(m_count * kPeriod, lost);
+                m_count += lost;
             }
-            m.AppendSamples(d.data(), io.data(), d2.data(), io.data(), 50, m_count, 10);
-            m_count += 50;
         }
-        m.SetTimeScale(seconds * 100);
-        m.ScrollTo(0);
+        for (int i = 0; i < 50; ++i) {
+            const long long n = m_count + i;
+            d[i] = static_cast<float>(100 * std::sin(n * 0.0007) + (n % 7919 == 0 ? 300 : 0) + (n % 13) * 0.37);
+            d2[i] = -d[i] * 0.5f;
+            io[i] = static_cast<uint8_t>(n % 4001 == 0 || (n / 20000) % 2);
+        }
+        m.AppendSamples(d.data(), io.data(), d2.data(), io.data(), 50, m_count, kPeriod);
+        m_count += 50;
+        stored += 50;
+    }
+    const struct {
+        int msPerDiv, scroll;
+    } windows[] = {
+        {740000, 0},  // the whole two hours and more
+        {300000, 7},  // 3000 s from 2100 s: across the long gap
+        {60000, 13},  // 600 s from 780 s
+        {7000, 728},  // 70 s around the short gap
+        {1000, 29},   // 10 s: sample by sample
+        {500, 16000}, // 5 s past the last sample
+    };
+    const auto times = m.SampleTimes();
+    const auto values1 = m.Data1Values();
+    const auto values2 = m.Data2Values();
+    const auto bits = m.IO1Bits();
+    for (const auto& w : windows) {
+        SCOPED_TRACE(testing::Message() << w.msPerDiv << " ms a division from division " << w.scroll);
+        m.SetTimeScale(w.msPerDiv);
+        m.ScrollTo(w.scroll);
         m.SetData1Scale(0);
+        m.SetData2Scale(0);
         RtFrame frame;
         m.BuildFrame(frame);
         const auto s = m.Snapshot();
-        const auto times = m.SampleTimes();
-        const auto values = m.Data1Values();
-        const auto bits = m.IO1Bits();
-        // Every sample, one by one, through the same pixel rules.
-        std::vector<QPoint> exact, exactIO;
         const int x0 = s.gridX[0], xPixels = s.gridX[10] - x0, y0 = s.gridY[0], yPixels = s.gridY[10] - y0;
         const double t0 = s.timeTicks[0], t1 = s.timeTicks[10];
-        const double v0 = s.data1Ticks[0], v1 = s.data1Ticks[10];
-        for (size_t j = 0; j < times.size(); ++j) {
-            int x = 0, y = 0;
-            ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(times[j]), &x);
-            ValueToPixelY(v0, v1 - v0, y0, yPixels, values[j], &y);
-            exact.emplace_back(x, y);
-            exactIO.emplace_back(x, bits[j] ? s.io1Offset - 15 : s.io1Offset);
-        }
-        for (const auto& [drawn, every] :
-             {std::pair{&frame.data1Points, &exact}, std::pair{&frame.io1Points, &exactIO}}) {
-            const auto f = Columns(*drawn);
-            const auto e = Columns(*every);
-            for (const auto& [x, range] : e) {
-                const ColumnRange shown = Union(At(f, x - 1), At(f, x));
-                ASSERT_LE(shown.min, range.min) << x;
-                ASSERT_GE(shown.max, range.max) << x;
+        // Every sample of the visible blocks, one by one: a run ends where time jumps.
+        std::vector<ColumnRun> data1, data2, io1;
+        size_t previous = SIZE_MAX;
+        for (int k : s.visibleBlocks) {
+            const CDataBlock& b = s.data1Blocks[k];
+            for (int j = b.m_nFirst; j < b.m_nLast; ++j) {
+                const bool joins = previous != SIZE_MAX && static_cast<size_t>(j) == previous + 1 &&
+                                   times[j] - times[previous] <= kPeriod;
+                if (!joins) {
+                    data1.emplace_back();
+                    data2.emplace_back();
+                    io1.emplace_back();
+                }
+                int x = 0, y1 = 0, y2 = 0;
+                ValueToPixelX(t0, t1 - t0, x0, xPixels, static_cast<double>(times[j]), &x);
+                ValueToPixelY(s.data1Ticks[0], s.data1Ticks[10] - s.data1Ticks[0], y0, yPixels, values1[j], &y1);
+                ValueToPixelY(s.data2Ticks[0], s.data2Ticks[10] - s.data2Ticks[0], y0, yPixels, values2[j], &y2);
+                AddPoint(data1.back(), x, y1);
+                AddPoint(data2.back(), x, y2);
+                AddPoint(io1.back(), x, bits[j] ? s.io1Offset - 15 : s.io1Offset);
+                previous = static_cast<size_t>(j);
             }
-            for (const auto& [x, range] : f) {
-                const ColumnRange there = Union(At(e, x), At(e, x + 1));
-                ASSERT_GE(range.min, there.min) << x;
-                ASSERT_LE(range.max, there.max) << x;
-            }
-            // A handful of points a column, not one per sample.
-            EXPECT_LE(drawn->size(), 4 * e.size() + 8);
         }
-        // One run: the blocks follow each other without a gap.
-        EXPECT_EQ(frame.data1Runs.size(), 1u);
+        const std::vector<ColumnRun> drawn1 = Runs(frame.data1Points, frame.data1Runs);
+        const std::vector<ColumnRun> drawn2 = Runs(frame.data2Points, frame.data2Runs);
+        const std::vector<ColumnRun> drawnIO = Runs(frame.io1Points, frame.io1Runs);
+        ASSERT_EQ(drawn1.size(), data1.size());
+        ASSERT_EQ(drawn2.size(), data2.size());
+        ASSERT_EQ(drawnIO.size(), io1.size());
+        for (size_t r = 0; r < data1.size(); ++r) {
+            ASSERT_EQ(drawn1[r].size(), data1[r].size()) << "run " << r;
+            for (size_t c = 0; c < data1[r].size(); ++c) {
+                ASSERT_EQ(drawn1[r][c], data1[r][c]) << "run " << r;
+                ASSERT_EQ(drawn2[r][c], data2[r][c]) << "run " << r;
+                ASSERT_EQ(drawnIO[r][c], io1[r][c]) << "run " << r;
+            }
+        }
+        // A handful of points a column, not one per sample.
+        EXPECT_LE(frame.data1Points.size(), 4u * (xPixels + 1) + 8 * data1.size());
     }
 }

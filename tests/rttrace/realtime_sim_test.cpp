@@ -7,6 +7,7 @@
 #include "rttrace/RtButtonPictures.h"
 
 #include "common/CommaLocale.h"
+#include "platform/PollTimer.h"
 #include "shell/DriveOwner.h"
 #include <QImage>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -314,7 +316,7 @@ TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
         QPainter painter(&image);
         picture->Paint(painter);
     }
-    image.save(QString::fromStdString(BinDir() + "/../tests/realtime_gap.png"));
+    image.save(QString::fromStdString(TestPicturePath("realtime_gap.png")));
     int marked = 0;
     for (int y = 0; y < image.height(); ++y)
         marked += image.pixelColor(frame.gaps[0].first, y) == picture->m_clrGap;
@@ -338,6 +340,206 @@ TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
                                          m_capture->Word(1, 2048 + n) >> 15);
         EXPECT_EQ(lines[3 + 8 + 1 + n] + "\r\n", expected) << n;
     }
+    fs::remove_all(dir);
+}
+
+// Stalls near one ring, and a drive whose clock runs slower than its period: the ring positions give the
+// count, the clock only the lap. Below a ring nothing is lost; from a ring on the drive went round, and
+// everything but the last 960 words is counted, marked, written as a marker line and skipped in time.
+TEST_F(RealtimeSim, AStallNearOneRingIsALapExactlyWhenTheDriveWentRound) {
+    m_frame.m_bClearConnectedOnLinkLost = false;
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_laps_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    double now = 0;
+    dlg->Sampler().SetClock([&] { return now; });
+    const struct {
+        long long written;  // words the drive wrote during the stall
+        long long clockMs;  // what the PC's clock saw pass meanwhile
+    } cases[] = {
+        {1000, 10000}, {1020, 10200}, {1023, 10230}, {1024, 10240}, {1025, 10250}, {1030, 10300},
+        {1035, 10350}, {1050, 10500}, {1075, 10750}, {1100, 11000},
+        {900, 10400},  // the drive's clock slower than its period says: 900 words where 1040 were due
+        {992, 10400},  // and a full ring that was not overwritten
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.written << " words in " << c.clockMs << " ms");
+        m_messages.clear();
+        now = 0;
+        dlg->OnBnClickedStartStop();
+        ASSERT_TRUE(dlg->Sampler().Running());
+        m_capture->advance(Drive(), 8);
+        now = 80;
+        m_frame.Poll(); // samples 0..7
+        m_capture->advance(Drive(), static_cast<int>(c.written));
+        now += c.clockMs;
+        m_frame.Poll();
+        // The drive goes on at 4 words a poll; the reader catches up at 50.
+        constexpr int kAfter = 30;
+        for (int poll = 0; poll < kAfter; ++poll) {
+            m_capture->advance(Drive(), 4);
+            now += 40;
+            m_frame.Poll();
+        }
+        dlg->OnBnClickedStartStop();
+        EXPECT_TRUE(m_messages.texts().empty());
+
+        const long long lost =
+            c.written >= RtRing::kLength ? c.written - (RtRing::kLength - RtRing::kLapMargin) : 0;
+        const long long kept = c.written - lost + 4 * kAfter;
+        EXPECT_EQ(dlg->Sampler().LostSamples(), lost);
+        EXPECT_EQ(dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_LOST_SAMPLES)->text(),
+                  lost ? QString("Samples lost: %1").arg(lost) : QString());
+        auto& model = dlg->Picture()->Model();
+        const auto times = model.SampleTimes();
+        ASSERT_EQ(static_cast<long long>(times.size()), 8 + kept);
+        for (size_t j = 0; j < times.size(); ++j)
+            ASSERT_EQ(static_cast<long long>(times[j]), (static_cast<long long>(j) + (j < 8 ? 0 : lost)) * 10)
+                << j;
+        const auto values = model.Data1Values();
+        EXPECT_EQ(std::vector<float>(values.begin() + 8, values.end()), DriveValues(0, 8 + lost, kept));
+        const auto gaps = model.Snapshot().gaps;
+        if (lost) {
+            ASSERT_EQ(gaps.size(), 1u);
+            EXPECT_EQ(gaps[0], (std::pair<unsigned long, long long>{80, lost}));
+        } else {
+            EXPECT_TRUE(gaps.empty());
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+        const std::string text = Slurp(dir / (dlg->Sampler().FileStamp() + name));
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(0, line.size() - 1));
+        ASSERT_EQ(static_cast<long long>(lines.size()), 3 + 8 + (lost ? 1 : 0) + kept);
+        const long long markers = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.starts_with("LostSamples");
+        });
+        EXPECT_EQ(markers, lost ? 1 : 0);
+        if (lost)
+            EXPECT_EQ(lines[3 + 8], "LostSamples, " + std::to_string(lost));
+    }
+    fs::remove_all(dir);
+}
+
+// The default period on the slowest rate the connection offers, on a line paced at 9600 baud and polled by
+// the real poll timer: twenty seconds of a 10 ms trace, nothing lost, every sample in order and on time.
+TEST_F(RealtimeSim, TheDefaultPeriodRunsTwentySecondsAt9600BaudWithNothingLost) {
+    const int savedBaud = g_nBaudRate;
+    g_nBaudRate = 9600;
+    m_sim.setPacing(9600);
+    m_capture->setManualClock(false);
+    CRealtimeTraceDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(Choose(dlg, {}), QDialog::Accepted); // 10 ms, as the settings start
+    EXPECT_TRUE(m_messages.texts().empty());
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(dlg->Sampler().Running());
+    PollTimer timer(std::chrono::milliseconds(10));
+    timer.start([this] { m_frame.m_scheduler.TickUnderLock(*g_hCommMutex); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollRealtimeTrace = 0; // no poll after this one
+    }
+    timer.shutdown();
+    QCoreApplication::processEvents();
+    const long long polls = g_nRtPollCount;
+    dlg->OnBnClickedStartStop();
+    g_nBaudRate = savedBaud;
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_EQ(dlg->Sampler().LostSamples(), 0);
+    auto& model = dlg->Picture()->Model();
+    const auto times = model.SampleTimes();
+    const long long written = m_capture->wordsWritten();
+    std::cout << "9600 baud, 10 ms for 20 s: " << polls << " polls, " << times.size() << " samples taken of "
+              << written << " written, none lost\n";
+    // The reader stays within a poll's worth of the drive: twenty seconds give about 2000 samples.
+    EXPECT_GE(times.size(), 1900u);
+    EXPECT_LE(written - static_cast<long long>(times.size()), RtRing::kMaxTake);
+    for (size_t j = 0; j < times.size(); ++j)
+        ASSERT_EQ(times[j], j * 10) << j;
+    EXPECT_EQ(model.Data1Values(), DriveValues(0, 0, static_cast<long long>(times.size())));
+    EXPECT_EQ(model.Data2Values(), DriveValues(1, 0, static_cast<long long>(times.size())));
+    EXPECT_TRUE(model.Snapshot().gaps.empty());
+}
+
+// The link goes while a recording runs: the window says so, and every sample taken is in the record file
+// at once. The link comes back: sampling goes on. It goes again and STOP is pressed: sampling stops at
+// once, the file is closed, and the capture's stop waits for the link, the block staying the realtime
+// trace's until the drive has it.
+TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
+    const fs::path dir = fs::temp_directory_path() / ("rttrace_loss_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    auto* status = dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_LOST_SAMPLES);
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(dlg->Sampler().Running());
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    const fs::path segment = dir / (dlg->Sampler().FileStamp() + name);
+    m_capture->advance(Drive(), 8);
+    m_frame.Poll();
+    // Before the loss, while the file is still open: every line of the samples taken is in it.
+    EXPECT_EQ(Lines(segment), 3 + 8);
+
+    m_capture->advance(Drive(), 4);
+    m_sim.setFault(1, SimFault::noReply());
+    m_frame.Poll();
+    EXPECT_EQ(g_bConnected, 0);
+    EXPECT_TRUE(m_messages.texts().empty()); // the write index has no message of its own
+    EXPECT_TRUE(dlg->Sampler().Running());
+    EXPECT_EQ(status->text(), "Link lost: waiting for it");
+    EXPECT_EQ(Lines(segment), 3 + 8);
+
+    // Back: the next poll goes on where the last one stopped, and the window says nothing more.
+    m_sim.clearFault(1);
+    g_bConnected = 1;
+    m_frame.Poll();
+    EXPECT_EQ(status->text(), "");
+    EXPECT_EQ(Lines(segment), 3 + 12);
+
+    // Gone again, and STOP.
+    m_capture->advance(Drive(), 4);
+    m_sim.setFault(1, SimFault::noReply());
+    m_frame.Poll();
+    EXPECT_EQ(status->text(), "Link lost: waiting for it");
+    m_messages.clear();
+    dlg->OnBnClickedStartStop();
+    EXPECT_TRUE(m_messages.texts().empty()); // the link is known lost: no timeout box
+    EXPECT_FALSE(dlg->Sampler().Running());
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    EXPECT_EQ(status->text(), "");
+    EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
+    EXPECT_EQ(RtButtonPictures::BitmapOf(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_START_STOP)),
+              RtButtonPictures::kStart);
+    EXPECT_EQ(Lines(segment), 3 + 12);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+    EXPECT_FALSE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::Trace));
+
+    // The link is back: the first tick writes the stop before any row, and the block is free.
+    m_sim.clearFault(1);
+    g_bConnected = 1;
+    m_sim.clearLog();
+    m_frame.Tick(1);
+    const auto writes = Requests(6);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].address, 0x2006);
+    EXPECT_EQ(writes[0].values.at(0), 0);
+    EXPECT_FALSE(m_capture->running());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     fs::remove_all(dir);
 }
 
@@ -383,22 +585,28 @@ TEST_F(RealtimeSim, AnUnknownExceptionStopsSamplingWithOneMessage) {
     }
 }
 
-// At the current baud rate the link must keep up with the period: one poll's three reads, with half the
-// line left to the other rows, in at most 40 of the 50 words a poll can take.
+// At the current baud rate the link must keep up with the period: the words of one cycle of the realtime
+// row, its own reads, the ticks between and the other rows' reads, in nine tenths of the 50 a poll takes.
+// Every rate the connection offers keeps up with the 10 ms the arrows start from.
 TEST_F(RealtimeSim, APeriodTheLinkCannotKeepUpWithIsRefusedNamingTheSmallest) {
     const int savedBaud = g_nBaudRate;
     const struct {
         int baud, period;
         const char* refusal; // null: accepted
     } cases[] = {
-        {19200, 6,
-         "At 19200 baud the link cannot keep up with a sample period of 6 ms; the smallest it can is 7 ms!"},
-        {19200, 7, nullptr},
-        {9600, 13,
-         "At 9600 baud the link cannot keep up with a sample period of 13 ms; the smallest it can is 14 ms!"},
-        {115200, 1,
-         "At 115200 baud the link cannot keep up with a sample period of 1 ms; the smallest it can is 2 ms!"},
-        {115200, 2, nullptr},
+        {9600, 10, nullptr},
+        {9600, 9, nullptr},
+        {9600, 8,
+         "At 9600 baud the link cannot keep up with a sample period of 8 ms; the smallest it can is 9 ms!"},
+        {19200, 10, nullptr},
+        {19200, 5,
+         "At 19200 baud the link cannot keep up with a sample period of 5 ms; the smallest it can is 6 ms!"},
+        {38400, 10, nullptr},
+        {57600, 10, nullptr},
+        {115200, 10, nullptr},
+        {115200, 3, nullptr},
+        {115200, 2,
+         "At 115200 baud the link cannot keep up with a sample period of 2 ms; the smallest it can is 3 ms!"},
     };
     CRealtimeTraceDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
@@ -420,9 +628,9 @@ TEST_F(RealtimeSim, APeriodTheLinkCannotKeepUpWithIsRefusedNamingTheSmallest) {
     // Settings made at a fast link, then the link slowed down: Start refuses before any write.
     g_nBaudRate = 115200;
     RealtimeChoice fast;
-    fast.period = 2;
+    fast.period = 3;
     ASSERT_EQ(Choose(dlg, fast), QDialog::Accepted);
-    g_nBaudRate = 19200;
+    g_nBaudRate = 9600;
     m_messages.clear();
     m_sim.clearLog();
     dlg->OnBnClickedStartStop();

@@ -415,7 +415,7 @@ TEST_F(RealtimeWidgets, CursorsAndTheCursorWindowFollowTheMouse) {
 }
 
 // Samples the simulated drive for 10 s of drive time, stops, shows the cursors and saves the window as a
-// picture to look at (build/tests/rttrace_window.png).
+// picture to look at (rttrace_window.png in the test pictures' temporary folder).
 TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     CRealtimeTraceDlg* dlg = Open();
@@ -433,7 +433,7 @@ TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     dlg->OnBnClickedCursor();
     QApplication::processEvents();
     const QImage image = dlg->grab().toImage();
-    const std::string path = BinDir() + "/../tests/rttrace_window.png";
+    const std::string path = TestPicturePath("rttrace_window.png");
     EXPECT_TRUE(image.save(QString::fromStdString(path)));
     // Both curves and both IO traces are on it.
     QImage plot = dlg->Picture()->grab().toImage();
@@ -449,7 +449,7 @@ TEST_F(RealtimeWidgets, RendersARecordedWindow) {
     EXPECT_GE(dlg->Picture()->Model().Snapshot().zoomTime.size(),
               4u); // about 3 s .. 6 s: whole seconds inside
     const QImage zoomed = dlg->Picture()->grab().toImage();
-    EXPECT_TRUE(zoomed.save(QString::fromStdString(BinDir() + "/../tests/rttrace_zoom.png")));
+    EXPECT_TRUE(zoomed.save(QString::fromStdString(TestPicturePath("rttrace_zoom.png"))));
     EXPECT_NE(ColumnsOf(zoomed, QColor(255, 0, 0), inside).first, -1);
     EXPECT_EQ(ColumnsOf(zoomed, QColor(0, 128, 192), inside).first, -1); // no IO traces when zoomed
 }

@@ -105,9 +105,9 @@ TEST_F(RecordFiles, SegmentsAreWrittenUnderTheirNameAndReportFailures) {
     RealtimeRecord record;
     const std::string first = (m_dir / "s-01.cvs").string();
     ASSERT_TRUE(record.OpenSegment(first, "head\r\n"));
+    EXPECT_EQ(ReadAll(first), "head\r\n"); // each write is in the file when it returns
     ASSERT_TRUE(record.AppendToSegment("1.000000, 2.000000 , 0 , 1\r\n"));
-    ASSERT_TRUE(record.FlushSegment());
-    EXPECT_EQ(ReadAll(first), "head\r\n1.000000, 2.000000 , 0 , 1\r\n"); // on disk before the close
+    EXPECT_EQ(ReadAll(first), "head\r\n1.000000, 2.000000 , 0 , 1\r\n");
     ASSERT_TRUE(record.CloseSegment());
     EXPECT_FALSE(record.SegmentOpen());
 
@@ -122,10 +122,8 @@ TEST_F(RecordFiles, AFullDiskIsReportedAtTheWrite) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     RealtimeRecord record;
-    // Buffered: the small header fits the buffer; the failure shows at the latest at the flush.
-    const bool opened = record.OpenSegment("/dev/full", "head\r\n");
-    const bool flushed = opened && record.FlushSegment();
-    EXPECT_FALSE(opened && flushed);
+    // Each write is handed on at once: the failure shows at the first one.
+    EXPECT_FALSE(record.OpenSegment("/dev/full", "head\r\n"));
     EXPECT_FALSE(record.SegmentOpen());
 }
 

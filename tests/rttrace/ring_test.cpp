@@ -59,22 +59,11 @@ TEST(RtRing, BacklogCountsAcrossTheWrap) {
     EXPECT_EQ(RtRing::Backlog(0, 1023), 1023);
 }
 
-TEST(RtRing, LostWordsWhenTheWriterLapsTheReader) {
-    // The usual rhythm: 4 words per 40 ms poll, nothing lost, also with some clock disagreement.
-    EXPECT_EQ(RtRing::LostWords(0, 40, 10), 0);
-    EXPECT_EQ(RtRing::LostWords(950, 700, 10), 0); // 1020 unread: full, not yet lapped
-    // A tick held back for 20 s at 10 ms: 2000 words into a ring of 1024.
-    EXPECT_EQ(RtRing::LostWords(0, 20000, 10), 2000 - 1023);
-    // Behind already, and then a long pause.
-    EXPECT_EQ(RtRing::LostWords(1000, 400, 10), 17);
-    // No period, no judgement.
-    EXPECT_EQ(RtRing::LostWords(0, 20000, 0), 0);
-}
-
 } // namespace
 
-// After a lap: the exact count written agrees with the ring positions, the clock's estimate only picks the
-// lap; the last kLength - kLapMargin words before the write index survive and are read from the new index.
+// The exact count written agrees with the ring positions, the clock's estimate only picks the lap. Below a
+// ring nothing is lost and reading goes on where it was; after a lap the last kLength - kLapMargin words
+// before the write index survive and are read from the new index.
 TEST(RtRing, ALapKeepsTheWordsTheDriveHasNotOverwritten) {
     const struct {
         int read, write;
@@ -88,13 +77,21 @@ TEST(RtRing, ALapKeepsTheWordsTheDriveHasNotOverwritten) {
         {0, 0, 2048, 2048, 2048 - 960, 960, 64},     // whole laps: the write index came round to the read
         {1000, 10, 1100, 1058, 1058 - 960, 960, 74}, // across the end of the ring
         {500, 400, 1010, 924, 0, 924, 500},          // a near lap: everything is still there
+        {8, 14, 1030, 1030, 1030 - 960, 960, 78},    // a lap of a few words is a lap
+        {8, 8, 1024, 1024, 1024 - 960, 960, 72},     // exactly one ring
+        {8, 908, 1040, 900, 0, 900, 8},              // the drive's clock slower than its period says
+        {8, 1000, 1040, 992, 0, 992, 8},             // a full ring not yet overwritten keeps every word
+        {8, 7, 1012, 1023, 0, 1023, 8},              // the fullest a ring gets without a lap
+        {8, 20, 1090, 1036, 1036 - 960, 960, 84},    // the PC's clock fast by 5 %: still the same lap
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.read << " " << c.write << " " << c.estimate);
         const RtRing::Lap lap = RtRing::PlanLap(c.read, c.write, c.estimate);
-        EXPECT_EQ(lap.written, c.written) << c.read << " " << c.write << " " << c.estimate;
-        EXPECT_EQ(lap.lost, c.lost) << c.estimate;
-        EXPECT_EQ(lap.kept, c.kept) << c.estimate;
-        EXPECT_EQ(lap.readIndex, c.next) << c.estimate;
+        EXPECT_EQ(lap.written, c.written);
+        EXPECT_EQ(lap.lost, c.lost);
+        EXPECT_EQ(lap.kept, c.kept);
+        EXPECT_EQ(lap.readIndex, c.next);
+        EXPECT_EQ(lap.lapped(), c.lost > 0);
         EXPECT_EQ(lap.lost + lap.kept, lap.written);
         EXPECT_EQ(RtRing::Backlog(lap.readIndex, c.write), lap.kept % RtRing::kLength);
     }

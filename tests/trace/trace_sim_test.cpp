@@ -10,6 +10,7 @@
 #include "platform/PollTimer.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
 #include "trace/CTraceDlg.h"
 #include "trace/CTracePicture.h"
 #include "trace/CTraceSettingDlg.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -97,6 +99,7 @@ protected:
         g_bPollTrace = 0;
         g_nPollTick = 0;
         MessageSink::install(nullptr);
+        PendingStops::Reset();
         m_scope.reset();
         CDataFeedbackManager::DeleteInstance();
         g_hCommMutex = nullptr;
@@ -263,7 +266,7 @@ TEST_F(TraceSimTest, SingleCaptureArmsFetchesAndDrawsThroughTheSchedulerRow) {
     QPainter painter(&image);
     dlg->m_pPicture->Render(painter);
     painter.end();
-    image.save(QString::fromStdString(BinDir() + "/../tests/trace_capture.png"));
+    image.save(QString::fromStdString(TestPicturePath("trace_capture.png")));
     auto count = [&](QColor colour) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -516,6 +519,139 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     ASSERT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size());
     EXPECT_EQ(dlg->m_pPicture->m_vecValues[0][4], 0.0);
     EXPECT_NEAR(dlg->m_pPicture->m_vecValues[0][5], shown[5], 1e-6);
+}
+
+// The identity that a saved file carries, and the model code an opened file is checked against: a read the
+// drive refuses is named by its tag, nothing is written, and nothing the picture shows changes.
+TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnStartStop();
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    const std::vector<double> shown = dlg->m_pPicture->m_vecValues[0];
+    ASSERT_FALSE(shown.empty());
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.std");
+    auto pick = [&](const QString& file) {
+        m_answer = [file](QDialog& d) {
+            auto* f = qobject_cast<QFileDialog*>(&d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->selectFile(file);
+            return int(QDialog::Accepted);
+        };
+    };
+    pick(good);
+    dlg->OnSaveTraceFile();
+    ASSERT_TRUE(QFile::exists(good));
+    const struct {
+        bool save;
+        int failingRead; // of the reads the command makes, in order
+        int address;
+        const char* message;
+    } cases[] = {
+        {true, 0, 0xC800, "The operation is not supported(0x20CB)"},
+        {true, 1, 0xC000, "The operation is not supported(0x20CC)"},
+        {true, 2, 0xC811, "The operation is not supported(0x20CD)"},
+        {false, 0, 0xC000, "The operation is not supported(0x20CE)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString target = dir.filePath(c.save ? "failed.std" : "good.std");
+        pick(target);
+        m_messages.clear();
+        m_sim.clearLog();
+        std::vector<SimFault> faults(c.failingRead, SimFault::none());
+        faults.push_back(SimFault::exception(0x0C));
+        m_sim.queueFaults(1, faults);
+        dlg->m_pPicture->m_vecValues[0] = shown;
+        if (c.save)
+            dlg->OnSaveTraceFile();
+        else
+            dlg->OnOpenTraceFile();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+        const auto log = m_sim.log();
+        ASSERT_EQ(log.size(), static_cast<size_t>(c.failingRead) + 1) << "the reading ends at the failing read";
+        EXPECT_EQ(log.back().address, c.address);
+        if (c.save)
+            EXPECT_FALSE(QFile::exists(target)) << "no file without the identity";
+        EXPECT_EQ(dlg->m_pPicture->m_vecValues[0], shown);
+    }
+}
+
+// The link goes while a trace waits for its trigger: the window says so and shows the trace ended, and the
+// capture's stop waits for the link, the block staying the trace's until then, so that no other feature
+// programs a block that stop would end. Once the link is back the stop goes before every poll.
+TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
+    struct LinkDrop : ILinkLostTarget {
+        void OnLinkLost() override { g_bConnected = 0; }
+    } drop;
+    SetLinkLostTarget(&drop);
+    CTraceDlg* dlg = Open();
+    // A rising edge of the servo-on input, which stays on: the drive waits for good.
+    Settings(*dlg, [](CTraceSettingDlg& s) {
+        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
+        s.OnSelChangeIO(2);
+        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
+        s.OnSelChangeTargetA();
+    });
+    dlg->OnStartStop();
+    ASSERT_EQ(g_bPollTrace.load(), 1);
+    m_messages.clear();
+    m_sim.setFault(1, SimFault::noReply());
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+    EXPECT_FALSE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::RealtimeTrace));
+
+    // The link is back: the first tick writes the stop before any poll, and the block is free.
+    m_sim.clearFault(1);
+    g_bConnected = 1;
+    m_sim.clearLog();
+    m_frame.Tick();
+    const auto log = m_sim.log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].function, 6);
+    EXPECT_EQ(log[0].address, 0x2006);
+    EXPECT_EQ(log[0].values.at(0), 0);
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    SetLinkLostTarget(&m_linkLost);
+}
+
+// Another row's poll finds the link lost first: the trace row runs no more, and the window ends the trace
+// itself, says so, and keeps the stop for the link's return.
+TEST_F(TraceSimTest, ALinkLostFoundByAnotherRowEndsTheTraceAllTheSame) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, [](CTraceSettingDlg& s) {
+        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
+        s.OnSelChangeIO(2);
+        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
+        s.OnSelChangeTargetA();
+    });
+    dlg->OnStartStop();
+    ASSERT_EQ(g_bPollTrace.load(), 1);
+    m_messages.clear();
+    m_sim.clearLog();
+    g_bConnected = 0; // as the frame's link-lost handling leaves it
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (m_messages.texts().empty() && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+    EXPECT_EQ(g_bPollTrace.load(), 0);
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_TRUE(m_sim.log().empty());
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+    g_bConnected = 1;
+    m_frame.Tick();
+    ASSERT_FALSE(m_sim.log().empty());
+    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 }
 
 // Stop clicked while the poll hands a finished single capture over: the trace ends, the capture is kept,

@@ -175,7 +175,7 @@ TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
         {6, "DataLength, x", 0, "line 6 (DataLength) is not a whole number"},
         {6, "DataLength, 3", 0, "line 6 (DataLength) is out of range"},
         {9, "0,128", 0, "line 9 (Data3 colour) is not \"red,green,blue\""},
-        {13, "SamplingCycle,100", 0, "line 13 (SamplingCycle) is out of range"},
+        {13, "SamplingCycle,8192000", 0, "line 13 (SamplingCycle) is out of range"},
         {15, "TraceData1,one", 0, "line 15 (TraceData1) is not a whole number"},
         // Values for 16-bit registers of the drive: refused, not cut to 16 bits at the next Start.
         {15, "TraceData1,65536", 0, "line 15 (TraceData1) is out of range"},
@@ -183,7 +183,7 @@ TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
         {20, "TraceIO3,70000", 0, "line 20 (TraceIO3) is out of range"},
         {21, "TriggerCondition,3", 0, "line 21 (TriggerCondition) is out of range"},
         {21, "TriggerCondition,-1", 0, "line 21 (TriggerCondition) is out of range"},
-        {22, "PriTrigger,101", 0, "line 22 (PriTrigger) is out of range"},
+        {22, "PriTrigger,x", 0, "line 22 (PriTrigger) is not a whole number"},
         {23, "TriggerA_Target,256", 0, "line 23 (TriggerA_Target) is out of range"},
         {29, "DataTrace1-TraceSize,1001", 0, "line 29 (DataTrace1-TraceSize) is out of range"},
         {0, "", 35, "line 36 (I/Otrace1-TraceSize 2) is missing"},
@@ -203,6 +203,46 @@ TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
         EXPECT_EQ(err, k.message);
         EXPECT_EQ(back.settings.SamplingCycle, 77) << "nothing of a damaged file is handed out";
     }
+}
+
+// A cycle under 125 us and a pre-trigger outside 0..100 % are what some saved files hold: the file loads,
+// the settings hold the nearest usable value, and each such field is named with its line and stored value.
+TEST_F(TraceFileTest, ACycleUnder125usOrAPreTriggerOutsideAPercentLoadsClampedAndNamed) {
+    TraceFileContent c = Content();
+    c.settings.TraceData1 = 1;
+    c.data[0] = {1.0, 2.0};
+    const std::vector<std::string> good = Lines(FormatTraceFile(c));
+    const struct {
+        const char* cycle;
+        const char* preTrigger;
+        int shownCycle, shownPreTrigger;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"SamplingCycle,125", "PriTrigger,100", 1, 100, {}},
+        {"SamplingCycle,100", "PriTrigger,20", 1, 20,
+         {"line 13 (SamplingCycle) 100 us is under 125 us: shown as 125 us"}},
+        {"SamplingCycle,0", "PriTrigger,101", 1, 100,
+         {"line 13 (SamplingCycle) 0 us is under 125 us: shown as 125 us",
+          "line 22 (PriTrigger) 101 % is outside 0..100 %: shown as 100 %"}},
+        {"SamplingCycle,250", "PriTrigger,-5", 2, 0,
+         {"line 22 (PriTrigger) -5 % is outside 0..100 %: shown as 0 %"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.cycle) + " " + k.preTrigger);
+        std::vector<std::string> lines = good;
+        lines[12] = std::string(k.cycle) + "\r";
+        lines[21] = std::string(k.preTrigger) + "\r";
+        TraceFileContent back;
+        std::string err;
+        ASSERT_EQ(ParseTraceFile(Join(lines), 0x101, back, err), TraceFileResult::Ok) << err;
+        EXPECT_EQ(back.settings.SamplingCycle, k.shownCycle);
+        EXPECT_EQ(back.settings.PriTrigger, k.shownPreTrigger);
+        EXPECT_EQ(back.clampedFields, k.named);
+        EXPECT_EQ(back.data[0], (std::vector<double>{1.0, 2.0})); // the rest of the file is all there
+    }
+    EXPECT_EQ(TraceClampedFieldsText({"a", "b"}),
+              "These values of the trace file are outside what a trace can use and are shown at the nearest "
+              "one it can:\na\nb");
 }
 
 TEST_F(TraceFileTest, HighPrecisionCountsStopAtFiveHundred) {

@@ -277,6 +277,27 @@ TEST_F(TuningRoadsTest, IdentificationWhileAutotuningHoldsTheDriveIsRefusedWitho
     ExpectDriveLeft();
 }
 
+// The wizard programs the trace block for its captures: while a trace or the realtime trace has it, the
+// wizard's own Identify is refused naming the holder, writes nothing, opens nothing, and leaves the drive's
+// function free again.
+TEST_F(TuningRoadsTest, IdentificationWhileATraceHoldsTheTraceBlockIsRefusedWithoutAWrite) {
+    for (const DriveUser* holder : {&DriveUsers::Trace, &DriveUsers::RealtimeTrace}) {
+        SCOPED_TRACE(holder->english);
+        ASSERT_TRUE(DriveOwner::TryTake(DriveResource::TraceBlock, *holder));
+        m_sim.clearLog();
+        m_messages.clear();
+        m_modals.clear();
+        m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_IDENTIFY);
+        EXPECT_TRUE(Log().empty());
+        EXPECT_TRUE(m_modals.empty()); // the wizard never opened
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{DriveOwner::RefusalText(DriveResource::TraceBlock, *holder)});
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), holder);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        DriveOwner::Give(DriveResource::TraceBlock, *holder);
+    }
+}
+
 TEST_F(TuningRoadsTest, MovementCheckBackReopensTheConditionsAndWritesNothing) {
     ScriptAs<CAutotuningMovementWarningDlg>([this](CAutotuningMovementWarningDlg& d) {
         d.SetItemText(CAutotuningMovementWarningDlg::IDC_RATIO, "300");

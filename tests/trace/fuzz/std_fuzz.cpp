@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         if (!content.unreadableLines.empty())
             (void)TraceUnreadableLinesText(content.unreadableLines);
+        if (!content.clampedFields.empty())
+            (void)TraceClampedFieldsText(content.clampedFields);
         // What a Save of the loaded capture writes must read back the same.
         TraceFileContent again;
         if (ParseTraceFile(FormatTraceFile(content), content.servoId, again, err) != TraceFileResult::Ok)

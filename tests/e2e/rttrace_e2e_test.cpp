@@ -1,0 +1,151 @@
+// The traces in the whole program, on the real poll thread, while the link goes: the realtime trace's
+// window says so, STOP stops at once, and the capture's stop reaches the drive when Online Connect has
+// brought the link back; until then no other feature may program the trace block. A triggered trace waiting
+// for its trigger says the link went and ends the same way.
+#include "ProgramOnSim.h"
+#include "app/MainMenu.h"
+#include "rttrace/CRealtimeTraceDlg.h"
+#include "rttrace/CRealtimeTracePicture.h"
+#include "rttrace/CRealtimeTraceSettingDlg.h"
+#include "rttrace/RealtimeGlobals.h"
+#include "rttrace/RtButtonPictures.h"
+#include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
+#include "trace/CTraceDlg.h"
+#include "trace/CTraceSettingDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RealtimeInProgram : public ProgramOnSim {
+protected:
+    // The settings dialog is filled as the engineer fills it: speed and torque, recording into `folder`;
+    // the connection dialog is worked as the harness works it.
+    void answerSettingsWith(const fs::path& folder) {
+        DialogRunner::setHook([this, folder](QDialog& d) {
+            if (auto* login = dynamic_cast<CLoginDlg*>(&d))
+                return connectThroughWindow(*login);
+            auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d);
+            if (!s)
+                return int(QDialog::Rejected);
+            const int addresses[] = {0x01, 0x03, 0x01, 0x22};
+            QComboBox* lists[] = {s->m_cmbData1, s->m_cmbData2, s->m_cmbIO1, s->m_cmbIO2};
+            for (int i = 0; i < 4; ++i) {
+                lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
+                s->OnSelchangeChannel(i);
+            }
+            if (!s->m_bSaveToFile) {
+                s->m_chkNoSave->setChecked(false);
+                s->OnBnClickedNoSave();
+            }
+            s->m_stcSaveDir->setText(QString::fromStdString(folder.string()));
+            s->OnBnClickedOk();
+            return s->result();
+        });
+    }
+    static long Lines(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::count(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>(), '\n');
+    }
+};
+
+TEST_F(RealtimeInProgram, ALinkLostWhileRecordingIsShownStopStopsAndTheStopGoesWhenTheLinkIsBack) {
+    const fs::path folder = m_dir / "records";
+    fs::create_directories(folder);
+    answerSettingsWith(folder);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(runMenuCommand(32888));
+    ASSERT_TRUE(waitFor([this] { return m_frame->m_pRealtimeTraceDlg != nullptr; }));
+    CRealtimeTraceDlg* dlg = m_frame->m_pRealtimeTraceDlg;
+    auto* startStop = dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_START_STOP);
+    clickThroughWindow(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_SETTINGS));
+    ASSERT_TRUE(waitFor([startStop] { return startStop->isEnabled(); }));
+    clickThroughWindow(startStop);
+    ASSERT_TRUE(waitFor([dlg] { return dlg->Sampler().Running(); }));
+    ASSERT_TRUE(waitFor([dlg] { return dlg->Picture()->Model().SampleTimes().size() >= 100; }));
+
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    auto* status = dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_LOST_SAMPLES);
+    ASSERT_TRUE(waitFor([status] { return status->text().startsWith("Link lost"); }));
+    // Everything taken before the loss is in the record file already.
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    const fs::path segment = folder / (dlg->Sampler().FileStamp() + name);
+    const size_t taken = dlg->Picture()->Model().SampleTimes().size();
+    EXPECT_EQ(Lines(segment), static_cast<long>(3 + taken));
+
+    // STOP without a link: sampling stops at once, the window shows it, the block waits for the stop.
+    m_messages.clear();
+    clickThroughWindow(startStop);
+    ASSERT_TRUE(waitFor([dlg] { return !dlg->Sampler().Running(); }));
+    EXPECT_EQ(RtButtonPictures::BitmapOf(startStop), RtButtonPictures::kStart);
+    EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+    EXPECT_EQ(Lines(segment), static_cast<long>(3 + taken));
+
+    // Online Connect brings the link back: the stop reaches drive 1 before the polls, and the block is free.
+    const size_t at = m_sim->log().size();
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(1));
+    ASSERT_TRUE(waitFor([] { return !PendingStops::Pending(&DriveUsers::RealtimeTrace); }));
+    bool stopped = false;
+    for (const SimRequest& w : writesTo(1, at))
+        stopped = stopped || (w.address == 0x2006 && w.values.at(0) == 0);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
+// The trace waits for a rising edge of the servo-on input, which stays on: the link goes meanwhile.
+TEST_F(RealtimeInProgram, ALinkLostWhileATraceWaitsIsSaidAndTheStopGoesWhenTheLinkIsBack) {
+    DialogRunner::setHook([this](QDialog& d) {
+        if (auto* login = dynamic_cast<CLoginDlg*>(&d))
+            return connectThroughWindow(*login);
+        auto* s = dynamic_cast<CTraceSettingDlg*>(&d);
+        if (!s)
+            return int(QDialog::Rejected);
+        const QString input = QString::fromUtf8("/S-ON Servo ON Input");
+        s->m_cmbIO[2]->setCurrentIndex(s->m_cmbIO[2]->findText(input));
+        s->OnSelChangeIO(2);
+        s->m_cmbTargetA->setCurrentIndex(s->m_cmbTargetA->findText(input));
+        s->OnSelChangeTargetA();
+        s->OnClickedOk();
+        return s->result();
+    });
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(runMenuCommand(32886));
+    ASSERT_TRUE(waitFor([this] { return m_frame->m_pTraceDlg != nullptr; }));
+    CTraceDlg* dlg = m_frame->m_pTraceDlg;
+    clickThroughWindow(dlg->itemAs<QAbstractButton>(CTraceDlg::IDC_SETTINGS));
+    auto* start = dlg->itemAs<QAbstractButton>(CTraceDlg::IDC_START);
+    ASSERT_TRUE(waitFor([start] { return start->isEnabled(); }));
+    clickThroughWindow(start);
+    ASSERT_TRUE(waitFor([] { return g_bPollTrace.load() == 1; }));
+    m_messages.clear();
+
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+
+    const size_t at = m_sim->log().size();
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(1));
+    ASSERT_TRUE(waitFor([] { return !PendingStops::Pending(&DriveUsers::Trace); }));
+    bool stopped = false;
+    for (const SimRequest& w : writesTo(1, at))
+        stopped = stopped || (w.address == 0x2006 && w.values.at(0) == 0);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
+} // namespace

@@ -268,8 +268,10 @@ void FitControl(QWidget* c) {
         return;
     }
     const QSize lack = TextShortfall(c);
+    // A button that grows keeps some face on either side of its text.
+    const int pad = qobject_cast<QPushButton*>(c) ? 4 * kGap : kGap;
     if (lack.width() > 0)
-        Widen(c, lack.width() + kGap);
+        Widen(c, lack.width() + pad);
     if (lack.height() > 0)
         Deepen(c, lack.height());
 }

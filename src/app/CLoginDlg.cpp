@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -50,7 +51,7 @@ const DlgTemplate kTemplate{
         {CLoginDlg::IDC_SCAN, CtlKind::Button, 336, 47, 50, 14, "Serach"},
         {CLoginDlg::IDC_RESULTS, CtlKind::ListCtrl, 7, 72, 386, 132, ""},
         {CLoginDlg::IDC_PROGRESS, CtlKind::Progress, 7, 208, 386, 8, ""},
-        {CLoginDlg::IDC_SCAN_STATUS, CtlKind::Static, 7, 222, 330, 10, ""},
+        {CLoginDlg::IDC_SCAN_STATUS, CtlKind::Static, 7, 218, 330, 20, ""},
         {CLoginDlg::IDC_CONNECT, CtlKind::DefButton, 343, 220, 50, 14, "Connect"},
     },
 };
@@ -73,6 +74,8 @@ CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     m_btnOffline = itemAs<QPushButton>(IDC_OFFLINE);
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_listResults->viewport()->installEventFilter(this);
+    // What a scan met takes up to two lines under the progress bar, in either language.
+    itemAs<QLabel>(IDC_SCAN_STATUS)->setWordWrap(true);
     // A row chosen with the keyboard counts as a click on it.
     connect(m_listResults, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current && !m_bScanning)

@@ -84,6 +84,8 @@ bool ReadDragAmplitude(uint16_t words[2]) {
 CMotorInstallSub6Dlg::CMotorInstallSub6Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
     m_cbMethod = itemAs<QComboBox>(IDC_METHOD);
     m_cbRange = itemAs<QComboBox>(IDC_RANGE_CHOICE);
+    // The range is typed for inching and picked for dragging, in one place: the picker waits for dragging.
+    m_cbRange->hide();
     for (int id : {IDC_NOTE1, IDC_NOTE2, IDC_NOTE3, IDC_NOTE4})
         itemAs<QLabel>(id)->setWordWrap(true);
     item(IDC_CAUTION_TITLE)->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));

@@ -76,7 +76,7 @@ std::vector<CtlTemplate> Controls() {
         c.push_back({p.range, CtlKind::Custom, 130, y + 59, 107, 12, "", Sunken});
         for (int d = 0; d < OnlinePanel::kPositions; ++d) {
             const int x = 206 - 18 * d;
-            c.push_back({p.digit + d, CtlKind::Custom, x, y + 27, 19, 22, "", DigitLabel});
+            c.push_back({p.digit + d, CtlKind::Custom, x, y + 27, 18, 22, "", DigitLabel});
             c.push_back({p.up + d, CtlKind::Custom, x + 1, y + 16, 17, 10, "",
                          [](QWidget* w) { return Arrow(w, Qt::UpArrow); }});
             c.push_back({p.down + d, CtlKind::Custom, x + 1, y + 49, 17, 10, "",

@@ -39,7 +39,7 @@ const DlgTemplate kTemplate{
         {D::IDC_PN324, CtlKind::Static, 120, 37, 50, 12, "0"},
         {D::IDC_EDIT_PN324, CtlKind::Button, 176, 36, 40, 14, "Edit"},
         {D::IDC_CAUTION, CtlKind::Picture, 226, 4, 29, 26},
-        {-1, CtlKind::Static, 6, 58, 110, 10, "Reference"},
+        {-1, CtlKind::Static, 6, 58, 50, 10, "Reference"},
         {D::IDC_REFERENCE, CtlKind::DropList, 60, 56, 160, 60},
         {D::IDC_CONFIRM, CtlKind::Button, 226, 52, 80, 20, "Confirm"},
         {-1, CtlKind::Static, 6, 84, 60, 10, "Acceleration"},

@@ -1,5 +1,7 @@
 #include "uitext/DlgTexts.h"
 
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/TextFit.h"
 #include "uitext/UiDocuments.h"
 #include "uitext/WidgetNode.h"
 
@@ -19,7 +21,12 @@ int SetDlgCaptionFromXml(QWidget* dlg, int dlgId, std::string& errText) {
 
 int SetDlgTextsFromXml(QWidget* dlg, int dlgId, std::string& errText) {
     WidgetNode node(dlg);
-    return InterfaceWalk::ApplyDlgTexts(UiDocuments::interfaceDoc(), node, dlgId, errText);
+    const int ok = InterfaceWalk::ApplyDlgTexts(UiDocuments::interfaceDoc(), node, dlgId, errText);
+    // The language's texts may be longer than the template's controls were drawn for; a dialog still in
+    // its initialisation is fitted once at its end.
+    if (!TextFitPending(dlg))
+        FitTextsToControls(dlg);
+    return ok;
 }
 
 int SetDlgFontsAndMapsFromXml(QWidget* dlg, int dlgId, SpecialTarget target, std::string& errText) {

@@ -49,10 +49,10 @@ std::vector<CtlTemplate> Controls() {
         {1932, CtlKind::Static, 330, 44, 70, 10, "Before Adjustment"},
         {D::IDC_BEFORE, CtlKind::Static, 400, 44, 40, 10, "----"},
         {-1, CtlKind::Static, 444, 44, 20, 10, "[Hz]"},
-        {1934, CtlKind::Static, 168, 80, 100, 10, "<<Frequency>>"},
+        {1934, CtlKind::Static, 168, 80, 56, 10, "<<Frequency>>"},
         {-1, CtlKind::Static, 380, 100, 40, 10, "(1-2000)"},
         {-1, CtlKind::Static, 424, 100, 20, 10, "[Hz]"},
-        {1964, CtlKind::Static, 168, 138, 100, 10, "<<Damping Gain>>"},
+        {1964, CtlKind::Static, 168, 138, 72, 10, "<<Damping Gain>>"},
         {-1, CtlKind::Static, 380, 158, 40, 10, "(0-300)"},
         {-1, CtlKind::Static, 424, 158, 20, 10, "[%]"},
         {D::IDC_START_ADJUST, CtlKind::Button, 380, 184, 100, 26, "Start Adjust"},
@@ -113,8 +113,7 @@ CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent) : TuningDialog(kTemplate, 
     if (auto* flat = qobject_cast<QPushButton*>(Item(1928)))
         flat->setFlat(true);
     ItemAs<QLabel>(IDC_CAUTION_TEXT)->setWordWrap(true);
-    // From the top of its static, below "<Caution>": a longer translation is cut at the bottom, never
-    // drawn over the heading.
+    // From the top of its static, below "<Caution>"; a longer translation makes the static taller.
     ItemAs<QLabel>(IDC_CAUTION_TEXT)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int id : {int(IDC_CAUTION), int(IDC_CAUTION_TEXT)})
         SetTextColor(id, QColor(255, 0, 0));

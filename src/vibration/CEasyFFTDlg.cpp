@@ -38,7 +38,7 @@ const DlgTemplate kTemplate{
         {D::IDC_AMPLITUDE, CtlKind::Edit, 110, 90, 40, 13},
         {D::IDC_SPIN, CtlKind::Custom, 150, 90, 10, 13, "", MakeSpin},
         {-1, CtlKind::Static, 164, 92, 10, 10, "%"},
-        {-1, CtlKind::Static, 176, 92, 40, 10, "(1-800)"},
+        {-1, CtlKind::Static, 176, 92, 30, 10, "(1-800)"},
         {1305, CtlKind::Static, 16, 110, 90, 10, "Rotate moving (direction)"},
         {D::IDC_DIRECTION, CtlKind::DropList, 110, 108, 80, 40},
         {D::IDC_RUN, CtlKind::Button, 210, 74, 76, 52, "Run"},

@@ -37,7 +37,7 @@ const DlgTemplate kTemplate{
         {D::IDC_STOPPED, CtlKind::Edit, 14, 244, 50, 13},
         {-1, CtlKind::Static, 68, 246, 30, 8, "(0.1HZ)"},
         {-1, CtlKind::Static, 14, 258, 40, 8, "(200-400)"},
-        {D::IDC_PERCENT, CtlKind::Button, 60, 256, 40, 12, "Set in %"},
+        {D::IDC_PERCENT, CtlKind::Button, 68, 258, 40, 12, "Set in %"},
         {1840, CtlKind::Static, 7, 276, 320, 18,
          "Caution: Setting the above conditions will disable the manual gain switching function (gain "
          "switching "

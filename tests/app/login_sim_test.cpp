@@ -1,5 +1,6 @@
 // The connection dialog against the simulated drive: a family drive at 1, a foreign drive at 2, nothing at 3.
 #include "AppTestDir.h"
+#include "common/LayoutCheck.h"
 #include "app/CLoginDlg.h"
 #include "app/LoginConfig.h"
 #include "drivesim/DriveSim.h"
@@ -264,6 +265,7 @@ TEST_P(LoginEmptyScan, SaysSoInTheDialog) {
     dlg.OnScan();
     EXPECT_EQ(list(dlg)->topLevelItemCount(), 0);
     EXPECT_EQ(ScanStatus(dlg).toStdString(), c.status);
+    EXPECT_EQ(TextFitFault(*dlg.item(CLoginDlg::IDC_SCAN_STATUS)), "");
     EXPECT_TRUE(m_messages.texts().empty());
     // A scan that finds a drive clears the message again.
     dlg.itemAs<QComboBox>(CLoginDlg::IDC_PORT)->clear();
@@ -322,6 +324,8 @@ TEST_F(LoginSim, StopEndsALongScanWithinOneAddress) {
     EXPECT_EQ(
         ScanStatus(dlg).toStdString(),
         "Search stopped. No servo drive found. Check the port, the baud rate and the slave address range.");
+    // The whole status shows under the progress bar.
+    EXPECT_EQ(TextFitFault(*dlg.item(CLoginDlg::IDC_SCAN_STATUS)), "");
     EXPECT_EQ(GetModbusContext(), nullptr);
     EXPECT_EQ(g_bConnected.load(), 0);
 }

@@ -31,8 +31,9 @@ TEST(DialogTemplate, ControlsSitAtTheirDialogUnitRectangles) {
     auto* label = dlg.itemAs<QLabel>(1001);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "Port:");
-    EXPECT_EQ(label->geometry(), QRect((7 * bu.width() + 2) / 4, (7 * bu.height() + 4) / 8,
-                                       (50 * bu.width() + 2) / 4, (8 * bu.height() + 4) / 8));
+    // Corners are converted: the right edge is where 57 units fall, whatever 7 and 50 round to.
+    auto px = [&](int x, int y) { return QPoint((x * bu.width() + 2) / 4, (y * bu.height() + 4) / 8); };
+    EXPECT_EQ(label->geometry(), QRect(px(7, 7), px(57, 15) - QPoint(1, 1)));
     auto* ok = dlg.itemAs<QPushButton>(1);
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());

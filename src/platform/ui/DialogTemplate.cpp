@@ -1,6 +1,7 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/TextFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +47,10 @@ QRect DluToPixels(const QRect& dlu, const QFont& font) {
     const QSize bu = DialogBaseUnits(font);
     auto mx = [&](int v) { return (v * bu.width() + 2) / 4; };
     auto my = [&](int v) { return (v * bu.height() + 4) / 8; };
-    return {mx(dlu.x()), my(dlu.y()), mx(dlu.width()), my(dlu.height())};
+    // Corners are converted, not the size: two controls that meet in dialog units meet in pixels.
+    const int left = mx(dlu.x());
+    const int top = my(dlu.y());
+    return {left, top, mx(dlu.x() + dlu.width()) - left, my(dlu.y() + dlu.height()) - top};
 }
 
 void SetControlId(QWidget* w, int id) {
@@ -56,6 +60,10 @@ void SetControlId(QWidget* w, int id) {
 int ControlId(const QWidget* w) {
     const QVariant v = w->property(kIdProperty);
     return v.isValid() ? v.toInt() : 0;
+}
+
+bool IsTemplateControl(const QWidget* w) {
+    return w && w->property(kIdProperty).isValid();
 }
 
 QWidget* GetDlgItem(const QWidget* parent, int id) {
@@ -194,6 +202,9 @@ bool TemplateDialog::EnsureInit() {
     if (!m_bInitDone) {
         m_bInitDone = true;
         m_bInitResult = OnInitDialog();
+        // The texts of the language are in place now: give each the room it needs.
+        FitTextsToControls(this);
+        m_bFitted = true;
     }
     return m_bInitResult;
 }
@@ -206,4 +217,11 @@ int TemplateDialog::exec() {
 int TemplateDialog::RunModal(TemplateDialog& dialog) {
     dialog.EnsureInit();
     return DialogRunner::run(dialog);
+}
+
+bool TextFitPending(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* dlg = qobject_cast<const TemplateDialog*>(w); dlg && dlg->FitPending())
+            return true;
+    return false;
 }

@@ -55,6 +55,8 @@ QRect DluToPixels(const QRect& dlu, const QFont& font);
 // Control ids live in a dynamic property of the widget.
 void SetControlId(QWidget* w, int id);
 int ControlId(const QWidget* w); // 0 when the widget has none
+// True for a control made from a template table (whatever its id), false for a framework's inner widget.
+bool IsTemplateControl(const QWidget* w);
 
 // The direct child with that id, or nullptr.
 QWidget* GetDlgItem(const QWidget* parent, int id);
@@ -86,8 +88,11 @@ public:
     QWidget* item(int id) const { return GetDlgItem(this, id); }
     template <class T> T* itemAs(int id) const { return GetDlgItemAs<T>(this, id); }
 
-    // Runs OnInitDialog the first time; answers what it answered then.
+    // Runs OnInitDialog the first time, then gives every text the room it needs (TextFit.h); answers what
+    // OnInitDialog answered then.
     bool EnsureInit();
+    // True until the first EnsureInit has fitted the texts: texts set before then need no fit of their own.
+    bool FitPending() const { return !m_bFitted; }
     int exec() override;
     // Initialises the dialog and runs it modally through DialogRunner; QDialog::Accepted (1, the program's
     // IDOK) for OK.
@@ -101,4 +106,8 @@ private:
     int m_id;
     bool m_bInitDone = false;
     bool m_bInitResult = false;
+    bool m_bFitted = false;
 };
+
+// True when w lies in a template dialog that has not yet run its initialisation and fit.
+bool TextFitPending(const QWidget* w);

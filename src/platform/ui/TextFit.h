@@ -1,0 +1,18 @@
+#pragma once
+// Template rectangles are drawn for one language; a text of the other may be longer. After a dialog's texts
+// are set, each static, button, check box, radio button and group box title that does not fit its control
+// is given room: a static tall enough for more lines wraps, and a control grows into free space beside or
+// below it, or else a strip is opened for it through the whole dialog (controls beyond it move over, those
+// across it and the dialog grow), so growing never lays one control over another. Controls whose texts fit
+// are left where the template puts them.
+
+#include <QSize>
+
+class QWidget;
+
+// How much wider and taller the control must be to show its whole text (0, 0 when it fits or shows none).
+QSize TextShortfall(const QWidget* control);
+
+// Gives every template control under root (root's own controls and those of its pages) the room its text
+// needs. Safe to call again: controls that fit are not touched.
+void FitTextsToControls(QWidget* root);

@@ -1,0 +1,23 @@
+#pragma once
+// What the eye checks in a dialog, measured: every static, button, check box, radio button and group box
+// title shows its whole text inside its rectangle in the control's own font, and no two shown controls of
+// one parent overlap (a group box holds the controls inside it). Hidden controls are left out.
+
+#include <QString>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Why the control's text does not fit it, or an empty text when it fits (or the control shows no text).
+std::string TextFitFault(const QWidget& control);
+
+struct LayoutCheck {
+    int windows = 0;
+    int controls = 0; // controls whose text or place was measured
+    std::vector<std::string> faults;
+};
+
+// Measures every template control shown in window (its pages and group boxes included), adding each fault
+// with the window's name.
+void CheckLayout(const QWidget& window, const QString& name, LayoutCheck& result);

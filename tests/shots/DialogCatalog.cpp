@@ -1,0 +1,430 @@
+#include "shots/DialogCatalog.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CAdvancedUserDlg.h"
+#include "app/CKorvexUIApp.h"
+#include "app/CLanguageSettingDLg.h"
+#include "app/CLoginDlg.h"
+#include "app/CMainFrame.h"
+#include "drivesim/DriveSim.h"
+#include "drivesim/MotorBehaviours.h"
+#include "link/ModbusLink.h"
+#include "model/CKorvexParaManger.h"
+#include "monitor/CAlarmDiagonosisDlg.h"
+#include "monitor/CAlarmDisplayDlg.h"
+#include "monitor/CAlarmHistoryDlg.h"
+#include "monitor/CMonitorDlg.h"
+#include "monitor/CProductInfoDlg.h"
+#include "motor/CMotorInstallGuideDlg.h"
+#include "motor/CMotorInstallSub1Dlg.h"
+#include "motor/CMotorInstallSub2Dlg.h"
+#include "motor/CMotorInstallSub3Dlg.h"
+#include "motor/CMotorInstallSub4Dlg.h"
+#include "motor/CMotorInstallSub5Dlg.h"
+#include "motor/CMotorInstallSub6Dlg.h"
+#include "motor/CMotorInstallSub7Dlg.h"
+#include "motor/CMotorParaSettingDlg.h"
+#include "motor/CPolarityDetctDlg.h"
+#include "params/CEditParaDlg.h"
+#include "params/COnlineParaEditDlg.h"
+#include "params/COnlineParaSelDlg.h"
+#include "params/COnlineParaSetDlg.h"
+#include "params/CParaInitCautionDlg.h"
+#include "params/CParaInitProgressDlg.h"
+#include "params/CParaInitReadParaDlg.h"
+#include "params/CParaInitSettingDlg.h"
+#include "params/CParaInitWarningDlg.h"
+#include "params/CParaVisDlg.h"
+#include "params/CUpdatePara2Dlg.h"
+#include "params/CUpdateParaDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/ui/DialogRunner.h"
+#include "rttrace/CRealTimeCursorDlg.h"
+#include "rttrace/CRealtimeTraceDlg.h"
+#include "rttrace/CRealtimeTraceSettingDlg.h"
+#include "setup/CAbsEncoderSetupDlg.h"
+#include "setup/CAbsEncoderVerifyDlg.h"
+#include "setup/CAbsoluteEncoderWarningDlg.h"
+#include "setup/CAxisNameSetUp.h"
+#include "setup/CAxisNameUpdDlg.h"
+#include "setup/CJogOperationWarningDlg.h"
+#include "setup/CJogPragramWarningDlg.h"
+#include "setup/CMotorEeromAccessDlg.h"
+#include "setup/CResetDlg.h"
+#include "setup/CSearchOrigWarningDlg.h"
+#include "setup/CWarningDlg.h"
+#include "setup/CWireCheckDlg.h"
+#include "setup/CWriteProtectDlg.h"
+#include "shell/Globals.h"
+#include "testrun/CEditAxisDlg.h"
+#include "testrun/CJogOperationDlg.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CSearchOriginDLg.h"
+#include "trace/CTraceDlg.h"
+#include "trace/CTraceHistoryDlg.h"
+#include "trace/CTraceMeasureDlg.h"
+#include "trace/CTraceSettingDlg.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
+#include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/CTuningAxisDlg.h"
+#include "tuning/CTuningConditionSettingDlg.h"
+#include "tuning/CTuningConditionSub1Dlg.h"
+#include "tuning/CTuningConditionSub2Dlg.h"
+#include "tuning/CTuningConditionSub3Dlg.h"
+#include "tuning/CTuningConditionSub4Dlg.h"
+#include "tuning/CTuningLessDlg.h"
+#include "tuning/CTuningPowerDlg.h"
+#include "tuning/CTuningWarning2Dlg.h"
+#include "tuning/CTuningWarningDlg.h"
+#include "vibration/CAntiResonanceDlg.h"
+#include "vibration/CCuntomTuningModeDlg.h"
+#include "vibration/CCustomTuningDlg.h"
+#include "vibration/CEasyFFT2Dlg.h"
+#include "vibration/CEasyFFTDlg.h"
+#include "vibration/CEasyFFTWarningDlg.h"
+#include "vibration/CGainSwitchDlg.h"
+#include "vibration/CTuningCustomDlg.h"
+#include "vibration/CVibSuppressionDlg.h"
+
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const DialogVisitor* g_visit = nullptr;
+
+QString Name(int id, const char* cls) {
+    return QString("%1-%2").arg(id, 3, 10, QChar('0')).arg(cls);
+}
+
+void Visit(QWidget* w, const QString& name) {
+    if (!w)
+        return;
+    SettleEvents();
+    (*g_visit)(*w, name);
+}
+
+// Shows, visits and deletes one dialog; pages of it are visited by `pages`.
+template <class D>
+void Open(int id, const char* cls, std::unique_ptr<D> dlg, const std::function<void(D&)>& pages = {}) {
+    std::fprintf(stderr, "opening %d %s\n", id, cls);
+    if (auto* t = dynamic_cast<TemplateDialog*>(dlg.get()))
+        t->EnsureInit();
+    dlg->show();
+    Visit(dlg.get(), Name(id, cls));
+    if (pages)
+        pages(*dlg);
+    dlg->hide();
+    // A dialog may have started a worker that reports through the GUI thread (a parameter read-back
+    // meeting the missing link): serve it before the dialog goes, as the dialog's own loop would.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Page(QWidget* page, int id, const char* cls) {
+    if (!page)
+        return;
+    const bool hidden = page->isHidden();
+    page->show();
+    Visit(page, Name(id, cls));
+    if (hidden)
+        page->hide();
+}
+
+// Each tab of a tab window, made current in turn.
+void Tabs(QWidget* owner, const QString& prefix) {
+    for (QTabWidget* tabs : owner->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            Visit(owner, prefix + QString("-tab%1").arg(i + 1));
+        }
+        tabs->setCurrentIndex(0);
+    }
+}
+
+// The hook that answers the connection dialog; put back after an opener's dialog has been visited.
+DialogRunner::Hook g_startHook;
+
+// Visits the dialog `id` that an opener runs modally, as the opener has set it up, and cancels it; any
+// other dialog the opener runs is cancelled unseen.
+void OpenRunBy(int id, const char* cls, const std::function<void()>& opener) {
+    std::fprintf(stderr, "opening %d %s through its opener\n", id, cls);
+    bool seen = false;
+    DialogRunner::setHook([&](QDialog& d) {
+        auto* t = dynamic_cast<TemplateDialog*>(&d);
+        if (t && t->dialogId() == id && !seen) {
+            t->EnsureInit();
+            d.show();
+            Visit(&d, Name(id, cls));
+            d.hide();
+            seen = true;
+        }
+        return int(QDialog::Rejected);
+    });
+    opener();
+    DialogRunner::setHook(g_startHook);
+    if (!seen)
+        std::fprintf(stderr, "%d %s was not opened by its opener\n", id, cls);
+}
+
+// Serves the event loop until `ready` holds (a dialog's build timers have run) or a few seconds passed.
+void WaitUntil(const std::function<bool()>& ready) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Pages 5 and 6 of the motor wizard are set up by their steps from what the drive holds: the wizard is
+// walked there with its own Next against a simulated drive on a pseudo-terminal, and visited whole at
+// each of the two steps. Cancelling it afterwards gives the drive its values back.
+void OpenDetectionSteps(QWidget* parent) {
+    std::fprintf(stderr, "opening the motor wizard's detection steps\n");
+    DriveSim sim;
+    std::string err;
+    SimSlave* drive = sim.addSlave(1, "kd2-01a", err);
+    if (!drive || !sim.start(err)) {
+        std::fprintf(stderr, "no simulated drive: %s\n", err.c_str());
+        return;
+    }
+    drive->freezeAll();
+    drive->set(MotorRegs::kDetectTenths, 1);
+    // The drive the simulation is: a 200 V drive of the first series.
+    const std::string port = g_strComPort;
+    const int slave = g_nSlaveAddr;
+    const int w2 = g_bW2Series;
+    const int voltage = g_nVoltageClass;
+    g_strComPort = sim.portPath();
+    g_nSlaveAddr = 1;
+    g_bW2Series = 0;
+    g_nVoltageClass = 1;
+    if (OpenModbusLink(err) == 1) {
+        g_bOnlineMode = 1;
+        {
+            CMotorInstallGuideDlg wizard(parent);
+            wizard.EnsureInit();
+            wizard.show();
+            // A motor of the library, chosen as the engineer chooses it.
+            const auto choose = [](QComboBox* box, const char* text) {
+                box->setCurrentIndex(std::max(0, box->findText(QString::fromUtf8(text))));
+            };
+            choose(wizard.SeriesBox(), "KM-B");
+            wizard.OnSelchangeSeries();
+            choose(wizard.ModelBox(), "KM-04A30-B24");
+            wizard.OnSelchangeModel();
+            const struct {
+                int step, id;
+                const char* cls;
+            } steps[] = {{4, CMotorInstallSub5Dlg::IDD, "CMotorInstallSub5Dlg"},
+                         {5, CMotorInstallSub6Dlg::IDD, "CMotorInstallSub6Dlg"}};
+            for (const auto& at : steps) {
+                while (wizard.m_nStep < at.step) {
+                    const int before = wizard.m_nStep;
+                    wizard.OnNext();
+                    if (wizard.m_nStep <= before)
+                        break;
+                }
+                if (wizard.m_nStep != at.step) {
+                    std::fprintf(stderr, "the wizard stayed on step %d\n", wizard.m_nStep);
+                    break;
+                }
+                Visit(&wizard, Name(at.id, at.cls));
+            }
+            wizard.OnCancelButton();
+        }
+        g_bPollMotorInstall = 0;
+        g_bOnlineMode = 0;
+        CloseModbusContext();
+        g_bConnected = 0;
+    } else {
+        std::fprintf(stderr, "no link to the simulated drive: %s\n", err.c_str());
+    }
+    g_strComPort = port;
+    g_nSlaveAddr = slave;
+    g_bW2Series = w2;
+    g_nVoltageClass = voltage;
+}
+
+void OpenEveryDialog(QWidget* f) {
+    Open(CAboutDlg::IDD, "CAboutDlg", std::make_unique<CAboutDlg>(f));
+    Open(CAdvancedUserDlg::IDD, "CAdvancedUserDlg", std::make_unique<CAdvancedUserDlg>(f));
+    Open(CLanguageSettingDLg::IDD, "CLanguageSettingDLg", std::make_unique<CLanguageSettingDLg>(f));
+    Open(CAlarmDiagonosisDlg::IDD, "CAlarmDiagonosisDlg", std::make_unique<CAlarmDiagonosisDlg>(f));
+    Open(CAlarmDisplayDlg::IDD, "CAlarmDisplayDlg", std::make_unique<CAlarmDisplayDlg>(f));
+    Open(CAlarmHistoryDlg::IDD, "CAlarmHistoryDlg", std::make_unique<CAlarmHistoryDlg>(f));
+    Open(CMonitorDlg::IDD, "CMonitorDlg", std::make_unique<CMonitorDlg>(f));
+    Open(CProductInfoDlg::IDD, "CProductInfoDlg", std::make_unique<CProductInfoDlg>(f));
+    Open<CMotorInstallGuideDlg>(CMotorInstallGuideDlg::IDD, "CMotorInstallGuideDlg",
+                                 std::make_unique<CMotorInstallGuideDlg>(f), [](CMotorInstallGuideDlg& d) {
+                                     Page(&d.Page1(), CMotorInstallSub1Dlg::IDD, "CMotorInstallSub1Dlg");
+                                     // The overload chart builds its grid on a timer, one series a tick.
+                                     WaitUntil([&d] { return d.Page2().m_bChartReady != 0; });
+                                     Page(&d.Page2(), CMotorInstallSub2Dlg::IDD, "CMotorInstallSub2Dlg");
+                                     Page(&d.Page3(), CMotorInstallSub3Dlg::IDD, "CMotorInstallSub3Dlg");
+                                     Page(&d.Page4(), CMotorInstallSub4Dlg::IDD, "CMotorInstallSub4Dlg");
+                                     Page(&d.Page7(), CMotorInstallSub7Dlg::IDD, "CMotorInstallSub7Dlg");
+                                 });
+    OpenDetectionSteps(f);
+    Open(CMotorParaSettingDlg::IDD, "CMotorParaSettingDlg", std::make_unique<CMotorParaSettingDlg>(f));
+    Open(CPolarityDetctDlg::IDD, "CPolarityDetctDlg", std::make_unique<CPolarityDetctDlg>(f));
+    Open(CEditParaDlg::IDD, "CEditParaDlg", std::make_unique<CEditParaDlg>(f));
+    Open(COnlineParaEditDlg::IDD, "COnlineParaEditDlg", std::make_unique<COnlineParaEditDlg>(f));
+    Open(COnlineParaSelDlg::IDD, "COnlineParaSelDlg", std::make_unique<COnlineParaSelDlg>(f));
+    Open(COnlineParaSetDlg::IDD, "COnlineParaSetDlg", std::make_unique<COnlineParaSetDlg>(f));
+    Open(CParaInitCautionDlg::IDD, "CParaInitCautionDlg", std::make_unique<CParaInitCautionDlg>(f));
+    Open(CParaInitProgressDlg::IDD, "CParaInitProgressDlg", std::make_unique<CParaInitProgressDlg>(f));
+    Open(CParaInitReadParaDlg::IDD, "CParaInitReadParaDlg", std::make_unique<CParaInitReadParaDlg>(f));
+    Open(CParaInitSettingDlg::IDD, "CParaInitSettingDlg", std::make_unique<CParaInitSettingDlg>(f));
+    Open(CParaInitWarningDlg::IDD, "CParaInitWarningDlg", std::make_unique<CParaInitWarningDlg>(f));
+    Open(CParaVisDlg::IDD, "CParaVisDlg", std::make_unique<CParaVisDlg>(f));
+    Open(CUpdatePara2Dlg::IDD, "CUpdatePara2Dlg", std::make_unique<CUpdatePara2Dlg>(f));
+    Open<CRealtimeTraceDlg>(CRealtimeTraceDlg::IDD, "CRealtimeTraceDlg",
+                             std::make_unique<CRealtimeTraceDlg>(f), [](CRealtimeTraceDlg& d) {
+                                 Page(d.CursorWindow(), CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg");
+                             });
+    {
+        // Offline the realtime trace ends its set-up before it makes its cursor window: drawn on its own.
+        CRealtimeTraceDlg owner(f);
+        Open(CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg", std::make_unique<CRealTimeCursorDlg>(&owner, f));
+    }
+    if (const CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
+        paras && !paras->m_vecParas.empty())
+        Open(CUpdateParaDlg::IDD, "CUpdateParaDlg",
+              std::make_unique<CUpdateParaDlg>(paras->m_vecParas.front(), f));
+    OpenRunBy(CRealtimeTraceSettingDlg::IDD, "CRealtimeTraceSettingDlg", [f] {
+        CRealtimeTraceDlg owner(f);
+        owner.EnsureInit();
+        owner.OnBnClickedSettings();
+    });
+    Open(CAbsEncoderSetupDlg::IDD, "CAbsEncoderSetupDlg", std::make_unique<CAbsEncoderSetupDlg>(f));
+    Open(CAbsEncoderVerifyDlg::IDD, "CAbsEncoderVerifyDlg", std::make_unique<CAbsEncoderVerifyDlg>(f));
+    Open(CAbsoluteEncoderWarningDlg::IDD, "CAbsoluteEncoderWarningDlg",
+          std::make_unique<CAbsoluteEncoderWarningDlg>(f));
+    Open(CAxisNameSetUp::IDD, "CAxisNameSetUp", std::make_unique<CAxisNameSetUp>(f));
+    Open(CAxisNameUpdDlg::IDD, "CAxisNameUpdDlg", std::make_unique<CAxisNameUpdDlg>(f));
+    Open(CJogOperationWarningDlg::IDD, "CJogOperationWarningDlg",
+          std::make_unique<CJogOperationWarningDlg>(f));
+    Open(CJogPragramWarningDlg::IDD, "CJogPragramWarningDlg", std::make_unique<CJogPragramWarningDlg>(f));
+    Open(CMotorEeromAccessDlg::IDD, "CMotorEeromAccessDlg", std::make_unique<CMotorEeromAccessDlg>(f));
+    Open(CResetDlg::IDD, "CResetDlg", std::make_unique<CResetDlg>(f));
+    Open(CSearchOrigWarningDlg::IDD, "CSearchOrigWarningDlg", std::make_unique<CSearchOrigWarningDlg>(f));
+    Open(CWarningDlg::IDD, "CWarningDlg", std::make_unique<CWarningDlg>(f));
+    Open(CWireCheckDlg::IDD, "CWireCheckDlg", std::make_unique<CWireCheckDlg>(f));
+    Open(CWriteProtectDlg::IDD, "CWriteProtectDlg", std::make_unique<CWriteProtectDlg>(f));
+    Open(CEditAxisDlg::IDD, "CEditAxisDlg", std::make_unique<CEditAxisDlg>(f));
+    Open(CJogOperationDlg::IDD, "CJogOperationDlg", std::make_unique<CJogOperationDlg>(f));
+    Open<CJogPragramDlg>(
+        CJogPragramDlg::IDD, "CJogPragramDlg", std::make_unique<CJogPragramDlg>(f),
+        [](CJogPragramDlg& d) { Tabs(&d, Name(CJogPragramDlg::IDD, "CJogPragramDlg")); });
+    Open(CSearchOriginDLg::IDD, "CSearchOriginDLg", std::make_unique<CSearchOriginDLg>(f));
+    Open<CTraceDlg>(CTraceDlg::IDD, "CTraceDlg", std::make_unique<CTraceDlg>(nullptr, f),
+                     [](CTraceDlg& d) { Tabs(&d, Name(CTraceDlg::IDD, "CTraceDlg")); });
+    Open(CTraceHistoryDlg::IDD, "CTraceHistoryDlg", std::make_unique<CTraceHistoryDlg>(f));
+    Open<CTraceMeasureDlg>(
+        CTraceMeasureDlg::IDD, "CTraceMeasureDlg", std::make_unique<CTraceMeasureDlg>(f),
+        [](CTraceMeasureDlg& d) { Tabs(&d, Name(CTraceMeasureDlg::IDD, "CTraceMeasureDlg")); });
+    OpenRunBy(CTraceSettingDlg::IDD, "CTraceSettingDlg", [f] {
+        CTraceDlg owner(nullptr, f);
+        owner.EnsureInit();
+        owner.OnSettings();
+    });
+    Open(CAutoTuningAutomaticDlg::IDD, "CAutoTuningAutomaticDlg",
+          std::make_unique<CAutoTuningAutomaticDlg>(f));
+    Open(CAutoTuningDlg::IDD, "CAutoTuningDlg", std::make_unique<CAutoTuningDlg>(f));
+    Open(CAutoTuningWarningDlg::IDD, "CAutoTuningWarningDlg", std::make_unique<CAutoTuningWarningDlg>(f));
+    Open(CAutotuningMovementWarningDlg::IDD, "CAutotuningMovementWarningDlg",
+          std::make_unique<CAutotuningMovementWarningDlg>(f));
+    Open(CTuningAxis2Dlg::IDD, "CTuningAxis2Dlg", std::make_unique<CTuningAxis2Dlg>(f));
+    Open(CTuningAxisDlg::IDD, "CTuningAxisDlg", std::make_unique<CTuningAxisDlg>(f));
+    Open<CTuningConditionSettingDlg>(
+        CTuningConditionSettingDlg::IDD, "CTuningConditionSettingDlg",
+        std::make_unique<CTuningConditionSettingDlg>(f), [](CTuningConditionSettingDlg& d) {
+            Page(d.Page1(), CTuningConditionSub1Dlg::IDD, "CTuningConditionSub1Dlg");
+            Page(d.Page2(), CTuningConditionSub2Dlg::IDD, "CTuningConditionSub2Dlg");
+            Page(d.Page3(), CTuningConditionSub3Dlg::IDD, "CTuningConditionSub3Dlg");
+            Page(d.Page4(), CTuningConditionSub4Dlg::IDD, "CTuningConditionSub4Dlg");
+        });
+    Open(CTuningLessDlg::IDD, "CTuningLessDlg", std::make_unique<CTuningLessDlg>(f));
+    Open(CTuningPowerDlg::IDD, "CTuningPowerDlg", std::make_unique<CTuningPowerDlg>(f));
+    Open(CTuningWarning2Dlg::IDD, "CTuningWarning2Dlg", std::make_unique<CTuningWarning2Dlg>(f));
+    Open(CTuningWarningDlg::IDD, "CTuningWarningDlg", std::make_unique<CTuningWarningDlg>(f));
+    Open(CAntiResonanceDlg::IDD, "CAntiResonanceDlg", std::make_unique<CAntiResonanceDlg>(f));
+    Open(CCuntomTuningModeDlg::IDD, "CCuntomTuningModeDlg", std::make_unique<CCuntomTuningModeDlg>(f));
+    Open(CCustomTuningDlg::IDD, "CCustomTuningDlg", std::make_unique<CCustomTuningDlg>(f));
+    Open(CEasyFFT2Dlg::IDD, "CEasyFFT2Dlg", std::make_unique<CEasyFFT2Dlg>(f));
+    Open(CEasyFFTDlg::IDD, "CEasyFFTDlg-step1", std::make_unique<CEasyFFTDlg>(1, f));
+    Open(CEasyFFTDlg::IDD, "CEasyFFTDlg-step2", std::make_unique<CEasyFFTDlg>(2, f));
+    Open(CEasyFFTWarningDlg::IDD, "CEasyFFTWarningDlg", std::make_unique<CEasyFFTWarningDlg>(f));
+    Open(CGainSwitchDlg::IDD, "CGainSwitchDlg", std::make_unique<CGainSwitchDlg>(f));
+    Open(CTuningCustomDlg::IDD, "CTuningCustomDlg", std::make_unique<CTuningCustomDlg>(f));
+    Open(CVibSuppressionDlg::IDD, "CVibSuppressionDlg", std::make_unique<CVibSuppressionDlg>(f));
+
+}
+
+} // namespace
+
+void SettleEvents() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+bool VisitEveryDialog(const std::string& programDir, const std::string& language, const DialogVisitor& visit) {
+    g_visit = &visit;
+    QTemporaryDir program;
+    std::filesystem::copy(programDir, program.path().toStdString(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::skip_symlinks);
+    std::ofstream(program.filePath("lan.set").toStdString(), std::ios::binary) << language;
+    std::filesystem::remove(program.filePath("config.set").toStdString());
+    AppPaths::setExeDirOverride(program.path().toStdString());
+
+    // The connection dialog is visited and answered with Offline; a dialog a command would open is refused.
+    g_startHook = [](QDialog& d) {
+        if (auto* login = dynamic_cast<CLoginDlg*>(&d)) {
+            login->EnsureInit();
+            login->show();
+            Visit(login, Name(CLoginDlg::IDD, "CLoginDlg"));
+            login->OnOffline();
+            return login->result();
+        }
+        return int(QDialog::Rejected);
+    };
+    DialogRunner::setHook(g_startHook);
+
+    bool started = false;
+    {
+        // A private instance lock, so a copy of the program running elsewhere on the machine does not stop
+        // this one; no splash to wait for.
+        CKorvexUIApp::Services services = CKorvexUIApp::DefaultServices();
+        services.showSplash = {};
+        services.instanceLockPath = program.filePath("instance.lock").toStdString();
+        CKorvexUIApp theApp(services);
+        if (theApp.InitInstance()) {
+            started = true;
+            CMainFrame* frame = theApp.GetMainWnd();
+            frame->resize(1280, 800);
+            frame->show();
+            Visit(frame, "000-CMainFrame");
+            OpenEveryDialog(frame);
+            theApp.ExitInstance();
+        }
+    }
+    DialogRunner::setHook({});
+    AppPaths::setExeDirOverride({});
+    g_visit = nullptr;
+    return started;
+}

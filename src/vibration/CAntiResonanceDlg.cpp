@@ -228,14 +228,14 @@ void CAntiResonanceDlg::PollVibrationDetection() {
         return;
     if (status == 1) {
         uint16_t frequency = 0, gain = 0;
-        if (!ex.Read(0x20A2, frequency, 0x200E))
+        if (!(ex.Read(0x20A2, frequency, 0x200E) && ex.Read(0x20A3, gain, 0x200F)))
             return;
-        m_nFrequency = frequency;
-        if (!ex.Read(0x20A3, gain, 0x200F))
-            return;
-        m_nDampingGain = gain;
         g_bPollAntiResonance = 0;
+        // The step buttons change the two values on the GUI thread, so the detected ones are handed over
+        // there rather than written from the poll.
         PostToWidget(this, [frequency, gain](CAntiResonanceDlg& d) {
+            d.m_nFrequency = frequency;
+            d.m_nDampingGain = gain;
             d.SetItemText(IDC_BEFORE, std::to_string(frequency));
             // The leftmost cells stay as they are.
             const auto freq = DigitCells::FrequencyCodes(frequency);

@@ -157,7 +157,7 @@ void CVibSuppressionDlg::OnInput() {
     EnableItem(IDC_INPUT, false);
     // The residual frequency the drive measured, kept to what the drive takes (0 Hz when nothing was
     // measured).
-    m_nSetFrequency = std::clamp(m_nResidualFrequency, kMinFrequency, kMaxFrequency);
+    m_nSetFrequency = std::clamp(m_nResidualFrequency.load(), kMinFrequency, kMaxFrequency);
     g_bVibDigitsActive = 0;
     ShowSetFrequencyDigits();
 }

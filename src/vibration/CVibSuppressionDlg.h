@@ -54,10 +54,11 @@ public:
     int m_nTuningMode = 0;
     int m_nMechanism = 0;
     int m_nSetFrequency = 0;
-    int m_nCurrentFrequency = 0;
+    // The poll (poll thread) and the handlers (GUI thread) both touch these.
+    std::atomic<int> m_nCurrentFrequency{0};
     int m_nInitialFrequency = 0;
-    int m_nResidualFrequency = 0;
-    int m_bSetting = 0;
+    std::atomic<int> m_nResidualFrequency{0};
+    std::atomic<int> m_bSetting{0};
     QFont m_font;
 
     static int GetDigitBitmapId(int code);

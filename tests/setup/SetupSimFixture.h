@@ -4,10 +4,12 @@
 // (English unless a test says otherwise), a recording message sink, scripted modal dialogs, and a stand-in
 // main frame with a poll scheduler the test ticks by hand. The drive's request log is the evidence.
 
+#include "common/PumpEvents.h"
 #include "common/StopOnFailedSetUp.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
+#include "platform/PollTimer.h"
 #include "platform/ui/DialogRunner.h"
 #include "setup/DriveSteps.h"
 #include "shell/DriveOwner.h"
@@ -17,6 +19,7 @@
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
 #include <functional>
@@ -96,6 +99,7 @@ protected:
         m_sim.clearLog();
     }
     void TearDown() override {
+        StopPolling();
         DialogRunner::setHook({});
         SetDriveWaitHook({});
         m_frame.reset();
@@ -163,6 +167,17 @@ protected:
         }
         return out;
     }
+    // Runs the scheduler on a thread of its own, as the poll timer does, until StopPolling.
+    void StartPolling() {
+        m_timer.start([this] { m_frame->Scheduler().TickUnderLock(*g_hCommMutex); });
+    }
+    void StopPolling() {
+        if (!m_timer.isRunning())
+            return;
+        m_timer.stop();
+        m_frame->Scheduler().Halt([] { QCoreApplication::processEvents(); });
+        m_timer.shutdown();
+    }
     void ServoOn(bool on) {
         const uint16_t bits = m_drive->get(0xE111);
         m_drive->set(0xE111, static_cast<uint16_t>(on ? bits | 1 : bits & ~1));
@@ -175,4 +190,5 @@ protected:
     std::unique_ptr<FakeFrame> m_frame;
     DriveSim m_sim;
     SimSlave* m_drive = nullptr;
+    PollTimer m_timer;
 };

@@ -4,6 +4,7 @@
 // recording message sink, scripted modal dialogs, recorded pauses and, for the tests against the simulated
 // drive, a KD2-01A on a real pseudo-terminal with the link open. The drive's request log is the evidence.
 
+#include "common/PumpEvents.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -189,18 +190,6 @@ protected:
         m_timer.stop();
         m_frame.Scheduler().Halt([] { QApplication::processEvents(); });
         m_timer.shutdown();
-    }
-    // Keeps the GUI thread running until the condition holds; false after the timeout.
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
     // Calls a poll as the scheduler does, holding the lock, then lets its window updates arrive.
     template <class F> void PollOnce(F&& poll) {

@@ -2,6 +2,7 @@
 
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DigitCells.h"
 #include "tuning/DriveExchange.h"
@@ -402,6 +403,11 @@ bool CCustomTuningDlg::StopTuning() {
         g_bPollCustomTuning = 1;
         g_bPollCustomTuningRun = 0;
     }
+    ShowNotStarted();
+    return true;
+}
+
+void CCustomTuningDlg::ShowNotStarted() {
     SetItemText(IDC_START, TrText("开始", "Start"));
     TuningPictures::SetBitmap(Item(IDC_START), 357);
     EnableItem(IDC_VIB_DETECT, false);
@@ -409,7 +415,6 @@ bool CCustomTuningDlg::StopTuning() {
         EnableItem(id, false);
     ShowLevels();
     SetAnimation(false);
-    return true;
 }
 
 void CCustomTuningDlg::OnComplete() {
@@ -494,7 +499,19 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
         DriveHold function(DriveResource::Function, user);
         if (function.ok()) {
             RunCountermeasure(slot, dlg);
-            function.ConfirmLeave();
+        // Closed without leaving its mode (the link went): the drive leaves it once the link is back, and
+        // custom tuning does not resume on a drive that is not in its mode.
+        if (function.ok() && !dlg.m_bHandedBack) {
+            PendingStops::Add(this, 0x2004, 0);
+            if (m_bStarted) {
+                ExchangeHold hold;
+                m_bStarted = 0;
+                m_bBaselineTaken = 0;
+                g_bPollCustomTuning = 1;
+                g_bPollCustomTuningRun = 0;
+            }
+            ShowNotStarted();
+            return;
         }
     }
     if (m_bStarted)
@@ -502,6 +519,12 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
 }
 
 void CCustomTuningDlg::OnToAutotuning() {
+    // Autotuning writes its conditions and enters its own function: not while custom tuning (or anything
+    // else) keeps the drive. Custom tuning is ended with its Back first.
+    if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function)) {
+        ShowMessage(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+        return;
+    }
     uint16_t mode = 0;
     {
         ExchangeHold hold;
@@ -697,9 +720,12 @@ void CCustomTuningDlg::OnDestroy() {
                          (!tags.level || ex.Write(0x2051, m_nLevel, tags.level));
         // The mode is left even when a setting before it failed.
         DriveExchange leave = HandlerExchange();
-        left = leave.Write(0x2004, 0, tags.leave);
+        const bool left = leave.Write(0x2004, 0, tags.leave);
         if (left && set)
             m_nSavedGains.WriteBlocks(ex, CustomTuningGains::CloseWrites(m_nTuningMode));
+        // A mode this dialog entered and could not leave is left once the link is back.
+        if (!left && m_functionHold.ok())
+            PendingStops::Add(this, 0x2004, 0);
     }
     // A leave that did not reach the drive stays owed to it.
     if (left)

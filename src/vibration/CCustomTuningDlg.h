@@ -137,6 +137,8 @@ private:
     bool StopTuning();
     void SetAnimation(bool play);
     void ShowStarted();
+    // The not-started face: Start, Vib Detect and the row Cancel buttons off, the levels, no animation.
+    void ShowNotStarted();
 
     // Runs a countermeasure dialog with the drive handed to it; taken back after when tuning runs on.
     template <class T> void RunCountermeasureDialog(T* FrameServices::*slot, T& dlg);

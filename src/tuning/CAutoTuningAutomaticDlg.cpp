@@ -330,10 +330,14 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     return;
                 }
             } else {
-                if (!m_functionHold.ok())
+                if (!m_functionHold.ok()) {
                     m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
-                if (!m_functionHold.ok())
-                    return;
+                    if (!m_functionHold.ok())
+                        return;
+                    // A host-reference run keeps the drive in a tuning mode rather than a function.
+                    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
+                                         {{0x2005, 0}, {0x2004, 0}});
+                }
                 DriveExchange ex({.icon = MsgIcon::Warning});
                 uint32_t status = 0;
                 if (!ex.Read32(0xE110, status, 0x2012))

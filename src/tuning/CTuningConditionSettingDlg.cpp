@@ -2,7 +2,6 @@
 
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
-#include "shell/HoldToRun.h"
 #include "tuning/CTuningConditionSub1Dlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
 #include "tuning/CTuningConditionSub3Dlg.h"
@@ -293,9 +292,7 @@ void CTuningConditionSettingDlg::OnDestroy() {
     // saved parameters go back after, each one tried even when one before it failed.
     {
         DriveExchange ex = WizardExchange(MsgIcon::Warning);
-        // A function the link lost is left once the link is back.
-        if (!ex.Write(0x2000, 0, 0x117D))
-            PendingStops::Add(this, 0x2000, 0);
+        m_bFunctionLeft = ex.Write(0x2000, 0, 0x117D);
     }
     const struct {
         int addr, value, tag;

@@ -2,7 +2,6 @@
 
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
-#include "shell/HoldToRun.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DigitCells.h"
 #include "tuning/DriveExchange.h"
@@ -338,9 +337,7 @@ void CCustomTuningDlg::OnStart() {
 
 bool CCustomTuningDlg::StartTuning() {
     const bool two = TwoLevels();
-    if (!m_functionHold.ok())
-        TakeFunction();
-    if (!m_functionHold.ok())
+    if (!TakeFunction())
         return false;
     {
         ExchangeHold hold;
@@ -432,7 +429,7 @@ void CCustomTuningDlg::OnComplete() {
         m_bCompleted = 1;
         g_bPollCustomTuningRun = 0;
         g_bPollCustomTuning = 0;
-        m_functionHold.ConfirmLeave();
+        HandOverFunction();
     }
     BaseOK();
 }
@@ -494,15 +491,19 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
     // takes the drive back once the countermeasure has returned it to the tuning mode.
     const DriveUser& user =
         std::is_same_v<T, CAntiResonanceDlg> ? DriveUsers::AntiResonance : DriveUsers::VibSuppression;
-    m_functionHold.ConfirmLeave();
+    HandOverFunction();
     {
         DriveHold function(DriveResource::Function, user);
         if (function.ok()) {
+            DriveOwner::SetLeave(DriveResource::Function, user, {{0x2004, 0}});
             RunCountermeasure(slot, dlg);
-        // Closed without leaving its mode (the link went): the drive leaves it once the link is back, and
-        // custom tuning does not resume on a drive that is not in its mode.
+        }
+        if (dlg.m_bHandedBack)
+            function.ConfirmLeave();
+        // Closed without leaving its mode (the link went): the hold ends with the leave owed to the drive,
+        // and custom tuning does not resume on a drive that is not in its mode.
         if (function.ok() && !dlg.m_bHandedBack) {
-            PendingStops::Add(this, 0x2004, 0);
+            function.Give();
             if (m_bStarted) {
                 ExchangeHold hold;
                 m_bStarted = 0;
@@ -516,6 +517,24 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
     }
     if (m_bStarted)
         TakeFunction();
+}
+
+bool CCustomTuningDlg::TakeFunction() {
+    if (!m_functionHold.ok()) {
+        m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
+        if (m_functionHold.ok())
+            DriveOwner::SetLeave(DriveResource::Function, DriveUsers::CustomTuning, {{0x2004, 0}});
+    }
+    return m_functionHold.ok();
+}
+
+void CCustomTuningDlg::HandOverFunction() {
+    // Started, the mode was just stored and left; without a gain set read no start got as far as the mode.
+    // A start that failed after entering it leaves the mode owed to the drive.
+    if (m_bStarted || !m_bGainsSaved)
+        m_functionHold.ConfirmLeave();
+    else
+        m_functionHold.Give();
 }
 
 void CCustomTuningDlg::OnToAutotuning() {
@@ -720,17 +739,15 @@ void CCustomTuningDlg::OnDestroy() {
                          (!tags.level || ex.Write(0x2051, m_nLevel, tags.level));
         // The mode is left even when a setting before it failed.
         DriveExchange leave = HandlerExchange();
-        const bool left = leave.Write(0x2004, 0, tags.leave);
+        left = leave.Write(0x2004, 0, tags.leave);
         if (left && set)
             m_nSavedGains.WriteBlocks(ex, CustomTuningGains::CloseWrites(m_nTuningMode));
-        // A mode this dialog entered and could not leave is left once the link is back.
-        if (!left && m_functionHold.ok())
-            PendingStops::Add(this, 0x2004, 0);
     }
-    // A leave that did not reach the drive stays owed to it.
+    // A mode this dialog could not leave stays owed to the drive it was entered on.
     if (left)
         m_functionHold.ConfirmLeave();
-    m_functionHold.Give();
+    else
+        m_functionHold.Give();
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pCustomTuningDlg == this)
         frame->m_pCustomTuningDlg = nullptr;
     g_bPollCustomTuning = 0;

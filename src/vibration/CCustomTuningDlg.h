@@ -137,6 +137,10 @@ private:
     bool StopTuning();
     void SetAnimation(bool play);
     void ShowStarted();
+    // Takes the function for custom tuning (its leave: 0x2004 := 0) unless it holds it; false when refused.
+    bool TakeFunction();
+    // Ends custom tuning's hold as another dialog takes the drive over (see the definition).
+    void HandOverFunction();
     // The not-started face: Start, Vib Detect and the row Cancel buttons off, the levels, no animation.
     void ShowNotStarted();
 

@@ -4,7 +4,10 @@
 // (English unless a test says otherwise), a recording message sink, scripted modal dialogs, and a stand-in
 // main frame with a poll scheduler the test ticks by hand. The drive's request log is the evidence.
 
+#include "common/FrameRegistration.h"
 #include "common/PumpEvents.h"
+#include "common/ShippedTexts.h"
+#include "common/SimLink.h"
 #include "common/StopOnFailedSetUp.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
@@ -32,14 +35,7 @@
 class FakeFrame : public FrameServices, public ILinkLostTarget {
 public:
     FakeFrame()
-        : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {
-        SetMainFrame(this);
-        SetLinkLostTarget(this);
-    }
-    ~FakeFrame() override {
-        SetLinkLostTarget(nullptr);
-        SetMainFrame(nullptr);
-    }
+        : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {}
 
     QWidget* FrameWindow() override { return &m_window; }
     void SetCommandHandler(int id, std::function<void()> handler) override {
@@ -69,6 +65,7 @@ private:
     QWidget m_window;
     std::map<int, std::function<void()>> m_handlers;
     PollScheduler m_scheduler;
+    FrameRegistration m_registration{this};
 };
 
 class SetupSimFixture : public testing::Test {
@@ -87,14 +84,8 @@ protected:
         m_frame = std::make_unique<FakeFrame>();
         // Every modal dialog ends with OK unless a test says otherwise.
         DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Accepted); });
-        std::string err;
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        ConnectToStillDrive(m_sim, m_drive);
+        StopIfSetUpFailed();
         g_bOnlineMode = 1;
         m_sim.clearLog();
     }
@@ -115,15 +106,7 @@ protected:
         LoadLanguage(language);
         StopIfSetUpFailed();
     }
-    void LoadLanguage(const std::string& language) {
-        g_strLanguage = language;
-        m_docs.reset();
-        ShippedDocuments docs;
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments(language, docs, err)) << err;
-        m_docs =
-            std::make_unique<ScopedUiDocuments>(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
-    }
+    void LoadLanguage(const std::string& language) { UseShippedTexts(language, m_docs); }
 
     // The requests of the log as (function, address, values) lines, oldest first.
     std::vector<SimRequest> Log() const { return m_sim.log(); }

@@ -33,12 +33,7 @@ protected:
     void SetUp() override {
         TuningFixture::SetUp();
         DriveOwner::Reset();
-        Connect();
-        RegisterTuningFeature(m_frame);
-        Drive().set(0x170, 0x1400);
-        ScriptResult(QDialog::Accepted);
-        m_frame.Command(32891);
-        ASSERT_NE(m_frame.m_pTuningAxis2Dlg, nullptr);
+        OpenTuningWindow();
     }
     void TearDown() override {
         TuningFixture::TearDown();

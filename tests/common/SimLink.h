@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 // A drive of the profile at slave 1, its monitor values frozen.
 inline void AddStillDrive(DriveSim& sim, SimSlave*& drive, const std::string& profile = "kd2-01a") {
@@ -32,4 +33,13 @@ inline void ConnectToStillDrive(DriveSim& sim, SimSlave*& drive, const std::stri
     if (::testing::Test::HasFatalFailure())
         return;
     OpenLinkOnSim(sim);
+}
+
+// The requests of one function code (3 read, 6 write, 16 write several) the simulator received, oldest first.
+inline std::vector<SimRequest> RequestsOf(const DriveSim& sim, int function) {
+    std::vector<SimRequest> out;
+    for (const SimRequest& r : sim.log())
+        if (r.function == function)
+            out.push_back(r);
+    return out;
 }

@@ -380,12 +380,6 @@ void CCustomTuningDlg::ShowStarted() {
     SetAnimation(true);
 }
 
-void CCustomTuningDlg::TakeFunction() {
-    m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
-    // The tuning mode is left through 0x2004, also when the owner has to do it.
-    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::CustomTuning, {{0x2004, 0}});
-}
-
 bool CCustomTuningDlg::StopTuning() {
     {
         ExchangeHold hold;

@@ -74,7 +74,7 @@ protected:
         DialogRunner::setHook([this](QDialog& d) {
             auto* login = dynamic_cast<CLoginDlg*>(&d);
             if (!login)
-                return m_modal ? m_modal(d) : int(QDialog::Rejected);
+                return m_answerDialog ? m_answerDialog(d) : int(QDialog::Rejected);
             return connectThroughWindow(*login);
         });
     }
@@ -227,9 +227,6 @@ protected:
     }
 
     std::string m_portLink;
-    // Every modal dialog other than the connection dialog runs this in place of its modal loop (unset: it
-    // ends with Cancel at once).
-    std::function<int(QDialog&)> m_modal;
     // The drives on the bus, each a drive of the same type; the program connects to m_connectTo (0: the first
     // the scan lists).
     std::vector<int> m_drives = {1};

@@ -62,7 +62,7 @@ protected:
     // in place of the loop; a countermeasure it opens runs `countermeasure` in place of its own loop.
     void RunCustomTuning(int mode, const std::function<void(C&)>& inside,
                          const std::function<void(QDialog&)>& countermeasure = {}) {
-        m_modal = [inside, countermeasure](QDialog& d) {
+        m_answerDialog = [inside, countermeasure](QDialog& d) {
             d.show();
             if (auto* custom = dynamic_cast<C*>(&d))
                 inside(*custom);
@@ -79,7 +79,7 @@ protected:
         dlg.m_strMechanism = "mechanism";
         FrameServices::ModalSlot<C> inSlot(m_frame->m_pCustomTuningDlg, &dlg);
         dlg.DoModal();
-        m_modal = {};
+        m_answerDialog = {};
     }
     // Start, through the window; the drive is in custom tuning mode after it.
     void StartCustomTuning(C& custom) {
@@ -100,7 +100,7 @@ TEST_F(DriveLeaves, AMotorDetectionEndedWhileTheLinkIsDownLeavesItsFunctionOnceT
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell.name);
         const size_t from = m_sim->log().size();
-        m_modal = [this, &cell](QDialog& d) {
+        m_answerDialog = [this, &cell](QDialog& d) {
             auto* wizard = dynamic_cast<G*>(&d);
             if (!wizard)
                 return int(QDialog::Accepted); // the wizard's own prompts
@@ -121,7 +121,7 @@ TEST_F(DriveLeaves, AMotorDetectionEndedWhileTheLinkIsDownLeavesItsFunctionOnceT
             return wizard->result();
         };
         ASSERT_TRUE(runMenuCommand(kMotorInstall));
-        m_modal = {};
+        m_answerDialog = {};
         EXPECT_NE(m_sim->Motion(kMoved).function, 0) << "nothing reached the drive while the link was down";
         ASSERT_NO_FATAL_FAILURE(reconnectTo(kMoved));
         ExpectLeftOnlyOnTheMovedDrive(from);

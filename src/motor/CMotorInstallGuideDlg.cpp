@@ -1113,8 +1113,13 @@ void CMotorInstallGuideDlg::StopDetections() {
     if (phase || pole) {
         // No poll follows to leave the function the drive is still in. A poll inside its hand-over leaves it
         // too when it comes back (it sees the run ended).
-        if (LeaveDetectionFunction() || !g_bConnected)
+        const bool left = LeaveDetectionFunction();
+        if (left || !g_bConnected)
             m_bPhaseWasRunning = m_bPoleWasRunning = 0;
+        // With the link gone (another poll may have noticed first) the hold ends with its leave owed to the
+        // drive it was taken on, written there once the link is back.
+        if (!left && !g_bConnected)
+            DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
         m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
         m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
     }

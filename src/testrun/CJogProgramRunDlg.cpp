@@ -111,7 +111,7 @@ void CJogProgramRunDlg::OnServoOnOff() {
             return;
         }
         m_bServoOn = end == ServoOnEnd::On;
-        ShowServo(m_bServoOn);
+        ShowServo(m_bServoOn != 0);
         if (!m_bServoOn) {
             CommLock::UnlockAll release(*g_hCommMutex);
             ShowMessage(std::string("This function cannot be executed.\n") +

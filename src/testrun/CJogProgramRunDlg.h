@@ -30,7 +30,8 @@ public:
     QPushButton* m_btnRun;
     QPushButton* m_btnRunLamp;
     QLabel* m_stcRunState;
-    int m_bServoOn = 0;
+    // The run poll (poll thread) clears both when a run ends or fails.
+    std::atomic<int> m_bServoOn{0};
     std::atomic<int> m_bRunning{0};
     QFont m_font;
 

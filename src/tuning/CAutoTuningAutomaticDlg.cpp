@@ -320,13 +320,24 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
         {
             ExchangeHold hold;
             if (!m_bHostReference) {
-                if (!Silent(WriteRegister(0x2008, 3)) || !Silent(WriteRegister(0x2001, m_nRunCommand)))
+                if (!Silent(WriteRegister(0x2008, 3)))
                     return;
+                if (!Silent(WriteRegister(0x2001, m_nRunCommand))) {
+                    // The drive may have started on a command whose reply was lost.
+                    if (!g_bConnected || !WriteRunStop())
+                        KeepStopPending();
+                    m_bStopPending = 0;
+                    return;
+                }
             } else {
-                if (!m_functionHold.ok())
+                if (!m_functionHold.ok()) {
                     m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
-                if (!m_functionHold.ok())
-                    return;
+                    if (!m_functionHold.ok())
+                        return;
+                    // A host-reference run keeps the drive in a tuning mode rather than a function.
+                    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
+                                         {{0x2005, 0}, {0x2004, 0}});
+                }
                 DriveExchange ex({.icon = MsgIcon::Warning});
                 uint32_t status = 0;
                 if (!ex.Read32(0xE110, status, 0x2012))
@@ -354,8 +365,14 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
     {
         ExchangeHold hold;
         if (!m_bHostReference) {
-            if (!Silent(WriteRegister(0x2008, 1)) || !Silent(WriteRegister(0x2001, 4)))
+            // A stop that did not go through is said, never taken for done; with the link gone it is kept
+            // for the drive.
+            DriveExchange ex({.icon = MsgIcon::Warning});
+            if (!(ex.Write(0x2008, 1, 0x2008) && ex.Write(0x2001, 4, 0x2001))) {
+                if (!g_bConnected)
+                    KeepStopPending();
                 return;
+            }
         } else {
             DriveExchange ex({.icon = MsgIcon::Warning});
             if (!(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
@@ -374,6 +391,11 @@ bool CAutoTuningAutomaticDlg::StopAfterLinkLoss() {
     // link is back; written here too when this poll comes first.
     if (!PendingStops::Flush())
         return false;
+    RunStopped();
+    return true;
+}
+
+void CAutoTuningAutomaticDlg::RunStopped() {
     m_bStopPending = 0;
     m_bRunning = 0;
     m_nStep = 0;
@@ -381,7 +403,36 @@ bool CAutoTuningAutomaticDlg::StopAfterLinkLoss() {
     if (m_bHostReference)
         m_functionHold.ConfirmLeave();
     PostToWidget(this, [](CAutoTuningAutomaticDlg& dlg) { dlg.ShowStopped(); });
-    return true;
+}
+
+void CAutoTuningAutomaticDlg::KeepStopPending() {
+    m_bStopPending = 1;
+    if (m_bHostReference) {
+        PendingStops::Add(this, 0x2005, 0);
+        PendingStops::Add(this, 0x2004, 0);
+    } else {
+        PendingStops::Add(this, 0x2008, 1);
+        PendingStops::Add(this, 0x2001, 4);
+    }
+}
+
+bool CAutoTuningAutomaticDlg::WriteRunStop() {
+    if (m_bHostReference)
+        return Silent(WriteRegister(0x2005, 0)) && Silent(WriteRegister(0x2004, 0));
+    return Silent(WriteRegister(0x2008, 1)) && Silent(WriteRegister(0x2001, 4));
+}
+
+void CAutoTuningAutomaticDlg::EndRunAfterFailedWrite() {
+    if (g_bConnected && WriteRunStop()) {
+        RunStopped();
+        return;
+    }
+    if (!g_bConnected) {
+        KeepStopPending();
+        return;
+    }
+    // The drive refuses the stop as well: the polling ends, Stop stays on offer and says why when pressed.
+    g_bPollAutoTuning = 0;
 }
 
 void CAutoTuningAutomaticDlg::PollTuningStatus() {
@@ -399,14 +450,7 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
         // The link is gone with the run going: the poll stays on, so its first tick on the returned link
         // stops the run. Any other failure ends the polling as before.
         if (!g_bConnected && m_bRunning) {
-            m_bStopPending = 1;
-            if (m_bHostReference) {
-                PendingStops::Add(this, 0x2005, 0);
-                PendingStops::Add(this, 0x2004, 0);
-            } else {
-                PendingStops::Add(this, 0x2008, 1);
-                PendingStops::Add(this, 0x2001, 4);
-            }
+            KeepStopPending();
         } else {
             g_bPollAutoTuning = 0;
         }
@@ -418,7 +462,7 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     m_nTuningStatus = status;
     if (m_bHostReference && (status & 0xFF) == P::kStatusWaitApply && !g_bAutoTuningApplyDone) {
         if (!Silent(WriteRegister(0x2005, 1))) {
-            g_bPollAutoTuning = 0;
+            EndRunAfterFailedWrite();
             return;
         }
         g_bAutoTuningApplyDone = 1;
@@ -461,8 +505,8 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     });
 
     // The run command goes out at every poll of a drive-moved run, the one that saw the end included.
-    if (!host && !Silent(WriteRegister(0x2001, m_nRunCommand)))
-        g_bPollAutoTuning = 0;
+    if (!host && !Silent(WriteRegister(0x2001, m_nRunCommand)) && !view.completed)
+        EndRunAfterFailedWrite();
     // Last, with nothing of this window touched after it: the window may close while the box is open.
     if (view.failed)
         ShowMessageUnlocked(kFailureText, MsgIcon::None);

@@ -111,6 +111,17 @@ private:
     bool LeaveFunction();
     // The stop of a run whose poll lost the link (poll thread, lock held); true once it went through.
     bool StopAfterLinkLoss();
+    // Lock held: the run's stop is kept for the drive while the link is down; the poll stays on so that its
+    // first tick on the returned link ends the run.
+    void KeepStopPending();
+    // Poll thread, lock held: the run command or the apply write failed. The drive may have taken it, so the
+    // run is stopped at once, or kept pending with the link gone.
+    void EndRunAfterFailedWrite();
+    // Lock held: the run's stop (drive-moved: 0x2008 := 1, 0x2001 := 4; host reference: 0x2005 := 0,
+    // 0x2004 := 0), silent; true when both went through.
+    bool WriteRunStop();
+    // Lock held: the run has stopped; the window shows it (posted).
+    void RunStopped();
     void SetFace(int id, unsigned colorRef);
     // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
     DriveHold m_functionHold;

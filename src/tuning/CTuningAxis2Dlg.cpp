@@ -186,13 +186,15 @@ void CTuningAxis2Dlg::OnIdentify() {
     wizard.m_nEncoderScale = static_cast<int>(scale);
     wizard.m_nScaleB = scaleB;
     wizard.m_nMotorKind = kind;
-    FrameServices* frame = GetMainFrame();
-    if (!frame) {
+    if (FrameServices* frame = GetMainFrame()) {
+        FrameServices::ModalSlot<CTuningConditionSettingDlg> inSlot(frame->m_pTuningConditionDlg, &wizard);
         wizard.DoModal();
-        return;
+    } else {
+        wizard.DoModal();
     }
-    FrameServices::ModalSlot<CTuningConditionSettingDlg> inSlot(frame->m_pTuningConditionDlg, &wizard);
-    wizard.DoModal();
+    // A leave that did not reach the drive at closing (the link went) stays owed to it.
+    if (wizard.m_bFunctionLeft)
+        function.ConfirmLeave();
 }
 
 void CTuningAxis2Dlg::OnAutoTuning() {

@@ -292,7 +292,7 @@ void CTuningConditionSettingDlg::OnDestroy() {
     // saved parameters go back after, each one tried even when one before it failed.
     {
         DriveExchange ex = WizardExchange(MsgIcon::Warning);
-        ex.Write(0x2000, 0, 0x117D);
+        m_bFunctionLeft = ex.Write(0x2000, 0, 0x117D);
     }
     const struct {
         int addr, value, tag;

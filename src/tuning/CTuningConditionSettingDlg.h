@@ -33,6 +33,8 @@ public:
     explicit CTuningConditionSettingDlg(QWidget* parent = nullptr);
     ~CTuningConditionSettingDlg() override;
 
+    // Whether the closing leave (0x2000 := 0) reached the drive; the opener confirms its hold by it.
+    bool m_bFunctionLeft = false;
     // Inputs, read by the opener before DoModal.
     int m_nSavedPn100 = 0;
     int m_nSavedPn101 = 0;

@@ -30,6 +30,8 @@ public:
     void OnLevelDown();
     void OnFinish();
     void OnCancelButton();
+    // Whether the drive is in the tuning-less level mode this window entered and has not yet left.
+    bool ModeEntered() const { return m_bModeEntered; }
 
 protected:
     bool OnInitDialog() override;

@@ -59,10 +59,12 @@ void RunTuningLessLevelCommand() {
     DriveHold function(DriveResource::Function, kTuningLessUser);
     if (!function.ok())
         return;
+    DriveOwner::SetLeave(DriveResource::Function, kTuningLessUser, {{0x2004, 0}});
     CTuningLessDlg dlg;
     dlg.DoModal();
-    // The level window leaves its mode itself.
-    function.ConfirmLeave();
+    // A mode the window could not leave stays owed to the drive.
+    if (!dlg.ModeEntered())
+        function.ConfirmLeave();
 }
 
 PollRow TuningConditionPollRow(FrameServices& frame) {

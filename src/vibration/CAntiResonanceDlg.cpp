@@ -227,14 +227,14 @@ void CAntiResonanceDlg::PollVibrationDetection() {
         return;
     if (status == 1) {
         uint16_t frequency = 0, gain = 0;
-        if (!ex.Read(0x20A2, frequency, 0x200E))
+        if (!(ex.Read(0x20A2, frequency, 0x200E) && ex.Read(0x20A3, gain, 0x200F)))
             return;
-        m_nFrequency = frequency;
-        if (!ex.Read(0x20A3, gain, 0x200F))
-            return;
-        m_nDampingGain = gain;
         g_bPollAntiResonance = 0;
+        // The step buttons change the two values on the GUI thread, so the detected ones are handed over
+        // there rather than written from the poll.
         PostToWidget(this, [frequency, gain](CAntiResonanceDlg& d) {
+            d.m_nFrequency = frequency;
+            d.m_nDampingGain = gain;
             d.SetItemText(IDC_BEFORE, std::to_string(frequency));
             // The leftmost cells stay as they are.
             const auto freq = DigitCells::FrequencyCodes(frequency);
@@ -338,6 +338,7 @@ void CAntiResonanceDlg::OnFinish() {
               ex.Write(0x2095, m_nMechanism, 0x1010) && ex.Wait(20) && ex.Write(0x2004, 0x1203, 0x1011)))
             return;
     }
+    m_bHandedBack = 1;
     if (m_pCustomTuningDlg)
         m_pCustomTuningDlg->SetAntiResRow(Format("%dHz", m_nFrequency));
     BaseOK();
@@ -346,10 +347,11 @@ void CAntiResonanceDlg::OnFinish() {
 bool CAntiResonanceDlg::LeaveMode() {
     ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
-    return ex.Write(0x2004, 0, 0x1009) && ex.Wait(10) &&
-           (!m_bCustomTuningActive ||
-            (ex.Write(0x2050, m_nTuningMode, 0x100A) && ex.Write(0x2095, m_nMechanism, 0x100B) &&
-             ex.Write(0x2004, 0x1203, 0x100C)));
+    m_bHandedBack = ex.Write(0x2004, 0, 0x1009) && ex.Wait(10) &&
+                    (!m_bCustomTuningActive ||
+                     (ex.Write(0x2050, m_nTuningMode, 0x100A) && ex.Write(0x2095, m_nMechanism, 0x100B) &&
+                      ex.Write(0x2004, 0x1203, 0x100C)));
+    return m_bHandedBack != 0;
 }
 
 void CAntiResonanceDlg::OnCancelButton() {
@@ -364,10 +366,10 @@ void CAntiResonanceDlg::OnOK() {
 
 void CAntiResonanceDlg::OnCancel() {
     // Escape and the close box leave as Cancel does, so the drive neither stays in the anti-resonance mode
-    // nor misses the custom tuning mode it is expected in; the window closes even when the drive cannot be
-    // reached.
-    LeaveMode();
-    BaseCancel();
+    // nor misses the custom tuning mode it is expected in. A leave the drive refuses keeps the window open
+    // (its box said why); with the link gone the window closes and the leave is kept for the drive.
+    if (LeaveMode() || !g_bConnected)
+        BaseCancel();
 }
 
 void CAntiResonanceDlg::OnDestroy() {

@@ -45,6 +45,9 @@ public:
 
     CCustomTuningDlg* m_pCustomTuningDlg = nullptr;
     int m_bCustomTuningActive = 0;
+    // 1 once the drive has left this dialog's mode (and, with custom tuning active, is back in custom tuning
+    // mode): a Finish or a leave that went through. Custom tuning resumes only then.
+    int m_bHandedBack = 0;
     int m_nTuningMode = 0;
     int m_nMechanism = 0;
     int m_bAdjusting = 0;

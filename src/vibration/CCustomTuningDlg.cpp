@@ -341,9 +341,7 @@ void CCustomTuningDlg::OnStart() {
 
 bool CCustomTuningDlg::StartTuning() {
     const bool two = TwoLevels();
-    if (!m_functionHold.ok())
-        TakeFunction();
-    if (!m_functionHold.ok())
+    if (!TakeFunction())
         return false;
     {
         ExchangeHold hold;
@@ -386,12 +384,6 @@ void CCustomTuningDlg::ShowStarted() {
     SetAnimation(true);
 }
 
-void CCustomTuningDlg::TakeFunction() {
-    m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
-    // The tuning mode is left through 0x2004, also when the owner has to do it.
-    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::CustomTuning, {{0x2004, 0}});
-}
-
 bool CCustomTuningDlg::StopTuning() {
     {
         ExchangeHold hold;
@@ -406,6 +398,11 @@ bool CCustomTuningDlg::StopTuning() {
         g_bPollCustomTuning = 1;
         g_bPollCustomTuningRun = 0;
     }
+    ShowNotStarted();
+    return true;
+}
+
+void CCustomTuningDlg::ShowNotStarted() {
     SetItemText(IDC_START, TrText("开始", "Start"));
     TuningPictures::SetBitmap(Item(IDC_START), 357);
     EnableItem(IDC_VIB_DETECT, false);
@@ -413,7 +410,6 @@ bool CCustomTuningDlg::StopTuning() {
         EnableItem(id, false);
     ShowLevels();
     SetAnimation(false);
-    return true;
 }
 
 void CCustomTuningDlg::OnComplete() {
@@ -431,7 +427,7 @@ void CCustomTuningDlg::OnComplete() {
         m_bCompleted = 1;
         g_bPollCustomTuningRun = 0;
         g_bPollCustomTuning = 0;
-        m_functionHold.ConfirmLeave();
+        HandOverFunction();
     }
     BaseOK();
 }
@@ -493,19 +489,59 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
     // takes the drive back once the countermeasure has returned it to the tuning mode.
     const DriveUser& user =
         std::is_same_v<T, CAntiResonanceDlg> ? DriveUsers::AntiResonance : DriveUsers::VibSuppression;
-    m_functionHold.ConfirmLeave();
+    HandOverFunction();
     {
         DriveHold function(DriveResource::Function, user);
         if (function.ok()) {
+            DriveOwner::SetLeave(DriveResource::Function, user, {{0x2004, 0}});
             RunCountermeasure(slot, dlg);
+        }
+        if (dlg.m_bHandedBack)
             function.ConfirmLeave();
+        // Closed without leaving its mode (the link went): the hold ends with the leave owed to the drive,
+        // and custom tuning does not resume on a drive that is not in its mode.
+        if (function.ok() && !dlg.m_bHandedBack) {
+            function.Give();
+            if (m_bStarted) {
+                ExchangeHold hold;
+                m_bStarted = 0;
+                m_bBaselineTaken = 0;
+                g_bPollCustomTuning = 1;
+                g_bPollCustomTuningRun = 0;
+            }
+            ShowNotStarted();
+            return;
         }
     }
     if (m_bStarted)
         TakeFunction();
 }
 
+bool CCustomTuningDlg::TakeFunction() {
+    if (!m_functionHold.ok()) {
+        m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
+        if (m_functionHold.ok())
+            DriveOwner::SetLeave(DriveResource::Function, DriveUsers::CustomTuning, {{0x2004, 0}});
+    }
+    return m_functionHold.ok();
+}
+
+void CCustomTuningDlg::HandOverFunction() {
+    // Started, the mode was just stored and left; without a gain set read no start got as far as the mode.
+    // A start that failed after entering it leaves the mode owed to the drive.
+    if (m_bStarted || !m_bGainsSaved)
+        m_functionHold.ConfirmLeave();
+    else
+        m_functionHold.Give();
+}
+
 void CCustomTuningDlg::OnToAutotuning() {
+    // Autotuning writes its conditions and enters its own function: not while custom tuning (or anything
+    // else) keeps the drive. Custom tuning is ended with its Back first.
+    if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function)) {
+        ShowMessage(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+        return;
+    }
     uint16_t mode = 0;
     {
         ExchangeHold hold;
@@ -705,10 +741,11 @@ void CCustomTuningDlg::OnDestroy() {
         if (left && set)
             m_nSavedGains.WriteBlocks(ex, CustomTuningGains::CloseWrites(m_nTuningMode));
     }
-    // A leave that did not reach the drive stays owed to it.
+    // A mode this dialog could not leave stays owed to the drive it was entered on.
     if (left)
         m_functionHold.ConfirmLeave();
-    m_functionHold.Give();
+    else
+        m_functionHold.Give();
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pCustomTuningDlg == this)
         frame->m_pCustomTuningDlg = nullptr;
     g_bPollCustomTuning = 0;

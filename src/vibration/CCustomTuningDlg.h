@@ -138,6 +138,12 @@ private:
     void SetAnimation(bool play);
     void ShowAnimationFrame();
     void ShowStarted();
+    // Takes the function for custom tuning (its leave: 0x2004 := 0) unless it holds it; false when refused.
+    bool TakeFunction();
+    // Ends custom tuning's hold as another dialog takes the drive over (see the definition).
+    void HandOverFunction();
+    // The not-started face: Start, Vib Detect and the row Cancel buttons off, the levels, no animation.
+    void ShowNotStarted();
 
     // Runs a countermeasure dialog with the drive handed to it; taken back after when tuning runs on.
     template <class T> void RunCountermeasureDialog(T* FrameServices::*slot, T& dlg);
@@ -146,6 +152,4 @@ private:
     int m_nAnimationFrame = 0;
     // The drive's function register while the tuning mode is entered (from Start until it is left).
     DriveHold m_functionHold;
-    // Takes m_functionHold (or shows the refusal), with the tuning mode's leave.
-    void TakeFunction();
 };

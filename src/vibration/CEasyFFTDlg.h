@@ -47,6 +47,8 @@ public:
     // The scheduler's polls: poll thread, lock held.
     void PollMeasurement();
     void PollServoStatus();
+    // Whether the window's closing leave (0x2000 := 0) reached the drive.
+    bool FunctionLeft() const { return m_bLeft; }
 
 protected:
     bool OnInitDialog() override;

@@ -157,7 +157,7 @@ void CVibSuppressionDlg::OnInput() {
     EnableItem(IDC_INPUT, false);
     // The residual frequency the drive measured, kept to what the drive takes (0 Hz when nothing was
     // measured).
-    m_nSetFrequency = std::clamp(m_nResidualFrequency, kMinFrequency, kMaxFrequency);
+    m_nSetFrequency = std::clamp(m_nResidualFrequency.load(), kMinFrequency, kMaxFrequency);
     g_bVibDigitsActive = 0;
     ShowSetFrequencyDigits();
 }
@@ -285,6 +285,7 @@ void CVibSuppressionDlg::OnFinish() {
                                        ex.Write(0x2004, 0x1203, 0x119C) && ex.Wait(20)))
             return;
     }
+    m_bHandedBack = 1;
     BaseOK();
 }
 
@@ -292,10 +293,12 @@ bool CVibSuppressionDlg::LeaveMode() {
     ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
     if (!m_bCustomTuningActive)
-        return ex.Write(0x2004, 0, 0x12A9) && ex.Wait(10);
-    return ex.Write(0x2004, 0, 0x12A9) && ex.Wait(20) && ex.Write(0x2050, m_nTuningMode, 0x11A9) &&
-           ex.Wait(20) && ex.Write(0x2095, m_nMechanism, 0x11AB) && ex.Wait(20) &&
-           ex.Write(0x2004, 0x1203, 0x11AC);
+        m_bHandedBack = ex.Write(0x2004, 0, 0x12A9) && ex.Wait(10);
+    else
+        m_bHandedBack = ex.Write(0x2004, 0, 0x12A9) && ex.Wait(20) && ex.Write(0x2050, m_nTuningMode, 0x11A9) &&
+                        ex.Wait(20) && ex.Write(0x2095, m_nMechanism, 0x11AB) && ex.Wait(20) &&
+                        ex.Write(0x2004, 0x1203, 0x11AC);
+    return m_bHandedBack != 0;
 }
 
 void CVibSuppressionDlg::OnCancelButton() {
@@ -309,10 +312,10 @@ void CVibSuppressionDlg::OnOK() {
 }
 
 void CVibSuppressionDlg::OnCancel() {
-    // Escape and the close box leave as Cancel does (see the anti-resonance dialog); the window always
-    // closes.
-    LeaveMode();
-    BaseCancel();
+    // Escape and the close box leave as Cancel does (see the anti-resonance dialog): a refused leave keeps
+    // the window open, a lost link closes it with the leave kept for the drive.
+    if (LeaveMode() || !g_bConnected)
+        BaseCancel();
 }
 
 void CVibSuppressionDlg::OnDestroy() {

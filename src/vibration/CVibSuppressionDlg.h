@@ -50,14 +50,18 @@ public:
     explicit CVibSuppressionDlg(QWidget* parent = nullptr);
 
     int m_bCustomTuningActive = 0;
+    // 1 once the drive has left this dialog's mode (and, with custom tuning active, is back in custom tuning
+    // mode): a Finish or a leave that went through. Custom tuning resumes only then.
+    int m_bHandedBack = 0;
     CCustomTuningDlg* m_pCustomTuningDlg = nullptr;
     int m_nTuningMode = 0;
     int m_nMechanism = 0;
     int m_nSetFrequency = 0;
-    int m_nCurrentFrequency = 0;
+    // The poll (poll thread) and the handlers (GUI thread) both touch these.
+    std::atomic<int> m_nCurrentFrequency{0};
     int m_nInitialFrequency = 0;
-    int m_nResidualFrequency = 0;
-    int m_bSetting = 0;
+    std::atomic<int> m_nResidualFrequency{0};
+    std::atomic<int> m_bSetting{0};
     QFont m_font;
 
     static int GetDigitBitmapId(int code);

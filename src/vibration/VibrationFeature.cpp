@@ -23,10 +23,13 @@ void RunSearch(FrameServices& frame, int step) {
     if (!function.ok())
         return;
     CEasyFFTDlg search(step);
-    FrameServices::ModalSlot<CEasyFFTDlg> inSlot(frame.m_pEasyFFTDlg, &search);
-    search.DoModal();
-    // The window has left the function, or kept its leave pending itself.
-    function.ConfirmLeave();
+    {
+        FrameServices::ModalSlot<CEasyFFTDlg> inSlot(frame.m_pEasyFFTDlg, &search);
+        search.DoModal();
+    }
+    // A leave that did not go through stays owed to the drive.
+    if (search.FunctionLeft())
+        function.ConfirmLeave();
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // that does what the main frame does (clears the connected flag), recorded messages, the shipped English
 // interface texts and two alarm definitions. The drive's request log is the evidence.
 
+#include "common/SimLink.h"
 #include "common/StopOnFailedSetUp.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
@@ -32,14 +33,9 @@ protected:
         StopIfSetUpFailed();
     }
     void StartDrive() {
+        ConnectToStillDrive(m_sim, m_drive);
+        StopIfSetUpFailed();
         std::string err;
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
         g_bOnlineMode = 1;
         g_hCommMutex = &m_lock;
         SetLinkLostTarget(&m_lost);

@@ -1,5 +1,6 @@
 // The simulated drive's alarm records and alarm functions, driven through the real link: what a reset and a
 // history clear change, a drive that never completes them, and a new alarm entering the history.
+#include "common/SimLink.h"
 #include "drivesim/AlarmBehaviours.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
@@ -11,14 +12,7 @@ namespace {
 class AlarmDriveSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string err;
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        ConnectToStillDrive(m_sim, m_drive);
     }
     void TearDown() override {
         CloseModbusContext();

@@ -2,6 +2,7 @@
 // A fresh folder that stands in for the executable's folder for one test, and the program state the
 // connection dialog and start-up change, put back after each test.
 
+#include "common/FileBytes.h"
 #include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "platform/AppPaths.h"
@@ -15,11 +16,7 @@
 class AppTestDir : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("lumeto-app-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        m_dir = FreshTestFolder("lumeto-app-");
         AppPaths::setExeDirOverride(m_dir.string());
         ResetGlobals();
     }
@@ -43,15 +40,8 @@ protected:
     }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream f(path(name), std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    void write(const std::string& name, const std::string& bytes) const { WriteFileBytes(path(name), bytes); }
+    std::string read(const std::string& name) const { return ReadFileBytes(path(name)); }
     // A shipped drive profile of the simulator, beside the built program (build/bin/drivesim).
     static std::string Profile(const std::string& name) {
         const auto exe = std::filesystem::read_symlink("/proc/self/exe");

@@ -1,4 +1,5 @@
 // The files beside the executable that start-up and the connection dialog read and write.
+#include "common/FileBytes.h"
 #include "app/CServoType.h"
 #include "app/LanguageFile.h"
 #include "app/LoginConfig.h"
@@ -15,24 +16,13 @@ namespace {
 class TempDir : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("lumeto-app-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        m_dir = FreshTestFolder("lumeto-app-");
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream f(path(name), std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    void write(const std::string& name, const std::string& bytes) const { WriteFileBytes(path(name), bytes); }
+    std::string read(const std::string& name) const { return ReadFileBytes(path(name)); }
     std::filesystem::path m_dir;
 };
 

@@ -13,6 +13,7 @@
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
+#include "common/PumpEvents.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -138,14 +139,7 @@ protected:
     // Runs the GUI thread's events until the condition holds; false after the time limit.
     template <class Cond>
     static bool waitFor(Cond cond, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!cond()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return PumpUntil(cond, limit);
     }
     // Runs the GUI thread's events for a while (to see that nothing happens).
     static void idle(std::chrono::milliseconds span) {

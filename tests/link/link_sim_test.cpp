@@ -1,5 +1,6 @@
 // The register link against the simulated drive over a real pseudo-terminal with the real libmodbus. The
 // drive's request log is the evidence: how many requests a call made, and how they were spaced.
+#include "common/SimLink.h"
 #include "drivesim/DriveSim.h"
 #include "link/DriveFamily.h"
 #include "link/ModbusLink.h"
@@ -24,14 +25,7 @@ const char* OpName(Op op) {
 class LinkSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string err;
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        ConnectToStillDrive(m_sim, m_drive);
     }
     void TearDown() override {
         CloseModbusContext();

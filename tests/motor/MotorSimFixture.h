@@ -3,6 +3,7 @@
 // stand-in frame, plus a program folder of its own holding the shipped motor library, detections that take
 // a tenth of a second, and helpers that walk the wizard as the engineer does.
 
+#include "WizardSteps.h"
 #include "common/StopOnFailedSetUp.h"
 #include "drivesim/MotorBehaviours.h"
 #include "motor/CMotorInstallGuideDlg.h"
@@ -64,25 +65,12 @@ protected:
         m_wizard.reset();
     }
 
-    static void Choose(QComboBox* box, const std::string& text) {
-        const int index = box->findText(QString::fromStdString(text));
-        ASSERT_GE(index, 0) << text;
-        box->setCurrentIndex(index);
-    }
+    static void Choose(QComboBox* box, const std::string& text) { WizardSteps::Choose(box, text); }
     void ChooseMotor(const std::string& series, const std::string& model) {
-        Choose(m_wizard->SeriesBox(), series);
-        m_wizard->OnSelchangeSeries();
-        Choose(m_wizard->ModelBox(), model);
-        m_wizard->OnSelchangeModel();
+        WizardSteps::ChooseMotor(*m_wizard, series, model);
     }
     // Next until the wizard shows the page of that step.
-    void NextTo(int step) {
-        while (m_wizard->m_nStep < step) {
-            const int before = m_wizard->m_nStep;
-            m_wizard->OnNext();
-            ASSERT_GT(m_wizard->m_nStep, before) << "Next stayed on step " << before;
-        }
-    }
+    void NextTo(int step) { WizardSteps::NextTo(*m_wizard, step); }
     // Ticks the scheduler's motor row (every 30th tick) until the page stops running; false if it never does.
     template <class Page> bool RunDetection(Page& page) {
         for (int i = 0; i < 300 && page.m_bRunning; ++i) {

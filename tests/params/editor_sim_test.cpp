@@ -1,6 +1,7 @@
 // The parameter editor, parameter initialisation and the online editor against the simulated drive; the
 // drive's request log is the evidence.
 #include "ParamsFixture.h"
+#include "common/SimLink.h"
 #include "drivesim/DriveBehaviours.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
@@ -39,18 +40,19 @@ protected:
         ParamsFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(Connect());
     }
+    // The first nine parameters and Pn100 hold values other than the factory ones.
+    void SetNonFactoryValues() {
+        const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+        for (size_t i = 0; i < 9; ++i)
+            Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
+        Drive().set(0x100, 999);
+    }
     std::unique_ptr<CEditParaDlg> Open() {
         auto dlg = std::make_unique<CEditParaDlg>();
         dlg->EnsureInit();
         return dlg;
     }
-    std::vector<SimRequest> Requests(int function) const {
-        std::vector<SimRequest> out;
-        for (const SimRequest& r : m_sim.log())
-            if (r.function == function)
-                out.push_back(r);
-        return out;
-    }
+    std::vector<SimRequest> Requests(int function) const { return RequestsOf(m_sim, function); }
 };
 
 } // namespace
@@ -395,9 +397,7 @@ TEST_F(EditorSim, InitialisationRefusedWhileAnotherFeatureHasTheFunction) {
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     // The first nine parameters and Pn100 hold values other than the factory ones when the editor opens.
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
-    for (size_t i = 0; i < 9; ++i)
-        Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
-    Drive().set(0x100, 999);
+    SetNonFactoryValues();
     auto dlg = Open();
     m_messages.clear(); // the opening read names the set-up values outside their range
     std::vector<std::string> before;
@@ -506,9 +506,7 @@ TEST_F(EditorSim, OnlineEditorLetsGoOfTheFramesSlotWhenClosed) {
 
 TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
-    for (size_t i = 0; i < 9; ++i)
-        Drive().set(paras[i].RegisterAddress(), paras[i].Form == ParaForm::Hex ? 0x0011 : 3);
-    Drive().set(0x100, 999);
+    SetNonFactoryValues();
     auto dlg = Open();
     m_messages.clear(); // the opening read names the set-up values outside their range
     std::vector<std::string> before;

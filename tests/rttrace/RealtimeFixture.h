@@ -4,6 +4,8 @@
 // with a scheduler that the test ticks by hand, and a KD2-01A on the simulated line whose capture produces
 // words only when the test advances it.
 
+#include "common/FrameRegistration.h"
+#include "common/SimLink.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -43,14 +45,6 @@
 // the link-lost handling (which clears the connected flag, as the frame's does once its panel exists).
 class FakeFrame : public FrameServices, public ILinkLostTarget {
 public:
-    FakeFrame() {
-        SetMainFrame(this);
-        SetLinkLostTarget(this);
-    }
-    ~FakeFrame() override {
-        SetLinkLostTarget(nullptr);
-        SetMainFrame(nullptr);
-    }
     QWidget* FrameWindow() override { return &m_window; }
     void SetCommandHandler(int id, std::function<void()> handler) override {
         m_handlers[id] = std::move(handler);
@@ -89,6 +83,7 @@ public:
     PollScheduler m_scheduler{{[] { return g_bOnlineMode != 0; }, [] { return g_bConnected != 0; }}};
     int m_nLinkLost = 0;
     bool m_bClearConnectedOnLinkLost = true;
+    FrameRegistration m_registration{this};
 };
 
 struct RealtimeChoice {
@@ -193,13 +188,7 @@ protected:
         return result;
     }
 
-    std::vector<SimRequest> Requests(int function) const {
-        std::vector<SimRequest> out;
-        for (const SimRequest& r : m_sim.log())
-            if (r.function == function)
-                out.push_back(r);
-        return out;
-    }
+    std::vector<SimRequest> Requests(int function) const { return RequestsOf(m_sim, function); }
 
     // The value the sampler shows for a ring word of a channel scaled by 1.
     static float Expected(uint16_t word) { return static_cast<float>(RtRing::Decode(word).value); }

@@ -4,10 +4,15 @@
 // (English unless a test says otherwise), a recording message sink, scripted modal dialogs, and a stand-in
 // main frame with a poll scheduler the test ticks by hand. The drive's request log is the evidence.
 
+#include "common/FrameRegistration.h"
+#include "common/PumpEvents.h"
+#include "common/ShippedTexts.h"
+#include "common/SimLink.h"
 #include "common/StopOnFailedSetUp.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
+#include "platform/PollTimer.h"
 #include "platform/ui/DialogRunner.h"
 #include "setup/DriveSteps.h"
 #include "shell/DriveOwner.h"
@@ -17,6 +22,7 @@
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
 #include <functional>
@@ -29,14 +35,7 @@
 class FakeFrame : public FrameServices, public ILinkLostTarget {
 public:
     FakeFrame()
-        : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {
-        SetMainFrame(this);
-        SetLinkLostTarget(this);
-    }
-    ~FakeFrame() override {
-        SetLinkLostTarget(nullptr);
-        SetMainFrame(nullptr);
-    }
+        : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {}
 
     QWidget* FrameWindow() override { return &m_window; }
     void SetCommandHandler(int id, std::function<void()> handler) override {
@@ -66,6 +65,7 @@ private:
     QWidget m_window;
     std::map<int, std::function<void()>> m_handlers;
     PollScheduler m_scheduler;
+    FrameRegistration m_registration{this};
 };
 
 class SetupSimFixture : public testing::Test {
@@ -84,18 +84,13 @@ protected:
         m_frame = std::make_unique<FakeFrame>();
         // Every modal dialog ends with OK unless a test says otherwise.
         DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Accepted); });
-        std::string err;
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        ConnectToStillDrive(m_sim, m_drive);
+        StopIfSetUpFailed();
         g_bOnlineMode = 1;
         m_sim.clearLog();
     }
     void TearDown() override {
+        StopPolling();
         DialogRunner::setHook({});
         SetDriveWaitHook({});
         m_frame.reset();
@@ -111,15 +106,7 @@ protected:
         LoadLanguage(language);
         StopIfSetUpFailed();
     }
-    void LoadLanguage(const std::string& language) {
-        g_strLanguage = language;
-        m_docs.reset();
-        ShippedDocuments docs;
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments(language, docs, err)) << err;
-        m_docs =
-            std::make_unique<ScopedUiDocuments>(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
-    }
+    void LoadLanguage(const std::string& language) { UseShippedTexts(language, m_docs); }
 
     // The requests of the log as (function, address, values) lines, oldest first.
     std::vector<SimRequest> Log() const { return m_sim.log(); }
@@ -163,6 +150,17 @@ protected:
         }
         return out;
     }
+    // Runs the scheduler on a thread of its own, as the poll timer does, until StopPolling.
+    void StartPolling() {
+        m_timer.start([this] { m_frame->Scheduler().TickUnderLock(*g_hCommMutex); });
+    }
+    void StopPolling() {
+        if (!m_timer.isRunning())
+            return;
+        m_timer.stop();
+        m_frame->Scheduler().Halt([] { QCoreApplication::processEvents(); });
+        m_timer.shutdown();
+    }
     void ServoOn(bool on) {
         const uint16_t bits = m_drive->get(0xE111);
         m_drive->set(0xE111, static_cast<uint16_t>(on ? bits | 1 : bits & ~1));
@@ -175,4 +173,5 @@ protected:
     std::unique_ptr<FakeFrame> m_frame;
     DriveSim m_sim;
     SimSlave* m_drive = nullptr;
+    PollTimer m_timer;
 };

@@ -1,6 +1,7 @@
 // The setup dialogs without a drive: the shipped interface files apply to each of them in both languages,
 // the safety warnings end with OK or Cancel, the software reset counts its five seconds, the write
 // protection digits step and wrap, and the pictures have their sizes.
+#include "common/ShippedTexts.h"
 #include "link/ModbusLink.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CAbsEncoderVerifyDlg.h"
@@ -37,15 +38,7 @@ protected:
         m_docs.reset();
         g_strLanguage = "Chinese";
     }
-    void Use(const std::string& language) {
-        g_strLanguage = language;
-        m_docs.reset();
-        ShippedDocuments docs;
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments(language, docs, err)) << err;
-        m_docs =
-            std::make_unique<ScopedUiDocuments>(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
-    }
+    void Use(const std::string& language) { UseShippedTexts(language, m_docs); }
 
     std::unique_ptr<ScopedUiDocuments> m_docs;
     RecordingMessageSink m_messages;

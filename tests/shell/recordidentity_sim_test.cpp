@@ -1,5 +1,6 @@
 // The identity a saved recording carries, read from the simulated drive over a pseudo-terminal: what is
 // read, in which order, and what a failed read leaves.
+#include "common/SimLink.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
@@ -12,17 +13,12 @@ namespace {
 class RecordIdentitySim : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string err;
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
+        AddStillDrive(m_sim, m_drive);
+        ASSERT_FALSE(HasFatalFailure());
         m_drive->setText(0xC800, 8, "KD2-01A");
         m_drive->set(0xC000, 0x0101);
         m_drive->setText(0xC811, 11, "KM-01A30B-A24");
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        OpenLinkOnSim(m_sim);
         m_sim.clearLog();
     }
     void TearDown() override {

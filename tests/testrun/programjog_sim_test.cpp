@@ -320,3 +320,25 @@ TEST_F(ProgramJogSim, AFailedRunPollEndsThePolling) {
     EXPECT_EQ(dlg->m_runPage->m_stcRunState->text(), "Stopping");
     EXPECT_FALSE(dlg->m_runPage->m_btnRun->isEnabled());
 }
+
+TEST_F(ProgramJogSim, ARunPollFailingOnThePollThreadFreesServoOnAgain) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    Apply(dlg, "32768", "500");
+    dlg->OnRunButton();
+    CJogProgramRunDlg* run = dlg->m_runPage;
+    QTest::mouseClick(run->m_btnServo, Qt::LeftButton);
+    QTest::mouseClick(run->m_btnRun, Qt::LeftButton);
+    StartPolling();
+    ASSERT_TRUE(PumpUntil([this] { return m_sim.Motion(1).moving; }));
+    m_sim.queueFaults(1, {SimFault::exception(12)});
+    // The poll thread ends the run, turns the page's servo off and leaves the function.
+    ASSERT_TRUE(PumpUntil([run] { return run->m_stcRunState->text() == "Stopping"; }));
+    EXPECT_EQ(g_bPollJogProgram, 0);
+    EXPECT_TRUE(m_sim.Motion(1).idle());
+    m_sim.clearLog();
+    QTest::mouseClick(run->m_btnServo, Qt::LeftButton);
+    EXPECT_EQ(Steps(), (StepList{"W2000=1004", "W2001=4", "RE110x2"}));
+    EXPECT_TRUE(run->m_btnRun->isEnabled());
+    StopPolling();
+}

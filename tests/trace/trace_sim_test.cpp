@@ -2,6 +2,7 @@
 // Start arms the drive's trace control block, the scheduler's trace row (ticked here by hand, or by a real
 // poll timer) polls until the capture is complete and fetches it, and the picture draws it. The drive's
 // request log is the evidence of what was exchanged and in which order.
+#include "common/SimLink.h"
 #include "common/CommaLocale.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -72,13 +73,8 @@ protected:
         ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
         m_scope = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
         LoadShippedTraceDefinitions();
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        ConnectToStillDrive(m_sim, m_drive);
+        ASSERT_FALSE(HasFatalFailure());
         g_bOnlineMode = 1;
         SetLinkLostTarget(&m_linkLost);
         RegisterTraceFeature(m_frame);

@@ -4,6 +4,8 @@
 // recording message sink, scripted modal dialogs, recorded pauses and, for the tests against the simulated
 // drive, a KD2-01A on a real pseudo-terminal with the link open. The drive's request log is the evidence.
 
+#include "common/PumpEvents.h"
+#include "common/SimLink.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -18,6 +20,7 @@
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "tuning/DriveExchange.h"
+#include "tuning/TuningFeature.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -128,18 +131,23 @@ protected:
         StopIfSetUpFailed();
     }
     void StartDrive() {
-        std::string err;
-        m_drive = m_sim.addSlave(1, "kd2-01a", err);
-        ASSERT_NE(m_drive, nullptr) << err;
-        m_drive->freezeAll();
-        ASSERT_TRUE(m_sim.start(err)) << err;
-        g_strComPort = m_sim.portPath();
-        g_nSlaveAddr = 1;
-        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        ConnectToStillDrive(m_sim, m_drive);
+        StopIfSetUpFailed();
         g_bOnlineMode = 1;
         m_sim.clearLog();
     }
     SimSlave& Drive() { return *m_drive; }
+
+    // Connected, the tuning feature on the frame, and its tuning window opened by its command on a drive
+    // with the tuning-less function set.
+    void OpenTuningWindow() {
+        Connect();
+        RegisterTuningFeature(m_frame);
+        Drive().set(0x170, 0x1400);
+        ScriptResult(QDialog::Accepted);
+        m_frame.Command(32891);
+        ASSERT_NE(m_frame.m_pTuningAxis2Dlg, nullptr);
+    }
 
     // The next modal dialog runs this instead of its modal loop (dialogs without a script end with Cancel).
     void Script(std::function<int(QDialog&)> step) { m_script.push_back(std::move(step)); }
@@ -189,18 +197,6 @@ protected:
         m_timer.stop();
         m_frame.Scheduler().Halt([] { QApplication::processEvents(); });
         m_timer.shutdown();
-    }
-    // Keeps the GUI thread running until the condition holds; false after the timeout.
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
     // Calls a poll as the scheduler does, holding the lock, then lets its window updates arrive.
     template <class F> void PollOnce(F&& poll) {

@@ -21,12 +21,7 @@ class AutoTuningTest : public TuningFixture {
 protected:
     void SetUp() override {
         TuningFixture::SetUp();
-        Connect();
-        RegisterTuningFeature(m_frame);
-        Drive().set(0x170, 0x1400);
-        ScriptResult(QDialog::Accepted);
-        m_frame.Command(32891);
-        ASSERT_NE(m_frame.m_pTuningAxis2Dlg, nullptr);
+        OpenTuningWindow();
     }
 
     CAutoTuningDlg* OpenConditions(bool hostReference) {

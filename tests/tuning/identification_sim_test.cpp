@@ -28,13 +28,19 @@ class IdentificationTest : public TuningFixture {
 protected:
     void SetUp() override {
         TuningFixture::SetUp();
-        Connect();
-        RegisterTuningFeature(m_frame);
-        Drive().set(0x170, 0x1400);
-        ScriptResult(QDialog::Accepted);
-        m_frame.Command(32891);
-        ASSERT_NE(m_frame.m_pTuningAxis2Dlg, nullptr);
+        OpenTuningWindow();
         m_sim.clearLog();
+    }
+
+    // The wizard on page 3 with the reference downloaded, the servo on and a forward run started.
+    static P3* StartForwardRun(W& w) {
+        w.Click(W::IDC_NEXT);
+        w.Page2()->Click(CTuningConditionSub2Dlg::IDC_START);
+        w.Click(W::IDC_NEXT);
+        P3* page3 = w.Page3();
+        page3->Click(P3::IDC_SERVO);
+        page3->Click(P3::IDC_FORWARD);
+        return page3;
     }
 
     // Runs the wizard from the tuning window with `inside` in place of its modal loop.
@@ -225,12 +231,7 @@ TEST_F(IdentificationTest, ServoOnAtTheMeasurementStepIsRefusedAndTheStepStays) 
 
 TEST_F(IdentificationTest, LimitStateShowsItsPopUpAndTheSeriesStartsAgain) {
     RunWizard([this](W& w) {
-        w.Click(W::IDC_NEXT);
-        w.Page2()->Click(CTuningConditionSub2Dlg::IDC_START);
-        w.Click(W::IDC_NEXT);
-        P3* page3 = w.Page3();
-        page3->Click(P3::IDC_SERVO);
-        page3->Click(P3::IDC_FORWARD);
+        P3* page3 = StartForwardRun(w);
         Drive().cancelLater(0x2302);
         Drive().set(0x2302, 101);
         ScriptAs<CTuningConditionSub3WarningDlg>([](CTuningConditionSub3WarningDlg& d) {
@@ -254,12 +255,7 @@ TEST_F(IdentificationTest, ACaptureThatNeverEndsIsGivenUp) {
     Drive().setFunctionsNeverComplete(true);
     P3::SetRunTimeLimit(std::chrono::milliseconds(100));
     RunWizard([this](W& w) {
-        w.Click(W::IDC_NEXT);
-        w.Page2()->Click(CTuningConditionSub2Dlg::IDC_START);
-        w.Click(W::IDC_NEXT);
-        P3* page3 = w.Page3();
-        page3->Click(P3::IDC_SERVO);
-        page3->Click(P3::IDC_FORWARD);
+        P3* page3 = StartForwardRun(w);
         PollOnce([&] { w.PollIdentification(); });
         EXPECT_EQ(g_bPollTuningCondition, 1);
         EXPECT_TRUE(m_messages.texts().empty());

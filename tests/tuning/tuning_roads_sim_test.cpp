@@ -33,12 +33,7 @@ protected:
     void SetUp() override {
         TuningFixture::SetUp();
         DriveOwner::Reset();
-        Connect();
-        RegisterTuningFeature(m_frame);
-        Drive().set(0x170, 0x1400);
-        ScriptResult(QDialog::Accepted);
-        m_frame.Command(32891);
-        ASSERT_NE(m_frame.m_pTuningAxis2Dlg, nullptr);
+        OpenTuningWindow();
     }
     void TearDown() override {
         TuningFixture::TearDown();
@@ -330,17 +325,32 @@ TEST_F(TuningRoadsTest, MovementCheckBackReopensTheConditionsAndWritesNothing) {
 }
 
 TEST_F(TuningRoadsTest, ARunCutOffByALostLinkStopsWithinOnePollOfItsReturn) {
-    for (bool host : {false, true}) {
-        SCOPED_TRACE(host ? "host reference" : "drive-moved");
+    // The link goes at the poll's first read, or at the run command a drive-moved poll sends after its four
+    // reads.
+    const struct {
+        const char* name;
+        bool host;
+        int answeredFirst;
+    } cells[] = {{"drive-moved, first read", false, 0},
+                 {"host reference, first read", true, 0},
+                 {"drive-moved, run command", false, 4}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.name);
+        const bool host = cell.host;
         A* run = StartAutoTuning(host);
         ASSERT_NE(run, nullptr);
-        m_sim.setFault(1, SimFault::noReply());
+        std::vector<SimFault> faults(cell.answeredFirst, SimFault::none());
+        faults.insert(faults.end(), 3, SimFault::noReply());
+        m_sim.queueFaults(1, faults);
+        m_sim.clearLog();
         PollOnce([run] { run->PollTuningStatus(); });
+        if (cell.answeredFirst)
+            EXPECT_EQ(m_sim.log().back().address, 0x2001) << "the link went at the run command";
+        m_sim.clearFault(1);
         EXPECT_EQ(g_bConnected, 0);
         EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
         if (!host)
             EXPECT_TRUE(m_sim.Motion(1).moving) << "nothing reached the drive while the link was down";
-        m_sim.clearFault(1);
         g_bConnected = 1; // the link is back
         // One poll period, through the scheduler as the poll timer runs it: its pending stops go first.
         m_frame.Scheduler().TickUnderLock(m_lock);

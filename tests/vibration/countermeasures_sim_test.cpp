@@ -27,8 +27,10 @@ TEST_F(CountermeasureTest, AntiResonanceDetectedAdjustedAndStoredFromStartedCust
                       (std::vector<std::string>{"W 0x2004 = 4612", "W 0x20A0 = 0", "W 0x2005 = 8"}));
             EXPECT_EQ(g_bPollAntiResonance, 1);
             EXPECT_EQ(TuningPictures::BitmapOf(d.Item(A::IDC_GUIDE2)), 397);
-            EXPECT_TRUE(
-                PollUntil([&d] { d.PollVibrationDetection(); }, [] { return g_bPollAntiResonance == 0; }));
+            // The detection poll runs on the poll thread while this thread handles the dialog.
+            StartPolling();
+            EXPECT_TRUE(PumpUntil([&d] { return d.ItemText(A::IDC_BEFORE) == "420"; }));
+            EXPECT_EQ(g_bPollAntiResonance, 0);
             EXPECT_EQ(d.m_nFrequency, 420);
             EXPECT_EQ(d.m_nDampingGain, 60);
             EXPECT_EQ(d.ItemText(A::IDC_BEFORE), "420");
@@ -120,9 +122,9 @@ TEST_F(CountermeasureTest, VibrationSuppressionTakesTheResidualFrequencySetsAndS
             EXPECT_EQ(d.m_nInitialFrequency, 500);
             EXPECT_EQ(d.ItemText(V::IDC_INDICATOR), "Vib Suppression:inactive");
             EXPECT_EQ(g_bPollVibSuppression, 1);
-            const auto poll = [&d] { d.PollFrequency(); };
-            PollOnce(poll);
-            EXPECT_EQ(d.ItemText(V::IDC_RESIDUAL), "12.3");
+            // The frequency poll runs on the poll thread while this thread handles the dialog.
+            StartPolling();
+            EXPECT_TRUE(PumpUntil([&d] { return d.ItemText(V::IDC_RESIDUAL) == "12.3"; }));
             d.Click(V::IDC_INPUT);
             EXPECT_EQ(d.m_nSetFrequency, 123);
             EXPECT_FALSE(d.IsItemEnabled(V::IDC_INPUT));
@@ -132,7 +134,7 @@ TEST_F(CountermeasureTest, VibrationSuppressionTakesTheResidualFrequencySetsAndS
                       (std::vector<std::string>{"W 0x2004 = 4613", "W 0x20B0 = 123", "W 0x2005 = 1"}));
             EXPECT_FALSE(d.IsItemEnabled(V::IDC_SET));
             EXPECT_EQ(d.ItemText(V::IDC_STATUS), "Current value 50.0Hz");
-            EXPECT_TRUE(PollUntil(poll, [&d] { return d.IsItemEnabled(V::IDC_SET); }));
+            EXPECT_TRUE(PumpUntil([&d] { return d.IsItemEnabled(V::IDC_SET); }));
             EXPECT_EQ(d.m_nCurrentFrequency, 123);
             EXPECT_EQ(d.ItemText(V::IDC_STATUS), "Current value 12.3Hz");
             EXPECT_EQ(d.ItemText(V::IDC_INDICATOR), "Vib Suppression:active");

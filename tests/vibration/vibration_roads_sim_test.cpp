@@ -217,6 +217,58 @@ TEST_F(VibrationRoadsTest, EveryRoadOutOfACountermeasureLeavesItsMode) {
     }
 }
 
+// A leave the drive refuses keeps the countermeasure open with the refusal shown, and custom tuning does not
+// resume on a drive still in the countermeasure's mode; once the drive takes the leave, all goes on.
+TEST_F(VibrationRoadsTest, ACountermeasureWhoseLeaveIsRefusedStaysOpenUntilTheDriveTakesIt) {
+    for (const char* road : {"Escape", "CloseBox", "Cancel"}) {
+        for (bool antiRes : {true, false}) {
+            SCOPED_TRACE(std::string(antiRes ? "anti-resonance, " : "vibration suppression, ") + road);
+            RunCustomTuning(antiRes ? 0 : 2, [&](C& custom) {
+                custom.Click(C::IDC_START);
+                const auto inside = [&](QDialog& d) {
+                    d.show();
+                    if (antiRes)
+                        static_cast<A&>(d).Click(A::IDC_AUTO_DETECT);
+                    else
+                        static_cast<V&>(d).Click(V::IDC_SET);
+                    const int mode = antiRes ? 0x1204 : 0x1205;
+                    m_messages.clear();
+                    m_sim.queueFaults(1, {SimFault::exception(12)});
+                    const std::string name = road;
+                    if (name == "Escape")
+                        Key(&d, Qt::Key_Escape);
+                    else if (name == "CloseBox")
+                        d.close();
+                    else if (antiRes)
+                        static_cast<A&>(d).Click(A::IDC_CANCEL);
+                    else
+                        static_cast<V&>(d).Click(V::IDC_CANCEL);
+                    EXPECT_TRUE(d.isVisible()) << "closed as if the drive had left";
+                    EXPECT_EQ(Drive().get(0x2004), mode);
+                    EXPECT_EQ(m_messages.texts(),
+                              std::vector<std::string>{std::string("The operation is not supported(") +
+                                                       (antiRes ? "0x1009" : "0x12A9") + ")"});
+                    if (antiRes)
+                        static_cast<A&>(d).Click(A::IDC_CANCEL);
+                    else
+                        static_cast<V&>(d).Click(V::IDC_CANCEL);
+                    return d.result();
+                };
+                if (antiRes)
+                    ScriptAs<A>([&](A& d) { return inside(d); });
+                else
+                    ScriptAs<V>([&](V& d) { return inside(d); });
+                custom.Click(antiRes ? C::IDC_ANTIRES_ADJUST : C::IDC_VIB_SUPPRESSION);
+                EXPECT_EQ(Drive().get(0x2004), 0x1203);
+                EXPECT_EQ(g_bPollCustomTuningRun, 1);
+                EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning));
+                custom.Click(C::IDC_CANCEL);
+            });
+            ExpectDriveLeft();
+        }
+    }
+}
+
 TEST_F(VibrationRoadsTest, EasyFftWhileCustomTuningHoldsTheDriveIsRefusedWithoutAWrite) {
     RunCustomTuning(0, [this](C& custom) {
         custom.Click(C::IDC_START);

@@ -154,7 +154,12 @@ void CVibSuppressionDlg::OnPaint(QPainter& painter) {
 void CVibSuppressionDlg::OnInput() {
     // Only a residual frequency the drive takes becomes the frequency to set; anything else is said and
     // changes nothing, so the engineer can step to a value or measure again.
-    const int residual = m_nResidualFrequency;
+    int residual = 0;
+    {
+        // The poll writes it on its own thread, under the lock.
+        ExchangeHold hold;
+        residual = m_nResidualFrequency;
+    }
     if (residual == 0) {
         ShowMessage(TrText("尚未测得残留振动频率，无法输入。请先使设备振动并测量，或用上下按钮设定频率。",
                            "No residual vibration frequency has been measured, so there is nothing to input. "

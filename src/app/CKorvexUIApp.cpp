@@ -15,10 +15,6 @@
 #include "shell/PortAccess.h"
 
 #include "app/CSplashWnd.h"
-#include "model/CDataFeedbackManager.h"
-#include "model/CKorvexParaManger.h"
-#include "model/CMainSampleDataManager.h"
-#include "model/CVemraAlarmManager.h"
 #include "model/DefinitionLoaders.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "uitext/InterfaceFiles.h"
@@ -37,19 +33,6 @@ CKorvexUIApp::Services CKorvexUIApp::DefaultServices() {
     };
     auto state = std::make_shared<State>();
     const std::string dir = AppPaths::exeDir();
-    auto deleteParameters = [] { CKorvexParaManger::DeleteInstance(); };
-    auto deleteParametersAndItems = [] {
-        CKorvexParaManger::DeleteInstance();
-        CMainSampleDataManager::DeleteInstance();
-    };
-    auto monitorStep = [state, dir, deleteParametersAndItems](model::MonitorView view,
-                                                              std::string model::DefinitionFileNames::*file) {
-        return LoaderStep{[state, dir, view, file](std::string& err) {
-                              return model::LoadMonitorXml(view, dir, state->names.*file, err);
-                          },
-                          deleteParametersAndItems};
-    };
-
     Services s;
     s.showSplash = [] {
         CSplashWnd splash;
@@ -84,22 +67,9 @@ CKorvexUIApp::Services CKorvexUIApp::DefaultServices() {
              return ok;
          },
          {}},
-        {[state, dir](std::string& err) {
-             return model::LoadParameterXml(dir, state->names.parameterFile, err);
-         },
-         deleteParameters},
-        {[state, dir](std::string& err) { return model::LoadTraceXml(dir, state->names.traceFile, err); },
-         deleteParametersAndItems},
-        monitorStep(model::MonitorView::Status, &model::DefinitionFileNames::statusFile),
-        monitorStep(model::MonitorView::Motion, &model::DefinitionFileNames::motionFile),
-        monitorStep(model::MonitorView::Input, &model::DefinitionFileNames::inputFile),
-        monitorStep(model::MonitorView::Output, &model::DefinitionFileNames::outputFile),
-        {[state, dir](std::string& err) { return model::LoadAlarmXml(dir, state->names.alarmFile, err); },
-         [] {
-             CVemraAlarmManager::DeleteInstance();
-             CKorvexParaManger::DeleteInstance();
-             CMainSampleDataManager::DeleteInstance();
-         }},
+        // The seven definition files through the one chain the loaders' tests run; a failure deletes every
+        // definition manager.
+        {[state, dir](std::string& err) { return model::LoadDefinitionFiles(dir, state->names, err); }, {}},
         {[dir](std::string& err) {
              InterfaceFiles::Document doc;
              if (!InterfaceFiles::LoadSpecialXml(dir, err, doc))
@@ -109,12 +79,7 @@ CKorvexUIApp::Services CKorvexUIApp::DefaultServices() {
          },
          {}},
     };
-    s.deleteManagers = [] {
-        CKorvexParaManger::DeleteInstance();
-        CVemraAlarmManager::DeleteInstance();
-        CDataFeedbackManager::DeleteInstance();
-        CMainSampleDataManager::DeleteInstance();
-    };
+    s.deleteManagers = model::DeleteDefinitionManagers;
     s.createMainWindow = [] { return std::make_unique<CMainFrame>(); };
     return s;
 }
@@ -127,6 +92,12 @@ bool CKorvexUIApp::InitInstance() {
     // The splash comes before the single-instance check, so a second copy shows it too.
     if (m_services.showSplash)
         m_services.showSplash();
+
+    // The boxes from here on speak the language "lan.set" names; the file is only read here, so a second
+    // copy changes nothing before it gives up.
+    const std::string defaultLanguage = DefaultLanguage(m_services.systemLanguageId());
+    g_strLanguage = ReadLanguageFile(AppPaths::exeFile("lan.set"), defaultLanguage);
+    ApplyQtTranslations(g_strLanguage);
 
     auto lock = std::make_unique<QLockFile>(QString::fromStdString(m_services.instanceLockPath));
     lock->setStaleLockTime(0);
@@ -149,8 +120,7 @@ bool CKorvexUIApp::InitInstance() {
         return false;
     }
 
-    const std::string language =
-        SettleLanguageFile(AppPaths::exeFile("lan.set"), DefaultLanguage(m_services.systemLanguageId()));
+    const std::string language = SettleLanguageFile(AppPaths::exeFile("lan.set"), defaultLanguage);
 
     if (!m_services.loadInterfaceSetting(err, language) || !m_services.loadInterfaceXml(err, m_nThemeId)) {
         ShowMessage(err, MsgIcon::Error);

@@ -329,9 +329,15 @@ void CLoginDlg::reject() {
 }
 
 void CLoginDlg::WriteConfig(const std::string& port) {
-    m_config.Write(LoginConfig::Format(port, m_comboBaud->currentIndex(), m_editFirst->text().toStdString(),
-                                       m_editLast->text().toStdString(),
-                                       std::max(m_comboType->currentIndex(), 0)));
+    // The connection goes ahead either way; only the remembered choices are lost, and that is said.
+    if (!m_config.Write(
+            LoginConfig::Format(port, m_comboBaud->currentIndex(), m_editFirst->text().toStdString(),
+                                m_editLast->text().toStdString(), std::max(m_comboType->currentIndex(), 0))))
+        ShowMessage(IsEnglish() ? "The connection settings could not be saved: the file " + m_config.path() +
+                                      " cannot be written. They will not be remembered at the next start."
+                                : "连接设置无法保存：文件" + m_config.path() +
+                                      "无法写入，下次启动时不会记住这些设置。",
+                    MsgIcon::Warning);
 }
 
 void CLoginDlg::OnConnect() {

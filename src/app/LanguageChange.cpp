@@ -36,7 +36,16 @@ void RunLanguageCommand(QWidget* mainWindow, const Relauncher& relaunch) {
     CLanguageSettingDLg dlg;
     if (DialogRunner::run(dlg) != QDialog::Accepted)
         return;
-    WriteLanguageFile(dlg.Result());
+    // A choice that cannot be kept is said, and the program goes on as it is: a restart would bring the old
+    // language back.
+    if (!WriteLanguageFile(dlg.Result())) {
+        const std::string path = AppPaths::exeFile("lan.set");
+        ShowMessage(IsEnglish() ? "The language could not be changed: the file " + path +
+                                      " cannot be written. The program keeps its language."
+                                : "语言无法更改：文件" + path + "无法写入，程序保持当前语言。",
+                    MsgIcon::Error);
+        return;
+    }
     if (IsEnglish())
         ShowMessage("Language is changed. It will be efficient after restarting software.", MsgIcon::Warning,
                     MsgButtons::Ok, "Message");

@@ -32,7 +32,7 @@ Relauncher ProgramRelauncher(std::function<void()> releaseInstanceLock,
 bool WriteLanguageFile(const std::string& language);
 
 // Command 32901 (Language Selection): nothing changes unless the dialog ends with OK. Then the file is
-// written (even for the language in use; a file that cannot be written leaves the old language for the
-// restart), the message shown, a close request posted to mainWindow (when given) and relaunch called.
-// GUI thread.
+// written (even for the language in use), the message shown, a close request posted to mainWindow (when
+// given) and relaunch called. A file that cannot be written is said instead, and the program neither
+// closes nor restarts. GUI thread.
 void RunLanguageCommand(QWidget* mainWindow, const Relauncher& relaunch);

@@ -25,19 +25,28 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 }
 } // namespace
 
-std::string SettleLanguageFile(const std::string& path, const std::string& defaultLanguage) {
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    if (!f) {
-        WriteWhole(path, defaultLanguage);
+std::string ReadLanguageFile(const std::string& path, const std::string& defaultLanguage, bool* valid) {
+    if (valid)
+        *valid = false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
         return defaultLanguage;
-    }
     // One line of at most 99 characters; its line end, if any, is part of what is compared.
     char line[100] = {};
     const bool got = std::fgets(line, sizeof line, f) != nullptr;
     std::fclose(f);
     const std::string text = got ? std::string(line) : std::string();
-    if (text == "English" || text == "Chinese")
-        return text;
-    WriteWhole(path, defaultLanguage);
-    return defaultLanguage;
+    if (text != "English" && text != "Chinese")
+        return defaultLanguage;
+    if (valid)
+        *valid = true;
+    return text;
+}
+
+std::string SettleLanguageFile(const std::string& path, const std::string& defaultLanguage) {
+    bool valid = false;
+    const std::string language = ReadLanguageFile(path, defaultLanguage, &valid);
+    if (!valid)
+        WriteWhole(path, defaultLanguage);
+    return language;
 }

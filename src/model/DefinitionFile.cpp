@@ -1,5 +1,6 @@
 #include "model/DefinitionFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +15,10 @@ void ScrambleDefinitionBytes(std::string& bytes) {
 }
 
 std::string DefinitionFilePath(const std::string& exeDir, const std::string& fileName) {
-    return (std::filesystem::path(exeDir) / "Database" / fileName).string();
+    // Config.xml may name a file in a subfolder the way the original's folders were written ("CN\a.xml").
+    std::string name = fileName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return (std::filesystem::path(exeDir) / "Database" / name).string();
 }
 
 int ReadDefinitionFile(const std::string& exeDir, const std::string& fileName, std::string& clearText,

@@ -14,7 +14,7 @@ inline constexpr std::array<unsigned char, 13> kDefinitionKey = {0x21, 0x1E, 0x9
 // Scrambles clear text, or descrambles a stored file: the operation is its own inverse.
 void ScrambleDefinitionBytes(std::string& bytes);
 
-// The path of a definition file: exeDir/Database/fileName.
+// The path of a definition file: exeDir/Database/fileName, a "\" in fileName taken as a folder separator.
 std::string DefinitionFilePath(const std::string& exeDir, const std::string& fileName);
 
 // Reads a stored definition file whole and descrambles it into clearText. On failure 0 with

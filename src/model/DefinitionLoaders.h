@@ -31,7 +31,12 @@ int LoadTraceText(const std::string& clearText, std::string& errText);
 // Monitor items of one view: fills that view's item set of CMainSampleDataManager.
 int LoadMonitorXml(MonitorView view, const std::string& exeDir, const std::string& fileName,
                    std::string& errText);
+// An item's DataLen (2 or 4), DataType (1 or 2 with length 2, 3 or 4 with length 4) and ShowType (2, 10 or
+// 16) are checked; one the views cannot read or show fails the load with a message naming the file
+// (fileName) and the item.
 int LoadMonitorText(MonitorView view, const std::string& clearText, std::string& errText);
+int LoadMonitorText(MonitorView view, const std::string& clearText, std::string& errText,
+                    const std::string& fileName);
 
 // Runs the seven loaders in the start-up order: parameters, trace signals, status, motion, input and
 // output items, alarms. On the first failure every definition manager is deleted and its message returned.

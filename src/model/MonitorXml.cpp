@@ -4,6 +4,8 @@
 #include "model/XmlText.h"
 #include "textconv/textconv.h"
 
+#include <cstdio>
+
 namespace model {
 
 namespace {
@@ -86,6 +88,43 @@ int ReadItem(const tinyxml2::XMLElement* node, const char* tag, CMainSampleData&
            ReadOptional(node, "Unit", item.Unit, errText);
 }
 
+// How the views read and show an item: one register (2 bytes, type 1 unsigned or 2 signed) or two (4 bytes,
+// type 3 or 4), shown in decimal (10), hexadecimal (16) or binary (2). Anything else would show 0 or
+// nothing for ever; the message names the file and the item.
+int CheckItemForm(const CMainSampleData& item, const char* tag, const std::string& fileName,
+                  std::string& errText) {
+    const char* field = nullptr;
+    int value = 0;
+    const char *expectedCn = nullptr, *expectedEn = nullptr;
+    if (item.DataLen != 2 && item.DataLen != 4) {
+        field = "DataLen";
+        value = item.DataLen;
+        expectedCn = "2或4";
+        expectedEn = "2 or 4";
+    } else if (item.DataLen == 2 ? item.DataType != 1 && item.DataType != 2
+                                 : item.DataType != 3 && item.DataType != 4) {
+        field = "DataType";
+        value = item.DataType;
+        expectedCn = item.DataLen == 2 ? "1或2" : "3或4";
+        expectedEn = item.DataLen == 2 ? "1 or 2 with DataLen 2" : "3 or 4 with DataLen 4";
+    } else if (item.ShowType != 2 && item.ShowType != 10 && item.ShowType != 16) {
+        field = "ShowType";
+        value = item.ShowType;
+        expectedCn = "2、10或16";
+        expectedEn = "2, 10 or 16";
+    } else {
+        return 1;
+    }
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%04X", static_cast<unsigned>(item.Address));
+    const std::string file = fileName.empty() ? std::string("<") + tag + ">" : fileName;
+    const std::string v = std::to_string(value);
+    errText = "监视定义文件" + file + "中" + address + "项" + item.Name + "的<" + field + ">为" + v +
+              "，应为" + expectedCn + "! (" + file + ": the " + tag + " item " + address + " \"" + item.Name +
+              "\" has " + field + " " + v + "; " + expectedEn + " expected)";
+    return 0;
+}
+
 } // namespace
 
 int LoadMonitorXml(MonitorView view, const std::string& exeDir, const std::string& fileName,
@@ -93,10 +132,15 @@ int LoadMonitorXml(MonitorView view, const std::string& exeDir, const std::strin
     std::string clearText;
     if (!ReadDefinitionFile(exeDir, fileName, clearText, errText))
         return 0;
-    return LoadMonitorText(view, clearText, errText);
+    return LoadMonitorText(view, clearText, errText, fileName);
 }
 
 int LoadMonitorText(MonitorView view, const std::string& clearText, std::string& errText) {
+    return LoadMonitorText(view, clearText, errText, {});
+}
+
+int LoadMonitorText(MonitorView view, const std::string& clearText, std::string& errText,
+                    const std::string& fileName) {
     const ViewFile& file = FileOf(view);
     tinyxml2::XMLDocument doc;
     if (doc.Parse(clearText.data(), clearText.size()) != tinyxml2::XML_SUCCESS) {
@@ -117,7 +161,7 @@ int LoadMonitorText(MonitorView view, const std::string& clearText, std::string&
     for (const tinyxml2::XMLElement* node = root->FirstChildElement("Data"); node;
          node = node->NextSiblingElement()) {
         CMainSampleData item;
-        if (!ReadItem(node, file.tag, item, errText))
+        if (!ReadItem(node, file.tag, item, errText) || !CheckItemForm(item, file.tag, fileName, errText))
             return 0;
         set.m_vecItems.push_back(item);
         // The first item of an address decides how that address is read.

@@ -1068,8 +1068,10 @@ void CMotorInstallGuideDlg::SaveUserMotor() {
     std::string err;
     const int line = MotorLibrary::WriteFileLine(path, m_vecMotorLines[index],
                                                  MotorLibrary::FormatMotorLine(m_CurMotor), err);
+    // The system's reason is English; the Chinese text names the file alone.
     if (line == 0)
-        ShowMessage(MotorTr("用户电机库保存失败: ", "The user motor library could not be saved: ") + err,
+        ShowMessage(MotorChinese() ? "用户电机库文件" + path + "保存失败!"
+                                   : "The user motor library could not be saved: " + err,
                     MsgIcon::Warning);
     else
         m_vecMotorLines[index] = line;

@@ -86,7 +86,7 @@ void ParametersToMotor(const MotorParamValues& p, bool linear, CMotorPara& m) {
     m.m_dPolePitch = p[kRowPnF15] / 10.0;
     m.m_dBackEmf = p[kRowPnF09] / 10.0;
     m.m_dResistance = p[kRowPnF0B] * 2 / 1000.0;
-    m.m_nOffsetAngle = p[kRowPnF14];
+    m.m_nOffsetAngle = static_cast<int16_t>(p[kRowPnF14]);
     m.m_dLd = p[kRowPnF0D] / 100.0;
     m.m_dLq = p[kRowPnF0A] / 100.0;
     m.m_nCurrentKp = p[kRowPnF10];
@@ -260,7 +260,8 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "电机反电势", "The back EMF"},
         {&t.resistance, false, 0.001, 131.07, "请输入电机绕组电阻参数!",
          "Please enter the motor resistance parameter.", "电机绕组电阻(Ω)", "The resistance (ohm)"},
-        {&t.offsetAngle, true, 0, 359, "请输入电机电气偏移角参数!",
+        // PnF14 takes a negative angle in its signed form (-5 is 0xFFFB).
+        {&t.offsetAngle, true, -32768, 359, "请输入电机电气偏移角参数!",
          "Please enter the motor offset angle parameter.", "电机电气偏移角", "The offset angle"},
         {&t.ld, false, 0, 655.35, "请输入电机Ld参数!", "Please enter the motor Ld parameter.", "电机Ld(mH)",
          "Ld (mH)"},

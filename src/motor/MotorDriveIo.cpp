@@ -31,9 +31,11 @@ int ReadMotorParameters(MotorParamValues& values) {
         }
         values[row] = word;
     }
+    // The model text only names the motor: a drive that cannot give it keeps the name shown before, and the
+    // 34 values read are as good as ever.
     uint16_t regs[kMotorModelRegs] = {};
     if (ReadRegisters(kRegMotorModel, kMotorModelRegs, regs) != 0)
-        return 0;
+        return 1;
     char text[2 * kMotorModelRegs + 1];
     RegistersToText(regs, kMotorModelRegs, text);
     const std::string bytes(text, std::strlen(text));

@@ -28,8 +28,8 @@ bool ReadAndReport(int addr, int count, uint16_t* words, std::string_view tag, M
 bool WriteAndReport(int addr, uint16_t value, std::string_view tag, MsgIcon icon = MsgIcon::Error);
 
 // The 34 rows into `values` (row order), then the drive's model text into g_strDriveMotorModel. Takes the
-// exchange lock. 1 on success; 0 after the first failed row (reported, tag "0x0F1C021"; the rows read so far
-// keep their new values) or a failed model read (silent).
+// exchange lock. 1 when the 34 rows were read; 0 after the first failed row (reported, tag "0x0F1C021"; the
+// rows read so far keep their new values). A failed model read is silent and leaves g_strDriveMotorModel.
 int ReadMotorParameters(MotorParamValues& values);
 
 // The block at 0x3050 for a model name (UTF-8; the drive gets its GBK bytes, the first 30 of them).

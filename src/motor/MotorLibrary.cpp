@@ -1,5 +1,6 @@
 #include "motor/MotorLibrary.h"
 
+#include "motor/MotorLanguage.h"
 #include "motor/MotorValueText.h"
 #include "params/ParaFile.h"
 #include "textconv/textconv.h"
@@ -270,7 +271,8 @@ SeriesFile ReadSeriesFile(const std::string& path) {
         return result;
     std::string bytes, err;
     if (!ParaFile::ReadWholeFile(path, bytes, err)) {
-        result.problem = "Motor library file " + err;
+        // The system's reason is English; the Chinese text names the file alone.
+        result.problem = MotorChinese() ? "电机库文件" + path + "无法读取!" : "Motor library file " + err;
         return result;
     }
     return ParseSeriesText(bytes, path);
@@ -298,8 +300,12 @@ SeriesFile ParseSeriesText(const std::string& bytes, const std::string& path) {
         if (bad.size() > 5)
             list += ", ...";
         result.problem =
-            "Motor library file " + path + ": line " + list + " is not a motor (" + std::to_string(kFields) +
-            " fields, the model name and its numbers, are expected); the other motors are listed.";
+            MotorChinese()
+                ? "电机库文件" + path + "的第" + list + "行不是电机数据(应为" + std::to_string(kFields) +
+                      "个字段：型号名称和各项数值)，其余电机已列出。"
+                : "Motor library file " + path + ": line " + list + " is not a motor (" +
+                      std::to_string(kFields) +
+                      " fields, the model name and its numbers, are expected); the other motors are listed.";
     }
     return result;
 }

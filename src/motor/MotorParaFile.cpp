@@ -34,12 +34,32 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
     return i == a.size() && !b[i];
 }
 
+// One to eight hexadecimal digits and "H" (either case), as the parameter files write hex values: in the
+// list's form, upper case and at least four digits ("10H" gives "0010H").
+bool ShortHexText(const std::string& raw, std::string& listForm) {
+    const size_t first = raw.find_first_not_of(' ');
+    const std::string text =
+        first == std::string::npos ? std::string() : raw.substr(first, raw.find_last_not_of(' ') + 1 - first);
+    if (text.size() < 2 || text.size() > 9 || (text.back() != 'H' && text.back() != 'h'))
+        return false;
+    std::string digits = text.substr(0, text.size() - 1);
+    for (char& c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    listForm = std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "H";
+    return true;
+}
+
 // A file value entered into a row: a row in hex form takes a decimal value as hex text (PnE01 with the
-// user-motor code in its top four bits).
+// user-motor code in its top four bits), and a short hex text in the list's form.
 std::string EnteredValue(const MotorListRow& row, const MotorFileEntry& e) {
     using MotorText::IsHexForm;
     if (!(IsHexForm(row.before) || IsHexForm(row.after)) || IsHexForm(e.value))
         return e.value;
+    if (std::string hex; ShortHexText(e.value, hex))
+        return hex;
     unsigned v = static_cast<unsigned>(MotorText::LeadingInt(e.value));
     if (SameIgnoringCase(e.number, "PnE01"))
         v = (v & 0x0FFF) | 0x2000;

@@ -138,8 +138,9 @@ bool ParseNumber(const std::string& text, double& value) {
 uint16_t Units16(double value) {
     if (!(value > 0)) // also NaN
         return 0;
-    // Far below a unit for every value a register holds, far above the error of a product of doubles.
-    const double t = std::trunc(value * (1 + 1e-9));
+    // A few units in the last place of a double: the error of a product or quotient of the typed numbers,
+    // far below any digit a person types ("655.3499999" mH stays 65534 hundredths).
+    const double t = std::trunc(value * (1 + 1e-13));
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
 }
 

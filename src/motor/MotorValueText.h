@@ -35,7 +35,8 @@ std::string Int(long long value);
 bool ParseNumber(const std::string& text, double& value);
 
 // A product of the conversion in whole units of its register, truncated toward zero as the drive's own
-// software does, but a value given to the unit (0.29 mH in 0.01 mH is 28.999... in binary) is kept. The
+// software does, but a value given to the unit (0.29 mH in 0.01 mH is 28.999... in binary) is kept; one typed
+// finer than the unit is cut, however close below the next unit it lies. The
 // callers check the range first; what lies outside 0..65535 here is held at the nearer end, never wrapped.
 uint16_t Units16(double value);
 

@@ -49,7 +49,8 @@ std::string PortOpenFailureText(const std::string& headline, const std::string& 
 std::string InstanceLockFailureText(InstanceLockFailure kind, const std::string& lockPath) {
     switch (kind) {
     case InstanceLockFailure::HeldByAnotherCopy:
-        return "程序已经启动，不能重复运行！";
+        return Tr("程序已经启动，不能重复运行！",
+                  "The program is already running; it cannot be started twice.");
     case InstanceLockFailure::Permission:
         return std::string(Tr("无权在运行目录中创建锁文件，请检查该目录的权限：",
                               "No permission to create the lock file in the runtime folder; check the "
@@ -63,6 +64,7 @@ std::string InstanceLockFailureText(InstanceLockFailure kind, const std::string&
                        lockPath;
     // The folder is the usual culprit (missing, or not writable).
     if (::access(Folder(lockPath).c_str(), W_OK) != 0)
-        text += std::string(" (") + Folder(lockPath) + ": " + std::strerror(errno) + ")";
+        text += IsEnglish() ? std::string(" (") + Folder(lockPath) + ": " + std::strerror(errno) + ")"
+                            : "（文件夹" + Folder(lockPath) + "不存在或不可写）";
     return text;
 }

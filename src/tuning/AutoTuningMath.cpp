@@ -5,7 +5,7 @@
 namespace AutoTuningMath {
 
 float ConvertDistance(int moveDistance, int ratioNum, int ratioDen, int encoderScale, int motorKind) {
-    if (ratioDen == 0 || encoderScale == 0)
+    if (!CanConvertDistance(ratioDen, encoderScale))
         return 0.0f;
     float pulses;
     if (ratioNum != 0) {
@@ -19,6 +19,10 @@ float ConvertDistance(int moveDistance, int ratioNum, int ratioDen, int encoderS
         return scaled / 1000000.0f;
     }
     return pulses / static_cast<float>(encoderScale);
+}
+
+bool CanConvertDistance(int ratioDen, int encoderScale) {
+    return ratioDen != 0 && encoderScale != 0;
 }
 
 DistanceLimit LimitFor(int motorKind, int servoSoftVersion) {

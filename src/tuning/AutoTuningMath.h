@@ -16,6 +16,9 @@ constexpr int kSmallMotor = 8;
 // 32-bit float. A denominator or encoder scale of 0 gives 0, which no limit lets pass.
 float ConvertDistance(int moveDistance, int ratioNum, int ratioDen, int encoderScale, int motorKind);
 
+// Whether ConvertDistance can give a distance: false when the ratio denominator or the encoder scale is 0.
+bool CanConvertDistance(int ratioDen, int encoderScale);
+
 // The shortest distance (either direction) and its refusal texts.
 struct DistanceLimit {
     float limit;

@@ -183,6 +183,27 @@ void CAutoTuningDlg::OnNext() {
 }
 
 bool CAutoTuningDlg::NextWithoutReference() {
+    // The distance registers take the edit's range; a distance the drive's ratio or encoder scale cannot
+    // convert is said as such, not as a distance too short.
+    int distance = 0;
+    std::string refusal;
+    if (!ReadRegisterValue(ItemText(IDC_DISTANCE), kMinDistance, kMaxDistance,
+                           TrText("移动距离", "The moving distance"), distance, refusal)) {
+        ShowMessage(refusal, MsgIcon::Warning);
+        return false;
+    }
+    if (!AutoTuningMath::CanConvertDistance(m_nRatioDen, m_nEncoderScale)) {
+        ShowMessage(
+            Format(
+                TrText(
+                    "驱动器的电子齿轮比分母(Pn210)为%d，编码器分辨率为%d，无法换算移动距离，未写入驱动器。",
+                    "The drive's electronic gear ratio denominator (Pn210) is %d and its encoder "
+                    "resolution %d, so the moving distance cannot be converted. Nothing was written "
+                    "to the drive."),
+                m_nRatioDen, m_nEncoderScale),
+            MsgIcon::Warning);
+        return false;
+    }
     const AutoTuningMath::DistanceLimit limit = AutoTuningMath::LimitFor(m_nMotorKind, g_nServoSoftVersion);
     if (!AutoTuningMath::DistancePasses(m_fMoveDistance, limit.limit)) {
         ShowMessage(TrText(limit.chinese, limit.english));

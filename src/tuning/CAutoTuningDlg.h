@@ -40,6 +40,10 @@ public:
         IDC_RANGE = 1727,
     };
 
+    // The distance the edit takes, in units of 1000 reference units (the range its label shows).
+    static constexpr int kMinDistance = -99990;
+    static constexpr int kMaxDistance = 99990;
+
     explicit CAutoTuningDlg(QWidget* parent = nullptr);
     ~CAutoTuningDlg() override;
 

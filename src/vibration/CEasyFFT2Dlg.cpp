@@ -2,6 +2,7 @@
 
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
 #include "uitext/DlgTexts.h"
 #include "vibration/EasyFFTSteps.h"
 
@@ -60,6 +61,17 @@ void CEasyFFT2Dlg::OnPaint(QPainter& painter) {
 }
 
 void CEasyFFT2Dlg::OnWriting() {
+    // The drive's result goes into Pn409 or Pn40C as it stands; one those parameters cannot take is said
+    // before anything is written, Pn408 included.
+    if (m_nNewFrequency < kMinNotchFrequency || m_nNewFrequency > kMaxNotchFrequency) {
+        ShowMessage(
+            Format(TrText("测得的频率 %d Hz 不在陷波滤波器频率的范围 %d 到 %d Hz 之内，未写入驱动器。",
+                          "The measured frequency %d Hz is not within the notch filter frequency range "
+                          "of %d to %d Hz. Nothing was written to the drive."),
+                   m_nNewFrequency, kMinNotchFrequency, kMaxNotchFrequency),
+            MsgIcon::Warning);
+        return;
+    }
     ExchangeHold hold;
     m_nPn408 = EasyFFTSteps::NotchSelection(m_nPn408, m_nStep);
     DriveExchange ex({.icon = MsgIcon::Error});

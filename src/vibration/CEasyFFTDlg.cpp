@@ -54,13 +54,22 @@ const DlgTemplate kTemplate{
     },
 };
 
-const char* kServoRefusal = "This function can not be executed.\n"
-                            "The following are possible causes.\n\n"
-                            "The servo is on.\n"
-                            "An alarm has occured.\n"
-                            "The main power if off.\n"
-                            "Hardware baseblocked.\n\n"
-                            "Check the above causes, remove the cause found\n and re-execute the function.";
+const char* ServoRefusal() {
+    return TrText("无法执行此功能。\n"
+                  "可能的原因如下：\n\n"
+                  "伺服处于开启状态。\n"
+                  "发生了报警。\n"
+                  "主电源未接通。\n"
+                  "硬件基极封锁。\n\n"
+                  "请检查以上原因，排除后再执行此功能。",
+                  "This function can not be executed.\n"
+                  "The following are possible causes.\n\n"
+                  "The servo is on.\n"
+                  "An alarm has occured.\n"
+                  "The main power if off.\n"
+                  "Hardware baseblocked.\n\n"
+                  "Check the above causes, remove the cause found\n and re-execute the function.");
+}
 
 DriveExchange HandlerExchange() {
     return DriveExchange({.icon = MsgIcon::Warning});
@@ -105,7 +114,10 @@ bool CEasyFFTDlg::OnInitDialog() {
     if (!(ex.Write(0x2000, 0x1206, 0x10D9) && ex.Wait(200) && ex.Read(0x2000, function, 0x2066)))
         return false;
     if (function != 0x1206) {
-        ShowMessageUnlocked("Easy FFT窗口装载时0x2000数据与写入的不一致!", MsgIcon::Warning);
+        ShowMessageUnlocked(
+            TrText("Easy FFT窗口装载时0x2000数据与写入的不一致!",
+                   "When the Easy FFT window opened, 0x2000 did not read back what was written."),
+            MsgIcon::Warning);
         return false;
     }
     g_bPollEasyFFTStatus = 1;
@@ -122,7 +134,8 @@ void CEasyFFTDlg::OnServo() {
                 return;
             if (function != 0x1206) {
                 ShowMessageUnlocked(
-                    "The drive did not enter the Easy FFT function (0x2000 does not read 0x1206).",
+                    TrText("驱动器未进入Easy FFT功能（0x2000读出的不是0x1206）。",
+                           "The drive did not enter the Easy FFT function (0x2000 does not read 0x1206)."),
                     MsgIcon::Warning);
                 return;
             }
@@ -135,7 +148,7 @@ void CEasyFFTDlg::OnServo() {
                                "The operation is not supported")))
             return;
         if (!(bits[1] & 1)) {
-            ShowMessageUnlocked(kServoRefusal, MsgIcon::Warning);
+            ShowMessageUnlocked(ServoRefusal(), MsgIcon::Warning);
             return;
         }
         TuningPictures::SetBitmap(Item(IDC_SERVO), 267);
@@ -160,14 +173,14 @@ void CEasyFFTDlg::OnServo() {
 void CEasyFFTDlg::OnRun() {
     // The amplitude as the spin arrows keep it, 1 to 800; anything else is refused before a write.
     std::string refusal;
-    if (!ReadRegisterValue(ItemText(IDC_AMPLITUDE), kMinAmplitude, kMaxAmplitude, "Amplitude", m_nAmplitude,
-                           refusal)) {
+    if (!ReadRegisterValue(ItemText(IDC_AMPLITUDE), kMinAmplitude, kMaxAmplitude, TrText("振幅", "Amplitude"),
+                           m_nAmplitude, refusal)) {
         ShowMessage(refusal, MsgIcon::Warning);
         return;
     }
     ExchangeHold hold;
     if (!m_bServoOn) {
-        ShowMessageUnlocked("清先打开伺服!", MsgIcon::None);
+        ShowMessageUnlocked(TrText("清先打开伺服!", "Please turn the servo on first."), MsgIcon::None);
         return;
     }
     const int index = ItemAs<QComboBox>(IDC_DIRECTION)->currentIndex();
@@ -204,13 +217,17 @@ void CEasyFFTDlg::PollMeasurement() {
         return;
     g_bPollEasyFFTMeasure = 0;
     if (status == 2) {
-        ShowMessageUnlocked("EasyFFT搜索原点未检出(0x2069)", MsgIcon::None);
+        ShowMessageUnlocked(
+            TrText("EasyFFT搜索原点未检出(0x2069)", "Easy FFT search: origin not detected (0x2069)"),
+            MsgIcon::None);
         return;
     }
     if (status == 3) {
         // The motor stops before the box: the engineer may leave it open for as long as he likes.
         ex.Write(0x2001, 0, 0x10DA);
-        ShowMessageUnlocked("EasyFFT搜索原点出错(0x2069)", MsgIcon::None);
+        ShowMessageUnlocked(
+            TrText("EasyFFT搜索原点出错(0x2069)", "Easy FFT search: origin search error (0x2069)"),
+            MsgIcon::None);
         return;
     }
     uint16_t results[3] = {};

@@ -152,12 +152,36 @@ void CVibSuppressionDlg::OnPaint(QPainter& painter) {
 }
 
 void CVibSuppressionDlg::OnInput() {
+    // Only a residual frequency the drive takes becomes the frequency to set; anything else is said and
+    // changes nothing, so the engineer can step to a value or measure again.
+    int residual = 0;
+    {
+        // The poll writes it on its own thread, under the lock.
+        ExchangeHold hold;
+        residual = m_nResidualFrequency;
+    }
+    if (residual == 0) {
+        ShowMessage(TrText("尚未测得残留振动频率，无法输入。请先使设备振动并测量，或用上下按钮设定频率。",
+                           "No residual vibration frequency has been measured, so there is nothing to input. "
+                           "Measure the vibration first, or set the frequency with the arrow buttons."),
+                    MsgIcon::Warning);
+        return;
+    }
+    if (residual < kMinFrequency || residual > kMaxFrequency) {
+        ShowMessage(
+            Format(
+                TrText(
+                    "测得的残留振动频率 %.1lfHz 不在 1.0 到 100.0 Hz 之间，无法输入。请用上下按钮设定频率。",
+                    "The measured residual vibration frequency %.1lfHz is not from 1.0 to 100.0 Hz, "
+                    "so it cannot be input. Set the frequency with the arrow buttons."),
+                residual * 0.1),
+            MsgIcon::Warning);
+        return;
+    }
     TuningPictures::SetBitmap(Item(IDC_STEP3), 389);
     EnableItem(IDC_RESET, true);
     EnableItem(IDC_INPUT, false);
-    // The residual frequency the drive measured, kept to what the drive takes (0 Hz when nothing was
-    // measured).
-    m_nSetFrequency = std::clamp(m_nResidualFrequency.load(), kMinFrequency, kMaxFrequency);
+    m_nSetFrequency = residual;
     g_bVibDigitsActive = 0;
     ShowSetFrequencyDigits();
 }

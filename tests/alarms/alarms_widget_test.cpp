@@ -235,6 +235,45 @@ TEST_F(LanguageCommandTest, OkRewritesTheFileSaysSoInTheOldLanguageClosesAndRest
     EXPECT_EQ(m_messages.messages()[0].caption, "Message");
 }
 
+// A program folder where "lan.set" cannot be written (here a folder stands in its place, which stops root
+// too): the change is said to have failed, in the language in use, and the program neither closes nor
+// restarts into the old language.
+TEST_F(LanguageCommandTest, AFileThatCannotBeWrittenIsSaidAndNothingRestarts) {
+    std::filesystem::create_directory(m_dir / "lan.set");
+    const std::string path = (m_dir / "lan.set").string();
+    const struct {
+        const char* language;
+        int entry;
+        std::string message;
+    } cases[] = {
+        {"English", 0,
+         "The language could not be changed: the file " + path +
+             " cannot be written. The program keeps its "
+             "language."},
+        {"Chinese", 1, "语言无法更改：文件" + path + "无法写入，程序保持当前语言。"},
+    };
+    for (const auto& c : cases) {
+        ShippedTexts texts(c.language);
+        g_strLanguage = c.language;
+        QWidget mainWindow;
+        mainWindow.show();
+        int relaunched = 0;
+        m_messages.clear();
+        choose(c.entry);
+        RunLanguageCommand(&mainWindow, [&] {
+            ++relaunched;
+            return true;
+        });
+        ASSERT_EQ(m_messages.messages().size(), 1u) << c.language;
+        EXPECT_EQ(m_messages.messages()[0].text, c.message);
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+        EXPECT_EQ(relaunched, 0) << c.language;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(mainWindow.isVisible()) << c.language;
+        EXPECT_EQ(g_strLanguage, c.language);
+    }
+}
+
 TEST_F(LanguageCommandTest, ExitChangesNothing) {
     std::ofstream(m_dir / "lan.set") << "Chinese";
     int relaunched = 0;

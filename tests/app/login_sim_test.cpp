@@ -187,6 +187,33 @@ TEST_F(LoginSim, OfflineAtStartUpSetsTheTypeAndLaterRefusesAnotherOne) {
               std::vector<std::string>{"Connection servo type has changed, Please restart Lumeto."});
 }
 
+// Choices that cannot be remembered (a folder stands where config.set goes, which stops root too) are said,
+// in the interface's language, and the connection goes ahead.
+TEST_F(LoginSim, ChoicesThatCannotBeWrittenAreSaidAndTheConnectionGoesOn) {
+    std::filesystem::remove(path("config.set"));
+    std::filesystem::create_directory(path("config.set"));
+    const struct {
+        const char* language;
+        std::string message;
+    } cases[] = {
+        {"English", "The connection settings could not be saved: the file " + path("config.set") +
+                        " cannot be written. They will not be remembered at the next start."},
+        {"Chinese", "连接设置无法保存：文件" + path("config.set") + "无法写入，下次启动时不会记住这些设置。"},
+    };
+    for (const auto& c : cases) {
+        g_strLanguage = c.language;
+        g_nServoId = 0;
+        m_messages.clear();
+        CLoginDlg dlg;
+        open(dlg);
+        dlg.itemAs<QComboBox>(CLoginDlg::IDC_TYPE)->setCurrentIndex(2);
+        dlg.OnOffline();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.language;
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+    }
+    g_strLanguage = "English";
+}
+
 namespace {
 QString ScanStatus(CLoginDlg& dlg) {
     return dlg.item(CLoginDlg::IDC_SCAN_STATUS)->property("text").toString();

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLockFile>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -167,14 +169,53 @@ TEST_F(Startup, LanguageFileCases) {
     EXPECT_TRUE(m_messages.texts().empty()); // a cancelled connection dialog ends without a message
 }
 
+// The message speaks the language "lan.set" names (or the system's, without one), and the second copy
+// leaves the file as it found it.
 TEST_F(Startup, SecondCopyShowsTheSplashThenTheMessageAndEnds) {
     QLockFile first(QString::fromStdString(path("instance.lock")));
     ASSERT_TRUE(first.tryLock(0));
-    EXPECT_FALSE(run());
-    EXPECT_EQ(m_calls, (std::vector<std::string>{"splash", "exit", "delete managers"}));
-    ASSERT_EQ(m_messages.messages().size(), 1u);
-    EXPECT_EQ(m_messages.messages()[0].text, "程序已经启动，不能重复运行！");
-    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Question);
+    const struct {
+        const char* file; // nullptr: none
+        int systemLanguage;
+        const char* message;
+    } cases[] = {
+        {nullptr, 0x0409, "The program is already running; it cannot be started twice."},
+        {nullptr, 0x0804, "程序已经启动，不能重复运行！"},
+        {"Chinese", 0x0409, "程序已经启动，不能重复运行！"},
+        {"english", 0x0804, "程序已经启动，不能重复运行！"},
+        {"English", 0x0804, "The program is already running; it cannot be started twice."},
+    };
+    // The box's own button as Qt would label it when the box is shown.
+    struct ButtonSink : RecordingMessageSink {
+        std::vector<std::string> ok;
+        int show(const Message& message) override {
+            QMessageBox box;
+            box.setStandardButtons(QMessageBox::Ok);
+            ok.push_back(box.button(QMessageBox::Ok)->text().remove('&').toStdString());
+            return RecordingMessageSink::show(message);
+        }
+    } sink;
+    ScopedMessageSink scoped(sink);
+    for (const auto& c : cases) {
+        std::filesystem::remove(path("lan.set"));
+        if (c.file)
+            write("lan.set", c.file);
+        m_systemLanguage = c.systemLanguage;
+        m_calls.clear();
+        sink.clear();
+        sink.ok.clear();
+        EXPECT_FALSE(run());
+        EXPECT_EQ(m_calls, (std::vector<std::string>{"splash", "exit", "delete managers"}));
+        ASSERT_EQ(sink.messages().size(), 1u);
+        EXPECT_EQ(sink.messages()[0].text, c.message) << (c.file ? c.file : "-");
+        const bool chinese = std::string(c.message).find("程序") == 0;
+        EXPECT_EQ(sink.ok, std::vector<std::string>{chinese ? "确定" : "OK"}) << (c.file ? c.file : "-");
+        EXPECT_EQ(sink.messages()[0].icon, MsgIcon::Question);
+        EXPECT_EQ(std::filesystem::exists(path("lan.set")), c.file != nullptr);
+        if (c.file) {
+            EXPECT_EQ(read("lan.set"), c.file);
+        }
+    }
 }
 
 // A lock file that cannot be made is not "already running": the message says what went wrong.
@@ -187,6 +228,14 @@ TEST_F(Startup, LockFolderProblemIsNotAnotherCopy) {
                                                  path("no-such-folder/instance.lock") + " (" +
                                                  path("no-such-folder") + ": No such file or directory)");
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+
+    write("lan.set", "Chinese");
+    m_messages.clear();
+    EXPECT_FALSE(run());
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "无法创建锁文件，程序不能启动：" +
+                                                 path("no-such-folder/instance.lock") + "（文件夹" +
+                                                 path("no-such-folder") + "不存在或不可写）");
 }
 
 TEST_F(Startup, FailuresBeforeTheDialogEndWithTheirMessage) {

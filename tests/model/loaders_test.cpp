@@ -417,6 +417,22 @@ TEST_F(Loaders, MonitorFiles) {
             {"<ShowType>10</ShowType><StartBit>16", "<StartBit>16", "未找到" + tag + "<ShowType>标签!"},
             {"<ShowType>10</ShowType><StartBit>16", "<ShowType/><StartBit>16",
              tag + "<ShowType>标签内容为空!"},
+            // Lengths, types and forms the views cannot read or show, named with the item.
+            {"<DataLen>4</DataLen><DataType>3", "<DataLen>3</DataLen><DataType>3",
+             "监视定义文件<" + std::string(v.tag) + ">中0xE110项Servo ON的<DataLen>为3，应为2或4! (<" +
+                 v.tag + ">: the " + v.tag + " item 0xE110 \"Servo ON\" has DataLen 3; 2 or 4 expected)"},
+            {"<DataLen>4</DataLen><DataType>3", "<DataLen>2</DataLen><DataType>3",
+             "监视定义文件<" + std::string(v.tag) + ">中0xE110项Servo ON的<DataType>为3，应为1或2! (<" +
+                 v.tag + ">: the " + v.tag +
+                 " item 0xE110 \"Servo ON\" has DataType 3; 1 or 2 with DataLen 2 expected)"},
+            {"<DataType>3</DataType>", "<DataType>0</DataType>",
+             "监视定义文件<" + std::string(v.tag) + ">中0xE110项Servo ON的<DataType>为0，应为3或4! (<" +
+                 v.tag + ">: the " + v.tag +
+                 " item 0xE110 \"Servo ON\" has DataType 0; 3 or 4 with DataLen 4 expected)"},
+            {"<ShowType>10</ShowType>", "<ShowType>8</ShowType>",
+             "监视定义文件<" + std::string(v.tag) + ">中0xE110项Servo ON的<ShowType>为8，应为2、10或16! (<" +
+                 v.tag + ">: the " + v.tag +
+                 " item 0xE110 \"Servo ON\" has ShowType 8; 2, 10 or 16 expected)"},
             {"<StartBit>16</StartBit>", "", "未找到" + tag + "<StartBit>标签!"},
             {"<StartBit>16</StartBit>", "<StartBit/>", tag + "<StartBit>标签内容为空!"},
             {"<StartBit>16</StartBit>", "<StartBit>64</StartBit>",
@@ -491,6 +507,12 @@ TEST_F(Loaders, StoredFilesAreReadInMemoryAndProblemsNamed) {
     EXPECT_EQ(err, "Failed to load AlarmXML!");
     EXPECT_EQ(model::LoadMonitorXml(model::MonitorView::Input, dir, "empty.dat", err), 0);
     EXPECT_EQ(err, "Failed to load InputXML!");
+    // A monitor item the view cannot read is named with its file.
+    store("badtype.dat", Replace(kStatus, "<DataType>4</DataType>", "<DataType>1</DataType>"));
+    EXPECT_EQ(model::LoadMonitorXml(model::MonitorView::Motion, dir, "badtype.dat", err), 0);
+    EXPECT_EQ(err,
+              "监视定义文件badtype.dat中0xE004项Deviation的<DataType>为1，应为3或4! (badtype.dat: the Motion "
+              "item 0xE004 \"Deviation\" has DataType 1; 3 or 4 with DataLen 4 expected)");
 
     // The clear text never touches the disk: the folders hold only what the test put there.
     for (const auto& e : std::filesystem::recursive_directory_iterator(exeDir))
@@ -510,8 +532,11 @@ TEST_F(Loaders, LoadingAllStopsAtTheFirstFailureAndDropsTheManagers) {
     store("t", kTrace);
     store("s", kStatus);
     store("a", kAlarms);
+    // Config.xml names a file in a subfolder with the original's separator.
+    std::filesystem::create_directories(exeDir / "Database" / "CN");
+    store("CN/p", kParameters);
     model::DefinitionFileNames names;
-    names.parameterFile = "p";
+    names.parameterFile = "CN\\p";
     names.traceFile = "t";
     names.statusFile = names.motionFile = names.inputFile = names.outputFile = "s";
     names.alarmFile = "a";

@@ -260,6 +260,9 @@ TEST(MotorConversion, DriveValuesIntoMotorData) {
     EXPECT_EQ(m.m_nOverloadMiddle1, 200);
     EXPECT_EQ(m.m_nOverloadTime1, 10);
     EXPECT_EQ(m.m_nOverloadTime2, 3);
+    p[kRowPnF14] = 0xFFFB;
+    ParametersToMotor(p, false, m);
+    EXPECT_EQ(m.m_nOffsetAngle, -5) << "PnF14 holds a negative angle in its signed form";
 
     p[kRowPnF18] = 0x0002; // torque exponent 2 on a rotary motor: PnF05 x 1
     ParametersToMotor(p, false, m);
@@ -300,7 +303,7 @@ TEST(MotorDataCheck, FirstFailingRowGivesItsMessage) {
         {"one pole", false, [](MotorDataTexts& t) { t.poles = "1"; },
          "Please enter the motor poles parameter."},
         {"offset 360", false, [](MotorDataTexts& t) { t.offsetAngle = "360"; },
-         "The offset angle must lie between 0 and 359."},
+         "The offset angle must lie between -32768 and 359."},
         {"empty Ld", false, [](MotorDataTexts& t) { t.ld.clear(); }, "Please enter the motor Ld parameter."},
         {"linear force 0.5", true,
          [](MotorDataTexts& t) {
@@ -351,6 +354,10 @@ TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
         {"0.57", &MotorDataTexts::ratedCurrent, false, "", kRowPnF07, 5},
         {"1.15", &MotorDataTexts::resistance, false, "", kRowPnF0B, 575},
         {" 655.35 ", &MotorDataTexts::ld, false, "", kRowPnF0D, 65535},
+        // Typed finer than the unit: cut, however close below the next unit.
+        {"655.3499999", &MotorDataTexts::ld, false, "", kRowPnF0D, 65534},
+        {"4.34999999999", &MotorDataTexts::lq, false, "", kRowPnF0A, 434},
+        {"0.299999999", &MotorDataTexts::ratedCurrent, false, "", kRowPnF07, 2},
         // Upper limits: what the register holds.
         {"655.36", &MotorDataTexts::ld, false, "Ld (mH) must lie between 0 and 655.35.", 0, 0},
         {"65535", &MotorDataTexts::kp, false, "", kRowPnF10, 65535},
@@ -376,7 +383,11 @@ TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
         {"abc", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
         {"4.2mH", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
         {"-0.5", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
-        {"-5", &MotorDataTexts::offsetAngle, false, "Please enter the motor offset angle parameter.", 0, 0},
+        // A negative offset angle goes to PnF14 in its signed form.
+        {"-5", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 0xFFFB},
+        {"-32768", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 0x8000},
+        {"-32769", &MotorDataTexts::offsetAngle, false, "Please enter the motor offset angle parameter.", 0,
+         0},
         {"2.5", &MotorDataTexts::power, false, "Please enter the motor power parameter.", 0, 0},
         {"1,5", &MotorDataTexts::backEmf, false, "Please enter the motor back emf parameter.", 0, 0},
         {"", &MotorDataTexts::polePitch, false, "", kRowPnF15, 0},

@@ -1,11 +1,13 @@
 // The motor library files, the overload curves, the motor parameter file and the encoder motor image.
 
+#include "common/LanguageCheck.h"
 #include "motor/EncoderImage.h"
 #include "motor/MotorConversion.h"
 #include "motor/MotorLibrary.h"
 #include "motor/MotorParaFile.h"
 #include "motor/MotorValueText.h"
 #include "motor/OverloadCurve.h"
+#include "shell/Globals.h"
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -13,7 +15,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace MotorLibrary;
@@ -113,6 +117,7 @@ TEST_F(LibraryTest, ReadingRules) {
 }
 
 TEST_F(LibraryTest, SeriesFileListsItsMotorsAndNamesDamagedLines) {
+    g_strLanguage = "English";
     const std::string file = path("S.csv");
     WriteAll(file, TenHeaderLines() + FormatMotorLine(Motor("M1", 100, 1)) + "\r\n\r\nbroken,1,2\r\n" +
                        FormatMotorLine(Motor("M2", 200, 2)) + "\r\n");
@@ -128,6 +133,52 @@ TEST_F(LibraryTest, SeriesFileListsItsMotorsAndNamesDamagedLines) {
     EXPECT_TRUE(ReadSeriesFile(file).motors.empty());
     EXPECT_EQ(ReadSeriesFile(file).problem, "");
     EXPECT_EQ(ReadSeriesFile(path("absent.csv")).problem, "") << "no user file yet is no fault";
+    g_strLanguage = "Chinese";
+}
+
+// The damage and open failures of a series file in both languages: the file named, the Chinese text with
+// no English word in it. The open failure is made by leaving no descriptor free, which stops root too.
+TEST_F(LibraryTest, DamageAndOpenFailuresSpeakTheInterfacesLanguage) {
+    const std::string file = path("S.csv");
+    WriteAll(file, TenHeaderLines() + FormatMotorLine(Motor("M1", 100, 1)) + "\r\nbroken,1,2\r\n");
+    const auto unopenable = [&] {
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit before{};
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        rlimit none = before;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        const SeriesFile s = ReadSeriesFile(file);
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        return s;
+    };
+    const struct {
+        const char* language;
+        std::string damaged;
+        std::string unopened; // how it begins
+    } cases[] = {
+        {"English",
+         "Motor library file " + file +
+             ": line 12 is not a motor (32 fields, the model name and its numbers, are expected); the other "
+             "motors are listed.",
+         "Motor library file " + file + ": "},
+        {"Chinese",
+         "电机库文件" + file + "的第12行不是电机数据(应为32个字段：型号名称和各项数值)，其余电机已列出。",
+         "电机库文件" + file + "无法读取!"},
+    };
+    for (const auto& c : cases) {
+        g_strLanguage = c.language;
+        EXPECT_EQ(ReadSeriesFile(file).problem, c.damaged);
+        const SeriesFile s = unopenable();
+        EXPECT_TRUE(s.motors.empty());
+        EXPECT_EQ(s.problem.substr(0, c.unopened.size()), c.unopened) << s.problem;
+        if (g_strLanguage == "Chinese") {
+            EXPECT_EQ(ForeignPart(c.damaged, true, {file}), "");
+            EXPECT_EQ(ForeignPart(s.problem, true, {file}), "") << s.problem;
+        }
+    }
+    g_strLanguage = "Chinese";
 }
 
 TEST_F(LibraryTest, ModelNamesInTheDriveSoftwaresCodePageAreRead) {
@@ -308,7 +359,12 @@ TEST(MotorParaFile, MergePutsEveryLineIntoItsRowAndNamesTheUnknownOnes) {
          {"1001H", "2001H", "0190H", "0190H", "400"}},
         {"PnE04 missing",
          {{"PnE00", "0001H"}, {"PnE01", "2H"}, {"PnE07", "9"}, {"PnF02", "401"}},
-         {"0001H", "2002H", "0000H", "9", "401"}},
+         {"0001H", "0002H", "0000H", "9", "401"}},
+        // Short hex texts are hex, as the parameter files write them; too long for a register stays as
+        // written, for the download to refuse by name.
+        {"short hex texts into hex rows",
+         {{"PnE00", "10H"}, {"PnE01", " 1ah "}, {"PnE04", "12345H"}, {"PnF02", "10H"}},
+         {"0010H", "001AH", "12345H", "0", "10H"}},
         {"extra PnE05 after PnE04",
          {{"PnE04", "0001H"}, {"PnE05", "5"}, {"PnE07", "8"}},
          {"6000H", "2000H", "0001H", "8", "400"},

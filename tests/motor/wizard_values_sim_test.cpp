@@ -412,3 +412,28 @@ TEST_F(WizardValuesSim, AFailedGateReadWritesNoPnFRow) {
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x209C1)"});
     EXPECT_EQ(m_drive->get(0xF02, 30), pnF);
 }
+
+// The model name only labels the motor: a drive that cannot give it still shows and installs the 34 values
+// it gave, and a negative offset angle reaches PnF14 in its signed form.
+TEST_F(WizardValuesSim, NameBlockFailureAloneStillInstallsAndANegativeAngleIsWrittenSigned) {
+    g_strDriveMotorModel = "shown before";
+    std::vector<SimFault> faults(6 + kMotorParamCount, SimFault::none());
+    faults.push_back(SimFault::exception(0x20)); // the read of the name block at 0xC811
+    m_sim.queueFaults(1, faults);
+    CMotorInstallGuideDlg& w = OpenWizard();
+    EXPECT_TRUE(m_messages.texts().empty()) << "the name block's failure is silent";
+    EXPECT_EQ(g_strDriveMotorModel, "shown before");
+    EXPECT_EQ(w.Page4().CellText(kRowPnF02, MotorParamListPage::kBeforeColumn), "400");
+    EXPECT_EQ(w.Page1().ItemText(CMotorInstallSub1Dlg::IDC_POWER), "400");
+
+    ChooseMotor("KM-B", "KM-08A30-B24");
+    w.Page1().SetItemText(CMotorInstallSub1Dlg::IDC_OFFSET_ANGLE, "-5");
+    m_sim.clearLog();
+    NextTo(4);
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_EQ(w.Page4().m_bDownloaded, 1);
+    EXPECT_EQ(w.Page4().CellText(kRowPnF14, MotorParamListPage::kAfterColumn), "65531");
+    EXPECT_EQ(WritesTo(0xF14), std::vector<int>{0xFFFB});
+    EXPECT_EQ(m_drive->get(0xF14), 0xFFFB);
+    EXPECT_EQ(m_drive->get(0xF02), 750) << "the library motor was downloaded";
+}

@@ -1,5 +1,6 @@
 // The words for a port or lock that could not be had: the system's reason, and for a permission problem
 // what the engineer can change.
+#include "common/LanguageCheck.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
 
@@ -78,16 +79,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstanceLockFailureTest, OnlyAHeldLockMeansAlreadyRunning) {
     g_strLanguage = "English";
     EXPECT_EQ(InstanceLockFailureText(InstanceLockFailure::HeldByAnotherCopy, "/run/user/1/Lumeto.lock"),
-              "程序已经启动，不能重复运行！");
+              "The program is already running; it cannot be started twice.");
     EXPECT_EQ(InstanceLockFailureText(InstanceLockFailure::Permission, "/run/user/1/Lumeto.lock"),
               "No permission to create the lock file in the runtime folder; check the folder's permissions: "
               "/run/user/1");
     EXPECT_EQ(InstanceLockFailureText(InstanceLockFailure::Other, "/no-such-folder/Lumeto.lock"),
               "Cannot create the lock file, so the program cannot start: /no-such-folder/Lumeto.lock "
               "(/no-such-folder: No such file or directory)");
+    // In Chinese not a word of English, the paths aside.
     g_strLanguage = "Chinese";
+    EXPECT_EQ(InstanceLockFailureText(InstanceLockFailure::HeldByAnotherCopy, "/run/user/1/Lumeto.lock"),
+              "程序已经启动，不能重复运行！");
     EXPECT_EQ(InstanceLockFailureText(InstanceLockFailure::Permission, "/run/user/1/Lumeto.lock"),
               "无权在运行目录中创建锁文件，请检查该目录的权限：/run/user/1");
+    const std::string other =
+        InstanceLockFailureText(InstanceLockFailure::Other, "/no-such-folder/Lumeto.lock");
+    EXPECT_EQ(
+        other,
+        "无法创建锁文件，程序不能启动：/no-such-folder/Lumeto.lock（文件夹/no-such-folder不存在或不可写）");
+    EXPECT_EQ(ForeignPart(other, true, {"/no-such-folder/Lumeto.lock", "/no-such-folder"}), "");
     g_strLanguage = "English";
 }
 

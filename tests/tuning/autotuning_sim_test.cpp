@@ -204,6 +204,59 @@ TEST_F(AutoTuningTest, ShortDistanceIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg->m_nRunCommand, 3);
 }
 
+// The distance edit takes -99990..99990; a typed distance beyond it is refused before any write, and a
+// drive whose ratio denominator or encoder scale reads 0 is told as such, not as a distance too short.
+TEST_F(AutoTuningTest, DistanceOutsideItsRangeOrUnconvertibleIsRefusedBeforeAWrite) {
+    const std::string range =
+        "The moving distance must be a whole number from -99990 to 99990. Nothing was written to the drive.";
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    for (const char* typed : {"abc", "99991", "-99991", "4294967296000", ""}) {
+        conditions->SetItemText(CAutoTuningDlg::IDC_DISTANCE, typed);
+        m_sim.clearLog();
+        m_messages.clear();
+        conditions->Click(CAutoTuningDlg::IDC_NEXT);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{range}) << typed;
+        EXPECT_TRUE(Log().empty()) << typed;
+        EXPECT_TRUE(conditions->isVisible()) << typed;
+    }
+    const struct {
+        int address;
+        const char* message;
+    } zeros[] = {
+        {0x210,
+         "The drive's electronic gear ratio denominator (Pn210) is 0 and its encoder resolution 16777216, "
+         "so the moving distance cannot be converted. Nothing was written to the drive."},
+        {0xC022,
+         "The drive's electronic gear ratio denominator (Pn210) is 1 and its encoder resolution 0, so "
+         "the moving distance cannot be converted. Nothing was written to the drive."},
+    };
+    for (const auto& z : zeros) {
+        // Esc ends the conditions window, so the next opening reads the drive again.
+        conditions->reject();
+        ASSERT_EQ(m_frame.m_pAutoTuningDlg, nullptr);
+        const std::vector<uint16_t> kept = Drive().get(z.address, 2);
+        Drive().set(z.address, 0);
+        Drive().set(z.address + 1, 0);
+        conditions = OpenConditions(false);
+        conditions->SetItemText(CAutoTuningDlg::IDC_DISTANCE, "3000");
+        m_sim.clearLog();
+        m_messages.clear();
+        conditions->Click(CAutoTuningDlg::IDC_NEXT);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{z.message});
+        EXPECT_TRUE(Log().empty());
+        Drive().set(z.address, kept[0]);
+        Drive().set(z.address + 1, kept[1]);
+    }
+    // The range's ends are taken.
+    conditions->reject();
+    conditions = OpenConditions(false);
+    conditions->SetItemText(CAutoTuningDlg::IDC_DISTANCE, "-99990");
+    m_messages.clear();
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_EQ(Writes()[2], "W 0x2092 = 31082 65534"); // -99990 as two words, low first
+}
+
 TEST_F(AutoTuningTest, DefaultSetIsWrittenByTheConfirmationThenRepeated) {
     CAutoTuningDlg* conditions = OpenConditions(false);
     conditions->Click(CAutoTuningDlg::IDC_DEFAULT_PARAMS);

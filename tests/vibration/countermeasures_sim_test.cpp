@@ -154,6 +154,36 @@ TEST_F(CountermeasureTest, VibrationSuppressionTakesTheResidualFrequencySetsAndS
     });
 }
 
+// A residual frequency the drive measured beyond what it takes is said, not cut to 100.0 Hz: Set then writes
+// the frequency the dialog opened with.
+TEST_F(CountermeasureTest, VibrationSuppressionInputRefusesAResidualTheDriveCannotTake) {
+    Drive().set(0xE107, 5000);
+    RunCustomTuning(2, [this](C& custom) {
+        ScriptAs<V>([this](V& d) {
+            const auto poll = [&d] { d.PollFrequency(); };
+            PollOnce(poll);
+            EXPECT_EQ(d.ItemText(V::IDC_RESIDUAL), "500.0");
+            m_messages.clear();
+            d.Click(V::IDC_INPUT);
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{"The measured residual vibration frequency 500.0Hz is not from 1.0 "
+                                         "to 100.0 Hz, so it cannot be input. Set the frequency with the "
+                                         "arrow buttons."});
+            EXPECT_EQ(d.m_nSetFrequency, 500);
+            EXPECT_TRUE(d.IsItemEnabled(V::IDC_INPUT));
+            m_sim.clearLog();
+            d.Click(V::IDC_SET);
+            EXPECT_EQ(Writes(),
+                      (std::vector<std::string>{"W 0x2004 = 4613", "W 0x20B0 = 500", "W 0x2005 = 1"}));
+            d.Click(V::IDC_CANCEL);
+            return d.result();
+        });
+        custom.Click(C::IDC_VIB_SUPPRESSION);
+        custom.Click(C::IDC_CANCEL);
+    });
+}
+
 TEST_F(CountermeasureTest, VibrationSuppressionResetAndCancel) {
     RunCustomTuning(3, [this](C& custom) {
         ScriptAs<V>([this](V& d) {

@@ -95,7 +95,7 @@ TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
         EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2000 = 4614"}));
         EXPECT_FALSE(d.IsItemEnabled(F::IDC_RUN));
         d.OnRun();
-        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"清先打开伺服!"}));
+        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Please turn the servo on first."}));
         m_sim.clearLog();
         m_sleeps.clear();
         d.Click(F::IDC_SERVO);
@@ -143,6 +143,47 @@ TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
     EXPECT_EQ(m_frame.m_pEasyFFTDlg, nullptr);
 }
 
+// A result Pn409 cannot take (it holds 50..5000 Hz) is said and writes nothing, Pn408 included; the limits
+// themselves are written.
+TEST_F(EasyFFTTest, NotchSettingRefusesAResultTheNotchStageCannotTake) {
+    RunSearch([this](F& d) {
+        d.Click(F::IDC_SERVO);
+        d.Click(F::IDC_RUN);
+        Drive().set(0x2411, 20);
+        EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
+        EXPECT_EQ(d.m_nResultFrequency, 20);
+        ScriptAs<CEasyFFT2Dlg>([this](CEasyFFT2Dlg& n) {
+            const struct {
+                int frequency;
+                std::vector<std::string> writes;
+            } cases[] = {
+                {20, {}},
+                {49, {}},
+                {5001, {}},
+                {50, {"W 0x0408 = 1", "W 0x0409 = 50"}},
+                {5000, {"W 0x0408 = 1", "W 0x0409 = 5000"}},
+            };
+            for (const auto& c : cases) {
+                n.m_nNewFrequency = c.frequency;
+                m_sim.clearLog();
+                m_messages.clear();
+                n.Click(CEasyFFT2Dlg::IDC_WRITING);
+                EXPECT_EQ(Writes(), c.writes) << c.frequency;
+                if (c.writes.empty())
+                    EXPECT_EQ(
+                        m_messages.texts(),
+                        std::vector<std::string>{"The measured frequency " + std::to_string(c.frequency) +
+                                                 " Hz is not within the notch filter frequency range of "
+                                                 "50 to 5000 Hz. Nothing was written to the drive."});
+                else
+                    EXPECT_TRUE(m_messages.texts().empty()) << c.frequency;
+            }
+            return int(QDialog::Rejected);
+        });
+        d.Click(F::IDC_COMPLETE);
+    });
+}
+
 TEST_F(EasyFFTTest, ServoOffThenOnEntersTheFunctionAgain) {
     RunSearch([this](F& d) {
         d.Click(F::IDC_SERVO);
@@ -166,7 +207,8 @@ TEST_F(EasyFFTTest, SearchErrorStopsTheMovement) {
         Drive().set(0x2061, 3);
         m_sim.clearLog();
         PollOnce([&d] { d.PollMeasurement(); });
-        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"EasyFFT搜索原点出错(0x2069)"}));
+        EXPECT_EQ(m_messages.texts(),
+                  (std::vector<std::string>{"Easy FFT search: origin search error (0x2069)"}));
         EXPECT_EQ(Log(), (std::vector<std::string>{"R 0x2061 1", "W 0x2001 = 0"}));
         EXPECT_EQ(g_bPollEasyFFTMeasure, 0);
         EXPECT_FALSE(d.IsItemEnabled(F::IDC_COMPLETE));
@@ -177,7 +219,8 @@ TEST_F(EasyFFTTest, AFunctionThatDoesNotReadBackLeavesTheSearchUnpolled) {
     Drive().onWrite(0x2000, [](SimSlave& s, int, uint16_t) { s.set(0x2000, 0); });
     RunSearch([this](F&) {
         EXPECT_EQ(m_messages.texts(),
-                  (std::vector<std::string>{"Easy FFT窗口装载时0x2000数据与写入的不一致!"}));
+                  (std::vector<std::string>{
+                      "When the Easy FFT window opened, 0x2000 did not read back what was written."}));
         EXPECT_EQ(g_bPollEasyFFTStatus, 0);
         m_sim.clearLog();
     });

@@ -116,7 +116,7 @@ TEST_F(VibrationRoadsTest, TheSearchErrorStopsTheMotorBeforeItsBox) {
         PollOnce([&d] { d.PollMeasurement(); });
     });
     MessageSink::install(&m_messages);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"EasyFFT搜索原点出错(0x2069)"}));
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"Easy FFT search: origin search error (0x2069)"}));
     EXPECT_EQ(sink.m_commandAtBox, (std::vector<int>{0}));
     ExpectDriveLeft();
 }

@@ -1,5 +1,7 @@
 // The vibration control dialogs as widgets: the shipped interface files apply to every one of them in both
 // languages; the digit displays show what their values give.
+#include "common/LanguageCheck.h"
+#include "tuning/CAutoTuningDlg.h"
 #include "tuning/TuningFixture.h"
 #include "tuning/TuningPictures.h"
 #include "vibration/CAntiResonanceDlg.h"
@@ -82,15 +84,105 @@ TEST_F(Fixture, VibrationSuppressionDigitsAndSteps) {
     dlg.m_nSetFrequency = 15;
     dlg.Step(-10);
     EXPECT_EQ(dlg.m_nSetFrequency, 10);
-    // A residual frequency outside the range is taken as the nearest end of it.
-    dlg.m_nResidualFrequency = 5;
-    dlg.OnInput();
-    EXPECT_EQ(dlg.m_nSetFrequency, 10);
-    dlg.Step(1);
-    EXPECT_EQ(dlg.m_nSetFrequency, 11);
-    dlg.m_nResidualFrequency = 5000;
-    dlg.OnInput();
-    EXPECT_EQ(dlg.m_nSetFrequency, 1000);
+}
+
+// Input takes only a residual frequency the drive takes; nothing measured, or one outside 1.0..100.0 Hz, is
+// said in the interface's language and leaves the frequency to set and the buttons as they were.
+TEST_F(Fixture, VibrationSuppressionInputRefusesWhatTheDriveCannotTake) {
+    const struct {
+        const char* language;
+        int residual;
+        int taken; // 0: refused
+        const char* message;
+    } cases[] = {
+        {"English", 0, 0,
+         "No residual vibration frequency has been measured, so there is nothing to input. Measure the "
+         "vibration first, or set the frequency with the arrow buttons."},
+        {"English", 9, 0,
+         "The measured residual vibration frequency 0.9Hz is not from 1.0 to 100.0 Hz, so it cannot be "
+         "input. "
+         "Set the frequency with the arrow buttons."},
+        {"English", 1001, 0,
+         "The measured residual vibration frequency 100.1Hz is not from 1.0 to 100.0 Hz, so it cannot be "
+         "input. Set the frequency with the arrow buttons."},
+        {"Chinese", 5000, 0,
+         "测得的残留振动频率 500.0Hz 不在 1.0 到 100.0 Hz 之间，无法输入。请用上下按钮设定频率。"},
+        {"Chinese", 0, 0, "尚未测得残留振动频率，无法输入。请先使设备振动并测量，或用上下按钮设定频率。"},
+        {"English", 10, 10, ""},
+        {"English", 1000, 1000, ""},
+    };
+    for (const auto& c : cases) {
+        g_strLanguage = c.language;
+        CVibSuppressionDlg dlg;
+        dlg.m_nSetFrequency = 500;
+        dlg.EnableItem(CVibSuppressionDlg::IDC_RESET, false); // as the opening leaves it
+        dlg.m_nResidualFrequency = c.residual;
+        m_messages.clear();
+        dlg.OnInput();
+        EXPECT_EQ(dlg.m_nSetFrequency, c.taken ? c.taken : 500) << c.residual;
+        EXPECT_EQ(dlg.IsItemEnabled(CVibSuppressionDlg::IDC_INPUT), c.taken == 0) << c.residual;
+        EXPECT_EQ(dlg.IsItemEnabled(CVibSuppressionDlg::IDC_RESET), c.taken != 0) << c.residual;
+        EXPECT_EQ(m_messages.texts(),
+                  c.taken ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+            << c.residual;
+    }
+}
+
+// The refusals of typed and measured values in tuning and vibration control, walked in both languages: each
+// says something, the Chinese text has no English word but ids and units, the English one no Chinese.
+TEST_F(Fixture, RefusalTextsSpeakTheInterfacesLanguage) {
+    const struct {
+        const char* name;
+        std::function<void()> refuse; // one refusal, before any exchange
+    } refusals[] = {
+        {"nothing measured",
+         [] {
+             CVibSuppressionDlg d;
+             d.OnInput();
+         }},
+        {"residual beyond 100 Hz",
+         [] {
+             CVibSuppressionDlg d;
+             d.m_nResidualFrequency = 5000;
+             d.OnInput();
+         }},
+        {"notch frequency below 50 Hz",
+         [] {
+             CEasyFFT2Dlg d;
+             d.m_nNewFrequency = 20;
+             d.OnWriting();
+         }},
+        {"amplitude beyond 800",
+         [] {
+             CEasyFFTDlg d(1);
+             d.SetItemText(CEasyFFTDlg::IDC_AMPLITUDE, "5000");
+             d.OnRun();
+         }},
+        {"distance beyond 99990",
+         [] {
+             CAutoTuningDlg d;
+             d.SetItemText(CAutoTuningDlg::IDC_DISTANCE, "100000");
+             d.OnNext();
+         }},
+        {"distance without a ratio",
+         [] {
+             CAutoTuningDlg d;
+             d.m_nEncoderScale = 1 << 23;
+             d.SetItemText(CAutoTuningDlg::IDC_DISTANCE, "3000");
+             d.OnNext();
+         }},
+    };
+    for (const auto& r : refusals) {
+        for (const char* language : {"Chinese", "English"}) {
+            g_strLanguage = language;
+            m_messages.clear();
+            r.refuse();
+            ASSERT_EQ(m_messages.texts().size(), 1u) << r.name << " " << language;
+            const std::string text = m_messages.texts()[0];
+            // The unit and the function's name are no English words.
+            EXPECT_EQ(ForeignPart(text, g_strLanguage == "Chinese", {"Hz", "Easy FFT"}), "") << r.name;
+        }
+    }
 }
 
 TEST_F(Fixture, AntiResonanceGuideHasItsArrowsBetweenThePictures) {

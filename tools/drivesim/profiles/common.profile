@@ -44,3 +44,12 @@ move 0xE000 0 3 1700
 move 0xE001 0 2 2300
 move 0xE002 0 5 1300
 move 0xE004 0 4 900
+
+# The monitor registers the views read (the status, motion, input and output definitions); those not seeded
+# above read 0.
+readable 0xE000 11
+readable 0xE00C 7
+readable 0xE014 3
+readable 0xE018 2
+readable 0xE020 4
+readable 0xE51B 2

@@ -254,7 +254,7 @@ TEST(DriveSimAdapterTest, PulledAndPluggedUnderTheSameName) {
 
 TEST(DriveSimPacingTest, BytesTakeTheirTimeOnTheLine) {
     DriveSim sim(DriveSim::Options{{}, 9600});
-    sim.addSlave(1);
+    sim.addSlave(1).mapReadable(0, 125);
     std::string err;
     ASSERT_TRUE(sim.start(err)) << err;
     RawLine line(sim.portPath());

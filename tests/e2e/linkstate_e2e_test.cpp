@@ -291,6 +291,7 @@ protected:
 TEST_F(AdapterDuringOnlineConnect, PulledAdapterIsHandledWhenTheDialogEndsAndItsReturnReconnects) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    ASSERT_NO_FATAL_FAILURE(loseLink());
     ASSERT_NO_FATAL_FAILURE(onlineConnectWith([this] {
         m_sim->pullAdapter();
         DeviceWatcher::fakeRemoval(kAdapterName);
@@ -320,6 +321,7 @@ TEST_F(AdapterDuringOnlineConnect, PulledAdapterIsHandledWhenTheDialogEndsAndIts
 // Pulled and plugged back while the dialog is open: the link opens as chosen, nothing waits for a return.
 TEST_F(AdapterDuringOnlineConnect, AdapterBackBeforeTheDialogEndsConnectsAsChosen) {
     ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(loseLink());
     ASSERT_NO_FATAL_FAILURE(onlineConnectWith([this] {
         m_sim->pullAdapter();
         DeviceWatcher::fakeRemoval(kAdapterName);

@@ -469,3 +469,37 @@ TEST_F(LoginSim, ScanOfAPortThisUserMayNotOpenShowsTheRemedy) {
     }
     ::chmod(pty.c_str(), 0620);
 }
+
+// The port list follows the machine: once a second the dialog lists the ports again and, when their number
+// changed (an adapter plugged in), offers the new list from its first port and forgets the scan's rows.
+// A change of names with the same count goes unnoticed.
+TEST_F(LoginSim, PortTimerTakesANewPortListWhenItsLengthChanges) {
+    ::setenv("LUMETO_EXTRA_PORTS", m_sim.portPath().c_str(), 1);
+    std::vector<std::string> ports;
+    std::string err;
+    ASSERT_TRUE(EnumSerialPorts(ports, err)) << err;
+    CLoginDlg dlg;
+    dlg.m_comPorts = ports;
+    dlg.EnsureInit();
+    auto* combo = dlg.itemAs<QComboBox>(CLoginDlg::IDC_PORT);
+    combo->setCurrentIndex(0);
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("1");
+    dlg.OnScan();
+    ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
+    clickRow(dlg, 0);
+    ASSERT_TRUE(button(dlg, CLoginDlg::IDC_CONNECT)->isEnabled());
+
+    const std::string plugged = "/tmp/lumeto-plugged-" + std::to_string(::getpid());
+    ::setenv("LUMETO_EXTRA_PORTS", (plugged + ":" + m_sim.portPath()).c_str(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == static_cast<int>(ports.size()) + 1; }, 3000));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->currentText().toStdString(), plugged);
+    EXPECT_EQ(list(dlg)->topLevelItemCount(), 0);
+    EXPECT_FALSE(button(dlg, CLoginDlg::IDC_CONNECT)->isEnabled());
+
+    ::setenv("LUMETO_EXTRA_PORTS", ("/tmp/lumeto-other:" + m_sim.portPath()).c_str(), 1);
+    QTest::qWait(1500);
+    EXPECT_EQ(combo->itemText(0).toStdString(), plugged);
+    ::unsetenv("LUMETO_EXTRA_PORTS");
+}

@@ -1,6 +1,7 @@
 // A long exchange sequence started on the GUI thread: it runs elsewhere with the caller's holds of the lock,
 // the windows keep painting, and no other handler gets inside it.
 #include "link/ModbusLink.h"
+#include "platform/DeviceWatcher.h"
 #include "platform/GuiThread.h"
 #include "shell/ExchangeSequence.h"
 
@@ -154,6 +155,31 @@ TEST_F(ExchangeSequenceTest, WindowsPaintButNoHandlerGetsIn) {
     EXPECT_EQ(otherClicks, 0);
     // Held-back timers fire again afterwards.
     EXPECT_GT(timerFired, timerBefore);
+}
+
+// A device arrives or goes while a sequence runs (the watcher hears it on another thread): the frame's
+// handler, which takes the lock, runs only once the caller's series is over.
+TEST_F(ExchangeSequenceTest, ADeviceEventDuringASequenceIsHandledAfterTheSeries) {
+    DeviceWatcher::setDefaultSource(DeviceWatcher::Source::Fake);
+    DeviceWatcher watcher;
+    std::vector<std::string> order;
+    QObject::connect(&watcher, &DeviceWatcher::deviceRemoved, [&] {
+        CommLock::Guard g(m_lock);
+        order.push_back("removal");
+    });
+    CommLock::Guard hold(m_lock);
+    RunExchangeSequence([&] {
+        std::thread([] { DeviceWatcher::fakeRemoval("/dev/ttyUSB0#USB#VID_0403&PID_6001"); }).join();
+        std::this_thread::sleep_for(50ms);
+        order.push_back("sequence end");
+    });
+    order.push_back("next step");
+    {
+        CommLock::UnlockAll release(m_lock);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"sequence end", "next step", "removal"}));
+    DeviceWatcher::setDefaultSource(DeviceWatcher::Source::System);
 }
 
 } // namespace

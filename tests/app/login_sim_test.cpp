@@ -247,13 +247,13 @@ TEST_F(LoginSim, FarTooLargeConfigIsNotReadAndIsReplaced) {
     EXPECT_EQ(m_messages.texts()[0], path("config.set") +
                                          "\nThe file is far too large for connection settings and was not read; "
                                          "the defaults are used.");
-    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "0");
+    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "1"); // the first slave address
     dlg.OnScan();
     ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
     clickRow(dlg, 0);
     dlg.OnConnect();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:0;slave1:0;offline:0");
+    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:1;slave1:1;offline:0");
 }
 
 struct EmptyScanCase {

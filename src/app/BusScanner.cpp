@@ -83,7 +83,7 @@ std::pair<int, int> BusScanner::Range(int first, int last) {
 }
 
 bool BusScanner::Run(const std::string& deviceName, int baud, int first, int last, const Callbacks& cb,
-                     std::string* errText) {
+                     std::string* errText, int* errNo) {
     CloseModbusContext();
     std::tie(first, last) = Range(first, last);
 
@@ -92,12 +92,17 @@ bool BusScanner::Run(const std::string& deviceName, int baud, int first, int las
     if (!CreateModbusContext(&ctx, deviceName, baud, 'N', 8, 1, err)) {
         if (errText)
             *errText = err;
+        if (errNo)
+            *errNo = 0;
         return false;
     }
     modbus_set_debug(ctx, 0);
     if (modbus_connect(ctx) == -1) {
+        const int openErrno = errno;
         if (errText)
-            *errText = std::strerror(errno);
+            *errText = std::strerror(openErrno);
+        if (errNo)
+            *errNo = openErrno;
         CloseModbusContext();
         return false;
     }

@@ -36,7 +36,7 @@ public:
 
     // Scans the addresses Range(first, last) means. Closes any context before it starts and its own when
     // it ends, and leaves the connected flag clear. False when the port could not be opened, with the
-    // system's reason in errText.
+    // system's reason in errText and its errno (0 when the context could not be made) in errNo.
     static bool Run(const std::string& deviceName, int baud, int first, int last, const Callbacks& callbacks,
-                    std::string* errText = nullptr);
+                    std::string* errText = nullptr, int* errNo = nullptr);
 };

@@ -5,6 +5,7 @@
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "shell/Globals.h"
+#include "shell/PortAccess.h"
 #include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
 
@@ -21,6 +22,7 @@
 #include <QTimerEvent>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -129,8 +131,9 @@ bool CLoginDlg::OnInitDialog() {
     m_strBaud = m_comboBaud->currentText().toStdString();
     m_nBaudRate = std::atoi(m_strBaud.c_str());
 
-    m_editFirst->setText(QString::number(m_config.firstAddress()));
-    m_editLast->setText(QString::number(m_config.lastAddress()));
+    // A stored address outside the slave range is shown as the nearest one a slave can have.
+    m_editFirst->setText(QString::number(std::clamp(m_config.firstAddress(), kFirstSlave, kLastSlave)));
+    m_editLast->setText(QString::number(std::clamp(m_config.lastAddress(), kFirstSlave, kLastSlave)));
 
     m_btnConnect->setEnabled(false);
     m_listResults->setColumnCount(5);
@@ -190,8 +193,8 @@ void CLoginDlg::SetPorts(const std::vector<std::string>& ports, const std::strin
 }
 
 void CLoginDlg::StepAddress(QLineEdit* edit, int delta) {
-    // The up arrow reports -1 and counts up.
-    edit->setText(QString::number(edit->text().toInt() - delta));
+    // The up arrow reports -1 and counts up, within the slave range.
+    edit->setText(QString::number(std::clamp(edit->text().toInt() - delta, kFirstSlave, kLastSlave)));
 }
 
 void CLoginDlg::timerEvent(QTimerEvent* event) {
@@ -212,10 +215,14 @@ void CLoginDlg::OnPortTimer() {
     m_rows.clear();
 }
 
+void CLoginDlg::StopScan() {
+    m_bCancelScan = true;
+    m_btnScan->setEnabled(false);
+}
+
 void CLoginDlg::OnScan() {
     if (m_bScanning) {
-        m_bCancelScan = true;
-        m_btnScan->setEnabled(false);
+        StopScan();
         return;
     }
     item(IDC_SCAN_STATUS)->setProperty("text", QString());
@@ -224,11 +231,19 @@ void CLoginDlg::OnScan() {
         ShowMessage("请选择COM串口!", MsgIcon::Warning);
         return;
     }
+    bool firstOk = false;
+    bool lastOk = false;
+    const int first = m_editFirst->text().trimmed().toInt(&firstOk);
+    const int last = m_editLast->text().trimmed().toInt(&lastOk);
+    auto inRange = [](int a) { return a >= kFirstSlave && a <= kLastSlave; };
+    if (!firstOk || !lastOk || !inRange(first) || !inRange(last)) {
+        ShowMessage(Tr("从站地址必须在1到247之间!", "The slave address must be between 1 and 247."),
+                    MsgIcon::Warning);
+        return;
+    }
     m_btnConnect->setEnabled(false);
     m_listResults->clear();
     m_rows.clear();
-    const int first = m_editFirst->text().toInt();
-    const int last = m_editLast->text().toInt();
     m_strPort = BusScanner::DeviceName(m_strPort);
 
     // The scan waits on the bus for up to 0.8 s per silent address, so it runs on a worker while this
@@ -244,6 +259,7 @@ void CLoginDlg::OnScan() {
     m_progress->show();
     bool opened = false;
     std::string openError;
+    int openErrno = 0;
     {
         PollHold hold;
         QEventLoop loop;
@@ -263,7 +279,7 @@ void CLoginDlg::OnScan() {
         const std::string device = m_strPort;
         const int baud = m_nBaudRate;
         std::thread worker([&, device, baud] {
-            opened = BusScanner::Run(device, baud, first, last, cb, &openError);
+            opened = BusScanner::Run(device, baud, first, last, cb, &openError, &openErrno);
             GuiThread::post([&loop] { loop.quit(); });
         });
         loop.exec();
@@ -286,6 +302,11 @@ void CLoginDlg::OnScan() {
     item(IDC_SCAN_STATUS)->setProperty("text", status);
     if (timerRan)
         m_nPortTimerId = startTimer(1000);
+    // A port this user may not open is met here first: say at once what to change, not only after a drive
+    // was found and connected.
+    if (!opened && (openErrno == EACCES || openErrno == EPERM))
+        ShowMessage(PortOpenFailureText(Tr("串口打开失败", "Cannot open the port"), m_strPort, openErrno),
+                    MsgIcon::Warning);
 }
 
 void CLoginDlg::AddResultRow(const ScanRow& row) {
@@ -300,10 +321,17 @@ void CLoginDlg::AddResultRow(const ScanRow& row) {
 bool CLoginDlg::eventFilter(QObject* watched, QEvent* event) {
     if (m_bScanning) {
         switch (event->type()) {
+        case QEvent::KeyPress:
+            // Esc stops the scan, as the Stop button does.
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w && w->window() == this && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                StopScan();
+                return true;
+            }
+            [[fallthrough]];
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Wheel:
         case QEvent::Close:
@@ -324,7 +352,9 @@ bool CLoginDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CLoginDlg::reject() {
-    if (!m_bScanning)
+    if (m_bScanning)
+        StopScan();
+    else
         TemplateDialog::reject();
 }
 

@@ -46,6 +46,10 @@ public:
         IDC_SCAN_STATUS = 2321, // what a scan that listed nothing met
     };
 
+    // The addresses a slave can have: 0 is the broadcast, above 247 is reserved.
+    static constexpr int kFirstSlave = 1;
+    static constexpr int kLastSlave = 247;
+
     explicit CLoginDlg(QWidget* parent = nullptr);
     ~CLoginDlg() override;
 
@@ -61,7 +65,7 @@ public:
 
     // The dialog's steps, public so tests drive them as a user would.
     bool OnInitDialog() override;
-    // Starts a scan; while one runs, the Scan button stops it before the next address.
+    // Starts a scan; while one runs, the Scan button (and Esc) stops it before the next address.
     void OnScan();
     void OnConnect();
     void OnOffline();
@@ -78,6 +82,7 @@ private:
     void AddResultRow(const ScanRow& row);
     void WriteConfig(const std::string& port);
     void StepAddress(QLineEdit* edit, int delta);
+    void StopScan();
 
     QComboBox* m_comboPort;
     QComboBox* m_comboBaud;

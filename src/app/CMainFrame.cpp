@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 QString Q(const std::string& s) {
@@ -391,10 +392,19 @@ void CMainFrame::OnOnlineConnect() {
         ShowMessage(err, MsgIcon::Warning);
         return;
     }
-    // From here until the link is open no tick polls: the bus scan probes on the shared context without the
-    // lock, setting the connected flag as it goes, and closes and re-creates the context.
-    PollHold hold;
-    WaitForTickEnd();
+    {
+        // From here until the link is open no tick polls: the bus scan probes on the shared context without
+        // the lock, setting the connected flag as it goes, and closes and re-creates the context.
+        PollHold hold;
+        WaitForTickEnd();
+        ConnectAfterDialog(ports);
+    }
+    // An adapter pulled while the hold was on is handled as any removal: the link waits for its return.
+    HandleRemovalAfterHold();
+    setWindowTitle(Q(g_strWindowTitle));
+}
+
+void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
     {
         CLoginDlg dlg;
         dlg.m_comPorts = ports;
@@ -404,32 +414,39 @@ void CMainFrame::OnOnlineConnect() {
             g_nSlaveAddr = dlg.GetSlaveAddr();
         }
     }
-    if (g_bOnlineMode && !g_bConnected) {
-        LinkOpenFailure failure = LinkOpenFailure::None;
-        int rc = 0;
-        uint16_t code = 0;
-        {
-            CommLock::Guard guard(*g_hCommMutex);
-            // A context left from the lost link is dropped, so the link opens afresh on the chosen port.
-            CloseModbusContext();
-            if (OpenModbusLink(err, &failure))
-                rc = ReadRegisters(0xC000, 1, &code);
-            if (failure == LinkOpenFailure::None && rc != 0)
-                ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error});
-        }
-        if (failure == LinkOpenFailure::Context)
-            ShowMessage("初始化Modbus串口失败!", MsgIcon::Warning);
-        else if (failure == LinkOpenFailure::Connect)
-            ShowMessage(PortOpenFailureText("COM串口连接失败", g_strComPort, LastOpenError()),
-                        MsgIcon::Error);
-        if (failure == LinkOpenFailure::None && rc == 0) {
-            g_nServoId = code;
-            StartPollTimer();
-        }
-    } else {
+    if (!g_bOnlineMode || g_bConnected) {
         StartPollTimer();
+        return;
     }
-    setWindowTitle(Q(g_strWindowTitle));
+    LinkOpenFailure failure = LinkOpenFailure::None;
+    int rc = 0;
+    uint16_t code = 0;
+    std::string err;
+    // A port that no longer opens, or a drive that no longer answers, after the adapter went while the
+    // dialog was open is that removal's state (the link returns with the adapter), not a failure to report.
+    const bool adapterWent = !m_removalDuringHold.isEmpty();
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        // A context left from the lost link is dropped, so the link opens afresh on the chosen port.
+        CloseModbusContext();
+        if (OpenModbusLink(err, &failure))
+            rc = ReadRegisters(0xC000, 1, &code);
+        if (failure == LinkOpenFailure::None && rc != 0 && !adapterWent)
+            ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error});
+    }
+    if (failure == LinkOpenFailure::None && rc == 0) {
+        // The device that went was not this link's adapter.
+        m_removalDuringHold.clear();
+        g_nServoId = code;
+        StartPollTimer();
+        return;
+    }
+    if (adapterWent)
+        return;
+    if (failure == LinkOpenFailure::Context)
+        ShowMessage("初始化Modbus串口失败!", MsgIcon::Warning);
+    else if (failure == LinkOpenFailure::Connect)
+        ShowMessage(PortOpenFailureText("COM串口连接失败", g_strComPort, LastOpenError()), MsgIcon::Error);
 }
 
 void CMainFrame::OnDisconnect() {
@@ -452,9 +469,11 @@ void CMainFrame::OnDeviceChange(DeviceEvent event, const QString& deviceName) {
 void CMainFrame::OnDeviceRemoved(const QString& deviceName) {
     // Online Connect owns the link while its dialog is open: the bus scan probes on the shared context
     // without the lock, so asking the drive or closing the context here would pull it from under the scan.
-    // The scan meets the missing adapter itself, and Online Connect reports what failed.
-    if (g_nPollHold > 0)
+    // The removal is handled when Online Connect has ended.
+    if (g_nPollHold > 0) {
+        m_removalDuringHold = deviceName;
         return;
+    }
     // With the lock no tick is inside an exchange. The link may not depend on the device that went: ask the
     // drive.
     CommLock::Guard guard(*g_hCommMutex);
@@ -470,8 +489,24 @@ void CMainFrame::OnDeviceRemoved(const QString& deviceName) {
     CloseModbusContext();
 }
 
+void CMainFrame::HandleRemovalAfterHold() {
+    const QString removed = std::exchange(m_removalDuringHold, QString());
+    if (removed.isEmpty() || !g_bOnlineMode)
+        return;
+    OnDeviceRemoved(removed);
+}
+
 void CMainFrame::OnDeviceArrived(const QString& deviceName) {
     ParseUsbIds(deviceName, g_nArrivedUsbVid, g_nArrivedUsbPid);
+    // The adapter that went while Online Connect held the link is back before it ended: nothing to do.
+    if (g_nPollHold > 0 && !m_removalDuringHold.isEmpty()) {
+        int vid = 0;
+        int pid = 0;
+        ParseUsbIds(m_removalDuringHold, vid, pid);
+        if (vid == g_nArrivedUsbVid && pid == g_nArrivedUsbPid)
+            m_removalDuringHold.clear();
+        return;
+    }
     // Only the return of the adapter whose removal dropped the link reconnects.
     const bool removedKnown = g_nRemovedUsbVid != 0 || g_nRemovedUsbPid != 0;
     if (g_bConnected || !removedKnown || g_nArrivedUsbVid != g_nRemovedUsbVid ||

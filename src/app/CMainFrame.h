@@ -29,6 +29,8 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QSplitter;
@@ -126,6 +128,10 @@ private:
     bool PollRead(int address, int count, uint16_t* regs, const char* tag);
     void OnDeviceRemoved(const QString& deviceName);
     void OnDeviceArrived(const QString& deviceName);
+    // Online Connect's dialog and the opening of the link it chose (under the caller's poll hold).
+    void ConnectAfterDialog(const std::vector<std::string>& ports);
+    // Runs the removal that came during Online Connect, if the adapter is still gone.
+    void HandleRemovalAfterHold();
     // Opens the link again on the returned adapter, unless the state changed while it waited.
     void OnReconnectTimer();
 
@@ -139,4 +145,7 @@ private:
     PollTimer m_pollTimer;
     int m_nStatusTimerId = 0;
     QTimer m_reconnectTimer;
+    // An adapter removal that came while Online Connect held the link (its scan owns the context): handled
+    // once the hold ends. Empty when none waits.
+    QString m_removalDuringHold;
 };

@@ -1,5 +1,7 @@
 #include "platform/DeviceWatcher.h"
 
+#include "platform/GuiThread.h"
+
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -23,15 +25,20 @@ std::vector<DeviceWatcher*>& fakeWatchers() {
     return v;
 }
 
-// Delivers on the watcher's own thread, at once when that is the caller's thread. A watcher deleted before
-// a queued event is delivered drops it.
+// Delivers on the GUI thread, at once when the caller is on it and nothing holds posts back (a long
+// exchange sequence runs: its handlers take the exchange lock). A watcher deleted before a queued event is
+// delivered drops it.
 void deliver(DeviceWatcher* w, bool arrival, const QString& name) {
-    QMetaObject::invokeMethod(w, [w, arrival, name] {
+    auto emitIt = [w, arrival, name] {
         if (arrival)
             emit w->deviceArrived(name);
         else
             emit w->deviceRemoved(name);
-    });
+    };
+    if (GuiThread::isGuiThread() && !GuiThread::postsHeld())
+        emitIt();
+    else
+        GuiThread::postTo(w, emitIt);
 }
 
 void fakeEvent(bool arrival, const QString& name) {

@@ -4,9 +4,11 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 // The hand-over of call() waits on standard primitives rather than Qt's blocking connection, whose futex
@@ -42,6 +44,33 @@ std::mutex& queueingMutex() {
 
 // How many handed-over functions are running on the GUI thread (they nest through modal loops).
 int g_callDepth = 0;
+
+// GUI thread only: the threads of the sequences running now (innermost last) and what waits for them.
+std::vector<std::thread::id> g_sequenceThreads;
+std::vector<std::function<void()>> g_heldPosts;
+
+void queueOnGui(std::function<void()> fn);
+
+// Runs a posted function now, or keeps it for after the sequences when one runs that did not post it.
+void runPosted(const std::function<void()>& fn, std::thread::id poster) {
+    const bool fromSequence = std::find(g_sequenceThreads.begin(), g_sequenceThreads.end(), poster) !=
+                              g_sequenceThreads.end();
+    if (!g_sequenceThreads.empty() && !fromSequence) {
+        g_heldPosts.push_back(fn);
+        return;
+    }
+    fn();
+}
+
+void queueOnGui(std::function<void()> fn) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [fn = std::move(fn), poster = std::this_thread::get_id()] {
+            { std::lock_guard queued(queueingMutex()); }
+            runPosted(fn, poster);
+        },
+        Qt::QueuedConnection);
+}
 } // namespace
 
 namespace GuiThread {
@@ -85,13 +114,7 @@ void post(std::function<void()> fn) {
     }
     // Queued under the same mutex as call(), so what the poster did is seen to happen before fn runs.
     std::lock_guard queueing(queueingMutex());
-    QMetaObject::invokeMethod(
-        app,
-        [fn = std::move(fn)] {
-            { std::lock_guard queued(queueingMutex()); }
-            fn();
-        },
-        Qt::QueuedConnection);
+    queueOnGui(std::move(fn));
 }
 
 void postTo(QObject* object, std::function<void()> fn) {
@@ -99,6 +122,25 @@ void postTo(QObject* object, std::function<void()> fn) {
         if (guard)
             fn();
     });
+}
+
+HoldPosts::HoldPosts(std::thread::id sequenceThread) {
+    g_sequenceThreads.push_back(sequenceThread);
+}
+
+HoldPosts::~HoldPosts() {
+    g_sequenceThreads.pop_back();
+    if (!g_sequenceThreads.empty())
+        return;
+    // Back to the event loop, not run here: the caller's series goes on from here without a break.
+    std::vector<std::function<void()>> held;
+    held.swap(g_heldPosts);
+    for (auto& fn : held)
+        post(std::move(fn));
+}
+
+bool postsHeld() {
+    return isGuiThread() && !g_sequenceThreads.empty();
 }
 
 } // namespace GuiThread

@@ -4,6 +4,7 @@
 // this call wait for each other for good. Without an application object both run the function directly.
 
 #include <functional>
+#include <thread>
 
 class QObject;
 
@@ -16,4 +17,17 @@ void postTo(QObject* object, std::function<void()> fn);
 // On the GUI thread: whether it is inside a function another thread handed over with call(). That thread
 // waits until the function returns, so code running inside it must not wait for that thread.
 bool insideCall();
+
+// On the GUI thread, while it runs the events of a long exchange sequence (shell/ExchangeSequence.h): the
+// functions posted from any thread but the sequence's own are held back and run, in their order, from the
+// event loop after the last such sequence has ended, so a handler that takes the exchange lock can never run
+// between two steps of the caller's series. The sequence's own posts (its window updates) and call() run.
+class HoldPosts {
+public:
+    explicit HoldPosts(std::thread::id sequenceThread);
+    ~HoldPosts();
+    HoldPosts(const HoldPosts&) = delete;
+    HoldPosts& operator=(const HoldPosts&) = delete;
+};
+bool postsHeld();
 } // namespace GuiThread

@@ -5,6 +5,7 @@
 #include "setup/CAbsEncoderVerifyDlg.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/DriveOwner.h"
+#include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
@@ -90,12 +91,16 @@ void CAbsEncoderSetupDlg::OnExecute() {
     {
         CommLock::Guard hold(*g_hCommMutex);
         bool timedOut = false;
-        StepResult failure = AbsEncoderSetup::Run(m_finishLimit, &timedOut);
-        // A setup that failed after the function was entered, or never finished, still leaves it first;
-        // the report comes after.
+        StepResult failure;
         StepResult left;
-        if (failure || timedOut)
-            left = AbsEncoderSetup::Leave();
+        // The drive may take seconds to finish: the setup and its wait run off this thread with this hold,
+        // so the windows keep painting meanwhile. A setup that failed after the function was entered, or
+        // never finished, still leaves it first; the report comes after.
+        RunExchangeSequence([&] {
+            failure = AbsEncoderSetup::Run(m_finishLimit, &timedOut);
+            if (failure || timedOut)
+                left = AbsEncoderSetup::Leave();
+        });
         // The setup ended by itself or was left; a leave that failed stays owed to the drive.
         if (!left)
             function.ConfirmLeave();

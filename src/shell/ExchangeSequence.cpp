@@ -56,6 +56,10 @@ protected:
             return true;
         if (!IsUserInput(type))
             return false;
+        // The window system's input reaches the widget's window first; the window hands it to the widget it
+        // is meant for, and that delivery comes through here again.
+        if (watched->isWindowType())
+            return false;
         // A window that opened meanwhile (a poll's message box) must be answerable, or nothing ends.
         if (QApplication::activeModalWidget() != m_modalAtStart)
             return false;
@@ -107,6 +111,7 @@ void RunExchangeSequence(const std::function<void()>& sequence, QWidget* allowIn
     }
     handed.notify_one();
 
+    GuiThread::HoldPosts heldPosts(worker.get_id());
     HoldBack holdBack(allowInput);
     qApp->installEventFilter(&holdBack);
     while (!done.load()) {

@@ -5,10 +5,16 @@
 // The sequence runs on a worker thread, and the GUI thread's holds of the exchange lock go with it: they
 // are handed over at once (no other thread can take the lock in between) and handed back when it ends. The
 // GUI thread meanwhile runs its events, so windows paint and the polls' window updates arrive, but it holds
-// no lock, so nothing it runs can re-enter the sequence's lock or interleave an exchange with it: a handler
-// that wants the lock waits for the sequence to end. User input (except to `allowInput`, such as a Cancel
-// button, and to a window that opened meanwhile), timers and socket notifications are held back until the
-// sequence has ended.
+// no lock, and nothing that could take the lock starts there before the caller's series has ended:
+// - user input is dropped, not replayed later (a click made while the program was busy must not act on what
+//   the window shows afterwards), except input to `allowInput` (a Cancel button, with its children) and to a
+//   window that opened meanwhile (a poll's message box). Input arrives from the window system at its window
+//   first; the window passes it on to the widget under the pointer or with the focus, where it is judged;
+// - timers do not fire; a timer fires again after its interval, so its handler runs after the sequence;
+// - functions posted to the GUI thread from any other thread than the sequence's own (GuiThread::post, such
+//   as a device arrival or removal) are held back and run from the event loop once the caller's series is
+//   over (GuiThread::HoldPosts); the sequence's own posts, its window updates, run at once;
+// - socket notifications wait.
 //
 // The sequence must not touch widgets (hand window updates over with GuiThread::post) and must release the
 // lock around a message box (ReportLinkError, ShowMessageUnlocked do). Called off the GUI thread, or without

@@ -5,14 +5,23 @@
 #include "app/LoginConfig.h"
 #include "drivesim/DriveSim.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/DialogTemplate.h"
+#include "shell/PortAccess.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <set>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -108,17 +117,19 @@ TEST_F(LoginSim, ReversedRangeIsSwappedAndEmptyFieldsAreLeftOut) {
     m_sim.slave(1)->setText(0x3000, 16, "");
     CLoginDlg dlg;
     open(dlg);
-    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
-    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("0");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("2");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("1");
     dlg.OnScan();
     ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
+    std::set<int> slaves;
     for (const SimRequest& r : m_sim.log())
-        EXPECT_EQ(r.slave, 1); // 0..1 clamped to 1..1
+        slaves.insert(r.slave);
+    EXPECT_EQ(slaves, (std::set<int>{1, 2})); // 2..1 taken as 1..2
     clickRow(dlg, 0);
     dlg.OnConnect();
     EXPECT_EQ(g_strWindowTitle, "Lumeto+: KD2-01A  AxisNo: 1");
     // The changed range is remembered.
-    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:1;slave0:1;slave1:0;offline:0");
+    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:1;slave0:2;slave1:1;offline:0");
 }
 
 TEST_F(LoginSim, ConnectWithoutRowOrToAnotherDriveTypeIsRefused) {
@@ -220,14 +231,15 @@ QString ScanStatus(CLoginDlg& dlg) {
 }
 } // namespace
 
-// A first run: no config.set, so the range shows 0..0; the scan takes it as address 1 and finds the drive.
+// A first run: no config.set, so the range shows the first slave address, 1..1, and the scan finds the
+// drive there.
 TEST_F(LoginSim, FirstRunWithoutConfigFindsTheDriveAtSlaveOne) {
     std::filesystem::remove(path("config.set"));
     CLoginDlg dlg;
     dlg.m_comPorts = {m_sim.portPath()};
     dlg.EnsureInit();
-    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->text(), "0");
-    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "0");
+    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->text(), "1");
+    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "1");
     dlg.OnScan();
     ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
     EXPECT_EQ(list(dlg)->topLevelItem(0)->text(0), "1");
@@ -243,7 +255,7 @@ TEST_F(LoginSim, FirstRunWithoutConfigFindsTheDriveAtSlaveOne) {
     clickRow(dlg, 0);
     dlg.OnConnect();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:0;slave1:0;offline:0");
+    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:1;slave1:1;offline:0");
     // Written through a temporary file that is renamed over the old one: nothing else is left beside it.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(m_dir))
@@ -263,13 +275,13 @@ TEST_F(LoginSim, FarTooLargeConfigIsNotReadAndIsReplaced) {
     EXPECT_EQ(m_messages.texts()[0], path("config.set") +
                                          "\nThe file is far too large for connection settings and was not read; "
                                          "the defaults are used.");
-    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "0");
+    EXPECT_EQ(dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->text(), "1"); // the first slave address
     dlg.OnScan();
     ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
     clickRow(dlg, 0);
     dlg.OnConnect();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:0;slave1:0;offline:0");
+    EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:0;slave0:1;slave1:1;offline:0");
 }
 
 struct EmptyScanCase {
@@ -355,4 +367,170 @@ TEST_F(LoginSim, StopEndsALongScanWithinOneAddress) {
     EXPECT_EQ(TextFitFault(*dlg.item(CLoginDlg::IDC_SCAN_STATUS)), "");
     EXPECT_EQ(GetModbusContext(), nullptr);
     EXPECT_EQ(g_bConnected.load(), 0);
+}
+
+// The range holds the addresses a slave can have (1..247): a stored range outside it is shown corrected, the
+// spin buttons stop at its ends, and a typed address outside it is refused before the bus is touched.
+TEST_F(LoginSim, SlaveRangeIsKeptToTheAddressesASlaveCanHave) {
+    write("config.set", "com:" + m_sim.portPath() + ";bps:1;slave0:300;slave1:-7;offline:0");
+    CLoginDlg dlg;
+    open(dlg);
+    auto* first = dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS);
+    auto* last = dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS);
+    EXPECT_EQ(first->text(), "247");
+    EXPECT_EQ(last->text(), "1");
+    auto* firstSpin = FindChildById(&dlg, CLoginDlg::IDC_FIRST_SPIN);
+    auto* lastSpin = FindChildById(&dlg, CLoginDlg::IDC_LAST_SPIN);
+    ASSERT_NE(firstSpin, nullptr);
+    ASSERT_NE(lastSpin, nullptr);
+    // The up arrow counts up, the down arrow down; neither leaves the range.
+    const auto firstArrows = firstSpin->findChildren<QToolButton*>();
+    const auto lastArrows = lastSpin->findChildren<QToolButton*>();
+    ASSERT_EQ(firstArrows.size(), 2);
+    ASSERT_EQ(lastArrows.size(), 2);
+    QTest::mouseClick(firstArrows[0], Qt::LeftButton);
+    QTest::mouseClick(lastArrows[1], Qt::LeftButton);
+    EXPECT_EQ(first->text(), "247");
+    EXPECT_EQ(last->text(), "1");
+
+    for (auto [from, to] : {std::pair{"0", "3"}, {"1", "248"}, {"-7", "1"}, {"1", "x"}, {"", "1"}}) {
+        first->setText(from);
+        last->setText(to);
+        m_messages.clear();
+        dlg.OnScan();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The slave address must be between 1 and 247."})
+            << from << ".." << to;
+        EXPECT_TRUE(m_sim.log().empty()) << from << ".." << to;
+    }
+    g_strLanguage = "Chinese";
+    m_messages.clear();
+    dlg.OnScan();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"从站地址必须在1到247之间!"});
+    EXPECT_TRUE(m_sim.log().empty());
+}
+
+// Esc stops a long scan as Stop does, sent to the dialog's window as the window system sends a key.
+TEST_F(LoginSim, EscStopsALongScanAsStopDoes) {
+    CLoginDlg dlg;
+    open(dlg);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("3");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("247");
+    QTimer watcher;
+    bool pressed = false;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (pressed)
+            return;
+        for (const SimRequest& r : m_sim.log())
+            if (r.slave == 4) {
+                QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+                pressed = true;
+                return;
+            }
+    });
+    watcher.start(20);
+    dlg.OnScan();
+    watcher.stop();
+    ASSERT_TRUE(pressed);
+    int highest = 0;
+    for (const SimRequest& r : m_sim.log())
+        highest = std::max(highest, r.slave);
+    EXPECT_EQ(highest, 4);
+    EXPECT_TRUE(dlg.isVisible()) << "Esc stopped the scan, it did not close the dialog";
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(ScanStatus(dlg).left(15), "Search stopped.");
+    // With no scan running, Esc closes the dialog as usual.
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+// A port this user may not open is met first in the scan: the status says so, and the remedy (the group to
+// join) shows at once, in the interface's language. The real open of a pty with no permission bits, by a
+// forked child that dropped to "nobody" (root ignores the bits).
+TEST_F(LoginSim, ScanOfAPortThisUserMayNotOpenShowsTheRemedy) {
+    const std::string pty = m_sim.ptyPath();
+    ASSERT_EQ(::chmod(pty.c_str(), 0), 0);
+    for (const char* language : {"English", "Chinese"}) {
+        g_strLanguage = language;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(2);
+            CLoginDlg dlg;
+            dlg.m_comPorts = {pty};
+            dlg.EnsureInit();
+            dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
+            dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("1");
+            dlg.OnScan();
+            std::string out = ScanStatus(dlg).toStdString() + '\0';
+            for (const std::string& text : m_messages.texts())
+                out += text + '\0';
+            (void)!::write(fds[1], out.data(), out.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string got;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            got.append(buf, static_cast<size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::vector<std::string> parts;
+        for (size_t at = 0; at < got.size();) {
+            const size_t end = got.find('\0', at);
+            parts.push_back(got.substr(at, end - at));
+            at = end + 1;
+        }
+        const bool english = std::string(language) == "English";
+        const std::string headline = english ? "Cannot open the port" : "串口打开失败";
+        ASSERT_EQ(parts.size(), 2u) << testing::PrintToString(parts);
+        EXPECT_EQ(parts[0], headline + ": Permission denied");
+        // The same remedy as the failure to open the link after the dialog names.
+        EXPECT_EQ(parts[1], PortOpenFailureText(headline, pty, EACCES));
+        EXPECT_NE(parts[1].find("usermod -aG"), std::string::npos) << parts[1];
+        EXPECT_NE(parts[1].find(english ? "log in again" : "重新登录"), std::string::npos) << parts[1];
+    }
+    ::chmod(pty.c_str(), 0620);
+}
+
+// The port list follows the machine: once a second the dialog lists the ports again and, when their number
+// changed (an adapter plugged in), offers the new list from its first port and forgets the scan's rows.
+// A change of names with the same count goes unnoticed.
+TEST_F(LoginSim, PortTimerTakesANewPortListWhenItsLengthChanges) {
+    ::setenv("LUMETO_EXTRA_PORTS", m_sim.portPath().c_str(), 1);
+    std::vector<std::string> ports;
+    std::string err;
+    ASSERT_TRUE(EnumSerialPorts(ports, err)) << err;
+    CLoginDlg dlg;
+    dlg.m_comPorts = ports;
+    dlg.EnsureInit();
+    auto* combo = dlg.itemAs<QComboBox>(CLoginDlg::IDC_PORT);
+    combo->setCurrentIndex(0);
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("1");
+    dlg.OnScan();
+    ASSERT_EQ(list(dlg)->topLevelItemCount(), 1);
+    clickRow(dlg, 0);
+    ASSERT_TRUE(button(dlg, CLoginDlg::IDC_CONNECT)->isEnabled());
+
+    const std::string plugged = "/tmp/lumeto-plugged-" + std::to_string(::getpid());
+    ::setenv("LUMETO_EXTRA_PORTS", (plugged + ":" + m_sim.portPath()).c_str(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == static_cast<int>(ports.size()) + 1; }, 3000));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->currentText().toStdString(), plugged);
+    EXPECT_EQ(list(dlg)->topLevelItemCount(), 0);
+    EXPECT_FALSE(button(dlg, CLoginDlg::IDC_CONNECT)->isEnabled());
+
+    ::setenv("LUMETO_EXTRA_PORTS", ("/tmp/lumeto-other:" + m_sim.portPath()).c_str(), 1);
+    QTest::qWait(1500);
+    EXPECT_EQ(combo->itemText(0).toStdString(), plugged);
+    ::unsetenv("LUMETO_EXTRA_PORTS");
 }

@@ -3,6 +3,7 @@
 #include "RawLine.h"
 #include "drivesim/DriveSim.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -19,6 +20,7 @@ protected:
         m_slave = &m_sim.addSlave(1);
         m_slave->set(0xC000, 0x0101);
         m_slave->set(0x0100, {400, 2000, 400});
+        m_slave->mapWritable(0x0100, 3);
         ASSERT_TRUE(m_sim.start(m_err)) << m_err;
         m_line = std::make_unique<RawLine>(m_sim.portPath());
         ASSERT_TRUE(m_line->isOpen());
@@ -75,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"WriteCountMismatchRefused",
                      {1, 16, 0x01, 0x00, 0, 2, 2, 0x00, 0x0A},
                      {1, 0x90, 3},
+                     Outcome::Exception},
+        // As a drive: an address it does not have, or a read-only one written, is an illegal address.
+        ExchangeCase{"ReadUnmappedRefused", {1, 3, 0x50, 0x00, 0, 1}, {1, 0x83, 2}, Outcome::Exception},
+        ExchangeCase{"ReadRunningIntoUnmappedRefused", {1, 3, 0x01, 0x00, 0, 4}, {1, 0x83, 2}, Outcome::Exception},
+        ExchangeCase{"WriteReadOnlyRefused", {1, 6, 0xC0, 0x00, 0x00, 0x05}, {1, 0x86, 2}, Outcome::Exception},
+        ExchangeCase{"WriteUnmappedRefused", {1, 6, 0x50, 0x00, 0x00, 0x05}, {1, 0x86, 2}, Outcome::Exception},
+        ExchangeCase{"WriteTwoRunningPastTheWritableRefused",
+                     {1, 16, 0x01, 0x02, 0, 2, 4, 0x00, 0x0A, 0x00, 0x0B},
+                     {1, 0x90, 2},
                      Outcome::Exception},
         ExchangeCase{"UnknownFunctionRefused", {1, 0x2B, 0x0E, 0x01, 0x00}, {1, 0xAB, 1}, Outcome::Exception},
         ExchangeCase{"AbsentSlaveSilent", {7, 3, 0xC0, 0x00, 0, 1}, {}, Outcome::Absent}),
@@ -243,7 +254,7 @@ TEST(DriveSimAdapterTest, PulledAndPluggedUnderTheSameName) {
 
 TEST(DriveSimPacingTest, BytesTakeTheirTimeOnTheLine) {
     DriveSim sim(DriveSim::Options{{}, 9600});
-    sim.addSlave(1);
+    sim.addSlave(1).mapReadable(0, 125);
     std::string err;
     ASSERT_TRUE(sim.start(err)) << err;
     RawLine line(sim.portPath());
@@ -324,5 +335,39 @@ INSTANTIATE_TEST_SUITE_P(TestRun, DriveSimMotionTest,
                                            MotionCase{"OriginSearch", 0x1003, 2, 1, true},
                                            MotionCase{"ProgramJog", 0x1004, 3, -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A motion shows where a user looks: the monitored speed follows the run and the position moves with it.
+TEST(DriveSimMotionMonitorTest, SpeedAndPositionFollowTheRun) {
+    DriveSim sim;
+    std::string err;
+    SimSlave* s = sim.addSlave(1, "kd2-01a", err);
+    ASSERT_NE(s, nullptr) << err;
+    auto speed = [&] { return static_cast<int16_t>(s->readFromBus(0xE000, 1)[0]); };
+    auto pulses = [&] {
+        const auto w = s->readFromBus(0xE00C, 2);
+        return static_cast<int32_t>(w[0] | (static_cast<uint32_t>(w[1]) << 16));
+    };
+    const int jog = s->get(0x304);
+    ASSERT_GT(jog, 100);
+    EXPECT_LT(std::abs(speed()), 10) << "at rest the speed only wanders";
+    s->writeFromBus(0x2000, {0x1002});
+    s->writeFromBus(0x2001, {4});
+    s->writeFromBus(0x2001, {2});
+    const int32_t before = pulses();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(speed(), jog);
+    const int32_t forward = pulses();
+    EXPECT_GT(forward, before);
+    s->writeFromBus(0x2001, {0});
+    s->writeFromBus(0x2001, {3});
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(speed(), -jog);
+    EXPECT_LT(pulses(), forward);
+    s->writeFromBus(0x2000, {0});
+    EXPECT_LT(std::abs(speed()), 10) << "leaving the function stops the motor";
+    const int32_t stopped = pulses();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(pulses(), stopped);
+}
 
 } // namespace

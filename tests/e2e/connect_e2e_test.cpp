@@ -222,8 +222,9 @@ TEST_F(OnlineConnect, KeepAliveReadsTheModelCodeEveryThousandTicks) {
 }
 
 // The adapter is pulled while Online Connect's scan probes the bus: the removal leaves the scan's context
-// alone (no read on it, no close under it), the scan ends, and opening the link reports the missing port.
-TEST_F(OnlineConnect, AdapterPulledDuringTheScanEndsWithTheFailureShown) {
+// alone (no read on it, no close under it), the scan ends, and the removal is handled once Online Connect
+// has ended.
+TEST_F(OnlineConnect, AdapterPulledDuringTheScanIsHandledAsARemovalWhenTheDialogEnds) {
     ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
     // Addresses 2 and 3 are silent: the adapter goes while the scan waits on 2.
     write("config.set", "com:" + m_sim->portPath() + ";bps:1;slave0:1;slave1:3;offline:0");
@@ -246,11 +247,12 @@ TEST_F(OnlineConnect, AdapterPulledDuringTheScanEndsWithTheFailureShown) {
     });
     m_frame->RunCommand(ID_ONLINE_CONNECT);
     ASSERT_TRUE(pulled);
-    // The drive at 1 was found before the adapter went; the link to it cannot open.
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"COM串口连接失败\n" + m_portLink + ": No such file or directory"});
+    // The drive at 1 was found before the adapter went; the link to it cannot open, which is the removal's
+    // state once Online Connect has ended (the adapter's return reconnects), not a failure to report.
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
     EXPECT_EQ(g_bConnected.load(), 0);
     EXPECT_EQ(GetModbusContext(), nullptr);
-    // The removal did not take the link over: Online Connect had it.
-    EXPECT_EQ(g_nRemovedUsbVid, 0);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(g_nRemovedUsbVid, 0x0403);
+    EXPECT_EQ(g_nRemovedUsbPid, 0x6001);
 }

@@ -256,3 +256,105 @@ TEST_F(ProgramOnTwoDrives, OnlineConnectReconnectsToTheDriveChosenInTheScan) {
         EXPECT_EQ(r.slave, 3) << std::hex << r.address;
     EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
 }
+
+namespace {
+class AdapterDuringOnlineConnect : public ProgramOnSim {
+protected:
+    // Online Connect from the menu: Scan, the drive's row, then `meanwhile`, then Connect, each through the
+    // dialog's window.
+    void onlineConnectWith(const std::function<void()>& meanwhile) {
+        DialogRunner::setHook([this, meanwhile](QDialog& d) {
+            auto* login = dynamic_cast<CLoginDlg*>(&d);
+            if (!login)
+                return int(QDialog::Rejected);
+            login->EnsureInit();
+            QTimer::singleShot(0, login, [this, login, meanwhile] {
+                clickThroughWindow(login->item(CLoginDlg::IDC_SCAN));
+                auto* list = login->itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS);
+                if (list->topLevelItemCount() > 0)
+                    clickThroughWindow(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+                meanwhile();
+                clickThroughWindow(login->item(CLoginDlg::IDC_CONNECT));
+                if (login->isVisible())
+                    keyThroughWindow(login, Qt::Key_Escape);
+            });
+            return login->exec();
+        });
+        ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
+    }
+};
+} // namespace
+
+// The adapter pulled while Online Connect's dialog is open: the scan owns the link then, so the removal is
+// put off, and handled once the dialog has ended: no failure to open the port is reported, the program is
+// online with the adapter removed, and plugging the same adapter back reconnects by itself.
+TEST_F(AdapterDuringOnlineConnect, PulledAdapterIsHandledWhenTheDialogEndsAndItsReturnReconnects) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    ASSERT_NO_FATAL_FAILURE(onlineConnectWith([this] {
+        m_sim->pullAdapter();
+        DeviceWatcher::fakeRemoval(kAdapterName);
+        // Nothing is done while the dialog holds the link.
+        EXPECT_EQ(g_nRemovedUsbVid, 0);
+    }));
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(g_bOnlineMode.load(), 1);
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_nRemovedUsbVid, 0x0403);
+    EXPECT_EQ(g_nRemovedUsbPid, 0x6001);
+    EXPECT_TRUE(statusTextShown("Offline"));
+
+    std::string err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    const size_t pluggedAt = m_sim->log().size();
+    DeviceWatcher::fakeArrival(kAdapterName);
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    EXPECT_TRUE(statusTextShown("Online"));
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, pluggedAt + 1));
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+}
+
+// Pulled and plugged back while the dialog is open: the link opens as chosen, nothing waits for a return.
+TEST_F(AdapterDuringOnlineConnect, AdapterBackBeforeTheDialogEndsConnectsAsChosen) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    ASSERT_NO_FATAL_FAILURE(onlineConnectWith([this] {
+        m_sim->pullAdapter();
+        DeviceWatcher::fakeRemoval(kAdapterName);
+        std::string err;
+        EXPECT_TRUE(m_sim->plugAdapter(err)) << err;
+        DeviceWatcher::fakeArrival(kAdapterName);
+    }));
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    EXPECT_EQ(g_nRemovedUsbVid, 0);
+    EXPECT_FALSE(statusTextShown("Offline"));
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+}
+
+// Each of the frame's own polls names itself when the drive refuses its read with a code the library does
+// not know, through the real poll thread: the tag in the not-supported message, with the exclamation icon,
+// and the link stays up.
+TEST_F(ProgramOnSim, FramePollsNameTheirTagWhenTheDriveRefusesTheRead) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    const std::pair<int, const char*> rows[] = {
+        {0xE51B, "0x208B"}, {0xE51C, "0x2089"}, {0xE130, "0x2087"}, {0xE110, "0x2085"}, {0xC000, "0x208D"}};
+    for (const auto& [address, tag] : rows) {
+        m_messages.clear();
+        m_sim->setFaultAt(1, address, SimFault::exception(12));
+        // The keep-alive reads once every 1000 ticks: bring its turn near.
+        if (address == 0xC000)
+            g_nPollTick = 990;
+        ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); })) << tag;
+        m_sim->clearFaultAt(1, address);
+        EXPECT_EQ(m_messages.texts().front(), std::string("The operation is not supported(") + tag + ")");
+        EXPECT_EQ(m_messages.messages().front().icon, MsgIcon::Warning) << tag;
+        EXPECT_EQ(g_bConnected.load(), 1) << tag;
+        FrameServices::WaitForTickEnd();
+    }
+}

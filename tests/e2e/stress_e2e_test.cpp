@@ -98,7 +98,7 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
         uint16_t regs[4] = {};
         int rc = ReadRegisters(0xE001, 4, regs);
         if (rc == 0)
-            rc = WriteRegister(0x3010, static_cast<uint16_t>(guiExchanges));
+            rc = WriteRegister(0x3000, static_cast<uint16_t>(0x4100 + guiExchanges % 26)); // the axis name
         ++guiExchanges;
         ReportLinkError(rc, "0x7002");
     });

@@ -298,9 +298,11 @@ TEST_F(WizardValuesSim, W2LinearMotorWithoutHallOffersTheMethodSwitch) {
     EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_RANGE_CHOICE)->isHidden());
     EXPECT_TRUE(w.Page6().item(CMotorInstallSub6Dlg::IDC_ERROR_RANGE)->isHidden());
     g_nServoSoftVersion = 0x02530000; // newer firmware keeps them at 0x0E55
+    m_drive->set(0xE55, {1300, 12});
     m_sim.clearLog();
     w.Page6().OnMethodChanged();
     EXPECT_EQ(Steps(), StepList{"RE55x2"});
+    EXPECT_EQ(w.Page6().ItemText(CMotorInstallSub6Dlg::IDC_GAIN), "1300");
     m_sim.clearLog();
     w.Page6().SetMethod(0);
     w.Page6().OnMethodChanged();

@@ -694,6 +694,8 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas) {
         std::vector<uint16_t> words = drive->get(p.RegisterAddress(), 2);
         EXPECT_EQ(ParaText::FromRegisters(p, words.data()), p.InputValue) << p.id;
+        // The drive lets the bus write exactly the parameters a person may write.
+        EXPECT_EQ(drive->canWrite(p.RegisterAddress(), p.RegisterCount()), p.ReadWrite == 1) << p.id;
     }
     // Parameter initialisation puts a changed parameter back.
     drive->set(0x100, 1);

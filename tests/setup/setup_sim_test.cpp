@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
+#include <atomic>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -291,6 +293,45 @@ TEST_F(SetupSim, AbsoluteEncoderSetupLeavesItsFunctionOnEveryEnd) {
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
                                       "The drive is in use by JOG operation. End it first, then try again."});
     DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+}
+
+// The wait for the drive to finish the setup may take seconds: the windows keep painting meanwhile.
+TEST_F(SetupSim, AbsoluteEncoderSetupWaitKeepsTheWindowsPainting) {
+    struct PaintProbe : QWidget {
+        std::atomic<bool>* running = nullptr;
+        int paintsWhileRunning = 0;
+        void paintEvent(QPaintEvent*) override {
+            if (*running)
+                ++paintsWhileRunning;
+        }
+    };
+    std::atomic<bool> running{false};
+    PaintProbe probe;
+    probe.running = &running;
+    probe.resize(50, 50);
+    probe.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+    CAbsEncoderSetupDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    dlg.m_finishLimit = 800ms;
+    Script([](QDialog&) { return int(QDialog::Accepted); });
+    m_drive->setFunctionsNeverComplete(true);
+    m_sim.clearLog();
+    // Something asks for a repaint while the setup waits for the drive.
+    std::thread asker([&] {
+        m_sim.waitForRequests(5, 5s);
+        QMetaObject::invokeMethod(&probe, [&probe] { probe.update(); }, Qt::QueuedConnection);
+    });
+    running = true;
+    dlg.OnExecute();
+    running = false;
+    asker.join();
+    EXPECT_GT(probe.paintsWhileRunning, 0);
+    EXPECT_EQ(Steps().back(), "W2000=0");
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The absolute encoder setup did not finish within 10 s. Please check the drive(0x2001)!"});
+    m_drive->setFunctionsNeverComplete(false);
 }
 
 TEST_F(SetupSim, AxisNameIsEditedAndWrittenOnlyFromATickedRow) {

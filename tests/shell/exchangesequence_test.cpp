@@ -1,6 +1,7 @@
 // A long exchange sequence started on the GUI thread: it runs elsewhere with the caller's holds of the lock,
 // the windows keep painting, and no other handler gets inside it.
 #include "link/ModbusLink.h"
+#include "platform/DeviceWatcher.h"
 #include "platform/GuiThread.h"
 #include "shell/ExchangeSequence.h"
 
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -77,14 +79,21 @@ TEST_F(ExchangeSequenceTest, RunsElsewhereWithTheCallersHoldsAndNobodyGetsBetwee
     EXPECT_EQ(pollGotIn.load(), 0);
 }
 
+// Input comes as the window system sends it: to the window first, which hands it to the widget under the
+// pointer. Only the allowed Cancel answers; a click elsewhere is dropped for good.
 TEST_F(ExchangeSequenceTest, WindowsPaintButNoHandlerGetsIn) {
     PaintCounter window;
     window.resize(100, 60);
     auto* cancel = new QPushButton("Cancel", &window);
     auto* other = new QPushButton("Other", &window);
-    other->move(0, 30);
+    cancel->setGeometry(0, 0, 100, 25);
+    other->setGeometry(0, 30, 100, 25);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    other->setFocus(); // the Space key goes to Other
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
     int cancelClicks = 0;
     int otherClicks = 0;
     QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancelClicks; });
@@ -107,35 +116,70 @@ TEST_F(ExchangeSequenceTest, WindowsPaintButNoHandlerGetsIn) {
     const int timerBefore = timerFired;
     RunExchangeSequence(
         [&] {
-            // Clicks on both buttons, and a repaint. (The sequence hands window work over without waiting:
-            // it holds the lock.)
+            // Clicks on both buttons through the window, and a repaint. (The sequence hands window work over
+            // without waiting: it holds the lock.)
             GuiThread::post([&] {
-                QTest::mouseClick(cancel, Qt::LeftButton);
-                QTest::mouseClick(other, Qt::LeftButton);
+                QTest::mouseClick(handle, Qt::LeftButton, {}, cancel->geometry().center());
+                QTest::mouseClick(handle, Qt::LeftButton, {}, other->geometry().center());
+                QTest::keyClick(handle, Qt::Key_Space);
                 window.update();
             });
             const int paintsBefore = window.paints;
             painted = waitOnWorker([&] { return window.paints > paintsBefore; });
-            // A handler of the GUI thread that takes the lock, queued while the sequence runs.
-            GuiThread::post([&] {
-                CommLock::Guard g(m_lock);
-                note("handler");
-            });
+            // A handler of the GUI thread that takes the lock, posted from another thread (as a device
+            // arrival is) while the sequence runs.
+            std::thread([&] {
+                GuiThread::post([&] {
+                    CommLock::Guard g(m_lock);
+                    note("handler");
+                });
+            }).join();
             std::this_thread::sleep_for(100ms);
             timerDuring = timerFired - timerBefore;
             note("sequence end");
         },
         cancel);
+    // The caller's series goes on at once: nothing held back may run before its next step.
+    note("next step");
     EXPECT_TRUE(painted);
     EXPECT_EQ(timerDuring, 0);
     EXPECT_EQ(cancelClicks, 1);
     EXPECT_EQ(otherClicks, 0);
     EXPECT_EQ(m_lock.holdCount(), 1);
-    // The handler waited for the sequence, then ran on this thread with the lock handed back.
-    EXPECT_EQ(order, (std::vector<std::string>{"sequence end", "handler"}));
+    {
+        CommLock::UnlockAll release(m_lock);
+        QTest::qWait(20);
+    }
+    // The held handler ran once the series was over, from the event loop; the dropped input never came.
+    EXPECT_EQ(order, (std::vector<std::string>{"sequence end", "next step", "handler"}));
+    EXPECT_EQ(otherClicks, 0);
     // Held-back timers fire again afterwards.
-    QTest::qWait(20);
     EXPECT_GT(timerFired, timerBefore);
+}
+
+// A device arrives or goes while a sequence runs (the watcher hears it on another thread): the frame's
+// handler, which takes the lock, runs only once the caller's series is over.
+TEST_F(ExchangeSequenceTest, ADeviceEventDuringASequenceIsHandledAfterTheSeries) {
+    DeviceWatcher::setDefaultSource(DeviceWatcher::Source::Fake);
+    DeviceWatcher watcher;
+    std::vector<std::string> order;
+    QObject::connect(&watcher, &DeviceWatcher::deviceRemoved, [&] {
+        CommLock::Guard g(m_lock);
+        order.push_back("removal");
+    });
+    CommLock::Guard hold(m_lock);
+    RunExchangeSequence([&] {
+        std::thread([] { DeviceWatcher::fakeRemoval("/dev/ttyUSB0#USB#VID_0403&PID_6001"); }).join();
+        std::this_thread::sleep_for(50ms);
+        order.push_back("sequence end");
+    });
+    order.push_back("next step");
+    {
+        CommLock::UnlockAll release(m_lock);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"sequence end", "next step", "removal"}));
+    DeviceWatcher::setDefaultSource(DeviceWatcher::Source::System);
 }
 
 } // namespace

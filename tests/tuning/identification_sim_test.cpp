@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <thread>
 
 #include "platform/GuiThread.h"
@@ -169,24 +170,29 @@ TEST_F(IdentificationTest, SixRunsIdentifyTheLoadAndTheResultIsKept) {
 }
 
 // While the reference table goes out, only the page's Cancel is answered: a click on the wizard's own
-// Cancel is held back, the page's Cancel ends the download between two blocks.
+// Cancel is dropped, the page's Cancel ends the download between two blocks. The clicks come as the window
+// system sends them, from another thread into the window's event queue, and the Start click too.
 TEST_F(IdentificationTest, OnlyTheDownloadsCancelIsAnsweredWhileTheTableGoesOut) {
     RunWizard([this](W& w) {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.Click(W::IDC_NEXT);
         ASSERT_TRUE(w.Page2()->isVisibleTo(&w));
         m_sim.clearLog();
         // Each block takes a while to be answered, so the clicks come while the download runs.
         m_sim.setFault(1, SimFault::late(std::chrono::milliseconds(15)));
-        auto* wizardCancel = w.ItemAs<QPushButton>(W::IDC_CANCEL);
-        auto* downloadCancel = w.Page2()->ItemAs<QPushButton>(CTuningConditionSub2Dlg::IDC_CANCEL);
+        QWindow* window = w.windowHandle();
+        ASSERT_NE(window, nullptr);
+        auto at = [&w](QWidget* button) { return button->mapTo(&w, button->rect().center()); };
+        const QPoint wizardCancel = at(w.ItemAs<QPushButton>(W::IDC_CANCEL));
+        const QPoint downloadCancel = at(w.Page2()->ItemAs<QPushButton>(CTuningConditionSub2Dlg::IDC_CANCEL));
+        const QPoint start = at(w.Page2()->ItemAs<QPushButton>(CTuningConditionSub2Dlg::IDC_START));
         std::thread user([&] {
             m_sim.waitForRequests(5, std::chrono::seconds(5));
-            GuiThread::post([wizardCancel, downloadCancel] {
-                QTest::mouseClick(wizardCancel, Qt::LeftButton);
-                QTest::mouseClick(downloadCancel, Qt::LeftButton);
-            });
+            QTest::mouseClick(window, Qt::LeftButton, {}, wizardCancel);
+            QTest::mouseClick(window, Qt::LeftButton, {}, downloadCancel);
         });
-        w.Page2()->Click(CTuningConditionSub2Dlg::IDC_START);
+        QTest::mouseClick(window, Qt::LeftButton, {}, start);
         user.join();
         m_sim.clearFault(1);
         const size_t written = m_sim.log().size();

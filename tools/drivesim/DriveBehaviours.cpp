@@ -1,6 +1,7 @@
 #include "drivesim/DriveBehaviours.h"
 
 #include "drivesim/AlarmBehaviours.h"
+#include "drivesim/MotionMonitor.h"
 #include "drivesim/MotionState.h"
 #include "drivesim/MotorBehaviours.h"
 #include "drivesim/RealtimeBehaviours.h"
@@ -47,4 +48,5 @@ void InstallBasicBehaviours(SimSlave& slave) {
     InstallMotorBehaviours(slave);
     InstallTraceBehaviours(slave);
     InstallTuningBehaviours(slave);
+    InstallMotionMonitor(slave);
 }

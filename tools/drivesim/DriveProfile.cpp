@@ -79,8 +79,17 @@ std::string DriveProfile::locate(const std::string& nameOrPath) {
 }
 
 void DriveProfile::applyTo(SimSlave& slave) const {
-    for (const auto& w : m_words)
+    for (const auto& a : m_areas) {
+        if (a.writable)
+            slave.mapWritable(a.addr, a.count);
+        else
+            slave.mapReadable(a.addr, a.count);
+    }
+    for (const auto& w : m_words) {
         slave.set(w.addr, w.values);
+        if (w.writable)
+            slave.mapWritable(w.addr, static_cast<int>(w.values.size()));
+    }
     for (const auto& m : m_moving)
         slave.setMoving(m.addr, m.centre, m.amplitude, std::chrono::milliseconds(m.periodMs));
 }
@@ -125,11 +134,17 @@ bool DriveProfile::parseFile(const std::string& path, int depth, std::string& er
             const auto text = args[0] == "A" ? DriveFamily::kIdentTextA : DriveFamily::kIdentTextB;
             m_words.push_back(
                 {DriveFamily::kIdentTextAddr, SimSlave::textWords(text, DriveFamily::kIdentTextRegs)});
-        } else if (key == "reg" || key == "reg32") {
+        } else if (key == "readable" || key == "writable") {
+            auto addr = args.size() == 2 ? ParseAddress(args[0]) : std::nullopt;
+            auto count = args.size() == 2 ? DriveProfile::parseNumber(args[1]) : std::nullopt;
+            if (!addr || !count || *count < 1 || *addr + *count > 0x10000)
+                return bad(key + " needs an address and a register count");
+            m_areas.push_back({*addr, static_cast<int>(*count), key == "writable"});
+        } else if (key == "reg" || key == "param" || key == "reg32") {
             auto addr = args.empty() ? std::nullopt : ParseAddress(args[0]);
             if (!addr || args.size() < 2 || (key == "reg32" && args.size() != 2))
-                return bad(key + " needs an address and " + (key == "reg" ? "values" : "one value"));
-            Words w{*addr, {}};
+                return bad(key + " needs an address and " + (key != "reg32" ? "values" : "one value"));
+            Words w{*addr, {}, key == "param"};
             if (key == "reg32") {
                 auto v = DriveProfile::parseNumber(args[1]);
                 if (!v || *v < INT32_MIN || *v > UINT32_MAX)
@@ -137,7 +152,7 @@ bool DriveProfile::parseFile(const std::string& path, int depth, std::string& er
                 const auto u = static_cast<uint32_t>(*v);
                 w.values = {static_cast<uint16_t>(u & 0xFFFF), static_cast<uint16_t>(u >> 16)};
             }
-            for (size_t i = 1; key == "reg" && i < args.size(); ++i) {
+            for (size_t i = 1; key != "reg32" && i < args.size(); ++i) {
                 auto v = ParseWord(args[i]);
                 if (!v)
                     return bad("bad register value " + args[i]);

@@ -4,7 +4,10 @@
 //   name KD2-01A                         the drive's name (for messages)
 //   include common.profile               another profile, relative to this file's folder
 //   family A | B                         the family identification text (link/DriveFamily.h) at 0xC700
-//   reg 0xC000 0x0101 [word ...]         consecutive registers from the address
+//   reg 0xC000 0x0101 [word ...]         consecutive registers from the address (read-only for the bus)
+//   param 0x100 0x0190 [word ...]        the same for parameters a person may write (the bus may write them)
+//   readable 0xE000 0x40                 registers that exist (read-only, 0 unless set): address, count
+//   writable 0x2001 1                    registers the bus may write: address, count
 //   reg32 0x20E 65536                    a 32-bit value, low word first
 //   text 0xC800 8 KD2-01A                a text field: two characters a register, high byte first
 //   move 0xE000 0 30 2000                a register that wanders: centre, amplitude, period in ms
@@ -34,6 +37,12 @@ private:
     struct Words {
         int addr;
         std::vector<uint16_t> values;
+        bool writable = false;
+    };
+    struct Area {
+        int addr;
+        int count;
+        bool writable;
     };
     struct Motion {
         int addr;
@@ -47,4 +56,5 @@ private:
     std::string m_name;
     std::vector<Words> m_words;
     std::vector<Motion> m_moving;
+    std::vector<Area> m_areas;
 };

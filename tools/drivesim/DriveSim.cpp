@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,6 +28,8 @@ constexpr size_t kMaxLog = 100000;
 // A request of known length may arrive in pieces (USB adapters, a loaded machine): wait this long for the
 // rest before calling it a torso. Masters wait far longer than this before they repeat a request.
 constexpr auto kPartialFrameGap = 20ms;
+// Modbus's "illegal data address": a register the drive does not have, or a read-only one written.
+constexpr int kIllegalAddress = 2;
 
 int Word(const std::vector<uint8_t>& f, size_t at) {
     return (f[at] << 8) | f[at + 1];
@@ -141,6 +145,16 @@ void DriveSim::clearFault(int slave) {
     std::lock_guard lk(m_mutex);
     m_standingFaults.erase(slave);
     m_queuedFaults.erase(slave);
+}
+
+void DriveSim::setFaultAt(int slave, int address, SimFault fault) {
+    std::lock_guard lk(m_mutex);
+    m_addressFaults[{slave, address}] = fault;
+}
+
+void DriveSim::clearFaultAt(int slave, int address) {
+    std::lock_guard lk(m_mutex);
+    m_addressFaults.erase({slave, address});
 }
 
 void DriveSim::queueFaults(int slave, std::vector<SimFault> faults) {
@@ -366,13 +380,16 @@ void DriveSim::clearRegisterFaults(int slave) {
     std::erase_if(m_registerFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
 }
 
-SimFault DriveSim::nextFault(int slave) {
+SimFault DriveSim::nextFault(int slave, int address) {
     auto q = m_queuedFaults.find(slave);
     if (q != m_queuedFaults.end() && !q->second.empty()) {
         SimFault f = q->second.front();
         q->second.pop_front();
         return f;
     }
+    auto a = m_addressFaults.find({slave, address});
+    if (a != m_addressFaults.end())
+        return a->second;
     auto s = m_standingFaults.find(slave);
     return s == m_standingFaults.end() ? SimFault{} : s->second;
 }
@@ -397,7 +414,7 @@ void DriveSim::handleFrame(const std::vector<uint8_t>& frame, Clock::time_point 
         auto it = m_slaves.find(req.slave);
         if (it != m_slaves.end()) {
             slave = it->second;
-            fault = nextFault(req.slave);
+            fault = nextFault(req.slave, req.address);
             if (auto f = m_registerFaults.find({req.slave, req.function, req.address}); f != m_registerFaults.end())
                 fault = f->second;
         }
@@ -450,13 +467,20 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
         req.exceptionCode = code;
         return Rtu::ExceptionReply(req.slave, req.function, code);
     };
+    // A register the drive does not have, or one it does not let the bus write: what a drive answers.
+    auto refused = [&](const char* what) {
+        if (std::getenv("LUMETO_DRIVESIM_REPORT_REFUSED"))
+            std::fprintf(stderr, "drivesim: slave %d refused %s of %d at 0x%04X\n", req.slave, what, req.count,
+                         req.address);
+        return exception(kIllegalAddress);
+    };
     std::vector<uint8_t> reply;
     switch (req.function) {
     case 3: {
         if (req.count < 1 || req.count > Rtu::kMaxReadRegs)
             return exception(3);
-        if (req.address + req.count > 0x10000)
-            return exception(2);
+        if (!slave.canRead(req.address, req.count))
+            return refused("read");
         req.values = slave.readFromBus(req.address, req.count);
         reply = {frame[0], 3, static_cast<uint8_t>(2 * req.count)};
         for (uint16_t v : req.values) {
@@ -466,6 +490,8 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
         break;
     }
     case 6:
+        if (!slave.canWrite(req.address, 1))
+            return refused("write");
         req.values = {static_cast<uint16_t>(Word(frame, 4))};
         slave.writeFromBus(req.address, req.values);
         reply.assign(frame.begin(), frame.begin() + 6);
@@ -473,8 +499,8 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
     case 16: {
         if (req.count < 1 || req.count > Rtu::kMaxWriteRegs || frame[6] != 2 * req.count)
             return exception(3);
-        if (req.address + req.count > 0x10000)
-            return exception(2);
+        if (!slave.canWrite(req.address, req.count))
+            return refused("write");
         for (int i = 0; i < req.count; ++i)
             req.values.push_back(static_cast<uint16_t>(Word(frame, 7 + 2 * i)));
         slave.writeFromBus(req.address, req.values);

@@ -74,6 +74,9 @@ public:
     // bus carries meanwhile; it takes the place of the queued or standing fault for those requests.
     void setRegisterFault(int slave, int function, int addr, SimFault fault);
     void clearRegisterFaults(int slave);
+    // A standing fault for the requests that start at one register of the slave (after any queued one).
+    void setFaultAt(int slave, int address, SimFault fault);
+    void clearFaultAt(int slave, int address);
 
     // The adapter: pulled, the terminal closes and the link disappears; plugged, a new terminal appears
     // under the same link path.
@@ -101,7 +104,7 @@ private:
     void extractFrames();
     void onSilence();
     void handleFrame(const std::vector<uint8_t>& frame, Clock::time_point arrival, bool overlapped);
-    SimFault nextFault(int slave);
+    SimFault nextFault(int slave, int address);
     std::vector<uint8_t> answer(SimSlave& slave, const std::vector<uint8_t>& frame, SimRequest& req);
     // Waits until the deadline, still taking in whatever arrives meanwhile.
     void waitUntil(Clock::time_point deadline);
@@ -124,6 +127,7 @@ private:
     std::map<int, std::shared_ptr<SimSlave>> m_slaves; // shared: the serving thread keeps its own hold
     std::string m_ptyPath;
     std::map<int, SimFault> m_standingFaults;
+    std::map<std::pair<int, int>, SimFault> m_addressFaults; // (slave, address)
     std::map<int, std::deque<SimFault>> m_queuedFaults;
     std::map<std::tuple<int, int, int>, SimFault> m_registerFaults; // (slave, function, register)
     std::deque<SimRequest> m_log;

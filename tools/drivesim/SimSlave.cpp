@@ -8,10 +8,51 @@ namespace {
 constexpr int kRegisterCount = 0x10000;
 // Parameter PnXYZ is register 0xXYZ.
 constexpr int kParameterRegisters = 0x1000;
+constexpr uint8_t kNone = 0;
+constexpr uint8_t kRead = 1;
+constexpr uint8_t kReadWrite = 2;
 } // namespace
 
 SimSlave::SimSlave(int address)
-    : m_address(address), m_epoch(std::chrono::steady_clock::now()), m_regs(kRegisterCount, 0) {}
+    : m_address(address), m_epoch(std::chrono::steady_clock::now()), m_regs(kRegisterCount, 0),
+      m_access(kRegisterCount, kNone) {}
+
+void SimSlave::mapLocked(int addr, int count, uint8_t access) {
+    for (int i = 0; i < count; ++i) {
+        uint8_t& a = m_access[(addr + i) & 0xFFFF];
+        a = std::max(a, access);
+    }
+}
+
+bool SimSlave::allowedLocked(int addr, int count, uint8_t access) const {
+    if (addr < 0 || count < 0 || addr + count > kRegisterCount)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (m_access[addr + i] < access)
+            return false;
+    }
+    return true;
+}
+
+void SimSlave::mapReadable(int addr, int count) {
+    std::lock_guard lk(m_mutex);
+    mapLocked(addr, count, kRead);
+}
+
+void SimSlave::mapWritable(int addr, int count) {
+    std::lock_guard lk(m_mutex);
+    mapLocked(addr, count, kReadWrite);
+}
+
+bool SimSlave::canRead(int addr, int count) const {
+    std::lock_guard lk(m_mutex);
+    return allowedLocked(addr, count, kRead);
+}
+
+bool SimSlave::canWrite(int addr, int count) const {
+    std::lock_guard lk(m_mutex);
+    return allowedLocked(addr, count, kReadWrite);
+}
 
 uint16_t SimSlave::get(int addr) const {
     std::lock_guard lk(m_mutex);
@@ -28,11 +69,13 @@ std::vector<uint16_t> SimSlave::get(int addr, int count) const {
 
 void SimSlave::set(int addr, uint16_t value) {
     std::lock_guard lk(m_mutex);
+    mapLocked(addr, 1, kRead);
     m_regs[addr & 0xFFFF] = value;
 }
 
 void SimSlave::set(int addr, const std::vector<uint16_t>& values) {
     std::lock_guard lk(m_mutex);
+    mapLocked(addr, static_cast<int>(values.size()), kRead);
     for (size_t i = 0; i < values.size(); ++i)
         m_regs[(addr + i) & 0xFFFF] = values[i];
 }
@@ -68,6 +111,7 @@ std::string SimSlave::text(int addr, int regs) const {
 
 void SimSlave::setMoving(int addr, int centre, int amplitude, std::chrono::milliseconds period) {
     std::lock_guard lk(m_mutex);
+    mapLocked(addr, 1, kRead);
     m_moving[addr & 0xFFFF] =
         Motion{centre, amplitude, period.count() > 0 ? period : std::chrono::seconds(1)};
 }
@@ -102,10 +146,12 @@ void SimSlave::restoreFactoryParameters() {
 
 void SimSlave::onWrite(int addr, WriteHook hook) {
     std::lock_guard lk(m_mutex);
-    if (hook)
+    if (hook) {
+        mapLocked(addr, 1, kReadWrite);
         m_hooks[addr & 0xFFFF] = std::move(hook);
-    else
+    } else {
         m_hooks.erase(addr & 0xFFFF);
+    }
 }
 
 SimSlave::WriteHook SimSlave::writeHook(int addr) const {
@@ -116,6 +162,7 @@ SimSlave::WriteHook SimSlave::writeHook(int addr) const {
 
 void SimSlave::setLater(int addr, uint16_t value, std::chrono::milliseconds delay) {
     std::lock_guard lk(m_mutex);
+    mapLocked(addr, 1, kRead);
     m_later[addr & 0xFFFF] = {std::chrono::steady_clock::now() + delay, value};
 }
 
@@ -153,10 +200,12 @@ void SimSlave::applyDueLocked() {
 
 void SimSlave::onRead(int addr, ReadHook hook) {
     std::lock_guard lk(m_mutex);
-    if (hook)
+    if (hook) {
+        mapLocked(addr, 1, kRead);
         m_readHooks[addr & 0xFFFF] = std::move(hook);
-    else
+    } else {
         m_readHooks.erase(addr & 0xFFFF);
+    }
 }
 
 std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
@@ -167,9 +216,6 @@ std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
              ++it)
             hooks.emplace_back(*it);
     }
-    // Outside the lock: a hook sets registers through this object.
-    for (auto& [reg, hook] : hooks)
-        hook(*this, reg);
     {
         std::lock_guard lk(m_mutex);
         applyDueLocked();
@@ -184,6 +230,10 @@ std::vector<uint16_t> SimSlave::readFromBus(int addr, int count) {
             m_regs[reg] = static_cast<uint16_t>(m.centre + std::lround(m.amplitude * std::sin(phase)));
         }
     }
+    // After the wander, so that a value the drive produces (a running motor's speed) has the last word.
+    // Outside the lock: a hook sets registers through this object.
+    for (auto& [reg, hook] : hooks)
+        hook(*this, reg);
     return get(addr, count);
 }
 

@@ -1,6 +1,12 @@
 #pragma once
-// One simulated drive on the bus: its register image (0x0000..0xFFFF), the registers whose values move by
-// themselves (monitor values), and the behaviours hooked to register writes from the bus.
+// One simulated drive on the bus: its register image (0x0000..0xFFFF), which of its registers exist and which
+// of them the bus may write, the registers whose values move by themselves (monitor values), and the
+// behaviours hooked to register writes from the bus.
+//
+// As on a drive, only the registers the drive has answer: a register exists once a profile or a behaviour
+// gives it a value or a hook (set, setMoving, setLater, onRead), and may be written from the bus once it is
+// a parameter the definitions let a person write, a command register with a behaviour (onWrite), or named
+// writable (mapWritable). The bus gets exception 2 for any other address.
 // Thread-safe: the simulator's thread serves the bus while a test reads and sets registers.
 
 #include <atomic>
@@ -24,6 +30,12 @@ public:
     explicit SimSlave(int address);
 
     int address() const { return m_address; }
+
+    // Registers that exist (read-only unless already writable) or that the bus may also write.
+    void mapReadable(int addr, int count);
+    void mapWritable(int addr, int count);
+    bool canRead(int addr, int count) const;
+    bool canWrite(int addr, int count) const;
 
     uint16_t get(int addr) const;
     std::vector<uint16_t> get(int addr, int count) const;
@@ -80,6 +92,8 @@ public:
 
 private:
     void applyDueLocked();
+    void mapLocked(int addr, int count, uint8_t access);
+    bool allowedLocked(int addr, int count, uint8_t access) const;
 
     struct Motion {
         int centre;
@@ -91,6 +105,7 @@ private:
     const std::chrono::steady_clock::time_point m_epoch;
     mutable std::mutex m_mutex;
     std::vector<uint16_t> m_regs;
+    std::vector<uint8_t> m_access; // kNone, kRead or kReadWrite per register
     std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
     std::map<int, WriteHook> m_hooks;

@@ -44,3 +44,48 @@ move 0xE000 0 3 1700
 move 0xE001 0 2 2300
 move 0xE002 0 5 1300
 move 0xE004 0 4 900
+
+# The monitor registers the views read (the status, motion, input and output definitions); those not seeded
+# above read 0.
+readable 0xE000 11
+readable 0xE00C 7
+readable 0xE014 3
+readable 0xE018 2
+readable 0xE020 4
+readable 0xE51B 2
+
+# The identity words, the alarm history's time stamps and the motor data at the last alarm read 0 unless set
+# above.
+readable 0xC000 0x30
+readable 0xE52A 20
+readable 0xE800 0x24
+
+# The registers the program writes, besides the parameters ("param" lines) and the function and command
+# registers that a behaviour answers (0x2000, 0x2001, 0x2004, 0x2005, 0x2006, 0x2007, ...). Each is
+# read back as written.
+writable 0x2003 1      # write protection setting
+writable 0x2008 1      # the function's mode word (JOG 10, program JOG 3, pole detection 2, servo on 1)
+writable 0x2020 1      # write prohibition: the pole detection clears it before it starts
+writable 0x2050 3      # custom tuning: mode and its two levels
+readable 0x2053 3      # custom tuning: countermeasure, notch and anti-resonance status
+writable 0x2062 1      # Easy FFT amplitude
+writable 0x2080 2      # encoder EEPROM: area and key
+writable 0x2085 2      # pole detection: drag option words
+readable 0x2087 3      # pole detection: drag angle, status and flags
+readable 0xE083 1      # pole detection: inching angle
+writable 0x2090 4      # autotuning: load movement, tuning mode, moving distance (32-bit)
+writable 0x2095 1      # anti-resonance: mechanism
+writable 0x20A0 4      # anti-resonance: detection and setting
+writable 0x20B0 2      # vibration suppression: frequency
+writable 0x20E0 1      # tuning-less level
+writable 0x2300 2      # inertia identification: mode and start
+readable 0x2302 1      # inertia identification: status
+writable 0x2303 1      # inertia identification: conditions
+writable 0x2100 11     # trace control block: mode, format, cycle, ..., ring length
+writable 0x2120 0x40   # trace channel companions and sources (data 0x2120/0x2130, I/O 0x2140/0x2150)
+writable 0x2200 4      # trace trigger: pre-trigger, trigger A and its level
+writable 0x2208 4      # trace trigger: condition, trigger B and its level
+writable 0x2C00 64     # encoder EEPROM image
+writable 0x3000 16     # axis name
+writable 0x3050 16     # motor model name block (marker and name)
+writable 0xA000 0x1008 # identification reference table (171 blocks of 24 registers)

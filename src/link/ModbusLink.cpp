@@ -29,6 +29,15 @@ constexpr int kMaxAttempts = 3;
 std::function<void(std::chrono::milliseconds)> g_pauseObserver;
 int g_nLastOpenError = 0;
 
+// The message sink's check that no box is shown while this thread holds the exchange lock, installed as
+// the program loads (the lock is defined here).
+[[maybe_unused]] const bool g_probeInstalled = [] {
+    MessageSink::setHeldLockProbe([] { return g_hCommMutex != nullptr && g_hCommMutex->heldByCurrentThread(); });
+    return true;
+}();
+// What the calling thread's last failed exchange met (errno of the library call; 0 when no call was made).
+thread_local int t_lastFailureErrno = 0;
+
 void Pause(std::chrono::milliseconds d) {
     if (g_pauseObserver)
         g_pauseObserver(d);
@@ -37,6 +46,7 @@ void Pause(std::chrono::milliseconds d) {
 
 // The attempt loop shared by the three operations; `call` makes one library call and returns its result.
 template <typename Call> int RunExchange(bool isRead, Call call) {
+    t_lastFailureErrno = 0;
     if (!g_bConnected || g_pModbusCtx == nullptr)
         return kLinkFailed;
     int timeouts = 0;
@@ -49,6 +59,7 @@ template <typename Call> int RunExchange(bool isRead, Call call) {
         if (call(g_pModbusCtx) != -1)
             return 0;
         const int err = errno;
+        t_lastFailureErrno = err;
         if (err == EMBBADEXC)
             return EMBBADEXC;
         if (err != ETIMEDOUT)
@@ -132,6 +143,15 @@ bool FitsOneRequest(int addr, int count, int max) {
     return count >= 1 && count <= max && addr >= 0 && addr + count <= 0x10000;
 }
 } // namespace
+
+bool LastFailureHadReply() {
+    return t_lastFailureErrno != 0 && t_lastFailureErrno != ETIMEDOUT;
+}
+
+bool LastFailureWasRefusal() {
+    return t_lastFailureErrno == EMBBADEXC ||
+           (t_lastFailureErrno >= EMBXILFUN && t_lastFailureErrno <= EMBXGTAR);
+}
 
 int ReadRegisters(int addr, int count, uint16_t* dest) {
     if (!FitsOneRequest(addr, count, MODBUS_MAX_READ_REGISTERS))

@@ -73,6 +73,12 @@ int LastOpenError();
 int ReadRegisters(int addr, int count, uint16_t* dest);
 int WriteRegister(int addr, uint16_t value);
 int WriteRegisters(int addr, int count, const uint16_t* src);
+// Whether the calling thread's last failed exchange had an answer of some kind (a reply with a bad CRC or
+// length, an exception): the line still works although the call failed. False after a time-out or when no
+// call could be made.
+bool LastFailureHadReply();
+// Whether that answer was an exception reply: the drive refused the request.
+bool LastFailureWasRefusal();
 // For tests: observes every pause the attempt loop makes (the pause itself still happens).
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer);
 

@@ -1159,8 +1159,9 @@ bool CMotorInstallGuideDlg::LeaveDetectionFunction() {
 }
 
 void CMotorInstallGuideDlg::GiveDriveIfIdle() {
+    // Idle: every run has left its function (a run's record stays until its leave was answered).
     if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning)
-        DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
 }
 
 void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wasRunning, int& state,

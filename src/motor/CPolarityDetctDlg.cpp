@@ -345,7 +345,14 @@ void CPolarityDetctDlg::closeEvent(QCloseEvent* event) {
     // A detection still running is left with the window: the drive would otherwise stay in its function.
     const bool wasRunning = g_bPollPolarityDetect != 0;
     g_bPollPolarityDetect = 0;
-    if (wasRunning && g_bConnected)
-        ReportLinkError(WriteRegister(MotorDetection::kRegFunction, 0), "0x10FE7", {.icon = MsgIcon::None});
-    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+    int rc = 0;
+    if (wasRunning && g_bConnected) {
+        rc = WriteRegister(MotorDetection::kRegFunction, 0);
+        ReportLinkError(rc, "0x10FE7", {.icon = MsgIcon::None});
+    }
+    // A run whose leave did not reach the drive leaves it owed to the drive.
+    if (!wasRunning || (g_bConnected && rc == 0))
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
+    else
+        DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
 }

@@ -1,25 +1,45 @@
 #include "platform/CommLock.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<CommLock::FirstTakeHook> g_firstTakeHook{nullptr};
+} // namespace
+
+void CommLock::setFirstTakeHook(FirstTakeHook hook) {
+    g_firstTakeHook = hook;
+}
+
 void CommLock::lock() {
-    std::unique_lock lk(m_mutex);
-    const auto self = std::this_thread::get_id();
-    if (m_count > 0 && m_owner == self) {
-        ++m_count;
-        return;
+    {
+        std::unique_lock lk(m_mutex);
+        const auto self = std::this_thread::get_id();
+        if (m_count > 0 && m_owner == self) {
+            ++m_count;
+            return;
+        }
+        // Free, or handed to this thread while it waited (passTo): then this take adds to the holds it got.
+        m_free.wait(lk, [&] { return m_count == 0 || m_owner == self; });
+        m_owner = self;
+        if (++m_count > 1)
+            return;
     }
-    // Free, or handed to this thread while it waited (passTo): then this take adds to the holds it got.
-    m_free.wait(lk, [&] { return m_count == 0 || m_owner == self; });
-    m_owner = self;
-    ++m_count;
+    if (FirstTakeHook hook = g_firstTakeHook.load())
+        hook(*this);
 }
 
 bool CommLock::tryLock() {
-    std::lock_guard lk(m_mutex);
-    const auto self = std::this_thread::get_id();
-    if (m_count > 0 && m_owner != self)
-        return false;
-    m_owner = self;
-    ++m_count;
+    {
+        std::lock_guard lk(m_mutex);
+        const auto self = std::this_thread::get_id();
+        if (m_count > 0 && m_owner != self)
+            return false;
+        m_owner = self;
+        if (++m_count > 1)
+            return true;
+    }
+    if (FirstTakeHook hook = g_firstTakeHook.load())
+        hook(*this);
     return true;
 }
 

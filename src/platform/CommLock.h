@@ -19,6 +19,12 @@ public:
     // the lock in between. False (nothing changes) when the calling thread holds none.
     bool passTo(std::thread::id thread);
 
+    // Called on a thread that has just taken a lock it held none of (lock or tryLock; not the restore after
+    // UnlockAll, nor holds handed over by passTo), with that first hold in place. The shell writes what
+    // must reach the drive before anything else there. One hook for the process; set before threads run.
+    using FirstTakeHook = void (*)(CommLock& lock);
+    static void setFirstTakeHook(FirstTakeHook hook);
+
     class Guard {
     public:
         explicit Guard(CommLock& lock) : m_lock(lock) { m_lock.lock(); }

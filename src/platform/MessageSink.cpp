@@ -16,6 +16,9 @@ public:
 
 StderrSink g_stderrSink;
 std::atomic<MessageSink*> g_sink{nullptr};
+std::atomic<MessageSink::HeldLockProbe> g_heldLockProbe{nullptr};
+std::atomic<MessageSink::LockViolationHandler> g_violationHandler{nullptr};
+std::atomic<int> g_lockViolations{0};
 
 } // namespace
 
@@ -28,8 +31,30 @@ void MessageSink::install(MessageSink* sink) {
     g_sink.store(sink);
 }
 
+void MessageSink::setHeldLockProbe(HeldLockProbe probe) {
+    g_heldLockProbe = probe;
+}
+
+void MessageSink::setLockViolationHandler(LockViolationHandler handler) {
+    g_violationHandler = handler;
+}
+
+int MessageSink::lockViolations() {
+    return g_lockViolations.load();
+}
+
+void MessageSink::resetLockViolations() {
+    g_lockViolations = 0;
+}
+
 int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& caption) {
-    return MessageSink::current().show(Message{text, caption, icon, buttons});
+    const Message message{text, caption, icon, buttons};
+    if (MessageSink::HeldLockProbe probe = g_heldLockProbe.load(); probe && probe()) {
+        ++g_lockViolations;
+        if (MessageSink::LockViolationHandler handler = g_violationHandler.load())
+            handler(message);
+    }
+    return MessageSink::current().show(message);
 }
 
 int DefaultAnswer(MsgButtons buttons) {

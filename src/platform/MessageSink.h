@@ -31,6 +31,17 @@ public:
     static MessageSink& current();
     // Installs a sink (not owned); nullptr restores the plain one.
     static void install(MessageSink* sink);
+
+    // The debug check of the rule that no box is shown while the calling thread holds the exchange lock:
+    // the link installs the probe that tells whether this thread holds it; every message shown while it
+    // does is counted and handed to the violation handler (tests make it a failure) before it is shown.
+    using HeldLockProbe = bool (*)();
+    static void setHeldLockProbe(HeldLockProbe probe);
+    using LockViolationHandler = void (*)(const Message& message);
+    static void setLockViolationHandler(LockViolationHandler handler);
+    // Messages shown with the lock held since the start or the last reset.
+    static int lockViolations();
+    static void resetLockViolations();
 };
 
 // Shorthand used at every call site.

@@ -1,19 +1,45 @@
 #include "shell/DriveOwner.h"
 
+#include "link/ModbusLink.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 
 #include <array>
 #include <mutex>
 #include <utility>
 
 namespace {
-std::mutex g_ownerMutex;
-std::array<const DriveUser*, 2> g_holders{};
 
-const DriveUser*& Slot(DriveResource resource) {
-    return g_holders[resource == DriveResource::Function ? 0 : 1];
+constexpr int kFunctionRegister = 0x2000;
+
+struct Hold {
+    const DriveUser* user = nullptr;
+    int slave = 0;
+    std::vector<DriveWrite> leave;
+};
+
+std::mutex g_ownerMutex;
+std::array<Hold, 2> g_holds{};
+
+Hold& Slot(DriveResource resource) {
+    return g_holds[resource == DriveResource::Function ? 0 : 1];
 }
+
+// Ends user's hold and returns it (user empty when user did not hold the resource).
+Hold Take(DriveResource resource, const DriveUser& user) {
+    std::lock_guard lock(g_ownerMutex);
+    Hold& hold = Slot(resource);
+    if (hold.user != &user)
+        return {};
+    return std::exchange(hold, Hold{});
+}
+
+void KeepLeavePending(const Hold& hold) {
+    for (const DriveWrite& w : hold.leave)
+        PendingStops::Add(hold.user, w.addr, w.value, hold.slave);
+}
+
 } // namespace
 
 const char* DriveUser::Name() const {
@@ -22,10 +48,16 @@ const char* DriveUser::Name() const {
 
 bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
     std::lock_guard lock(g_ownerMutex);
-    const DriveUser*& holder = Slot(resource);
-    if (holder && holder != &user)
+    Hold& hold = Slot(resource);
+    if (hold.user == &user)
+        return true;
+    if (hold.user)
         return false;
-    holder = &user;
+    hold.user = &user;
+    hold.slave = PendingStops::ConnectedSlave();
+    hold.leave.clear();
+    if (resource == DriveResource::Function)
+        hold.leave.push_back({kFunctionRegister, 0});
     return true;
 }
 
@@ -40,16 +72,57 @@ bool DriveOwner::TakeOrRefuse(DriveResource resource, const DriveUser& user) {
     return false;
 }
 
-void DriveOwner::Give(DriveResource resource, const DriveUser& user) {
+void DriveOwner::SetLeave(DriveResource resource, const DriveUser& user, std::vector<DriveWrite> leave) {
     std::lock_guard lock(g_ownerMutex);
-    const DriveUser*& holder = Slot(resource);
-    if (holder == &user)
-        holder = nullptr;
+    Hold& hold = Slot(resource);
+    if (hold.user == &user)
+        hold.leave = std::move(leave);
+}
+
+int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
+    Hold hold;
+    {
+        std::lock_guard lock(g_ownerMutex);
+        hold = Slot(resource);
+    }
+    if (hold.user != &user)
+        return 0;
+    if (hold.slave != PendingStops::ConnectedSlave()) {
+        Give(resource, user);
+        return 0;
+    }
+    if (!PendingStops::MayWrite())
+        return kLinkFailed;
+    for (const DriveWrite& w : hold.leave)
+        if (const int result = WriteRegister(w.addr, w.value); result != 0)
+            return result;
+    ConfirmLeave(resource, user);
+    return 0;
+}
+
+void DriveOwner::ConfirmLeave(DriveResource resource, const DriveUser& user) {
+    Take(resource, user);
+}
+
+void DriveOwner::EntryFailed(DriveResource resource, const DriveUser& user, int result) {
+    if (result == kLinkFailed)
+        Give(resource, user);
+    else
+        ConfirmLeave(resource, user);
+}
+
+void DriveOwner::Give(DriveResource resource, const DriveUser& user) {
+    KeepLeavePending(Take(resource, user));
 }
 
 const DriveUser* DriveOwner::Holder(DriveResource resource) {
     std::lock_guard lock(g_ownerMutex);
-    return Slot(resource);
+    return Slot(resource).user;
+}
+
+int DriveOwner::HoldSlave(DriveResource resource) {
+    std::lock_guard lock(g_ownerMutex);
+    return Slot(resource).user ? Slot(resource).slave : 0;
 }
 
 std::string DriveOwner::RefusalText(DriveResource resource, const DriveUser& holder) {
@@ -64,7 +137,7 @@ std::string DriveOwner::RefusalText(DriveResource resource, const DriveUser& hol
 
 void DriveOwner::Reset() {
     std::lock_guard lock(g_ownerMutex);
-    g_holders = {};
+    g_holds = {};
 }
 
 DriveHold::DriveHold(DriveResource resource, const DriveUser& user) : m_resource(resource) {
@@ -82,6 +155,11 @@ DriveHold& DriveHold::operator=(DriveHold&& other) noexcept {
         m_user = std::exchange(other.m_user, nullptr);
     }
     return *this;
+}
+
+void DriveHold::ConfirmLeave() {
+    if (m_user)
+        DriveOwner::ConfirmLeave(m_resource, *std::exchange(m_user, nullptr));
 }
 
 void DriveHold::Give() {

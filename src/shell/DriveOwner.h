@@ -3,8 +3,16 @@
 // 0x2100). A feature that keeps the drive in a function or tuning mode, or programs the trace block, holds
 // the resource here for as long as it does; a second feature that asks is refused with a message naming the
 // holder and writes nothing. Thread-safe: polls and GUI handlers may ask.
+//
+// A hold remembers the drive (slave address) it was taken on and the writes that take that drive out of
+// what the holder put it in (its leave). The holder writes its leave with WriteLeave, or confirms it with
+// ConfirmLeave when it made it otherwise or never entered; a hold that ends (Give) without that confirmation
+// leaves its leave pending for its own drive (PendingStops), written by the owner once it can be. So no
+// road out of a feature leaves the drive in its function, and only the holder writes its leave.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 enum class DriveResource { Function, TraceBlock };
 
@@ -34,21 +42,48 @@ inline constexpr DriveUser RealtimeTrace{"实时跟踪", "realtime trace"};
 inline constexpr DriveUser ParaInit{"参数初始化", "parameter initialisation"};
 } // namespace DriveUsers
 
+// One register write of a leave.
+struct DriveWrite {
+    int addr;
+    uint16_t value;
+};
+
 class DriveOwner {
 public:
-    // Takes the resource for user; true when it was free or user holds it already.
+    // Takes the resource for user on the drive the program is connected to; true when it was free or user
+    // holds it already (a repeated take keeps the hold's drive and leave). A new hold of the function leaves
+    // with 0x2000 := 0; one of the trace block owes nothing.
     static bool TryTake(DriveResource resource, const DriveUser& user);
     // Takes the resource, or shows the refusal (with every hold of the exchange lock released) and returns
     // false.
     static bool TakeOrRefuse(DriveResource resource, const DriveUser& user);
-    // Gives the resource back if user holds it; anything else is left as it is.
+    // The holder's leave, in writing order (a tuning mode: its 0x2005 and 0x2004 writes). Ignored unless
+    // user holds the resource.
+    static void SetLeave(DriveResource resource, const DriveUser& user, std::vector<DriveWrite> leave);
+    // With the exchange lock held: when user holds the resource, writes its leave to the hold's drive. All
+    // answered: the hold ends with nothing owed and 0 is returned. A failure stops the writes and returns
+    // its code; the hold stays (the holder may try again; Give leaves it pending). Returns 0 and writes
+    // nothing when user does not hold the resource. While the program talks to another drive the hold ends
+    // with its leave pending for its own drive, and 0 is returned.
+    static int WriteLeave(DriveResource resource, const DriveUser& user);
+    // The drive is out of the holder's function (its leave reached the drive, or its entry never did): the
+    // hold ends with nothing owed.
+    static void ConfirmLeave(DriveResource resource, const DriveUser& user);
+    // An entry that failed gives the resource back: after 138 (no answer: the drive may have taken it) with
+    // the leave pending, after any other result (an exception, or 0 for a drive that answered but did not
+    // enter) with nothing owed.
+    static void EntryFailed(DriveResource resource, const DriveUser& user, int result);
+    // Ends user's hold. Unless its leave was confirmed, the leave is kept pending for the hold's drive and
+    // written before anything else there once the link allows.
     static void Give(DriveResource resource, const DriveUser& user);
     // The current holder, or nullptr.
     static const DriveUser* Holder(DriveResource resource);
     static bool Holds(DriveResource resource, const DriveUser& user) { return Holder(resource) == &user; }
+    // The drive (slave address) the current hold was taken on; 0 when nobody holds the resource.
+    static int HoldSlave(DriveResource resource);
     // The refusal text for a request while holder has the resource, in the current language.
     static std::string RefusalText(DriveResource resource, const DriveUser& holder);
-    // Frees every resource (start of a test, a new connection).
+    // Frees every resource with nothing owed (the start of a test).
     static void Reset();
 };
 
@@ -65,6 +100,8 @@ public:
     DriveHold& operator=(const DriveHold&) = delete;
 
     bool ok() const { return m_user != nullptr; }
+    // DriveOwner::ConfirmLeave for this hold; the hold is over.
+    void ConfirmLeave();
     void Give();
 
 private:

@@ -11,20 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <mutex>
-#include <vector>
 
 namespace {
-
-struct PendingStop {
-    const void* owner;
-    int addr;
-    uint16_t value;
-    std::function<void()> delivered;
-};
-
-std::mutex g_pendingMutex;
-std::vector<PendingStop> g_pending;
 
 constexpr int kLinkTimeout = 138;
 constexpr int kStatusPair = 0xE110;
@@ -35,59 +23,6 @@ constexpr int kWatchMs = 50;
 constexpr int kLineHeight = 18;
 
 } // namespace
-
-void PendingStops::Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered) {
-    std::lock_guard lock(g_pendingMutex);
-    for (const PendingStop& p : g_pending)
-        if (p.owner == owner && p.addr == addr && p.value == value)
-            return;
-    g_pending.push_back({owner, addr, value, std::move(delivered)});
-}
-
-bool PendingStops::Pending(const void* owner) {
-    std::lock_guard lock(g_pendingMutex);
-    for (const PendingStop& p : g_pending)
-        if (p.owner == owner)
-            return true;
-    return false;
-}
-
-bool PendingStops::Any() {
-    std::lock_guard lock(g_pendingMutex);
-    return !g_pending.empty();
-}
-
-bool PendingStops::Flush() {
-    // The exchange lock orders the writes; the list's own mutex is never held across one.
-    for (;;) {
-        PendingStop next{};
-        {
-            std::lock_guard lock(g_pendingMutex);
-            if (g_pending.empty())
-                return true;
-            next = g_pending.front();
-        }
-        const int result = WriteRegister(next.addr, next.value);
-        if (result == kLinkTimeout) {
-            if (g_bConnected)
-                NotifyLinkLost();
-            return false;
-        }
-        {
-            std::lock_guard lock(g_pendingMutex);
-            if (!g_pending.empty() && g_pending.front().owner == next.owner &&
-                g_pending.front().addr == next.addr)
-                g_pending.erase(g_pending.begin());
-        }
-        if (next.delivered)
-            next.delivered();
-    }
-}
-
-void PendingStops::Reset() {
-    std::lock_guard lock(g_pendingMutex);
-    g_pending.clear();
-}
 
 HoldToRun::HoldToRun(QWidget* dialog, std::initializer_list<CMyButton*> buttons, Actions actions)
     : QObject(dialog), m_dialog(dialog), m_actions(std::move(actions)) {
@@ -171,11 +106,14 @@ void HoldToRun::EndFromPoll() {
 
 void HoldToRun::StartFailed(int result) {
     m_held = 0;
-    if (result == kLinkTimeout) {
+    if (result == 0)
+        return;
+    if (LastFailureHadReply() && PendingStops::MayWrite())
+        PendingStops::WriteOrKeep(this, m_actions.stopRegister, m_actions.stopValue);
+    else if (result == kLinkTimeout)
         PendingStops::Add(this, m_actions.stopRegister, m_actions.stopValue);
-        QMetaObject::invokeMethod(
-            this, [this] { UpdatePendingLabel(); }, Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(
+        this, [this] { UpdatePendingLabel(); }, Qt::QueuedConnection);
 }
 
 void HoldToRun::Stop(Road road) {
@@ -188,10 +126,14 @@ void HoldToRun::Stop(Road road) {
     }
     {
         CommLock::Guard hold(*g_hCommMutex);
-        PendingStops::Flush();
-        const int result = WriteRegister(m_actions.stopRegister, m_actions.stopValue);
-        if (result == kLinkTimeout)
+        int result = 0;
+        if (PendingStops::MayWrite())
+            result = PendingStops::WriteOrKeep(this, m_actions.stopRegister, m_actions.stopValue);
+        else {
+            // The link is down, or the bus is lent to a scan or a link opening: the stop waits for the link.
             PendingStops::Add(this, m_actions.stopRegister, m_actions.stopValue);
+            m_direction = 0;
+        }
         if (result != 0) {
             m_direction = 0;
             // Only the release reports a lost link in a box: the other roads run inside another window's
@@ -230,9 +172,10 @@ void HoldToRun::KeepAlive(const KeepAliveSites& sites) {
 }
 
 void HoldToRun::Watch() {
-    if (Held() && !g_bConnected)
+    // A scan sets the connected flag at every address it probes; the hold went with the link all the same.
+    if (Held() && (!g_bConnected || g_nPollHold.load() > 0))
         End();
-    if (StopPending() && g_bConnected && g_hCommMutex) {
+    if (StopPending() && g_bConnected && g_nPollHold.load() == 0 && g_hCommMutex) {
         CommLock::Guard hold(*g_hCommMutex);
         PendingStops::Flush();
     }

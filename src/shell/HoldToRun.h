@@ -4,11 +4,13 @@
 // lost: the button or the window losing focus or activation, a modal window opening over the dialog, the
 // dialog hiding or closing, Esc or Enter, the application going inactive, and a lost link.
 //
-// A stop that could not reach the drive because the link was down stays pending (PendingStops) and is
-// written before anything else once the link is back: by the scheduler before the next tick's rows, and by
-// the dialog's own handlers before their exchanges. The dialog shows a line while its stop is pending.
+// A stop that could not reach the drive stays pending for that drive (PendingStops) and is written before
+// anything else there once the link is back: as the exchange lock is next taken by a tick or a handler. A
+// start whose write failed with an answer (a garbled reply, an exception) tries the stop at once on the line
+// that still works. The dialog shows a line while its stop is pending.
 
 #include "link/ModbusLink.h"
+#include "shell/PendingStops.h"
 
 #include <QObject>
 #include <atomic>
@@ -20,22 +22,6 @@ class CMyButton;
 class QLabel;
 class QTimer;
 class QWidget;
-
-// Stop writes the link refused, kept until the link is back. Thread-safe.
-class PendingStops {
-public:
-    // Keeps register := value for the owner, after the owner's earlier ones (a second identical one is
-    // not added). `delivered`, when given, runs once the drive has answered the write (with the exchange
-    // lock held, on the thread that flushed): what the owner may only let go of once the drive has stopped.
-    static void Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered = {});
-    static bool Pending(const void* owner);
-    static bool Any();
-    // With the exchange lock held: writes every pending stop, oldest first. A timeout keeps it and the
-    // rest (and calls the link-lost hook); a reply of any kind counts as delivered. True when none is left.
-    static bool Flush();
-    // Forgets every pending stop (a new connection to another drive, the start of a test).
-    static void Reset();
-};
 
 // The line at the foot of a dialog that tells while one of its stops is pending. The dialog grows to make
 // room for it only while the line is shown; the line follows PendingStops by itself.
@@ -89,8 +75,9 @@ public:
     void Release();
     // Ends the hold on a road other than the release: the stop is written, no box for a lost link.
     void End();
-    // A start that failed: the hold ends; after a timeout the drive may have taken the start, so a stop is
-    // kept pending.
+    // With the lock held, right after the failed exchange of a start: the hold ends. The drive may have
+    // taken the start: after an answer of any kind the stop is written at once (the line works), after a
+    // time-out it is kept pending.
     void StartFailed(int result);
     // From a poll, with the lock held: the hold ends with the stop (a failed keep-alive, a lost link).
     void EndFromPoll();
@@ -98,8 +85,6 @@ public:
     void Drop() { m_held = 0; }
     // Keeps a write the link refused as this dialog's pending stop.
     void KeepPending(int addr, uint16_t value) { PendingStops::Add(this, addr, value); }
-    // With the lock held: the pending stops go first; false while they still cannot be written.
-    static bool FlushPending() { return PendingStops::Flush(); }
 
     // The keep-alive poll's call sites, reported with the icon of `report`.
     struct KeepAliveSites {

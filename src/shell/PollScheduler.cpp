@@ -2,7 +2,7 @@
 
 #include "platform/CommLock.h"
 #include "shell/Globals.h"
-#include "shell/HoldToRun.h"
+#include "shell/PendingStops.h"
 
 namespace {
 // Period and phase of each row, in calling order. The panel's five reads are spread over one 100-tick cycle
@@ -41,10 +41,12 @@ void PollScheduler::DispatchPolls() {
     bool idle = true;
     if (!m_bPollIdle.compare_exchange_strong(idle, false))
         return; // a row of the running tick came back here
-    // A stop that the link lost goes before every poll once the link is back.
-    if (!m_bHalted.load() && g_nPollHold.load() == 0 && m_link.online() && m_link.connected() &&
-        PendingStops::Flush())
+    // A stop that the link lost goes before every poll once the link is back. A flush that loses the link
+    // again leaves the rows that run regardless (the alarm display's); the others see the link gone.
+    if (!m_bHalted.load() && g_nPollHold.load() == 0 && m_link.online() && m_link.connected()) {
+        PendingStops::Flush();
         runDueRows();
+    }
     m_bPollIdle.store(true);
 }
 

@@ -143,7 +143,6 @@ void CJogOperationDlg::OnServoOnOff() {
     if (!m_bServoOn && m_bReenterJog && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::Jog))
         return;
     CommLock::Guard hold(*g_hCommMutex);
-    HoldToRun::FlushPending();
     if (!m_bServoOn) {
         ServoOnPlan plan;
         plan.enter = plan.confirm = plan.writeMode = m_bReenterJog != 0;
@@ -155,10 +154,15 @@ void CJogOperationDlg::OnServoOnOff() {
         plan.statusSite = {"0x207D", None()};
         ServoOnEnd end = ServoOnEnd::Off;
         if (auto failure = RunServoOn(plan, &end)) {
+            // An entry that failed gives the function back (the drive may have taken it: then with its
+            // leave pending); after the entry the drive is in JOG and the hold stays for the leave.
+            if (plan.enter && (failure->tag == plan.enterSite.tag || failure->tag == plan.confirmSite.tag))
+                DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::Jog, failure->result);
             ReportStep(failure);
             return;
         }
         if (end == ServoOnEnd::NotEntered) {
+            DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::Jog, 0);
             CommLock::UnlockAll release(*g_hCommMutex);
             ShowMessage("JogOperation开启伺服0x2000数据与0x1002不一致");
             return;
@@ -178,12 +182,11 @@ void CJogOperationDlg::OnServoOnOff() {
         }
         return;
     }
-    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x10F5", None())) {
-        ReportStep(failure);
+    if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog)) {
+        ReportStep(StepFailure{result, "0x10F5", None()});
         return;
     }
     m_bServoOn = 0;
-    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
     m_strServoState = "Servo OFF";
     m_stcServoState->setText(m_strServoState);
     SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
@@ -207,7 +210,6 @@ void CJogOperationDlg::OnPress(int direction) {
         return;
     }
     CommLock::Guard hold(*g_hCommMutex);
-    HoldToRun::FlushPending();
     uint16_t check = 0;
     StepResult failure = ReadStep(kJogCheck, 1, &check, "0x2078", Warn());
     if (!failure)
@@ -245,7 +247,6 @@ void CJogOperationDlg::OnEditJogSpeed() {
         return;
     }
     CommLock::Guard hold(*g_hCommMutex);
-    HoldToRun::FlushPending();
     const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
     StepResult failure = WriteStep(speedRegister, speed, "0x10F7", SiteReport(MsgIcon::Error));
     if (!failure) {
@@ -272,12 +273,12 @@ void CJogOperationDlg::Leave() {
     {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollJogOperation = 0;
-        HoldToRun::FlushPending();
-        StepResult failure = WriteStep(DriveReg::kFunction, 0, "0x10F6", SiteReport(MsgIcon::Error));
-        if (failure && failure->result == 138)
-            m_hold->KeepPending(DriveReg::kFunction, 0);
+        // Only while JOG holds the function: another feature (program JOG) may have the drive in its own.
+        const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog);
+        // Whatever became of the write, the function is no longer JOG's; an unanswered leave stays owed.
         DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
-        ReportStep(failure);
+        if (result != 0)
+            ReportStep(StepFailure{result, "0x10F6", SiteReport(MsgIcon::Error)});
     }
     CommLock::Guard hold(*g_hCommMutex);
     g_bPollJogOperation = 0;

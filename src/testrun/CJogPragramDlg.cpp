@@ -163,14 +163,17 @@ void CJogPragramDlg::OnRunButton() {
     if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
         return;
     CommLock::Guard hold(*g_hCommMutex);
-    HoldToRun::FlushPending();
     bool entered = false;
+    // An entry that failed gives the function back at once, so the other features are not refused for a
+    // program that never ran.
     if (auto failure = EnterFunction(kFunctionProgramJog, {"0x10FB", SiteReport(MsgIcon::Error)},
                                      {"0x207F", SiteReport(MsgIcon::Error)}, &entered)) {
+        DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::ProgramJog, failure->result);
         ReportStep(failure);
         return;
     }
     if (!entered) {
+        DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::ProgramJog, 0);
         CommLock::UnlockAll release(*g_hCommMutex);
         ShowMessage("Jog Program 操作失败，停止操作(0x2080)!", MsgIcon::Error);
         return;
@@ -258,6 +261,8 @@ void CJogPragramDlg::PollProgramRun() {
             m_runPage->m_bRunning = 0;
             m_runPage->m_bServoOn = 0;
             LeaveFunction("0x10FF", MsgIcon::None);
+            // The run is over: a leave the link lost is the owner's to make once it is back.
+            DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
             PostWindowUpdate(m_runPage, [page = m_runPage] { page->ShowStopped(); });
             ReportStep(failure);
             return;
@@ -279,12 +284,10 @@ void CJogPragramDlg::PollProgramRun() {
 }
 
 StepResult CJogPragramDlg::LeaveFunction(const std::string& tag, MsgIcon icon) {
-    StepResult failure = WriteStep(DriveReg::kFunction, 0, tag, SiteReport(icon));
-    if (!failure)
-        DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
-    else if (failure->result == 138)
-        PendingStops::Add(this, DriveReg::kFunction, 0);
-    return failure;
+    // Only while program JOG holds the function; a leave that reached the drive ends the hold.
+    if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::ProgramJog))
+        return StepFailure{result, tag, SiteReport(icon)};
+    return std::nullopt;
 }
 
 void CJogPragramDlg::done(int result) {
@@ -302,9 +305,9 @@ void CJogPragramDlg::Leave() {
     {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollJogProgram = 0;
-        HoldToRun::FlushPending();
         StepResult failure = LeaveFunction("0x10FA", MsgIcon::Error);
-        // The dialog is going: whatever became of the write, the function is no longer its.
+        // The dialog is going: whatever became of the write, the function is no longer its (an unanswered
+        // leave stays owed to the drive).
         DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
         ReportStep(failure);
     }

@@ -95,7 +95,6 @@ void CJogProgramRunDlg::OnServoOnOff() {
     if (!m_bServoOn && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
         return;
     CommLock::Guard hold(*g_hCommMutex);
-    HoldToRun::FlushPending();
     const LinkErrorReport none = SiteReport(MsgIcon::None);
     if (!m_bServoOn) {
         ServoOnPlan plan;
@@ -106,6 +105,8 @@ void CJogProgramRunDlg::OnServoOnOff() {
         plan.statusSite = {"0x2081", none};
         ServoOnEnd end = ServoOnEnd::Off;
         if (auto failure = RunServoOn(plan, &end)) {
+            if (failure->tag == plan.enterSite.tag)
+                DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::ProgramJog, failure->result);
             ReportStep(failure);
             return;
         }
@@ -152,7 +153,6 @@ void CJogProgramRunDlg::OnRunStop() {
     // page running, so Stop stays on offer.
     CommLock::Guard hold(*g_hCommMutex);
     g_bPollJogProgram = 0;
-    HoldToRun::FlushPending();
     if (auto failure = m_pOwner->LeaveFunction("0x10FF", MsgIcon::Warning)) {
         ReportStep(failure);
         return;

@@ -147,7 +147,6 @@ void CJogProgramRunParaDlg::OnApply() {
 
     {
         CommLock::Guard hold(*g_hCommMutex);
-        HoldToRun::FlushPending();
         const LinkErrorReport error = SiteReport(MsgIcon::Error);
         LinkErrorReport travelSite = error;
         travelSite.timeoutText = "Communication timeout(0x0013!";

@@ -4,6 +4,7 @@
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/CMyButton.h"
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "testrun/TestRunTexts.h"
@@ -106,7 +107,6 @@ bool CSearchOriginDLg::OnInitDialog() {
 
 void CSearchOriginDLg::OnServoOnOff() {
     CommLock::Guard hold(*g_hCommMutex);
-    HoldToRun::FlushPending();
     if (!m_bServoOn) {
         ServoOnPlan plan;
         plan.enter = plan.confirm = plan.writeMode = true;
@@ -219,11 +219,10 @@ void CSearchOriginDLg::done(int result) {
     {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollSearchOrigin = 0;
-        HoldToRun::FlushPending();
-        StepResult failure = WriteStep(DriveReg::kFunction, 0, "0x1121", SiteReport(MsgIcon::Error));
-        if (failure && failure->result == 138)
-            m_hold->KeepPending(DriveReg::kFunction, 0);
-        ReportStep(failure);
+        // The command's hold of the function ends when the dialog has returned; an unanswered leave stays
+        // owed to the drive.
+        if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::OriginSearch))
+            ReportStep(StepFailure{result, "0x1121", SiteReport(MsgIcon::Error)});
     }
     TemplateDialog::done(result);
 }

@@ -1,4 +1,7 @@
-// Test main for tests that need an application object: offscreen unless told otherwise.
+// Test main for tests that need an application object: offscreen unless told otherwise. A message box
+// shown while the showing thread holds the exchange lock fails the running test.
+#include "platform/MessageSink.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,5 +10,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    MessageSink::setLockViolationHandler([](const Message& message) {
+        ADD_FAILURE() << "message box shown while this thread holds the exchange lock: " << message.text;
+    });
     return RUN_ALL_TESTS();
 }

@@ -292,9 +292,10 @@ TEST_F(ProgramJogSim, RunsTheProgramToItsEndAndStops) {
     EXPECT_FALSE(run->m_btnRun->isEnabled());
     EXPECT_EQ(BitmapOf(run->m_btnServoLamp), Bmp::kLampGrey);
 
+    // The stop left the function and gave it back: closing writes no second leave.
     m_sim.clearLog();
     Close(dlg);
-    EXPECT_EQ(Steps(), StepList{"W2000=0"});
+    EXPECT_TRUE(Steps().empty());
     EXPECT_EQ(m_frame->m_pJogProgramDlg, nullptr);
 }
 

@@ -1,0 +1,205 @@
+#include "shell/PendingStops.h"
+
+#include "link/ModbusLink.h"
+#include "platform/CommLock.h"
+#include "platform/GuiThread.h"
+#include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PendingWrite {
+    const void* owner;
+    int slave;
+    int addr;
+    uint16_t value;
+    std::function<void()> delivered;
+    bool refusalShown = false;
+    // A refused write is not sent again before this.
+    Clock::time_point notBefore{};
+};
+
+constexpr auto kRefusedRetry = std::chrono::seconds(1);
+
+std::mutex g_pendingMutex;
+std::vector<PendingWrite> g_pending;
+// One flush at a time in the whole program: a flush that loses the link runs the link-lost handling, whose
+// window update lets another thread take the lock and would flush the same list again.
+std::atomic<bool> g_flushing{false};
+
+std::string RefusalText(const PendingWrite& w) {
+    const QString reg = QString("0x%1").arg(w.addr, 4, 16, QChar('0')).toUpper().replace("0X", "0x");
+    const std::string target = reg.toStdString() + " := " + std::to_string(w.value);
+    return IsEnglish() ? "The drive at address " + std::to_string(w.slave) + " refused the stop (" + target +
+                             "): the motor may still be moving or the drive may still be in its function. "
+                             "The stop is sent again until the drive takes it."
+                       : "地址为" + std::to_string(w.slave) + "的驱动器拒绝了停止命令(" + target +
+                             ")：电机可能仍在运行，或驱动器仍处于该功能中。停止命令将继续重发，直到驱动器接受。";
+}
+
+// The box waits for the GUI thread's event loop, where no exchange is in progress.
+void ShowRefusal(const PendingWrite& w) {
+    GuiThread::post([text = RefusalText(w)] { ShowMessageUnlocked(text, MsgIcon::Warning); });
+}
+
+bool SameWrite(const PendingWrite& a, const PendingWrite& b) {
+    return a.owner == b.owner && a.slave == b.slave && a.addr == b.addr && a.value == b.value;
+}
+
+void Erase(const PendingWrite& w) {
+    std::lock_guard lock(g_pendingMutex);
+    for (auto it = g_pending.begin(); it != g_pending.end(); ++it)
+        if (SameWrite(*it, w)) {
+            g_pending.erase(it);
+            return;
+        }
+}
+
+// Kept after an answer that was not a success: not sent again for a while.
+void MarkKept(const PendingWrite& w, bool shown) {
+    std::lock_guard lock(g_pendingMutex);
+    for (PendingWrite& p : g_pending)
+        if (SameWrite(p, w)) {
+            p.refusalShown = p.refusalShown || shown;
+            p.notBefore = Clock::now() + kRefusedRetry;
+            return;
+        }
+}
+
+// The oldest write due for slave (one kept after an answer waits its turn again).
+std::optional<PendingWrite> Next(int slave) {
+    std::lock_guard lock(g_pendingMutex);
+    const auto now = Clock::now();
+    for (const PendingWrite& p : g_pending)
+        if (p.slave == slave && p.notBefore <= now)
+            return p;
+    return std::nullopt;
+}
+
+bool AnyFor(int slave) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (p.slave == slave)
+            return true;
+    return false;
+}
+
+// The flush at the head of every first hold of the exchange lock.
+void FlushOnFirstTake(CommLock& lock) {
+    if (&lock == g_hCommMutex && PendingStops::Any())
+        PendingStops::Flush();
+}
+
+[[maybe_unused]] const bool g_hookInstalled = [] {
+    CommLock::setFirstTakeHook(&FlushOnFirstTake);
+    return true;
+}();
+
+} // namespace
+
+int PendingStops::ConnectedSlave() {
+    return g_nSlaveAddr;
+}
+
+void PendingStops::Add(const void* owner, int addr, uint16_t value, int slave, std::function<void()> delivered) {
+    const PendingWrite w{owner, slave, addr, value, std::move(delivered)};
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (SameWrite(p, w))
+            return;
+    g_pending.push_back(w);
+}
+
+bool PendingStops::Pending(const void* owner) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (p.owner == owner)
+            return true;
+    return false;
+}
+
+bool PendingStops::Any() {
+    std::lock_guard lock(g_pendingMutex);
+    return !g_pending.empty();
+}
+
+bool PendingStops::MayWrite() {
+    if (!g_hCommMutex || !g_hCommMutex->heldByCurrentThread())
+        return false;
+    // The bus scan and the link opening use the shared context without the lock: the slave it addresses is
+    // whichever address the scan probes.
+    if (g_nPollHold.load() > 0 || !g_bConnected)
+        return false;
+    // The context must address the drive the program is connected to.
+    modbus_t* ctx = GetModbusContext();
+    return ctx && modbus_get_slave(ctx) == ConnectedSlave();
+}
+
+bool PendingStops::Flush() {
+    if (!Any())
+        return true;
+    const int slave = ConnectedSlave();
+    if (!MayWrite())
+        return !AnyFor(slave);
+    bool expected = false;
+    if (!g_flushing.compare_exchange_strong(expected, true))
+        return !AnyFor(slave);
+    // The exchange lock orders the writes; the list's own mutex is never held across one.
+    bool lost = false;
+    while (std::optional<PendingWrite> next = Next(slave)) {
+        const int result = WriteRegister(next->addr, next->value);
+        if (result == 0) {
+            Erase(*next);
+            if (next->delivered)
+                next->delivered();
+            continue;
+        }
+        if (!LastFailureHadReply()) {
+            lost = true;
+            break;
+        }
+        // The line works but the drive did not take it (a refusal, or a reply that came back garbled):
+        // kept and sent again later; a refusal is shown once.
+        const bool refusal = LastFailureWasRefusal();
+        if (refusal && !next->refusalShown)
+            ShowRefusal(*next);
+        MarkKept(*next, refusal);
+    }
+    g_flushing = false;
+    if (lost && g_bConnected)
+        NotifyLinkLost();
+    return !AnyFor(slave);
+}
+
+int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
+    const PendingWrite w{owner, ConnectedSlave(), addr, value};
+    // The earlier ones go first; while they cannot, this one waits behind them.
+    if (!MayWrite() || (!Flush() && !MayWrite())) {
+        Add(owner, addr, value, w.slave);
+        return kLinkFailed;
+    }
+    const int result = WriteRegister(addr, value);
+    if (result != 0) {
+        // The caller reports this failure; a refused or garbled one is sent again later, a lost one once
+        // the link is back.
+        Add(owner, addr, value, w.slave);
+        if (LastFailureHadReply())
+            MarkKept(w, true);
+    }
+    return result;
+}
+
+void PendingStops::Reset() {
+    std::lock_guard lock(g_pendingMutex);
+    g_pending.clear();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Stops and leaves that could not reach their drive, kept until they can. Each is addressed: it is written
+// only to the slave it was meant for (the drive the program was connected to when it was kept), only by a
+// thread that holds the exchange lock, never while the poll is held for a bus scan or a link opening, and it
+// is kept, not dropped, while the program talks to another drive. A stop the drive refuses (an exception
+// reply) is shown once and kept; it is tried again a second later.
+//
+// The flush runs as the exchange lock is first taken by a thread (every GUI handler, every tick, every
+// worker), so whatever a feature does next on that drive comes after its pending stops. Thread-safe.
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class PendingStops {
+public:
+    // The drive the program is connected to (or was, while the link is down): the slave address chosen in
+    // Online Connect.
+    static int ConnectedSlave();
+
+    // Keeps register := value for owner, meant for slave (after the earlier ones; a second identical one
+    // is not added). `delivered`, when given, runs once the drive has taken the write (with the exchange
+    // lock held, on the thread that flushed): what the owner may only let go of once the drive has stopped.
+    static void Add(const void* owner, int addr, uint16_t value, int slave, std::function<void()> delivered = {});
+    static void Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered = {}) {
+        Add(owner, addr, value, ConnectedSlave(), std::move(delivered));
+    }
+    static bool Pending(const void* owner);
+    static bool Any();
+
+    // Whether a pending write may go to the line now from this thread: the lock is held, the link is up and
+    // the poll is not held for a scan or a link opening.
+    static bool MayWrite();
+
+    // With the lock held: writes the pending writes meant for the connected drive, oldest first. A time-out
+    // keeps it and every later one (and calls the link-lost hook); a refusal keeps it and shows it; an
+    // answer erases it. True when none is left for the connected drive. Does nothing (false when any is
+    // left for it) unless MayWrite.
+    static bool Flush();
+
+    // A stop written now, after the pending ones: with the lock held and MayWrite, writes it and returns the
+    // result, keeping it on a time-out and on a refusal; without MayWrite keeps it and returns 138.
+    static int WriteOrKeep(const void* owner, int addr, uint16_t value);
+
+    // Forgets every pending write (the start of a test).
+    static void Reset();
+};

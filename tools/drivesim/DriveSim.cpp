@@ -356,6 +356,16 @@ void DriveSim::onSilence() {
     ++m_counters.framingErrors;
 }
 
+void DriveSim::setRegisterFault(int slave, int function, int addr, SimFault fault) {
+    std::lock_guard lk(m_mutex);
+    m_registerFaults[{slave, function, addr}] = fault;
+}
+
+void DriveSim::clearRegisterFaults(int slave) {
+    std::lock_guard lk(m_mutex);
+    std::erase_if(m_registerFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
+}
+
 SimFault DriveSim::nextFault(int slave) {
     auto q = m_queuedFaults.find(slave);
     if (q != m_queuedFaults.end() && !q->second.empty()) {
@@ -388,6 +398,8 @@ void DriveSim::handleFrame(const std::vector<uint8_t>& frame, Clock::time_point 
         if (it != m_slaves.end()) {
             slave = it->second;
             fault = nextFault(req.slave);
+            if (auto f = m_registerFaults.find({req.slave, req.function, req.address}); f != m_registerFaults.end())
+                fault = f->second;
         }
     }
     // A restarting drive hears nothing.

@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +70,10 @@ public:
     void setFault(int slave, SimFault fault);
     void clearFault(int slave);
     void queueFaults(int slave, std::vector<SimFault> faults);
+    // A fault for every request of one function (3, 6, 16) at one register of that slave, whatever else the
+    // bus carries meanwhile; it takes the place of the queued or standing fault for those requests.
+    void setRegisterFault(int slave, int function, int addr, SimFault fault);
+    void clearRegisterFaults(int slave);
 
     // The adapter: pulled, the terminal closes and the link disappears; plugged, a new terminal appears
     // under the same link path.
@@ -120,6 +125,7 @@ private:
     std::string m_ptyPath;
     std::map<int, SimFault> m_standingFaults;
     std::map<int, std::deque<SimFault>> m_queuedFaults;
+    std::map<std::tuple<int, int, int>, SimFault> m_registerFaults; // (slave, function, register)
     std::deque<SimRequest> m_log;
     SimCounters m_counters;
 

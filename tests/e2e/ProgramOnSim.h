@@ -30,6 +30,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -72,7 +73,7 @@ protected:
         DialogRunner::setHook([this](QDialog& d) {
             auto* login = dynamic_cast<CLoginDlg*>(&d);
             if (!login)
-                return int(QDialog::Rejected);
+                return m_answerDialog ? m_answerDialog(d) : int(QDialog::Rejected);
             return connectThroughWindow(*login);
         });
     }
@@ -237,6 +238,9 @@ protected:
     std::vector<int> m_drives = {1};
     int m_connectTo = 0;
     int m_lastScanAddress = 3;
+    // Every other dialog the program runs modally (a command's safety warning, a modal feature dialog): its
+    // result, or the dialog run by the test (exec with a script); empty: rejected at once.
+    std::function<int(QDialog&)> m_answerDialog;
     std::unique_ptr<DriveSim> m_sim;
     std::unique_ptr<CKorvexUIApp> m_app;
     CMainFrame* m_frame = nullptr;

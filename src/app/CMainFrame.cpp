@@ -67,13 +67,14 @@ CMainFrame::~CMainFrame() {
     // A tick may be handing something to this thread: let it finish before the poll thread is joined.
     m_scheduler.Halt(PumpGuiEvents);
     m_pollTimer.shutdown();
-    delete m_pMonitorDlg;
-    m_pMonitorDlg = nullptr;
-    // Modeless feature dialogs are closed as their close box would (leaving their drive functions and
-    // clearing their slots) while the frame's services still exist; deleting them is left to the frame.
+    // Modeless feature dialogs are closed as their close box would (stopping their motions, leaving their
+    // drive functions and clearing their slots) while the frame's services still exist and the link still
+    // counts as up: the status panel marks it down as it goes. Deleting them is left to the frame.
     for (QDialog* dlg : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (dlg->isVisible())
             dlg->reject();
+    delete m_pMonitorDlg;
+    m_pMonitorDlg = nullptr;
     SetMainFrame(nullptr);
 }
 

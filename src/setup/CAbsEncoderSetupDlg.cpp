@@ -96,6 +96,9 @@ void CAbsEncoderSetupDlg::OnExecute() {
         StepResult left;
         if (failure || timedOut)
             left = AbsEncoderSetup::Leave();
+        // The setup ended by itself or was left; a leave that failed stays owed to the drive.
+        if (!left)
+            function.ConfirmLeave();
         if (failure || left) {
             ReportStep(failure ? failure : left);
             return;

@@ -217,7 +217,11 @@ void CMotorEeromAccessDlg::OnDownload() {
 void CMotorEeromAccessDlg::LeaveFunction() {
     CommLock::Guard hold(*g_hCommMutex);
     StepResult failure = EepromTransfer::Leave();
-    DriveOwner::Give(DriveResource::Function, DriveUsers::EncoderEeprom);
+    // A leave that did not reach the drive stays owed to it.
+    if (failure)
+        DriveOwner::Give(DriveResource::Function, DriveUsers::EncoderEeprom);
+    else
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EncoderEeprom);
     ReportStep(failure);
 }
 

@@ -105,7 +105,8 @@ void DriveOwner::ConfirmLeave(DriveResource resource, const DriveUser& user) {
 }
 
 void DriveOwner::EntryFailed(DriveResource resource, const DriveUser& user, int result) {
-    if (result == kLinkFailed)
+    // A standard exception reply also comes back as 138: the drive refused, it did not take the entry.
+    if (result == kLinkFailed && !LastFailureWasRefusal())
         Give(resource, user);
     else
         ConfirmLeave(resource, user);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,9 +95,11 @@ bool AnyFor(int slave) {
     return false;
 }
 
+thread_local bool t_noFlushOnTake = false;
+
 // The flush at the head of every first hold of the exchange lock.
 void FlushOnFirstTake(CommLock& lock) {
-    if (&lock == g_hCommMutex && PendingStops::Any())
+    if (!t_noFlushOnTake && &lock == g_hCommMutex && PendingStops::Any())
         PendingStops::Flush();
 }
 
@@ -148,9 +151,11 @@ bool PendingStops::MayWrite() {
 bool PendingStops::Flush() {
     if (!Any())
         return true;
-    const int slave = ConnectedSlave();
+    // The connected slave is read only once the bus is known not to be lent to a scan or a link opening,
+    // which set it.
     if (!MayWrite())
-        return !AnyFor(slave);
+        return false;
+    const int slave = ConnectedSlave();
     bool expected = false;
     if (!g_flushing.compare_exchange_strong(expected, true))
         return !AnyFor(slave);
@@ -182,12 +187,12 @@ bool PendingStops::Flush() {
 }
 
 int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
-    const PendingWrite w{owner, ConnectedSlave(), addr, value};
     // The earlier ones go first; while they cannot, this one waits behind them.
     if (!MayWrite() || (!Flush() && !MayWrite())) {
-        Add(owner, addr, value, w.slave);
+        Add(owner, addr, value);
         return kLinkFailed;
     }
+    const PendingWrite w{owner, ConnectedSlave(), addr, value};
     const int result = WriteRegister(addr, value);
     if (result != 0) {
         // The caller reports this failure; a refused or garbled one is sent again later, a lost one once
@@ -197,6 +202,12 @@ int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
             MarkKept(w, true);
     }
     return result;
+}
+
+PendingStops::NoFlushOnTake::NoFlushOnTake() : m_before(std::exchange(t_noFlushOnTake, true)) {}
+
+PendingStops::NoFlushOnTake::~NoFlushOnTake() {
+    t_noFlushOnTake = m_before;
 }
 
 void PendingStops::Reset() {

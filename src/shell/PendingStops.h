@@ -34,8 +34,8 @@ public:
 
     // With the lock held: writes the pending writes meant for the connected drive, oldest first. A time-out
     // keeps it and every later one (and calls the link-lost hook); a refusal keeps it and shows it; an
-    // answer erases it. True when none is left for the connected drive. Does nothing (false when any is
-    // left for it) unless MayWrite.
+    // answer erases it. True when none is left for the connected drive. Unless MayWrite, writes nothing and
+    // returns whether nothing at all is pending.
     static bool Flush();
 
     // A stop written now, after the pending ones: with the lock held and MayWrite, writes it and returns the
@@ -44,4 +44,17 @@ public:
 
     // Forgets every pending write (the start of a test).
     static void Reset();
+
+    // For a scope in which this thread takes the lock without the flush (the poll tick, which flushes after
+    // its own gate so that a flush losing the link still lets the rows run that run regardless).
+    class NoFlushOnTake {
+    public:
+        NoFlushOnTake();
+        ~NoFlushOnTake();
+        NoFlushOnTake(const NoFlushOnTake&) = delete;
+        NoFlushOnTake& operator=(const NoFlushOnTake&) = delete;
+
+    private:
+        bool m_before;
+    };
 };

@@ -4,6 +4,8 @@
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
+#include <optional>
+
 namespace {
 // Period and phase of each row, in calling order. The panel's five reads are spread over one 100-tick cycle
 // so that at most one of them runs per tick.
@@ -77,6 +79,11 @@ void PollScheduler::Halt(const std::function<void()>& pumpEvents) {
 }
 
 void PollScheduler::TickUnderLock(CommLock& lock) {
-    CommLock::Guard guard(lock);
+    // The tick's own flush comes after its gate (DispatchPolls).
+    std::optional<CommLock::Guard> guard;
+    {
+        PendingStops::NoFlushOnTake later;
+        guard.emplace(lock);
+    }
     DispatchPolls();
 }

@@ -263,7 +263,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
                 // Not switched on: the function entered on the way is left again before the drive is given
                 // back.
                 if (g_bConnected && WriteRegister(0x2000, 0) == 0)
-                    m_functionHold.Give();
+                    m_functionHold.ConfirmLeave();
                 return;
             }
         }
@@ -286,7 +286,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
         DriveExchange ex({.icon = MsgIcon::None});
         const bool left = ex.Write(0x2001, 0, 0x1035) && ex.Write(0x2000, 0, 0x1036);
         if (left)
-            m_functionHold.Give();
+            m_functionHold.ConfirmLeave();
         if (wasRunning) {
             ShowStopped();
             EnableItem(IDC_START, !left);
@@ -332,7 +332,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                 if (!ex.Read32(0xE110, status, 0x2012))
                     return;
                 if (!(status & 0x10000)) {
-                    m_functionHold.Give();
+                    m_functionHold.ConfirmLeave();
                     ShowMessageUnlocked(kServoOffRefusal, MsgIcon::Warning);
                     return;
                 }
@@ -360,7 +360,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
             DriveExchange ex({.icon = MsgIcon::Warning});
             if (!(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
                 return;
-            m_functionHold.Give();
+            m_functionHold.ConfirmLeave();
         }
         g_bPollAutoTuning = 0;
         m_bRunning = 0;
@@ -379,7 +379,7 @@ bool CAutoTuningAutomaticDlg::StopAfterLinkLoss() {
     m_nStep = 0;
     g_bPollAutoTuning = 0;
     if (m_bHostReference)
-        m_functionHold.Give();
+        m_functionHold.ConfirmLeave();
     PostToWidget(this, [](CAutoTuningAutomaticDlg& dlg) { dlg.ShowStopped(); });
     return true;
 }
@@ -479,7 +479,7 @@ void CAutoTuningAutomaticDlg::OnFinish() {
         if (!ok)
             return;
         g_bPollAutoTuning = 0;
-        m_functionHold.Give();
+        m_functionHold.ConfirmLeave();
     }
     m_bFinished = 1;
     DestroyWindow();
@@ -553,7 +553,7 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
     step(0x2008, 1, 0x1041);
     if (left) {
         m_bRunning = 0;
-        m_functionHold.Give();
+        m_functionHold.ConfirmLeave();
     }
     return left;
 }

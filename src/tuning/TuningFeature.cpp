@@ -61,6 +61,8 @@ void RunTuningLessLevelCommand() {
         return;
     CTuningLessDlg dlg;
     dlg.DoModal();
+    // The level window leaves its mode itself.
+    function.ConfirmLeave();
 }
 
 PollRow TuningConditionPollRow(FrameServices& frame) {

@@ -342,7 +342,7 @@ void CCustomTuningDlg::OnStart() {
 bool CCustomTuningDlg::StartTuning() {
     const bool two = TwoLevels();
     if (!m_functionHold.ok())
-        m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
+        TakeFunction();
     if (!m_functionHold.ok())
         return false;
     {
@@ -386,6 +386,12 @@ void CCustomTuningDlg::ShowStarted() {
     SetAnimation(true);
 }
 
+void CCustomTuningDlg::TakeFunction() {
+    m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
+    // The tuning mode is left through 0x2004, also when the owner has to do it.
+    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::CustomTuning, {{0x2004, 0}});
+}
+
 bool CCustomTuningDlg::StopTuning() {
     {
         ExchangeHold hold;
@@ -394,7 +400,7 @@ bool CCustomTuningDlg::StopTuning() {
         if (!(ex.Write(0x2095, m_nMechanism, tags.mechanism) && ex.Write(0x2004, 0, tags.leave) &&
               m_nSavedGains.WriteBlocks(ex, CustomTuningGains::StopWrites(m_nTuningMode))))
             return false;
-        m_functionHold.Give();
+        m_functionHold.ConfirmLeave();
         m_bStarted = 0;
         m_bBaselineTaken = 0;
         g_bPollCustomTuning = 1;
@@ -425,7 +431,7 @@ void CCustomTuningDlg::OnComplete() {
         m_bCompleted = 1;
         g_bPollCustomTuningRun = 0;
         g_bPollCustomTuning = 0;
-        m_functionHold.Give();
+        m_functionHold.ConfirmLeave();
     }
     BaseOK();
 }
@@ -487,14 +493,16 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
     // takes the drive back once the countermeasure has returned it to the tuning mode.
     const DriveUser& user =
         std::is_same_v<T, CAntiResonanceDlg> ? DriveUsers::AntiResonance : DriveUsers::VibSuppression;
-    m_functionHold.Give();
+    m_functionHold.ConfirmLeave();
     {
         DriveHold function(DriveResource::Function, user);
-        if (function.ok())
+        if (function.ok()) {
             RunCountermeasure(slot, dlg);
+            function.ConfirmLeave();
+        }
     }
     if (m_bStarted)
-        m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
+        TakeFunction();
 }
 
 void CCustomTuningDlg::OnToAutotuning() {
@@ -685,6 +693,7 @@ void CCustomTuningDlg::PollTuningStatus() {
 void CCustomTuningDlg::OnDestroy() {
     SetAnimation(false);
     ExchangeHold hold;
+    bool left = true;
     if (!m_bCompleted && m_bGainsSaved) {
         DriveExchange ex = HandlerExchange();
         const CustomTuningGains::ModeTags tags = CustomTuningGains::CloseModeTags(m_nTuningMode);
@@ -692,10 +701,13 @@ void CCustomTuningDlg::OnDestroy() {
                          (!tags.level || ex.Write(0x2051, m_nLevel, tags.level));
         // The mode is left even when a setting before it failed.
         DriveExchange leave = HandlerExchange();
-        const bool ok = leave.Write(0x2004, 0, tags.leave) && set;
-        if (ok)
+        left = leave.Write(0x2004, 0, tags.leave);
+        if (left && set)
             m_nSavedGains.WriteBlocks(ex, CustomTuningGains::CloseWrites(m_nTuningMode));
     }
+    // A leave that did not reach the drive stays owed to it.
+    if (left)
+        m_functionHold.ConfirmLeave();
     m_functionHold.Give();
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pCustomTuningDlg == this)
         frame->m_pCustomTuningDlg = nullptr;

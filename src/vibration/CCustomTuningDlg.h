@@ -146,4 +146,6 @@ private:
     int m_nAnimationFrame = 0;
     // The drive's function register while the tuning mode is entered (from Start until it is left).
     DriveHold m_functionHold;
+    // Takes m_functionHold (or shows the refusal), with the tuning mode's leave.
+    void TakeFunction();
 };

@@ -25,6 +25,8 @@ void RunSearch(FrameServices& frame, int step) {
     CEasyFFTDlg search(step);
     FrameServices::ModalSlot<CEasyFFTDlg> inSlot(frame.m_pEasyFFTDlg, &search);
     search.DoModal();
+    // The window has left the function, or kept its leave pending itself.
+    function.ConfirmLeave();
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
+#include "shell/PollScheduler.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -259,10 +260,35 @@ TEST_F(PendingStopsSim, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDr
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_FALSE(PendingStops::Any());
     ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
+    m_sim.queueFaults(1, {SimFault::exception(4)}); // a standard exception comes back as 138
+    ASSERT_EQ(WriteRegister(0x2000, 0x1004), kLinkFailed);
+    DriveOwner::EntryFailed(F, ProgramJog, kLinkFailed);
+    EXPECT_EQ(DriveOwner::Holder(F), nullptr);
+    EXPECT_FALSE(PendingStops::Any());
+    ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
     DriveOwner::EntryFailed(F, ProgramJog, 0); // answered, but the drive shows another function
     EXPECT_FALSE(PendingStops::Any());
     ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
+    g_bConnected = 0; // the entry meets a lost link
+    ASSERT_EQ(WriteRegister(0x2000, 0x1004), kLinkFailed);
     DriveOwner::EntryFailed(F, ProgramJog, kLinkFailed);
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_TRUE(PendingStops::Pending(&ProgramJog));
+}
+
+// A tick whose pending stop meets a silent drive loses the link there; the rows after it see the link gone,
+// but the alarm display's row runs in that tick as it does in any tick that lost the link.
+TEST_F(PendingStopsSim, ATickWhoseFlushLosesTheLinkStillRunsTheAlarmDisplaysRow) {
+    std::vector<int> called;
+    PollScheduler scheduler{{[] { return true; }, [] { return g_bConnected.load() != 0; }}};
+    for (int n = 1; n <= PollScheduler::kRowCount; ++n)
+        scheduler.setRow(n, {nullptr, [&called, n] { called.push_back(n); }});
+    g_nPollTick = 0;
+    PendingStops::Add(&m_ownerA, 0x2001, 0);
+    m_sim.setFault(1, SimFault::noReply());
+    scheduler.TickUnderLock(m_lock);
+    EXPECT_EQ(g_bConnected, 0);
+    EXPECT_EQ(called, std::vector<int>{kRowAlarmDisplay});
+    EXPECT_TRUE(PendingStops::Pending(&m_ownerA));
+    g_nPollTick = 0;
 }

@@ -7,6 +7,7 @@
 // goes and comes back) and runs its rows through RunCell. Drive behaviour is the simulator's own over its
 // pseudo-terminal with the real libmodbus.
 
+#include "common/MotionRoads.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "shell/HoldToRun.h"
@@ -25,51 +26,6 @@
 #include <vector>
 
 namespace MotionRoads {
-
-enum class Road {
-    Release,           // the hand leaves the button
-    ReleaseUnderModal, // a modal window opens over the dialog while the button is held
-    FocusLoss,         // another window takes the activation and the focus
-    CloseBox,          // the window's close box
-    Esc,               // Esc in the dialog
-    Enter,             // Enter in the dialog
-    Cancel,            // Cancel (the dialog's reject, or the feature's own Cancel/Back/Next)
-    LinkLostThenBack,  // the link goes, the program notices, the link comes back
-    ProgramExit,       // the program ends with the dialog open
-};
-
-inline const char* Name(Road road) {
-    switch (road) {
-    case Road::Release:
-        return "Release";
-    case Road::ReleaseUnderModal:
-        return "ReleaseUnderModal";
-    case Road::FocusLoss:
-        return "FocusLoss";
-    case Road::CloseBox:
-        return "CloseBox";
-    case Road::Esc:
-        return "Esc";
-    case Road::Enter:
-        return "Enter";
-    case Road::Cancel:
-        return "Cancel";
-    case Road::LinkLostThenBack:
-        return "LinkLostThenBack";
-    case Road::ProgramExit:
-        return "ProgramExit";
-    }
-    return "?";
-}
-
-// The roads of a motion held on a button, and of one that runs by itself once started.
-inline std::vector<Road> HoldRoads() {
-    return {Road::Release, Road::ReleaseUnderModal, Road::FocusLoss,  Road::CloseBox, Road::Esc, Road::Enter,
-            Road::Cancel,  Road::LinkLostThenBack,  Road::ProgramExit};
-}
-inline std::vector<Road> RunRoads() {
-    return {Road::CloseBox, Road::Esc, Road::Enter, Road::Cancel, Road::LinkLostThenBack, Road::ProgramExit};
-}
 
 // What a cell needs from the test around it.
 struct Rig {

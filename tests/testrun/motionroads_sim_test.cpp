@@ -1,7 +1,6 @@
-// Every road out of the test run motions against the simulated drive: JOG, origin search and program JOG,
-// each cell ending with the drive reporting no motion within one poll period and, once the dialog has gone,
-// no function. Also: one function owner at a time, the pending stop shown while the link is down, and the
-// polls on a real poll thread.
+// The test run motions against the simulated drive: one function owner at a time, the pending stop shown
+// while the link is down, and the polls on a real poll thread. (The road table of every way out of JOG,
+// origin search and program JOG runs through the whole program: tests/e2e/motionroads_e2e_test.cpp.)
 #include "drivesim/TestRunBehaviours.h"
 #include "platform/PollTimer.h"
 #include "setup/SetupSimFixture.h"
@@ -13,7 +12,6 @@
 #include "testrun/CJogProgramRunDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
 #include "testrun/CSearchOriginDLg.h"
-#include "testrun/MotionRoadsFixture.h"
 #include "testrun/TestRunCommands.h"
 
 #include <QApplication>
@@ -25,29 +23,8 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using MotionRoads::Road;
 
 namespace {
-
-struct Cell {
-    const char* feature;
-    Road road;
-};
-
-void PrintTo(const Cell& c, std::ostream* os) {
-    *os << c.feature << " / " << MotionRoads::Name(c.road);
-}
-
-std::vector<Cell> AllCells() {
-    std::vector<Cell> cells;
-    for (Road r : MotionRoads::HoldRoads()) {
-        cells.push_back({"Jog", r});
-        cells.push_back({"OriginSearch", r});
-    }
-    for (Road r : MotionRoads::RunRoads())
-        cells.push_back({"ProgramJog", r});
-    return cells;
-}
 
 class MotionRoadsSim : public SetupSimFixture {
 protected:
@@ -58,7 +35,6 @@ protected:
         RegisterTestRunFeature(*m_frame);
         // Searches and programs run until something stops them.
         m_drive->setFunctionsNeverComplete(true);
-        m_rig.sim = &m_sim;
     }
     void TearDown() override {
         if (m_timer.isRunning())
@@ -81,8 +57,7 @@ protected:
             m_frame->Tick(m_nTick);
         }
     }
-    // One poll period of the held motions (the keep-alive's second) and of the program (seven run calls).
-    void HoldPoll() { Ticks(50, 2); }
+    // One poll period of the program (seven run calls).
     void RunPoll() { Ticks(3, 7); }
 
     CJogOperationDlg* OpenJogServoOn() {
@@ -112,53 +87,6 @@ protected:
         Ticks(3, 1);
     }
 
-    MotionRoads::Feature Feature(const std::string& name) {
-        MotionRoads::Feature f;
-        f.name = name;
-        if (name == "Jog") {
-            f.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
-                CJogOperationDlg* dlg = OpenJogServoOn();
-                ASSERT_NE(dlg, nullptr);
-                dlg->activateWindow();
-                QTest::mousePress(dlg->m_btnForward, Qt::LeftButton);
-                inside({dlg, dlg->m_btnForward, false});
-                CloseLeftOvers();
-            };
-        } else if (name == "OriginSearch") {
-            f.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
-                m_answer = [this, inside](QDialog& d) {
-                    auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
-                    if (!dlg)
-                        return int(QDialog::Accepted);
-                    QPointer<CSearchOriginDLg> alive(dlg);
-                    dlg->show();
-                    dlg->activateWindow();
-                    QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
-                    QTest::mousePress(dlg->m_btnForward, Qt::LeftButton);
-                    HoldPoll(); // the keep-alive sends the direction
-                    inside({dlg, dlg->m_btnForward, true});
-                    if (alive && alive->isVisible())
-                        alive->reject();
-                    return int(QDialog::Rejected);
-                };
-                m_frame->Run(TestRunCommand::kSearchOrigin);
-                m_answer = {};
-            };
-        } else {
-            f.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
-                CJogPragramDlg* dlg = OpenProgramJog();
-                ASSERT_NE(dlg, nullptr);
-                dlg->show();
-                StartProgram(dlg);
-                inside({dlg, nullptr, false});
-                CloseLeftOvers();
-            };
-        }
-        m_rig.poll = name == "ProgramJog" ? std::function<void()>([this] { RunPoll(); })
-                                          : std::function<void()>([this] { HoldPoll(); });
-        return f;
-    }
-
     void StartPolling() {
         m_timer.start([this] { m_frame->Scheduler().TickUnderLock(*g_hCommMutex); });
     }
@@ -178,24 +106,11 @@ protected:
         return true;
     }
 
-    MotionRoads::Rig m_rig;
     long long m_nTick = 0;
     PollTimer m_timer;
 };
 
-class MotionRoadCell : public MotionRoadsSim, public testing::WithParamInterface<Cell> {};
-
 } // namespace
-
-TEST_P(MotionRoadCell, StopsAndLeavesTheFunction) {
-    const Cell& c = GetParam();
-    MotionRoads::RunCell(Feature(c.feature), c.road, m_rig);
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is given back";
-}
-
-INSTANTIATE_TEST_SUITE_P(TestRun, MotionRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {
-    return std::string(info.param.feature) + "_" + MotionRoads::Name(info.param.road);
-});
 
 TEST_F(MotionRoadsSim, ASecondFeatureIsRefusedAndWritesNothing) {
     // Program JOG is open first; then JOG enters its function and switches the servo on.

@@ -1,0 +1,186 @@
+#pragma once
+// Road tables on the whole program: two drives on the bus (1 and 3), the program connected to the drive that
+// moves (m_motionSlave), the feature opened from the menu and worked through its window, a road taken, and the
+// drive asked (not the request log) whether the motor stopped and the drive left its function. Every cell
+// ends with no motion and 0x2000 = 0 (and no tuning mode) on the drive that moved and nothing written to the
+// other drive.
+//
+// A feature row says how to open the feature and start its motion; RunCell takes one road. Rows of other
+// features (tuning, vibration, detections) are written the same way in their own test files.
+
+#include "common/MotionRoads.h"
+#include "e2e/ProgramOnSim.h"
+#include "shell/PendingStops.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+class MotionRoadsOnProgram : public ProgramOnTwoDrives {
+public:
+    using Road = MotionRoads::Road;
+
+    // An open dialog with its motion running.
+    struct Moving {
+        QDialog* dialog = nullptr;
+        QWidget* held = nullptr; // the button the hand is on; null for a motion that runs by itself
+        bool modal = false;      // run modally by its opener
+    };
+
+    struct Feature {
+        std::string name;
+        // Opens the feature, starts the motion and calls inside with it; closes whatever is left afterwards
+        // (the dialog may be gone by then).
+        std::function<void(const std::function<void(Moving)>& inside)> run;
+        // Optional: the feature's own Cancel (a wizard's Cancel, Back or Next); default the dialog's reject.
+        std::function<void(Moving)> cancel;
+        // How long the feature needs to notice a road and stop (one poll period of its own, at least).
+        std::chrono::milliseconds stopWithin{1500};
+    };
+
+protected:
+    MotionRoadsOnProgram() { m_connectTo = m_motionSlave; }
+
+    void SetUp() override {
+        ProgramOnTwoDrives::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Searches and programs run until something stops them; the safety warnings are confirmed.
+        for (int address : m_drives)
+            m_sim->slave(address)->setFunctionsNeverComplete(true);
+        m_answerDialog = [this](QDialog& d) {
+            if (m_runModal)
+                if (const std::optional<int> result = m_runModal(d))
+                    return *result;
+            return int(QDialog::Accepted);
+        };
+    }
+
+    int otherSlave() const { return m_motionSlave == 1 ? 3 : 1; }
+    MotionState motion() { return m_sim->Motion(m_motionSlave); }
+
+    // Runs a modal dialog of the feature with a script: the script runs inside its modal loop, then the
+    // dialog is rejected if the script left it open.
+    static int execWithScript(QDialog& dialog, const std::function<void()>& script) {
+        QPointer<QDialog> alive(&dialog);
+        QTimer::singleShot(0, &dialog, [alive, script] {
+            script();
+            if (alive && alive->isVisible())
+                alive->reject();
+        });
+        return dialog.exec();
+    }
+
+    // Takes the road from the GUI thread as the user would, through the window system.
+    void Take(Road road, const Feature& feature, Moving m) {
+        QPointer<QDialog> dialog(m.dialog);
+        switch (road) {
+        case Road::Release:
+            ASSERT_NE(m.held, nullptr);
+            releaseThroughWindow(m.held);
+            break;
+        case Road::ReleaseUnderModal: {
+            // A box of the program's opens over the dialog while the button is held; no release reaches a
+            // blocked window.
+            QDialog box(m.dialog);
+            box.setWindowTitle("box");
+            box.setModal(true);
+            box.show();
+            waitFor([&] { return !motion().moving; }, feature.stopWithin);
+            EXPECT_FALSE(motion().moving) << "the motor runs on under the box";
+            box.reject();
+            if (dialog && m.held)
+                releaseThroughWindow(m.held);
+            break;
+        }
+        case Road::FocusLoss: {
+            QWidget other;
+            other.setWindowTitle("other");
+            other.show();
+            other.activateWindow();
+            QApplication::setActiveWindow(&other);
+            waitFor([&] { return !dialog || !dialog->isActiveWindow(); }, std::chrono::milliseconds(500));
+            if (dialog && dialog->isActiveWindow()) {
+                // The platform kept the activation: deliver what a window manager would.
+                QEvent deactivate(QEvent::WindowDeactivate);
+                QApplication::sendEvent(m.dialog, &deactivate);
+            }
+            waitFor([&] { return !motion().moving; }, feature.stopWithin);
+            break;
+        }
+        case Road::CloseBox:
+            windowOf(m.dialog)->close();
+            break;
+        case Road::Esc:
+            keyThroughWindow(m.dialog, Qt::Key_Escape);
+            break;
+        case Road::Enter:
+            keyThroughWindow(m.dialog, Qt::Key_Return);
+            break;
+        case Road::Cancel:
+            if (feature.cancel)
+                feature.cancel(m);
+            else
+                m.dialog->reject();
+            break;
+        case Road::LinkLostThenBack: {
+            const size_t from = m_sim->log().size();
+            loseLink();
+            waitFor([] { return PendingStops::Any(); }, std::chrono::seconds(2));
+            EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
+            EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+            reconnectTo(m_motionSlave);
+            EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "a stop went to the other drive";
+            break;
+        }
+        case Road::ProgramExit:
+            if (m.modal)
+                QApplication::closeAllWindows();
+            else
+                exitProgram();
+            break;
+        }
+    }
+
+    // One cell: the motion runs, the road is taken, and within the feature's stop time the drive reports no
+    // motion; once the feature has closed its drive is in no function and no tuning mode, nothing was
+    // written to the other drive and no stop is left pending.
+    void RunCell(const Feature& feature, Road road) {
+        SCOPED_TRACE(feature.name + " / " + MotionRoads::Name(road));
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        const size_t from = m_sim->log().size();
+        bool reached = false;
+        feature.run([&](Moving m) {
+            reached = true;
+            ASSERT_TRUE(waitFor([&] { return motion().moving; }, std::chrono::seconds(3)))
+                << "the motion did not start";
+            Take(road, feature, m);
+            EXPECT_TRUE(waitFor([&] { return !motion().moving; }, feature.stopWithin)) << "still moving";
+        });
+        ASSERT_TRUE(reached) << "never opened";
+        if (road == Road::ProgramExit)
+            exitProgram();
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, std::chrono::seconds(3)))
+            << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function
+            << ", 0x2004 = 0x" << motion().tuningMode;
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+        EXPECT_FALSE(PendingStops::Any()) << "a stop is still pending";
+    }
+
+    void exitProgram() {
+        if (!m_app)
+            return;
+        m_app->ExitInstance();
+        m_app.reset();
+        m_frame = nullptr;
+    }
+
+    // The drive the motion runs on; the other one must hear nothing of it.
+    int m_motionSlave = 3;
+    // A modal dialog of the feature under test: run it (return its result), or nullopt to confirm it.
+    std::function<std::optional<int>(QDialog&)> m_runModal;
+};

@@ -1,0 +1,274 @@
+// The roads out of JOG, origin search and program JOG through the whole program, two drives on the bus; and
+// the stops and leaves that must reach their own drive on the roads that once lost them: a stop kept over a
+// lost link and the bus scan that brings it back, a garbled reply to a direction press, JOG closed while
+// program JOG runs, a program JOG entry that fails, a stop the drive refuses.
+#include "app/MainMenu.h"
+#include "e2e/MotionRoadsOnProgram.h"
+#include "shell/CMyButton.h"
+#include "shell/DriveOwner.h"
+#include "testrun/CJogOperationDlg.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramRunDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
+#include "testrun/CSearchOriginDLg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace std::chrono_literals;
+using MotionRoads::Road;
+
+namespace {
+
+struct Cell {
+    const char* feature;
+    Road road;
+};
+
+void PrintTo(const Cell& c, std::ostream* os) {
+    *os << c.feature << " / " << MotionRoads::Name(c.road);
+}
+
+std::vector<Cell> AllCells() {
+    std::vector<Cell> cells;
+    for (Road r : MotionRoads::HoldRoads()) {
+        cells.push_back({"Jog", r});
+        cells.push_back({"OriginSearch", r});
+    }
+    for (Road r : MotionRoads::RunRoads())
+        cells.push_back({"ProgramJog", r});
+    return cells;
+}
+
+class TestRunRoads : public MotionRoadsOnProgram {
+protected:
+    void SetUp() override {
+        PendingStops::Reset();
+        DriveOwner::Reset();
+        MotionRoadsOnProgram::SetUp();
+    }
+
+    CJogOperationDlg* jog() const { return m_frame ? m_frame->m_pJogOperationDlg : nullptr; }
+    CJogPragramDlg* programJog() const { return m_frame ? m_frame->m_pJogProgramDlg : nullptr; }
+
+    // JOG from the menu, servo on through its window.
+    CJogOperationDlg* OpenJogServoOn() {
+        EXPECT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+        CJogOperationDlg* dlg = jog();
+        if (!dlg)
+            return nullptr;
+        dlg->activateWindow();
+        clickThroughWindow(dlg->m_btnServo);
+        EXPECT_TRUE(waitFor([dlg] { return dlg->m_bServoOn != 0; }, 3s));
+        return dlg;
+    }
+    // Program JOG from the menu, its conditions applied, Run, servo on and Execute through its window.
+    CJogPragramDlg* OpenProgramJogRunning() {
+        EXPECT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+        CJogPragramDlg* dlg = programJog();
+        if (!dlg)
+            return nullptr;
+        dlg->activateWindow();
+        CJogProgramRunParaDlg* page = dlg->m_condPage;
+        page->m_editTravel->setText("32768");
+        page->m_editSpeed->setText("500");
+        page->m_editMoveCount->setText("0");
+        clickThroughWindow(page->itemAs<QPushButton>(1512));
+        clickThroughWindow(dlg->m_btnRun);
+        clickThroughWindow(dlg->m_runPage->m_btnServo);
+        clickThroughWindow(dlg->m_runPage->m_btnRun); // Execute, confirmed with Yes
+        return dlg;
+    }
+
+    Feature Row(const std::string& name) {
+        Feature f;
+        f.name = name;
+        if (name == "Jog") {
+            f.run = [this](const std::function<void(Moving)>& inside) {
+                CJogOperationDlg* dlg = OpenJogServoOn();
+                ASSERT_NE(dlg, nullptr);
+                pressThroughWindow(dlg->m_btnForward);
+                inside({dlg, dlg->m_btnForward, false});
+                if (CJogOperationDlg* left = jog())
+                    left->reject();
+            };
+        } else if (name == "OriginSearch") {
+            f.run = [this](const std::function<void(Moving)>& inside) {
+                m_runModal = [inside](QDialog& d) -> std::optional<int> {
+                    auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
+                    if (!dlg)
+                        return std::nullopt;
+                    return execWithScript(*dlg, [dlg, inside] {
+                        clickThroughWindow(dlg->m_btnServo);
+                        pressThroughWindow(dlg->m_btnForward); // the keep-alive sends the direction
+                        inside({dlg, dlg->m_btnForward, true});
+                    });
+                };
+                EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN));
+                m_runModal = {};
+            };
+            f.stopWithin = 2500ms;
+        } else {
+            f.run = [this](const std::function<void(Moving)>& inside) {
+                CJogPragramDlg* dlg = OpenProgramJogRunning();
+                ASSERT_NE(dlg, nullptr);
+                inside({dlg, nullptr, false});
+                if (CJogPragramDlg* left = programJog())
+                    left->reject();
+            };
+        }
+        return f;
+    }
+};
+
+class TestRunRoadCell : public TestRunRoads, public testing::WithParamInterface<Cell> {};
+
+// The first write of value to register on the drive at slave since the log index, or -1.
+long IndexOfWrite(const std::vector<SimRequest>& log, int slave, int addr, int value) {
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i].slave == slave && log[i].function == 6 && log[i].address == addr && !log[i].values.empty() &&
+            log[i].values[0] == value)
+            return static_cast<long>(i);
+    return -1;
+}
+
+} // namespace
+
+TEST_P(TestRunRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
+    const Cell& c = GetParam();
+    RunCell(Row(c.feature), c.road);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRun, TestRunRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {
+    return std::string(info.param.feature) + "_" + MotionRoads::Name(info.param.road);
+});
+
+// JOG on the drive at 3, the link lost, Online Connect scanning 1..3: the scan's probes get no stop, the drive
+// at 1 gets nothing at all, and the stop reaches the drive at 3 once the program is connected to it again.
+TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    pressThroughWindow(dlg->m_btnForward);
+    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+    const size_t from = m_sim->log().size();
+    loseLink();
+    ASSERT_TRUE(waitFor([] { return PendingStops::Any(); }, 3s));
+    reconnectTo(3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(writesTo(1, from).empty()) << "the scan's probe of drive 1 got a write";
+    EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s)) << "the stop did not reach the drive at 3";
+    EXPECT_FALSE(PendingStops::Any());
+    const std::vector<SimRequest> log = requestsFrom(from);
+    const long stop = IndexOfWrite(log, 3, 0x2001, 0);
+    ASSERT_GE(stop, 0);
+    EXPECT_GT(static_cast<size_t>(stop) + from, m_scanEnd) << "written during the scan";
+    releaseThroughWindow(dlg->m_btnForward);
+    dlg->reject();
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_TRUE(writesTo(1, from).empty());
+}
+
+// The drive takes the direction but its reply comes back garbled: the line still works, so the stop goes at
+// once, before the program calls the link lost; the motor does not run on until a reconnection.
+TEST_F(TestRunRoads, AGarbledReplyToADirectionPressStopsTheMotorAtOnce) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    m_sim->setRegisterFault(3, 6, 0x2001, SimFault::badCrc());
+    const size_t from = m_sim->log().size();
+    pressThroughWindow(dlg->m_btnForward);
+    m_sim->clearRegisterFaults(3);
+    const std::vector<SimRequest> log = requestsFrom(from);
+    const long press = IndexOfWrite(log, 3, 0x2001, 2);
+    ASSERT_GE(press, 0);
+    EXPECT_GT(IndexOfWrite(log, 3, 0x2001, 0), press) << "no stop after the garbled press";
+    EXPECT_FALSE(motion().moving) << "the motor runs on with a working line";
+    releaseThroughWindow(dlg->m_btnForward);
+    dlg->reject();
+    if (!g_bConnected)
+        reconnectTo(3);
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_FALSE(PendingStops::Any());
+}
+
+// JOG servo on and off, then program JOG running: closing JOG must not take the drive out of program JOG.
+TEST_F(TestRunRoads, ClosingJogLeavesAProgramJogRunAlone) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    clickThroughWindow(dlg->m_btnServo); // servo off leaves JOG
+    ASSERT_TRUE(waitFor([dlg] { return dlg->m_bServoOn == 0; }, 3s));
+    CJogPragramDlg* program = OpenProgramJogRunning();
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+    const size_t from = m_sim->log().size();
+    keyThroughWindow(dlg, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return jog() == nullptr; }, 3s));
+    idle(500ms);
+    EXPECT_EQ(IndexOfWrite(requestsFrom(from), 3, 0x2000, 0), -1) << "JOG left program JOG's function";
+    EXPECT_EQ(motion().function, 0x1004);
+    EXPECT_TRUE(motion().moving);
+    program->reject();
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+}
+
+// Program JOG's Run whose entry the drive refuses gives the function back: JOG opens afterwards.
+TEST_F(TestRunRoads, AProgramJogEntryThatFailsGivesTheFunctionBack) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+    CJogPragramDlg* program = programJog();
+    ASSERT_NE(program, nullptr);
+    CJogProgramRunParaDlg* page = program->m_condPage;
+    page->m_editTravel->setText("32768");
+    clickThroughWindow(page->itemAs<QPushButton>(1512));
+    ASSERT_TRUE(program->m_btnRun->isEnabled()) << ::testing::PrintToString(m_messages.texts());
+    // A code the library does not know: the link stays up and the refusal is shown.
+    m_sim->setRegisterFault(3, 6, 0x2000, SimFault::exception(12));
+    clickThroughWindow(program->m_btnRun);
+    m_sim->clearRegisterFaults(3);
+    EXPECT_FALSE(program->m_bRunPageShown);
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    ASSERT_NE(jog(), nullptr) << ::testing::PrintToString(m_messages.texts());
+    for (const std::string& text : m_messages.texts())
+        EXPECT_EQ(text.find("in use by program JOG"), std::string::npos) << text;
+    jog()->reject();
+    program->reject();
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+}
+
+// A stop kept over a lost link that the drive refuses when the link is back is shown and kept, not taken
+// for delivered; it goes again once the drive takes it.
+TEST_F(TestRunRoads, AStopTheDriveRefusesIsShownAndSentAgain) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    pressThroughWindow(dlg->m_btnForward);
+    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+    loseLink();
+    ASSERT_TRUE(waitFor([] { return PendingStops::Any(); }, 3s));
+    m_sim->setRegisterFault(3, 6, 0x2001, SimFault::exception(4));
+    m_messages.clear();
+    reconnectTo(3);
+    const auto refused = [this] {
+        for (const std::string& t : m_messages.texts())
+            if (t.find("The drive at address 3 refused the stop (0x2001 := 0)") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(refused, 3s)) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(PendingStops::Any()) << "a refused stop is not a delivered one";
+    EXPECT_TRUE(motion().moving);
+    m_sim->clearRegisterFaults(3);
+    EXPECT_TRUE(waitFor([&] { return !motion().moving && !PendingStops::Any(); }, 3s));
+    releaseThroughWindow(dlg->m_btnForward);
+    dlg->reject();
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+}

@@ -122,3 +122,34 @@ TEST_F(DriveOwnerTest, ConcurrentRequestsGiveTheResourceToExactlyOne) {
 }
 
 } // namespace
+
+// The debug check behind rule 3: a box shown while the showing thread holds the exchange lock is counted and
+// handed to the test's handler; a box shown with every hold released is not.
+TEST(MessageSinkLockCheck, ABoxShownWhileThisThreadHoldsTheExchangeLockIsCaught) {
+    static std::vector<std::string> caught;
+    CommLock lock;
+    CommLock* saved = g_hCommMutex;
+    g_hCommMutex = &lock;
+    RecordingMessageSink sink;
+    ScopedMessageSink scoped(sink);
+    MessageSink::resetLockViolations();
+    MessageSink::setLockViolationHandler([](const Message& m) { caught.push_back(m.text); });
+    ShowMessage("free");
+    {
+        CommLock::Guard held(lock);
+        CommLock::Guard again(lock);
+        ShowMessage("held");
+        CommLock::UnlockAll released(lock);
+        ShowMessage("released");
+    }
+    std::thread([&] {
+        CommLock::Guard other(lock);
+        ShowMessage("held by its own thread");
+    }).join();
+    MessageSink::setLockViolationHandler(nullptr);
+    g_hCommMutex = saved;
+    EXPECT_EQ(MessageSink::lockViolations(), 2);
+    EXPECT_EQ(caught, (std::vector<std::string>{"held", "held by its own thread"}));
+    EXPECT_EQ(sink.texts().size(), 4u) << "the box is still shown";
+    MessageSink::resetLockViolations();
+}

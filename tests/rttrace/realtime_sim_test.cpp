@@ -22,6 +22,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An empty folder of this test run's own (the process id keeps parallel runs apart).
+fs::path FreshFolder(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A choice that records into dir, the rest as the dialog offers it.
+RealtimeChoice SavingTo(const fs::path& dir) {
+    RealtimeChoice choice;
+    choice.save = true;
+    choice.folder = dir.string();
+    return choice;
+}
+
 class RealtimeSim : public RealtimeFixture {
 protected:
     void SetUp() override {
@@ -242,13 +258,8 @@ TEST_F(RealtimeSim, NoChannelNoStart) {
 TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
     // As before the frame's panel exists: the failed ring read below leaves the link marked up.
     m_frame.m_bClearConnectedOnLinkLost = false;
-    const fs::path dir = fs::temp_directory_path() / ("rttrace_lap_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    RealtimeChoice choice;
-    choice.save = true;
-    choice.folder = dir.string();
-    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    const fs::path dir = FreshFolder("rttrace_lap");
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     double now = 0;
     dlg->Sampler().SetClock([&] { return now; });
     dlg->OnBnClickedStartStop();
@@ -348,13 +359,8 @@ TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
 // everything but the last 960 words is counted, marked, written as a marker line and skipped in time.
 TEST_F(RealtimeSim, AStallNearOneRingIsALapExactlyWhenTheDriveWentRound) {
     m_frame.m_bClearConnectedOnLinkLost = false;
-    const fs::path dir = fs::temp_directory_path() / ("rttrace_laps_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    RealtimeChoice choice;
-    choice.save = true;
-    choice.folder = dir.string();
-    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    const fs::path dir = FreshFolder("rttrace_laps");
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     double now = 0;
     dlg->Sampler().SetClock([&] { return now; });
     const struct {
@@ -476,13 +482,8 @@ TEST_F(RealtimeSim, TheDefaultPeriodRunsTwentySecondsAt9600BaudWithNothingLost) 
 // once, the file is closed, and the capture's stop waits for the link, the block staying the realtime
 // trace's until the drive has it.
 TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
-    const fs::path dir = fs::temp_directory_path() / ("rttrace_loss_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    RealtimeChoice choice;
-    choice.save = true;
-    choice.folder = dir.string();
-    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    const fs::path dir = FreshFolder("rttrace_loss");
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     auto* status = dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_LOST_SAMPLES);
     dlg->OnBnClickedStartStop();
     ASSERT_TRUE(dlg->Sampler().Running());
@@ -642,12 +643,8 @@ TEST_F(RealtimeSim, APeriodTheLinkCannotKeepUpWithIsRefusedNamingTheSmallest) {
 }
 
 TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {
-    const fs::path dir = fs::temp_directory_path() / ("rttrace_rec_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    RealtimeChoice choice;
-    choice.save = true;
-    choice.folder = dir.string();
+    const fs::path dir = FreshFolder("rttrace_rec");
+    RealtimeChoice choice = SavingTo(dir);
     choice.io2 = 0;
     CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
     EXPECT_EQ(RtButtonPictures::BitmapOf(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_RECORDING)),
@@ -698,9 +695,7 @@ TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {
 // A recording started within the same second as an earlier one in the same folder keeps the earlier header:
 // its own stamp, and every name of the recording, takes a number.
 TEST_F(RealtimeSim, ASecondRecordingInTheSameSecondKeepsTheFirstHeader) {
-    const fs::path dir = fs::temp_directory_path() / ("rttrace_same_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshFolder("rttrace_same");
     // The earlier recordings' headers for this second and the next ones, whichever the start falls in.
     const std::time_t now = std::time(nullptr);
     std::set<std::string> taken;
@@ -712,10 +707,7 @@ TEST_F(RealtimeSim, ASecondRecordingInTheSameSecondKeepsTheFirstHeader) {
         taken.insert(stamp);
         std::ofstream(dir / (stamp + ".cvs"), std::ios::binary) << "earlier\r\n";
     }
-    RealtimeChoice choice;
-    choice.save = true;
-    choice.folder = dir.string();
-    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     dlg->OnBnClickedStartStop();
     ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
     const std::string stamp = dlg->Sampler().FileStamp();
@@ -740,13 +732,8 @@ TEST_F(RealtimeSim, ASecondRecordingInTheSameSecondKeepsTheFirstHeader) {
 TEST_F(RealtimeSim, SamplesAreScaledByTheDriveScaleWordsAndWrittenWithAPoint) {
     Drive().set(0xE701, 8192);  // 0.5
     Drive().set(0xE702, 49152); // 3
-    const fs::path dir = fs::temp_directory_path() / ("rttrace_scale_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    RealtimeChoice choice; // Data1 motor speed, Data2 torque reference
-    choice.save = true;
-    choice.folder = dir.string();
-    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    const fs::path dir = FreshFolder("rttrace_scale");
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir)); // Data1 motor speed, Data2 torque reference
     const ScopedCommaLocale comma;
     ASSERT_TRUE(comma.ok());
     dlg->OnBnClickedStartStop();
@@ -795,13 +782,8 @@ TEST_F(RealtimeSim, SamplesAreScaledByTheDriveScaleWordsAndWrittenWithAPoint) {
 }
 
 TEST_F(RealtimeSim, EveryTwoHoursANewSegmentAndEveryDayTimeStartsAgain) {
-    const fs::path dir = fs::temp_directory_path() / ("rttrace_rot_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    RealtimeChoice choice;
-    choice.save = true;
-    choice.folder = dir.string();
-    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    const fs::path dir = FreshFolder("rttrace_rot");
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     dlg->OnBnClickedStartStop();
     const std::string stamp = dlg->Sampler().FileStamp();
     const int first = g_nRtSegmentNo;
@@ -947,9 +929,7 @@ TEST_F(RealtimeSimFailures, AFailedIdentityReadLeavesNoHeaderAndRecordingGoesOn)
         SCOPED_TRACE(c.failingRead);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        RealtimeChoice choice;
-        choice.save = true;
-        choice.folder = dir.string();
+        RealtimeChoice choice = SavingTo(dir);
         ASSERT_EQ(Choose(dlg, choice), QDialog::Accepted);
         m_messages.clear();
         // 15 writes of the block, then the identity reads.

@@ -18,6 +18,7 @@
 #include "trace/FakeFrame.h"
 #include "trace/TraceCommands.h"
 #include "trace/TraceDefinitions.h"
+#include "trace/TraceFixture.h"
 #include "trace/TraceFile.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
@@ -59,26 +60,18 @@ void Select(QComboBox* combo, const char* text) {
     combo->setCurrentIndex(i);
 }
 
-class TraceSimTest : public testing::Test {
+class TraceSimTest : public TraceFixture {
 protected:
     void SetUp() override {
-        g_hCommMutex = &m_lock;
-        DriveOwner::Reset();
-        g_strLanguage = "English";
-        g_nUserLevel = 0;
         g_nServoId = 0x101;
         g_strDriveLabel = "KD2-01A";
-        MessageSink::install(&m_messages);
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
-        m_scope = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
-        LoadShippedTraceDefinitions();
+        TraceFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         ConnectToStillDrive(m_sim, m_drive);
         ASSERT_FALSE(HasFatalFailure());
         g_bOnlineMode = 1;
         SetLinkLostTarget(&m_linkLost);
         RegisterTraceFeature(m_frame);
-        DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Rejected); });
         m_sim.clearLog();
     }
 
@@ -87,20 +80,14 @@ protected:
             dlg->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        DialogRunner::setHook({});
         SetLinkLostTarget(nullptr);
         CloseModbusContext();
         g_bConnected = 0;
         g_bOnlineMode = 0;
-        g_bPollTrace = 0;
         g_nPollTick = 0;
-        MessageSink::install(nullptr);
         PendingStops::Reset();
-        m_scope.reset();
-        CDataFeedbackManager::DeleteInstance();
-        g_hCommMutex = nullptr;
+        TraceFixture::TearDown();
         DriveOwner::Reset();
-        g_strLanguage = "Chinese";
     }
 
     CTraceDlg* Open() {
@@ -120,6 +107,17 @@ protected:
         };
         dlg.OnSettings();
         m_answer = nullptr;
+    }
+
+    // Answers the next file dialogs by choosing `file`.
+    void PickFile(const QString& file) {
+        m_answer = [file](QDialog& d) {
+            auto* f = qobject_cast<QFileDialog*>(&d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->selectFile(file);
+            return int(QDialog::Accepted);
+        };
     }
 
     // Speed and torque on Data1 and Data2, /COIN and /TGON on IO1 and IO2; trigger A on a rising speed
@@ -170,15 +168,10 @@ protected:
         return {log.begin() + static_cast<long>(std::min(first, log.size())), log.end()};
     }
 
-    CommLock m_lock;
-    RecordingMessageSink m_messages;
-    ShippedDocuments m_docs;
-    std::unique_ptr<ScopedUiDocuments> m_scope;
     DriveSim m_sim;
     SimSlave* m_drive = nullptr;
     LinkLostCounter m_linkLost;
     FakeFrame m_frame;
-    std::function<int(QDialog&)> m_answer;
 };
 
 } // namespace
@@ -441,16 +434,7 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("capture.std");
-    auto pick = [&](const QString& file) {
-        m_answer = [file](QDialog& d) {
-            auto* f = qobject_cast<QFileDialog*>(&d);
-            if (!f)
-                return int(QDialog::Rejected);
-            f->selectFile(file);
-            return int(QDialog::Accepted);
-        };
-    };
-    pick(path);
+    PickFile(path);
     m_sim.clearLog();
     dlg->OnSaveTraceFile();
     const auto log = m_sim.log();
@@ -488,7 +472,7 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
         bytes.resize(bytes.size() / 2);
         std::ofstream(damaged.toStdString(), std::ios::binary) << bytes;
     }
-    pick(damaged);
+    PickFile(damaged);
     dlg->OnOpenTraceFile();
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_NE(m_messages.texts()[0].find(damaged.toStdString()), std::string::npos) << m_messages.texts()[0];
@@ -507,7 +491,7 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
         std::ofstream(older.toStdString(), std::ios::binary) << bytes;
     }
     m_messages.clear();
-    pick(older);
+    PickFile(older);
     dlg->OnOpenTraceFile();
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_NE(m_messages.texts()[0].find(older.toStdString()), std::string::npos) << m_messages.texts()[0];
@@ -528,16 +512,7 @@ TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) 
     ASSERT_FALSE(shown.empty());
     QTemporaryDir dir;
     const QString good = dir.filePath("good.std");
-    auto pick = [&](const QString& file) {
-        m_answer = [file](QDialog& d) {
-            auto* f = qobject_cast<QFileDialog*>(&d);
-            if (!f)
-                return int(QDialog::Rejected);
-            f->selectFile(file);
-            return int(QDialog::Accepted);
-        };
-    };
-    pick(good);
+    PickFile(good);
     dlg->OnSaveTraceFile();
     ASSERT_TRUE(QFile::exists(good));
     const struct {
@@ -554,7 +529,7 @@ TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const QString target = dir.filePath(c.save ? "failed.std" : "good.std");
-        pick(target);
+        PickFile(target);
         m_messages.clear();
         m_sim.clearLog();
         std::vector<SimFault> faults(c.failingRead, SimFault::none());
@@ -775,13 +750,7 @@ TEST_F(TraceSimTest, CapturesAreScaledByTheDriveScaleWords) {
         const ScopedCommaLocale comma;
         ASSERT_TRUE(comma.ok());
         const QString path = dir.filePath(c.high ? "high.std" : "normal.std");
-        m_answer = [path](QDialog& d) {
-            auto* f = qobject_cast<QFileDialog*>(&d);
-            if (!f)
-                return int(QDialog::Rejected);
-            f->selectFile(path);
-            return int(QDialog::Accepted);
-        };
+        PickFile(path);
         dlg->OnSaveTraceFile();
         m_answer = nullptr;
         std::ifstream in(path.toStdString(), std::ios::binary);

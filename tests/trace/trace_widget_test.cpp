@@ -19,6 +19,7 @@
 #include "trace/FakeFrame.h"
 #include "trace/TraceCommands.h"
 #include "trace/TraceDefinitions.h"
+#include "trace/TraceFixture.h"
 #include "trace/TraceFile.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
@@ -58,29 +59,11 @@ int CountColour(const QImage& image, const QColor& colour, QRect area = {}) {
     return n;
 }
 
-class TraceWidgetTest : public testing::Test {
+class TraceWidgetTest : public TraceFixture {
 protected:
     void SetUp() override {
-        g_hCommMutex = &m_lock;
-        DriveOwner::Reset();
-        g_strLanguage = "English";
-        g_nUserLevel = 0;
         g_bOnlineMode = 0;
-        MessageSink::install(&m_messages);
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
-        m_scope = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
-        LoadShippedTraceDefinitions();
-        DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Rejected); });
-    }
-    void TearDown() override {
-        DialogRunner::setHook({});
-        MessageSink::install(nullptr);
-        m_scope.reset();
-        CDataFeedbackManager::DeleteInstance();
-        g_bPollTrace = 0;
-        g_hCommMutex = nullptr;
-        g_strLanguage = "Chinese";
+        TraceFixture::SetUp();
     }
 
     // An offline trace dialog, initialised, showing a capture of a sine on Data1 and Data2 and square
@@ -112,12 +95,6 @@ protected:
         dlg->show();
         return dlg;
     }
-
-    CommLock m_lock;
-    RecordingMessageSink m_messages;
-    ShippedDocuments m_docs;
-    std::unique_ptr<ScopedUiDocuments> m_scope;
-    std::function<int(QDialog&)> m_answer;
 };
 
 } // namespace

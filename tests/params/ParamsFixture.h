@@ -3,6 +3,7 @@
 // interface texts (English), a recording message sink, the exchange lock, scripted modal dialogs and, for
 // the tests against the simulated drive, a KD2-01A on the line and the link open.
 
+#include "common/FileBytes.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -35,11 +36,8 @@ protected:
         g_hCommMutex = &lock;
         GridWidget::registerControlFactory();
         CKorvexParaManger::DeleteInstance();
-        std::ifstream f(SourceDir() + "/data/Database/src/KD_Parameter_EN.xml", std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
         std::string err;
-        ASSERT_EQ(model::LoadParameterText(ss.str(), err), 1) << err;
+        ASSERT_EQ(model::LoadParameterText(ReadFileBytes(SourceDir() + "/data/Database/src/KD_Parameter_EN.xml"), err), 1) << err;
         ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
         m_scopedDocs = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
         g_nUserLevel = 2;

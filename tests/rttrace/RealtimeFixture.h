@@ -6,6 +6,7 @@
 
 #include "common/FrameRegistration.h"
 #include "common/SimLink.h"
+#include "common/FileBytes.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -103,11 +104,8 @@ protected:
     void LoadDefinitions() {
         static CommLock lock;
         g_hCommMutex = &lock;
-        std::ifstream f(SourceDir() + "/data/Database/src/KD_Trace_EN.xml", std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
         std::string err;
-        ASSERT_EQ(model::LoadTraceText(ss.str(), err), 1) << err;
+        ASSERT_EQ(model::LoadTraceText(ReadFileBytes(SourceDir() + "/data/Database/src/KD_Trace_EN.xml"), err), 1) << err;
         ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
         m_scopedDocs = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
         g_nUserLevel = 2;

@@ -1,5 +1,6 @@
 // The realtime windows on the offscreen platform: the shipped interface texts, the settings dialog's rules,
 // the picture scrolling with new samples, and the cursors and the cursor window following the mouse.
+#include "common/ShippedTexts.h"
 #include "RealtimeFixture.h"
 
 #include "model/FeedbackScaling.h"
@@ -71,11 +72,8 @@ TEST_F(RealtimeWidgets, ShippedInterfaceFilesApplyToTheRealDialogs) {
 TEST_F(RealtimeWidgets, MeasurementControlsLieInsideTheirGroupInBothLanguages) {
     for (const char* language : {"English", "Chinese"}) {
         SCOPED_TRACE(language);
-        ShippedDocuments docs;
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments(language, docs, err)) << err;
-        ScopedUiDocuments scope(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
-        g_strLanguage = language;
+        std::unique_ptr<ScopedUiDocuments> texts;
+        ASSERT_NO_FATAL_FAILURE(UseShippedTexts(language, texts));
         CRealtimeTraceDlg dlg;
         dlg.EnsureInit();
         dlg.show();

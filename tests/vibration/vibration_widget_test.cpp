@@ -1,5 +1,6 @@
 // The vibration control dialogs as widgets: the shipped interface files apply to every one of them in both
 // languages; the digit displays show what their values give.
+#include "common/ShippedTexts.h"
 #include "common/LanguageCheck.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/TuningFixture.h"
@@ -279,11 +280,8 @@ TEST_F(Fixture, GainSwitchingPictureLeavesTheControlsOverItClear) {
     ASSERT_FALSE(picture.isNull());
     for (const char* language : {"English", "Chinese"}) {
         SCOPED_TRACE(language);
-        ShippedDocuments docs;
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments(language, docs, err)) << err;
-        ScopedUiDocuments scope(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
-        g_strLanguage = language;
+        std::unique_ptr<ScopedUiDocuments> texts;
+        ASSERT_NO_FATAL_FAILURE(UseShippedTexts(language, texts));
         CGainSwitchDlg dlg;
         dlg.EnsureInit();
         const QPoint origin = dlg.Item(CGainSwitchDlg::IDC_PICTURE)->pos();

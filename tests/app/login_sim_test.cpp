@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +54,34 @@ protected:
         QTreeWidget* l = list(dlg);
         const QRect r = l->visualItemRect(l->topLevelItem(row));
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // Scans addresses 3..247 (all silent but the first) and calls `interrupt` once, as soon as the probe of
+    // address 4 is on the bus; says whether it was called.
+    bool ScanInterruptedAtAddress4(CLoginDlg& dlg, const std::function<void()>& interrupt) {
+        dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("3");
+        dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("247");
+        QTimer watcher;
+        bool pressed = false;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (pressed)
+                return;
+            for (const SimRequest& r : m_sim.log())
+                if (r.slave == 4) {
+                    interrupt();
+                    pressed = true;
+                    return;
+                }
+        });
+        watcher.start(20);
+        dlg.OnScan();
+        watcher.stop();
+        return pressed;
+    }
+    int HighestSlaveAsked() {
+        int highest = 0;
+        for (const SimRequest& r : m_sim.log())
+            highest = std::max(highest, r.slave);
+        return highest;
     }
     bool configUntouched() const { return std::filesystem::last_write_time(path("config.set")) == m_stamp; }
 
@@ -332,31 +361,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoginSim, StopEndsALongScanWithinOneAddress) {
     CLoginDlg dlg;
     open(dlg);
-    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("3");
-    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("247");
     QPushButton* scan = button(dlg, CLoginDlg::IDC_SCAN);
-    QTimer watcher;
-    bool pressed = false;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (pressed)
-            return;
-        for (const SimRequest& r : m_sim.log())
-            if (r.slave == 4) {
-                EXPECT_EQ(scan->text(), "Stop");
-                QTest::mouseClick(scan, Qt::LeftButton);
-                pressed = true;
-                return;
-            }
-    });
-    watcher.start(20);
     const auto start = std::chrono::steady_clock::now();
-    dlg.OnScan();
-    watcher.stop();
-    ASSERT_TRUE(pressed);
-    int highest = 0;
-    for (const SimRequest& r : m_sim.log())
-        highest = std::max(highest, r.slave);
-    EXPECT_EQ(highest, 4); // the address in progress is finished, no further one is begun
+    ASSERT_TRUE(ScanInterruptedAtAddress4(dlg, [&] {
+        EXPECT_EQ(scan->text(), "Stop");
+        QTest::mouseClick(scan, Qt::LeftButton);
+    }));
+    EXPECT_EQ(HighestSlaveAsked(), 4); // the address in progress is finished, no further one is begun
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(scan->text(), "Serach");
     EXPECT_TRUE(scan->isEnabled());
@@ -415,28 +426,8 @@ TEST_F(LoginSim, EscStopsALongScanAsStopDoes) {
     open(dlg);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("3");
-    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("247");
-    QTimer watcher;
-    bool pressed = false;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (pressed)
-            return;
-        for (const SimRequest& r : m_sim.log())
-            if (r.slave == 4) {
-                QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
-                pressed = true;
-                return;
-            }
-    });
-    watcher.start(20);
-    dlg.OnScan();
-    watcher.stop();
-    ASSERT_TRUE(pressed);
-    int highest = 0;
-    for (const SimRequest& r : m_sim.log())
-        highest = std::max(highest, r.slave);
-    EXPECT_EQ(highest, 4);
+    ASSERT_TRUE(ScanInterruptedAtAddress4(dlg, [&] { QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape); }));
+    EXPECT_EQ(HighestSlaveAsked(), 4);
     EXPECT_TRUE(dlg.isVisible()) << "Esc stopped the scan, it did not close the dialog";
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_EQ(ScanStatus(dlg).left(15), "Search stopped.");

@@ -62,6 +62,24 @@ protected:
         EXPECT_TRUE(waitFor([dlg] { return dlg->m_bServoOn != 0; }, 3s));
         return dlg;
     }
+    // The program started, JOG open with the servo on, and forward held through the window until the drive
+    // moves; null, the failure recorded, where a step did not get there.
+    CJogOperationDlg* JogForwardMoving() {
+        start();
+        if (HasFatalFailure())
+            return nullptr;
+        CJogOperationDlg* dlg = OpenJogServoOn();
+        if (!dlg) {
+            ADD_FAILURE() << "JOG did not open";
+            return nullptr;
+        }
+        pressThroughWindow(dlg->m_btnForward);
+        if (!waitFor([&] { return motion().moving; }, 3s)) {
+            ADD_FAILURE() << "the drive did not move";
+            return nullptr;
+        }
+        return dlg;
+    }
     // Program JOG from the menu, its conditions applied, Run, servo on and Execute through its window.
     CJogPragramDlg* OpenProgramJogRunning() {
         EXPECT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
@@ -147,12 +165,8 @@ INSTANTIATE_TEST_SUITE_P(TestRun, TestRunRoadCell, testing::ValuesIn(AllCells())
 // JOG on the drive at 3, the link lost, Online Connect scanning 1..3: the scan's probes get no stop, the drive
 // at 1 gets nothing at all, and the stop reaches the drive at 3 once the program is connected to it again.
 TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    CJogOperationDlg* dlg = OpenJogServoOn();
+    CJogOperationDlg* dlg = JogForwardMoving();
     ASSERT_NE(dlg, nullptr);
-    pressThroughWindow(dlg->m_btnForward);
-    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
     const size_t from = m_sim->log().size();
     loseLink();
     ASSERT_TRUE(waitFor([] { return PendingStops::Any(); }, 3s));
@@ -246,12 +260,8 @@ TEST_F(TestRunRoads, AProgramJogEntryThatFailsGivesTheFunctionBack) {
 // A stop kept over a lost link that the drive refuses when the link is back is shown and kept, not taken
 // for delivered; it goes again once the drive takes it.
 TEST_F(TestRunRoads, AStopTheDriveRefusesIsShownAndSentAgain) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    CJogOperationDlg* dlg = OpenJogServoOn();
+    CJogOperationDlg* dlg = JogForwardMoving();
     ASSERT_NE(dlg, nullptr);
-    pressThroughWindow(dlg->m_btnForward);
-    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
     loseLink();
     ASSERT_TRUE(waitFor([] { return PendingStops::Any(); }, 3s));
     m_sim->setRegisterFault(3, 6, 0x2001, SimFault::exception(4));

@@ -95,6 +95,15 @@ protected:
         m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_IDENTIFY);
     }
 
+    // The conditions window a run leaves behind (Back shows it again) goes, so that the next case starts
+    // afresh.
+    void CloseConditionsWindow() {
+        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
+            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
+            delete conditions;
+        }
+    }
+
     // The drive is in no function or tuning mode, nothing polls it, and nobody holds it.
     void ExpectDriveLeft() {
         QApplication::processEvents();
@@ -134,11 +143,7 @@ TEST_F(TuningRoadsTest, EveryRoadOutOfARunningAutotuningLeavesTheFunction) {
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
             ExpectDriveLeft();
-            // The conditions window the Back road shows again goes, so that the next row starts afresh.
-            if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
-                FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
-                delete conditions;
-            }
+            CloseConditionsWindow();
             Drive().set(0xE111, 0);
         }
     }
@@ -196,10 +201,7 @@ TEST_F(TuningRoadsTest, HostReferenceStopAndCloseMidRun) {
         if (m_frame.m_pAutoTuningAutomaticDlg)
             m_frame.m_pAutoTuningAutomaticDlg->Click(A::IDC_CANCEL);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
-            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
-            delete conditions;
-        }
+        CloseConditionsWindow();
         Drive().set(0xE111, 0);
         Drive().set(0x2094, 0);
     }
@@ -366,10 +368,7 @@ TEST_F(TuningRoadsTest, ARunCutOffByALostLinkStopsWithinOnePollOfItsReturn) {
         run->Click(A::IDC_CANCEL);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ExpectDriveLeft();
-        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
-            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
-            delete conditions;
-        }
+        CloseConditionsWindow();
         Drive().set(0xE111, 0);
     }
 }
@@ -401,10 +400,7 @@ TEST_F(TuningRoadsTest, AutotuningRowOfTheMotionRoadTable) {
         if (A* left = m_frame.m_pAutoTuningAutomaticDlg)
             left->Click(A::IDC_CANCEL);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
-            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
-            delete conditions;
-        }
+        CloseConditionsWindow();
     };
     for (MotionRoads::Road road : feature.roads) {
         SCOPED_TRACE(MotionRoads::Name(road));

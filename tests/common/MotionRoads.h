@@ -3,6 +3,9 @@
 // itself can end. The whole-program tables (tests/e2e/MotionRoadsOnProgram.h) and the older per-feature
 // tables name them from here.
 
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
 #include <vector>
 
 namespace MotionRoads {
@@ -50,6 +53,30 @@ inline std::vector<Road> HoldRoads() {
 }
 inline std::vector<Road> RunRoads() {
     return {Road::CloseBox, Road::Esc, Road::Enter, Road::Cancel, Road::LinkLostThenBack, Road::ProgramExit};
+}
+
+// The Cancel road: the feature's own Cancel (or Back, Next) where it has one, else the dialog's reject.
+template <typename Feature, typename Moving>
+void TakeCancel(const Feature& feature, const Moving& m) {
+    if (feature.cancel)
+        feature.cancel(m);
+    else
+        m.dialog->reject();
+}
+
+// A box of the program's shown modal over the dialog it was made for.
+inline void ShowModalBox(QDialog& box) {
+    box.setWindowTitle("box");
+    box.setModal(true);
+    box.show();
+}
+
+// Another window of the program's shown and made the active one.
+inline void ActivateOtherWindow(QWidget& other) {
+    other.setWindowTitle("other");
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
 }
 
 } // namespace MotionRoads

@@ -86,9 +86,7 @@ protected:
             // A box of the program's opens over the dialog while the button is held; no release reaches a
             // blocked window.
             QDialog box(m.dialog);
-            box.setWindowTitle("box");
-            box.setModal(true);
-            box.show();
+            MotionRoads::ShowModalBox(box);
             waitFor([&] { return !motion().moving; }, feature.stopWithin);
             EXPECT_FALSE(motion().moving) << "the motor runs on under the box";
             box.reject();
@@ -98,10 +96,7 @@ protected:
         }
         case Road::FocusLoss: {
             QWidget other;
-            other.setWindowTitle("other");
-            other.show();
-            other.activateWindow();
-            QApplication::setActiveWindow(&other);
+            MotionRoads::ActivateOtherWindow(other);
             waitFor([&] { return !dialog || !dialog->isActiveWindow(); }, std::chrono::milliseconds(500));
             if (dialog && dialog->isActiveWindow()) {
                 // The platform kept the activation: deliver what a window manager would.
@@ -121,10 +116,7 @@ protected:
             keyThroughWindow(m.dialog, Qt::Key_Return);
             break;
         case Road::Cancel:
-            if (feature.cancel)
-                feature.cancel(m);
-            else
-                m.dialog->reject();
+            MotionRoads::TakeCancel(feature, m);
             break;
         case Road::LinkLostThenBack: {
             const size_t from = m_sim->log().size();

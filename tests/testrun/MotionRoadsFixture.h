@@ -83,9 +83,7 @@ inline void Take(Road road, const Feature& feature, Moving m, Rig& rig) {
         // A box of the program's (a poll's error box, say) opens over the dialog while the button is held;
         // Qt delivers no release to a blocked window.
         QDialog box(m.dialog);
-        box.setWindowTitle("box");
-        box.setModal(true);
-        box.show();
+        MotionRoads::ShowModalBox(box);
         Pump();
         EXPECT_FALSE(Motion(rig).moving) << "the motor runs on under the box";
         box.reject();
@@ -96,10 +94,7 @@ inline void Take(Road road, const Feature& feature, Moving m, Rig& rig) {
     }
     case Road::FocusLoss: {
         QWidget other;
-        other.setWindowTitle("other");
-        other.show();
-        other.activateWindow();
-        QApplication::setActiveWindow(&other);
+        MotionRoads::ActivateOtherWindow(other);
         Pump();
         if (dialog && dialog->isActiveWindow()) {
             // The platform kept the activation: deliver what a window manager would.
@@ -123,10 +118,7 @@ inline void Take(Road road, const Feature& feature, Moving m, Rig& rig) {
         SendKey(m.dialog, Qt::Key_Return);
         break;
     case Road::Cancel:
-        if (feature.cancel)
-            feature.cancel(m);
-        else
-            m.dialog->reject();
+        MotionRoads::TakeCancel(feature, m);
         break;
     case Road::LinkLostThenBack: {
         rig.sim->setFault(rig.slave, SimFault::noReply());

@@ -3,13 +3,15 @@
 // interface texts (English), a recording message sink, the exchange lock, scripted modal dialogs and, for
 // the tests against the simulated drive, a KD2-01A on the line and the link open.
 
-#include "common/FileBytes.h"
+#include "common/DefinitionsFixture.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CKorvexParaManger.h"
 #include "model/DefinitionLoaders.h"
+#include "params/CParaInitProgressDlg.h"
+#include "params/CParaInitReadParaDlg.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/DialogTemplate.h"
@@ -25,23 +27,13 @@
 #include <memory>
 #include <sstream>
 
-class ParamsFixture : public testing::Test {
+class ParamsFixture : public DefinitionsFixture {
 protected:
-    void SetUp() override {
-        LoadDefinitions();
-        StopIfSetUpFailed();
-    }
-    void LoadDefinitions() {
-        static CommLock lock;
-        g_hCommMutex = &lock;
+    void LoadDefinitions() override {
         GridWidget::registerControlFactory();
         CKorvexParaManger::DeleteInstance();
-        std::string err;
-        ASSERT_EQ(model::LoadParameterText(ReadFileBytes(SourceDir() + "/data/Database/src/KD_Parameter_EN.xml"), err), 1) << err;
-        ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
-        m_scopedDocs = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
-        g_nUserLevel = 2;
-        g_strLanguage = "English";
+        ASSERT_NO_FATAL_FAILURE(
+            LoadShippedDefinitions("KD_Parameter_EN.xml", model::LoadParameterText, m_scopedDocs));
         g_bOnlineMode = 0;
         g_bConnected = 0;
         g_nServoId = 0x0101;
@@ -71,10 +63,19 @@ protected:
         g_bOnlineMode = 1;
         m_sim.clearLog();
     }
+    // The initialisation's progress windows run as they open; every other box is answered OK, and each
+    // caution box is counted in `cautions`.
+    void RunInitialisationCountingCautions(int& cautions) {
+        m_answer = [&cautions](QDialog& d) {
+            if (dynamic_cast<CParaInitProgressDlg*>(&d) || dynamic_cast<CParaInitReadParaDlg*>(&d))
+                return d.exec();
+            cautions += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";
+            return int(QDialog::Accepted);
+        };
+    }
     SimSlave& Drive() { return *m_sim.slave(1); }
     static CKorvexPara& Para(const std::string& id) { return CKorvexParaManger::GetInstance()->FindPara(id); }
 
-    ShippedDocuments m_docs;
     std::unique_ptr<ScopedUiDocuments> m_scopedDocs;
     RecordingMessageSink m_messages;
     ScopedMessageSink m_scopedSink{m_messages};

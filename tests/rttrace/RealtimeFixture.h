@@ -4,9 +4,9 @@
 // with a scheduler that the test ticks by hand, and a KD2-01A on the simulated line whose capture produces
 // words only when the test advances it.
 
+#include "common/DefinitionsFixture.h"
 #include "common/FrameRegistration.h"
 #include "common/SimLink.h"
-#include "common/FileBytes.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
@@ -23,8 +23,8 @@
 #include "rttrace/RtRing.h"
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
-#include "shell/HoldToRun.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -95,21 +95,11 @@ struct RealtimeChoice {
     int redrawInterval = 1;
 };
 
-class RealtimeFixture : public testing::Test {
+class RealtimeFixture : public DefinitionsFixture {
 protected:
-    void SetUp() override {
-        LoadDefinitions();
-        StopIfSetUpFailed();
-    }
-    void LoadDefinitions() {
-        static CommLock lock;
-        g_hCommMutex = &lock;
-        std::string err;
-        ASSERT_EQ(model::LoadTraceText(ReadFileBytes(SourceDir() + "/data/Database/src/KD_Trace_EN.xml"), err), 1) << err;
-        ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
-        m_scopedDocs = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
-        g_nUserLevel = 2;
-        g_strLanguage = "English";
+    void LoadDefinitions() override {
+        ASSERT_NO_FATAL_FAILURE(
+            LoadShippedDefinitions("KD_Trace_EN.xml", model::LoadTraceText, m_scopedDocs));
         g_nPollTick = 0;
         g_bPollRealtimeTrace = 0;
         DriveOwner::Reset();
@@ -191,7 +181,6 @@ protected:
     // The value the sampler shows for a ring word of a channel scaled by 1.
     static float Expected(uint16_t word) { return static_cast<float>(RtRing::Decode(word).value); }
 
-    ShippedDocuments m_docs;
     std::unique_ptr<ScopedUiDocuments> m_scopedDocs;
     RecordingMessageSink m_messages;
     ScopedMessageSink m_scopedSink{m_messages};

@@ -405,12 +405,7 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
         before.push_back(paras[i].InputValue);
     m_sim.clearLog();
     int caution = 0;
-    m_answer = [&](QDialog& d) {
-        if (dynamic_cast<CParaInitProgressDlg*>(&d) || dynamic_cast<CParaInitReadParaDlg*>(&d))
-            return d.exec();
-        caution += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";
-        return int(QDialog::Accepted);
-    };
+    RunInitialisationCountingCautions(caution);
     // 0x2020, 0x2000, 0x2001, then the tenth parameter read fails.
     std::vector<SimFault> faults(12, SimFault::none());
     faults.push_back(SimFault::exception(4));

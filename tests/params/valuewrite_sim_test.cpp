@@ -369,12 +369,7 @@ TEST_F(ValueWriteSim, InitialisationWithAParameterWithoutAGroupGridReachesEveryR
     for (CKorvexPara& p : paras)
         p.InputValue = p.Form == ParaForm::Hex ? "0FFFH" : "7";
     int caution = 0;
-    m_answer = [&](QDialog& d) {
-        if (dynamic_cast<CParaInitProgressDlg*>(&d) || dynamic_cast<CParaInitReadParaDlg*>(&d))
-            return d.exec();
-        caution += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";
-        return int(QDialog::Accepted);
-    };
+    RunInitialisationCountingCautions(caution);
     dlg->OnInitializeParameters();
     EXPECT_EQ(caution, 1);
     EXPECT_TRUE(m_messages.texts().empty());

@@ -2,6 +2,7 @@
 // What every trace dialog test starts from: the exchange lock, English texts from the shipped files, the
 // shipped trace definitions, messages recorded, and modal dialogs answered by m_answer (Cancel without one).
 
+#include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/CommLock.h"
 #include "platform/MessageSink.h"

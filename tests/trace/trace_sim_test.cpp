@@ -2,8 +2,8 @@
 // Start arms the drive's trace control block, the scheduler's trace row (ticked here by hand, or by a real
 // poll timer) polls until the capture is complete and fetches it, and the picture draws it. The drive's
 // request log is the evidence of what was exchanged and in which order.
-#include "common/SimLink.h"
 #include "common/CommaLocale.h"
+#include "common/SimLink.h"
 #include "common/TestPaths.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/TraceBehaviours.h"
@@ -18,8 +18,8 @@
 #include "trace/FakeFrame.h"
 #include "trace/TraceCommands.h"
 #include "trace/TraceDefinitions.h"
-#include "trace/TraceFixture.h"
 #include "trace/TraceFile.h"
+#include "trace/TraceFixture.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -120,6 +120,13 @@ protected:
         };
     }
 
+    // /S-ON on IO3, trigger A on its rising edge: with the servo input staying on the drive waits for good.
+    static void ServoOnEdgeSettings(CTraceSettingDlg& s) {
+        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
+        s.OnSelChangeIO(2);
+        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
+        s.OnSelChangeTargetA();
+    }
     // Speed and torque on Data1 and Data2, /COIN and /TGON on IO1 and IO2; trigger A on a rising speed
     // through 0 with 10 % pre-trigger.
     static void SpeedTorqueSettings(CTraceSettingDlg& s) {
@@ -302,12 +309,7 @@ TEST_F(TraceSimTest, ContinuousCaptureRearmsAfterEachFetchUntilStop) {
 TEST_F(TraceSimTest, WhileTheTriggerDoesNotComeThePollOnlyAsksForTheStatus) {
     CTraceDlg* dlg = Open();
     // A rising edge of the servo-on input, which stays on: the drive waits for good.
-    Settings(*dlg, [](CTraceSettingDlg& s) {
-        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
-        s.OnSelChangeIO(2);
-        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
-        s.OnSelChangeTargetA();
-    });
+    Settings(*dlg, ServoOnEdgeSettings);
     ASSERT_EQ(dlg->m_settings.TriggerA, 0x121F);
     dlg->OnStartStop();
     m_sim.clearLog();
@@ -560,12 +562,7 @@ TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
     SetLinkLostTarget(&drop);
     CTraceDlg* dlg = Open();
     // A rising edge of the servo-on input, which stays on: the drive waits for good.
-    Settings(*dlg, [](CTraceSettingDlg& s) {
-        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
-        s.OnSelChangeIO(2);
-        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
-        s.OnSelChangeTargetA();
-    });
+    Settings(*dlg, ServoOnEdgeSettings);
     dlg->OnStartStop();
     ASSERT_EQ(g_bPollTrace.load(), 1);
     m_messages.clear();
@@ -598,12 +595,7 @@ TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
 // itself, says so, and keeps the stop for the link's return.
 TEST_F(TraceSimTest, ALinkLostFoundByAnotherRowEndsTheTraceAllTheSame) {
     CTraceDlg* dlg = Open();
-    Settings(*dlg, [](CTraceSettingDlg& s) {
-        Select(s.m_cmbIO[2], "/S-ON Servo ON Input");
-        s.OnSelChangeIO(2);
-        Select(s.m_cmbTargetA, "/S-ON Servo ON Input");
-        s.OnSelChangeTargetA();
-    });
+    Settings(*dlg, ServoOnEdgeSettings);
     dlg->OnStartStop();
     ASSERT_EQ(g_bPollTrace.load(), 1);
     m_messages.clear();

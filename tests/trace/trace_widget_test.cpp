@@ -1,9 +1,9 @@
 // The trace dialog and its windows offscreen, without a drive: the shipped interface files, the picture's
 // colours, the measurement cursors under the mouse, zoom, the channel pages, the time window, the history
 // window and the Trace command with its scheduler row.
+#include "common/CommaLocale.h"
 #include "common/TestPaths.h"
 #include "platform/ui/DialogRunner.h"
-#include "common/CommaLocale.h"
 #include "shell/DriveOwner.h"
 #include "shell/ListGridLines.h"
 #include "trace/CSubDataDlg.h"
@@ -19,8 +19,8 @@
 #include "trace/FakeFrame.h"
 #include "trace/TraceCommands.h"
 #include "trace/TraceDefinitions.h"
-#include "trace/TraceFixture.h"
 #include "trace/TraceFile.h"
+#include "trace/TraceFixture.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 

@@ -1,10 +1,11 @@
 // The trace settings dialog offscreen: the signal lists by precision and user level, the sampling-time and
 // pre-trigger arrows, the condition and target rules, the presets of Special.xml, and what OK hands back.
-#include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/Globals.h"
 #include "trace/CTraceSettingDlg.h"
 #include "trace/TraceDefinitions.h"
+#include "trace/TraceFixture.h"
 #include "uitext/ScopedUiDocuments.h"
 #include "uitext/ShippedInterfaceCheck.h"
 
@@ -29,24 +30,9 @@ void Choose(QComboBox* combo, const char* text) {
     combo->setCurrentIndex(i);
 }
 
-class TraceSettingsTest : public testing::Test {
+// The trace fixture's texts, definitions and recorded messages; no drive.
+class TraceSettingsTest : public TraceFixture {
 protected:
-    void SetUp() override {
-        g_strLanguage = "English";
-        g_nUserLevel = 0;
-        MessageSink::install(&m_messages);
-        std::string err;
-        ASSERT_TRUE(LoadShippedDocuments("English", m_docs, err)) << err;
-        m_scope = std::make_unique<ScopedUiDocuments>(m_docs.interfaceDoc, m_docs.specialDoc);
-        LoadShippedTraceDefinitions();
-    }
-    void TearDown() override {
-        MessageSink::install(nullptr);
-        m_scope.reset();
-        CDataFeedbackManager::DeleteInstance();
-        g_strLanguage = "Chinese";
-    }
-
     // A dialog opened with cycle 1 and the given adjustments, as the trace dialog hands it its settings.
     std::unique_ptr<CTraceSettingDlg> Open(const std::function<void(CTraceSettingDlg&)>& preset = {}) {
         auto dlg = std::make_unique<CTraceSettingDlg>();
@@ -56,10 +42,6 @@ protected:
         EXPECT_TRUE(dlg->EnsureInit());
         return dlg;
     }
-
-    RecordingMessageSink m_messages;
-    ShippedDocuments m_docs;
-    std::unique_ptr<ScopedUiDocuments> m_scope;
 };
 
 } // namespace

@@ -53,6 +53,15 @@ protected:
         m_sim.clearLog();
         return dlg;
     }
+    // A recording into dir on a clock the test sets through `now`. As before the frame's panel exists, a
+    // failed ring read leaves the link marked up.
+    CRealtimeTraceDlg* OpenRecordingOnAHandClock(const fs::path& dir, const double& now) {
+        m_frame.m_bClearConnectedOnLinkLost = false;
+        CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
+        if (dlg)
+            dlg->Sampler().SetClock([&now] { return now; });
+        return dlg;
+    }
     // The values of the words the drive wrote into a ring for samples first .. first + count - 1.
     std::vector<float> DriveValues(int ring, long long first, long long count) {
         std::vector<float> v;
@@ -256,12 +265,10 @@ TEST_F(RealtimeSim, NoChannelNoStart) {
 }
 
 TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
-    // As before the frame's panel exists: the failed ring read below leaves the link marked up.
-    m_frame.m_bClearConnectedOnLinkLost = false;
     const fs::path dir = FreshFolder("rttrace_lap");
-    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     double now = 0;
-    dlg->Sampler().SetClock([&] { return now; });
+    CRealtimeTraceDlg* dlg = OpenRecordingOnAHandClock(dir, now);
+    ASSERT_NE(dlg, nullptr);
     dlg->OnBnClickedStartStop();
     ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
     m_capture->advance(Drive(), 8);
@@ -358,11 +365,10 @@ TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
 // count, the clock only the lap. Below a ring nothing is lost; from a ring on the drive went round, and
 // everything but the last 960 words is counted, marked, written as a marker line and skipped in time.
 TEST_F(RealtimeSim, AStallNearOneRingIsALapExactlyWhenTheDriveWentRound) {
-    m_frame.m_bClearConnectedOnLinkLost = false;
     const fs::path dir = FreshFolder("rttrace_laps");
-    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     double now = 0;
-    dlg->Sampler().SetClock([&] { return now; });
+    CRealtimeTraceDlg* dlg = OpenRecordingOnAHandClock(dir, now);
+    ASSERT_NE(dlg, nullptr);
     const struct {
         long long written;  // words the drive wrote during the stall
         long long clockMs;  // what the PC's clock saw pass meanwhile
@@ -868,22 +874,28 @@ TEST_F(RealtimeSim, ClosingTheWindowStopsTheCaptureAndFreesTheSlot) {
 
 namespace {
 
-class RealtimeSimFailures : public RealtimeFixture {
+class RealtimeSimFailures : public RealtimeSim {
 protected:
-    void SetUp() override {
-        RealtimeFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Connect());
+    // Sampling running, and the next write refused by the drive; null, the failure recorded, where the
+    // window did not open or its settings were not taken.
+    CRealtimeTraceDlg* RunningWithTheNextWriteRefused() {
+        CRealtimeTraceDlg* dlg = Open();
+        if (!dlg || Choose(dlg, {}) != QDialog::Accepted) {
+            ADD_FAILURE() << "the realtime trace did not open with its settings";
+            return nullptr;
+        }
+        dlg->OnBnClickedStartStop();
+        m_messages.clear();
+        m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+        return dlg;
     }
 };
 
 // A stop the drive does not take: sampling ends, the message names the write, the window still shows a
 // running trace and holds the block, and Stop again ends it.
 TEST_F(RealtimeSimFailures, AFailedStopWriteIsReportedAndStopCanBeRepeated) {
-    CRealtimeTraceDlg* dlg = Open();
-    ASSERT_EQ(Choose(dlg, {}), QDialog::Accepted);
-    dlg->OnBnClickedStartStop();
-    m_messages.clear();
-    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+    CRealtimeTraceDlg* dlg = RunningWithTheNextWriteRefused();
+    ASSERT_NE(dlg, nullptr);
     dlg->OnBnClickedStartStop();
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1117)"});
     EXPECT_EQ(g_bPollRealtimeTrace, 0);
@@ -902,11 +914,8 @@ TEST_F(RealtimeSimFailures, AFailedStopWriteIsReportedAndStopCanBeRepeated) {
 // Closing while sampling: the stop write fails, the message names it, and the window, the poll and the
 // block are gone all the same.
 TEST_F(RealtimeSimFailures, AFailedStopWriteOnCloseIsReportedAndTheWindowGoes) {
-    CRealtimeTraceDlg* dlg = Open();
-    ASSERT_EQ(Choose(dlg, {}), QDialog::Accepted);
-    dlg->OnBnClickedStartStop();
-    m_messages.clear();
-    m_sim.queueFaults(1, {SimFault::exception(0x0C)});
+    CRealtimeTraceDlg* dlg = RunningWithTheNextWriteRefused();
+    ASSERT_NE(dlg, nullptr);
     dlg->close();
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1118)"});
     EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);

@@ -1,7 +1,7 @@
 // The realtime windows on the offscreen platform: the shipped interface texts, the settings dialog's rules,
 // the picture scrolling with new samples, and the cursors and the cursor window following the mouse.
-#include "common/ShippedTexts.h"
 #include "RealtimeFixture.h"
+#include "common/ShippedTexts.h"
 
 #include "model/FeedbackScaling.h"
 #include "rttrace/CRealTimeCursorDlg.h"

@@ -9,16 +9,8 @@
 
 namespace {
 
-class AlarmDriveSimTest : public ::testing::Test {
+class AlarmDriveSimTest : public StillDriveLinkTest {
 protected:
-    void SetUp() override {
-        ConnectToStillDrive(m_sim, m_drive);
-    }
-    void TearDown() override {
-        CloseModbusContext();
-        g_bConnected = 0;
-    }
-
     // Function code to 0x2000, execute to 0x2001, then what 0x2000 reads.
     uint16_t runFunction(uint16_t function) {
         EXPECT_EQ(WriteRegister(0x2000, function), 0);
@@ -33,9 +25,6 @@ protected:
         EXPECT_EQ(ReadRegisters(addr, count, regs.data()), 0);
         return regs;
     }
-
-    DriveSim m_sim;
-    SimSlave* m_drive = nullptr;
 };
 
 TEST_F(AlarmDriveSimTest, ResetClearsTheCurrentAlarmAndKeepsTheHistory) {

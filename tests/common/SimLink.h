@@ -43,3 +43,16 @@ inline std::vector<SimRequest> RequestsOf(const DriveSim& sim, int function) {
             out.push_back(r);
     return out;
 }
+
+// A test with the link open on a still drive at slave 1 for its whole length.
+class StillDriveLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override { ConnectToStillDrive(m_sim, m_drive); }
+    void TearDown() override {
+        CloseModbusContext();
+        g_bConnected = 0;
+    }
+
+    DriveSim m_sim;
+    SimSlave* m_drive = nullptr;
+};

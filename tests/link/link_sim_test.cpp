@@ -22,16 +22,8 @@ const char* OpName(Op op) {
     return op == Op::Read ? "Read" : op == Op::Write ? "Write" : "WriteMany";
 }
 
-class LinkSimTest : public ::testing::Test {
+class LinkSimTest : public StillDriveLinkTest {
 protected:
-    void SetUp() override {
-        ConnectToStillDrive(m_sim, m_drive);
-    }
-    void TearDown() override {
-        CloseModbusContext();
-        g_bConnected = 0;
-    }
-
     // One call of the operation on parameter Pn100.
     int run(Op op) {
         switch (op) {
@@ -52,8 +44,6 @@ protected:
         return m_sim.log();
     }
 
-    DriveSim m_sim;
-    SimSlave* m_drive = nullptr;
     uint16_t m_read[2] = {};
 };
 

@@ -15,9 +15,22 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
+
+// The register writes a test expects, one text each.
+using StepList = std::vector<std::string>;
+
+// A register value as the step texts write it: upper-case hex, no prefix.
+inline std::string Hex(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", v);
+    return buf;
+}
 
 class MotorSimFixture : public SetupSimFixture {
 protected:

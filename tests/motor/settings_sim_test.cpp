@@ -9,8 +9,6 @@
 
 namespace {
 
-using StepList = std::vector<std::string>;
-
 class SettingsSim : public MotorSimFixture {
 protected:
     void TearDown() override {

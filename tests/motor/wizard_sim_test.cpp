@@ -16,14 +16,6 @@
 
 namespace {
 
-using StepList = std::vector<std::string>;
-
-std::string Hex(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", v);
-    return buf;
-}
-
 // The writes of the 34 motor rows with the gate's read of PnE01 before the first PnF row.
 StepList RowWalk(const MotorParamValues& values) {
     StepList out;

@@ -17,14 +17,6 @@
 
 namespace {
 
-using StepList = std::vector<std::string>;
-
-std::string Hex(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", v);
-    return buf;
-}
-
 class WizardValuesSim : public MotorSimFixture {
 protected:
     void SetUp() override {

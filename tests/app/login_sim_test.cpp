@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <functional>
 #include <grp.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <set>
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -56,8 +56,7 @@ inline std::vector<Road> RunRoads() {
 }
 
 // The Cancel road: the feature's own Cancel (or Back, Next) where it has one, else the dialog's reject.
-template <typename Feature, typename Moving>
-void TakeCancel(const Feature& feature, const Moving& m) {
+template <typename Feature, typename Moving> void TakeCancel(const Feature& feature, const Moving& m) {
     if (feature.cancel)
         feature.cancel(m);
     else

@@ -1,7 +1,7 @@
 // The vibration control dialogs as widgets: the shipped interface files apply to every one of them in both
 // languages; the digit displays show what their values give.
-#include "common/ShippedTexts.h"
 #include "common/LanguageCheck.h"
+#include "common/ShippedTexts.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/TuningFixture.h"
 #include "tuning/TuningPictures.h"

@@ -63,6 +63,15 @@ protected:
             EXPECT_EQ(*flag, 0);
     }
 
+    // The anti-resonance or vibration suppression window opened from custom tuning, `inside` run in it.
+    void OpenCountermeasure(C& custom, bool antiRes, const std::function<int(QDialog&)>& inside) {
+        if (antiRes)
+            ScriptAs<A>([inside](A& d) { return inside(d); });
+        else
+            ScriptAs<V>([inside](V& d) { return inside(d); });
+        custom.Click(antiRes ? C::IDC_ANTIRES_ADJUST : C::IDC_VIB_SUPPRESSION);
+    }
+
     // The Easy FFT search with the servo on and the measurement running, then `road`.
     void RunMovingSearch(const std::function<void(F&)>& road) {
         ScriptResult(QDialog::Accepted);
@@ -200,11 +209,7 @@ TEST_F(VibrationRoadsTest, EveryRoadOutOfACountermeasureLeavesItsMode) {
                         EXPECT_EQ(d.result(), int(QDialog::Rejected));
                         return d.result();
                     };
-                    if (antiRes)
-                        ScriptAs<A>([&](A& d) { return inside(d); });
-                    else
-                        ScriptAs<V>([&](V& d) { return inside(d); });
-                    custom.Click(antiRes ? C::IDC_ANTIRES_ADJUST : C::IDC_VIB_SUPPRESSION);
+                    OpenCountermeasure(custom, antiRes, inside);
                     // Back in custom tuning: its own mode when it runs, no mode otherwise.
                     EXPECT_EQ(Drive().get(0x2004), started ? 0x1203 : 0);
                     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function),
@@ -254,11 +259,7 @@ TEST_F(VibrationRoadsTest, ACountermeasureWhoseLeaveIsRefusedStaysOpenUntilTheDr
                         static_cast<V&>(d).Click(V::IDC_CANCEL);
                     return d.result();
                 };
-                if (antiRes)
-                    ScriptAs<A>([&](A& d) { return inside(d); });
-                else
-                    ScriptAs<V>([&](V& d) { return inside(d); });
-                custom.Click(antiRes ? C::IDC_ANTIRES_ADJUST : C::IDC_VIB_SUPPRESSION);
+                OpenCountermeasure(custom, antiRes, inside);
                 EXPECT_EQ(Drive().get(0x2004), 0x1203);
                 EXPECT_EQ(g_bPollCustomTuningRun, 1);
                 EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning));

@@ -440,6 +440,9 @@ TEST_F(LoginSim, EscStopsALongScanAsStopDoes) {
 // join) shows at once, in the interface's language. The real open of a pty with no permission bits, by a
 // forked child that dropped to "nobody" (root ignores the bits).
 TEST_F(LoginSim, ScanOfAPortThisUserMayNotOpenShowsTheRemedy) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot follow a forked child that starts threads (the scan's worker)";
+#endif
     const std::string pty = m_sim.ptyPath();
     ASSERT_EQ(::chmod(pty.c_str(), 0), 0);
     for (const char* language : {"English", "Chinese"}) {

@@ -852,7 +852,7 @@ TEST_F(TraceSimTest, ALevelTheDriveCannotHoldIsRefusedBeforeAnyWrite) {
             EXPECT_EQ(dlg->m_bRunning.load(), 0);
             EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
         } else {
-            EXPECT_TRUE(m_messages.texts().empty());
+            EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
             ASSERT_EQ(m_sim.log().size(), 26u);
             const std::vector<uint16_t> words = m_sim.log()[19].values; // 0x2202, low word first
             ASSERT_EQ(words.size(), 2u);

@@ -187,10 +187,18 @@ TEST_F(IdentificationTest, OnlyTheDownloadsCancelIsAnsweredWhileTheTableGoesOut)
         const QPoint wizardCancel = at(w.ItemAs<QPushButton>(W::IDC_CANCEL));
         const QPoint downloadCancel = at(w.Page2()->ItemAs<QPushButton>(CTuningConditionSub2Dlg::IDC_CANCEL));
         const QPoint start = at(w.Page2()->ItemAs<QPushButton>(CTuningConditionSub2Dlg::IDC_START));
+        // The platform's own entry for input, as an input thread calls it: QTest's mouse functions keep
+        // shared state of their own and may not run on two threads at once. Time stamps a second apart, so
+        // no two clicks make a double click.
         std::thread user([&] {
             m_sim.waitForRequests(5, std::chrono::seconds(5));
-            QTest::mouseClick(window, Qt::LeftButton, {}, wizardCancel);
-            QTest::mouseClick(window, Qt::LeftButton, {}, downloadCancel);
+            int time = 1 << 30;
+            for (const QPoint& p : {wizardCancel, downloadCancel}) {
+                qt_handleMouseEvent(window, p, window->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                                    QEvent::MouseButtonPress, {}, time += 1000);
+                qt_handleMouseEvent(window, p, window->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                                    QEvent::MouseButtonRelease, {}, time += 1000);
+            }
         });
         QTest::mouseClick(window, Qt::LeftButton, {}, start);
         user.join();

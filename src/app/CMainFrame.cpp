@@ -17,6 +17,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
+#include "shell/LinkLoss.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
 #include "testrun/TestRunCommands.h"
@@ -359,6 +360,8 @@ void CMainFrame::PollKeepAlive() {
 void CMainFrame::OnLinkLost() {
     if (m_pMonitorDlg)
         m_pMonitorDlg->ShowLinkLost();
+    // Whichever row noticed, the features that keep a drive moving or in a function hear it now.
+    LinkLoss::Notify();
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {

@@ -82,8 +82,11 @@ void MonitorPanelModel::ShowDriveStatus(int status) {
     uint16_t code = 0;
     const int rc = ReadRegisters(kRegAlarmCode, 1, &code);
     if (rc != 0) {
-        if (rc == kLinkFailed)
+        if (rc == kLinkFailed) {
             ShowLinkLost();
+            // The frame's link-lost handling as well: the features that keep a drive moving hear it.
+            NotifyLinkLost();
+        }
         ReportLinkError(rc, "0x20A7", {.icon = MsgIcon::None, .notifyLinkLost = false});
         return;
     }

@@ -2,6 +2,7 @@
 // (offscreen), as a redraw after a zoom, a pan or a new curve makes it: within a response to a click. And the
 // paint of the kept image alone, within a frame.
 #include "BenchFigures.h"
+#include "BenchMain.h"
 #include "chartctrl/CChartAxis.h"
 #include "chartctrl/CChartCtrl.h"
 #include "chartctrl/CChartLegend.h"
@@ -80,11 +81,5 @@ BENCHMARK(BM_PaintFromImage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication(argc, argv);
 }

@@ -8,13 +8,15 @@
 //   polling: the poll timer runs (view ticks, the panel's reads, their window updates)
 //   idle:    the same window with the poll timer stopped, for the host's own jitter
 #include "BenchFigures.h"
+#include "BenchLink.h"
+#include "BenchMain.h"
 #include "BenchMonitorItems.h"
 #include "app/CMainFrame.h"
-#include "shell/Globals.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"
 #include "monitor/CMonitorFormView.h"
+#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -55,20 +57,8 @@ private:
 void measure(benchmark::State& state, bool polling) {
     using clock = std::chrono::steady_clock;
     DriveSim sim(DriveSim::Options{"", kBaud});
-    sim.addSlave(1);
-    std::string err;
-    if (!sim.start(err)) {
-        state.SkipWithError(err.c_str());
+    if (!bench::OpenLinkToSim(sim, state, kBaud))
         return;
-    }
-    g_strComPort = sim.portPath();
-    g_nBaudRate = kBaud;
-    g_nSlaveAddr = 1;
-    g_bOnlineMode = 1;
-    if (!OpenModbusLink(err)) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
     g_hCommMutex = new CommLock;
     RecordingMessageSink messages; // no interface files here: their messages go nowhere
     ScopedMessageSink scopedMessages(messages);
@@ -149,10 +139,5 @@ BENCHMARK(BM_GuiLoopWhilePolling)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_GuiLoopIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimingApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication<TimingApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // One register read through the link against the simulated drive paced at the line rate, compared with the
 // physical floor: request and reply bytes at 10 bits each, plus the 10 ms pause before every read.
 #include "BenchFigures.h"
+#include "BenchLink.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 
@@ -11,18 +12,11 @@ static void BM_ReadRegisters(benchmark::State& state) {
     const int baud = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
     DriveSim sim(DriveSim::Options{{}, baud});
-    sim.addSlave(1);
-    std::string err;
-    if (!sim.start(err)) {
-        state.SkipWithError(err.c_str());
+    // Unpaced (0): the rate only names the line.
+    if (!bench::OpenLinkToSim(sim, state, baud > 0 ? baud : 19200))
         return;
-    }
-    g_strComPort = sim.portPath();
-    g_nBaudRate = baud > 0 ? baud : 19200; // unpaced: the rate only names the line
-    if (!OpenModbusLink(err)) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
+    // A drive's block of 125 registers that exist.
+    sim.slave(1)->mapReadable(0x000, 125);
 
     uint16_t regs[125];
     int failures = 0;

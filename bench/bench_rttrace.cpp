@@ -12,6 +12,7 @@
 //                      two-hour window without pause: the time of an append, and the longest the appending
 //                      thread ever waited for the model (poll_wait_max_us; goal: it never waits for a paint)
 #include "BenchFigures.h"
+#include "BenchMain.h"
 #include "drivesim/DriveSim.h"
 #include "drivesim/RealtimeBehaviours.h"
 #include "link/ModbusLink.h"
@@ -215,10 +216,5 @@ BENCHMARK(BM_AppendWhilePainting)->Iterations(2000)->UseRealTime()->Unit(benchma
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication(argc, argv);
 }

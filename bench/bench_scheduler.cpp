@@ -3,11 +3,12 @@
 //   tick_period: start-to-start interval after a tick that made no read (goal: mean 10.0 ms, p99 < 11 ms);
 //                compare with bench_polltimer on the same machine, which shows the host's own wake-up jitter
 //   quiet_tick_length: what such a tick costs inside the lock
-//   read_tick:   length of a tick that reads all 40 addresses, against its floor 40 x (10 ms pause + line time)
+//   read_tick:   length of a tick that reads all 40 addresses, against its floor
+//                40 x (10 ms pause + line time)
 #include "BenchFigures.h"
+#include "BenchLink.h"
+#include "BenchMain.h"
 #include "BenchMonitorItems.h"
-#include "shell/Globals.h"
-#include "shell/PollScheduler.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CMainSampleDataManager.h"
@@ -16,6 +17,8 @@
 #include "monitor/COutSignalFormView.h"
 #include "monitor/CStatusFormView.h"
 #include "platform/PollTimer.h"
+#include "shell/Globals.h"
+#include "shell/PollScheduler.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -55,22 +58,10 @@ static void BM_SchedulerUnderViewLoad(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     for (auto _ : state) {
         DriveSim sim(DriveSim::Options{"", kBaud});
-        sim.addSlave(1);
-        std::string err;
-        if (!sim.start(err)) {
-            state.SkipWithError(err.c_str());
-            return;
-        }
         CommLock lock;
         g_hCommMutex = &lock;
-        g_strComPort = sim.portPath();
-        g_nBaudRate = kBaud;
-        g_nSlaveAddr = 1;
-        g_bOnlineMode = 1;
-        if (!OpenModbusLink(err)) {
-            state.SkipWithError(err.c_str());
+        if (!bench::OpenLinkToSim(sim, state, kBaud))
             return;
-        }
         RecordingMessageSink messages; // the views have no interface texts here
         ScopedMessageSink scopedMessages(messages);
         CreateBenchMonitorItems();
@@ -145,10 +136,5 @@ static void BM_SchedulerUnderViewLoad(benchmark::State& state) {
 BENCHMARK(BM_SchedulerUnderViewLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication(argc, argv);
 }

@@ -6,6 +6,7 @@
 // trigger index) from the simulated drive paced at the line rate, against its floor: every request and
 // reply byte at 10 bits, plus the link's 10 ms pause before each read. Goal: ratio <= 1.10.
 #include "BenchFigures.h"
+#include "BenchMain.h"
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "model/CDataFeedbackManager.h"
@@ -160,11 +161,5 @@ BENCHMARK(BM_TraceCaptureFetch)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication(argc, argv);
 }

@@ -97,15 +97,17 @@ int CChartAxis::ValueToScreenStandard(double value) const {
         std::floor((value / 2 - m_MinValue / 2) / (m_MaxValue / 2 - m_MinValue / 2) * GetAxisLength()));
 }
 
+int CChartAxis::PixelFromMinimum(int pixel) const {
+    if (m_bIsHorizontal)
+        return m_bIsInverted ? m_EndPos - pixel : pixel - m_StartPos;
+    return m_bIsInverted ? pixel - m_EndPos : m_StartPos - pixel;
+}
+
 double CChartAxis::ScreenToValue(int pixel) const {
     const int length = GetAxisLength();
     if (m_MaxValue == m_MinValue || length == 0)
         return m_MinValue;
-    int d;
-    if (m_bIsHorizontal)
-        d = m_bIsInverted ? m_EndPos - pixel : pixel - m_StartPos;
-    else
-        d = m_bIsInverted ? pixel - m_EndPos : m_StartPos - pixel;
+    const int d = PixelFromMinimum(pixel);
     const double f = static_cast<double>(d) / length;
     const double span = m_MaxValue - m_MinValue;
     if (!std::isfinite(span)) {
@@ -252,31 +254,24 @@ void CChartAxis::DetachSerie(CChartSerie* serie) {
 }
 
 bool CChartAxis::GetSeriesMinMax(double& min, double& max) const {
+    return SeriesRange(false, min, max);
+}
+
+bool CChartAxis::GetSeriesScreenMinMax(double& min, double& max) const {
+    return SeriesRange(true, min, max);
+}
+
+bool CChartAxis::SeriesRange(bool visibleOnly, double& min, double& max) const {
     // The range starts from the first series that reports one, so a hidden or empty series adds nothing.
     min = max = 0;
     bool found = false;
     for (const CChartSerie* serie : m_pRelatedSeries) {
         double sMin = 0;
         double sMax = 0;
-        const bool ok =
-            m_bIsHorizontal ? serie->GetSerieXMinMax(sMin, sMax) : serie->GetSerieYMinMax(sMin, sMax);
-        if (!ok)
-            continue;
-        min = found ? std::min(min, sMin) : sMin;
-        max = found ? std::max(max, sMax) : sMax;
-        found = true;
-    }
-    return found;
-}
-
-bool CChartAxis::GetSeriesScreenMinMax(double& min, double& max) const {
-    min = max = 0;
-    bool found = false;
-    for (const CChartSerie* serie : m_pRelatedSeries) {
-        double sMin = 0;
-        double sMax = 0;
-        const bool ok =
-            m_bIsHorizontal ? serie->GetVisibleXMinMax(sMin, sMax) : serie->GetVisibleYMinMax(sMin, sMax);
+        const bool ok = visibleOnly ? (m_bIsHorizontal ? serie->GetVisibleXMinMax(sMin, sMax)
+                                                       : serie->GetVisibleYMinMax(sMin, sMax))
+                                    : (m_bIsHorizontal ? serie->GetSerieXMinMax(sMin, sMax)
+                                                       : serie->GetSerieYMinMax(sMin, sMax));
         if (!ok)
             continue;
         min = found ? std::min(min, sMin) : sMin;

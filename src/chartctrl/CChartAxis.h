@@ -130,6 +130,8 @@ protected:
     void RefreshCtrl();
     // The pixel offset along the axis for a fraction of its length, kept in a range every drawing handles.
     int OffsetToPixel(double offset) const;
+    // How far a pixel lies from the axis's minimum end, in pixels along the axis.
+    int PixelFromMinimum(int pixel) const;
 
     CChartCtrl* m_pParentCtrl = nullptr;
     bool m_bIsHorizontal = true;
@@ -148,6 +150,8 @@ protected:
     ChartRect m_AxisRect;
 
 private:
+    // The range over the registered series' points, or over their visible points only.
+    bool SeriesRange(bool visibleOnly, double& min, double& max) const;
     void DrawTick(QPainter* dc, double value, int titleWidth, bool withTick);
     void DrawLabel(QPainter* dc);
     bool IsOnAxis(int pixel) const;

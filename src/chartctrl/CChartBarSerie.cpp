@@ -182,12 +182,8 @@ void CChartBarSerie::DrawBars(QPainter* dc, unsigned first, unsigned last) {
 void CChartBarSerie::DrawAll(QPainter* dc) {
     unsigned first = 0;
     unsigned last = 0;
-    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePoints(first, last))
+    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePointsWithNeighbours(first, last))
         return;
-    if (first > 0)
-        --first;
-    if (last < GetPointsCount() - 1)
-        ++last;
     DrawBars(dc, first, last);
 }
 

@@ -60,12 +60,8 @@ void CChartGanttSerie::DrawBars(QPainter* dc, unsigned first, unsigned last) {
 void CChartGanttSerie::DrawAll(QPainter* dc) {
     unsigned first = 0;
     unsigned last = 0;
-    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePoints(first, last))
+    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePointsWithNeighbours(first, last))
         return;
-    if (first > 0)
-        --first;
-    if (last < GetPointsCount() - 1)
-        ++last;
     DrawBars(dc, first, last);
 }
 
@@ -85,12 +81,8 @@ bool CChartGanttSerie::IsPointOnSerie(const QPoint& screenPoint, int& index) con
     index = -1;
     unsigned first = 0;
     unsigned last = 0;
-    if (!m_bIsVisible || !GetVisiblePoints(first, last))
+    if (!m_bIsVisible || !GetVisiblePointsWithNeighbours(first, last))
         return false;
-    if (first > 0)
-        --first;
-    if (last < GetPointsCount() - 1)
-        ++last;
     for (unsigned i = first; i <= last; ++i) {
         if (GetBarRectangle(i).PtInRect(screenPoint)) {
             index = static_cast<int>(i);

@@ -80,12 +80,8 @@ void CChartLineSerie::BuildPolyline(unsigned first, unsigned last, std::vector<Q
 void CChartLineSerie::DrawAll(QPainter* dc) {
     unsigned first = 0;
     unsigned last = 0;
-    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePoints(first, last))
+    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePointsWithNeighbours(first, last))
         return;
-    if (first > 0)
-        --first;
-    if (last < GetPointsCount() - 1)
-        ++last;
     if (last == first)
         return;
     dc->save();
@@ -194,12 +190,8 @@ bool CChartLineSerie::IsPointOnSerie(const QPoint& screenPoint, int& index) cons
     index = -1;
     unsigned first = 0;
     unsigned last = 0;
-    if (!m_bIsVisible || !GetVisiblePoints(first, last))
+    if (!m_bIsVisible || !GetVisiblePointsWithNeighbours(first, last))
         return false;
-    if (first > 0)
-        --first;
-    if (last < GetPointsCount() - 1)
-        ++last;
     auto near = [&screenPoint](const QPoint& p) {
         return std::abs(screenPoint.x() - p.x()) <= 5 && std::abs(screenPoint.y() - p.y()) <= 5;
     };

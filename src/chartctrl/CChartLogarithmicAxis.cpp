@@ -20,11 +20,7 @@ double CChartLogarithmicAxis::ScreenToValue(int pixel) const {
     const int length = GetAxisLength();
     if (m_MaxValue == m_MinValue || length == 0)
         return m_MinValue;
-    int d;
-    if (m_bIsHorizontal)
-        d = m_bIsInverted ? m_EndPos - pixel : pixel - m_StartPos;
-    else
-        d = m_bIsInverted ? pixel - m_EndPos : m_StartPos - pixel;
+    const int d = PixelFromMinimum(pixel);
     const double logMin = std::log10(m_MinValue);
     const double logMax = std::log10(m_MaxValue);
     return std::pow(10.0, logMin + (logMax - logMin) * d / length);

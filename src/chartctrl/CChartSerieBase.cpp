@@ -103,6 +103,17 @@ bool CChartSerieBase<T>::WithinExtent(const CChartAxis* orderingAxis, bool ofY, 
     return true;
 }
 
+template <class T>
+bool CChartSerieBase<T>::GetVisiblePointsWithNeighbours(unsigned& first, unsigned& last) const {
+    if (!GetVisiblePoints(first, last))
+        return false;
+    if (first > 0)
+        --first;
+    if (last < GetPointsCount() - 1)
+        ++last;
+    return true;
+}
+
 template <class T> bool CChartSerieBase<T>::GetVisiblePoints(unsigned& first, unsigned& last) const {
     if (m_vPoints.GetPointsCount() == 0)
         return false;

@@ -35,6 +35,9 @@ public:
     bool GetVisibleXMinMax(double& min, double& max) const override;
     bool GetVisibleYMinMax(double& min, double& max) const override;
     bool GetVisiblePoints(unsigned& first, unsigned& last) const override;
+    // The visible points and one more on each side where there is one: a line or bar from a point outside
+    // the plot into it is drawn (and hit) too.
+    bool GetVisiblePointsWithNeighbours(unsigned& first, unsigned& last) const;
     void DrawLabels(QPainter* dc) override;
     bool OnMouseEvent(int event, const QPoint& screenPoint) override;
 

@@ -60,12 +60,8 @@ int CChartSurfaceSerie::AxisLine() const {
 void CChartSurfaceSerie::DrawAll(QPainter* dc) {
     unsigned first = 0;
     unsigned last = 0;
-    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePoints(first, last))
+    if (!m_bIsVisible || !IsPainterActive(dc) || !GetVisiblePointsWithNeighbours(first, last))
         return;
-    if (first > 0)
-        --first;
-    if (last < GetPointsCount() - 1)
-        ++last;
     const unsigned n = last - first + 1;
     QPolygon polygon(static_cast<int>(n + 2));
     for (unsigned i = 0; i < n; ++i)

@@ -88,20 +88,28 @@ void insertColumns(UiNode& ctl, bool grid, const std::vector<std::string>& heade
     }
 }
 
-bool applyList(const XMLElement* entry, UiNode& ctl, std::string& errText) {
+// The <Columns> headers and <Wids> widths of a list (grid false) or grid control, inserted as its columns.
+bool applyColumns(const XMLElement* entry, UiNode& ctl, bool grid, std::string& errText) {
+    const std::string kind = grid ? "GridCtrl" : "ListCtrl";
     const XMLElement* columns = entry->FirstChildElement("Columns");
     if (!columns)
-        return fail(errText, "未找到ListCtrl对应<Columns>标签");
+        return fail(errText, "未找到" + kind + "对应<Columns>标签");
     std::vector<std::string> headers;
     if (!readHeaders(columns, nullptr, headers, errText))
         return false;
     const XMLElement* wids = entry->FirstChildElement("Wids");
     if (!wids)
-        return fail(errText, "未找到ListCtrl对应列宽<Wids>标签");
+        return fail(errText, "未找到" + kind + "对应列宽<Wids>标签");
     std::vector<int> widths;
-    if (!readWidths(wids, "ListCtrl对应列宽<Wid>标签列宽为NULL", widths, errText))
+    if (!readWidths(wids, (kind + "对应列宽<Wid>标签列宽为NULL").c_str(), widths, errText))
         return false;
-    insertColumns(ctl, false, headers, widths);
+    insertColumns(ctl, grid, headers, widths);
+    return true;
+}
+
+bool applyList(const XMLElement* entry, UiNode& ctl, std::string& errText) {
+    if (!applyColumns(entry, ctl, false, errText))
+        return false;
 
     int row = 0;
     return ForEachItem(entry->FirstChildElement("Rows"), "Row", [&](const XMLElement* r) {
@@ -176,19 +184,8 @@ bool readCell(const XMLElement* cell, GridCellData& data, bool& replace, std::st
 }
 
 bool applyGrid(const XMLElement* entry, UiNode& ctl, std::string& errText) {
-    const XMLElement* columns = entry->FirstChildElement("Columns");
-    if (!columns)
-        return fail(errText, "未找到GridCtrl对应<Columns>标签");
-    std::vector<std::string> headers;
-    if (!readHeaders(columns, nullptr, headers, errText))
+    if (!applyColumns(entry, ctl, true, errText))
         return false;
-    const XMLElement* wids = entry->FirstChildElement("Wids");
-    if (!wids)
-        return fail(errText, "未找到GridCtrl对应列宽<Wids>标签");
-    std::vector<int> widths;
-    if (!readWidths(wids, "GridCtrl对应列宽<Wid>标签列宽为NULL", widths, errText))
-        return false;
-    insertColumns(ctl, true, headers, widths);
 
     const XMLElement* rows = entry->FirstChildElement("Rows");
     if (!rows)

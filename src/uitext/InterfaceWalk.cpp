@@ -455,17 +455,25 @@ int ApplyDlgCaption(const tinyxml2::XMLDocument* doc, UiNode& dlg, int dlgId, st
     return 1;
 }
 
-int ApplyDlgTexts(const tinyxml2::XMLDocument* doc, UiNode& dlg, int dlgId, std::string& errText) {
-    const XMLElement* dialogs = dialogsOf(doc, "未找到XML根节点", errText);
-    if (!dialogs)
-        return 0;
-    // Every entry for the dialog is applied, in document order.
+// Runs fn on every <Dialog> entry for the dialog, in document order, until one fails; an entry without an id
+// fails the walk.
+template <class Fn> int forEachEntryOf(const XMLElement* dialogs, int dlgId, std::string& errText, Fn fn) {
     return ForEachItem(dialogs, "Dialog", [&](const XMLElement* d) {
         const char* idText = d->Attribute("id");
         if (!idText)
             return fail(errText, "未找到<Dialog>标签属性ID");
         if (ReadDecimal(idText) != dlgId)
             return true;
+        return fn(d);
+    });
+}
+
+int ApplyDlgTexts(const tinyxml2::XMLDocument* doc, UiNode& dlg, int dlgId, std::string& errText) {
+    const XMLElement* dialogs = dialogsOf(doc, "未找到XML根节点", errText);
+    if (!dialogs)
+        return 0;
+    // Every entry for the dialog is applied, in document order.
+    return forEachEntryOf(dialogs, dlgId, errText, [&](const XMLElement* d) {
         const XMLElement* controls = d->FirstChildElement("Controls");
         if (!controls)
             return fail(errText, "未找到<Controls>标签");
@@ -479,12 +487,7 @@ int ApplyDlgFontsAndMaps(const tinyxml2::XMLDocument* doc, UiNode& dlg, int dlgI
     const XMLElement* dialogs = dialogsOf(doc, "未找到Interface的XML根节点", errText);
     if (!dialogs)
         return 0;
-    return ForEachItem(dialogs, "Dialog", [&](const XMLElement* d) {
-        const char* idText = d->Attribute("id");
-        if (!idText)
-            return fail(errText, "未找到<Dialog>标签属性ID");
-        if (ReadDecimal(idText) != dlgId)
-            return true;
+    return forEachEntryOf(dialogs, dlgId, errText, [&](const XMLElement* d) {
         const XMLElement* controls = d->FirstChildElement("Controls");
         if (!controls)
             return fail(errText, "未找到窗口ID" + std::to_string(dlgId) + "<Controls>标签!");

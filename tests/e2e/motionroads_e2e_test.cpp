@@ -180,7 +180,8 @@ TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(writesTo(1, from).empty()) << "the scan's probe of drive 1 got a write";
     EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s)) << "the stop did not reach the drive at 3";
-    EXPECT_FALSE(PendingStops::Any());
+    // The drive stops as the write arrives; the program lets the stop go once the answer is back.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 2s));
     const std::vector<SimRequest> log = requestsFrom(from);
     const long stop = IndexOfWrite(log, 3, 0x2001, 0);
     ASSERT_GE(stop, 0);

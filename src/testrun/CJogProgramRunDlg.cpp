@@ -91,12 +91,14 @@ void CJogProgramRunDlg::ShowServo(bool on) {
 }
 
 void CJogProgramRunDlg::OnServoOnOff() {
+    // Read once: the run poll may clear it meanwhile, and the owner taken must go with the branch taken.
+    const bool servoOn = m_bServoOn != 0;
     // Servo on enters program JOG again: refused while another feature keeps the drive in its function.
-    if (!m_bServoOn && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
+    if (!servoOn && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
         return;
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport none = SiteReport(MsgIcon::None);
-    if (!m_bServoOn) {
+    if (!servoOn) {
         ServoOnPlan plan;
         plan.enter = true;
         plan.function = kFunctionProgramJog;
@@ -132,11 +134,13 @@ void CJogProgramRunDlg::OnServoOnOff() {
 }
 
 void CJogProgramRunDlg::OnRunStop() {
-    if (!m_bRunning && ShowMessage("Please check the safety near an operation part.\nExecute?",
-                                   MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+    // Read once: a run the poll ends meanwhile must not turn this Stop into an Execute nobody confirmed.
+    const bool running = m_bRunning != 0;
+    if (!running && ShowMessage("Please check the safety near an operation part.\nExecute?",
+                                MsgIcon::Question, MsgButtons::YesNo) != IDYES)
         return;
     m_pOwner->m_picture->SetCursorTime(0);
-    if (!m_bRunning) {
+    if (!running) {
         m_bRunning = 1;
         SetBitmap(m_btnRun, Bmp::kProgramStop);
         m_btnRun->setText(T("停止", "Stop"));

@@ -80,9 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                      Outcome::Exception},
         // As a drive: an address it does not have, or a read-only one written, is an illegal address.
         ExchangeCase{"ReadUnmappedRefused", {1, 3, 0x50, 0x00, 0, 1}, {1, 0x83, 2}, Outcome::Exception},
-        ExchangeCase{"ReadRunningIntoUnmappedRefused", {1, 3, 0x01, 0x00, 0, 4}, {1, 0x83, 2}, Outcome::Exception},
-        ExchangeCase{"WriteReadOnlyRefused", {1, 6, 0xC0, 0x00, 0x00, 0x05}, {1, 0x86, 2}, Outcome::Exception},
-        ExchangeCase{"WriteUnmappedRefused", {1, 6, 0x50, 0x00, 0x00, 0x05}, {1, 0x86, 2}, Outcome::Exception},
+        ExchangeCase{
+            "ReadRunningIntoUnmappedRefused", {1, 3, 0x01, 0x00, 0, 4}, {1, 0x83, 2}, Outcome::Exception},
+        ExchangeCase{
+            "WriteReadOnlyRefused", {1, 6, 0xC0, 0x00, 0x00, 0x05}, {1, 0x86, 2}, Outcome::Exception},
+        ExchangeCase{
+            "WriteUnmappedRefused", {1, 6, 0x50, 0x00, 0x00, 0x05}, {1, 0x86, 2}, Outcome::Exception},
         ExchangeCase{"WriteTwoRunningPastTheWritableRefused",
                      {1, 16, 0x01, 0x02, 0, 2, 4, 0x00, 0x0A, 0x00, 0x0B},
                      {1, 0x90, 2},
@@ -189,6 +192,66 @@ TEST_F(DriveSimTest, StandingFaultAndFaultedWritesLeaveTheImage) {
     m_line->send({1, 6, 0x01, 0x00, 0x00, 0x09});
     EXPECT_EQ(m_line->receive(8).size(), 8u);
     EXPECT_EQ(m_slave->get(0x100), 9);
+}
+
+// A fault set at one register of one slave, for one function or for any: which requests it meets, and its
+// place among the queued and standing faults.
+TEST_F(DriveSimTest, RegisterFaultsMeetOnlyTheirFunctionAtTheirRegister) {
+    m_sim.addSlave(3).mapWritable(0x0100, 1);
+    // Sends one request and gives what became of it, as "outcome" or "exception N".
+    auto exchange = [this](std::vector<uint8_t> request) {
+        const size_t before = m_sim.log().size();
+        m_line->send(std::move(request));
+        m_line->receive(256, 100ms);
+        if (!m_sim.waitForRequests(before + 1, 1s))
+            return std::string("none");
+        const SimRequest r = m_sim.log()[before];
+        switch (r.outcome) {
+        case Outcome::Answered:
+            return std::string("answered");
+        case Outcome::NoReply:
+            return std::string("silent");
+        case Outcome::BadCrc:
+            return std::string("bad crc");
+        case Outcome::Exception:
+            return "exception " + std::to_string(r.exceptionCode);
+        default:
+            return std::string("other");
+        }
+    };
+    const std::vector<uint8_t> read100{1, 3, 0x01, 0x00, 0, 1}, write100{1, 6, 0x01, 0x00, 0x00, 0x09},
+        writeTwo100{1, 16, 0x01, 0x00, 0, 2, 4, 0, 1, 0, 2}, write101{1, 6, 0x01, 0x01, 0x00, 0x09},
+        read3{3, 3, 0x01, 0x00, 0, 1}, write3{3, 6, 0x01, 0x00, 0, 9};
+
+    m_sim.setRegisterFault(1, 6, 0x0100, SimFault::noReply());
+    EXPECT_EQ(exchange(write100), "silent");
+    EXPECT_EQ(m_slave->get(0x0100), 400) << "a write the drive did not hear";
+    EXPECT_EQ(exchange(read100), "answered") << "another function";
+    EXPECT_EQ(exchange(writeTwo100), "answered") << "another function";
+    EXPECT_EQ(exchange(write101), "answered") << "another register";
+    EXPECT_EQ(exchange(write3), "answered") << "another slave";
+
+    // Any function at the register; the request's own function goes first.
+    m_sim.setRegisterFault(1, DriveSim::kAnyFunction, 0x0100, SimFault::exception(4));
+    EXPECT_EQ(exchange(write100), "silent");
+    EXPECT_EQ(exchange(read100), "exception 4");
+    EXPECT_EQ(exchange(writeTwo100), "exception 4");
+    EXPECT_EQ(exchange(read3), "answered") << "another slave";
+
+    // In the place of a queued and of a standing fault.
+    m_sim.queueFaults(1, {SimFault::badCrc()});
+    EXPECT_EQ(exchange(read100), "exception 4");
+    m_sim.setFault(1, SimFault::noReply());
+    EXPECT_EQ(exchange(read100), "exception 4");
+    EXPECT_EQ(exchange(write101), "silent");
+    m_sim.clearFault(1);
+
+    m_sim.clearRegisterFaults(3);
+    EXPECT_EQ(exchange(read100), "exception 4") << "another slave's cleared";
+    m_sim.clearRegisterFaults(1);
+    EXPECT_EQ(exchange(write100), "answered");
+    EXPECT_EQ(exchange(read100), "answered");
+    EXPECT_EQ(m_slave->get(0x0100), 9);
 }
 
 TEST_F(DriveSimTest, RequestWhileAReplyIsPendingIsCounted) {

@@ -272,7 +272,8 @@ protected:
                 clickThroughWindow(login->item(CLoginDlg::IDC_SCAN));
                 auto* list = login->itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS);
                 if (list->topLevelItemCount() > 0)
-                    clickThroughWindow(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+                    clickThroughWindow(list->viewport(),
+                                       list->visualItemRect(list->topLevelItem(0)).center());
                 meanwhile();
                 clickThroughWindow(login->item(CLoginDlg::IDC_CONNECT));
                 if (login->isVisible())
@@ -346,12 +347,12 @@ TEST_F(ProgramOnSim, FramePollsNameTheirTagWhenTheDriveRefusesTheRead) {
         {0xE51B, "0x208B"}, {0xE51C, "0x2089"}, {0xE130, "0x2087"}, {0xE110, "0x2085"}, {0xC000, "0x208D"}};
     for (const auto& [address, tag] : rows) {
         m_messages.clear();
-        m_sim->setFaultAt(1, address, SimFault::exception(12));
+        m_sim->setRegisterFault(1, DriveSim::kAnyFunction, address, SimFault::exception(12));
         // The keep-alive reads once every 1000 ticks: bring its turn near.
         if (address == 0xC000)
             g_nPollTick = 990;
         ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); })) << tag;
-        m_sim->clearFaultAt(1, address);
+        m_sim->clearRegisterFaults(1);
         EXPECT_EQ(m_messages.texts().front(), std::string("The operation is not supported(") + tag + ")");
         EXPECT_EQ(m_messages.messages().front().icon, MsgIcon::Warning) << tag;
         EXPECT_EQ(g_bConnected.load(), 1) << tag;

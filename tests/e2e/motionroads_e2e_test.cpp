@@ -1,11 +1,14 @@
 // The roads out of JOG, origin search and program JOG through the whole program, two drives on the bus; and
 // the stops and leaves that must reach their own drive on the roads that once lost them: a stop kept over a
 // lost link and the bus scan that brings it back, a garbled reply to a direction press, JOG closed while
-// program JOG runs, a program JOG entry that fails, a stop the drive refuses.
+// program JOG runs, a program JOG entry that fails, a stop the drive refuses, a tick whose pending stop times
+// out.
 #include "app/MainMenu.h"
 #include "e2e/MotionRoadsOnProgram.h"
+#include "monitor/CAlarmDisplayDlg.h"
 #include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
+#include "shell/LinkLoss.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramRunDlg.h"
@@ -14,6 +17,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <mutex>
 
 using namespace std::chrono_literals;
 using MotionRoads::Road;
@@ -144,8 +149,8 @@ class TestRunRoadCell : public TestRunRoads, public testing::WithParamInterface<
 // The first write of value to register on the drive at slave since the log index, or -1.
 long IndexOfWrite(const std::vector<SimRequest>& log, int slave, int addr, int value) {
     for (size_t i = 0; i < log.size(); ++i)
-        if (log[i].slave == slave && log[i].function == 6 && log[i].address == addr && !log[i].values.empty() &&
-            log[i].values[0] == value)
+        if (log[i].slave == slave && log[i].function == 6 && log[i].address == addr &&
+            !log[i].values.empty() && log[i].values[0] == value)
             return static_cast<long>(i);
     return -1;
 }
@@ -162,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(TestRun, TestRunRoadCell, testing::ValuesIn(AllCells())
     return std::string(info.param.feature) + "_" + MotionRoads::Name(info.param.road);
 });
 
-// JOG on the drive at 3, the link lost, Online Connect scanning 1..3: the scan's probes get no stop, the drive
-// at 1 gets nothing at all, and the stop reaches the drive at 3 once the program is connected to it again.
+// JOG on the drive at 3, the link lost, Online Connect scanning 1..3: the scan's probes get no stop, the
+// drive at 1 gets nothing at all, and the stop reaches the drive at 3 once the program is connected to it
+// again.
 TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     CJogOperationDlg* dlg = JogForwardMoving();
     ASSERT_NE(dlg, nullptr);
@@ -174,7 +180,8 @@ TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(writesTo(1, from).empty()) << "the scan's probe of drive 1 got a write";
     EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s)) << "the stop did not reach the drive at 3";
-    EXPECT_FALSE(PendingStops::Any());
+    // The drive stops as the write arrives; the program lets the stop go once the answer is back.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 2s));
     const std::vector<SimRequest> log = requestsFrom(from);
     const long stop = IndexOfWrite(log, 3, 0x2001, 0);
     ASSERT_GE(stop, 0);
@@ -281,4 +288,101 @@ TEST_F(TestRunRoads, AStopTheDriveRefusesIsShownAndSentAgain) {
     releaseThroughWindow(dlg->m_btnForward);
     dlg->reject();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+}
+
+// JOG's stop refused by the drive is kept and sent again each second; the alarm display is open when the
+// drive falls silent on it. The tick whose flush of that stop times out loses the link there, and still runs
+// the alarm display's row, as every tick that lost the link does (its read finds the link gone, says so to
+// the program and shows no box); the stop is kept for the drive at 3 and reaches it, and only it, once the
+// program is connected to it again.
+TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
+    CJogOperationDlg* dlg = JogForwardMoving();
+    ASSERT_NE(dlg, nullptr);
+    // A code the library does not know: the refusal is shown and the link stays up.
+    m_sim->setRegisterFault(3, 6, 0x2001, SimFault::exception(12));
+    releaseThroughWindow(dlg->m_btnForward);
+    ASSERT_TRUE(waitFor([] { return PendingStops::Any(); }, 3s)) << "the refused stop is kept";
+    ASSERT_EQ(g_bConnected.load(), 1);
+    keyThroughWindow(dlg, Qt::Key_Escape); // JOG leaves its function; the refused stop stays owed
+    ASSERT_TRUE(waitFor([&] { return jog() == nullptr && motion().idle(); }, 3s));
+    ASSERT_TRUE(PendingStops::Any());
+
+    // Each link-lost notice the program gives: the tick it came in, and whether the poll thread gave it.
+    std::mutex noticesMutex;
+    std::vector<std::pair<long long, bool>> notices;
+    const QThread* gui = QThread::currentThread();
+    long long lostTick = -1;
+    size_t messagesBefore = 0;
+    bool ran = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* display = dynamic_cast<CAlarmDisplayDlg*>(&d);
+        if (!display)
+            return std::nullopt;
+        return execWithScript(*display, [&] {
+            ran = true;
+            ASSERT_TRUE(waitFor([] { return g_bPollAlarmDisplay.load() != 0; }, 3s));
+            LinkLossWatch watch([&] {
+                std::lock_guard lock(noticesMutex);
+                notices.emplace_back(g_nPollTick.load(), QThread::currentThread() != gui);
+            });
+            // The bus held between two ticks as a handler holds it, writing nothing itself, until the
+            // refused stop is due again; meanwhile the drive falls silent on it. The alarm display's row
+            // runs every 100th tick: its turn is brought to the next tick.
+            PollScheduler& scheduler = m_frame->Scheduler();
+            {
+                std::optional<CommLock::Guard> hold;
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        {
+                            PendingStops::NoFlushOnTake noFlush;
+                            hold.emplace(*g_hCommMutex);
+                        }
+                        if (scheduler.isIdle())
+                            return true;
+                        hold.reset(); // inside a tick that waits for this thread
+                        return false;
+                    },
+                    3s));
+                std::this_thread::sleep_for(1100ms);
+                m_sim->setRegisterFault(3, 6, 0x2001, SimFault::noReply());
+                lostTick = (g_nPollTick.load() / 100 + 1) * 100;
+                g_nPollTick = lostTick;
+                messagesBefore = m_messages.texts().size();
+            }
+            // The next tick is the poll thread's: this thread takes no events until it has begun.
+            const auto limit = std::chrono::steady_clock::now() + 2s;
+            while (scheduler.isIdle() && g_nPollTick.load() == lostTick &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(1ms);
+            EXPECT_TRUE(waitFor([&] { return g_nPollTick.load() != lostTick && scheduler.isIdle(); }, 3s))
+                << "the tick that lost the link ran none of its rows";
+            watch.Stop();
+        });
+    };
+    ASSERT_TRUE(runMenuCommand(ID_DISPLAY_ALARM));
+    m_runModal = {};
+    ASSERT_TRUE(ran);
+
+    {
+        std::lock_guard lock(noticesMutex);
+        EXPECT_EQ(notices, (std::vector<std::pair<long long, bool>>{{lostTick, true}, {lostTick, true}}))
+            << "the flush's notice, then the alarm display's row's in the same tick";
+    }
+    EXPECT_EQ(g_bConnected.load(), 0);
+    const std::vector<std::string> texts = m_messages.texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(messagesBefore), texts.end()),
+              std::vector<std::string>{})
+        << "no box for a tick that lost the link";
+    EXPECT_TRUE(PendingStops::Any()) << "the stop that timed out is kept";
+
+    m_sim->clearRegisterFaults(3);
+    const size_t back = m_sim->log().size();
+    reconnectTo(3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
+    const std::vector<SimRequest> log = requestsFrom(back);
+    const long stop = IndexOfWrite(log, 3, 0x2001, 0);
+    ASSERT_GE(stop, 0) << "the stop did not reach the drive at 3";
+    EXPECT_EQ(log[static_cast<size_t>(stop)].outcome, SimRequest::Outcome::Answered);
+    EXPECT_TRUE(writesTo(1, 0).empty()) << "something was written to the drive at 1";
 }

@@ -147,16 +147,6 @@ void DriveSim::clearFault(int slave) {
     m_queuedFaults.erase(slave);
 }
 
-void DriveSim::setFaultAt(int slave, int address, SimFault fault) {
-    std::lock_guard lk(m_mutex);
-    m_addressFaults[{slave, address}] = fault;
-}
-
-void DriveSim::clearFaultAt(int slave, int address) {
-    std::lock_guard lk(m_mutex);
-    m_addressFaults.erase({slave, address});
-}
-
 void DriveSim::queueFaults(int slave, std::vector<SimFault> faults) {
     std::lock_guard lk(m_mutex);
     auto& q = m_queuedFaults[slave];
@@ -380,16 +370,13 @@ void DriveSim::clearRegisterFaults(int slave) {
     std::erase_if(m_registerFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
 }
 
-SimFault DriveSim::nextFault(int slave, int address) {
+SimFault DriveSim::nextFault(int slave) {
     auto q = m_queuedFaults.find(slave);
     if (q != m_queuedFaults.end() && !q->second.empty()) {
         SimFault f = q->second.front();
         q->second.pop_front();
         return f;
     }
-    auto a = m_addressFaults.find({slave, address});
-    if (a != m_addressFaults.end())
-        return a->second;
     auto s = m_standingFaults.find(slave);
     return s == m_standingFaults.end() ? SimFault{} : s->second;
 }
@@ -414,9 +401,13 @@ void DriveSim::handleFrame(const std::vector<uint8_t>& frame, Clock::time_point 
         auto it = m_slaves.find(req.slave);
         if (it != m_slaves.end()) {
             slave = it->second;
-            fault = nextFault(req.slave, req.address);
-            if (auto f = m_registerFaults.find({req.slave, req.function, req.address}); f != m_registerFaults.end())
+            fault = nextFault(req.slave);
+            if (auto f = m_registerFaults.find({req.slave, req.function, req.address});
+                f != m_registerFaults.end())
                 fault = f->second;
+            else if (auto any = m_registerFaults.find({req.slave, kAnyFunction, req.address});
+                     any != m_registerFaults.end())
+                fault = any->second;
         }
     }
     // A restarting drive hears nothing.
@@ -470,8 +461,8 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
     // A register the drive does not have, or one it does not let the bus write: what a drive answers.
     auto refused = [&](const char* what) {
         if (std::getenv("LUMETO_DRIVESIM_REPORT_REFUSED"))
-            std::fprintf(stderr, "drivesim: slave %d refused %s of %d at 0x%04X\n", req.slave, what, req.count,
-                         req.address);
+            std::fprintf(stderr, "drivesim: slave %d refused %s of %d at 0x%04X\n", req.slave, what,
+                         req.count, req.address);
         return exception(kIllegalAddress);
     };
     std::vector<uint8_t> reply;

@@ -22,11 +22,11 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 class DriveSim {
@@ -70,13 +70,13 @@ public:
     void setFault(int slave, SimFault fault);
     void clearFault(int slave);
     void queueFaults(int slave, std::vector<SimFault> faults);
-    // A fault for every request of one function (3, 6, 16) at one register of that slave, whatever else the
-    // bus carries meanwhile; it takes the place of the queued or standing fault for those requests.
+    // A fault for every request of one function (3, 6, 16; kAnyFunction: every function) that starts at one
+    // register of that slave, whatever else the bus carries meanwhile; it takes the place of the queued or
+    // standing fault for those requests. A fault set for the request's own function goes before one set for
+    // any function. clearRegisterFaults forgets every register fault of the slave.
+    static constexpr int kAnyFunction = 0;
     void setRegisterFault(int slave, int function, int addr, SimFault fault);
     void clearRegisterFaults(int slave);
-    // A standing fault for the requests that start at one register of the slave (after any queued one).
-    void setFaultAt(int slave, int address, SimFault fault);
-    void clearFaultAt(int slave, int address);
 
     // The adapter: pulled, the terminal closes and the link disappears; plugged, a new terminal appears
     // under the same link path.
@@ -104,7 +104,7 @@ private:
     void extractFrames();
     void onSilence();
     void handleFrame(const std::vector<uint8_t>& frame, Clock::time_point arrival, bool overlapped);
-    SimFault nextFault(int slave, int address);
+    SimFault nextFault(int slave);
     std::vector<uint8_t> answer(SimSlave& slave, const std::vector<uint8_t>& frame, SimRequest& req);
     // Waits until the deadline, still taking in whatever arrives meanwhile.
     void waitUntil(Clock::time_point deadline);
@@ -127,7 +127,6 @@ private:
     std::map<int, std::shared_ptr<SimSlave>> m_slaves; // shared: the serving thread keeps its own hold
     std::string m_ptyPath;
     std::map<int, SimFault> m_standingFaults;
-    std::map<std::pair<int, int>, SimFault> m_addressFaults; // (slave, address)
     std::map<int, std::deque<SimFault>> m_queuedFaults;
     std::map<std::tuple<int, int, int>, SimFault> m_registerFaults; // (slave, function, register)
     std::deque<SimRequest> m_log;

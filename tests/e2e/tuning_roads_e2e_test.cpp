@@ -181,12 +181,15 @@ protected:
                         EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Identification));
                         EXPECT_EQ(drive().get(0x2001), 18);
                         // Enter and Esc go to where the focus is: a page-3 button, or the wizard itself.
-                        if (which == TuningRun::IdentificationWizard)
-                            w->setFocus();
-                        else
-                            page3->Item(P3::IDC_FORWARD)->setFocus();
+                        QWidget* focus = which == TuningRun::IdentificationWizard
+                                             ? static_cast<QWidget*>(w)
+                                             : page3->Item(P3::IDC_FORWARD);
+                        focus->setFocus();
+                        EXPECT_EQ(w->focusWidget(), focus);
                         m_roadFrom = m_sim->log().size();
                         inside({w, nullptr, true});
+                        // Enter and Esc are the wizard's: the page never hides itself inside it.
+                        EXPECT_TRUE(page3->isVisibleTo(w)) << "page 3 hid itself";
                     });
                 };
                 clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_IDENTIFY));

@@ -325,56 +325,70 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
     }
 }
 
+namespace {
+
+// Where the link goes during a run: at the request (read 3 or write 6) of one register.
+struct CutOff {
+    const char* name;
+    bool host;
+    int function;
+    int lostAt;
+    bool stopPressed; // the drive-moved Stop is the request that loses it
+};
+
+const CutOff kCutOffs[] = {{"DriveMovedFirstRead", false, 3, 0x1408, false},
+                           {"HostReferenceFirstRead", true, 3, 0x1408, false},
+                           {"DriveMovedRunCommand", false, 6, 0x2001, false},
+                           {"HostReferenceApplyWrite", true, 6, 0x2005, false},
+                           {"DriveMovedStop", false, 6, 0x2008, true}};
+
+void PrintTo(const CutOff& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TuningCutOff : public TuningRoads, public testing::WithParamInterface<CutOff> {};
+
+} // namespace
+
 // A stop a lost link cuts off is kept for the run's drive and written there once Online Connect has brought
 // the link back; the parked poll then shows the run stopped. The link goes at the run's own poll (its first
 // read, the run command it sends, the host-reference apply write) or at the drive-moved Stop.
-TEST_F(TuningRoads, AStopALostLinkCutsOffReachesItsOwnDriveOnceTheLinkIsBack) {
+TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
+    const CutOff& cell = GetParam();
     start();
     ASSERT_FALSE(HasFatalFailure());
-    const struct {
-        const char* name;
-        bool host;
-        int function; // the request the link goes at: read (3) or write (6) of one register
-        int lostAt;
-        bool stopPressed;
-    } cells[] = {{"drive-moved, the poll's first read", false, 3, 0x1408, false},
-                 {"host reference, the poll's first read", true, 3, 0x1408, false},
-                 {"drive-moved, run command", false, 6, 0x2001, false},
-                 {"host reference, apply write", true, 6, 0x2005, false},
-                 {"drive-moved, Stop", false, 6, 0x2008, true}};
-    for (const auto& cell : cells) {
-        SCOPED_TRACE(cell.name);
-        Feature f = Row(cell.host ? TuningRun::AutoTuningHost : TuningRun::AutoTuning);
-        const size_t from = m_sim->log().size();
-        // The apply goes at the first poll of a host-reference run: its write fails from Start on.
-        const bool faultFirst = cell.lostAt == 0x2005;
-        if (faultFirst)
-            m_sim->setRegisterFault(m_motionSlave, cell.function, cell.lostAt, SimFault::noReply());
-        A* run = StartAutoTuning(cell.host);
-        ASSERT_NE(run, nullptr);
-        ASSERT_TRUE(waitFor([&] { return running(f); }, 3s));
-        if (!faultFirst)
-            m_sim->setRegisterFault(m_motionSlave, cell.function, cell.lostAt, SimFault::noReply());
-        if (cell.stopPressed)
-            clickThroughWindow(run->Item(A::IDC_START));
-        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 5s));
-        FrameServices::WaitForTickEnd();
-        m_sim->clearRegisterFaults(m_motionSlave);
-        EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
-        EXPECT_TRUE(running(f)) << "nothing reached the drive while the link was down";
-        reconnectTo(m_motionSlave);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(waitFor([&] { return !running(f); }, 2s)) << "the stop did not reach the drive";
-        EXPECT_TRUE(waitFor([&] { return run->m_bRunning == 0 && g_bPollAutoTuning == 0; }, 2s))
-            << "the window still runs";
-        EXPECT_FALSE(PendingStops::Any());
-        CloseAutoTuning();
-        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
-        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
-        drive().set(0xE111, 0);
-    }
+    Feature f = Row(cell.host ? TuningRun::AutoTuningHost : TuningRun::AutoTuning);
+    const size_t from = m_sim->log().size();
+    // The apply goes at the first poll of a host-reference run: its write fails from Start on.
+    const bool faultFirst = cell.lostAt == 0x2005;
+    if (faultFirst)
+        m_sim->setRegisterFault(m_motionSlave, cell.function, cell.lostAt, SimFault::noReply());
+    A* run = StartAutoTuning(cell.host);
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(waitFor([&] { return running(f); }, 3s));
+    if (!faultFirst)
+        m_sim->setRegisterFault(m_motionSlave, cell.function, cell.lostAt, SimFault::noReply());
+    if (cell.stopPressed)
+        clickThroughWindow(run->Item(A::IDC_START));
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 5s));
+    FrameServices::WaitForTickEnd();
+    m_sim->clearRegisterFaults(m_motionSlave);
+    EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
+    EXPECT_TRUE(running(f)) << "nothing reached the drive while the link was down";
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return !running(f); }, 2s)) << "the stop did not reach the drive";
+    EXPECT_TRUE(waitFor([&] { return run->m_bRunning == 0 && g_bPollAutoTuning == 0; }, 2s))
+        << "the window still runs";
+    EXPECT_FALSE(PendingStops::Any());
+    CloseAutoTuning();
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
+
+INSTANTIATE_TEST_SUITE_P(Tuning, TuningCutOff, testing::ValuesIn(kCutOffs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A drive-moved Stop the drive refuses is said, not taken for done: the run goes on and Stop stays on
 // offer; pressed again with the drive taking it, the run stops.

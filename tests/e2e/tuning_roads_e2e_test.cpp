@@ -273,7 +273,6 @@ TEST_F(TuningRoads, ServoOffMidRunEndsTheRunAndItsPoll) {
     clickThroughWindow(run->Item(A::IDC_SERVO));
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_EQ(g_bPollAutoTuning, 0);
-    EXPECT_EQ(run->m_bRunning, 0);
     EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
     clickThroughWindow(run->Item(A::IDC_SERVO)); // Servo ON again
     const size_t from = m_sim->log().size();
@@ -378,7 +377,8 @@ TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
     reconnectTo(m_motionSlave);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(waitFor([&] { return !running(f); }, 2s)) << "the stop did not reach the drive";
-    EXPECT_TRUE(waitFor([&] { return run->m_bRunning == 0 && g_bPollAutoTuning == 0; }, 2s))
+    EXPECT_TRUE(
+        waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning" && g_bPollAutoTuning == 0; }, 2s))
         << "the window still runs";
     EXPECT_FALSE(PendingStops::Any());
     CloseAutoTuning();
@@ -404,13 +404,12 @@ TEST_F(TuningRoads, ADriveMovedStopTheDriveRefusesIsReported) {
     clickThroughWindow(run->Item(A::IDC_START));
     m_sim->clearRegisterFaults(m_motionSlave);
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x2008)"});
-    EXPECT_EQ(run->m_bRunning, 1);
     EXPECT_EQ(run->ItemText(A::IDC_START), "Stop Tuning");
     EXPECT_TRUE(motion().moving);
     EXPECT_EQ(g_bConnected.load(), 1);
     clickThroughWindow(run->Item(A::IDC_START));
     EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s));
-    EXPECT_EQ(run->m_bRunning, 0);
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
     CloseAutoTuning();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_FALSE(PendingStops::Any());

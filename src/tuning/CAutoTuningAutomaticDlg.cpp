@@ -146,6 +146,7 @@ CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
 }
 
 CAutoTuningAutomaticDlg::~CAutoTuningAutomaticDlg() {
+    m_linkLossWatch.Stop();
     // Destroyed with the main window without having closed: leave the function and restore as any close
     // without Finish does.
     if (!IsWindowDestroyed()) {
@@ -405,6 +406,14 @@ void CAutoTuningAutomaticDlg::RunStopped() {
     PostToWidget(this, [](CAutoTuningAutomaticDlg& dlg) { dlg.ShowStopped(); });
 }
 
+void CAutoTuningAutomaticDlg::OnLinkLost() {
+    // A completed run has stopped by itself; one whose stop is kept already owes nothing more.
+    if (!m_bRunning || m_bStopPending || (m_nTuningStatus & 0xFF) == P::kStatusComplete)
+        return;
+    KeepStopPending();
+    g_bPollAutoTuning = 1;
+}
+
 void CAutoTuningAutomaticDlg::KeepStopPending() {
     m_bStopPending = 1;
     if (m_bHostReference) {
@@ -569,6 +578,8 @@ void CAutoTuningAutomaticDlg::OnCancel() {
 }
 
 void CAutoTuningAutomaticDlg::OnDestroy() {
+    // From here the window's leave is the function hold's, kept for the drive when it cannot be written.
+    m_linkLossWatch.Stop();
     ExchangeHold hold;
     g_bPollAutoTuning = 0;
     ClearSlot(this);

@@ -6,6 +6,7 @@
 // closes.
 
 #include "shell/DriveOwner.h"
+#include "shell/LinkLoss.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
@@ -122,7 +123,12 @@ private:
     bool WriteRunStop();
     // Lock held: the run has stopped; the window shows it (posted).
     void RunStopped();
+    // Lock held, on the thread that noticed the lost link (whichever poll row or handler): a run going keeps
+    // its stop for the drive, and its poll is parked to write that stop, not to resume, once the link is
+    // back.
+    void OnLinkLost();
     void SetFace(int id, unsigned colorRef);
     // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
     DriveHold m_functionHold;
+    LinkLossWatch m_linkLossWatch{[this] { OnLinkLost(); }};
 };

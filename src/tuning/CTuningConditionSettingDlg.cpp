@@ -68,7 +68,9 @@ CTuningConditionSettingDlg::CTuningConditionSettingDlg(QWidget* parent) : Tuning
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
 }
 
-CTuningConditionSettingDlg::~CTuningConditionSettingDlg() = default;
+CTuningConditionSettingDlg::~CTuningConditionSettingDlg() {
+    m_linkLossWatch.reset();
+}
 
 bool CTuningConditionSettingDlg::OnInitDialog() {
     if (!LoadXmlTexts(IDD))
@@ -125,6 +127,7 @@ bool CTuningConditionSettingDlg::OnInitDialog() {
     Item(IDC_BACK)->setFont(m_font);
     Item(IDC_NEXT)->setFont(m_font);
     ColourStepLabels();
+    m_linkLossWatch.emplace([page3 = m_page3] { page3->EndRunAfterLinkLoss(); });
     return true;
 }
 
@@ -284,6 +287,8 @@ void CTuningConditionSettingDlg::PollIdentification() {
 }
 
 void CTuningConditionSettingDlg::OnDestroy() {
+    // The closing leave below is the wizard's; one the link refuses stays owed through the opener's hold.
+    m_linkLossWatch.reset();
     ExchangeHold hold;
     g_bPollTuningCondition = 0;
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pTuningConditionDlg == this)

@@ -1,6 +1,7 @@
 #include "tuning/CTuningConditionSub3Dlg.h"
 
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/IdentificationMath.h"
@@ -163,11 +164,28 @@ void CTuningConditionSub3Dlg::OnServoOnOff() {
         m_vecSpeed.clear();
         m_vecRatios.clear();
     }
+    ShowServoOff();
+}
+
+void CTuningConditionSub3Dlg::ShowServoOff() {
     SetItemText(IDC_STEP_TEXT,
                 TrText("检测/正向测量...准备", "Identification/FWD Measurement ...Preparation"));
     TuningPictures::SetBitmap(Item(IDC_SERVO), 342);
     TuningPictures::SetBitmap(Item(IDC_FORWARD), 343);
     TuningPictures::SetBitmap(Item(IDC_REVERSE), 344);
+}
+
+void CTuningConditionSub3Dlg::EndRunAfterLinkLoss() {
+    if (!m_bForwardRun && !m_bReverseRun)
+        return;
+    PendingStops::Add(this, 0x2000, 0);
+    g_bPollTuningCondition = 0;
+    m_bServoOn = m_bForwardRun = m_bReverseRun = 0;
+    m_nRunCount = 0;
+    m_vecTorque.clear();
+    m_vecSpeed.clear();
+    m_vecRatios.clear();
+    PostToWidget(this, [](CTuningConditionSub3Dlg& page) { page.ShowServoOff(); });
 }
 
 void CTuningConditionSub3Dlg::Run(bool forward) {

@@ -67,6 +67,10 @@ public:
     void OnReverseRun();
     // Poll thread, lock held on entry and on return.
     void PollIdentification();
+    // Lock held, on the thread that noticed the lost link: a run going keeps the measurement's leave
+    // (0x2000 := 0, as Servo OFF writes it) for the drive and ends, so that nothing resumes it once the link
+    // is back; the series starts again from Servo ON.
+    void EndRunAfterLinkLoss();
 
 protected:
     bool OnInitDialog() override;
@@ -75,6 +79,7 @@ protected:
 private:
     void Run(bool forward);
     void EndRun(bool forward);
+    void ShowServoOff();
     std::chrono::steady_clock::time_point m_runStart{};
 };
 

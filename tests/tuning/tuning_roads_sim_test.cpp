@@ -1,10 +1,9 @@
-// Every road out of a running autotuning or inertia identification leaves the drive's function against the
-// simulated drive: the road is taken mid-run and the drive is then in no function or tuning mode, its poll is
-// off and the drive is free for the next feature. Plus the runs' own stops (Servo OFF, host-reference Stop)
-// and the refusal of a second feature while one holds the drive.
+// Autotuning and inertia identification against the simulated drive, around their runs: a close that tries
+// every restore when one fails, the refusal of a second feature while one holds the drive or the trace block,
+// and the movement check's Back. (The roads out of a running autotuning or identification are taken through
+// the whole program, in the end-to-end tests.)
 #include "shell/DriveOwner.h"
 #include "shell/HoldToRun.h"
-#include "testrun/MotionRoadsFixture.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
@@ -15,18 +14,11 @@
 #include "tuning/TuningFeature.h"
 #include "tuning/TuningFixture.h"
 
-#include <QKeyEvent>
-
 namespace {
 
 using A = CAutoTuningAutomaticDlg;
 using W = CTuningConditionSettingDlg;
 using P3 = CTuningConditionSub3Dlg;
-
-void Key(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
 
 class TuningRoadsTest : public TuningFixture {
 protected:
@@ -67,8 +59,9 @@ protected:
         run->Click(A::IDC_START);
         EXPECT_EQ(g_bPollAutoTuning, 1);
         EXPECT_EQ(Drive().get(hostReference ? 0x2004 : 0x2000), hostReference ? 0x1202 : 0x1201);
-        if (!hostReference)
+        if (!hostReference) {
             EXPECT_TRUE(m_sim.Motion(1).moving); // the drive moves the motor itself
+        }
         EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
         return run;
     }
@@ -95,15 +88,6 @@ protected:
         m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_IDENTIFY);
     }
 
-    // The conditions window a run leaves behind (Back shows it again) goes, so that the next case starts
-    // afresh.
-    void CloseConditionsWindow() {
-        if (CAutoTuningDlg* conditions = m_frame.m_pAutoTuningDlg) {
-            FrameServices::SetSlot<CAutoTuningDlg>(m_frame.m_pAutoTuningDlg, nullptr);
-            delete conditions;
-        }
-    }
-
     // The drive is in no function or tuning mode, nothing polls it, and nobody holds it.
     void ExpectDriveLeft() {
         QApplication::processEvents();
@@ -116,133 +100,6 @@ protected:
         EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     }
 };
-
-struct AutoRoad {
-    const char* name;
-    std::function<void(A*)> take;
-};
-
-const AutoRoad kAutoRoads[] = {
-    {"Cancel", [](A* run) { run->Click(A::IDC_CANCEL); }},
-    {"Back", [](A* run) { run->Click(A::IDC_BACK); }},
-    {"CloseBox", [](A* run) { run->close(); }},
-    {"Escape", [](A* run) { Key(run, Qt::Key_Escape); }},
-    {"Enter", [](A* run) { Key(run, Qt::Key_Return); }},
-    {"ProgramExit", [](A* run) { delete run; }},
-};
-
-TEST_F(TuningRoadsTest, EveryRoadOutOfARunningAutotuningLeavesTheFunction) {
-    for (bool host : {false, true}) {
-        for (const AutoRoad& road : kAutoRoads) {
-            SCOPED_TRACE(std::string(host ? "host reference, " : "drive-moved, ") + road.name);
-            A* run = StartAutoTuning(host);
-            ASSERT_NE(run, nullptr);
-            // Back is offered only before a run; it still leaves when pressed by the keyboard path.
-            run->EnableItem(A::IDC_BACK, true);
-            road.take(run);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
-            ExpectDriveLeft();
-            CloseConditionsWindow();
-            Drive().set(0xE111, 0);
-        }
-    }
-}
-
-TEST_F(TuningRoadsTest, ServoOffDuringADriveMovedRunEndsItsPoll) {
-    A* run = StartAutoTuning(false);
-    ASSERT_NE(run, nullptr);
-    run->Click(A::IDC_SERVO); // Servo OFF mid-run
-    EXPECT_EQ(g_bPollAutoTuning, 0);
-    EXPECT_EQ(run->m_bRunning, 0);
-    ExpectDriveLeft();
-    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
-    // Servo ON again: no run command goes out until Start is pressed.
-    run->Click(A::IDC_SERVO);
-    m_sim.clearLog();
-    PollOnce([run] {
-        if (g_bPollAutoTuning)
-            run->PollTuningStatus();
-    });
-    EXPECT_TRUE(Writes().empty());
-    EXPECT_NE(Drive().get(0x2001), 2);
-    run->Click(A::IDC_CANCEL);
-    ExpectDriveLeft();
-}
-
-TEST_F(TuningRoadsTest, HostReferenceStopAndCloseMidRun) {
-    struct Case {
-        const char* name;
-        std::function<void(A*)> road;
-        std::vector<std::string> firstWrites;
-    };
-    const Case cases[] = {
-        {"Stop", [](A* run) { run->Click(A::IDC_START); }, {"W 0x2005 = 0", "W 0x2004 = 0"}},
-        {"Close",
-         [](A* run) { run->close(); },
-         {"W 0x2005 = 0", "W 0x2004 = 0", "W 0x2000 = 0", "W 0x2008 = 1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        A* run = StartAutoTuning(true);
-        ASSERT_NE(run, nullptr);
-        StartPolling(); // the run's poll on a poll thread while the road is taken
-        ASSERT_TRUE(PumpUntil([this] { return Drive().get(0x2094) != 0; }));
-        m_sim.clearLog();
-        c.road(run);
-        StopPolling();
-        const auto writes = Writes();
-        ASSERT_GE(writes.size(), c.firstWrites.size());
-        EXPECT_EQ(std::vector<std::string>(writes.begin(), writes.begin() + c.firstWrites.size()),
-                  c.firstWrites);
-        EXPECT_EQ(Drive().get(0x2004), 0);
-        EXPECT_EQ(g_bPollAutoTuning, 0);
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
-        if (m_frame.m_pAutoTuningAutomaticDlg)
-            m_frame.m_pAutoTuningAutomaticDlg->Click(A::IDC_CANCEL);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CloseConditionsWindow();
-        Drive().set(0xE111, 0);
-        Drive().set(0x2094, 0);
-    }
-}
-
-struct WizardRoad {
-    const char* name;
-    std::function<void(W&)> take;
-};
-
-const WizardRoad kWizardRoads[] = {
-    {"Cancel", [](W& w) { w.Click(W::IDC_CANCEL); }},
-    // The close box of the shown wizard (a hidden one takes no close event).
-    {"CloseBox",
-     [](W& w) {
-         w.show();
-         w.close();
-     }},
-    {"EscapeInTheWizard", [](W& w) { Key(&w, Qt::Key_Escape); }},
-    {"EscapeInPage3", [](W& w) { Key(w.Page3(), Qt::Key_Escape); }},
-    {"EnterInPage3", [](W& w) { Key(w.Page3(), Qt::Key_Return); }},
-};
-
-TEST_F(TuningRoadsTest, EveryRoadOutOfARunningIdentificationLeavesTheFunctionFirst) {
-    for (const WizardRoad& road : kWizardRoads) {
-        SCOPED_TRACE(road.name);
-        bool pageHidden = false;
-        WithRunningIdentification([&](W& w) {
-            road.take(w);
-            // The key went to the wizard, not to the page: the page never hides itself inside it.
-            pageHidden = !w.Page3()->isVisibleTo(&w);
-        });
-        EXPECT_FALSE(pageHidden);
-        const auto writes = Writes();
-        ASSERT_FALSE(writes.empty());
-        EXPECT_EQ(writes.front(), "W 0x2000 = 0");
-        EXPECT_EQ(writes.size(), 7u); // the leave, then the six saved parameters
-        EXPECT_EQ(m_frame.m_pTuningConditionDlg, nullptr);
-        ExpectDriveLeft();
-    }
-}
 
 TEST_F(TuningRoadsTest, IdentificationCloseTriesEveryRestoreWhenOneFails) {
     WithRunningIdentification([this](W& w) {
@@ -324,89 +181,6 @@ TEST_F(TuningRoadsTest, MovementCheckBackReopensTheConditionsAndWritesNothing) {
     EXPECT_TRUE(Writes().empty()); // the typed 300 never reaches Pn103
     EXPECT_EQ(Drive().get(0x103), 100);
     ExpectDriveLeft();
-}
-
-TEST_F(TuningRoadsTest, ARunCutOffByALostLinkStopsWithinOnePollOfItsReturn) {
-    // The link goes at the poll's first read, or at the run command a drive-moved poll sends after its four
-    // reads.
-    const struct {
-        const char* name;
-        bool host;
-        int answeredFirst;
-    } cells[] = {{"drive-moved, first read", false, 0},
-                 {"host reference, first read", true, 0},
-                 {"drive-moved, run command", false, 4}};
-    for (const auto& cell : cells) {
-        SCOPED_TRACE(cell.name);
-        const bool host = cell.host;
-        A* run = StartAutoTuning(host);
-        ASSERT_NE(run, nullptr);
-        std::vector<SimFault> faults(cell.answeredFirst, SimFault::none());
-        faults.insert(faults.end(), 3, SimFault::noReply());
-        m_sim.queueFaults(1, faults);
-        m_sim.clearLog();
-        PollOnce([run] { run->PollTuningStatus(); });
-        if (cell.answeredFirst)
-            EXPECT_EQ(m_sim.log().back().address, 0x2001) << "the link went at the run command";
-        m_sim.clearFault(1);
-        EXPECT_EQ(g_bConnected, 0);
-        EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
-        if (!host)
-            EXPECT_TRUE(m_sim.Motion(1).moving) << "nothing reached the drive while the link was down";
-        g_bConnected = 1; // the link is back
-        // One poll period, through the scheduler as the poll timer runs it: its pending stops go first.
-        m_frame.Scheduler().TickUnderLock(m_lock);
-        EXPECT_FALSE(PendingStops::Any());
-        const MotionState motion = m_sim.Motion(1);
-        EXPECT_FALSE(motion.moving);
-        EXPECT_EQ(motion.tuningMode, 0);
-        // The window's own poll then shows the run stopped.
-        PollOnce([run] { run->PollTuningStatus(); });
-        EXPECT_EQ(g_bPollAutoTuning, 0);
-        EXPECT_EQ(run->m_bRunning, 0);
-        EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
-        run->Click(A::IDC_CANCEL);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ExpectDriveLeft();
-        CloseConditionsWindow();
-        Drive().set(0xE111, 0);
-    }
-}
-
-// The drive-moved autotuning row of the program's motion road table (the shared cells of the test run's
-// road tests).
-TEST_F(TuningRoadsTest, AutotuningRowOfTheMotionRoadTable) {
-    MotionRoads::Rig rig;
-    rig.sim = &m_sim;
-    // One poll period as the scheduler runs it: pending stops first, then the run window's row.
-    rig.poll = [this] {
-        {
-            CommLock::Guard hold(m_lock);
-            if (g_bConnected && PendingStops::Flush())
-                if (A* run = m_frame.m_pAutoTuningAutomaticDlg; run && g_bPollAutoTuning)
-                    run->PollTuningStatus();
-        }
-        QApplication::processEvents();
-    };
-    MotionRoads::Feature feature;
-    feature.name = "autotuning";
-    feature.roads = MotionRoads::RunRoads();
-    feature.run = [this](const std::function<void(MotionRoads::Moving)>& inside) {
-        Drive().setFunctionsNeverComplete(true); // the run goes on until a road ends it
-        A* run = StartAutoTuning(false);
-        ASSERT_NE(run, nullptr);
-        inside({run, nullptr, false});
-        Drive().setFunctionsNeverComplete(false);
-        if (A* left = m_frame.m_pAutoTuningAutomaticDlg)
-            left->Click(A::IDC_CANCEL);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CloseConditionsWindow();
-    };
-    for (MotionRoads::Road road : feature.roads) {
-        SCOPED_TRACE(MotionRoads::Name(road));
-        MotionRoads::RunCell(feature, road, rig);
-        ExpectDriveLeft();
-    }
 }
 
 } // namespace

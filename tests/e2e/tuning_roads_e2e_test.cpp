@@ -1,0 +1,416 @@
+// The roads out of a running autotuning (drive-moved and host-reference) and a running inertia identification
+// through the whole program, two drives on the bus: the tuning window opened from the menu, every button
+// clicked through its window. Every road stops the run and leaves the function on the drive that ran it, and
+// nothing reaches the other drive. Plus the runs' own stops (Servo OFF, the host-reference Stop), and the
+// stops that a lost link or a refusing drive cut off: at the run command, at the host-reference apply write,
+// at the drive-moved Stop.
+#include "app/MainMenu.h"
+#include "e2e/MotionRoadsOnProgram.h"
+#include "shell/DriveOwner.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
+#include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/CTuningConditionSettingDlg.h"
+#include "tuning/CTuningConditionSub2Dlg.h"
+#include "tuning/CTuningConditionSub3Dlg.h"
+
+using namespace std::chrono_literals;
+using MotionRoads::Road;
+
+namespace {
+
+using A = CAutoTuningAutomaticDlg;
+using W = CTuningConditionSettingDlg;
+using P3 = CTuningConditionSub3Dlg;
+
+// The features of the table: each a way of running and of ending the run.
+enum class TuningRun {
+    AutoTuning,          // drive-moved
+    AutoTuningHost,      // host reference
+    AutoTuningServoOff,  // drive-moved, ended by Servo OFF
+    AutoTuningBack,      // drive-moved, ended by Back (enabled: the keyboard path reaches it)
+    AutoTuningHostStop,  // host reference, ended by Stop
+    AutoTuningHostBack,  // host reference, ended by Back
+    Identification,      // a measurement run, the keys in page 3
+    IdentificationWizard // a measurement run, the keys in the wizard
+};
+
+const char* Name(TuningRun r) {
+    switch (r) {
+    case TuningRun::AutoTuning:
+        return "AutoTuning";
+    case TuningRun::AutoTuningHost:
+        return "AutoTuningHost";
+    case TuningRun::AutoTuningServoOff:
+        return "AutoTuningServoOff";
+    case TuningRun::AutoTuningBack:
+        return "AutoTuningBack";
+    case TuningRun::AutoTuningHostStop:
+        return "AutoTuningHostStop";
+    case TuningRun::AutoTuningHostBack:
+        return "AutoTuningHostBack";
+    case TuningRun::Identification:
+        return "Identification";
+    case TuningRun::IdentificationWizard:
+        return "IdentificationWizard";
+    }
+    return "?";
+}
+
+bool IsIdentification(TuningRun r) {
+    return r == TuningRun::Identification || r == TuningRun::IdentificationWizard;
+}
+
+struct Cell {
+    TuningRun run;
+    Road road;
+};
+
+void PrintTo(const Cell& c, std::ostream* os) {
+    *os << Name(c.run) << " / " << MotionRoads::Name(c.road);
+}
+
+std::vector<Cell> AllCells() {
+    std::vector<Cell> cells;
+    for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
+        for (Road r : MotionRoads::RunRoads())
+            cells.push_back({run, r});
+    // The runs' own stops and Back take the Cancel road's place.
+    for (TuningRun run : {TuningRun::AutoTuningServoOff, TuningRun::AutoTuningBack,
+                          TuningRun::AutoTuningHostStop, TuningRun::AutoTuningHostBack})
+        cells.push_back({run, Road::Cancel});
+    cells.push_back({TuningRun::IdentificationWizard, Road::Esc});
+    cells.push_back({TuningRun::IdentificationWizard, Road::Enter});
+    return cells;
+}
+
+class TuningRoads : public MotionRoadsOnProgram {
+protected:
+    void SetUp() override {
+        PendingStops::Reset();
+        DriveOwner::Reset();
+        MotionRoadsOnProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_sim->slave(m_motionSlave)->set(0x170, 0x1400); // the tuning-less function off
+    }
+
+    SimSlave& drive() { return *m_sim->slave(m_motionSlave); }
+    A* runWindow() const { return m_frame ? m_frame->m_pAutoTuningAutomaticDlg : nullptr; }
+
+    // The tuning window from the main frame's menu, its warning confirmed.
+    CTuningAxis2Dlg* OpenTuningWindow() {
+        if (!m_frame->m_pTuningAxis2Dlg) {
+            EXPECT_TRUE(runMenuCommand(ID_TUNING));
+        }
+        return m_frame->m_pTuningAxis2Dlg;
+    }
+
+    // The run window of a drive-moved or host-reference autotuning, its run started: the reference chosen,
+    // Autotuning, the conditions' Next (with the movement check's Next), then Servo ON (or the host
+    // controller's servo on) and Start, each through its window.
+    A* StartAutoTuning(bool host) {
+        CTuningAxis2Dlg* window = OpenTuningWindow();
+        if (!window) {
+            ADD_FAILURE() << "the tuning window did not open";
+            return nullptr;
+        }
+        clickThroughWindow(
+            window->Item(host ? CTuningAxis2Dlg::IDC_POSITION_REFERENCE : CTuningAxis2Dlg::IDC_NO_REFERENCE));
+        clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_AUTOTUNING));
+        CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg;
+        if (!conditions) {
+            ADD_FAILURE() << "the conditions window did not open "
+                          << ::testing::PrintToString(m_messages.texts());
+            return nullptr;
+        }
+        m_runModal = [](QDialog& d) -> std::optional<int> {
+            if (auto* check = dynamic_cast<CAutotuningMovementWarningDlg*>(&d))
+                return execWithScript(*check, [check] {
+                    clickThroughWindow(check->Item(CAutotuningMovementWarningDlg::IDC_NEXT));
+                });
+            if (dynamic_cast<CAutoTuningWarningDlg*>(&d))
+                return int(QDialog::Rejected); // the drive's own set, not the default one
+            return std::nullopt;
+        };
+        clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+        m_runModal = {};
+        A* run = runWindow();
+        if (!run) {
+            ADD_FAILURE() << "the run window did not open " << ::testing::PrintToString(m_messages.texts());
+            return nullptr;
+        }
+        if (host)
+            drive().set(0xE111, 1); // the host controller has the servo on
+        else
+            clickThroughWindow(run->Item(A::IDC_SERVO));
+        clickThroughWindow(run->Item(A::IDC_START));
+        EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
+        return run;
+    }
+
+    // Whatever a cell left of the run window goes through its Cancel; so does the conditions window that
+    // Back shows again.
+    void CloseAutoTuning() {
+        if (A* left = runWindow())
+            clickThroughWindow(left->Item(A::IDC_CANCEL));
+        if (CAutoTuningDlg* conditions = m_frame ? m_frame->m_pAutoTuningDlg : nullptr)
+            conditions->reject();
+    }
+
+    Feature Row(TuningRun which) {
+        Feature f;
+        f.name = Name(which);
+        if (IsIdentification(which)) {
+            f.run = [this, which](const std::function<void(Moving)>& inside) {
+                CTuningAxis2Dlg* window = OpenTuningWindow();
+                ASSERT_NE(window, nullptr);
+                m_runModal = [this, which, inside](QDialog& d) -> std::optional<int> {
+                    auto* w = dynamic_cast<W*>(&d);
+                    if (!w)
+                        return std::nullopt;
+                    return execWithScript(*w, [this, w, which, inside] {
+                        clickThroughWindow(w->Item(W::IDC_NEXT));
+                        clickThroughWindow(w->Page2()->Item(CTuningConditionSub2Dlg::IDC_START));
+                        clickThroughWindow(w->Item(W::IDC_NEXT));
+                        P3* page3 = w->Page3();
+                        clickThroughWindow(page3->Item(P3::IDC_SERVO));
+                        clickThroughWindow(page3->Item(P3::IDC_FORWARD));
+                        EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Identification));
+                        EXPECT_EQ(drive().get(0x2001), 18);
+                        // Enter and Esc go to where the focus is: a page-3 button, or the wizard itself.
+                        QWidget* focus = which == TuningRun::IdentificationWizard
+                                             ? static_cast<QWidget*>(w)
+                                             : page3->Item(P3::IDC_FORWARD);
+                        focus->setFocus();
+                        EXPECT_EQ(w->focusWidget(), focus);
+                        m_roadFrom = m_sim->log().size();
+                        inside({w, nullptr, true});
+                        // Enter and Esc are the wizard's: the page never hides itself inside it.
+                        EXPECT_TRUE(page3->isVisibleTo(w)) << "page 3 hid itself";
+                    });
+                };
+                clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_IDENTIFY));
+                m_runModal = {};
+            };
+            f.cancel = [](Moving m) { clickThroughWindow(static_cast<W*>(m.dialog)->Item(W::IDC_CANCEL)); };
+            f.leavesAsItsModalLoopEnds = true;
+            return f;
+        }
+        const bool host = which == TuningRun::AutoTuningHost || which == TuningRun::AutoTuningHostStop ||
+                          which == TuningRun::AutoTuningHostBack;
+        if (host) // the host controller moves the motor while the drive is in the tuning mode
+            f.running = [this] { return motion().tuningMode == 0x1202; };
+        f.run = [this, host](const std::function<void(Moving)>& inside) {
+            A* run = StartAutoTuning(host);
+            ASSERT_NE(run, nullptr);
+            inside({run, nullptr, false});
+            CloseAutoTuning();
+        };
+        f.cancel = [which](Moving m) {
+            auto* run = static_cast<A*>(m.dialog);
+            switch (which) {
+            case TuningRun::AutoTuningServoOff:
+                clickThroughWindow(run->Item(A::IDC_SERVO));
+                break;
+            case TuningRun::AutoTuningHostStop:
+                clickThroughWindow(run->Item(A::IDC_START));
+                break;
+            case TuningRun::AutoTuningBack:
+            case TuningRun::AutoTuningHostBack:
+                // Back is offered only before a run; the keyboard path still reaches it.
+                run->EnableItem(A::IDC_BACK, true);
+                clickThroughWindow(run->Item(A::IDC_BACK));
+                break;
+            default:
+                clickThroughWindow(run->Item(A::IDC_CANCEL));
+            }
+        };
+        return f;
+    }
+
+    // The log index at which a measurement run was going and the road was about to be taken.
+    size_t m_roadFrom = 0;
+};
+
+class TuningRoadCell : public TuningRoads, public testing::WithParamInterface<Cell> {};
+
+} // namespace
+
+TEST_P(TuningRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
+    const Cell& c = GetParam();
+    RunCell(Row(c.run), c.road);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is given back";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr) << "the trace block is given back";
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_EQ(g_bPollTuningCondition, 0);
+    const bool closedByHand =
+        c.road == Road::CloseBox || c.road == Road::Esc || c.road == Road::Enter || c.road == Road::Cancel;
+    if (IsIdentification(c.run) && closedByHand) {
+        // The wizard leaves the function before anything else, then writes the six saved parameters back.
+        const std::vector<SimRequest> writes = writesTo(m_motionSlave, m_roadFrom);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.front().address, 0x2000);
+        EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0});
+        EXPECT_EQ(writes.size(), 7u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuning, TuningRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {
+    return std::string(Name(info.param.run)) + "_" + MotionRoads::Name(info.param.road);
+});
+
+// Servo OFF in the middle of a drive-moved run ends the run and its poll; with the servo on again no run
+// command goes out until Start is pressed.
+TEST_F(TuningRoads, ServoOffMidRunEndsTheRunAndItsPoll) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    A* run = StartAutoTuning(false);
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+    clickThroughWindow(run->Item(A::IDC_SERVO));
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
+    clickThroughWindow(run->Item(A::IDC_SERVO)); // Servo ON again
+    const size_t from = m_sim->log().size();
+    idle(600ms); // longer than the run's poll period
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "a run command without Start";
+    EXPECT_FALSE(motion().moving);
+    clickThroughWindow(run->Item(A::IDC_CANCEL));
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
+// A host-reference run ended by Stop or by the close box while its poll runs: the tuning command and the
+// tuning mode are left first, before anything else is written.
+TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto write = [](int addr, int value) { return std::make_pair(addr, value); };
+    const struct {
+        const char* name;
+        bool close;
+        std::vector<std::pair<int, int>> firstWrites;
+    } cases[] = {
+        {"Stop", false, {write(0x2005, 0), write(0x2004, 0)}},
+        {"Close", true, {write(0x2005, 0), write(0x2004, 0), write(0x2000, 0), write(0x2008, 1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        A* run = StartAutoTuning(true);
+        ASSERT_NE(run, nullptr);
+        ASSERT_TRUE(waitFor([] { return g_bAutoTuningApplyDone.load() == 1; }, 3s))
+            << "the poll did not apply";
+        const size_t from = m_sim->log().size();
+        if (c.close)
+            windowOf(run)->close();
+        else
+            clickThroughWindow(run->Item(A::IDC_START));
+        EXPECT_TRUE(waitFor([&] { return motion().tuningMode == 0; }, 3s));
+        std::vector<std::pair<int, int>> writes;
+        for (const SimRequest& r : writesTo(m_motionSlave, from))
+            writes.push_back({r.address, r.values.empty() ? -1 : r.values[0]});
+        ASSERT_GE(writes.size(), c.firstWrites.size());
+        writes.resize(c.firstWrites.size());
+        EXPECT_EQ(writes, c.firstWrites);
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        CloseAutoTuning();
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    }
+}
+
+namespace {
+
+// Where the link goes during a run: at the request (read 3 or write 6) of one register.
+struct CutOff {
+    const char* name;
+    bool host;
+    int function;
+    int lostAt;
+    bool stopPressed; // the drive-moved Stop is the request that loses it
+};
+
+const CutOff kCutOffs[] = {{"DriveMovedFirstRead", false, 3, 0x1408, false},
+                           {"HostReferenceFirstRead", true, 3, 0x1408, false},
+                           {"DriveMovedRunCommand", false, 6, 0x2001, false},
+                           {"HostReferenceApplyWrite", true, 6, 0x2005, false},
+                           {"DriveMovedStop", false, 6, 0x2008, true}};
+
+void PrintTo(const CutOff& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TuningCutOff : public TuningRoads, public testing::WithParamInterface<CutOff> {};
+
+} // namespace
+
+// A stop a lost link cuts off is kept for the run's drive and written there once Online Connect has brought
+// the link back; the parked poll then shows the run stopped. The link goes at the run's own poll (its first
+// read, the run command it sends, the host-reference apply write) or at the drive-moved Stop.
+TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
+    const CutOff& cell = GetParam();
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    Feature f = Row(cell.host ? TuningRun::AutoTuningHost : TuningRun::AutoTuning);
+    const size_t from = m_sim->log().size();
+    // The apply goes at the first poll of a host-reference run: its write fails from Start on.
+    const bool faultFirst = cell.lostAt == 0x2005;
+    if (faultFirst)
+        m_sim->setRegisterFault(m_motionSlave, cell.function, cell.lostAt, SimFault::noReply());
+    A* run = StartAutoTuning(cell.host);
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(waitFor([&] { return running(f); }, 3s));
+    if (!faultFirst)
+        m_sim->setRegisterFault(m_motionSlave, cell.function, cell.lostAt, SimFault::noReply());
+    if (cell.stopPressed)
+        clickThroughWindow(run->Item(A::IDC_START));
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 5s));
+    FrameServices::WaitForTickEnd();
+    m_sim->clearRegisterFaults(m_motionSlave);
+    EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
+    EXPECT_TRUE(running(f)) << "nothing reached the drive while the link was down";
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return !running(f); }, 2s)) << "the stop did not reach the drive";
+    EXPECT_TRUE(
+        waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning" && g_bPollAutoTuning == 0; }, 2s))
+        << "the window still runs";
+    EXPECT_FALSE(PendingStops::Any());
+    CloseAutoTuning();
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuning, TuningCutOff, testing::ValuesIn(kCutOffs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A drive-moved Stop the drive refuses is said, not taken for done: the run goes on and Stop stays on
+// offer; pressed again with the drive taking it, the run stops.
+TEST_F(TuningRoads, ADriveMovedStopTheDriveRefusesIsReported) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    A* run = StartAutoTuning(false);
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+    m_messages.clear();
+    // A code the library does not know: the drive answered, the link stays up.
+    m_sim->setRegisterFault(m_motionSlave, 6, 0x2008, SimFault::exception(12));
+    clickThroughWindow(run->Item(A::IDC_START));
+    m_sim->clearRegisterFaults(m_motionSlave);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x2008)"});
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Stop Tuning");
+    EXPECT_TRUE(motion().moving);
+    EXPECT_EQ(g_bConnected.load(), 1);
+    clickThroughWindow(run->Item(A::IDC_START));
+    EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s));
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
+    CloseAutoTuning();
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_FALSE(PendingStops::Any());
+}

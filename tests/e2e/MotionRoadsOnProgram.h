@@ -1,7 +1,7 @@
 #pragma once
 // Road tables on the whole program: two drives on the bus (1 and 3), the program connected to the drive that
-// moves (m_motionSlave), the feature opened from the menu and worked through its window, a road taken, and the
-// drive asked (not the request log) whether the motor stopped and the drive left its function. Every cell
+// moves (m_motionSlave), the feature opened from the menu and worked through its window, a road taken, and
+// the drive asked (not the request log) whether the motor stopped and the drive left its function. Every cell
 // ends with no motion and 0x2000 = 0 (and no tuning mode) on the drive that moved and nothing written to the
 // other drive.
 //
@@ -39,6 +39,12 @@ public:
         std::function<void(Moving)> cancel;
         // How long the feature needs to notice a road and stop (one poll period of its own, at least).
         std::chrono::milliseconds stopWithin{1500};
+        // Optional: whether the drive still runs what the feature started (a tuning mode, say); default the
+        // motor moving.
+        std::function<bool(const MotionState&)> running;
+        // A modal feature that leaves as its modal loop ends (in its window's destruction) rather than in the
+        // handler that closes it: a road that closed its window is checked once the loop has returned.
+        bool leavesAsItsLoopEnds = false;
     };
 
 protected:
@@ -61,6 +67,10 @@ protected:
 
     int otherSlave() const { return m_motionSlave == 1 ? 3 : 1; }
     MotionState motion() { return m_sim->Motion(m_motionSlave); }
+    bool running(const Feature& feature) {
+        const MotionState m = motion();
+        return feature.running ? feature.running(m) : m.moving;
+    }
 
     // Runs a modal dialog of the feature with a script: the script runs inside its modal loop, then the
     // dialog is rejected if the script left it open.
@@ -87,8 +97,8 @@ protected:
             // blocked window.
             QDialog box(m.dialog);
             MotionRoads::ShowModalBox(box);
-            waitFor([&] { return !motion().moving; }, feature.stopWithin);
-            EXPECT_FALSE(motion().moving) << "the motor runs on under the box";
+            waitFor([&] { return !running(feature); }, feature.stopWithin);
+            EXPECT_FALSE(running(feature)) << "the motor runs on under the box";
             box.reject();
             if (dialog && m.held)
                 releaseThroughWindow(m.held);
@@ -103,7 +113,7 @@ protected:
                 QEvent deactivate(QEvent::WindowDeactivate);
                 QApplication::sendEvent(m.dialog, &deactivate);
             }
-            waitFor([&] { return !motion().moving; }, feature.stopWithin);
+            waitFor([&] { return !running(feature); }, feature.stopWithin);
             break;
         }
         case Road::CloseBox:
@@ -123,7 +133,7 @@ protected:
             loseLink();
             waitFor([] { return PendingStops::Any(); }, std::chrono::seconds(2));
             EXPECT_TRUE(PendingStops::Any()) << "the stop the link refused is kept";
-            EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+            EXPECT_TRUE(running(feature)) << "nothing reached the drive while the link was down";
             reconnectTo(m_motionSlave);
             EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "a stop went to the other drive";
             break;
@@ -146,14 +156,22 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         const size_t from = m_sim->log().size();
         bool reached = false;
+        bool closedInLoop = false;
         feature.run([&](Moving m) {
             reached = true;
-            ASSERT_TRUE(waitFor([&] { return motion().moving; }, std::chrono::seconds(3)))
+            ASSERT_TRUE(waitFor([&] { return running(feature); }, std::chrono::seconds(3)))
                 << "the motion did not start";
+            QPointer<QDialog> dialog(m.dialog);
             Take(road, feature, m);
-            EXPECT_TRUE(waitFor([&] { return !motion().moving; }, feature.stopWithin)) << "still moving";
+            closedInLoop = feature.leavesAsItsLoopEnds && !(dialog && dialog->isVisible());
+            if (!closedInLoop) {
+                EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
+            }
         });
         ASSERT_TRUE(reached) << "never opened";
+        if (closedInLoop) {
+            EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
+        }
         if (road == Road::ProgramExit)
             exitProgram();
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, std::chrono::seconds(3)))

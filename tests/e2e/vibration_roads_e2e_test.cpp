@@ -190,10 +190,17 @@ protected:
             f.running = [](const MotionState& m) { return m.tuningMode == 0x1203; };
             f.leavesAsItsLoopEnds = true;
             f.cancel = [](Moving m) { clickThroughWindow(GetDlgItem(m.dialog, C::IDC_CANCEL)); };
-            f.run = [this](const std::function<void(Moving)>& inside) {
+            f.run = [this, road = cell.road](const std::function<void(Moving)>& inside) {
                 OpenCustomTuning(0, [&](C& custom) {
                     clickThroughWindow(custom.Item(C::IDC_START));
                     inside({&custom, nullptr, true});
+                    if (road == Road::LinkLostThenBack) {
+                        // The run ended with the link: the window shows it not started and its run poll
+                        // does not resume.
+                        EXPECT_TRUE(waitFor([&] { return custom.ItemText(C::IDC_START) == "Start"; }, 1s));
+                        EXPECT_EQ(g_bPollCustomTuningRun.load(), 0);
+                        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+                    }
                     if (custom.isVisible())
                         clickThroughWindow(custom.Item(C::IDC_CANCEL));
                 });

@@ -1,5 +1,6 @@
 #include "vibration/CAntiResonanceDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "tuning/DigitCells.h"
@@ -107,7 +108,8 @@ void CAntiResonanceDlg::OnPaint(QPainter& painter) {
         TuningPictures::DrawBitmap(painter, GuideArrowAt(k), 381);
 }
 
-CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent)
+    : TuningDialog(kTemplate, parent), m_linkWatch([this] { KeepLeaveForLostLink(); }) {
     for (int id : {int(IDC_AUTO_DETECT), int(IDC_MANUAL_SET)})
         Button(id)->setCheckable(true);
     if (auto* flat = qobject_cast<QPushButton*>(Item(1928)))
@@ -134,6 +136,18 @@ CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent) : TuningDialog(kTemplate, 
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
     for (const StepButton& s : kSteps)
         OnClicked(s.id, [this, id = s.id] { Step(id); });
+}
+
+CAntiResonanceDlg::~CAntiResonanceDlg() {
+    m_linkWatch.Stop();
+}
+
+void CAntiResonanceDlg::KeepLeaveForLostLink() {
+    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::AntiResonance))
+        return;
+    DriveOwner::Give(DriveResource::Function, DriveUsers::AntiResonance);
+    g_bPollAntiResonance = 0;
+    PostToWidget(this, [](CAntiResonanceDlg& d) { d.BaseCancel(); });
 }
 
 bool CAntiResonanceDlg::OnInitDialog() {

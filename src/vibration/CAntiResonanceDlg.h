@@ -4,6 +4,7 @@
 // adjusted with the damping gain and applied at once; Finish stores it, Cancel only leaves the mode. When
 // custom tuning had been started, both put the drive back into custom tuning mode.
 
+#include "shell/LinkLoss.h"
 #include "tuning/TuningDialog.h"
 
 class CCustomTuningDlg;
@@ -42,6 +43,7 @@ public:
     };
 
     explicit CAntiResonanceDlg(QWidget* parent = nullptr);
+    ~CAntiResonanceDlg() override;
 
     CCustomTuningDlg* m_pCustomTuningDlg = nullptr;
     int m_bCustomTuningActive = 0;
@@ -86,4 +88,9 @@ private:
     void SetMethodPressed(bool autoDetect, bool manual);
     // Leaves the anti-resonance mode and, when custom tuning had been started, enters its mode again.
     bool LeaveMode();
+    // The link is lost while this dialog holds the drive (whichever row noticed; lock held, any thread): the
+    // leave of its mode is kept for the drive, its poll ends and the window closes as a close on a lost link
+    // does, so neither this dialog nor custom tuning goes on once the link is back.
+    void KeepLeaveForLostLink();
+    LinkLossWatch m_linkWatch;
 };

@@ -170,7 +170,7 @@ template <class T> void RunCountermeasure(T* FrameServices::*slot, T& dlg) {
 
 CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
     : TuningDialog(kTemplate, parent), m_nSavedGains(CustomTuningGains::MakeSavedSet()),
-      m_animation(new QTimer(this)) {
+      m_animation(new QTimer(this)), m_linkWatch([this] { KeepLeaveForLostLink(); }) {
     Item(IDC_FLOW)->hide();
     ItemAs<QLabel>(IDC_VIB_NOTE)->setWordWrap(true);
     if (auto* line = ItemAs<QLabel>(IDC_SEPARATOR))
@@ -196,7 +196,28 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
         OnClicked(s.id, [this, s] { StepLevel(s.upper, s.step); });
 }
 
-CCustomTuningDlg::~CCustomTuningDlg() = default;
+CCustomTuningDlg::~CCustomTuningDlg() {
+    m_linkWatch.Stop();
+}
+
+void CCustomTuningDlg::KeepLeaveForLostLink() {
+    // Handed over to a countermeasure (or never started), the drive is not in this dialog's mode.
+    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning))
+        return;
+    DriveOwner::Give(DriveResource::Function, DriveUsers::CustomTuning);
+    g_bPollCustomTuningRun = 0;
+    g_bPollCustomTuning = 1;
+    PostToWidget(this, [](CCustomTuningDlg& d) {
+        {
+            ExchangeHold hold;
+            d.m_bStarted = 0;
+            d.m_bBaselineTaken = 0;
+        }
+        // The hold ended with the notice; this one no longer stands for anything.
+        d.m_functionHold.Give();
+        d.ShowNotStarted();
+    });
+}
 
 bool CCustomTuningDlg::OnInitDialog() {
     SetItemText(IDC_MODE_TEXT, m_strTuningMode);

@@ -77,7 +77,8 @@ DriveExchange HandlerExchange() {
 
 } // namespace
 
-CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, parent), m_nStep(step) {
+CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent)
+    : TuningDialog(kTemplate, parent), m_nStep(step), m_linkWatch([this] { KeepStopForLostLink(); }) {
     SetItemText(IDC_AMPLITUDE, std::to_string(m_nAmplitude));
     // This spin's range runs from 1 up to 800, so its up arrow proposes +1.
     connect(static_cast<UpDownButtons*>(Item(IDC_SPIN)), &UpDownButtons::stepped, this,
@@ -85,6 +86,10 @@ CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, pa
     OnClicked(IDC_SERVO, [this] { OnServo(); });
     OnClicked(IDC_RUN, [this] { OnRun(); });
     OnClicked(IDC_COMPLETE, [this] { OnMeasurementComplete(); });
+}
+
+CEasyFFTDlg::~CEasyFFTDlg() {
+    m_linkWatch.Stop();
 }
 
 bool CEasyFFTDlg::OnInitDialog() {
@@ -205,12 +210,8 @@ void CEasyFFTDlg::PollMeasurement() {
     uint16_t status = 0;
     if (!ex.Read(0x2061, status, 0x2068)) {
         // A lost link ends the measurement: stopped and left as soon as the link is back.
-        if (!g_bConnected) {
-            m_bLeavePending = 1;
-            g_bPollEasyFFTMeasure = 0;
-            PendingStops::Add(this, 0x2001, 0);
-            PendingStops::Add(this, 0x2000, 0);
-        }
+        if (!g_bConnected)
+            KeepStopForLostLink();
         return;
     }
     if (status == 1 || status > 3)
@@ -243,6 +244,17 @@ void CEasyFFTDlg::PollMeasurement() {
             d.SetItemText(IDC_NOTCH, std::to_string(result));
         d.EnableItem(IDC_COMPLETE, true);
     });
+}
+
+void CEasyFFTDlg::KeepStopForLostLink() {
+    // Another row may notice first: then this poll is not called again until the link is back, and the
+    // measurement would go on with no stop kept.
+    if (!g_bPollEasyFFTMeasure)
+        return;
+    m_bLeavePending = 1;
+    g_bPollEasyFFTMeasure = 0;
+    PendingStops::Add(this, 0x2001, 0);
+    PendingStops::Add(this, 0x2000, 0);
 }
 
 void CEasyFFTDlg::PollServoStatus() {

@@ -4,6 +4,7 @@
 // (polled every 50 ticks) and watches the link (every 100 ticks); Measurement Complete leaves the function
 // and opens the notch setting for the step's stage.
 
+#include "shell/LinkLoss.h"
 #include "tuning/TuningDialog.h"
 
 class CEasyFFTDlg : public TuningDialog {
@@ -25,6 +26,7 @@ public:
     };
 
     CEasyFFTDlg(int step, QWidget* parent = nullptr);
+    ~CEasyFFTDlg() override;
 
     int m_nStep;
     // The amplitude the search takes (0x2062), as its spin arrows keep it.
@@ -59,5 +61,9 @@ protected:
 
 private:
     void LeaveFunction();
+    // The link is lost during a measurement (whichever row noticed; lock held): the stop and the leave are
+    // kept for the drive and the measurement poll ends.
+    void KeepStopForLostLink();
     bool m_bLeft = false;
+    LinkLossWatch m_linkWatch;
 };

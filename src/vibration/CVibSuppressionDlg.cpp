@@ -1,5 +1,6 @@
 #include "vibration/CVibSuppressionDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "tuning/DigitCells.h"
@@ -84,7 +85,8 @@ void SetIndicatorActive(D& d) {
 
 } // namespace
 
-CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent)
+    : TuningDialog(kTemplate, parent), m_linkWatch([this] { KeepLeaveForLostLink(); }) {
     for (auto* arrow : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (ControlId(arrow) == -1 && !qobject_cast<QLabel*>(arrow))
             arrow->hide();
@@ -98,6 +100,18 @@ CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent) : TuningDialog(kTemplate
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
     for (const StepButton& s : kSteps)
         OnClicked(s.id, [this, step = s.step] { Step(step); });
+}
+
+CVibSuppressionDlg::~CVibSuppressionDlg() {
+    m_linkWatch.Stop();
+}
+
+void CVibSuppressionDlg::KeepLeaveForLostLink() {
+    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::VibSuppression))
+        return;
+    DriveOwner::Give(DriveResource::Function, DriveUsers::VibSuppression);
+    g_bPollVibSuppression = 0;
+    PostToWidget(this, [](CVibSuppressionDlg& d) { d.BaseCancel(); });
 }
 
 bool CVibSuppressionDlg::OnInitDialog() {
@@ -275,9 +289,10 @@ void CVibSuppressionDlg::PollFrequency() {
 
 void CVibSuppressionDlg::OnReset() {
     m_nSetFrequency = m_nInitialFrequency;
-    m_nCurrentFrequency = m_nInitialFrequency;
     {
         ExchangeHold hold;
+        // With the lock: a poll that sees a setting end in between would put the drive's value back.
+        m_nCurrentFrequency = m_nInitialFrequency;
         DriveExchange ex = HandlerExchange();
         if (!(ex.Write(0x20B0, m_nSetFrequency, 0x1193) && ex.Wait(20) && ex.Write(0x2004, 0, 0x1194) &&
               ex.Wait(20)))
@@ -319,8 +334,9 @@ bool CVibSuppressionDlg::LeaveMode() {
     if (!m_bCustomTuningActive)
         m_bHandedBack = ex.Write(0x2004, 0, 0x12A9) && ex.Wait(10);
     else
-        m_bHandedBack = ex.Write(0x2004, 0, 0x12A9) && ex.Wait(20) && ex.Write(0x2050, m_nTuningMode, 0x11A9) &&
-                        ex.Wait(20) && ex.Write(0x2095, m_nMechanism, 0x11AB) && ex.Wait(20) &&
+        m_bHandedBack = ex.Write(0x2004, 0, 0x12A9) && ex.Wait(20) &&
+                        ex.Write(0x2050, m_nTuningMode, 0x11A9) && ex.Wait(20) &&
+                        ex.Write(0x2095, m_nMechanism, 0x11AB) && ex.Wait(20) &&
                         ex.Write(0x2004, 0x1203, 0x11AC);
     return m_bHandedBack != 0;
 }

@@ -5,6 +5,7 @@
 // stored (Finish) or left (Cancel). When custom tuning had been started, both put the drive back into custom
 // tuning mode.
 
+#include "shell/LinkLoss.h"
 #include "tuning/TuningDialog.h"
 
 #include <atomic>
@@ -48,6 +49,7 @@ public:
     static constexpr int kMaxFrequency = 1000;
 
     explicit CVibSuppressionDlg(QWidget* parent = nullptr);
+    ~CVibSuppressionDlg() override;
 
     int m_bCustomTuningActive = 0;
     // 1 once the drive has left this dialog's mode (and, with custom tuning active, is back in custom tuning
@@ -86,4 +88,9 @@ protected:
 
 private:
     bool LeaveMode();
+    // The link is lost while this dialog holds the drive (whichever row noticed; lock held, any thread): the
+    // leave of its mode is kept for the drive, its poll ends and the window closes as a close on a lost link
+    // does, so neither this dialog nor custom tuning goes on once the link is back.
+    void KeepLeaveForLostLink();
+    LinkLossWatch m_linkWatch;
 };

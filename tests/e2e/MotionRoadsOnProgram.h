@@ -39,11 +39,12 @@ public:
         std::function<void(Moving)> cancel;
         // How long the feature needs to notice a road and stop (one poll period of its own, at least).
         std::chrono::milliseconds stopWithin{1500};
-        // Optional: whether the motion runs, when the drive's motor flag does not say it (a run whose motor
-        // the host controller moves while the drive is in a tuning mode); default the drive moving.
-        std::function<bool()> running;
-        // A modal dialog whose leave runs when its modal loop has ended (after the road closed it).
-        bool leavesAsItsModalLoopEnds = false;
+        // Optional: whether the drive still runs what the feature started (a tuning mode, say); default the
+        // motor moving.
+        std::function<bool(const MotionState&)> running;
+        // A modal feature that leaves as its modal loop ends (in its window's destruction) rather than in the
+        // handler that closes it: a road that closed its window is checked once the loop has returned.
+        bool leavesAsItsLoopEnds = false;
     };
 
 protected:
@@ -66,7 +67,10 @@ protected:
 
     int otherSlave() const { return m_motionSlave == 1 ? 3 : 1; }
     MotionState motion() { return m_sim->Motion(m_motionSlave); }
-    bool running(const Feature& feature) { return feature.running ? feature.running() : motion().moving; }
+    bool running(const Feature& feature) {
+        const MotionState m = motion();
+        return feature.running ? feature.running(m) : m.moving;
+    }
 
     // Runs a modal dialog of the feature with a script: the script runs inside its modal loop, then the
     // dialog is rejected if the script left it open.
@@ -152,21 +156,20 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         const size_t from = m_sim->log().size();
         bool reached = false;
-        bool afterLoop = false;
+        bool closedInLoop = false;
         feature.run([&](Moving m) {
             reached = true;
             ASSERT_TRUE(waitFor([&] { return running(feature); }, std::chrono::seconds(3)))
                 << "the motion did not start";
             QPointer<QDialog> dialog(m.dialog);
             Take(road, feature, m);
-            // A modal dialog that leaves as its modal loop ends can only stop once this script has returned.
-            afterLoop = feature.leavesAsItsModalLoopEnds && (!dialog || !dialog->isVisible());
-            if (!afterLoop) {
+            closedInLoop = feature.leavesAsItsLoopEnds && !(dialog && dialog->isVisible());
+            if (!closedInLoop) {
                 EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
             }
         });
         ASSERT_TRUE(reached) << "never opened";
-        if (afterLoop) {
+        if (closedInLoop) {
             EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
         }
         if (road == Road::ProgramExit)

@@ -196,13 +196,13 @@ protected:
                 m_runModal = {};
             };
             f.cancel = [](Moving m) { clickThroughWindow(static_cast<W*>(m.dialog)->Item(W::IDC_CANCEL)); };
-            f.leavesAsItsModalLoopEnds = true;
+            f.leavesAsItsLoopEnds = true;
             return f;
         }
         const bool host = which == TuningRun::AutoTuningHost || which == TuningRun::AutoTuningHostStop ||
                           which == TuningRun::AutoTuningHostBack;
         if (host) // the host controller moves the motor while the drive is in the tuning mode
-            f.running = [this] { return motion().tuningMode == 0x1202; };
+            f.running = [](const MotionState& m) { return m.tuningMode == 0x1202; };
         f.run = [this, host](const std::function<void(Moving)>& inside) {
             A* run = StartAutoTuning(host);
             ASSERT_NE(run, nullptr);

@@ -144,8 +144,8 @@ class TestRunRoadCell : public TestRunRoads, public testing::WithParamInterface<
 // The first write of value to register on the drive at slave since the log index, or -1.
 long IndexOfWrite(const std::vector<SimRequest>& log, int slave, int addr, int value) {
     for (size_t i = 0; i < log.size(); ++i)
-        if (log[i].slave == slave && log[i].function == 6 && log[i].address == addr && !log[i].values.empty() &&
-            log[i].values[0] == value)
+        if (log[i].slave == slave && log[i].function == 6 && log[i].address == addr &&
+            !log[i].values.empty() && log[i].values[0] == value)
             return static_cast<long>(i);
     return -1;
 }
@@ -162,8 +162,9 @@ INSTANTIATE_TEST_SUITE_P(TestRun, TestRunRoadCell, testing::ValuesIn(AllCells())
     return std::string(info.param.feature) + "_" + MotionRoads::Name(info.param.road);
 });
 
-// JOG on the drive at 3, the link lost, Online Connect scanning 1..3: the scan's probes get no stop, the drive
-// at 1 gets nothing at all, and the stop reaches the drive at 3 once the program is connected to it again.
+// JOG on the drive at 3, the link lost, Online Connect scanning 1..3: the scan's probes get no stop, the
+// drive at 1 gets nothing at all, and the stop reaches the drive at 3 once the program is connected to it
+// again.
 TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     CJogOperationDlg* dlg = JogForwardMoving();
     ASSERT_NE(dlg, nullptr);
@@ -174,7 +175,8 @@ TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(writesTo(1, from).empty()) << "the scan's probe of drive 1 got a write";
     EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s)) << "the stop did not reach the drive at 3";
-    EXPECT_FALSE(PendingStops::Any());
+    // The drive stops as the stop arrives; the program erases it once the reply is in.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 1s));
     const std::vector<SimRequest> log = requestsFrom(from);
     const long stop = IndexOfWrite(log, 3, 0x2001, 0);
     ASSERT_GE(stop, 0);

@@ -113,9 +113,11 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     connect(m_cbModel->lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditchangeModel(); });
     for (QComboBox* box : {m_cbVoltage, m_cbSeries, m_cbModel})
         connect(box, &QComboBox::editTextChanged, this, [this] { UpdatePromptColours(); });
+    m_linkLoss.emplace([this] { EndRunsOnLinkLoss(); });
 }
 
 CMotorInstallGuideDlg::~CMotorInstallGuideDlg() {
+    m_linkLoss.reset();
     g_bPollMotorInstall = 0;
 }
 
@@ -1165,6 +1167,25 @@ bool CMotorInstallGuideDlg::LeaveDetectionFunction() {
     return rc == 0;
 }
 
+void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
+    if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning)
+        return;
+    // Nothing reaches the drive now. The run does not go on once the link is back: its leave is kept for
+    // the drive it was started on and written there before anything else.
+    ++m_nRunsCutOff;
+    m_page5->m_bRunning = 0;
+    m_page6->m_bRunning = 0;
+    m_bPhaseWasRunning = m_bPoleWasRunning = 0;
+    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
+            m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
+        },
+        Qt::QueuedConnection);
+}
+
 void CMotorInstallGuideDlg::GiveDriveIfIdle() {
     // Idle: every run has left its function (a run's record stays until its leave was answered).
     if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning)
@@ -1184,12 +1205,19 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
         }
         return;
     }
+    const int cutOff = m_nRunsCutOff;
     step();
+    // The step lost the link: the run is over and its leave kept.
+    if (m_nRunsCutOff != cutOff)
+        return;
     ++m_nBlinkCount;
     const bool left = state == MotorDetection::kLeft;
     if (left)
         running = 0;
     CallGuiUnlocked(view(left));
+    // Another row lost the link meanwhile: the same.
+    if (m_nRunsCutOff != cutOff)
+        return;
     // The lock was released for the hand-over: a Cancel, Next or Back handled meanwhile may have ended the
     // run. The record says "running" until the run has actually left the function, and a run ended that way
     // is left now, as no later poll may come.

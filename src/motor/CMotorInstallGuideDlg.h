@@ -29,11 +29,13 @@
 #include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/LinkLoss.h"
 
 #include <QBasicTimer>
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,9 @@ private:
     bool LeaveDetectionFunction();
     // Gives the drive back once no run is on and none is still to be left.
     void GiveDriveIfIdle();
+    // The link is lost, whichever row noticed (the noticing thread, lock held): a run on either page ends
+    // and its leave is kept for the drive it was started on.
+    void EndRunsOnLinkLoss();
 
     CMotorInstallSub1Dlg* m_page1;
     CMotorInstallSub2Dlg* m_page2;
@@ -218,4 +223,9 @@ private:
     int m_bPhaseWasRunning = 0;
     int m_bPoleWasRunning = 0;
     int m_nBlinkCount = 0;
+    // Runs ended by a lost link so far: a poll that notices the count changed during its step or its
+    // hand-over leaves the run's record alone.
+    std::atomic<int> m_nRunsCutOff{0};
+    // Made last in the constructor and stopped first in the destructor.
+    std::optional<LinkLossWatch> m_linkLoss;
 };

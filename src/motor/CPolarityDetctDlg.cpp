@@ -59,6 +59,20 @@ CPolarityDetctDlg::CPolarityDetctDlg(QWidget* parent) : TemplateDialog(Template(
         b->setAutoDefault(false);
     connect(itemAs<QPushButton>(IDC_START), &QPushButton::clicked, this, [this] { OnStartDetection(); });
     connect(itemAs<QPushButton>(IDC_UPDATE), &QPushButton::clicked, this, [this] { OnUpdatePoleOffset(); });
+    m_linkLoss.emplace([this] { EndRunOnLinkLoss(); });
+}
+
+CPolarityDetctDlg::~CPolarityDetctDlg() {
+    m_linkLoss.reset();
+}
+
+void CPolarityDetctDlg::EndRunOnLinkLoss() {
+    if (!g_bPollPolarityDetect)
+        return;
+    // Nothing reaches the drive now. The detection does not go on once the link is back: its leave is kept
+    // for the drive it was started on and written there before anything else.
+    g_bPollPolarityDetect = 0;
+    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
 }
 
 int CPolarityDetctDlg::RunModal() {

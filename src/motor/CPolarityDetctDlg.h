@@ -9,9 +9,11 @@
 // is set, and hands the status text to the GUI thread with every hold released.
 
 #include "platform/ui/DialogTemplate.h"
+#include "shell/LinkLoss.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CPolarityDetctDlg;
@@ -39,6 +41,7 @@ public:
     };
 
     explicit CPolarityDetctDlg(QWidget* parent = nullptr);
+    ~CPolarityDetctDlg() override;
 
     // Texts, the drive's settings and the method; false when a step failed (after its message).
     bool OnInitDialog() override;
@@ -63,4 +66,10 @@ private:
     void ShowStatus(const std::string& text);
     void PollFn300();
     void PollFn080();
+    // The link is lost, whichever row noticed (the noticing thread, lock held): a running detection ends and
+    // its leave is kept for the drive it was started on.
+    void EndRunOnLinkLoss();
+
+    // Made last in the constructor and stopped first in the destructor.
+    std::optional<LinkLossWatch> m_linkLoss;
 };

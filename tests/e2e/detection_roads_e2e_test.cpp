@@ -1,0 +1,441 @@
+// The roads out of the motor installation wizard's phase and pole detections through the whole program, two
+// drives on the bus and the program on the one at 3: the wizard opened from the menu, its buttons and keys
+// through its window, the link lost by the drive and brought back by Online Connect. Every cell ends with the
+// drive at 3 still and in no function, nothing written to the drive at 1, no stop pending and nobody holding
+// the function. Besides the shared roads: the wizard's own Cancel, Next and Back, the page's Cancel, each
+// also taken while a detection poll is inside its hand-over to the window; a software reset inside the wizard
+// that reconnects to the same drive or cannot reconnect; OK on a closed link; the pole detection dialog
+// closed while it runs; a detection cut off by a lost link.
+#include "common/TestPaths.h"
+#include "e2e/MotionRoadsOnProgram.h"
+#include "motor/CMotorInstallGuideDlg.h"
+#include "motor/CMotorInstallSub5Dlg.h"
+#include "motor/CMotorInstallSub6Dlg.h"
+#include "motor/CMotorParaSettingDlg.h"
+#include "motor/CPolarityDetctDlg.h"
+#include "motor/WizardSteps.h"
+#include "setup/CResetDlg.h"
+#include "shell/DriveOwner.h"
+#include "shell/Globals.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+using namespace std::chrono_literals;
+using MotionRoads::Road;
+
+namespace {
+
+using G = CMotorInstallGuideDlg;
+constexpr int kMotorInstall = 32905;
+
+// A cell: the detection and the road. Roads of the wizard's own (its Cancel, Next, Back, the page's Cancel)
+// and Enter, which is no road out of the wizard, are named here; the others are the shared ones.
+struct Cell {
+    bool pole;
+    const char* road;
+};
+
+void PrintTo(const Cell& c, std::ostream* os) {
+    *os << (c.pole ? "pole detection / " : "phase detection / ") << c.road;
+}
+
+std::vector<Cell> AllCells() {
+    std::vector<Cell> cells;
+    for (bool pole : {false, true})
+        for (const char* road : {"CloseBox", "Esc", "Enter", "Cancel", "PageCancel", "Next", "Back",
+                                 "LinkLostThenBack", "ProgramExit"})
+            cells.push_back({pole, road});
+    return cells;
+}
+
+class DetectionRoads : public MotionRoadsOnProgram {
+protected:
+    void SetUp() override {
+        PendingStops::Reset();
+        DriveOwner::Reset();
+        MotionRoadsOnProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::filesystem::copy(SourceDir() + "/data/Motorlib", m_dir / "Motorlib",
+                              std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override {
+        MotionRoadsOnProgram::TearDown();
+        g_nUserLevel = 0;
+    }
+
+    G* wizard() const { return m_frame ? m_frame->m_pMotorInstallGuideDlg : nullptr; }
+    static QWidget* startButton(G& w, bool pole) {
+        return pole ? w.Page6().item(CMotorInstallSub6Dlg::IDC_START)
+                    : w.Page5().item(CMotorInstallSub5Dlg::IDC_START);
+    }
+    static bool running(G& w, bool pole) {
+        return pole ? w.Page6().m_bRunning != 0 : w.Page5().m_bRunning != 0;
+    }
+
+    // The wizard from the menu (offered to the advanced user), run modally with `script` inside its loop;
+    // rejected afterwards if the script left it open. Every other dialog it runs is confirmed unless
+    // `other` answers it.
+    void RunWizard(const std::function<void(G&)>& script,
+                   const std::function<std::optional<int>(QDialog&)>& other = {}) {
+        g_nUserLevel = 2;
+        m_frame->UpdateCommandUI();
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            auto* w = dynamic_cast<G*>(&d);
+            if (!w)
+                return other ? other(d) : std::nullopt;
+            return execWithScript(*w, [&script, w] {
+                w->show();
+                w->activateWindow();
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(*w, "KM-B", "KM-04A30-B24"));
+                script(*w);
+            });
+        };
+        EXPECT_TRUE(runMenuCommand(kMotorInstall));
+        m_runModal = {};
+    }
+    // Start clicked through the window on the detection's page; true once the drive moves in the function.
+    bool StartDetection(G& w, bool pole) {
+        clickThroughWindow(startButton(w, pole));
+        return waitFor([&] { return motion().moving && motion().function != 0; }, 3s) &&
+               DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection);
+    }
+
+    // What every cell ends with besides the drive's state: nothing to the other drive since the log index, no
+    // stop pending, nobody holding the function.
+    void ExpectNothingLeft(size_t from) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function;
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the drive at 1";
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 1s)) << "a stop is still pending";
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
+    }
+
+    Feature Row(const Cell& c) {
+        Feature f;
+        f.name = c.pole ? "pole detection" : "phase detection";
+        const std::string road = c.road;
+        const bool pole = c.pole;
+        f.run = [this, pole, road](const std::function<void(Moving)>& inside) {
+            RunWizard([&](G& w) {
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, pole ? 5 : 4));
+                ASSERT_TRUE(StartDetection(w, pole)) << "the detection did not start";
+                if (road == "Enter") {
+                    // Enter belongs to the wizard's edits: it neither ends the wizard nor its detection; the
+                    // wizard's Cancel then does.
+                    keyThroughWindow(&w, Qt::Key_Return);
+                    idle(100ms);
+                    EXPECT_TRUE(w.isVisible()) << "Enter ended the wizard";
+                    EXPECT_TRUE(running(w, pole)) << "Enter ended the detection";
+                }
+                inside({&w, nullptr, true});
+            });
+        };
+        f.cancel = [this, pole, road](Moving m) {
+            G& w = *static_cast<G*>(m.dialog);
+            if (road == "PageCancel")
+                clickThroughWindow(startButton(w, pole));
+            else if (road == "Next")
+                clickThroughWindow(w.item(G::IDC_NEXT));
+            else if (road == "Back")
+                clickThroughWindow(w.item(G::IDC_BACK));
+            else
+                clickThroughWindow(w.item(G::IDC_CANCEL));
+        };
+        return f;
+    }
+
+    static Road SharedRoad(const std::string& road) {
+        for (Road r : MotionRoads::RunRoads())
+            if (road != "Enter" && road == MotionRoads::Name(r))
+                return r;
+        return Road::Cancel; // the wizard's own roads and Enter (then Cancel) go through the feature's cancel
+    }
+};
+
+class DetectionRoadCell : public DetectionRoads, public testing::WithParamInterface<Cell> {};
+
+} // namespace
+
+TEST_P(DetectionRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
+    const Cell& c = GetParam();
+    SCOPED_TRACE(c.road);
+    RunCell(Row(c), SharedRoad(c.road));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is given back";
+    EXPECT_EQ(m_sim->Motion(1).function, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Detection, DetectionRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {
+    return std::string(info.param.pole ? "Pole_" : "Phase_") + info.param.road;
+});
+
+// The road is taken from inside a detection poll's hand-over to the window: the poll thread has released the
+// lock and waits for the GUI thread, which takes the road as the page's status changes. The poll that comes
+// back has left the function; the wizard's next run starts on a drive in no function.
+TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
+    const struct {
+        const char* name;
+        bool pole;
+        int button;
+    } roads[] = {{"Cancel on the phase page", false, G::IDC_CANCEL},
+                 {"Next from the phase page", false, G::IDC_NEXT},
+                 {"Back from the pole page", true, G::IDC_BACK}};
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int kRuns = 4;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const size_t from = m_sim->log().size();
+        int raced = 0;
+        int run = 0;
+        while (run < kRuns) {
+            RunWizard([&](G& w) {
+                for (; run < kRuns; ++run) {
+                    SCOPED_TRACE("run " + std::to_string(run));
+                    if (road.pole && w.m_nStep != 5)
+                        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 5));
+                    if (!road.pole && w.m_nStep != 4) {
+                        if (w.m_nStep < 4)
+                            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 4));
+                        else
+                            clickThroughWindow(w.item(G::IDC_BACK));
+                    }
+                    ASSERT_EQ(w.m_nStep, road.pole ? 5 : 4);
+                    ASSERT_TRUE(StartDetection(w, road.pole)) << "the detection did not start";
+                    auto* status = qobject_cast<QLineEdit*>(
+                        road.pole ? w.Page6().item(CMotorInstallSub6Dlg::IDC_STATUS)
+                                  : w.Page5().item(CMotorInstallSub5Dlg::IDC_STATUS));
+                    ASSERT_NE(status, nullptr);
+                    // A different poll of the run each time.
+                    for (int k = 0; k < run % 3; ++k)
+                        waitFor([&, before = status->text()] { return status->text() != before; }, 1s);
+                    bool taken = false;
+                    const QMetaObject::Connection c =
+                        QObject::connect(status, &QLineEdit::textChanged, [&](const QString&) {
+                            if (!taken) {
+                                taken = true;
+                                clickThroughWindow(w.item(road.button));
+                            }
+                        });
+                    waitFor([&] { return taken; }, 2s);
+                    QObject::disconnect(c);
+                    if (!taken)
+                        continue;
+                    ++raced;
+                    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 1s))
+                        << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function;
+                    EXPECT_FALSE(running(w, road.pole));
+                    if (road.button == G::IDC_CANCEL) {
+                        ++run;
+                        return; // the wizard has ended
+                    }
+                }
+            });
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        EXPECT_EQ(raced, kRuns);
+        ExpectNothingLeft(from);
+    }
+}
+
+// The drive reports an alarm before the phase page: the software reset runs, after which the drive at 3 stays
+// silent while the drive at 1 answers. The wizard does not reconnect to another drive: it ends with its
+// message and writes nothing more, to either drive.
+TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnotherWrite) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(3)->set(0xE50A, 0x0710);
+    size_t afterReset = 0;
+    bool ended = false;
+    RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 3));
+            m_messages.clear();
+            clickThroughWindow(w.item(G::IDC_NEXT));
+            ended = !w.isVisible() && w.result() == QDialog::Rejected;
+        },
+        [&](QDialog& d) -> std::optional<int> {
+            auto* reset = dynamic_cast<CResetDlg*>(&d);
+            if (!reset)
+                return std::nullopt;
+            return execWithScript(*reset, [&, reset] {
+                clickThroughWindow(reset->m_btnReset);
+                m_sim->setFault(3, SimFault::noReply());
+                afterReset = m_sim->log().size();
+                reset->accept();
+            });
+        });
+    m_sim->clearFault(3);
+    m_sim->slave(3)->set(0xE50A, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(g_bConnected, 0);
+    ASSERT_GT(afterReset, 0u) << "the reset did not run";
+    EXPECT_TRUE(writesTo(1, afterReset).empty()) << "written to the drive at 1 after the reset";
+    EXPECT_TRUE(writesTo(3, afterReset).empty()) << "written to the drive at 3 after the reset";
+    for (const SimRequest& r : requestsFrom(afterReset))
+        EXPECT_NE(r.slave, 1) << "the reconnection asked the drive at 1";
+    ASSERT_FALSE(m_messages.texts().empty());
+    EXPECT_EQ(
+        m_messages.texts().back(),
+        "The drive could not be reconnected after the software reset. The motor installation wizard ends "
+        "without writing anything more. Reconnect with Online Connect.");
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_FALSE(m_sim->Motion(3).moving);
+}
+
+// The same reset with the drive at 3 answering again: the wizard reconnects to it (not to another), the poll
+// runs again, and the phase detection runs there and is left by the wizard's Cancel.
+TEST_F(DetectionRoads, ASoftwareResetInsideTheWizardReconnectsToTheSameDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    m_sim->slave(3)->set(0xE50A, 0x0710);
+    bool reset = false;
+    RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 3));
+            clickThroughWindow(w.item(G::IDC_NEXT));
+            ASSERT_TRUE(reset) << "no software reset";
+            EXPECT_EQ(w.m_nStep, 4);
+            EXPECT_EQ(g_bConnected, 1);
+            EXPECT_EQ(g_nSlaveAddr, 3);
+            EXPECT_TRUE(waitTicks(3)) << "the poll did not run again";
+            ASSERT_TRUE(StartDetection(w, false)) << "the detection did not start on the link that came back";
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        [&](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<CResetDlg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [&, dlg] {
+                clickThroughWindow(dlg->m_btnReset);
+                m_sim->slave(3)->set(0xE50A, 0);
+                reset = true;
+                dlg->accept();
+            });
+        });
+    ExpectNothingLeft(from);
+}
+
+// The link went while the data confirmation page was shown: OK says so and downloads nothing.
+TEST_F(DetectionRoads, OkOnAClosedLinkSaysSoAndDownloadsNothing) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 6));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        const size_t lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_NEXT));
+        EXPECT_TRUE(writesTo(3, lost).empty());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_EQ(w.m_nStep, 6);
+        EXPECT_EQ(
+            m_messages.texts(),
+            (std::vector<std::string>{"The link to the drive is closed; the motor data was not downloaded. "
+                                      "Reconnect, then run the motor installation wizard again."}));
+    });
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    ExpectNothingLeft(from);
+}
+
+// A detection cut off by a lost link that the wizard's own poll or another row noticed: nothing reaches the
+// drive while the link is down, the leave is kept for the drive at 3, and once Online Connect has brought the
+// link back the drive has left the function and the detection does not resume.
+TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoesNotResume) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (bool pole : {false, true}) {
+        SCOPED_TRACE(pole ? "pole detection" : "phase detection");
+        const size_t from = m_sim->log().size();
+        RunWizard([&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, pole ? 5 : 4));
+            ASSERT_TRUE(StartDetection(w, pole));
+            ASSERT_NO_FATAL_FAILURE(loseLink());
+            EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s))
+                << "the leave the link refused is kept";
+            EXPECT_FALSE(running(w, pole)) << "the detection still runs on a lost link";
+            EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+            EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s))
+                << "the leave did not reach the drive at 3";
+            // The detection stays ended: no poll of it enters the function again.
+            idle(700ms);
+            EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
+            EXPECT_FALSE(running(w, pole));
+            EXPECT_EQ(startButton(w, pole)->property("text").toString(), "Start");
+        });
+        ExpectNothingLeft(from);
+    }
+}
+
+// The pole detection dialog, opened by the motor parameter settings dialog's button (inching, Fn080; drag,
+// Fn300 on a W2 drive), its detection ended by the close box, or cut off by a lost link that another row
+// noticed: the function is left with the window, or once Online Connect has brought the link back, and the
+// detection does not resume.
+TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // A motor whose pole offset can be detected: the settings dialog offers the detection. Its opener reads
+    // the alarm pair from 0xE50A.
+    m_sim->slave(3)->set(0x0E01, static_cast<uint16_t>(m_sim->slave(3)->get(0x0E01) | 0x1000));
+    m_sim->slave(3)->set(0xE50B, 0);
+    const int series = g_bW2Series;
+    for (const char* road : {"CloseBox", "LinkLostThenBack"}) {
+        for (bool drag : {false, true}) {
+            SCOPED_TRACE(std::string(road) + (drag ? ", drag" : ", inching"));
+            g_bW2Series = drag ? 1 : 0;
+            const size_t from = m_sim->log().size();
+            bool taken = false;
+            m_runModal = [&](QDialog& d) -> std::optional<int> {
+                if (auto* settings = dynamic_cast<CMotorParaSettingDlg*>(&d))
+                    return execWithScript(*settings, [settings] {
+                        settings->activateWindow();
+                        clickThroughWindow(settings->item(CMotorParaSettingDlg::IDC_POLARITY));
+                    });
+                auto* dlg = dynamic_cast<CPolarityDetctDlg*>(&d);
+                if (!dlg)
+                    return std::nullopt;
+                return execWithScript(*dlg, [&, dlg] {
+                    dlg->activateWindow();
+                    clickThroughWindow(dlg->item(CPolarityDetctDlg::IDC_START));
+                    ASSERT_EQ(g_bPoleDetectFn300, drag ? 1 : 0);
+                    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s))
+                        << "the detection did not start";
+                    EXPECT_EQ(motion().function, drag ? 0x1300 : 0x1080);
+                    taken = true;
+                    if (std::string(road) == "CloseBox") {
+                        windowOf(dlg)->close();
+                        EXPECT_EQ(g_bPollPolarityDetect, 0);
+                        EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1s)) << "still moving";
+                        return;
+                    }
+                    ASSERT_NO_FATAL_FAILURE(loseLink());
+                    EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s)) << "the leave is not kept";
+                    EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+                    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+                    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s))
+                        << "the leave did not reach the drive";
+                    idle(700ms);
+                    EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
+                    EXPECT_EQ(g_bPollPolarityDetect, 0);
+                    windowOf(dlg)->close();
+                });
+            };
+            {
+                CMotorParaSettingDlg settings;
+                TemplateDialog::RunModal(settings);
+            }
+            m_runModal = {};
+            EXPECT_TRUE(taken) << "the pole detection dialog did not open: "
+                               << ::testing::PrintToString(m_messages.texts());
+            ExpectNothingLeft(from);
+        }
+    }
+    g_bW2Series = series;
+}

@@ -381,10 +381,8 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
 TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    // A motor whose pole offset can be detected: the settings dialog offers the detection. Its opener reads
-    // the alarm pair from 0xE50A.
+    // A motor whose pole offset can be detected: the settings dialog offers the detection.
     m_sim->slave(3)->set(0x0E01, static_cast<uint16_t>(m_sim->slave(3)->get(0x0E01) | 0x1000));
-    m_sim->slave(3)->set(0xE50B, 0);
     const int series = g_bW2Series;
     for (const char* road : {"CloseBox", "LinkLostThenBack"}) {
         for (bool drag : {false, true}) {

@@ -6,7 +6,8 @@ include parameters.profile
 # blocked, no alarm.
 reg 0xE110 0x2001 0x0000
 reg 0xE130 0x0006 0x0000
-reg 0xE50A 0x0000
+# The current alarm and the word after it (the motor settings read the two together).
+reg 0xE50A 0x0000 0x0000
 reg 0xE51B 6
 reg 0xE51C 1
 # Write prohibition off

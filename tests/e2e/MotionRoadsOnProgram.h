@@ -10,6 +10,7 @@
 
 #include "common/MotionRoads.h"
 #include "e2e/ProgramOnSim.h"
+#include "shell/DriveOwner.h"
 #include "shell/PendingStops.h"
 
 #include <QApplication>
@@ -51,6 +52,9 @@ protected:
     MotionRoadsOnProgram() { m_connectTo = m_motionSlave; }
 
     void SetUp() override {
+        // Nothing held or owed from an earlier test.
+        PendingStops::Reset();
+        DriveOwner::Reset();
         ProgramOnTwoDrives::SetUp();
         if (HasFatalFailure())
             return;

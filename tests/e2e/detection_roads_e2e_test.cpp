@@ -53,8 +53,6 @@ std::vector<Cell> AllCells() {
 class DetectionRoads : public MotionRoadsOnProgram {
 protected:
     void SetUp() override {
-        PendingStops::Reset();
-        DriveOwner::Reset();
         MotionRoadsOnProgram::SetUp();
         if (HasFatalFailure())
             return;

@@ -47,11 +47,6 @@ std::vector<Cell> AllCells() {
 
 class TestRunRoads : public MotionRoadsOnProgram {
 protected:
-    void SetUp() override {
-        PendingStops::Reset();
-        DriveOwner::Reset();
-        MotionRoadsOnProgram::SetUp();
-    }
 
     CJogOperationDlg* jog() const { return m_frame ? m_frame->m_pJogOperationDlg : nullptr; }
     CJogPragramDlg* programJog() const { return m_frame ? m_frame->m_pJogProgramDlg : nullptr; }

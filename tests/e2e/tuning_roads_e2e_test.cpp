@@ -89,8 +89,6 @@ std::vector<Cell> AllCells() {
 class TuningRoads : public MotionRoadsOnProgram {
 protected:
     void SetUp() override {
-        PendingStops::Reset();
-        DriveOwner::Reset();
         MotionRoadsOnProgram::SetUp();
         if (HasFatalFailure())
             return;

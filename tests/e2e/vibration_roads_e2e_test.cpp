@@ -74,11 +74,6 @@ std::vector<Cell> AllCells() {
 
 class VibrationRoads : public MotionRoadsOnProgram {
 protected:
-    void SetUp() override {
-        PendingStops::Reset();
-        DriveOwner::Reset();
-        MotionRoadsOnProgram::SetUp();
-    }
 
     // Once a cell is over: the drive's function is free and no poll of these features is left running.
     void ExpectNothingLeft() {

@@ -47,7 +47,6 @@ std::vector<Cell> AllCells() {
 
 class TestRunRoads : public MotionRoadsOnProgram {
 protected:
-
     CJogOperationDlg* jog() const { return m_frame ? m_frame->m_pJogOperationDlg : nullptr; }
     CJogPragramDlg* programJog() const { return m_frame ? m_frame->m_pJogProgramDlg : nullptr; }
 

@@ -74,7 +74,6 @@ std::vector<Cell> AllCells() {
 
 class VibrationRoads : public MotionRoadsOnProgram {
 protected:
-
     // Once a cell is over: the drive's function is free and no poll of these features is left running.
     void ExpectNothingLeft() {
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is given back";

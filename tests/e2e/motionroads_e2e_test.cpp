@@ -186,6 +186,34 @@ TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     EXPECT_TRUE(writesTo(1, from).empty());
 }
 
+// JOG on the drive at 3 closed while the link is down: its stop and leave are kept for 3. Online Connect then
+// takes the program to the drive at 1: nothing is written there, the motor at 3 runs on and the stop stays
+// pending; once the program is disconnected and Online Connect is back on 3, the stop and the leave reach it.
+TEST_F(TestRunRoads, AStopKeptForOneDriveWaitsWhileTheProgramIsOnAnother) {
+    CJogOperationDlg* dlg = JogForwardMoving();
+    ASSERT_NE(dlg, nullptr);
+    const size_t from = m_sim->log().size();
+    loseLink();
+    ASSERT_TRUE(waitFor([] { return PendingStops::Any(); }, 3s));
+    releaseThroughWindow(dlg->m_btnForward);
+    windowOf(dlg)->close();
+    ASSERT_TRUE(waitFor([this] { return jog() == nullptr; }, 3s));
+    reconnectTo(1);
+    ASSERT_FALSE(HasFatalFailure());
+    idle(1500ms); // more than a tick and a retry: nothing may go to the drive at 1
+    EXPECT_TRUE(writesTo(1, from).empty()) << "a stop meant for the drive at 3 went to the drive at 1";
+    EXPECT_TRUE(PendingStops::Any()) << "the stop for the drive at 3 was dropped";
+    EXPECT_TRUE(motion().moving) << "nothing could have reached the drive at 3";
+    // Online Connect is offered once the program is off the drive at 1.
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+        << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function;
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 2s));
+    EXPECT_TRUE(writesTo(1, from).empty());
+}
+
 // The drive takes the direction but its reply comes back garbled: the line still works, so the stop goes at
 // once, before the program calls the link lost; the motor does not run on until a reconnection.
 TEST_F(TestRunRoads, AGarbledReplyToADirectionPressStopsTheMotorAtOnce) {

@@ -27,14 +27,14 @@ using P3 = CTuningConditionSub3Dlg;
 
 // The features of the table: each a way of running and of ending the run.
 enum class TuningRun {
-    AutoTuning,          // drive-moved
-    AutoTuningHost,      // host reference
-    AutoTuningServoOff,  // drive-moved, ended by Servo OFF
-    AutoTuningBack,      // drive-moved, ended by Back (enabled: the keyboard path reaches it)
-    AutoTuningHostStop,  // host reference, ended by Stop
-    AutoTuningHostBack,  // host reference, ended by Back
-    Identification,      // a measurement run, the keys in page 3
-    IdentificationWizard // a measurement run, the keys in the wizard
+    AutoTuning,                // drive-moved
+    AutoTuningHost,            // host reference
+    AutoTuningServoOff,        // drive-moved, ended by Servo OFF
+    AutoTuningBackHandler,     // drive-moved, ended by Back's handler (Back is not offered in a run)
+    AutoTuningHostStop,        // host reference, ended by Stop
+    AutoTuningHostBackHandler, // host reference, ended by Back's handler
+    Identification,            // a measurement run, the keys in page 3
+    IdentificationWizard       // a measurement run, the keys in the wizard
 };
 
 const char* Name(TuningRun r) {
@@ -45,12 +45,12 @@ const char* Name(TuningRun r) {
         return "AutoTuningHost";
     case TuningRun::AutoTuningServoOff:
         return "AutoTuningServoOff";
-    case TuningRun::AutoTuningBack:
-        return "AutoTuningBack";
+    case TuningRun::AutoTuningBackHandler:
+        return "AutoTuningBackHandler";
     case TuningRun::AutoTuningHostStop:
         return "AutoTuningHostStop";
-    case TuningRun::AutoTuningHostBack:
-        return "AutoTuningHostBack";
+    case TuningRun::AutoTuningHostBackHandler:
+        return "AutoTuningHostBackHandler";
     case TuningRun::Identification:
         return "Identification";
     case TuningRun::IdentificationWizard:
@@ -77,9 +77,9 @@ std::vector<Cell> AllCells() {
     for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::RunRoads())
             cells.push_back({run, r});
-    // The runs' own stops and Back take the Cancel road's place.
-    for (TuningRun run : {TuningRun::AutoTuningServoOff, TuningRun::AutoTuningBack,
-                          TuningRun::AutoTuningHostStop, TuningRun::AutoTuningHostBack})
+    // The runs' own stops and Back's handler take the Cancel road's place.
+    for (TuningRun run : {TuningRun::AutoTuningServoOff, TuningRun::AutoTuningBackHandler,
+                          TuningRun::AutoTuningHostStop, TuningRun::AutoTuningHostBackHandler})
         cells.push_back({run, Road::Cancel});
     cells.push_back({TuningRun::IdentificationWizard, Road::Esc});
     cells.push_back({TuningRun::IdentificationWizard, Road::Enter});
@@ -198,7 +198,7 @@ protected:
             return f;
         }
         const bool host = which == TuningRun::AutoTuningHost || which == TuningRun::AutoTuningHostStop ||
-                          which == TuningRun::AutoTuningHostBack;
+                          which == TuningRun::AutoTuningHostBackHandler;
         if (host) // the host controller moves the motor while the drive is in the tuning mode
             f.running = [](const MotionState& m) { return m.tuningMode == 0x1202; };
         f.run = [this, host](const std::function<void(Moving)>& inside) {
@@ -216,9 +216,11 @@ protected:
             case TuningRun::AutoTuningHostStop:
                 clickThroughWindow(run->Item(A::IDC_START));
                 break;
-            case TuningRun::AutoTuningBack:
-            case TuningRun::AutoTuningHostBack:
-                // Back is offered only before a run; the keyboard path still reaches it.
+            case TuningRun::AutoTuningBackHandler:
+            case TuningRun::AutoTuningHostBackHandler:
+                // Back is offered only before a run, so no engineer can press it here; the cell enables it to
+                // prove that its handler, should it be reached, stops and leaves.
+                EXPECT_FALSE(run->Item(A::IDC_BACK)->isEnabled()) << "Back is offered in a run";
                 run->EnableItem(A::IDC_BACK, true);
                 clickThroughWindow(run->Item(A::IDC_BACK));
                 break;

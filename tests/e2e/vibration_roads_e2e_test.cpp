@@ -250,13 +250,17 @@ TEST_P(VibrationRoadCell, StopsAndLeavesOnItsOwnDrive) {
 INSTANTIATE_TEST_SUITE_P(Vibration, VibrationRoadCell, testing::ValuesIn(AllCells()),
                          [](const auto& info) { return CellName(info.param); });
 
-// Custom tuning's Back (enabled here: the tuning is started) ends it as Cancel does.
-TEST_F(VibrationRoads, BackOutOfStartedCustomTuningLeavesTheMode) {
+// Custom tuning's Back is not offered once the tuning is started, so the engineer ends a started tuning with
+// Cancel (its cells above). Should Back's handler be reached all the same (enabled here by the test, which no
+// user can do), it ends the tuning as Cancel does.
+TEST_F(VibrationRoads, BackIsNotOfferedInStartedCustomTuningAndItsHandlerLeavesTheMode) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     OpenCustomTuning(0, [this](C& custom) {
+        EXPECT_TRUE(custom.Item(C::IDC_BACK)->isEnabled()) << "Back is offered before the start";
         ASSERT_NO_FATAL_FAILURE(StartCustomTuning(custom));
         EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning));
+        EXPECT_FALSE(custom.Item(C::IDC_BACK)->isEnabled()) << "Back is offered in a started tuning";
         custom.EnableItem(C::IDC_BACK, true);
         clickThroughWindow(custom.Item(C::IDC_BACK));
         EXPECT_FALSE(custom.isVisible());
@@ -265,15 +269,21 @@ TEST_F(VibrationRoads, BackOutOfStartedCustomTuningLeavesTheMode) {
     ExpectNothingLeft();
 }
 
-// Measurement Complete (End) pressed while the search moves the motor (the button enabled for it, as a first
-// measurement enables it): the search stops and the function is left.
-TEST_F(VibrationRoads, EndDuringAMeasurementLeavesTheFunction) {
+// Measurement Complete pressed while a second search moves the motor: the first search, let to finish,
+// offers the button, and the second runs until it is pressed. The search stops and the function is left.
+TEST_F(VibrationRoads, MeasurementCompleteDuringASecondSearchLeavesTheFunction) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     const size_t from = m_sim->log().size();
+    m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(false);
     RunEasyFft([&](F& d) {
+        ASSERT_TRUE(waitFor([&] { return d.Item(F::IDC_COMPLETE)->isEnabled(); }, 3s))
+            << "the first search did not finish";
+        ASSERT_FALSE(motion().moving);
+        m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(true);
+        clickThroughWindow(d.Item(F::IDC_RUN));
         ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
-        d.EnableItem(F::IDC_COMPLETE, true);
+        ASSERT_TRUE(d.Item(F::IDC_COMPLETE)->isEnabled());
         clickThroughWindow(d.Item(F::IDC_COMPLETE));
         EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1500ms));
     });

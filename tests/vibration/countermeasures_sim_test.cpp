@@ -51,7 +51,10 @@ TEST_F(CountermeasureTest, AntiResonanceDetectedAdjustedAndStoredFromStartedCust
             d.Click(A::IDC_GAIN_UP_100);
             d.Click(A::IDC_GAIN_UP_100);
             EXPECT_EQ(d.m_nDampingGain, 300);
-            EXPECT_EQ(Writes()[0], "W 0x20A2 = 430");
+            // Each step is written and applied at once; the gain stops at its top of 300.
+            EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x20A2 = 430", "W 0x2005 = 1", "W 0x20A3 = 160",
+                                                          "W 0x2005 = 1", "W 0x20A3 = 260", "W 0x2005 = 1",
+                                                          "W 0x20A3 = 300", "W 0x2005 = 1"}));
             m_sim.clearLog();
             m_sleeps.clear();
             d.Click(A::IDC_FINISH);

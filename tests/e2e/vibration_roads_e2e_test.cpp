@@ -269,21 +269,18 @@ TEST_F(VibrationRoads, BackIsNotOfferedInStartedCustomTuningAndItsHandlerLeavesT
     ExpectNothingLeft();
 }
 
-// Measurement Complete pressed while a second search moves the motor: the first search, let to finish,
-// offers the button, and the second runs until it is pressed. The search stops and the function is left.
-TEST_F(VibrationRoads, MeasurementCompleteDuringASecondSearchLeavesTheFunction) {
+// Measurement Complete is offered only once a search has finished, so no engineer presses it while the
+// first search moves the motor. Should its handler be reached then all the same (the cell enables the button,
+// which no user can do), the search stops and the function is left.
+TEST_F(VibrationRoads, MeasurementCompleteIsNotOfferedInTheFirstSearchAndItsHandlerLeavesTheFunction) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     const size_t from = m_sim->log().size();
-    m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(false);
     RunEasyFft([&](F& d) {
-        ASSERT_TRUE(waitFor([&] { return d.Item(F::IDC_COMPLETE)->isEnabled(); }, 3s))
-            << "the first search did not finish";
-        ASSERT_FALSE(motion().moving);
-        m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(true);
-        clickThroughWindow(d.Item(F::IDC_RUN));
         ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
-        ASSERT_TRUE(d.Item(F::IDC_COMPLETE)->isEnabled());
+        EXPECT_FALSE(d.Item(F::IDC_COMPLETE)->isEnabled())
+            << "Measurement Complete is offered in the first search";
+        d.EnableItem(F::IDC_COMPLETE, true);
         clickThroughWindow(d.Item(F::IDC_COMPLETE));
         EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1500ms));
     });

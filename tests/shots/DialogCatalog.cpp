@@ -212,7 +212,13 @@ void OpenDetectionSteps(QWidget* parent) {
     g_nSlaveAddr = 1;
     g_bW2Series = 0;
     g_nVoltageClass = 1;
-    if (OpenModbusLink(err) == 1) {
+    // The main frame's poll rows may run on the poll thread: the link is opened and closed under the
+    // exchange lock, as the program's own Online Connect and Disconnect do.
+    const auto openLink = [&err] {
+        CommLock::Guard guard(*g_hCommMutex);
+        return OpenModbusLink(err);
+    };
+    if (openLink() == 1) {
         g_bOnlineMode = 1;
         {
             CMotorInstallGuideDlg wizard(parent);
@@ -246,6 +252,7 @@ void OpenDetectionSteps(QWidget* parent) {
             }
             wizard.OnCancelButton();
         }
+        CommLock::Guard guard(*g_hCommMutex);
         g_bPollMotorInstall = 0;
         g_bOnlineMode = 0;
         CloseModbusContext();

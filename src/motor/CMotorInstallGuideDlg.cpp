@@ -218,7 +218,8 @@ void CMotorInstallGuideDlg::ShowDriveModel() {
     // empty edit keeps Next from storing a name nobody chose.
     m_page1->SetItemText(P1::IDC_MODEL, m_bDriveModelKnown ? g_strDriveMotorModel : std::string());
     if (auto* edit = qobject_cast<QLineEdit*>(m_page1->item(P1::IDC_MODEL)))
-        edit->setPlaceholderText(m_bDriveModelKnown ? QString() : QString::fromUtf8(MotorTr("未知", "Unknown")));
+        edit->setPlaceholderText(m_bDriveModelKnown ? QString()
+                                                    : QString::fromUtf8(MotorTr("未知", "Unknown")));
 }
 
 void CMotorInstallGuideDlg::ReadDriveData() {
@@ -1112,11 +1113,12 @@ void CMotorInstallGuideDlg::DownloadMotor() {
 }
 
 std::string CMotorInstallGuideDlg::RestoreNotMadeText() {
-    return MotorTr("与伺服的连接已断开，向导打开时伺服中的电机参数未写回，伺服保留向导下载的电机参数。请重新连接后检查"
-                   "伺服的电机参数。",
-                   "The link to the drive is closed; the motor parameters the drive had when the wizard opened "
-                   "were not written back, and the drive keeps those the wizard downloaded. Reconnect, then "
-                   "check the drive's motor parameters.");
+    return MotorTr(
+        "与伺服的连接已断开，向导打开时伺服中的电机参数未写回，伺服保留向导下载的电机参数。请重新连接后检查"
+        "伺服的电机参数。",
+        "The link to the drive is closed; the motor parameters the drive had when the wizard opened "
+        "were not written back, and the drive keeps those the wizard downloaded. Reconnect, then "
+        "check the drive's motor parameters.");
 }
 
 void CMotorInstallGuideDlg::RestoreDriveParameters() {

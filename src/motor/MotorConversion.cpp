@@ -221,15 +221,17 @@ std::string StoredOffsetAngleNote(int angle, const std::string& model) {
         return {};
     const std::string value = std::to_string(angle);
     if (model.empty())
-        return MotorTr("伺服中的电机电气偏移角(PnF14)为", "The drive's motor offset angle (PnF14) is ") + value +
+        return MotorTr("伺服中的电机电气偏移角(PnF14)为", "The drive's motor offset angle (PnF14) is ") +
+               value +
                MotorTr("，超出0~359，按伺服中的值显示。继续之前请输入0~359之间的角度。",
                        ", outside 0 to 359. It is shown as the drive holds it; enter an angle from 0 to 359 "
                        "before going on.");
-    return MotorTr("电机库中电机", "The offset angle of motor ") + model + MotorTr("的电气偏移角为", " in the motor library is ") +
-           value +
-           MotorTr("，超出0~359，按电机库中的值显示。继续之前请输入0~359之间的角度。",
-                   ", outside 0 to 359. It is shown as the library holds it; enter an angle from 0 to 359 before "
-                   "going on.");
+    return MotorTr("电机库中电机", "The offset angle of motor ") + model +
+           MotorTr("的电气偏移角为", " in the motor library is ") + value +
+           MotorTr(
+               "，超出0~359，按电机库中的值显示。继续之前请输入0~359之间的角度。",
+               ", outside 0 to 359. It is shown as the library holds it; enter an angle from 0 to 359 before "
+               "going on.");
 }
 
 std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibrary) {
@@ -283,8 +285,8 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "Please enter the motor resistance parameter.", "电机绕组电阻(Ω)", "The resistance (ohm)"},
         // PnF14 holds an angle of one electrical turn, as the motor settings dialog takes it for the same
         // register: a negative angle would reach the drive as 65531 and more.
-        {&t.offsetAngle, true, 0, kMaxOffsetAngle, "请输入电机电气偏移角参数!", "Please enter the motor offset angle parameter.",
-         "电机电气偏移角", "The offset angle", false, true},
+        {&t.offsetAngle, true, 0, kMaxOffsetAngle, "请输入电机电气偏移角参数!",
+         "Please enter the motor offset angle parameter.", "电机电气偏移角", "The offset angle", false, true},
         {&t.ld, false, 0, 655.35, "请输入电机Ld参数!", "Please enter the motor Ld parameter.", "电机Ld(mH)",
          "Ld (mH)"},
         {&t.lq, false, 0, 655.35, "请输入电机Lq参数!", "Please enter the motor Lq parameter.", "电机Lq(mH)",

@@ -36,7 +36,8 @@ struct BlockWrite {
 };
 
 std::string RecordProblemText(const std::string& path) {
-    return std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) + path;
+    return std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) +
+           path;
 }
 
 // A message from code that may hold the exchange lock. On the GUI thread the box opens at once with every

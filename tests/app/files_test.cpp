@@ -233,8 +233,9 @@ TEST_F(TempDir, SettingsFilesInAReadOnlyFolderAreRewrittenInPlace) {
     fs::permissions(m_dir, fs::perms(0755));
     ASSERT_TRUE(child.passed()) << child.describe() << "; it wrote: " << child.output;
     EXPECT_EQ(SplitResult(child.output),
-              (std::vector<std::string>{"folder takes no file", "config.set written", "lan.set settled Chinese, holds Chinese",
-                                        "lan.set written", "locked.set refused"}));
+              (std::vector<std::string>{"folder takes no file", "config.set written",
+                                        "lan.set settled Chinese, holds Chinese", "lan.set written",
+                                        "locked.set refused"}));
     EXPECT_EQ(read("config.set"), "com:COM4;bps:2;slave0:1;slave1:10;offline:0");
     EXPECT_EQ(read("lan.set"), "English");
     EXPECT_EQ(read("locked.set"), "com:COM3;bps:1;slave0:1;slave1:10;offline:0");
@@ -259,7 +260,8 @@ TEST(SettingsFilesAsAnotherUser, DISABLED_WriteInTheFolder) {
         ::unlink(probe.c_str());
     }
     out += '\0';
-    const bool config = LoginConfig::Read(folder + "/config.set").Write(LoginConfig::Format("COM4", 2, "1", "10", 0));
+    const std::string line = LoginConfig::Format("COM4", 2, "1", "10", 0);
+    const bool config = LoginConfig::Read(folder + "/config.set").Write(line);
     out += config ? "config.set written" : "config.set refused";
     out += '\0';
     const std::string settled = SettleLanguageFile(folder + "/lan.set", "Chinese");
@@ -268,7 +270,7 @@ TEST(SettingsFilesAsAnotherUser, DISABLED_WriteInTheFolder) {
     out += WriteLanguageFile("English") ? "lan.set written" : "lan.set refused";
     out += '\0';
     AppPaths::setExeDirOverride({});
-    const bool locked = LoginConfig::Read(folder + "/locked.set").Write(LoginConfig::Format("COM4", 2, "1", "10", 0));
+    const bool locked = LoginConfig::Read(folder + "/locked.set").Write(line);
     out += locked ? "locked.set written" : "locked.set refused";
     WriteChildResult(out);
 }

@@ -190,15 +190,17 @@ TEST_F(DriveLeaves, ToAutotuningIsRefusedBeforeAnyWriteWhileCustomTuningKeepsThe
         clickThroughWindow(custom.Item(C::IDC_TO_AUTOTUNING));
         // The message names the button that ends custom tuning, as it is captioned now, and what it does.
         EXPECT_EQ(custom.ItemText(C::IDC_START), "Back");
-        EXPECT_EQ(m_messages.texts(),
-                  std::vector<std::string>{"Custom tuning is running. End it first with its \"Back\" button, which "
-                                           "puts the saved gains back, then choose \"To Autotuning\"."});
+        const std::vector<std::string> english{"Custom tuning is running. End it first with its \"Back\" "
+                                               "button, which puts the saved gains back, then choose \"To "
+                                               "Autotuning\"."};
+        EXPECT_EQ(m_messages.texts(), english);
         g_strLanguage = "Chinese";
         m_messages.clear();
         clickThroughWindow(custom.Item(C::IDC_TO_AUTOTUNING));
         g_strLanguage = "English";
-        EXPECT_EQ(m_messages.texts(),
-                  std::vector<std::string>{"定制调谐正在运行。请先按“返回”按钮结束定制调谐(保存的增益将被恢复)，再选择“到自动调谐”。"});
+        const std::vector<std::string> chinese{
+            "定制调谐正在运行。请先按“返回”按钮结束定制调谐(保存的增益将被恢复)，再选择“到自动调谐”。"};
+        EXPECT_EQ(m_messages.texts(), chinese);
         EXPECT_TRUE(writesTo(kMoved, before).empty());
         EXPECT_FALSE(anyAt(requestsFrom(before), {0x2091, 0x2095, 0x103}));
         EXPECT_EQ(m_sim->Motion(kMoved).tuningMode, 0x1203);

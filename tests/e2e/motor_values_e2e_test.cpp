@@ -4,12 +4,12 @@
 // motor name shows it as unknown and keeps its name block; an offset angle typed outside 0..359 is refused
 // before anything is written, while the one the drive holds is shown and named; Cancel after page 4's
 // download on a closed link says the restore was not made.
+#include "common/TestPaths.h"
 #include "e2e/MotionRoadsOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub1Dlg.h"
 #include "motor/MotorParamTable.h"
 #include "motor/WizardSteps.h"
-#include "common/TestPaths.h"
 #include "shell/Globals.h"
 
 #include <QLineEdit>
@@ -101,17 +101,19 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
     g_strDriveMotorModel = "OTHER-DRIVE-MOTOR";
     const std::string restoreNotMade =
         "The link to the drive is closed; the motor parameters the drive had when the wizard opened were not "
-        "written back, and the drive keeps those the wizard downloaded. Reconnect, then check the drive's motor "
+        "written back, and the drive keeps those the wizard downloaded. Reconnect, then check the drive's "
+        "motor "
         "parameters.";
     const std::string rangeMessage = "The offset angle must lie between 0 and 359.";
     const size_t from = m_sim->log().size();
     m_messages.clear();
 
     RunWizard([&](G& w) {
-        EXPECT_EQ(m_messages.texts(),
-                  std::vector<std::string>{"The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It "
-                                           "is shown as the drive holds it; enter an angle from 0 to 359 before "
-                                           "going on."});
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It "
+                                     "is shown as the drive holds it; enter an angle from 0 to 359 before "
+                                     "going on."});
         auto* model = qobject_cast<QLineEdit*>(w.Page1().item(P1::IDC_MODEL));
         QWidget* angle = w.Page1().item(P1::IDC_OFFSET_ANGLE);
         ASSERT_NE(model, nullptr);

@@ -384,7 +384,8 @@ TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
         {"abc", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
         {"4.2mH", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
         {"-0.5", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
-        // The offset angle is one electrical turn, 0..359: a negative one would reach PnF14 as 65531 and more.
+        // The offset angle is one electrical turn, 0..359: a negative one would reach PnF14 as 65531 and
+        // more.
         {"0", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 0},
         {"359", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 359},
         {"-5", &MotorDataTexts::offsetAngle, false, "The offset angle must lie between 0 and 359.", 0, 0},
@@ -479,18 +480,22 @@ TEST(MotorDataCheck, StoredOffsetAngleIsNamedOutsideItsRange) {
         LanguageScope english("English");
         EXPECT_EQ(StoredOffsetAngleNote(0, {}), "");
         EXPECT_EQ(StoredOffsetAngleNote(359, "KM-X"), "");
-        EXPECT_EQ(StoredOffsetAngleNote(65531, {}),
-                  "The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It is shown as the drive "
-                  "holds it; enter an angle from 0 to 359 before going on.");
-        EXPECT_EQ(StoredOffsetAngleNote(-5, "KM-X"),
-                  "The offset angle of motor KM-X in the motor library is -5, outside 0 to 359. It is shown as "
-                  "the library holds it; enter an angle from 0 to 359 before going on.");
+        EXPECT_EQ(
+            StoredOffsetAngleNote(65531, {}),
+            "The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It is shown as the drive "
+            "holds it; enter an angle from 0 to 359 before going on.");
+        EXPECT_EQ(
+            StoredOffsetAngleNote(-5, "KM-X"),
+            "The offset angle of motor KM-X in the motor library is -5, outside 0 to 359. It is shown as "
+            "the library holds it; enter an angle from 0 to 359 before going on.");
     }
     LanguageScope chinese("Chinese");
-    EXPECT_EQ(StoredOffsetAngleNote(360, {}),
-              "伺服中的电机电气偏移角(PnF14)为360，超出0~359，按伺服中的值显示。继续之前请输入0~359之间的角度。");
-    EXPECT_EQ(StoredOffsetAngleNote(360, "KM-X"),
-              "电机库中电机KM-X的电气偏移角为360，超出0~359，按电机库中的值显示。继续之前请输入0~359之间的角度。");
+    EXPECT_EQ(
+        StoredOffsetAngleNote(360, {}),
+        "伺服中的电机电气偏移角(PnF14)为360，超出0~359，按伺服中的值显示。继续之前请输入0~359之间的角度。");
+    EXPECT_EQ(
+        StoredOffsetAngleNote(360, "KM-X"),
+        "电机库中电机KM-X的电气偏移角为360，超出0~359，按电机库中的值显示。继续之前请输入0~359之间的角度。");
     MotorDataTexts t = GoodRotaryTexts();
     t.offsetAngle = "-5";
     EXPECT_EQ(CheckMotorTexts(t, false, false), "电机电气偏移角应在0~359之间!");

@@ -452,10 +452,11 @@ TEST_F(WizardValuesSim, OffsetAngleTypedOutsideItsRangeIsRefusedAndAStoredOneIsS
     m_drive->set(0xF14, 0xFFFB);
     CMotorInstallGuideDlg& w = OpenWizard();
     using P1 = CMotorInstallSub1Dlg;
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It is "
-                                       "shown as the drive holds it; enter an angle from 0 to 359 before going "
-                                       "on."});
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It is "
+                                 "shown as the drive holds it; enter an angle from 0 to 359 before going "
+                                 "on."});
     EXPECT_EQ(w.Page1().ItemText(P1::IDC_OFFSET_ANGLE), "65531");
     EXPECT_EQ(w.Page1().ItemText(P1::IDC_POWER), "400");
     EXPECT_EQ(w.Page4().CellText(kRowPnF14, MotorParamListPage::kBeforeColumn), "65531");
@@ -466,7 +467,8 @@ TEST_F(WizardValuesSim, OffsetAngleTypedOutsideItsRangeIsRefusedAndAStoredOneIsS
         m_sim.clearLog();
         w.OnNext();
         EXPECT_EQ(w.m_nStep, 0) << typed;
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The offset angle must lie between 0 and 359."})
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{"The offset angle must lie between 0 and 359."})
             << typed;
         EXPECT_TRUE(Writes().empty()) << typed;
     }
@@ -486,10 +488,10 @@ TEST_F(WizardValuesSim, OffsetAngleTypedOutsideItsRangeIsRefusedAndAStoredOneIsS
     }
     m_messages.clear();
     ChooseMotor("UserMotorlib", "STORED-NEG");
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The offset angle of motor STORED-NEG in the motor library is 65531, "
-                                       "outside 0 to 359. It is shown as the library holds it; enter an angle "
-                                       "from 0 to 359 before going on."});
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The offset angle of motor STORED-NEG in the motor library is 65531, "
+                                      "outside 0 to 359. It is shown as the library holds it; enter an angle "
+                                      "from 0 to 359 before going on."});
     EXPECT_EQ(w.Page1().ItemText(P1::IDC_OFFSET_ANGLE), "65531");
     EXPECT_EQ(w.Page1().ItemText(P1::IDC_KP), "1300");
     m_messages.clear();

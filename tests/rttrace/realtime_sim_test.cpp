@@ -458,8 +458,8 @@ TEST_F(RealtimeSim, AStallNearOneRingIsALapExactlyWhenTheDriveWentRound) {
             ASSERT_TRUE(IsSampleLine(lines[n])) << n << ": " << lines[n];
         QCoreApplication::processEvents();
         EXPECT_EQ(HeaderNotes(dir, dlg),
-                  lost ? "LostSamples, " + dlg->Sampler().FileStamp() + name + ", 8, " + std::to_string(lost) +
-                             "\r\n"
+                  lost ? "LostSamples, " + dlg->Sampler().FileStamp() + name + ", 8, " +
+                             std::to_string(lost) + "\r\n"
                        : std::string());
     }
     fs::remove_all(dir);

@@ -61,8 +61,10 @@ std::string RealtimeRecord::SegmentHeaderText(const std::string& startDateTime, 
            channels + "\r\n";
 }
 
-std::string RealtimeRecord::LossLine(long long lost) {
-    return "LostSamples, " + std::to_string(lost) + "\r\n";
+std::string RealtimeRecord::LossLine(const std::string& segmentName, long long samplesBefore,
+                                     long long lost) {
+    return "LostSamples, " + segmentName + ", " + std::to_string(samplesBefore) + ", " +
+           std::to_string(lost) + "\r\n";
 }
 
 namespace {

@@ -35,10 +35,11 @@ public:
                                   unsigned servoId, const std::string& motorType);
     static std::string SegmentHeaderText(const std::string& startDateTime, int data1, int data2, int io1,
                                          int io2);
-    // The line a segment carries where the drive overwrote samples before they were read: "LostSamples, "
-    // and their count. The lines after it continue one period after the last lost sample, not after the
-    // line before it; a reader that counts lines x period must add the count here.
-    static std::string LossLine(long long lost);
+    // The line the header gains, after its five lines, where the drive overwrote samples before they were
+    // read: "LostSamples, " the segment's file name, the sample lines of that segment before the loss and
+    // the number lost. The segment itself holds sample lines only; its line after those continues one
+    // period after the last lost sample, so a reader that counts lines x period adds the count there.
+    static std::string LossLine(const std::string& segmentName, long long samplesBefore, long long lost);
     // "%f, %f , %d , %d" and CR LF.
     static void AppendSampleLine(std::string& out, float data1, float data2, int io1, int io2);
 

@@ -35,6 +35,11 @@ struct BlockWrite {
     const char* tag;
 };
 
+std::string RecordProblemText(const std::string& path) {
+    return std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) +
+           path;
+}
+
 // A message from code that may hold the exchange lock. On the GUI thread the box opens at once with every
 // hold released; on the poll thread it is posted, so sampling goes on while the box is open.
 void ShowProblem(const std::string& text) {
@@ -234,9 +239,7 @@ void RealtimeSampler::closeSegment() {
 }
 
 void RealtimeSampler::reportRecordProblem(const std::string& path) {
-    ShowProblem(
-        std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) +
-        path);
+    ShowProblem(RecordProblemText(path));
 }
 
 void RealtimeSampler::WriteRecordHeader() {
@@ -252,15 +255,34 @@ void RealtimeSampler::WriteRecordHeader() {
     const std::string path =
         RealtimeRecord::JoinPath(m_strSaveDir, RealtimeRecord::HeaderName(m_strFileStamp));
 
+    m_strHeaderText.clear();
+    m_strHeaderPath.clear();
     ExchangeHold hold;
     RecordIdentity identity;
     // Without the identity there is no header; the recording goes on with its segments.
     if (!ReadRecordIdentity(identity))
         return;
-    if (!RealtimeRecord::WriteFileSafely(path,
-                                         RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
-                                                                    identity.servoId, identity.motorType)))
+    const std::string text = RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
+                                                        identity.servoId, identity.motorType);
+    if (!RealtimeRecord::WriteFileSafely(path, text)) {
         reportRecordProblem(path);
+        return;
+    }
+    m_strHeaderText = text;
+    m_strHeaderPath = path;
+}
+
+void RealtimeSampler::noteLossInHeader(long long lost) {
+    if (m_strHeaderPath.empty() || !m_record.SegmentOpen())
+        return;
+    const std::string segment = m_record.SegmentPath().substr(m_record.SegmentPath().rfind('/') + 1);
+    m_strHeaderText += RealtimeRecord::LossLine(segment, m_nSegmentSamples, lost);
+    // The header is rewritten whole, through a temporary file, on the GUI thread: no disk wait while this
+    // poll holds the exchange lock. Each rewrite carries every loss so far, so their order does not matter.
+    GuiThread::post([path = m_strHeaderPath, text = m_strHeaderText] {
+        if (!RealtimeRecord::WriteFileSafely(path, text))
+            ShowProblem(RecordProblemText(path));
+    });
 }
 
 void RealtimeSampler::OpenRecordSegment() {
@@ -276,6 +298,7 @@ void RealtimeSampler::OpenRecordSegment() {
         return;
     }
     m_bSegmentProblemShown = false;
+    m_nSegmentSamples = 0;
 }
 
 int RealtimeSampler::readRing(int first, int registers, std::vector<uint16_t>& words) {
@@ -321,11 +344,8 @@ void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
     m_nBacklog = lap.kept;
     m_tLastPoll = now;
     m_model.MarkGap(gapStart * period, lap.lost);
-    if (m_bSaveToFile && m_record.SegmentOpen() &&
-        !m_record.AppendToSegment(RealtimeRecord::LossLine(lap.lost)) && !m_bSegmentProblemShown) {
-        m_bSegmentProblemShown = true;
-        reportRecordProblem(m_record.SegmentPath());
-    }
+    if (m_bSaveToFile)
+        noteLossInHeader(lap.lost);
     if (m_onEvent)
         m_onEvent();
 }
@@ -424,6 +444,7 @@ void RealtimeSampler::writeRecordLines(int n) {
     m_lines.clear();
     for (int i = 0; i < n; ++i)
         RealtimeRecord::AppendSampleLine(m_lines, m_data1[i], m_data2[i], m_io1[i], m_io2[i]);
+    m_nSegmentSamples += n;
     if (!m_record.AppendToSegment(m_lines) && !m_bSegmentProblemShown) {
         m_bSegmentProblemShown = true;
         reportRecordProblem(m_record.SegmentPath());

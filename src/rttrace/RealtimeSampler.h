@@ -101,6 +101,8 @@ private:
     void giveBlock();
     void noteLinkLost();
     void writeRecordLines(int n);
+    // Notes samples the drive overwrote in the recording's header, with the open segment and its place.
+    void noteLossInHeader(long long lost);
     void reportRecordProblem(const std::string& path);
     void closeSegment();
 
@@ -119,6 +121,11 @@ private:
     std::string m_strFileStamp;
     std::string m_strStartDateTime;
     bool m_bSegmentProblemShown = false;
+    // The recording's header as written (empty when it could not be), its path, and the sample lines of the
+    // open segment: where the drive overwrote samples is noted in the header, the segments keep only samples.
+    std::string m_strHeaderText;
+    std::string m_strHeaderPath;
+    long long m_nSegmentSamples = 0;
 
     std::function<void()> m_onRedraw;
     std::function<void()> m_onEvent;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -67,8 +68,12 @@ TEST_F(RealtimeInProgram, ALinkLostWhileRecordingIsShownStopStopsAndTheStopGoesW
     ASSERT_TRUE(waitFor([this] { return m_frame->m_pRealtimeTraceDlg != nullptr; }));
     CRealtimeTraceDlg* dlg = m_frame->m_pRealtimeTraceDlg;
     auto* startStop = dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_START_STOP);
-    clickThroughWindow(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_SETTINGS));
+    const int height = dlg->height();
+    // Settings taken three times: the window still gets one pending-stop line and one link watch.
+    for (int i = 0; i < 3; ++i)
+        clickThroughWindow(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_SETTINGS));
     ASSERT_TRUE(waitFor([startStop] { return startStop->isEnabled(); }));
+    EXPECT_EQ(dlg->height(), height);
     clickThroughWindow(startStop);
     ASSERT_TRUE(waitFor([dlg] { return dlg->Sampler().Running(); }));
     ASSERT_TRUE(waitFor([dlg] { return dlg->Picture()->Model().SampleTimes().size() >= 100; }));
@@ -92,6 +97,19 @@ TEST_F(RealtimeInProgram, ALinkLostWhileRecordingIsShownStopStopsAndTheStopGoesW
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
     EXPECT_EQ(Lines(segment), static_cast<long>(3 + taken));
+    const auto pendingLines = dlg->findChildren<PendingStopLine*>();
+    ASSERT_EQ(pendingLines.size(), 1);
+    QLabel* line = pendingLines.front()->Label();
+    ASSERT_TRUE(waitFor([line] { return line->isVisible(); }, std::chrono::seconds(1)));
+    int shown = 0;
+    for (QLabel* label : dlg->findChildren<QLabel*>())
+        shown += label->isVisible() && label->text().startsWith("Stop not yet sent");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dlg->height(), height + line->height()) << "the window grew by more than one line";
+    int watches = 0;
+    for (QTimer* timer : dlg->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        watches += timer->interval() == 250;
+    EXPECT_EQ(watches, 1);
 
     // Online Connect brings the link back: the stop reaches drive 1 before the polls, and the block is free.
     const size_t at = m_sim->log().size();

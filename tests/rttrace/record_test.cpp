@@ -82,9 +82,11 @@ TEST(RecordFormat, SampleLinesInTheCLocale) {
         RealtimeRecord::AppendSampleLine(out, c.d1, c.d2, c.io1, c.io2);
         EXPECT_EQ(out, c.line);
     }
-    // The marker of lost samples: a key and a whole count, no grouping.
-    EXPECT_EQ(RealtimeRecord::LossLine(2040), "LostSamples, 2040\r\n");
-    EXPECT_EQ(RealtimeRecord::LossLine(12345678), "LostSamples, 12345678\r\n");
+    // The header's note of lost samples: a key, the segment, the sample lines before, the count; no grouping.
+    EXPECT_EQ(RealtimeRecord::LossLine("20240305140709-01.cvs", 8, 2040),
+              "LostSamples, 20240305140709-01.cvs, 8, 2040\r\n");
+    EXPECT_EQ(RealtimeRecord::LossLine("20240305140709-12.cvs", 1234567, 12345678),
+              "LostSamples, 20240305140709-12.cvs, 1234567, 12345678\r\n");
     EXPECT_EQ(RealtimeRecord::HeaderText("2024-03-05-14-07-09", "KD2-01A", 0xA5, "M"),
               "FileType, Realtime Trace Data File\r\nDateTime, 2024-03-05-14-07-09\r\nSERVO-TYPE, KD2-01A\r\n"
               "SERVO-ID, 0xa5\r\nMOTOR-TYPE, M\r\n");

@@ -233,10 +233,6 @@ bool RealtimeSampler::onCaptureDrive() const {
     return m_nSlave == 0 || PendingStops::ConnectedSlave() == m_nSlave;
 }
 
-int RealtimeSampler::readCaptureFunction(uint16_t& function) {
-    return ReadRegisters(0x2006, 1, &function);
-}
-
 void RealtimeSampler::endAfterReturn(const std::string& text) {
     g_bPollRealtimeTrace = 0;
     m_bLinkLost = false;
@@ -330,8 +326,7 @@ void RealtimeSampler::reportRing(int rc, int first, const char* tag, const char*
 void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
     // The same answer would come at every poll: stop once, and say it once, from the GUI thread.
     g_bPollRealtimeTrace = 0;
-    if (onCaptureDrive())
-        WriteRegister(0x2006, 0); // the drive's capture too, as far as it listens
+    WriteRegister(0x2006, 0); // the drive's capture too, as far as it listens
     closeSegment();
     m_bRunning = false;
     m_bStoppedByDrive = true;
@@ -391,9 +386,10 @@ void RealtimeSampler::PollRealtimeSamples() {
     }
     if (m_bLinkLost.load()) {
         // The first good read after the link was lost. A drive restarted meanwhile has forgotten the
-        // capture: its ring holds nothing of this one, so sampling ends rather than drawing it.
+        // capture: its ring holds nothing of this one, so sampling ends rather than drawing it. The block's
+        // function register holds the realtime capture's code while the drive still captures.
         uint16_t function = 0;
-        const int rcFunction = readCaptureFunction(function);
+        const int rcFunction = ReadRegisters(0x2006, 1, &function);
         if (rcFunction == EMBBADEXC) {
             stopOnDriveFailure(rcFunction, "0x20B5");
             return;

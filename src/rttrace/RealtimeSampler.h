@@ -106,8 +106,6 @@ private:
     void stopOnDriveFailure(int rc, const char* tag);
     void endWithoutLink();
     bool onCaptureDrive() const;
-    // The trace block's function register: the realtime capture's code while the drive still captures.
-    int readCaptureFunction(uint16_t& function);
     void endAfterReturn(const std::string& text);
     void giveBlock();
     void noteLinkLost();

@@ -1150,15 +1150,11 @@ void CMotorInstallGuideDlg::StopDetections() {
     m_page5->m_bRunning = 0;
     m_page6->m_bRunning = 0;
     if (phase || pole) {
-        // No poll follows to leave the function the drive is still in. A poll inside its hand-over leaves it
-        // too when it comes back (it sees the run ended).
-        const bool left = LeaveDetectionFunction();
-        if (left || !g_bConnected)
-            m_bPhaseWasRunning = m_bPoleWasRunning = 0;
-        // With the link gone (another poll may have noticed first) the hold ends with its leave owed to the
-        // drive it was taken on, written there once the link is back.
-        if (!left && !g_bConnected)
-            DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+        // No poll follows to leave the function the drive is still in. A poll inside its hand-over finds the
+        // run ended and left when it comes back. A leave that does not reach the drive (refused, whatever the
+        // code, or the link gone) is kept for the drive the hold was taken on.
+        LeaveDetectionFunction();
+        m_bPhaseWasRunning = m_bPoleWasRunning = 0;
         m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
         m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
     }
@@ -1194,12 +1190,8 @@ void CMotorInstallGuideDlg::PollDetection() {
     GiveDriveIfIdle();
 }
 
-bool CMotorInstallGuideDlg::LeaveDetectionFunction() {
-    if (!g_bConnected)
-        return false;
-    const int rc = WriteRegister(MotorDetection::kRegFunction, 0);
-    ReportLinkError(rc, "0x10FE7", {.icon = MsgIcon::None});
-    return rc == 0;
+void CMotorInstallGuideDlg::LeaveDetectionFunction() {
+    MotorDetection::LeaveThroughHold("0x10FE7");
 }
 
 void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
@@ -1233,8 +1225,8 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
     if (!running) {
         // A run stopped from its page (or by a page change) is left here; the record stays until it is.
         if (wasRunning) {
-            if (LeaveDetectionFunction())
-                wasRunning = 0;
+            LeaveDetectionFunction();
+            wasRunning = 0;
         } else {
             state = 0;
         }
@@ -1257,12 +1249,13 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
     // run. The record says "running" until the run has actually left the function, and a run ended that way
     // is left now, as no later poll may come.
     wasRunning = left ? 0 : 1;
-    if (wasRunning && (!running || !g_bPollMotorInstall) && LeaveDetectionFunction())
+    if (wasRunning && (!running || !g_bPollMotorInstall)) {
+        LeaveDetectionFunction();
         wasRunning = 0;
-    // The link went during the run: the leave is kept with the shell's pending stops, written before any
-    // poll once the link is back.
+    }
+    // The link went during the hand-over: the run ends with its leave kept for its drive.
     if (wasRunning && !g_bConnected)
-        PendingStops::Add(this, MotorDetection::kRegFunction, 0);
+        EndRunsOnLinkLoss();
 }
 
 std::function<void()> CMotorInstallGuideDlg::PhaseView(bool left) {

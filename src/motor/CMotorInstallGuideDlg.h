@@ -196,8 +196,8 @@ private:
                            const std::function<std::function<void()>(bool left)>& view);
     std::function<void()> PhaseView(bool left);
     std::function<void()> PoleView(bool left);
-    // Writes 0 to the function register (when connected); true when it went through.
-    bool LeaveDetectionFunction();
+    // Leaves the function through the detections' hold: written, or kept for the hold's drive.
+    void LeaveDetectionFunction();
     // Gives the drive back once no run is on and none is still to be left.
     void GiveDriveIfIdle();
     // The link is lost, whichever row noticed (the noticing thread, lock held): a run on either page ends

@@ -87,7 +87,12 @@ std::string RealtimeSampler::PeriodProblem(int periodMs, int baud) {
     return text;
 }
 
-RealtimeSampler::RealtimeSampler(RealtimePictureModel& model) : m_model(model), m_clock(SteadyMs) {
+RealtimeSampler::RealtimeSampler(RealtimePictureModel& model)
+    : m_model(model), m_clock(SteadyMs), m_linkWatch([this] {
+          // Whichever row noticed: the first good read after it asks the drive whether it still captures.
+          if (m_bRunning && !m_bLinkLost.exchange(true) && m_onEvent)
+              m_onEvent();
+      }) {
     for (auto* ring : {&m_ring0, &m_ring1})
         ring->reserve(RtRing::kMaxTake);
     m_lines.reserve(64 * RtRing::kMaxTake);
@@ -154,6 +159,7 @@ int RealtimeSampler::Start() {
         {0x2007, 1, "0x1116"},
     };
     ExchangeHold hold;
+    m_nSlave = PendingStops::ConnectedSlave();
     for (const BlockWrite& w : writes) {
         const int rc = WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (rc != 0) {
@@ -176,6 +182,10 @@ int RealtimeSampler::Stop() {
     ExchangeHold hold;
     // Sampling ends even when the drive does not take the stop; pressing the button again repeats it.
     g_bPollRealtimeTrace = 0;
+    if (!onCaptureDrive()) {
+        endWithoutLink();
+        return 0;
+    }
     const int rc = WriteRegister(0x2006, 0);
     if (rc == kLinkFailed) {
         // Without a link the stop cannot wait for the drive: sampling ends here, and the capture's stop is
@@ -198,6 +208,11 @@ int RealtimeSampler::Stop() {
 void RealtimeSampler::StopOnDestroy() {
     ExchangeHold hold;
     g_bPollRealtimeTrace = 0;
+    if (!onCaptureDrive()) {
+        if (m_bRunning)
+            endWithoutLink();
+        return;
+    }
     const int rc = WriteRegister(0x2006, 0);
     if (rc == kLinkFailed) {
         endWithoutLink();
@@ -215,8 +230,21 @@ void RealtimeSampler::endWithoutLink() {
     m_bRunning = false;
     // The drive goes on capturing until the stop reaches it; until then no other feature may program the
     // block. The owner is the feature, not this window, which may be gone by then.
-    PendingStops::Add(&DriveUsers::RealtimeTrace, 0x2006, 0,
+    PendingStops::Add(&DriveUsers::RealtimeTrace, 0x2006, 0, m_nSlave,
                       [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace); });
+}
+
+bool RealtimeSampler::onCaptureDrive() const {
+    return m_nSlave == 0 || PendingStops::ConnectedSlave() == m_nSlave;
+}
+
+void RealtimeSampler::endAfterReturn(const std::string& text) {
+    g_bPollRealtimeTrace = 0;
+    m_bLinkLost = false;
+    endWithoutLink();
+    ShowProblem(text);
+    if (m_onEvent)
+        m_onEvent();
 }
 
 void RealtimeSampler::giveBlock() {
@@ -351,6 +379,20 @@ void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
 }
 
 void RealtimeSampler::PollRealtimeSamples() {
+    // The rings of another drive are not this capture's: nothing is read from it, and the capture's stop
+    // waits for its own drive.
+    if (!onCaptureDrive()) {
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
+                         "采集的停止命令将在重新连接该驱动器后发送。",
+                         "The realtime trace has stopped: the program is now connected to the drive at "
+                         "address %d, not to the drive at address %d that was capturing. The capture's stop "
+                         "is sent to that drive once the program is connected to it again."),
+                      PendingStops::ConnectedSlave(), m_nSlave);
+        endAfterReturn(text);
+        return;
+    }
     uint16_t writeIndex = 0;
     const int rc = ReadRegisters(RtRing::kWriteIndex, 1, &writeIndex);
     if (rc == EMBBADEXC) {
@@ -362,8 +404,36 @@ void RealtimeSampler::PollRealtimeSamples() {
         noteLinkLost();
         return;
     }
-    if (m_bLinkLost.exchange(false) && m_onEvent)
-        m_onEvent(); // the link is back: sampling goes on
+    if (m_bLinkLost.load()) {
+        // The first good read after the link was lost. A drive restarted meanwhile has forgotten the
+        // capture: its ring holds nothing of this one, so sampling ends rather than drawing it. The block's
+        // function register holds the realtime capture's code while the drive still captures.
+        uint16_t function = 0;
+        const int rcFunction = ReadRegisters(0x2006, 1, &function);
+        if (rcFunction == EMBBADEXC) {
+            stopOnDriveFailure(rcFunction, "0x20B5");
+            return;
+        }
+        if (rcFunction != 0) {
+            // Lost again: asked at the next good read.
+            NotifyLinkLost();
+            return;
+        }
+        if (function != kFunctionRealtime) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          Tr("实时跟踪已停止：通讯恢复后，地址为%d的驱动器已不在采集(可能已重新启动)。"
+                             "请重新开始采样。",
+                             "The realtime trace has stopped: when the link came back, the drive at address %d "
+                             "was no longer capturing (it may have been restarted). Start sampling again."),
+                          m_nSlave);
+            endAfterReturn(text);
+            return;
+        }
+        m_bLinkLost = false;
+        if (m_onEvent)
+            m_onEvent(); // the link is back: sampling goes on
+    }
     // A position outside the ring is no position: nothing is read until the drive reports a real one.
     if (writeIndex >= RtRing::kLength)
         return;

@@ -417,3 +417,69 @@ INSTANTIATE_TEST_SUITE_P(Vibration, RefusedLeave,
                              return std::string(info.param.antiRes ? "AntiResonance_" : "VibSuppression_") +
                                     MotionRoads::Name(info.param.road);
                          });
+
+namespace {
+
+enum class Way { Cancel, Esc, Finish };
+
+struct HandBackCell {
+    bool antiRes;
+    Way way;
+    const char* refusedTag; // the hand-back's first write, which the drive refuses
+};
+
+} // namespace
+
+// The drive takes a countermeasure's own leave but refuses the hand-back to started custom tuning (a code
+// outside the standard exceptions): the countermeasure closes all the same, the drive is in no tuning mode,
+// and custom tuning shows itself not started instead of trapping the engineer under its modal window.
+TEST_F(VibrationRoads, ACountermeasureClosesOnceItsLeaveWentThroughThoughTheHandBackIsRefused) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    const HandBackCell cells[] = {
+        {true, Way::Cancel, "0x100A"},  {true, Way::Esc, "0x100A"},  {true, Way::Finish, "0x100F"},
+        {false, Way::Cancel, "0x11A9"}, {false, Way::Finish, "0x119A"},
+    };
+    for (const HandBackCell& cell : cells) {
+        SCOPED_TRACE(std::string(cell.antiRes ? "anti-resonance / " : "vibration suppression / ") +
+                     (cell.way == Way::Cancel ? "Cancel" : cell.way == Way::Esc ? "Esc" : "Finish"));
+        const uint16_t mode = cell.antiRes ? 0x1204 : 0x1205;
+        bool closed = false;
+        bool back = false;
+        RunCountermeasure(
+            cell.antiRes, true,
+            [&](QDialog& d) {
+                ASSERT_EQ(motion().tuningMode, mode);
+                m_messages.clear();
+                m_sim->setRegisterFault(m_motionSlave, 6, 0x2050, SimFault::exception(12));
+                if (cell.way == Way::Esc) {
+                    keyThroughWindow(&d, Qt::Key_Escape);
+                } else if (cell.way == Way::Cancel) {
+                    clickThroughWindow(GetDlgItem(&d, cell.antiRes ? int(A::IDC_CANCEL) : int(V::IDC_CANCEL)));
+                } else {
+                    const int finish = cell.antiRes ? int(A::IDC_FINISH) : int(V::IDC_FINISH);
+                    GetDlgItem(&d, finish)->setEnabled(true);
+                    clickThroughWindow(GetDlgItem(&d, finish));
+                }
+                m_sim->clearRegisterFaults(m_motionSlave);
+                closed = !d.isVisible();
+            },
+            [&](C& custom) {
+                back = true;
+                EXPECT_EQ(motion().tuningMode, 0);
+                EXPECT_EQ(custom.ItemText(C::IDC_START), "Start") << "custom tuning shows itself started";
+                EXPECT_EQ(g_bPollCustomTuningRun.load(), 0);
+                EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+                EXPECT_FALSE(PendingStops::Any());
+                EXPECT_EQ(m_messages.texts(),
+                          std::vector<std::string>{std::string("The operation is not supported(") +
+                                                   cell.refusedTag + ")"});
+            });
+        EXPECT_TRUE(closed) << "the countermeasure stayed open after its own leave went through";
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s)) << motion().tuningMode;
+        ExpectNothingLeft();
+    }
+    EXPECT_TRUE(writesTo(1, from).empty());
+}

@@ -15,6 +15,7 @@
 #include "params/ParamCommands.h"
 #include "params/ParamGlobals.h"
 #include "shell/DriveOwner.h"
+#include "shell/PendingStops.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -392,6 +393,61 @@ TEST_F(EditorSim, InitialisationRefusedWhileAnotherFeatureHasTheFunction) {
     EXPECT_EQ(during, &DriveUsers::ParaInit);
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     EXPECT_TRUE(m_messages.texts().empty());
+}
+
+// However it ends, the initialisation owes the drive nothing: no 0x2000 := 0 follows its function code, and
+// none at all when it stopped before it; a drive that refuses writes to 0x2000 afterwards hears nothing and
+// no box says a stop was refused.
+TEST_F(EditorSim, InitialisationLeavesNothingOwedToTheFunctionRegister) {
+    // The writes each case makes, by register (a refused request is logged without its values).
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::vector<int> writes;
+        size_t messages;
+    };
+    const std::vector<Case> cases = {
+        {"whole initialisation", [] {}, {0x2000, 0x2001}, 0},
+        {"write prohibition on", [this] { Drive().set(0x2020, 1); }, {}, 1},
+        {"execute refused", [this] { m_sim.setRegisterFault(1, 6, 0x2001, SimFault::exception(4)); },
+         {0x2000, 0x2001}, 1},
+        {"function code refused", [this] { m_sim.setRegisterFault(1, 6, 0x2000, SimFault::exception(4)); },
+         {0x2000}, 1},
+    };
+    auto dlg = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingStops::Reset();
+        DriveOwner::Reset();
+        Drive().set(0x2020, 0);
+        m_sim.clearRegisterFaults(1);
+        c.before();
+        int caution = 0;
+        RunInitialisationCountingCautions(caution);
+        m_messages.clear();
+        m_sim.clearLog();
+        dlg->OnInitializeParameters();
+        EXPECT_EQ(m_messages.texts().size(), c.messages) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        EXPECT_FALSE(PendingStops::Any());
+        // From now on the drive refuses every write to 0x2000; the lock is taken as the next handlers and
+        // ticks take it, for longer than a refused stop waits before it is sent again.
+        m_sim.setRegisterFault(1, 6, 0x2000, SimFault::exception(4));
+        m_messages.clear();
+        for (int i = 0; i < 12; ++i) {
+            { CommLock::Guard guard(*g_hCommMutex); }
+            QTest::qWait(100);
+        }
+        std::vector<int> writes;
+        for (const SimRequest& r : Requests(6))
+            writes.push_back(r.address);
+        EXPECT_EQ(writes, c.writes);
+        if (!c.writes.empty() && c.writes[0] == 0x2000 && !Requests(6)[0].values.empty()) {
+            EXPECT_EQ(Requests(6)[0].values[0], 0x1005);
+        }
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    }
+    m_sim.clearRegisterFaults(1);
 }
 
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {

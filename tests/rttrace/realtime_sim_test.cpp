@@ -576,6 +576,41 @@ TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     fs::remove_all(dir);
 }
 
+// Online Connect has moved the program to the drive at 3 while the drive at 1 captured (the context now
+// addresses 3). STOP writes nothing to the line, the capture's stop is kept for the drive at 1, no tick writes
+// it to 3, and it reaches the drive at 1 once the program is back there.
+TEST_F(RealtimeSim, StopWhileTheProgramIsOnAnotherDriveIsKeptForTheCapturingDrive) {
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(dlg->Sampler().Running());
+    auto moveTo = [](int slave) {
+        g_nSlaveAddr = slave;
+        modbus_set_slave(GetModbusContext(), slave);
+    };
+    moveTo(3);
+    m_sim.clearLog();
+    m_messages.clear();
+    dlg->OnBnClickedStartStop();
+    m_frame.Tick(1);
+    EXPECT_FALSE(dlg->Sampler().Running());
+    EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
+    EXPECT_TRUE(m_sim.log().empty()) << "something went to the drive at 3";
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+
+    moveTo(1);
+    m_frame.Tick(1);
+    const auto writes = Requests(6);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].slave, 1);
+    EXPECT_EQ(writes[0].address, 0x2006);
+    EXPECT_EQ(writes[0].values.at(0), 0);
+    EXPECT_FALSE(m_capture->running());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
 // An exception code the link does not know would come back at every poll: one message, and sampling stops
 // with the drive's capture.
 TEST_F(RealtimeSim, AnUnknownExceptionStopsSamplingWithOneMessage) {

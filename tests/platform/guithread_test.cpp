@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +157,10 @@ struct PostOrderCase {
     std::vector<PostStep> steps;
     std::string order; // the labels in the order their posts ran
 };
+
+void PrintTo(const PostOrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeldPostOrder : public testing::TestWithParam<PostOrderCase> {};
 

@@ -325,8 +325,8 @@ bool CLoginDlg::eventFilter(QObject* watched, QEvent* event) {
         // Esc stops the scan, as the Stop button does; every other input but the Stop button's is held back,
         // the close box included: the dialog stays, modal, until the scan has ended.
         auto* w = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && w &&
-            w->window() == this) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            w && w->window() == this) {
             StopScan();
             return true;
         }

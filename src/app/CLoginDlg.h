@@ -108,6 +108,6 @@ private:
     bool m_bScanning = false;
     std::atomic<bool> m_bCancelScan{false};
     std::optional<HeldInput> m_scanInput; // while a scan runs: the input it holds back
-    std::vector<ScanRow> m_rows; // one per result row, in row order
+    std::vector<ScanRow> m_rows;          // one per result row, in row order
     LoginConfig m_config;
 };

@@ -281,8 +281,8 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::RunCommand(int id) {
-    // While Online Connect owns the link (its dialog, its scan, the link's opening) no other command runs: the
-    // dialog is modal, and a command reached some other way would work on the scan's connection.
+    // While Online Connect owns the link (its dialog, its scan, the link's opening) no other command runs:
+    // the dialog is modal, and a command reached some other way would work on the scan's connection.
     if (!IsCommandEnabled(id) || g_nPollHold.load() > 0)
         return;
     // Copied: a handler may replace itself.

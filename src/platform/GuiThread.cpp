@@ -66,8 +66,8 @@ void runHeldPosts() {
 // later one, also before those queued in a sequence's last moments.
 void runPosted(const std::function<void()>& fn, std::thread::id poster) {
     if (!g_sequenceThreads.empty()) {
-        const bool fromSequence = std::find(g_sequenceThreads.begin(), g_sequenceThreads.end(), poster) !=
-                                  g_sequenceThreads.end();
+        const bool fromSequence =
+            std::find(g_sequenceThreads.begin(), g_sequenceThreads.end(), poster) != g_sequenceThreads.end();
         if (fromSequence)
             fn();
         else
@@ -155,7 +155,8 @@ HoldPosts::~HoldPosts() {
     // Run from the event loop, not here: the caller's series goes on from here without a break. Whatever is
     // delivered first, this or a post queued before it, runs the held posts first.
     if (!g_heldPosts.empty())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { runHeldPosts(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { runHeldPosts(); }, Qt::QueuedConnection);
 }
 
 bool postsHeld() {

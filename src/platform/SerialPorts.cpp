@@ -16,7 +16,8 @@ std::vector<SerialPortInfo> list() {
         std::stringstream ss(extra);
         std::string item;
         while (std::getline(ss, item, ':')) {
-            // A port may stand for a USB adapter: "path#USB#VID_xxxx&PID_yyyy", as the device watcher names it.
+            // A port may stand for a USB adapter: "path#USB#VID_xxxx&PID_yyyy", as the device watcher names
+            // it.
             SerialPortInfo port{item.substr(0, item.find('#')), "simulated drive", -1, -1};
             if (item.find('#') != std::string::npos) {
                 int vid = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // Work in progress keeps its window. While an exchange sequence or the bus scan runs, the input the window
 // system delivers to the program's windows is held back, except input to the work's way out (`allowInput`: a
-// Cancel or Stop button, with its children) and to a window that opened meanwhile (a poll's message box, which
-// must be answerable or nothing ends).
+// Cancel or Stop button, with its children) and to a window that opened meanwhile (a poll's message box,
+// which must be answerable or nothing ends).
 //
 // The close box is input like any other. A close the window system sends meanwhile is refused: the window
 // stays, open and modal as it was, and none of its close road runs behind the work's back. Like every other

@@ -68,7 +68,6 @@ protected:
     }
 };
 
-
 } // namespace
 
 // The main window's close box while the editor reads every parameter over a slow line: the program does not
@@ -88,8 +87,7 @@ TEST_F(CloseBoxProgram, DuringTheReadAllTheMainWindowStaysAndTheReadEnds) {
             ++editorRuns;
             const auto* all = editor->m_vecGrids[0];
             EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
-            EXPECT_FALSE(
-                all->HasValueMark(all->FindParaRow("Pn585"), CGeneralBasicGridCtrl::kNotReadColor));
+            EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn585"), CGeneralBasicGridCtrl::kNotReadColor));
         }
         return int(QDialog::Rejected);
     };

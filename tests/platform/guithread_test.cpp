@@ -236,12 +236,18 @@ INSTANTIATE_TEST_SUITE_P(
                        {S::End},
                        {S::Queued, 'e'}},
                       "abcde"},
-        PostOrderCase{"NothingHeldNothingChanges",
-                      {{S::Begin}, {S::Queued, 'a'}, {S::End}, {S::Delivered, 'b'}},
-                      "ab"},
+        PostOrderCase{
+            "NothingHeldNothingChanges", {{S::Begin}, {S::Queued, 'a'}, {S::End}, {S::Delivered, 'b'}}, "ab"},
         PostOrderCase{"PostsAfterAnEndedSequenceRunInTheirOrder",
-                      {{S::Begin}, {S::Delivered, 'a'}, {S::End}, {S::Delivered, 'b'}, {S::Begin},
-                       {S::Delivered, 'c'}, {S::Queued, 'd'}, {S::End}, {S::Delivered, 'e'}},
+                      {{S::Begin},
+                       {S::Delivered, 'a'},
+                       {S::End},
+                       {S::Delivered, 'b'},
+                       {S::Begin},
+                       {S::Delivered, 'c'},
+                       {S::Queued, 'd'},
+                       {S::End},
+                       {S::Delivered, 'e'}},
                       "abcde"}),
     [](const auto& info) { return std::string(info.param.name); });
 

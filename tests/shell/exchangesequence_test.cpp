@@ -184,9 +184,9 @@ TEST_F(ExchangeSequenceTest, ADeviceEventDuringASequenceIsHandledAfterTheSeries)
     DeviceWatcher::setDefaultSource(DeviceWatcher::Source::System);
 }
 
-// The close box while a modal window's sequence runs, as the window manager sends it (a close to the QWindow):
-// the window stays open and modal and its close road does not run; the program's own close still works, and
-// once the sequence has ended the close box closes the window through its road.
+// The close box while a modal window's sequence runs, as the window manager sends it (a close to the
+// QWindow): the window stays open and modal and its close road does not run; the program's own close still
+// works, and once the sequence has ended the close box closes the window through its road.
 TEST_F(ExchangeSequenceTest, TheCloseBoxIsHeldBackAndTheWindowStays) {
     class Dialog : public QDialog {
     public:

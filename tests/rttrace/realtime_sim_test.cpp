@@ -433,8 +433,9 @@ TEST_F(RealtimeSim, AStallNearOneRingIsALapExactlyWhenTheDriveWentRound) {
             return l.starts_with("LostSamples");
         });
         EXPECT_EQ(markers, lost ? 1 : 0);
-        if (lost)
+        if (lost) {
             EXPECT_EQ(lines[3 + 8], "LostSamples, " + std::to_string(lost));
+        }
     }
     fs::remove_all(dir);
 }
@@ -781,9 +782,11 @@ TEST_F(RealtimeSim, SamplesAreScaledByTheDriveScaleWordsAndWrittenWithAPoint) {
         EXPECT_EQ(line.substr(line.find('.') + 7, 2), ", ") << line;
     }
     // The value readouts of the cursors: a point too.
-    for (const auto& text : model.ValueReadouts())
-        if (text)
+    for (const auto& text : model.ValueReadouts()) {
+        if (text) {
             EXPECT_EQ(text->find(','), std::string::npos) << *text;
+        }
+    }
     fs::remove_all(dir);
 }
 

@@ -546,8 +546,9 @@ TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) 
         const auto log = m_sim.log();
         ASSERT_EQ(log.size(), static_cast<size_t>(c.failingRead) + 1) << "the reading ends at the failing read";
         EXPECT_EQ(log.back().address, c.address);
-        if (c.save)
+        if (c.save) {
             EXPECT_FALSE(QFile::exists(target)) << "no file without the identity";
+        }
         EXPECT_EQ(dlg->m_pPicture->m_vecValues[0], shown);
     }
 }

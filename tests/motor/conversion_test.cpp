@@ -99,8 +99,9 @@ TEST(MotorValueText, GuardedNumbers) {
     for (const auto& c : numbers) {
         double v = 0;
         EXPECT_EQ(MotorText::ParseNumber(c.text, v), c.number) << c.text;
-        if (c.number)
+        if (c.number) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_EQ(MotorText::TruncInt(1e10), 0) << "beyond int: no undefined conversion";
     EXPECT_EQ(MotorText::TruncInt(-2.7), -2);

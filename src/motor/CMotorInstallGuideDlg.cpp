@@ -1200,15 +1200,24 @@ void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
     // Nothing reaches the drive now. The run does not go on once the link is back: its leave is kept for
     // the drive it was started on and written there before anything else.
     ++m_nRunsCutOff;
+    const bool phase = m_page5->m_bRunning || m_bPhaseWasRunning;
+    const bool pole = m_page6->m_bRunning || m_bPoleWasRunning;
     m_page5->m_bRunning = 0;
     m_page6->m_bRunning = 0;
     m_bPhaseWasRunning = m_bPoleWasRunning = 0;
     DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+    // The page of the run that was cut off says so, in place of its "in progress".
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, phase, pole] {
             m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
             m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
+            if (phase)
+                m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_STATUS,
+                                     MotorTr("检出中断：通讯中断", "Phase detection stopped: the link was lost"));
+            if (pole)
+                m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_STATUS,
+                                     MotorTr("磁极检出中断：通讯中断", "Pole detection stopped: the link was lost"));
         },
         Qt::QueuedConnection);
 }

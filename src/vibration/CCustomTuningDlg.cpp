@@ -176,7 +176,8 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
     if (auto* line = ItemAs<QLabel>(IDC_SEPARATOR))
         line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     connect(m_animation, &QTimer::timeout, this, [this] {
-        m_nAnimationFrame = (m_nAnimationFrame + 1) % TuningPictures::StripFrameCount(394, 32);
+        m_nAnimationFrame =
+            TuningPictures::NextStripFrame(m_nAnimationFrame, TuningPictures::StripFrameCount(394, 32));
         ShowAnimationFrame();
     });
     // Enter on a focused button presses it rather than ending the dialog.

@@ -192,13 +192,15 @@ TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
             RunWizard([&](G& w) {
                 for (; run < kRuns; ++run) {
                     SCOPED_TRACE("run " + std::to_string(run));
-                    if (road.pole && w.m_nStep != 5)
+                    if (road.pole && w.m_nStep != 5) {
                         ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 5));
+                    }
                     if (!road.pole && w.m_nStep != 4) {
-                        if (w.m_nStep < 4)
+                        if (w.m_nStep < 4) {
                             ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 4));
-                        else
+                        } else {
                             clickThroughWindow(w.item(G::IDC_BACK));
+                        }
                     }
                     ASSERT_EQ(w.m_nStep, road.pole ? 5 : 4);
                     ASSERT_TRUE(StartDetection(w, road.pole)) << "the detection did not start";
@@ -367,6 +369,12 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
             EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
             EXPECT_FALSE(running(w, pole));
             EXPECT_EQ(startButton(w, pole)->property("text").toString(), "Start");
+            // The status says the run was cut off, not that it is still in progress.
+            const QWidget* status = pole ? w.Page6().item(CMotorInstallSub6Dlg::IDC_STATUS)
+                                         : w.Page5().item(CMotorInstallSub5Dlg::IDC_STATUS);
+            EXPECT_EQ(status->property("text").toString().toStdString(),
+                      pole ? "Pole detection stopped: the link was lost"
+                           : "Phase detection stopped: the link was lost");
         });
         ExpectNothingLeft(from);
     }

@@ -324,7 +324,48 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
     }
 }
 
+// A measurement run cut off by a lost link (the poll thread ends it): once Online Connect has brought the link
+// back its leave has reached the drive, page 3 shows the servo off, and Forward starts nothing until the
+// servo is switched on again.
+TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    drive().setFunctionsNeverComplete(true); // the capture would end the run by itself
+    Feature f = Row(TuningRun::Identification);
+    const size_t from = m_sim->log().size();
+    bool reached = false;
+    f.run([&](Moving m) {
+        reached = true;
+        P3* page3 = static_cast<W*>(m.dialog)->Page3();
+        ASSERT_TRUE(waitFor([&] { return running(f); }, 3s)) << "the run did not start";
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s)) << "the leave the link refused is kept";
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        EXPECT_TRUE(waitFor([&] { return !running(f); }, 2s)) << "the leave did not reach the drive";
+        EXPECT_TRUE(waitFor(
+            [&] { return page3->ItemText(P3::IDC_STEP_TEXT) == "Identification/FWD Measurement ...Preparation"; },
+            2s))
+            << "page 3 does not show the servo off";
+        EXPECT_EQ(g_bPollTuningCondition, 0);
+        const size_t before = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(page3->Item(P3::IDC_FORWARD));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"请把伺服打开!"});
+        EXPECT_TRUE(writesTo(m_motionSlave, before).empty()) << "Forward started a run without Servo ON";
+        idle(300ms);
+        EXPECT_FALSE(running(f)) << "the run resumed";
+        f.cancel(m);
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
 namespace {
+
+// Where the link goes during a run: at the request (read 3 or write 6) of one register.namespace {
 
 // Where the link goes during a run: at the request (read 3 or write 6) of one register.
 struct CutOff {
@@ -381,6 +422,14 @@ TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
         waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning" && g_bPollAutoTuning == 0; }, 2s))
         << "the window still runs";
     EXPECT_FALSE(PendingStops::Any());
+    if (!cell.host) {
+        // The run the poll thread ended is over for the window's buttons too: Servo OFF switches the servo
+        // off and leaves the function, and nothing starts again.
+        clickThroughWindow(run->Item(A::IDC_SERVO));
+        EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s));
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+    }
     CloseAutoTuning();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);

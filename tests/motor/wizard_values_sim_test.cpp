@@ -4,6 +4,7 @@
 // the pole method switch, the phase sequence write, Upload and the Encoder ROM hand-over.
 
 #include "MotorSimFixture.h"
+#include "drivesim/SetupBehaviours.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/EncoderImage.h"
 #include "motor/MotorConversion.h"
@@ -11,6 +12,7 @@
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
 #include "setup/CMotorEeromAccessDlg.h"
+#include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
 
 #include <QComboBox>
@@ -303,6 +305,55 @@ TEST_F(WizardValuesSim, W2LinearMotorWithoutHallOffersTheMethodSwitch) {
     w.Page6().OnMethodChanged();
     EXPECT_EQ(Steps(), (StepList{"R481", "R485", "R48E", "R498"}));
     EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_ERROR_RANGE)->isHidden());
+}
+
+// A phase detection that finds the reversed direction makes the pole step run the software reset first and
+// reconnect to the same drive; the drag detection then starts with the chosen range in its first option word
+// (0x2085: range index x 4096) and finds the pole with the direction reversed.
+TEST_F(WizardValuesSim, AReversedPhaseResetsTheDriveBeforeThePoleDragWithItsRange) {
+    g_bW2Series = 1;
+    m_drive->set(0xF15, 300); // a linear motor on the drive
+    m_drive->set(MotorRegs::kNextDragFlags, 0x0101); // reversed
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("WL-L", "WL-080N-L1");
+    NextTo(2);
+    w.Page3().TypeBox()->setCurrentIndex(1);
+    NextTo(4);
+    w.Page5().OnStartStop();
+    ASSERT_TRUE(RunDetection(w.Page5()));
+    EXPECT_EQ(w.Page5().ItemText(CMotorInstallSub5Dlg::IDC_DIRECTION), "Reverse");
+    EXPECT_EQ(w.Page5().m_nDirection, 1);
+
+    // The reset dialog's countdown outlasts the drive's restart (a tenth of a second here).
+    m_drive->set(SetupRegs::kRestartTenths, 1);
+    int resets = 0;
+    m_answer = [&](QDialog& d) {
+        if (auto* reset = dynamic_cast<CResetDlg*>(&d)) {
+            ++resets;
+            reset->OnReset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return int(QDialog::Accepted);
+    };
+    m_sim.clearLog();
+    NextTo(5);
+    EXPECT_EQ(resets, 1) << "the reversed direction resets the drive before the pole detection";
+    EXPECT_EQ(WritesTo(0x2001), std::vector<int>{1}) << "the software reset";
+    EXPECT_EQ(g_bConnected, 1) << "reconnected to the same drive";
+    EXPECT_GE(ReadsOf(0xC000), 1);
+    EXPECT_EQ(w.m_nStep, 5);
+
+    w.Page6().SetMethod(1);
+    w.Page6().OnMethodChanged();
+    w.Page6().RangeBox()->setCurrentIndex(2);
+    m_drive->set(MotorRegs::kNextDragAngle, 100);
+    m_sim.clearLog();
+    w.Page6().OnStartStop();
+    ASSERT_TRUE(RunDetection(w.Page6()));
+    EXPECT_EQ(WritesTo(0x2085), std::vector<int>{2 * 4096});
+    EXPECT_EQ(WritesTo(0x2086), std::vector<int>{0});
+    EXPECT_EQ(w.Page6().m_bDone, 1);
+    EXPECT_EQ(w.Page6().m_nResultAngle, 359 - 100) << "the reversed direction turns the angle";
 }
 
 TEST_F(WizardValuesSim, ChosenPhaseSequenceIsWrittenBehindThePnE01Gate) {

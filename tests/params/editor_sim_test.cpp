@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -665,7 +666,21 @@ TEST_F(EditorSim, OnlinePanelChoiceReloadsThePanelsFromTheDrive) {
     EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{0x000, 1}, {0x100, 1}, {0x20E, 2}}));
     EXPECT_EQ(dlg->m_strValueText[2], "74565");
     EXPECT_TRUE(dlg->m_strValueText[3].empty());
-    EXPECT_LT(dlg->height(), fullHeight); // fitted to the three used panels
+    const int fitted = dlg->height();
+    EXPECT_LT(fitted, fullHeight); // fitted to the three used panels
+    // A size event refits the window to the panels in use, whatever changed them: all five in use again
+    // give the full height, two emptied the fitted one.
+    const auto sizeEvent = [dlg] {
+        QResizeEvent event(dlg->size(), dlg->size());
+        QApplication::sendEvent(dlg, &event);
+    };
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn20E", "Pn102", "Pn103"};
+    sizeEvent();
+    EXPECT_EQ(dlg->height(), fullHeight);
+    EXPECT_EQ(dlg->height(), g_rcOnlineEditFull.height());
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn20E", "", ""};
+    sizeEvent();
+    EXPECT_EQ(dlg->height(), fitted);
     dlg->reject();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};

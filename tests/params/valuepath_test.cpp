@@ -242,8 +242,9 @@ TEST_F(ValuePath, PopUpEntriesWithAndWithoutARange) {
     for (const Entry& e : entries) {
         long long v = 0;
         EXPECT_EQ(ValueEntry::ParseEntry(e.text, e.hex, v), e.ok) << e.text;
-        if (e.ok)
+        if (e.ok) {
             EXPECT_EQ(v, e.value) << e.text;
+        }
     }
 }
 
@@ -327,7 +328,8 @@ TEST_F(ValuePath, OnlineStepsStayInTheRangeAndTheRegisters) {
         const bool ok = ValueEntry::OnlineStep(c.para, c.value, c.digit, c.up, result, message);
         EXPECT_EQ(ok, c.result != refused);
         EXPECT_EQ(result, c.result);
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(message, "Parameter Pn000: the value 9001H is outside its range 0000~0312");
+        }
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
+#include "shell/DriveOwner.h"
 #include "shell/LinkLoss.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
@@ -362,6 +363,8 @@ void CMainFrame::OnLinkLost() {
         m_pMonitorDlg->ShowLinkLost();
     // Whichever row noticed, the features that keep a drive moving or in a function hear it now.
     LinkLoss::Notify();
+    // The session is over: every hold ends here, its leave kept for its own drive.
+    DriveOwner::EndAllHolds();
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {
@@ -401,6 +404,11 @@ void CMainFrame::OnOnlineConnect() {
         PollHold hold;
         WaitForTickEnd();
         ConnectAfterDialog(ports);
+    }
+    if (g_bConnected) {
+        // A link to another drive ends every hold taken on the one before.
+        CommLock::Guard guard(*g_hCommMutex);
+        DriveOwner::LinkOpened();
     }
     // An adapter pulled while the hold was on is handled as any removal: the link waits for its return.
     HandleRemovalAfterHold();

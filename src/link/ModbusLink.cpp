@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 modbus_t* g_pModbusCtx = nullptr;
 std::atomic<int> g_bConnected{0};
@@ -37,6 +38,7 @@ int g_nLastOpenError = 0;
 }();
 // What the calling thread's last failed exchange met (errno of the library call; 0 when no call was made).
 thread_local int t_lastFailureErrno = 0;
+thread_local ExchangeGate t_gate;
 
 void Pause(std::chrono::milliseconds d) {
     if (g_pauseObserver)
@@ -47,6 +49,9 @@ void Pause(std::chrono::milliseconds d) {
 // The attempt loop shared by the three operations; `call` makes one library call and returns its result.
 template <typename Call> int RunExchange(bool isRead, Call call) {
     t_lastFailureErrno = 0;
+    if (t_gate.check)
+        if (const int refused = t_gate.check(t_gate.context))
+            return refused;
     if (!g_bConnected || g_pModbusCtx == nullptr)
         return kLinkFailed;
     int timeouts = 0;
@@ -72,6 +77,10 @@ template <typename Call> int RunExchange(bool isRead, Call call) {
 }
 
 } // namespace
+
+ExchangeGate SetThreadExchangeGate(ExchangeGate gate) {
+    return std::exchange(t_gate, gate);
+}
 
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer) {
     g_pauseObserver = std::move(observer);

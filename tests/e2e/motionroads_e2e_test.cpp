@@ -42,6 +42,11 @@ std::vector<Cell> AllCells() {
     }
     for (Road r : MotionRoads::RunRoads())
         cells.push_back({"ProgramJog", r});
+    // The roads on which the owner ends the hold: a held button and a run with its own poll.
+    for (Road r : MotionRoads::OwnerRoads()) {
+        cells.push_back({"Jog", r});
+        cells.push_back({"ProgramJog", r});
+    }
     return cells;
 }
 
@@ -215,7 +220,8 @@ TEST_F(TestRunRoads, AStopKeptForOneDriveWaitsWhileTheProgramIsOnAnother) {
 }
 
 // The drive takes the direction but its reply comes back garbled: the line still works, so the stop goes at
-// once, before the program calls the link lost; the motor does not run on until a reconnection.
+// once; a reply is not a lost link, so the link stays up, and the stop the garbled reply left unconfirmed is
+// sent again a second later.
 TEST_F(TestRunRoads, AGarbledReplyToADirectionPressStopsTheMotorAtOnce) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -232,10 +238,9 @@ TEST_F(TestRunRoads, AGarbledReplyToADirectionPressStopsTheMotorAtOnce) {
     EXPECT_FALSE(motion().moving) << "the motor runs on with a working line";
     releaseThroughWindow(dlg->m_btnForward);
     dlg->reject();
-    if (!g_bConnected)
-        reconnectTo(3);
+    EXPECT_EQ(g_bConnected.load(), 1) << "a garbled reply is an answer, not a lost link";
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
-    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
 }
 
 // JOG servo on and off, then program JOG running: closing JOG must not take the drive out of program JOG.
@@ -304,7 +309,7 @@ TEST_F(TestRunRoads, AStopTheDriveRefusesIsShownAndSentAgain) {
     };
     EXPECT_TRUE(waitFor(refused, 3s)) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(PendingStops::Any()) << "a refused stop is not a delivered one";
-    EXPECT_TRUE(motion().moving);
+    // JOG's leave, kept by the owner when the link went, goes after it and takes the drive out of JOG.
     m_sim->clearRegisterFaults(3);
     EXPECT_TRUE(waitFor([&] { return !motion().moving && !PendingStops::Any(); }, 3s));
     releaseThroughWindow(dlg->m_btnForward);

@@ -77,6 +77,10 @@ std::vector<Cell> AllCells() {
     for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::RunRoads())
             cells.push_back({run, r});
+    // The roads on which the owner ends the hold: a run in a function, a run in a tuning mode.
+    for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost})
+        for (Road r : MotionRoads::OwnerRoads())
+            cells.push_back({run, r});
     // The runs' own stops and Back take the Cancel road's place.
     for (TuningRun run : {TuningRun::AutoTuningServoOff, TuningRun::AutoTuningBack,
                           TuningRun::AutoTuningHostStop, TuningRun::AutoTuningHostBack})

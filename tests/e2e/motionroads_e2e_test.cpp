@@ -413,3 +413,61 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
     EXPECT_EQ(log[static_cast<size_t>(stop)].outcome, SimRequest::Outcome::Answered);
     EXPECT_TRUE(writesTo(1, 0).empty()) << "something was written to the drive at 1";
 }
+
+// JOG's stop at the release refused by the drive with a standard exception (and with a code outside them):
+// the drive answered, so the link stays up; the refusal is shown, the stop kept and sent again, and it goes
+// once the drive takes it.
+TEST_F(TestRunRoads, AStopRefusedAtTheReleaseIsShownNotTakenForALostLink) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const int code : {4, 12}) {
+        SCOPED_TRACE(code);
+        CJogOperationDlg* dlg = OpenJogServoOn();
+        ASSERT_NE(dlg, nullptr);
+        pressThroughWindow(dlg->m_btnForward);
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+        m_messages.clear();
+        m_sim->setRegisterFault(3, 6, 0x2001, SimFault::exception(code));
+        releaseThroughWindow(dlg->m_btnForward);
+        const auto refused = [this] {
+            for (const std::string& t : m_messages.texts())
+                if (t.find("The drive at address 3 refused the stop (0x2001 := 0)") != std::string::npos)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(waitFor(refused, 3s)) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(g_bConnected.load(), 1) << "a refusal is not a lost link";
+        EXPECT_TRUE(PendingStops::Any()) << "the refused stop is kept";
+        for (const std::string& t : m_messages.texts())
+            EXPECT_EQ(t.find("Communication timeout"), std::string::npos) << t;
+        m_sim->clearRegisterFaults(3);
+        EXPECT_TRUE(waitFor([&] { return !motion().moving && !PendingStops::Any(); }, 3s));
+        dlg->reject();
+        ASSERT_TRUE(waitFor([&] { return jog() == nullptr && motion().idle(); }, 3s));
+    }
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
+// JOG with the servo on when the link goes: once Online Connect has the program back on the drive, the
+// window shows what the drive is, servo off with a grey lamp, and a press starts nothing.
+TEST_F(TestRunRoads, AfterTheLinkReturnsJogShowsTheServoOff) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->m_stcServoState->text(), "Servo On");
+    loseLink();
+    reconnectTo(3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+    EXPECT_TRUE(waitFor([&] { return dlg->m_bServoOn == 0; }, 2s));
+    EXPECT_EQ(dlg->m_stcServoState->text(), "Servo OFF");
+    EXPECT_EQ(dlg->m_btnServo->text(), "Serve On");
+    const size_t from = m_sim->log().size();
+    pressThroughWindow(dlg->m_btnForward);
+    releaseThroughWindow(dlg->m_btnForward);
+    idle(300ms);
+    EXPECT_TRUE(writesTo(3, from).empty()) << "a press with the servo off wrote to the drive";
+    EXPECT_FALSE(motion().moving);
+    dlg->reject();
+}

@@ -25,6 +25,8 @@ enum class Road {
     OtherRowNoticesFirst,
     MenuDisconnect,      // Disconnect from the menu while it runs; then Online Connect
     OtherDriveThenClose, // Online Connect moves the program to the other drive, then the window is closed
+    // The link goes and the drive restarts meanwhile (no function, no motion, servo off); then Online Connect.
+    DriveRestartedDuringOutage,
 };
 
 inline const char* Name(Road road) {
@@ -53,6 +55,8 @@ inline const char* Name(Road road) {
         return "MenuDisconnect";
     case Road::OtherDriveThenClose:
         return "OtherDriveThenClose";
+    case Road::DriveRestartedDuringOutage:
+        return "DriveRestartedDuringOutage";
     }
     return "?";
 }
@@ -68,7 +72,8 @@ inline std::vector<Road> RunRoads() {
 
 // The roads on which the owner, not the feature, ends the hold: taken once on each kind of hold.
 inline std::vector<Road> OwnerRoads() {
-    return {Road::OtherRowNoticesFirst, Road::MenuDisconnect, Road::OtherDriveThenClose};
+    return {Road::OtherRowNoticesFirst, Road::MenuDisconnect, Road::OtherDriveThenClose,
+            Road::DriveRestartedDuringOutage};
 }
 
 // The Cancel road: the feature's own Cancel (or Back, Next) where it has one, else the dialog's reject.

@@ -179,6 +179,14 @@ protected:
             reconnectTo(m_motionSlave);
             break;
         }
+        case Road::DriveRestartedDuringOutage: {
+            const size_t from = m_sim->log().size();
+            loseLink();
+            m_sim->restartSlave(m_motionSlave);
+            reconnectTo(m_motionSlave);
+            ExpectNothingResumed(feature, from);
+            break;
+        }
         case Road::ProgramExit:
             if (m.modal)
                 QApplication::closeAllWindows();

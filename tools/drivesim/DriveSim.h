@@ -49,6 +49,10 @@ public:
     SimSlave* addSlave(int address, const std::string& profile, std::string& errText);
     // The drive at the address, or null; valid until the simulator ends or the address gets another drive.
     SimSlave* slave(int address);
+    // The drive at the address restarts (a power cycle): what it holds only while powered is gone (no
+    // function, no tuning mode, no motion, the servo off, no trace capture); its parameters stay. It answers
+    // nothing for `silentFor` (0: answers at once).
+    void restartSlave(int address, std::chrono::milliseconds silentFor = std::chrono::milliseconds(0));
     // What the drive at the address is doing with its motor now (drivesim/MotionState.h); an absent address
     // reports an idle drive.
     MotionState Motion(int address);

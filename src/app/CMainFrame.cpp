@@ -442,8 +442,11 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
         CloseModbusContext();
         if (OpenModbusLink(err, &failure))
             rc = ReadRegisters(0xC000, 1, &code);
+        // A drive that does not give its model code (no reply, or a refusal) is not connected to.
+        if (failure == LinkOpenFailure::None && rc == kLinkFailed)
+            OnLinkLost();
         if (failure == LinkOpenFailure::None && rc != 0 && !adapterWent)
-            ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error});
+            ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error, .notifyLinkLost = false});
     }
     if (failure == LinkOpenFailure::None && rc == 0) {
         // The device that went was not this link's adapter.

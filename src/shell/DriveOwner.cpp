@@ -72,7 +72,7 @@ int CheckPen(const void* context) {
     if (PendingStops::ConnectedSlave() == pen.slave && ctx && modbus_get_slave(ctx) == pen.slave)
         return 0;
     // The program talks to another drive and nobody ended the session yet: end it now.
-    DriveOwner::EndAllHolds();
+    DriveOwner::LinkOpened();
     return kHoldEnded;
 }
 
@@ -231,17 +231,36 @@ void DriveOwner::SetEndNotice(DriveResource resource, const DriveUser& user, QOb
     hold.notice = std::move(notice);
 }
 
-void DriveOwner::EndAllHolds() {
-    std::lock_guard lock(g_ownerMutex);
+namespace {
+// With g_ownerMutex held: ends the session and the holds (the trace block's only when `traceBlockToo`).
+void EndSession(bool traceBlockToo) {
     ++g_session;
     g_sessionSlave = 0;
-    for (Hold& hold : g_holds) {
-        if (!hold.user)
+    for (size_t i = 0; i < g_holds.size(); ++i) {
+        Hold& hold = g_holds[i];
+        if (!hold.user || (i == 1 && !traceBlockToo))
             continue;
         KeepLeavePending(hold);
         PostEndNotice(hold);
         hold = Hold{};
     }
+}
+} // namespace
+
+void DriveOwner::EndAllHolds() {
+    std::lock_guard lock(g_ownerMutex);
+    EndSession(false);
+}
+
+bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {
+    std::lock_guard lock(g_ownerMutex);
+    Hold& hold = Slot(resource);
+    if (hold.user != &user || !g_bConnected || hold.slave != PendingStops::ConnectedSlave())
+        return false;
+    hold.session = g_session.load();
+    if (g_sessionSlave == 0)
+        g_sessionSlave = hold.slave;
+    return true;
 }
 
 void DriveOwner::LinkOpened() {
@@ -256,8 +275,8 @@ void DriveOwner::LinkOpened() {
             g_sessionSlave = now;
     }
     if (moved) {
-        EndAllHolds();
         std::lock_guard lock(g_ownerMutex);
+        EndSession(true);
         g_sessionSlave = PendingStops::ConnectedSlave();
     }
 }

@@ -124,11 +124,16 @@ public:
     static void SetEndNotice(DriveResource resource, const DriveUser& user, QObject* receiver,
                              std::function<void()> notice);
     // The link is lost (whichever row noticed, Disconnect, an adapter removal): the session ends and every
-    // hold with it, its leave kept for its own drive and its holder told. Call it with the exchange lock held;
-    // it shows no box and does not wait.
+    // hold of the function with it, its leave kept for its own drive and its holder told. A hold of the trace
+    // block outlives the lost link, its pen stale: its holder may go on only on the same drive with its
+    // capture still programmed (checked at its first good read, then Renew), or gives it up. Call it with the
+    // exchange lock held; it shows no box and does not wait.
     static void EndAllHolds();
+    // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
+    // session. False (nothing changed) unless user holds the resource on the connected drive.
+    static bool Renew(DriveResource resource, const DriveUser& user);
     // A link was opened (Online Connect, a reconnection): a link to another drive than the session's ends the
-    // session and every hold taken on the other drive, as EndAllHolds does.
+    // session and every hold taken on the other drive (the trace block's too), its leave kept for its drive.
     static void LinkOpened();
 };
 
@@ -178,8 +183,10 @@ public:
     DriveHold(const DriveHold&) = delete;
     DriveHold& operator=(const DriveHold&) = delete;
 
+    // Taken and not given back by this object (the owner may have ended it since: see Current).
+    bool ok() const { return m_user != nullptr; }
     // Whether the hold goes on: taken, not given back, and not ended by the owner.
-    bool ok() const { return m_user != nullptr && DriveOwner::Holds(m_resource, *m_user); }
+    bool Current() const { return m_user != nullptr && DriveOwner::Holds(m_resource, *m_user); }
     DrivePen Pen() const { return m_user ? DriveOwner::Pen(m_resource, *m_user) : DrivePen{}; }
     // DriveOwner::ConfirmLeave for this hold; the hold is over.
     void ConfirmLeave();

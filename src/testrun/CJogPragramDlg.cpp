@@ -185,7 +185,8 @@ void CJogPragramDlg::OnRunButton() {
 }
 
 void CJogPragramDlg::WatchHold() {
-    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::ProgramJog, this, [this] { OnHoldEnded(); });
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::ProgramJog, this,
+                             [this] { OnHoldEnded(); });
 }
 
 void CJogPragramDlg::OnHoldEnded() {

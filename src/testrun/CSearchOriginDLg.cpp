@@ -111,7 +111,8 @@ void CSearchOriginDLg::OnServoOnOff() {
     if (!m_bServoOn && !DriveOwner::Holds(DriveResource::Function, DriveUsers::OriginSearch) &&
         !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::OriginSearch))
         return;
-    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::OriginSearch, this, [this] { OnHoldEnded(); });
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::OriginSearch, this,
+                             [this] { OnHoldEnded(); });
     CommLock::Guard hold(*g_hCommMutex);
     HeldExchanges pen(DriveResource::Function, DriveUsers::OriginSearch);
     if (!m_bServoOn) {

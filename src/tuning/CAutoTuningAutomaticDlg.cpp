@@ -602,16 +602,17 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
     HeldExchanges pen(m_savedPen);
     if (!pen.ok()) {
         const std::string slave = std::to_string(m_savedPen.slave);
-        ShowMessageUnlocked(Tr(("调谐前保存的参数未能写回地址为" + slave +
-                                "的驱动器：程序已不再与读出这些参数时的驱动器连接。请检查该驱动器的调谐参数。")
-                                   .c_str(),
-                               ("The tuning values saved before autotuning were not written back to the drive "
-                                "at address " +
-                                slave +
-                                ": the program is no longer connected to the drive they were read from. Check "
-                                "that drive's tuning parameters.")
-                                   .c_str()),
-                            MsgIcon::Warning);
+        ShowMessageUnlocked(
+            Tr(("调谐前保存的参数未能写回地址为" + slave +
+                "的驱动器：程序已不再与读出这些参数时的驱动器连接。请检查该驱动器的调谐参数。")
+                   .c_str(),
+               ("The tuning values saved before autotuning were not written back to the drive "
+                "at address " +
+                slave +
+                ": the program is no longer connected to the drive they were read from. Check "
+                "that drive's tuning parameters.")
+                   .c_str()),
+            MsgIcon::Warning);
         return;
     }
     DriveExchange ex({.icon = MsgIcon::Warning});
@@ -633,7 +634,8 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
         const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::AutoTuning);
         m_functionHold.ConfirmLeave();
         m_bRunning = 0;
-        DriveExchange::Report(result, Tag(0x1040), {.icon = MsgIcon::Warning}, DriveExchange::LinkRule::Common);
+        DriveExchange::Report(result, Tag(0x1040), {.icon = MsgIcon::Warning},
+                              DriveExchange::LinkRule::Common);
         return result == 0;
     }
     // Nothing held (never switched on, or the owner ended the hold and keeps its leave): the close's leave
@@ -653,7 +655,8 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
 
 void CAutoTuningAutomaticDlg::WatchHold() {
     m_pen = m_functionHold.Pen();
-    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::AutoTuning, this, [this] { OnHoldEnded(); });
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::AutoTuning, this,
+                             [this] { OnHoldEnded(); });
 }
 
 void CAutoTuningAutomaticDlg::OnHoldEnded() {

@@ -25,7 +25,8 @@ enum class Road {
     OtherRowNoticesFirst,
     MenuDisconnect,      // Disconnect from the menu while it runs; then Online Connect
     OtherDriveThenClose, // Online Connect moves the program to the other drive, then the window is closed
-    // The link goes and the drive restarts meanwhile (no function, no motion, servo off); then Online Connect.
+    // The link goes and the drive restarts meanwhile (no function, no motion, servo off); then Online
+    // Connect.
     DriveRestartedDuringOutage,
 };
 

@@ -8,8 +8,8 @@
 // A feature row says how to open the feature and start its motion; RunCell takes one road. Rows of other
 // features (tuning, vibration, detections) are written the same way in their own test files.
 
-#include "common/MotionRoads.h"
 #include "app/MainMenu.h"
+#include "common/MotionRoads.h"
 #include "e2e/ProgramOnSim.h"
 #include "shell/DriveOwner.h"
 #include "shell/PendingStops.h"

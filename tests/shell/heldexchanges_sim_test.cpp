@@ -115,7 +115,8 @@ TEST_F(HeldExchangesSim, UnderAnEndedHoldNothingReachesTheLineFromTheGuiOrThePol
     EXPECT_EQ(pollResult, kHoldEnded);
     // Only the pending leave went out: the flush on the first lock of each thread, outside any pen.
     for (const SimRequest& r : m_sim.log())
-        EXPECT_FALSE(r.address == 0x2001 && r.values == std::vector<uint16_t>{3}) << "the run command went out";
+        EXPECT_FALSE(r.address == 0x2001 && r.values == std::vector<uint16_t>{3})
+            << "the run command went out";
     EXPECT_FALSE(PendingStops::Any()) << "the kept leave reached its drive once the lock was taken";
 
     EXPECT_TRUE(PumpUntil([&] { return m_notices > 0; }, 2s));
@@ -141,9 +142,7 @@ TEST_F(HeldExchangesSim, AnotherDriveEndsTheHoldAndGetsNothing) {
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Jog));
     // Back on drive 1 the leave is written there first, once.
     ConnectTo(1);
-    {
-        CommLock::Guard hold(m_lock);
-    }
+    { CommLock::Guard hold(m_lock); }
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(Requests(3), 0u);
     ASSERT_EQ(Requests(1), 1u);
@@ -178,7 +177,8 @@ TEST_F(HeldExchangesSim, ARefusedLeaveIsKeptShownAndTheHoldIsOver) {
             result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog);
         }
         EXPECT_NE(result, 0);
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the hold ended with its leave kept";
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr)
+            << "the hold ended with its leave kept";
         EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Jog));
         EXPECT_EQ(g_bConnected.load(), 1) << "an answer is not a lost link";
         EXPECT_TRUE(PumpUntil([&] { return !m_messages.texts().empty(); }, 2s)) << "the refusal is shown";

@@ -211,13 +211,15 @@ TEST_F(MotionRoadsSim, ProgramStopTheDriveRefusesIsShownKeptAndSentAgain) {
                     return true;
             return false;
         };
-        EXPECT_TRUE(PumpUntil(shown, std::chrono::seconds(2))) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_TRUE(PumpUntil(shown, std::chrono::seconds(2)))
+            << ::testing::PrintToString(m_messages.texts());
         EXPECT_EQ(g_bConnected.load(), 1) << "an answer is not a lost link";
         EXPECT_EQ(g_bPollJogProgram, 0) << "the run command is not re-sent";
         EXPECT_EQ(run->m_bRunning, 0);
         EXPECT_EQ(run->m_btnRun->text(), "Execute");
         EXPECT_TRUE(PendingStops::Pending(&DriveUsers::ProgramJog)) << "the refused stop is kept";
-        EXPECT_TRUE(PumpUntil([&] { return dlg->m_pendingLine->Label()->isVisible(); }, std::chrono::seconds(1)))
+        EXPECT_TRUE(
+            PumpUntil([&] { return dlg->m_pendingLine->Label()->isVisible(); }, std::chrono::seconds(1)))
             << "the page shows the stop pending";
         m_sim.clearLog();
         RunPoll();

@@ -17,6 +17,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
+#include "shell/DriveOwner.h"
 #include "shell/LinkLoss.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
@@ -364,6 +365,8 @@ void CMainFrame::OnLinkLost() {
         m_pMonitorDlg->ShowLinkLost();
     // Whichever row noticed, the features that keep a drive moving or in a function hear it now.
     LinkLoss::Notify();
+    // The session is over: every hold ends here, its leave kept for its own drive.
+    DriveOwner::EndAllHolds();
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {
@@ -406,6 +409,11 @@ void CMainFrame::OnOnlineConnect() {
         WaitForTickEnd();
         ConnectAfterDialog(ports);
     }
+    if (g_bConnected) {
+        // A link to another drive ends every hold taken on the one before.
+        CommLock::Guard guard(*g_hCommMutex);
+        DriveOwner::LinkOpened();
+    }
     // An adapter pulled while the hold was on is handled as any removal: the link waits for its return.
     HandleRemovalAfterHold();
     setWindowTitle(Q(g_strWindowTitle));
@@ -442,8 +450,11 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
         CloseModbusContext();
         if (OpenModbusLink(err, &failure))
             rc = ReadRegisters(0xC000, 1, &code);
+        // A drive that does not give its model code (no reply, or a refusal) is not connected to.
+        if (failure == LinkOpenFailure::None && rc == kLinkFailed)
+            OnLinkLost();
         if (failure == LinkOpenFailure::None && rc != 0 && !adapterWent)
-            ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error});
+            ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error, .notifyLinkLost = false});
     }
     if (failure == LinkOpenFailure::None && rc == 0) {
         // The link works without the device that went.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 modbus_t* g_pModbusCtx = nullptr;
 std::atomic<int> g_bConnected{0};
@@ -40,6 +41,7 @@ std::atomic<std::thread::id> g_scanThread{};
 
 // What the calling thread's last failed exchange met (errno of the library call; 0 when no call was made).
 thread_local int t_lastFailureErrno = 0;
+thread_local ExchangeGate t_gate;
 
 void Pause(std::chrono::milliseconds d) {
     if (g_pauseObserver)
@@ -50,7 +52,13 @@ void Pause(std::chrono::milliseconds d) {
 // The attempt loop shared by the three operations; `call` makes one library call and returns its result.
 template <typename Call> int RunExchange(bool isRead, Call call) {
     t_lastFailureErrno = 0;
-    if (LinkOwnedByScan() || !g_bConnected || g_pModbusCtx == nullptr)
+    // While Online Connect's scan owns the link, nothing but the scan goes out on it.
+    if (LinkOwnedByScan())
+        return kLinkFailed;
+    if (t_gate.check)
+        if (const int refused = t_gate.check(t_gate.context))
+            return refused;
+    if (!g_bConnected || g_pModbusCtx == nullptr)
         return kLinkFailed;
     int timeouts = 0;
     for (;;) {
@@ -87,6 +95,10 @@ ScanOwnsLink::~ScanOwnsLink() {
 bool LinkOwnedByScan() {
     const std::thread::id scan = g_scanThread.load();
     return scan != std::thread::id() && scan != std::this_thread::get_id();
+}
+
+ExchangeGate SetThreadExchangeGate(ExchangeGate gate) {
+    return std::exchange(t_gate, gate);
 }
 
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer) {

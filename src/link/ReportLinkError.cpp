@@ -3,10 +3,12 @@
 #include <optional>
 
 void ReportLinkError(int result, std::string_view tag, const LinkErrorReport& report) {
-    if (result == 0)
+    // An exchange refused under an ended hold: the holder hears of the end through its hold.
+    if (result == 0 || result == kHoldEnded)
         return;
-    // The hook runs with the caller's hold: the link-lost handler expects the lock held.
-    if (result == kLinkFailed && report.notifyLinkLost)
+    // The hook runs with the caller's hold: the link-lost handler expects the lock held. A reply that came
+    // back (an exception, a garbled answer) means the drive is there: only a missing reply loses the link.
+    if (result == kLinkFailed && report.notifyLinkLost && !LastFailureHadReply())
         NotifyLinkLost();
 
     // Never show a box while holding the lock: a poll waiting for it would stall behind the open box.

@@ -5,7 +5,10 @@
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
+#include <QObject>
+#include <QPointer>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -16,11 +19,18 @@ constexpr int kFunctionRegister = 0x2000;
 struct Hold {
     const DriveUser* user = nullptr;
     int slave = 0;
+    uint64_t session = 0;
     std::vector<DriveWrite> leave;
+    QPointer<QObject> noticeReceiver;
+    std::function<void()> notice;
 };
 
 std::mutex g_ownerMutex;
 std::array<Hold, 2> g_holds{};
+// The link session: changes when the link is lost or a link to another drive is opened.
+std::atomic<uint64_t> g_session{1};
+// The drive of the current session (0 until a hold or a link opening names it). Under g_ownerMutex.
+int g_sessionSlave = 0;
 
 Hold& Slot(DriveResource resource) {
     return g_holds[resource == DriveResource::Function ? 0 : 1];
@@ -40,6 +50,32 @@ void KeepLeavePending(const Hold& hold) {
         PendingStops::Add(hold.user, w.addr, w.value, hold.slave);
 }
 
+// Tells the holder that the owner ended its hold; with g_ownerMutex held, so that a receiver going away on
+// its own thread either cleared the notice first or loses the posted call with it.
+void PostEndNotice(Hold& hold) {
+    if (hold.notice && hold.noticeReceiver)
+        QMetaObject::invokeMethod(hold.noticeReceiver.data(), std::move(hold.notice), Qt::QueuedConnection);
+}
+
+// The gate of a HeldExchanges scope: asked before each register operation of its thread.
+int CheckPen(const void* context) {
+    const DrivePen& pen = *static_cast<const DrivePen*>(context);
+    if (!pen.valid() || pen.session != g_session.load())
+        return kHoldEnded;
+    // With the link down the operation itself answers 138, as it always did.
+    if (!g_bConnected)
+        return 0;
+    // The bus is lent to a scan or a link opening, which address whichever drive they probe.
+    if (g_nPollHold.load() > 0)
+        return kHoldEnded;
+    modbus_t* ctx = GetModbusContext();
+    if (PendingStops::ConnectedSlave() == pen.slave && ctx && modbus_get_slave(ctx) == pen.slave)
+        return 0;
+    // The program talks to another drive and nobody ended the session yet: end it now.
+    DriveOwner::LinkOpened();
+    return kHoldEnded;
+}
+
 } // namespace
 
 const char* DriveUser::Name() const {
@@ -53,9 +89,12 @@ bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
         return true;
     if (hold.user)
         return false;
+    hold = Hold{};
     hold.user = &user;
     hold.slave = PendingStops::ConnectedSlave();
-    hold.leave.clear();
+    if (g_sessionSlave == 0)
+        g_sessionSlave = hold.slave;
+    hold.session = g_session.load();
     if (resource == DriveResource::Function)
         hold.leave.push_back({kFunctionRegister, 0});
     return true;
@@ -87,15 +126,31 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
     }
     if (hold.user != &user)
         return 0;
-    if (hold.slave != PendingStops::ConnectedSlave()) {
+    if (hold.slave != PendingStops::ConnectedSlave() || hold.session != g_session.load()) {
         Give(resource, user);
         return 0;
     }
-    if (!PendingStops::MayWrite())
+    if (!PendingStops::MayWrite()) {
+        Give(resource, user);
         return kLinkFailed;
-    for (const DriveWrite& w : hold.leave)
-        if (const int result = WriteRegister(w.addr, w.value); result != 0)
-            return result;
+    }
+    // Checked above; the leave is the owner's own write.
+    OutsideHeldExchanges direct;
+    for (size_t i = 0; i < hold.leave.size(); ++i) {
+        const DriveWrite& w = hold.leave[i];
+        const int result = WriteRegister(w.addr, w.value);
+        if (result == 0)
+            continue;
+        // Whatever the failure, the rest of the leave is kept for the hold's drive: a refusal is shown and
+        // sent again later, a lost one goes once the link is back.
+        const bool answered = LastFailureHadReply();
+        const bool refused = LastFailureWasRefusal();
+        Hold ended = Take(resource, user);
+        for (size_t k = i; k < ended.leave.size(); ++k)
+            PendingStops::Keep(ended.user, ended.leave[k].addr, ended.leave[k].value, ended.slave, answered,
+                               refused && k == i);
+        return result;
+    }
     ConfirmLeave(resource, user);
     return 0;
 }
@@ -139,6 +194,104 @@ std::string DriveOwner::RefusalText(DriveResource resource, const DriveUser& hol
 void DriveOwner::Reset() {
     std::lock_guard lock(g_ownerMutex);
     g_holds = {};
+    g_sessionSlave = 0;
+    ++g_session;
+}
+
+DrivePen DriveOwner::Pen(DriveResource resource, const DriveUser& user) {
+    std::lock_guard lock(g_ownerMutex);
+    const Hold& hold = Slot(resource);
+    if (hold.user != &user)
+        return {};
+    return {hold.slave, hold.session};
+}
+
+bool DriveOwner::PenCurrent(const DrivePen& pen) {
+    return pen.valid() && pen.session == g_session.load() && g_bConnected &&
+           PendingStops::ConnectedSlave() == pen.slave;
+}
+
+DrivePen DriveOwner::ConnectedPen() {
+    if (!g_bConnected)
+        return {};
+    return {PendingStops::ConnectedSlave(), g_session.load()};
+}
+
+uint64_t DriveOwner::Session() {
+    return g_session.load();
+}
+
+void DriveOwner::SetEndNotice(DriveResource resource, const DriveUser& user, QObject* receiver,
+                              std::function<void()> notice) {
+    std::lock_guard lock(g_ownerMutex);
+    Hold& hold = Slot(resource);
+    if (hold.user != &user)
+        return;
+    hold.noticeReceiver = receiver;
+    hold.notice = std::move(notice);
+}
+
+namespace {
+// With g_ownerMutex held: ends the session and the holds (the trace block's only when `traceBlockToo`).
+void EndSession(bool traceBlockToo) {
+    ++g_session;
+    g_sessionSlave = 0;
+    for (size_t i = 0; i < g_holds.size(); ++i) {
+        Hold& hold = g_holds[i];
+        if (!hold.user || (i == 1 && !traceBlockToo))
+            continue;
+        KeepLeavePending(hold);
+        PostEndNotice(hold);
+        hold = Hold{};
+    }
+}
+} // namespace
+
+void DriveOwner::EndAllHolds() {
+    std::lock_guard lock(g_ownerMutex);
+    EndSession(false);
+}
+
+bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {
+    std::lock_guard lock(g_ownerMutex);
+    Hold& hold = Slot(resource);
+    if (hold.user != &user || !g_bConnected || hold.slave != PendingStops::ConnectedSlave())
+        return false;
+    hold.session = g_session.load();
+    if (g_sessionSlave == 0)
+        g_sessionSlave = hold.slave;
+    return true;
+}
+
+void DriveOwner::LinkOpened() {
+    bool moved = false;
+    {
+        std::lock_guard lock(g_ownerMutex);
+        const int now = PendingStops::ConnectedSlave();
+        moved = g_sessionSlave != 0 && g_sessionSlave != now;
+        for (const Hold& hold : g_holds)
+            moved = moved || (hold.user && hold.slave != now);
+        if (!moved)
+            g_sessionSlave = now;
+    }
+    if (moved) {
+        std::lock_guard lock(g_ownerMutex);
+        EndSession(true);
+        g_sessionSlave = PendingStops::ConnectedSlave();
+    }
+}
+
+HeldExchanges::HeldExchanges(DrivePen pen)
+    : m_pen(pen), m_ok(DriveOwner::PenCurrent(pen)), m_before(SetThreadExchangeGate({&CheckPen, &m_pen})) {}
+
+HeldExchanges::~HeldExchanges() {
+    SetThreadExchangeGate(m_before);
+}
+
+OutsideHeldExchanges::OutsideHeldExchanges() : m_before(SetThreadExchangeGate({})) {}
+
+OutsideHeldExchanges::~OutsideHeldExchanges() {
+    SetThreadExchangeGate(m_before);
 }
 
 DriveHold::DriveHold(DriveResource resource, const DriveUser& user) : m_resource(resource) {

@@ -9,10 +9,24 @@
 // ConfirmLeave when it made it otherwise or never entered; a hold that ends (Give) without that confirmation
 // leaves its leave pending for its own drive (PendingStops), written by the owner once it can be. So no
 // road out of a feature leaves the drive in its function, and only the holder writes its leave.
+//
+// One pen per drive. A hold is bound to its drive and to the link session it was taken in (from a link
+// opening until that link is lost or a link to another drive is opened): its pen. The exchanges a holder
+// makes inside a HeldExchanges scope go through its pen: each register operation of that thread is checked
+// before the wire, and one under a pen whose drive is not the connected one or whose session has ended is
+// refused with kHoldEnded. The owner ends every hold at once when the link is lost (whichever row noticed,
+// Disconnect, an adapter removal) or another drive is connected (EndAllHolds, LinkOpened): each hold's
+// leave is kept for its own drive, and its holder hears it once, on the GUI thread, through the notice it
+// set (SetEndNotice).
+
+#include "link/ModbusLink.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class QObject;
 
 enum class DriveResource { Function, TraceBlock };
 
@@ -46,6 +60,14 @@ inline constexpr DriveUser ParaInit{"参数初始化", "parameter initialisation
 struct DriveWrite {
     int addr;
     uint16_t value;
+};
+
+// A hold's drive and link session. Kept by value, it still names them after the hold ended (a restore
+// after the leave goes only where the hold was, in the same session).
+struct DrivePen {
+    int slave = 0;
+    uint64_t session = 0;
+    bool valid() const { return slave != 0; }
 };
 
 class DriveOwner {
@@ -85,6 +107,68 @@ public:
     static std::string RefusalText(DriveResource resource, const DriveUser& holder);
     // Frees every resource with nothing owed (the start of a test).
     static void Reset();
+
+    // The pen of user's hold of the resource; invalid when user does not hold it.
+    static DrivePen Pen(DriveResource resource, const DriveUser& user);
+    // Whether exchanges under pen may go to the line now: its session goes on and the program is connected
+    // to its drive.
+    static bool PenCurrent(const DrivePen& pen);
+    // The drive the program is connected to, in the current session (invalid while the link is down): for
+    // values read now that only this drive, in this session, may get back.
+    static DrivePen ConnectedPen();
+    // The current link session (counts link losses and moves to another drive).
+    static uint64_t Session();
+    // What user hears, once, on receiver's (the GUI) thread, when the owner ends its hold (link lost, another
+    // drive): the hold is over and its leave kept for its drive. Not called when the holder ends the hold
+    // itself. Dropped when receiver is gone first. Ignored unless user holds the resource.
+    static void SetEndNotice(DriveResource resource, const DriveUser& user, QObject* receiver,
+                             std::function<void()> notice);
+    // The link is lost (whichever row noticed, Disconnect, an adapter removal): the session ends and every
+    // hold of the function with it, its leave kept for its own drive and its holder told. A hold of the trace
+    // block outlives the lost link, its pen stale: its holder may go on only on the same drive with its
+    // capture still programmed (checked at its first good read, then Renew), or gives it up. Call it with the
+    // exchange lock held; it shows no box and does not wait.
+    static void EndAllHolds();
+    // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
+    // session. False (nothing changed) unless user holds the resource on the connected drive.
+    static bool Renew(DriveResource resource, const DriveUser& user);
+    // A link was opened (Online Connect, a reconnection): a link to another drive than the session's ends the
+    // session and every hold taken on the other drive (the trace block's too), its leave kept for its drive.
+    static void LinkOpened();
+};
+
+// For a scope on this thread, every register operation goes through pen: it is refused before the wire
+// (kHoldEnded) unless the pen is current. Under no pen (user holds nothing) every exchange is refused.
+// Scopes nest; the innermost one counts. The pending stops' flush writes outside any pen.
+class HeldExchanges {
+public:
+    explicit HeldExchanges(DrivePen pen);
+    HeldExchanges(DriveResource resource, const DriveUser& user)
+        : HeldExchanges(DriveOwner::Pen(resource, user)) {}
+    ~HeldExchanges();
+    HeldExchanges(const HeldExchanges&) = delete;
+    HeldExchanges& operator=(const HeldExchanges&) = delete;
+
+    // Whether the pen was current as the scope began.
+    bool ok() const { return m_ok; }
+    const DrivePen& pen() const { return m_pen; }
+
+private:
+    DrivePen m_pen;
+    bool m_ok;
+    ExchangeGate m_before;
+};
+
+// For a scope on this thread, no pen: the exchanges of the owner's own writes (a flush of pending stops).
+class OutsideHeldExchanges {
+public:
+    OutsideHeldExchanges();
+    ~OutsideHeldExchanges();
+    OutsideHeldExchanges(const OutsideHeldExchanges&) = delete;
+    OutsideHeldExchanges& operator=(const OutsideHeldExchanges&) = delete;
+
+private:
+    ExchangeGate m_before;
 };
 
 // Holds a resource for a scope (or until Give): the resource is given back when the hold goes away.
@@ -99,7 +183,11 @@ public:
     DriveHold(const DriveHold&) = delete;
     DriveHold& operator=(const DriveHold&) = delete;
 
+    // Taken and not given back by this object (the owner may have ended it since: see Current).
     bool ok() const { return m_user != nullptr; }
+    // Whether the hold goes on: taken, not given back, and not ended by the owner.
+    bool Current() const { return m_user != nullptr && DriveOwner::Holds(m_resource, *m_user); }
+    DrivePen Pen() const { return m_user ? DriveOwner::Pen(m_resource, *m_user) : DrivePen{}; }
     // DriveOwner::ConfirmLeave for this hold; the hold is over.
     void ConfirmLeave();
     void Give();

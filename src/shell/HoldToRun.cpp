@@ -136,11 +136,14 @@ void HoldToRun::Stop(Road road) {
         }
         if (result != 0) {
             m_direction = 0;
+            // A refusal is the drive's answer, not a lost link: the pending stops show it and send the stop
+            // again. A stop refused under an ended hold is the owner's: it keeps the leave for the drive.
             // Only the release reports a lost link in a box: the other roads run inside another window's
             // change or a poll that reports its own failure; the pending line tells the rest.
-            if (road == Road::Release || result != kLinkTimeout)
+            const bool toldElsewhere = result == kHoldEnded || LastFailureWasRefusal();
+            if (!toldElsewhere && (road == Road::Release || result != kLinkTimeout))
                 ReportLinkError(result, m_actions.stopTag, m_actions.stopReport);
-            else if (g_bConnected)
+            else if (!toldElsewhere && g_bConnected && !LastFailureHadReply())
                 NotifyLinkLost();
         }
     }
@@ -152,7 +155,7 @@ void HoldToRun::KeepAlive(const KeepAliveSites& sites) {
     uint16_t status[2] = {};
     int result = ReadRegisters(kStatusPair, 2, status);
     if (result != 0) {
-        if (result == kLinkTimeout)
+        if (result == kLinkTimeout || result == kHoldEnded)
             EndFromPoll();
         ReportLinkError(result, sites.statusTag, sites.report);
         return;

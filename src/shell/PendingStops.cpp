@@ -77,6 +77,14 @@ void MarkKept(const PendingWrite& w, bool shown) {
         }
 }
 
+bool Shown(const PendingWrite& w) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (SameWrite(p, w))
+            return p.refusalShown;
+    return false;
+}
+
 // The oldest write due for slave (one kept after an answer waits its turn again).
 std::optional<PendingWrite> Next(int slave) {
     std::lock_guard lock(g_pendingMutex);
@@ -123,6 +131,16 @@ void PendingStops::Add(const void* owner, int addr, uint16_t value, int slave, s
     g_pending.push_back(std::move(w));
 }
 
+void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused) {
+    Add(owner, addr, value, slave);
+    if (!answered)
+        return;
+    const PendingWrite w{owner, slave, addr, value, {}};
+    if (refused && !Shown(w))
+        ShowRefusal(w);
+    MarkKept(w, refused);
+}
+
 bool PendingStops::Pending(const void* owner) {
     std::lock_guard lock(g_pendingMutex);
     for (const PendingWrite& p : g_pending)
@@ -159,7 +177,9 @@ bool PendingStops::Flush() {
     bool expected = false;
     if (!g_flushing.compare_exchange_strong(expected, true))
         return !AnyFor(slave);
-    // The exchange lock orders the writes; the list's own mutex is never held across one.
+    // The exchange lock orders the writes; the list's own mutex is never held across one. These are the
+    // owner's writes for this drive, made under no feature's hold.
+    const ExchangeGate gate = SetThreadExchangeGate({});
     bool lost = false;
     while (std::optional<PendingWrite> next = Next(slave)) {
         const int result = WriteRegister(next->addr, next->value);
@@ -180,6 +200,7 @@ bool PendingStops::Flush() {
             ShowRefusal(*next);
         MarkKept(*next, refusal);
     }
+    SetThreadExchangeGate(gate);
     g_flushing = false;
     if (lost && g_bConnected)
         NotifyLinkLost();
@@ -194,12 +215,11 @@ int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
     }
     const PendingWrite w{owner, ConnectedSlave(), addr, value, {}};
     const int result = WriteRegister(addr, value);
-    if (result != 0) {
+    // Refused before the wire under an ended hold: the owner keeps that hold's leave for its own drive.
+    if (result != 0 && result != kHoldEnded) {
         // The caller reports this failure; a refused or garbled one is sent again later, a lost one once
         // the link is back.
-        Add(owner, addr, value, w.slave);
-        if (LastFailureHadReply())
-            MarkKept(w, true);
+        Keep(owner, addr, value, w.slave, LastFailureHadReply(), LastFailureWasRefusal());
     }
     return result;
 }

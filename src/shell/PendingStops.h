@@ -24,6 +24,9 @@ public:
     static void Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered = {}) {
         Add(owner, addr, value, ConnectedSlave(), std::move(delivered));
     }
+    // Keeps a write whose exchange just failed, meant for slave: after an answer (answered) it is sent again
+    // only a second later, and a refusal (refused) is shown once now.
+    static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused);
     static bool Pending(const void* owner);
     static bool Any();
 
@@ -38,7 +41,8 @@ public:
     static bool Flush();
 
     // A stop written now, after the pending ones: with the lock held and MayWrite, writes it and returns the
-    // result, keeping it on a time-out and on a refusal; without MayWrite keeps it and returns 138.
+    // result, keeping it on a time-out and on a refusal (shown once); without MayWrite keeps it and returns
+    // 138.
     static int WriteOrKeep(const void* owner, int addr, uint16_t value);
 
     // Forgets every pending write (the start of a test).

@@ -130,6 +130,7 @@ bool CJogOperationDlg::OnInitDialog() {
     m_strJogSpeed = QString::number(speed);
     m_stcJogSpeed->setText(m_strJogSpeed);
 
+    WatchHold();
     m_btnForward->m_pTarget = m_hold;
     m_btnForward->m_nPayload = 1;
     m_btnReverse->m_pTarget = m_hold;
@@ -167,6 +168,8 @@ void CJogOperationDlg::OnServoOnOff() {
             ShowMessage("JogOperation开启伺服0x2000数据与0x1002不一致");
             return;
         }
+        if (plan.enter)
+            WatchHold();
         if (end == ServoOnEnd::On) {
             m_bServoOn = 1;
             m_strServoState = "Servo On";
@@ -182,10 +185,13 @@ void CJogOperationDlg::OnServoOnOff() {
         }
         return;
     }
-    if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog)) {
-        ReportStep(StepFailure{result, "0x10F5", None()});
-        return;
-    }
+    // Written, or kept by the owner for the drive: either way JOG no longer has it.
+    const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog);
+    ShowServoOff();
+    ReportStep(result ? StepResult(StepFailure{result, "0x10F5", None()}) : std::nullopt);
+}
+
+void CJogOperationDlg::ShowServoOff() {
     m_bServoOn = 0;
     m_strServoState = "Servo OFF";
     m_stcServoState->setText(m_strServoState);
@@ -193,6 +199,18 @@ void CJogOperationDlg::OnServoOnOff() {
     m_btnServo->setText("Serve On");
     SetBitmap(m_btnServo, Bmp::kMotorOn);
     m_bReenterJog = 1;
+}
+
+void CJogOperationDlg::WatchHold() {
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Jog, this, [this] { OnHoldEnded(); });
+}
+
+void CJogOperationDlg::OnHoldEnded() {
+    if (m_bClosed)
+        return;
+    // A held button ends with the hold; the owner keeps the leave for the drive.
+    m_hold->End();
+    ShowServoOff();
 }
 
 void CJogOperationDlg::OnDirectionDown(int direction) {
@@ -210,6 +228,7 @@ void CJogOperationDlg::OnPress(int direction) {
         return;
     }
     CommLock::Guard hold(*g_hCommMutex);
+    HeldExchanges pen(DriveResource::Function, DriveUsers::Jog);
     uint16_t check = 0;
     StepResult failure = ReadStep(kJogCheck, 1, &check, "0x2078", Warn());
     if (!failure)
@@ -224,6 +243,7 @@ void CJogOperationDlg::OnPress(int direction) {
 void CJogOperationDlg::PollJogStatus() {
     if (!m_hold->Held())
         return;
+    HeldExchanges pen(DriveResource::Function, DriveUsers::Jog);
     uint16_t check = 0;
     if (auto failure = ReadStep(kJogCheck, 1, &check, "0x2076", Warn())) {
         m_hold->EndFromPoll();
@@ -232,6 +252,10 @@ void CJogOperationDlg::PollJogStatus() {
 }
 
 void CJogOperationDlg::PollJogKeepAlive() {
+    // While the servo is on the keep-alive drives a held run: through JOG's hold.
+    std::optional<HeldExchanges> pen;
+    if (m_bServoOn)
+        pen.emplace(DriveResource::Function, DriveUsers::Jog);
     m_hold->KeepAlive({"0x2077", "0x10EC", "0x10ED", "", Warn()});
 }
 

@@ -60,6 +60,12 @@ protected:
 
 private:
     void OnPress(int direction);
+    // After JOG took the drive's function: the dialog hears when the owner ends the hold.
+    void WatchHold();
+    // GUI thread: the owner ended the hold (the link lost, another drive): the drive is out of JOG with
+    // its servo off, and the window says so.
+    void OnHoldEnded();
+    void ShowServoOff();
     // Stops, leaves the function and gives it back; clears the running flag and the slot.
     void Leave();
     bool m_bClosed = false;

@@ -73,7 +73,8 @@ CJogPragramDlg::CJogPragramDlg(QWidget* parent)
     connect(m_cboTimeScale, &QComboBox::activated, this, &CJogPragramDlg::OnTimeScaleChange);
     connect(m_scrTime, &QScrollBar::actionTriggered, this,
             [this](int action) { OnHScroll(action, m_scrTime->sliderPosition()); });
-    m_pendingLine = new PendingStopLine(this, this);
+    // The leave the owner keeps for the drive is kept under program JOG's name.
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::ProgramJog);
 }
 
 CJogPragramDlg::~CJogPragramDlg() {
@@ -178,8 +179,27 @@ void CJogPragramDlg::OnRunButton() {
         ShowMessage("Jog Program 操作失败，停止操作(0x2080)!", MsgIcon::Error);
         return;
     }
+    WatchHold();
     m_bRunPageShown = 1;
     SwitchPage(1);
+}
+
+void CJogPragramDlg::WatchHold() {
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::ProgramJog, this,
+                             [this] { OnHoldEnded(); });
+}
+
+void CJogPragramDlg::OnHoldEnded() {
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        g_bPollJogProgram = 0;
+    }
+    if (m_bClosed || !m_runPage)
+        return;
+    m_runPage->m_bRunning = 0;
+    m_runPage->m_bServoOn = 0;
+    m_runPage->ShowStopped();
+    m_pendingLine->Update();
 }
 
 void CJogPragramDlg::SwitchPage(int page) {
@@ -247,6 +267,8 @@ void CJogPragramDlg::OnSpeedScaleChange(int index) {
 }
 
 void CJogPragramDlg::PollProgramRun() {
+    // The run's exchanges go to the drive the run was started on, in its link session, or nowhere.
+    HeldExchanges pen(DriveResource::Function, DriveUsers::ProgramJog);
     if (m_nPollCount == 0) {
         m_nPollCount = 1;
         uint16_t status = 0;
@@ -260,9 +282,8 @@ void CJogPragramDlg::PollProgramRun() {
             g_bPollJogProgram = 0;
             m_runPage->m_bRunning = 0;
             m_runPage->m_bServoOn = 0;
+            // Written, or kept by the owner for the drive once the link is back.
             LeaveFunction("0x10FF", MsgIcon::None);
-            // The run is over: a leave the link lost is the owner's to make once it is back.
-            DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
             PostWindowUpdate(m_runPage, [page = m_runPage] { page->ShowStopped(); });
             ReportStep(failure);
             return;
@@ -284,9 +305,13 @@ void CJogPragramDlg::PollProgramRun() {
 }
 
 StepResult CJogPragramDlg::LeaveFunction(const std::string& tag, MsgIcon icon) {
-    // Only while program JOG holds the function; a leave that reached the drive ends the hold.
-    if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::ProgramJog))
+    // Only while program JOG holds the function; the hold ends, its leave written or kept for the drive.
+    if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::ProgramJog)) {
+        // A refusal is the owner's to show: it keeps the leave and sends it again until the drive takes it.
+        if (LastFailureWasRefusal())
+            return std::nullopt;
         return StepFailure{result, tag, SiteReport(icon)};
+    }
     return std::nullopt;
 }
 
@@ -305,10 +330,9 @@ void CJogPragramDlg::Leave() {
     {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollJogProgram = 0;
+        // The dialog is going: whatever becomes of the write, the function is no longer its (a leave that
+        // did not reach the drive stays owed to it).
         StepResult failure = LeaveFunction("0x10FA", MsgIcon::Error);
-        // The dialog is going: whatever became of the write, the function is no longer its (an unanswered
-        // leave stays owed to the drive).
-        DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
         ReportStep(failure);
     }
     CommLock::Guard hold(*g_hCommMutex);

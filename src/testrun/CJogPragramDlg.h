@@ -8,8 +8,10 @@
 // frame's program JOG slot and shows it; closing it leaves the function (0 to 0x2000), clears its running
 // flag and the slot under the exchange lock, and deletes it. While a program runs the scheduler calls
 // PollProgramRun every 30 ms; every seventh call re-sends the run command and reads the program status.
-// While the drive is in program JOG the dialog holds the drive's function register (DriveOwner); a stop the
-// link lost is written first when the link is back (PendingStops) and the dialog shows it pending.
+// While the drive is in program JOG the dialog holds the drive's function register (DriveOwner) and every
+// exchange of the run goes through that hold; a leave the link lost is kept by the owner for the drive and
+// written first when the link is back, and the dialog shows it pending. When the owner ends the hold (the
+// link lost, another drive) the page shows the run stopped and nothing is sent again.
 
 #include "platform/ui/DialogTemplate.h"
 #include "setup/DriveSteps.h"
@@ -52,6 +54,10 @@ public:
     // Leaves program JOG (0 to 0x2000) with the lock held; a write the link lost stays pending. The
     // function is given back once the drive has left it.
     StepResult LeaveFunction(const std::string& tag, MsgIcon icon);
+    // After an entry: the dialog hears when the owner ends its hold.
+    void WatchHold();
+    // GUI thread: the owner ended the hold; the run is over and nothing is resumed.
+    void OnHoldEnded();
 
     CJogProgramRunDlg* m_runPage;
     CJogProgramRunParaDlg* m_condPage;

@@ -114,6 +114,7 @@ void CJogProgramRunDlg::OnServoOnOff() {
         }
         m_bServoOn = end == ServoOnEnd::On;
         ShowServo(m_bServoOn != 0);
+        m_pOwner->WatchHold();
         if (!m_bServoOn) {
             CommLock::UnlockAll release(*g_hCommMutex);
             ShowMessage(std::string("This function cannot be executed.\n") +
@@ -125,12 +126,12 @@ void CJogProgramRunDlg::OnServoOnOff() {
         }
         return;
     }
-    if (auto failure = m_pOwner->LeaveFunction("0x10FE", MsgIcon::None)) {
-        ReportStep(failure);
-        return;
-    }
+    // The leave reached the drive or is kept for it: either way the drive is no longer this page's.
+    StepResult failure = m_pOwner->LeaveFunction("0x10FE", MsgIcon::None);
     m_bServoOn = 0;
     ShowServo(false);
+    m_pOwner->m_pendingLine->Update();
+    ReportStep(failure);
 }
 
 void CJogProgramRunDlg::OnRunStop() {
@@ -157,13 +158,13 @@ void CJogProgramRunDlg::OnRunStop() {
     // page running, so Stop stays on offer.
     CommLock::Guard hold(*g_hCommMutex);
     g_bPollJogProgram = 0;
-    if (auto failure = m_pOwner->LeaveFunction("0x10FF", MsgIcon::Warning)) {
-        ReportStep(failure);
-        return;
-    }
+    // Written, or kept for the drive (shown by the pending line): the run is over either way.
+    StepResult failure = m_pOwner->LeaveFunction("0x10FF", MsgIcon::Warning);
     m_bRunning = 0;
     m_bServoOn = 0;
     ShowStopped();
+    m_pOwner->m_pendingLine->Update();
+    ReportStep(failure);
 }
 
 void CJogProgramRunDlg::ShowStopped() {

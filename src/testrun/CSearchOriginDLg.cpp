@@ -106,7 +106,15 @@ bool CSearchOriginDLg::OnInitDialog() {
 }
 
 void CSearchOriginDLg::OnServoOnOff() {
+    // The owner may have ended the hold (the link lost meanwhile): servo on takes the function again, or is
+    // refused while another feature has it.
+    if (!m_bServoOn && !DriveOwner::Holds(DriveResource::Function, DriveUsers::OriginSearch) &&
+        !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::OriginSearch))
+        return;
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::OriginSearch, this,
+                             [this] { OnHoldEnded(); });
     CommLock::Guard hold(*g_hCommMutex);
+    HeldExchanges pen(DriveResource::Function, DriveUsers::OriginSearch);
     if (!m_bServoOn) {
         ServoOnPlan plan;
         plan.enter = plan.confirm = plan.writeMode = true;
@@ -141,6 +149,15 @@ void CSearchOriginDLg::OnServoOnOff() {
         ReportStep(failure);
         return;
     }
+    ShowServoOff();
+}
+
+void CSearchOriginDLg::OnHoldEnded() {
+    m_hold->End();
+    ShowServoOff();
+}
+
+void CSearchOriginDLg::ShowServoOff() {
     m_bServoOn = 0;
     m_strServoState = "Servo OFF";
     m_stcServoState->setText(m_strServoState);
@@ -172,10 +189,14 @@ void CSearchOriginDLg::OnPress(int direction) {
 void CSearchOriginDLg::PollSearchStatus() {
     if (!m_hold->Held() || !m_bServoOn)
         return;
+    // The search's reads and writes go through its hold.
+    HeldExchanges pen(DriveResource::Function, DriveUsers::OriginSearch);
     uint16_t status = 0;
     const int result = ReadRegisters(kSearchStatus, 1, &status);
     if (result != 0) {
         m_hold->EndFromPoll();
+        if (result == kHoldEnded)
+            return;
         LinkErrorReport report = Site(MsgIcon::Warning);
         report.timeoutText = "Communication timeout(0x2030B8)!";
         ReportLinkError(result, "0x20B8", report);
@@ -206,6 +227,10 @@ void CSearchOriginDLg::PollSearchStatus() {
 }
 
 void CSearchOriginDLg::PollJogKeepAlive() {
+    // While the servo is on the keep-alive drives the search: through its hold.
+    std::optional<HeldExchanges> pen;
+    if (m_bServoOn)
+        pen.emplace(DriveResource::Function, DriveUsers::OriginSearch);
     m_hold->KeepAlive({"0x20BA", "0x111E", "0x111F", "0x111f", Site(MsgIcon::Warning)});
 }
 

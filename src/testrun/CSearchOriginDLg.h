@@ -52,4 +52,8 @@ protected:
 private:
     void OnPress(int direction);
     void ShowSearchState(const QString& text);
+    void ShowServoOff();
+    // GUI thread: the owner ended the search's hold (the link lost, another drive); the window shows the
+    // servo off and starts nothing.
+    void OnHoldEnded();
 };

@@ -247,8 +247,12 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
             m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
         if (!m_functionHold.ok())
             return;
+        // The close's leave, kept for this drive if the owner ends the hold.
+        DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning, {{0x2000, 0}, {0x2008, 1}});
+        WatchHold();
         {
             ExchangeHold hold;
+            HeldExchanges pen(m_pen);
             DriveExchange ex({.icon = MsgIcon::None});
             bool entered = false;
             if (ex.Write(0x2000, 0, 0x1037) && ex.Wait(50) && ex.Write(0x2000, 0x1201, 0x1038) &&
@@ -284,6 +288,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
         g_bPollAutoTuning = 0;
         m_bRunning = 0;
         m_nStep = 0;
+        HeldExchanges pen(m_pen);
         DriveExchange ex({.icon = MsgIcon::None});
         const bool left = ex.Write(0x2001, 0, 0x1035) && ex.Write(0x2000, 0, 0x1036);
         if (left)
@@ -320,6 +325,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
     if (!m_bRunning) {
         {
             ExchangeHold hold;
+            HeldExchanges pen(m_pen);
             if (!m_bHostReference) {
                 if (!Silent(WriteRegister(0x2008, 3)))
                     return;
@@ -338,7 +344,9 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     // A host-reference run keeps the drive in a tuning mode rather than a function.
                     DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
                                          {{0x2005, 0}, {0x2004, 0}});
+                    WatchHold();
                 }
+                HeldExchanges held(m_pen);
                 DriveExchange ex({.icon = MsgIcon::Warning});
                 uint32_t status = 0;
                 if (!ex.Read32(0xE110, status, 0x2012))
@@ -365,6 +373,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
     }
     {
         ExchangeHold hold;
+        HeldExchanges pen(m_pen);
         if (!m_bHostReference) {
             // A stop that did not go through is said, never taken for done; with the link gone it is kept
             // for the drive.
@@ -450,6 +459,8 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
         StopAfterLinkLoss();
         return;
     }
+    // The run's reads and writes go to the run's drive, in its session, or nowhere.
+    HeldExchanges pen(m_pen);
     ++g_nAutoTuningBlinkCount;
     uint16_t notch = 0, antiRes = 0, vib = 0, status = 0;
     // Host-reference runs read the function registers as well, so that their lamps show what the tuning
@@ -527,6 +538,7 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
 void CAutoTuningAutomaticDlg::OnFinish() {
     {
         ExchangeHold hold;
+        HeldExchanges pen(m_pen);
         DriveExchange ex({.icon = MsgIcon::Warning});
         const bool ok = m_bHostReference
                             ? ex.Write(0x2005, 7, 0x105D) && ex.Wait(20) && ex.Write(0x2004, 0, 0x105E)
@@ -588,8 +600,24 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
     ClearSlot(this);
     if (m_bFinished)
         return;
-    // Leave first, each write tried even when one before it failed; the saved set goes back after.
+    // Leave first; the saved set goes back after, only to the drive it was read from, in that session.
     LeaveFunction();
+    HeldExchanges pen(m_savedPen);
+    if (!pen.ok()) {
+        const std::string slave = std::to_string(m_savedPen.slave);
+        ShowMessageUnlocked(
+            Tr(("调谐前保存的参数未能写回地址为" + slave +
+                "的驱动器：程序已不再与读出这些参数时的驱动器连接。请检查该驱动器的调谐参数。")
+                   .c_str(),
+               ("The tuning values saved before autotuning were not written back to the drive "
+                "at address " +
+                slave +
+                ": the program is no longer connected to the drive they were read from. Check "
+                "that drive's tuning parameters.")
+                   .c_str()),
+            MsgIcon::Warning);
+        return;
+    }
     DriveExchange ex({.icon = MsgIcon::Warning});
     m_nSavedGains.WriteBlocks(ex, AutoTuningSets::RestoreWrites(m_bHostReference != 0));
 }
@@ -597,23 +625,55 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
 bool CAutoTuningAutomaticDlg::LeaveFunction() {
     ExchangeHold hold;
     g_bPollAutoTuning = 0;
+    if (DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning)) {
+        // A host-reference run left running would stay in the tuning mode: stopped as Stop does, first.
+        std::vector<DriveWrite> leave;
+        if (m_bHostReference && m_bRunning)
+            leave = {{0x2005, 0}, {0x2004, 0}};
+        leave.push_back({0x2000, 0});
+        leave.push_back({0x2008, 1});
+        DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning, std::move(leave));
+        // Written, or kept by the owner for the hold's drive whatever the failure.
+        const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::AutoTuning);
+        m_functionHold.ConfirmLeave();
+        m_bRunning = 0;
+        DriveExchange::Report(result, Tag(0x1040), {.icon = MsgIcon::Warning},
+                              DriveExchange::LinkRule::Common);
+        return result == 0;
+    }
+    // Nothing held (never switched on, or the owner ended the hold and keeps its leave): the close's leave
+    // goes only to the drive this window was opened on, in that session.
+    HeldExchanges pen(m_pen.valid() ? m_pen : m_savedPen);
     bool left = true;
     const auto step = [&left](int addr, int value, int tag) {
         DriveExchange ex({.icon = MsgIcon::Warning});
         left = ex.Write(addr, value, tag) && left;
     };
-    // A host-reference run left running would stay in the tuning mode: stop it as Stop does.
-    if (m_bHostReference && m_bRunning) {
-        step(0x2005, 0, 0x103C);
-        step(0x2004, 0, 0x103D);
-    }
     step(0x2000, 0, 0x1040);
     step(0x2008, 1, 0x1041);
-    if (left) {
+    if (left)
         m_bRunning = 0;
-        m_functionHold.ConfirmLeave();
-    }
     return left;
+}
+
+void CAutoTuningAutomaticDlg::WatchHold() {
+    m_pen = m_functionHold.Pen();
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::AutoTuning, this,
+                             [this] { OnHoldEnded(); });
+}
+
+void CAutoTuningAutomaticDlg::OnHoldEnded() {
+    // The owner keeps the leave for the drive; the window tells that the servo is off and starts nothing.
+    m_functionHold.ConfirmLeave();
+    if (IsWindowDestroyed())
+        return;
+    m_bServoOn = 0;
+    SetItemText(IDC_SERVO, ServoOnText());
+    TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
+    SetItemText(IDC_SERVO_TEXT, ServoOffText());
+    TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 261);
+    if (!m_bHostReference)
+        EnableItem(IDC_START, false);
 }
 
 void CAutoTuningAutomaticDlg::PostNcDestroy() {

@@ -83,6 +83,8 @@ public:
     int m_nStep = 0;
     int m_bHostReference = 0;
     SavedGains m_nSavedGains;
+    // The drive and link session m_nSavedGains was read from: the only place the restore may go.
+    DrivePen m_savedPen;
     int m_nRatioDen = 0;
     int m_nRatioNum = 0;
     int m_nEncoderScale = 0;
@@ -130,6 +132,12 @@ private:
     // back.
     void OnLinkLost();
     void SetFace(int id, unsigned colorRef);
+    // After the function hold is taken: its pen and the owner's notice.
+    void WatchHold();
+    // GUI thread: the owner ended the hold (the link lost, another drive); the window shows the servo off.
+    void OnHoldEnded();
+    // The pen of the function hold, kept after it ends for the writes that follow the leave.
+    DrivePen m_pen;
     // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
     DriveHold m_functionHold;
     LinkLossWatch m_linkLossWatch{[this] { OnLinkLost(); }};

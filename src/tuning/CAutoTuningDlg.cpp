@@ -227,6 +227,7 @@ bool CAutoTuningDlg::NextWithoutReference() {
         if (!m_nSavedGains.ReadBlocks(ex, {block}))
             return false;
     }
+    m_savedPen = DriveOwner::ConnectedPen();
     return true;
 }
 
@@ -237,6 +238,7 @@ bool CAutoTuningDlg::NextWithReference() {
         if (!(ex.Write(0x2091, m_nTuningMode, 0x1064) && ex.Write(0x2095, m_nMechanism, 0x1065) &&
               m_nSavedGains.ReadBlocks(ex, AutoTuningSets::SavedSetReads(true))))
             return false;
+        m_savedPen = DriveOwner::ConnectedPen();
     }
     CAutotuningMovementWarningDlg check;
     check.m_nLoadMoveSel = m_nLoadMoveSel;
@@ -278,6 +280,7 @@ void CAutoTuningDlg::OpenRunDialog() {
     run->m_nMoveDistance = m_nMoveDistance;
     for (size_t i = 0; i < m_nSavedGains.Registers().size(); ++i)
         run->m_nSavedGains.SetAt(static_cast<int>(i), m_nSavedGains.At(static_cast<int>(i)));
+    run->m_savedPen = m_savedPen;
     run->m_nRatioDen = m_nRatioDen;
     run->m_nRatioNum = m_nRatioNum;
     run->m_nEncoderScale = m_nEncoderScale;

@@ -8,6 +8,7 @@
 // itself when its window is destroyed); modal on its opener's stack when custom tuning or the movement check
 // opens it (no slot, no self-deletion).
 
+#include "shell/DriveOwner.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
@@ -59,6 +60,8 @@ public:
     int m_nMechanism = 0;
     int m_nMoveDistance = 0;
     SavedGains m_nSavedGains;
+    // The drive and link session the saved set was read from.
+    DrivePen m_savedPen;
     QFont m_font;
 
     void OnLoadMoveSelChange(int index);

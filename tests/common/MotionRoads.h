@@ -20,6 +20,14 @@ enum class Road {
     Cancel,            // Cancel (the dialog's reject, or the feature's own Cancel/Back/Next)
     LinkLostThenBack,  // the link goes, the program notices, the link comes back
     ProgramExit,       // the program ends with the dialog open
+    // The status panel's rows fall silent and notice the lost link while the feature's own poll still
+    // answers; then Online Connect brings the link back.
+    OtherRowNoticesFirst,
+    MenuDisconnect,      // Disconnect from the menu while it runs; then Online Connect
+    OtherDriveThenClose, // Online Connect moves the program to the other drive, then the window is closed
+    // The link goes and the drive restarts meanwhile (no function, no motion, servo off); then Online
+    // Connect.
+    DriveRestartedDuringOutage,
 };
 
 inline const char* Name(Road road) {
@@ -42,6 +50,14 @@ inline const char* Name(Road road) {
         return "LinkLostThenBack";
     case Road::ProgramExit:
         return "ProgramExit";
+    case Road::OtherRowNoticesFirst:
+        return "OtherRowNoticesFirst";
+    case Road::MenuDisconnect:
+        return "MenuDisconnect";
+    case Road::OtherDriveThenClose:
+        return "OtherDriveThenClose";
+    case Road::DriveRestartedDuringOutage:
+        return "DriveRestartedDuringOutage";
     }
     return "?";
 }
@@ -53,6 +69,12 @@ inline std::vector<Road> HoldRoads() {
 }
 inline std::vector<Road> RunRoads() {
     return {Road::CloseBox, Road::Esc, Road::Enter, Road::Cancel, Road::LinkLostThenBack, Road::ProgramExit};
+}
+
+// The roads on which the owner, not the feature, ends the hold: taken once on each kind of hold.
+inline std::vector<Road> OwnerRoads() {
+    return {Road::OtherRowNoticesFirst, Road::MenuDisconnect, Road::OtherDriveThenClose,
+            Road::DriveRestartedDuringOutage};
 }
 
 // The Cancel road: the feature's own Cancel (or Back, Next) where it has one, else the dialog's reject.

@@ -118,6 +118,28 @@ TEST_F(DriveSimTest, ServoOnThroughTheCommandRegister) {
     EXPECT_EQ(m_slave->get(0xE51B), 6);
 }
 
+TEST_F(DriveSimTest, ARestartDropsWhatTheDriveHoldsWhilePoweredAndKeepsTheParameters) {
+    m_slave->set(0x100, 777);
+    m_slave->set(0x2000, 0x1002);
+    m_slave->set(0x2004, 0x1203);
+    m_slave->set(0x2006, 1);
+    m_slave->set(0x2205, 2);
+    m_slave->set(0xE111, 1);
+    SetMotion(*m_slave, MotionRegs::kForward);
+    ASSERT_TRUE(m_sim.Motion(1).moving);
+    m_sim.resetVolatileState(1, 200ms);
+    const MotionState m = m_sim.Motion(1);
+    EXPECT_FALSE(m.moving);
+    EXPECT_TRUE(m.idle());
+    EXPECT_FALSE(m.servoOn);
+    EXPECT_EQ(m_slave->get(0x2006), 0) << "no trace capture";
+    EXPECT_EQ(m_slave->get(0x2205), 0);
+    EXPECT_EQ(m_slave->get(0x100), 777) << "the parameters stay";
+    // Silent while it starts up.
+    m_line->send({1, 3, 0xC0, 0x00, 0, 1});
+    EXPECT_TRUE(m_line->receive(7, 100ms).empty());
+}
+
 TEST_F(DriveSimTest, TornAndDamagedFramesAreCountedAndTheLineRecovers) {
     // A request in two pieces a few milliseconds apart is still one request.
     const auto request = WithCrc({1, 3, 0xC0, 0x00, 0, 1});

@@ -8,6 +8,7 @@
 // A feature row says how to open the feature and start its motion; RunCell takes one road. Rows of other
 // features (tuning, vibration, detections) are written the same way in their own test files.
 
+#include "app/MainMenu.h"
 #include "common/MotionRoads.h"
 #include "e2e/ProgramOnSim.h"
 #include "shell/DriveOwner.h"
@@ -16,9 +17,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 class MotionRoadsOnProgram : public ProgramOnTwoDrives {
 public:
@@ -142,6 +146,47 @@ protected:
             EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "a stop went to the other drive";
             break;
         }
+        case Road::OtherRowNoticesFirst: {
+            const size_t from = m_sim->log().size();
+            // Only the status panel's rows get no reply; whatever the feature polls still answers.
+            for (int address : {0xE50A, 0xE51B, 0xE51C, 0xE130})
+                m_sim->setRegisterFault(m_motionSlave, 3, address, SimFault::noReply());
+            EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s)) << "no row noticed";
+            FrameServices::WaitForTickEnd();
+            m_sim->clearRegisterFaults(m_motionSlave);
+            reconnectTo(m_motionSlave);
+            ExpectNothingResumed(feature, from);
+            break;
+        }
+        case Road::MenuDisconnect: {
+            const size_t from = m_sim->log().size();
+            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            EXPECT_EQ(g_bConnected.load(), 0);
+            reconnectTo(m_motionSlave);
+            ExpectNothingResumed(feature, from);
+            break;
+        }
+        case Road::OtherDriveThenClose: {
+            const size_t from = m_sim->log().size();
+            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            reconnectTo(otherSlave());
+            if (dialog)
+                windowOf(m.dialog)->close();
+            idle(1500ms); // more than a tick and a retry
+            EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the feature wrote to the other drive";
+            EXPECT_TRUE(PendingStops::Any()) << "the leave for the drive it used was dropped";
+            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            reconnectTo(m_motionSlave);
+            break;
+        }
+        case Road::DriveRestartedDuringOutage: {
+            const size_t from = m_sim->log().size();
+            loseLink();
+            m_sim->resetVolatileState(m_motionSlave);
+            reconnectTo(m_motionSlave);
+            ExpectNothingResumed(feature, from);
+            break;
+        }
         case Road::ProgramExit:
             if (m.modal)
                 QApplication::closeAllWindows();
@@ -149,6 +194,19 @@ protected:
                 exitProgram();
             break;
         }
+    }
+
+    // Once the link is back on the drive: the kept leave went first and the feature starts nothing again
+    // (no run command, no resumed poll) without a new command.
+    void ExpectNothingResumed(const Feature& feature, size_t from) {
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept leave did not go";
+        const size_t back = m_sim->log().size();
+        idle(1500ms);
+        EXPECT_FALSE(running(feature)) << "the motion started again";
+        for (const SimRequest& r : requestsFrom(back))
+            EXPECT_FALSE(r.function == 6 && r.address == 0x2001 && !r.values.empty() && r.values[0] != 0)
+                << "a run command went out again: 0x2001 := " << r.values[0];
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     }
 
     // One cell: the motion runs, the road is taken, and within the feature's stop time the drive reports no

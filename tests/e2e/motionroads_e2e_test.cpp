@@ -42,6 +42,11 @@ std::vector<Cell> AllCells() {
     }
     for (Road r : MotionRoads::RunRoads())
         cells.push_back({"ProgramJog", r});
+    // The roads on which the owner ends the hold: a held button and a run with its own poll.
+    for (Road r : MotionRoads::OwnerRoads()) {
+        cells.push_back({"Jog", r});
+        cells.push_back({"ProgramJog", r});
+    }
     return cells;
 }
 
@@ -215,7 +220,8 @@ TEST_F(TestRunRoads, AStopKeptForOneDriveWaitsWhileTheProgramIsOnAnother) {
 }
 
 // The drive takes the direction but its reply comes back garbled: the line still works, so the stop goes at
-// once, before the program calls the link lost; the motor does not run on until a reconnection.
+// once; a reply is not a lost link, so the link stays up, and the stop the garbled reply left unconfirmed is
+// sent again a second later.
 TEST_F(TestRunRoads, AGarbledReplyToADirectionPressStopsTheMotorAtOnce) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -232,10 +238,9 @@ TEST_F(TestRunRoads, AGarbledReplyToADirectionPressStopsTheMotorAtOnce) {
     EXPECT_FALSE(motion().moving) << "the motor runs on with a working line";
     releaseThroughWindow(dlg->m_btnForward);
     dlg->reject();
-    if (!g_bConnected)
-        reconnectTo(3);
+    EXPECT_EQ(g_bConnected.load(), 1) << "a garbled reply is an answer, not a lost link";
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
-    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
 }
 
 // JOG servo on and off, then program JOG running: closing JOG must not take the drive out of program JOG.
@@ -304,7 +309,7 @@ TEST_F(TestRunRoads, AStopTheDriveRefusesIsShownAndSentAgain) {
     };
     EXPECT_TRUE(waitFor(refused, 3s)) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(PendingStops::Any()) << "a refused stop is not a delivered one";
-    EXPECT_TRUE(motion().moving);
+    // JOG's leave, kept by the owner when the link went, goes after it and takes the drive out of JOG.
     m_sim->clearRegisterFaults(3);
     EXPECT_TRUE(waitFor([&] { return !motion().moving && !PendingStops::Any(); }, 3s));
     releaseThroughWindow(dlg->m_btnForward);
@@ -407,4 +412,62 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
     ASSERT_GE(stop, 0) << "the stop did not reach the drive at 3";
     EXPECT_EQ(log[static_cast<size_t>(stop)].outcome, SimRequest::Outcome::Answered);
     EXPECT_TRUE(writesTo(1, 0).empty()) << "something was written to the drive at 1";
+}
+
+// JOG's stop at the release refused by the drive with a standard exception (and with a code outside them):
+// the drive answered, so the link stays up; the refusal is shown, the stop kept and sent again, and it goes
+// once the drive takes it.
+TEST_F(TestRunRoads, AStopRefusedAtTheReleaseIsShownNotTakenForALostLink) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const int code : {4, 12}) {
+        SCOPED_TRACE(code);
+        CJogOperationDlg* dlg = OpenJogServoOn();
+        ASSERT_NE(dlg, nullptr);
+        pressThroughWindow(dlg->m_btnForward);
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+        m_messages.clear();
+        m_sim->setRegisterFault(3, 6, 0x2001, SimFault::exception(code));
+        releaseThroughWindow(dlg->m_btnForward);
+        const auto refused = [this] {
+            for (const std::string& t : m_messages.texts())
+                if (t.find("The drive at address 3 refused the stop (0x2001 := 0)") != std::string::npos)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(waitFor(refused, 3s)) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(g_bConnected.load(), 1) << "a refusal is not a lost link";
+        EXPECT_TRUE(PendingStops::Any()) << "the refused stop is kept";
+        for (const std::string& t : m_messages.texts())
+            EXPECT_EQ(t.find("Communication timeout"), std::string::npos) << t;
+        m_sim->clearRegisterFaults(3);
+        EXPECT_TRUE(waitFor([&] { return !motion().moving && !PendingStops::Any(); }, 3s));
+        dlg->reject();
+        ASSERT_TRUE(waitFor([&] { return jog() == nullptr && motion().idle(); }, 3s));
+    }
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
+// JOG with the servo on when the link goes: once Online Connect has the program back on the drive, the
+// window shows what the drive is, servo off with a grey lamp, and a press starts nothing.
+TEST_F(TestRunRoads, AfterTheLinkReturnsJogShowsTheServoOff) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->m_stcServoState->text(), "Servo On");
+    loseLink();
+    reconnectTo(3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+    EXPECT_TRUE(waitFor([&] { return dlg->m_bServoOn == 0; }, 2s));
+    EXPECT_EQ(dlg->m_stcServoState->text(), "Servo OFF");
+    EXPECT_EQ(dlg->m_btnServo->text(), "Serve On");
+    const size_t from = m_sim->log().size();
+    pressThroughWindow(dlg->m_btnForward);
+    releaseThroughWindow(dlg->m_btnForward);
+    idle(300ms);
+    EXPECT_TRUE(writesTo(3, from).empty()) << "a press with the servo off wrote to the drive";
+    EXPECT_FALSE(motion().moving);
+    dlg->reject();
 }

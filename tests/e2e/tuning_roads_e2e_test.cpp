@@ -77,6 +77,10 @@ std::vector<Cell> AllCells() {
     for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::RunRoads())
             cells.push_back({run, r});
+    // The roads on which the owner ends the hold: a run in a function, a run in a tuning mode.
+    for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost})
+        for (Road r : MotionRoads::OwnerRoads())
+            cells.push_back({run, r});
     // The runs' own stops and Back's handler take the Cancel road's place.
     for (TuningRun run : {TuningRun::AutoTuningServoOff, TuningRun::AutoTuningBackHandler,
                           TuningRun::AutoTuningHostStop, TuningRun::AutoTuningHostBackHandler})
@@ -462,4 +466,43 @@ TEST_F(TuningRoads, ADriveMovedStopTheDriveRefusesIsReported) {
     CloseAutoTuning();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_FALSE(PendingStops::Any());
+}
+
+// Autotuning running on the drive at 3; Online Connect takes the program to the drive at 1 and the window is
+// closed there: neither the leave nor the saved tuning set reaches the drive at 1 (its Pn100 stays its own),
+// the window says the set was not written back, and the leave reaches the drive at 3 once the program is back
+// there, where nothing is held or moving afterwards.
+TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(otherSlave())->set(0x100, 123);
+    m_sim->slave(m_motionSlave)->set(0x100, 777);
+    A* run = StartAutoTuning(false);
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+    const size_t from = m_sim->log().size();
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(otherSlave());
+    ASSERT_FALSE(HasFatalFailure());
+    m_messages.clear();
+    clickThroughWindow(run->Item(A::IDC_CANCEL));
+    ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
+    const auto told = [this] {
+        for (const std::string& t : m_messages.texts())
+            if (t.find("were not written back to the drive at address 3") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(told, 3s)) << ::testing::PrintToString(m_messages.texts());
+    idle(1200ms);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the leave or the saved set went to the other drive";
+    EXPECT_EQ(m_sim->slave(otherSlave())->get(0x100), 123);
+    if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg)
+        conditions->reject();
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
 }

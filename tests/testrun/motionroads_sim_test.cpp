@@ -190,24 +190,52 @@ TEST_F(MotionRoadsSim, APendingStopIsShownAndGoesFirstWhenTheLinkIsBack) {
     EXPECT_EQ(dlg->height(), opened) << "and given back";
 }
 
-TEST_F(MotionRoadsSim, ProgramStopThatCannotBeWrittenKeepsTheRunOnOffer) {
-    CJogPragramDlg* dlg = OpenProgramJog();
-    ASSERT_NE(dlg, nullptr);
-    StartProgram(dlg);
-    CJogProgramRunDlg* run = dlg->m_runPage;
-    ASSERT_TRUE(m_sim.Motion(1).moving);
-    m_sim.queueFaults(1, {SimFault::exception(12)});
-    QTest::mouseClick(run->m_btnRun, Qt::LeftButton); // Stop, refused by the drive
-    EXPECT_EQ(m_messages.texts().back(), "The operation is not supported(0x10FF)");
-    EXPECT_EQ(g_bPollJogProgram, 0) << "the run command is not re-sent";
-    EXPECT_EQ(run->m_bRunning, 1);
-    EXPECT_EQ(run->m_btnRun->text(), "Stop") << "Stop stays on offer";
-    m_sim.clearLog();
-    RunPoll();
-    EXPECT_TRUE(Writes().empty());
-    QTest::mouseClick(run->m_btnRun, Qt::LeftButton);
-    EXPECT_TRUE(m_sim.Motion(1).idle());
-    EXPECT_EQ(run->m_btnRun->text(), "Execute");
+// A Stop the drive refuses (a standard exception, or a code outside them) is shown, kept for the drive and
+// sent again until the drive takes it; the run is over on the page, which shows the pending line, and the
+// run command is not sent again.
+TEST_F(MotionRoadsSim, ProgramStopTheDriveRefusesIsShownKeptAndSentAgain) {
+    for (const int code : {4, 12}) {
+        SCOPED_TRACE(code);
+        CJogPragramDlg* dlg = OpenProgramJog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->show();
+        StartProgram(dlg);
+        CJogProgramRunDlg* run = dlg->m_runPage;
+        ASSERT_TRUE(m_sim.Motion(1).moving);
+        m_messages.clear();
+        m_sim.queueFaults(1, {SimFault::exception(code)});
+        QTest::mouseClick(run->m_btnRun, Qt::LeftButton); // Stop, refused by the drive
+        const auto shown = [&] {
+            for (const std::string& t : m_messages.texts())
+                if (t.find("The drive at address 1 refused the stop (0x2000 := 0)") != std::string::npos)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(PumpUntil(shown, std::chrono::seconds(2)))
+            << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(g_bConnected.load(), 1) << "an answer is not a lost link";
+        EXPECT_EQ(g_bPollJogProgram, 0) << "the run command is not re-sent";
+        EXPECT_EQ(run->m_bRunning, 0);
+        EXPECT_EQ(run->m_btnRun->text(), "Execute");
+        EXPECT_TRUE(PendingStops::Pending(&DriveUsers::ProgramJog)) << "the refused stop is kept";
+        EXPECT_TRUE(
+            PumpUntil([&] { return dlg->m_pendingLine->Label()->isVisible(); }, std::chrono::seconds(1)))
+            << "the page shows the stop pending";
+        m_sim.clearLog();
+        RunPoll();
+        for (const SimRequest& r : m_sim.log())
+            EXPECT_FALSE(r.function == 6 && r.address == 0x2001) << "the run command went out again";
+        // A second later the kept stop goes again; the drive takes it now.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                CommLock::Guard hold(*g_hCommMutex);
+                return !PendingStops::Any();
+            },
+            std::chrono::seconds(3)));
+        EXPECT_TRUE(m_sim.Motion(1).idle());
+        dlg->reject();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
 }
 
 // The polls on the poll timer's own thread, with the GUI thread taking the roads meanwhile.
@@ -246,7 +274,7 @@ TEST_F(MotionRoadsSim, JogAndOriginSearchHoldOnARealPollThread) {
     m_answer = {};
     StopPolling();
     EXPECT_TRUE(m_sim.Motion(1).idle());
-    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
 }
 
 TEST_F(MotionRoadsSim, ProgramJogRunsAndEndsOnARealPollThread) {

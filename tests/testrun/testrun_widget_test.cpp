@@ -1,6 +1,7 @@
 // The test run dialogs without a drive: the shipped interface files apply to each of them in both languages,
 // the JOG speed entry steps within its range, and the profile picture draws its profile and cursor.
 #include "link/ModbusLink.h"
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "testrun/CEditAxisDlg.h"
@@ -15,8 +16,8 @@
 
 #include <QImage>
 #include <QLabel>
-#include <QTest>
 #include <QLineEdit>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -118,7 +119,9 @@ TEST(TestRunWidgets, PendingStopLineTakesRoomOnlyWhileAStopIsPending) {
          [](QWidget& d) -> const void* { return static_cast<CJogOperationDlg&>(d).m_hold; }},
         {"origin search", Make<CSearchOriginDLg>(),
          [](QWidget& d) -> const void* { return static_cast<CSearchOriginDLg&>(d).m_hold; }},
-        {"program JOG", Make<CJogPragramDlg>(), [](QWidget& d) -> const void* { return &d; }},
+        // Program JOG's leave is kept by the owner under program JOG's name.
+        {"program JOG", Make<CJogPragramDlg>(),
+         [](QWidget&) -> const void* { return &DriveUsers::ProgramJog; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

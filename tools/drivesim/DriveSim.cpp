@@ -121,6 +121,25 @@ SimSlave* DriveSim::slave(int address) {
     return it == m_slaves.end() ? nullptr : it->second.get();
 }
 
+void DriveSim::resetVolatileState(int address, std::chrono::milliseconds silentFor) {
+    SimSlave* s = slave(address);
+    if (!s)
+        return;
+    s->cancelLater(MotionRegs::kMotion);
+    ClearMotion(*s);
+    // The function and tuning mode registers with their commands, and the trace control block (its function
+    // and command, its settings and its capture state).
+    for (int addr : {0x2000, 0x2001, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008})
+        s->set(addr, 0);
+    for (int addr = 0x2100; addr <= 0x2152; ++addr)
+        s->set(addr, 0);
+    for (int addr = 0x2200; addr <= 0x220B; ++addr)
+        s->set(addr, 0);
+    s->set(0xE111, static_cast<uint16_t>(s->get(0xE111) & ~1u));
+    if (silentFor.count() > 0)
+        s->goSilent(silentFor);
+}
+
 MotionState DriveSim::Motion(int address) {
     SimSlave* s = slave(address);
     return s ? MotionOf(*s) : MotionState{};

@@ -54,6 +54,11 @@ public:
     // its state (no function, no tuning mode, no capture, the behaviours a test installed gone). The old
     // SimSlave is no longer valid. False with a message when the address has no drive added from a profile.
     bool restartSlave(int address, std::string& errText);
+    // The drive at the address loses, in place, what it holds only while powered (no function, no tuning
+    // mode, no motion, the servo off, no trace capture) as over a power cycle; its parameters and the
+    // behaviours a test installed stay, and so does its SimSlave. It answers nothing for `silentFor` (0:
+    // answers at once).
+    void resetVolatileState(int address, std::chrono::milliseconds silentFor = std::chrono::milliseconds(0));
     // What the drive at the address is doing with its motor now (drivesim/MotionState.h); an absent address
     // reports an idle drive.
     MotionState Motion(int address);

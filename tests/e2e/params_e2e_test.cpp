@@ -49,7 +49,7 @@ TEST_F(ParamsProgram, ReadAllLetsTheWindowsRun) {
     editorOpens([&](CEditParaDlg& editor) {
         const auto* all = editor.m_vecGrids[0];
         EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
-        EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn585"), CGeneralBasicGridCtrl::kNotReadColor));
+        EXPECT_NE(all->StateOf(all->FindParaRow("Pn585")), ValueState::NotRead);
     });
     ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
     done = true;
@@ -89,7 +89,7 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
             const int row = all->FindParaRow(p.id);
             if (row >= 0)
                 lastShown = p.id;
-            if (row >= 0 && all->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor))
+            if (row >= 0 && all->StateOf(row) == ValueState::NotRead)
                 unread.push_back(p.id);
         }
         const size_t before = m_sim->log().size();

@@ -866,7 +866,34 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
         EXPECT_EQ(ParaText::FromRegisters(p, words.data()), p.InputValue) << p.id;
         // The drive lets the bus write exactly the parameters a person may write.
         EXPECT_EQ(drive->canWrite(p.RegisterAddress(), p.RegisterCount()), p.ReadWrite == 1) << p.id;
+        // It takes exactly the values of the definitions' range, as the program checks them, and refuses
+        // the first ones beyond.
+        if (p.ReadWrite != 1)
+            continue;
+        const ParaText::Limits limits = ParaText::RangeLimits(p);
+        const ParaText::Limits regs = ParaText::RegisterLimits(p.Form, p.RegisterCount());
+        for (long long v : {limits.min, limits.max, limits.min - 1, limits.max + 1}) {
+            if (v < regs.min || v > regs.max)
+                continue;
+            std::string message;
+            EXPECT_EQ(drive->acceptsValues(p.RegisterAddress(), ParaText::ToWords(v, p.RegisterCount())),
+                      ParaText::CheckValue(p, v, message))
+                << p.id << " " << v;
+        }
     }
+    // Both languages' definitions give the same ranges.
+    std::ifstream cn(SourceDir() + "/data/Database/src/KD_Parameter_CN.xml", std::ios::binary);
+    std::stringstream cnText;
+    cnText << cn.rdbuf();
+    std::vector<std::pair<std::string, std::string>> english;
+    for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas)
+        english.emplace_back(p.id, p.MinMax);
+    CKorvexParaManger::DeleteInstance();
+    ASSERT_EQ(model::LoadParameterText(cnText.str(), err), 1) << err;
+    std::vector<std::pair<std::string, std::string>> chinese;
+    for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas)
+        chinese.emplace_back(p.id, p.MinMax);
+    EXPECT_EQ(chinese, english);
     // Parameter initialisation puts a changed parameter back.
     drive->set(0x100, 1);
     drive->writeFromBus(DriveRegs::kFunction, {DriveRegs::kFunctionParaInit});

@@ -469,8 +469,13 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
     // A value outside a parameter's range: the drive keeps what it has.
     auto outOfRange = [&]() {
         if (std::getenv("LUMETO_DRIVESIM_REPORT_REFUSED"))
-            std::fprintf(stderr, "drivesim: slave %d refused values outside their range at 0x%04X\n", req.slave,
-                         req.address);
+        {
+            std::string values;
+            for (uint16_t v : req.values)
+                values += " " + std::to_string(v);
+            std::fprintf(stderr, "drivesim: slave %d refused values outside their range at 0x%04X:%s\n",
+                         req.slave, req.address, values.c_str());
+        }
         return exception(kIllegalValue);
     };
     std::vector<uint8_t> reply;

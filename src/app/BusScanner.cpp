@@ -84,6 +84,7 @@ std::pair<int, int> BusScanner::Range(int first, int last) {
 
 bool BusScanner::Run(const std::string& deviceName, int baud, int first, int last, const Callbacks& cb,
                      std::string* errText, int* errNo) {
+    const ScanOwnsLink owned;
     CloseModbusContext();
     std::tie(first, last) = Range(first, last);
 

@@ -1,8 +1,9 @@
 #pragma once
 // The connection dialog's bus scan: opens a context of its own on the port, probes a range of slave
 // addresses for drives of our family and closes the context again. It runs without the exchange lock, so
-// the caller keeps the poll scheduler out (PollHold) while it runs. Plain C++: the dialog runs it on a worker
-// thread and shows what the callbacks report.
+// the caller keeps the poll scheduler out (PollHold) while it runs, and owns the link meanwhile
+// (ScanOwnsLink): what another thread tries on it is refused before the wire. Plain C++: the dialog runs it
+// on a worker thread and shows what the callbacks report.
 
 #include <functional>
 #include <string>

@@ -88,6 +88,18 @@ CKorvexUIApp::CKorvexUIApp(Services services) : m_services(std::move(services)) 
 
 CKorvexUIApp::~CKorvexUIApp() = default;
 
+void CKorvexUIApp::ApplyQtTexts() {
+    const bool applied = m_services.applyQtTranslations ? m_services.applyQtTranslations(g_strLanguage)
+                                                        : ApplyQtTranslations(g_strLanguage);
+    if (applied || m_bQtTextsFailureShown)
+        return;
+    m_bQtTextsFailureShown = true;
+    ShowMessage(Tr("无法加载Qt的中文翻译(qtbase_zh_CN)，对话框的标准按钮将显示为英文。",
+                   "Qt's Chinese translations (qtbase_zh_CN) could not be loaded: the standard buttons of "
+                   "the program's boxes stay in English."),
+                MsgIcon::Warning);
+}
+
 bool CKorvexUIApp::InitInstance() {
     // The splash comes before the single-instance check, so a second copy shows it too.
     if (m_services.showSplash)
@@ -97,7 +109,7 @@ bool CKorvexUIApp::InitInstance() {
     // copy changes nothing before it gives up.
     const std::string defaultLanguage = DefaultLanguage(m_services.systemLanguageId());
     g_strLanguage = ReadLanguageFile(AppPaths::exeFile("lan.set"), defaultLanguage);
-    ApplyQtTranslations(g_strLanguage);
+    ApplyQtTexts();
 
     auto lock = std::make_unique<QLockFile>(QString::fromStdString(m_services.instanceLockPath));
     lock->setStaleLockTime(0);
@@ -127,7 +139,7 @@ bool CKorvexUIApp::InitInstance() {
         return false;
     }
     // Qt's own buttons (OK, Cancel, Yes, No) speak the interface's language from the first box on.
-    ApplyQtTranslations(g_strLanguage);
+    ApplyQtTexts();
 
     {
         CLoginDlg dlg;
@@ -170,7 +182,7 @@ bool CKorvexUIApp::InitInstance() {
     }
 
     // The configuration file may have settled another language.
-    ApplyQtTranslations(g_strLanguage);
+    ApplyQtTexts();
 
     g_hCommMutex = new CommLock;
 

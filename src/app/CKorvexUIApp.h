@@ -41,6 +41,8 @@ public:
         std::function<void()> deleteManagers;
         // Builds the main window (the frame reads the drive identity while it is built).
         std::function<std::unique_ptr<CMainFrame>()> createMainWindow;
+        // Puts Qt's own texts in the language (ApplyQtTranslations when empty); false when it could not.
+        std::function<bool(const std::string& language)> applyQtTranslations;
     };
 
     // The services of the real program.
@@ -68,7 +70,11 @@ public:
     int m_nThemeId = 7;
 
 private:
+    // Qt's own texts in g_strLanguage; a failure is said once, not at each of start-up's calls.
+    void ApplyQtTexts();
+
     Services m_services;
+    bool m_bQtTextsFailureShown = false;
     std::unique_ptr<QLockFile> m_hInstanceMutex;
     std::unique_ptr<CKorvexUIDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainWnd;

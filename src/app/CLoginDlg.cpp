@@ -254,6 +254,7 @@ void CLoginDlg::OnScan() {
     m_bScanning = true;
     m_bCancelScan = false;
     m_btnScan->setText(Tr("停止", "Stop"));
+    m_scanInput.emplace(m_btnScan);
     qApp->installEventFilter(this);
     m_progress->setValue(5);
     m_progress->show();
@@ -288,6 +289,7 @@ void CLoginDlg::OnScan() {
     m_progress->setValue(100);
     m_progress->hide();
     qApp->removeEventFilter(this);
+    m_scanInput.reset();
     m_bScanning = false;
     m_btnScan->setText(Tr("搜索", "Serach"));
     m_btnScan->setEnabled(true);
@@ -319,30 +321,16 @@ void CLoginDlg::AddResultRow(const ScanRow& row) {
 }
 
 bool CLoginDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (m_bScanning) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            // Esc stops the scan, as the Stop button does.
-            if (auto* w = qobject_cast<QWidget*>(watched);
-                w && w->window() == this && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                StopScan();
-                return true;
-            }
-            [[fallthrough]];
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::Close:
-            // Only the Scan button, which stops the scan, is answered.
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this && w != m_btnScan)
-                return true;
-            break;
-        default:
-            break;
+    if (m_scanInput) {
+        // Esc stops the scan, as the Stop button does; every other input but the Stop button's is held back,
+        // the close box included: the dialog stays, modal, until the scan has ended.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            w && w->window() == this) {
+            StopScan();
+            return true;
         }
-        return false;
+        return m_scanInput->holdsBack(watched, event);
     }
     if (watched == m_listResults->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* me = static_cast<QMouseEvent*>(event);

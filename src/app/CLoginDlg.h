@@ -9,9 +9,11 @@
 #include "app/CServoType.h"
 #include "app/LoginConfig.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/HeldInput.h"
 
 #include <QFont>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,7 @@ private:
     int m_nPortTimerId = 0;
     bool m_bScanning = false;
     std::atomic<bool> m_bCancelScan{false};
-    std::vector<ScanRow> m_rows; // one per result row, in row order
+    std::optional<HeldInput> m_scanInput; // while a scan runs: the input it holds back
+    std::vector<ScanRow> m_rows;          // one per result row, in row order
     LoginConfig m_config;
 };

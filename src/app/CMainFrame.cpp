@@ -281,7 +281,9 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::RunCommand(int id) {
-    if (!IsCommandEnabled(id))
+    // While Online Connect owns the link (its dialog, its scan, the link's opening) no other command runs:
+    // the dialog is modal, and a command reached some other way would work on the scan's connection.
+    if (!IsCommandEnabled(id) || g_nPollHold.load() > 0)
         return;
     // Copied: a handler may replace itself.
     const std::function<void()> handler = m_handlers[id];
@@ -395,6 +397,8 @@ void CMainFrame::OnOnlineConnect() {
         ShowMessage(err, MsgIcon::Warning);
         return;
     }
+    // The ports as they are before the dialog: the ids of an adapter that goes while it is open are known.
+    m_portsAtConnect = SerialPorts::list();
     {
         // From here until the link is open no tick polls: the bus scan probes on the shared context without
         // the lock, setting the connected flag as it goes, and closes and re-creates the context.
@@ -417,6 +421,10 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
             g_nSlaveAddr = dlg.GetSlaveAddr();
         }
     }
+    // A device that went while the dialog was open matters only when it is the adapter of the link's port:
+    // another device's removal neither hides a failure to open the link nor has its ids kept as the link's.
+    if (!m_removalDuringHold.isEmpty() && !IsLinkAdapter(m_removalDuringHold))
+        m_removalDuringHold.clear();
     if (!g_bOnlineMode || g_bConnected) {
         StartPollTimer();
         return;
@@ -425,7 +433,7 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
     int rc = 0;
     uint16_t code = 0;
     std::string err;
-    // A port that no longer opens, or a drive that no longer answers, after the adapter went while the
+    // A port that no longer opens, or a drive that no longer answers, after the link's adapter went while the
     // dialog was open is that removal's state (the link returns with the adapter), not a failure to report.
     const bool adapterWent = !m_removalDuringHold.isEmpty();
     {
@@ -438,7 +446,7 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
             ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error});
     }
     if (failure == LinkOpenFailure::None && rc == 0) {
-        // The device that went was not this link's adapter.
+        // The link works without the device that went.
         m_removalDuringHold.clear();
         g_nServoId = code;
         StartPollTimer();
@@ -450,6 +458,17 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
         ShowMessage("初始化Modbus串口失败!", MsgIcon::Warning);
     else if (failure == LinkOpenFailure::Connect)
         ShowMessage(PortOpenFailureText("COM串口连接失败", g_strComPort, LastOpenError()), MsgIcon::Error);
+}
+
+bool CMainFrame::IsLinkAdapter(const QString& deviceName) const {
+    int vid = 0;
+    int pid = 0;
+    if (!ParseUsbIds(deviceName, vid, pid))
+        return false;
+    for (const SerialPortInfo& port : m_portsAtConnect)
+        if (port.name == g_strComPort)
+            return port.vendorId == vid && port.productId == pid;
+    return false;
 }
 
 void CMainFrame::OnDisconnect() {
@@ -501,6 +520,9 @@ void CMainFrame::HandleRemovalAfterHold() {
 
 void CMainFrame::OnDeviceArrived(const QString& deviceName) {
     ParseUsbIds(deviceName, g_nArrivedUsbVid, g_nArrivedUsbPid);
+    // A port that came while Online Connect's dialog is open may be the one it connects to.
+    if (g_nPollHold > 0)
+        m_portsAtConnect = SerialPorts::list();
     // The adapter that went while Online Connect held the link is back before it ended: nothing to do.
     if (g_nPollHold > 0 && !m_removalDuringHold.isEmpty()) {
         int vid = 0;

@@ -23,6 +23,7 @@
 #include "shell/PollScheduler.h"
 #include "link/ModbusLink.h"
 #include "platform/PollTimer.h"
+#include "platform/SerialPorts.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -132,6 +133,8 @@ private:
     void ConnectAfterDialog(const std::vector<std::string>& ports);
     // Runs the removal that came during Online Connect, if the adapter is still gone.
     void HandleRemovalAfterHold();
+    // Whether the device's USB ids are those of the adapter of the link's port (g_strComPort).
+    bool IsLinkAdapter(const QString& deviceName) const;
     // Opens the link again on the returned adapter, unless the state changed while it waited.
     void OnReconnectTimer();
 
@@ -148,4 +151,6 @@ private:
     // An adapter removal that came while Online Connect held the link (its scan owns the context): handled
     // once the hold ends. Empty when none waits.
     QString m_removalDuringHold;
+    // The ports with their USB ids as Online Connect found them (refreshed when a device arrives meanwhile).
+    std::vector<SerialPortInfo> m_portsAtConnect;
 };

@@ -26,6 +26,9 @@ Relauncher ProgramRelauncher(std::function<void()> releaseInstanceLock, std::fun
 
 bool WriteLanguageFile(const std::string& language) {
     QSaveFile file(QString::fromStdString(AppPaths::exeFile("lan.set")));
+    // A file that may be written in a folder that may not (no room for the temporary file) is replaced in
+    // place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(language.data(), static_cast<qint64>(language.size()));

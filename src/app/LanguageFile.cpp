@@ -14,9 +14,11 @@ std::string DefaultLanguage(int systemLanguageId) {
 }
 
 namespace {
-// Through a temporary file renamed over the old one, so a failed write never leaves a cut file behind.
+// Through a temporary file renamed over the old one, so a failed write never leaves a cut file behind; in
+// place where the folder takes no new file but the file may be written.
 bool WriteWhole(const std::string& path, const std::string& text) {
     QSaveFile file(QString::fromStdString(path));
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))

@@ -51,8 +51,10 @@ std::string LoginConfig::Format(const std::string& port, int baudIndex, const st
 bool LoginConfig::Write(const std::string& line) const {
     if (line == m_line)
         return true;
-    // Through a temporary file renamed over the old one: a failed write leaves the old choices whole.
+    // Through a temporary file renamed over the old one: a failed write leaves the old choices whole. Where
+    // the folder takes no new file but the file may be written, its content is replaced in place.
     QSaveFile file(QString::fromStdString(m_path));
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))

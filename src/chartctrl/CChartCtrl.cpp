@@ -21,10 +21,13 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/DialogTemplate.h"
 
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -802,7 +805,13 @@ bool CChartCtrl::SaveAsImage(const std::string& fileName, const ChartRect& rect,
     default:
         break;
     }
-    const bool saved = image.save(QString::fromStdString(fileName), format);
+    // Written beside the file and renamed over it once complete (in place only where the folder cannot take
+    // a new file), so a failure never leaves half a picture in place of the old one.
+    const QString path = QString::fromStdString(fileName);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    QImageWriter writer(&file, format ? QByteArray(format) : QFileInfo(path).suffix().toLatin1());
+    const bool saved = file.open(QIODevice::WriteOnly) && writer.write(image) && file.commit();
     // The export laid the chart out at the image's size; the screen gets its own layout back.
     RefreshCtrl();
     return saved;

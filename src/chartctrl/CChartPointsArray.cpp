@@ -84,14 +84,15 @@ template <class T> void CChartPointsArray<T>::Clear() {
 }
 
 template <class T> const T& CChartPointsArray<T>::GetAt(unsigned index) const {
-    static const T none{};
-    return index < m_Points.size() ? m_Points[index] : none;
+    return index < m_Points.size() ? m_Points[index] : m_None;
 }
 
 template <class T> T& CChartPointsArray<T>::ElementAt(unsigned index) {
-    // A write through an index past the end lands in a scratch point instead of foreign memory.
-    static T scratch{};
-    return index < m_Points.size() ? m_Points[index] : scratch;
+    if (index < m_Points.size())
+        return m_Points[index];
+    // A write through an index past the end lands in this array's scratch point, emptied each time.
+    m_Scratch = T{};
+    return m_Scratch;
 }
 
 template <class T> bool CChartPointsArray<T>::GetXMinMax(double& min, double& max) const {

@@ -20,7 +20,9 @@ public:
     // Empties the array; the capacity returns to the grow step.
     void Clear();
 
-    // index must be below the count; past the end, GetAt gives a default point and ElementAt a scratch one.
+    // index must be below the count; past the end, GetAt gives a default point and ElementAt a scratch one,
+    // both this array's own, the scratch point emptied at each call: a write through it is lost, and never
+    // reaches another array or a later read.
     const T& GetAt(unsigned index) const;
     T& ElementAt(unsigned index);
     unsigned GetPointsCount() const { return static_cast<unsigned>(m_Points.size()); }
@@ -57,4 +59,6 @@ private:
     std::vector<T> m_Points;
     unsigned m_iGrowBy;
     int m_Ordering = poXOrdering;
+    const T m_None{};
+    T m_Scratch{};
 };

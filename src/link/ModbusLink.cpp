@@ -35,6 +35,9 @@ int g_nLastOpenError = 0;
     MessageSink::setHeldLockProbe([] { return g_hCommMutex != nullptr && g_hCommMutex->heldByCurrentThread(); });
     return true;
 }();
+// The thread of the scan that owns the link; a default id while none does.
+std::atomic<std::thread::id> g_scanThread{};
+
 // What the calling thread's last failed exchange met (errno of the library call; 0 when no call was made).
 thread_local int t_lastFailureErrno = 0;
 
@@ -47,7 +50,7 @@ void Pause(std::chrono::milliseconds d) {
 // The attempt loop shared by the three operations; `call` makes one library call and returns its result.
 template <typename Call> int RunExchange(bool isRead, Call call) {
     t_lastFailureErrno = 0;
-    if (!g_bConnected || g_pModbusCtx == nullptr)
+    if (LinkOwnedByScan() || !g_bConnected || g_pModbusCtx == nullptr)
         return kLinkFailed;
     int timeouts = 0;
     for (;;) {
@@ -72,6 +75,19 @@ template <typename Call> int RunExchange(bool isRead, Call call) {
 }
 
 } // namespace
+
+ScanOwnsLink::ScanOwnsLink() {
+    g_scanThread = std::this_thread::get_id();
+}
+
+ScanOwnsLink::~ScanOwnsLink() {
+    g_scanThread = std::thread::id();
+}
+
+bool LinkOwnedByScan() {
+    const std::thread::id scan = g_scanThread.load();
+    return scan != std::thread::id() && scan != std::this_thread::get_id();
+}
 
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer) {
     g_pauseObserver = std::move(observer);
@@ -187,6 +203,8 @@ void SetLinkLostTarget(ILinkLostTarget* target) {
 }
 
 void NotifyLinkLost() {
+    if (LinkOwnedByScan())
+        return;
     if (ILinkLostTarget* target = g_pLinkLostTarget.load())
         target->OnLinkLost();
 }

@@ -86,6 +86,21 @@ void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observe
 // the buffer holds at least 2*count+1 bytes. Returns count; a negative count counts as 0 (text[0] := 0).
 int RegistersToText(const uint16_t* regs, int count, char* text);
 
+// The bus scan owns the link while it probes: the shared context, its slave and the connected flag are the
+// scan's. Every exchange another thread attempts meanwhile is refused before the wire (kLinkFailed: the
+// program's own link is down while Online Connect scans), NotifyLinkLost from such a thread does nothing (the
+// flag it would clear is the one the scan set for the address it probes) and ReportLinkError shows no
+// timeout box for it. Made on the scan's thread for the scan's duration.
+class ScanOwnsLink {
+public:
+    ScanOwnsLink();
+    ~ScanOwnsLink();
+    ScanOwnsLink(const ScanOwnsLink&) = delete;
+    ScanOwnsLink& operator=(const ScanOwnsLink&) = delete;
+};
+// Whether a scan owns the link and the calling thread is not the scan's.
+bool LinkOwnedByScan();
+
 // Link-lost hook. NotifyLinkLost calls the target's OnLinkLost (with the caller's hold of the lock in place;
 // the handler releases it around its window update); before a target is registered it does nothing.
 void SetLinkLostTarget(ILinkLostTarget* target);

@@ -16,7 +16,8 @@ void ReportLinkError(int result, std::string_view tag, const LinkErrorReport& re
 
     const std::string tagText(tag);
     if (result == kLinkFailed) {
-        if (report.testConnected && !g_bConnected)
+        // While the scan owns the link the flag is the scan's: the program's own link is down.
+        if (report.testConnected && (!g_bConnected || LinkOwnedByScan()))
             return;
         ShowMessage(report.timeoutText.empty() ? "Communication timeout(" + tagText + ")!"
                                                : report.timeoutText,

@@ -178,17 +178,20 @@ bool CMotorInstallGuideDlg::OnInitDialog() {
         ShowPrompt(m_cbModel, "选择电机型号", "Select motor model");
 
     ReadDriveData();
-    m_bParaBeforeKnown = MotorDriveIo::ReadMotorParameters(m_wParaBefore) == 1;
+    m_bParaBeforeKnown = MotorDriveIo::ReadMotorParameters(m_wParaBefore, &m_bDriveModelKnown) == 1;
     if (m_bParaBeforeKnown) {
         FillParameterLists(true);
         const uint16_t pnE01 = m_wParaBefore[kRowPnE01];
         const bool pitchSet = m_wParaBefore[kRowPnF15] > 0;
         SetMotorEditsEnabled(IsUserMotorSetting(pnE01), pitchSet);
-        m_page1->SetItemText(CMotorInstallSub1Dlg::IDC_MODEL, g_strDriveMotorModel);
+        ShowDriveModel();
         m_page1->SetLinearMode(m_wParaBefore[kRowPnF15]);
         MotorConversion::ParametersToMotor(m_wParaBefore, m_page1->m_bLinear != 0, m_CurMotor);
         m_page1->m_values = m_CurMotor;
         ShowMotorOnPages(m_CurMotor);
+        if (const std::string note = MotorConversion::StoredOffsetAngleNote(m_CurMotor.m_nOffsetAngle, {});
+            !note.empty())
+            ShowMessage(note, MsgIcon::Warning);
         m_nextTimer.start(kNextTimerMs, this);
         SetFaceColour(m_stepButtons[0], kCurrentColour);
         ParametersToEncoderSettings(
@@ -207,6 +210,16 @@ bool CMotorInstallGuideDlg::OnInitDialog() {
     }
     UpdatePromptColours();
     return true;
+}
+
+void CMotorInstallGuideDlg::ShowDriveModel() {
+    using P1 = CMotorInstallSub1Dlg;
+    // A name the drive did not give is shown as unknown, never as the name another drive gave before; the
+    // empty edit keeps Next from storing a name nobody chose.
+    m_page1->SetItemText(P1::IDC_MODEL, m_bDriveModelKnown ? g_strDriveMotorModel : std::string());
+    if (auto* edit = qobject_cast<QLineEdit*>(m_page1->item(P1::IDC_MODEL)))
+        edit->setPlaceholderText(m_bDriveModelKnown ? QString()
+                                                    : QString::fromUtf8(MotorTr("未知", "Unknown")));
 }
 
 void CMotorInstallGuideDlg::ReadDriveData() {
@@ -406,6 +419,9 @@ void CMotorInstallGuideDlg::OnSelchangeModel() {
         m_page1->SetItemText(P1::IDC_MODEL, m.m_strModel);
         // A maker's motor is taken as it stands; a user's motor stays editable.
         SetMotorEditsEnabled(UserSeriesChosen(), m.m_dPolePitch > 0.0);
+        if (const std::string note = MotorConversion::StoredOffsetAngleNote(m.m_nOffsetAngle, m.m_strModel);
+            !note.empty())
+            ShowMessage(note, MsgIcon::Warning);
     }
     if (found)
         ResetStepPanel();
@@ -817,8 +833,10 @@ bool CMotorInstallGuideDlg::EnsureParaBefore() {
     if (!g_bConnected)
         return false;
     MotorParamValues values{};
-    if (MotorDriveIo::ReadMotorParameters(values) != 1)
+    bool nameRead = false;
+    if (MotorDriveIo::ReadMotorParameters(values, &nameRead) != 1)
         return false;
+    m_bDriveModelKnown = nameRead;
     // Nothing has been written yet, so these are the values the drive had when the wizard opened.
     m_wParaBefore = values;
     m_bParaBeforeKnown = true;
@@ -1094,17 +1112,34 @@ void CMotorInstallGuideDlg::DownloadMotor() {
     TemplateDialog::RunModal(reset);
 }
 
+std::string CMotorInstallGuideDlg::RestoreNotMadeText() {
+    return MotorTr(
+        "与伺服的连接已断开，向导打开时伺服中的电机参数未写回，伺服保留向导下载的电机参数。请重新连接后检查"
+        "伺服的电机参数。",
+        "The link to the drive is closed; the motor parameters the drive had when the wizard opened "
+        "were not written back, and the drive keeps those the wizard downloaded. Reconnect, then "
+        "check the drive's motor parameters.");
+}
+
 void CMotorInstallGuideDlg::RestoreDriveParameters() {
     StopDetections();
     if (m_page4->m_bDownloaded != 1 || !m_bParaBeforeKnown)
         return;
-    const ExchangeHold hold;
-    const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaBefore));
-    if (m_bPn080Known)
-        ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
-                        {.icon = MsgIcon::Error});
-    if (gateOpened)
-        MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
+    // A closed link takes no restore: that is said, as OK says its download was not made.
+    bool linkDown = !g_bConnected;
+    if (!linkDown) {
+        const ExchangeHold hold;
+        const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaBefore));
+        if (m_bPn080Known)
+            ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
+                            {.icon = MsgIcon::Error});
+        // The name block only with the name this drive gave: an unknown name is left as the drive holds it.
+        if (gateOpened && m_bDriveModelKnown)
+            MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
+        linkDown = !g_bConnected;
+    }
+    if (linkDown)
+        ShowMessage(RestoreNotMadeText(), MsgIcon::Error);
 }
 
 void CMotorInstallGuideDlg::StopDetections() {
@@ -1115,15 +1150,11 @@ void CMotorInstallGuideDlg::StopDetections() {
     m_page5->m_bRunning = 0;
     m_page6->m_bRunning = 0;
     if (phase || pole) {
-        // No poll follows to leave the function the drive is still in. A poll inside its hand-over leaves it
-        // too when it comes back (it sees the run ended).
-        const bool left = LeaveDetectionFunction();
-        if (left || !g_bConnected)
-            m_bPhaseWasRunning = m_bPoleWasRunning = 0;
-        // With the link gone (another poll may have noticed first) the hold ends with its leave owed to the
-        // drive it was taken on, written there once the link is back.
-        if (!left && !g_bConnected)
-            DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+        // No poll follows to leave the function the drive is still in. A poll inside its hand-over finds the
+        // run ended and left when it comes back. A leave that does not reach the drive (refused, whatever the
+        // code, or the link gone) is kept for the drive the hold was taken on.
+        LeaveDetectionFunction();
+        m_bPhaseWasRunning = m_bPoleWasRunning = 0;
         m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
         m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
     }
@@ -1159,12 +1190,8 @@ void CMotorInstallGuideDlg::PollDetection() {
     GiveDriveIfIdle();
 }
 
-bool CMotorInstallGuideDlg::LeaveDetectionFunction() {
-    if (!g_bConnected)
-        return false;
-    const int rc = WriteRegister(MotorDetection::kRegFunction, 0);
-    ReportLinkError(rc, "0x10FE7", {.icon = MsgIcon::None});
-    return rc == 0;
+void CMotorInstallGuideDlg::LeaveDetectionFunction() {
+    MotorDetection::LeaveThroughHold("0x10FE7");
 }
 
 void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
@@ -1173,15 +1200,24 @@ void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
     // Nothing reaches the drive now. The run does not go on once the link is back: its leave is kept for
     // the drive it was started on and written there before anything else.
     ++m_nRunsCutOff;
+    const bool phase = m_page5->m_bRunning || m_bPhaseWasRunning;
+    const bool pole = m_page6->m_bRunning || m_bPoleWasRunning;
     m_page5->m_bRunning = 0;
     m_page6->m_bRunning = 0;
     m_bPhaseWasRunning = m_bPoleWasRunning = 0;
     DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+    // The page of the run that was cut off says so, in place of its "in progress".
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, phase, pole] {
             m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
             m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
+            if (phase)
+                m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_STATUS,
+                                     MotorTr("检出中断：通讯中断", "Phase detection stopped: the link was lost"));
+            if (pole)
+                m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_STATUS,
+                                     MotorTr("磁极检出中断：通讯中断", "Pole detection stopped: the link was lost"));
         },
         Qt::QueuedConnection);
 }
@@ -1198,8 +1234,8 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
     if (!running) {
         // A run stopped from its page (or by a page change) is left here; the record stays until it is.
         if (wasRunning) {
-            if (LeaveDetectionFunction())
-                wasRunning = 0;
+            LeaveDetectionFunction();
+            wasRunning = 0;
         } else {
             state = 0;
         }
@@ -1222,12 +1258,13 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
     // run. The record says "running" until the run has actually left the function, and a run ended that way
     // is left now, as no later poll may come.
     wasRunning = left ? 0 : 1;
-    if (wasRunning && (!running || !g_bPollMotorInstall) && LeaveDetectionFunction())
+    if (wasRunning && (!running || !g_bPollMotorInstall)) {
+        LeaveDetectionFunction();
         wasRunning = 0;
-    // The link went during the run: the leave is kept with the shell's pending stops, written before any
-    // poll once the link is back.
+    }
+    // The link went during the hand-over: the run ends with its leave kept for its drive.
     if (wasRunning && !g_bConnected)
-        PendingStops::Add(this, MotorDetection::kRegFunction, 0);
+        EndRunsOnLinkLoss();
 }
 
 std::function<void()> CMotorInstallGuideDlg::PhaseView(bool left) {

@@ -129,6 +129,8 @@ public:
     int m_nDriveTypeWord = 1;
     // Whether the opening reads gave the drive's values; unknown values are never written back.
     bool m_bParaBeforeKnown = false;
+    // The drive gave its motor name when its parameters were read: only then is the name block restored.
+    bool m_bDriveModelKnown = false;
     bool m_bPn080Known = false;
 
 protected:
@@ -158,6 +160,8 @@ private:
     // has ended with its message.
     bool RunResetAndReconnect();
     static std::string LinkClosedText();
+    // The restore that a Cancel or the close box could not make on a closed link.
+    static std::string RestoreNotMadeText();
     // Download and restore.
     void DownloadMotor();
     void RestoreDriveParameters();
@@ -174,6 +178,8 @@ private:
     void SetMotorEditsEnabled(bool enabled, bool pitchEnabled);
     // Opening.
     void ReadDriveData();
+    // Page 1's model edit: the name the drive gave, or unknown.
+    void ShowDriveModel();
     void FillParameterLists(bool withValues);
     // Selection boxes.
     void FillSeriesBox(const std::string& folder);
@@ -190,8 +196,8 @@ private:
                            const std::function<std::function<void()>(bool left)>& view);
     std::function<void()> PhaseView(bool left);
     std::function<void()> PoleView(bool left);
-    // Writes 0 to the function register (when connected); true when it went through.
-    bool LeaveDetectionFunction();
+    // Leaves the function through the detections' hold: written, or kept for the hold's drive.
+    void LeaveDetectionFunction();
     // Gives the drive back once no run is on and none is still to be left.
     void GiveDriveIfIdle();
     // The link is lost, whichever row noticed (the noticing thread, lock held): a run on either page ends

@@ -357,16 +357,11 @@ void CPolarityDetctDlg::closeEvent(QCloseEvent* event) {
     TemplateDialog::closeEvent(event);
     const ExchangeHold hold;
     // A detection still running is left with the window: the drive would otherwise stay in its function.
+    // A leave that does not reach the drive is kept for it.
     const bool wasRunning = g_bPollPolarityDetect != 0;
     g_bPollPolarityDetect = 0;
-    int rc = 0;
-    if (wasRunning && g_bConnected) {
-        rc = WriteRegister(MotorDetection::kRegFunction, 0);
-        ReportLinkError(rc, "0x10FE7", {.icon = MsgIcon::None});
-    }
-    // A run whose leave did not reach the drive leaves it owed to the drive.
-    if (!wasRunning || (g_bConnected && rc == 0))
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
+    if (wasRunning)
+        MotorDetection::LeaveThroughHold("0x10FE7");
     else
-        DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
 }

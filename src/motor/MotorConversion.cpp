@@ -86,7 +86,7 @@ void ParametersToMotor(const MotorParamValues& p, bool linear, CMotorPara& m) {
     m.m_dPolePitch = p[kRowPnF15] / 10.0;
     m.m_dBackEmf = p[kRowPnF09] / 10.0;
     m.m_dResistance = p[kRowPnF0B] * 2 / 1000.0;
-    m.m_nOffsetAngle = static_cast<int16_t>(p[kRowPnF14]);
+    m.m_nOffsetAngle = p[kRowPnF14]; // 0..359 as the drive takes it; what else it holds is shown as it is
     m.m_dLd = p[kRowPnF0D] / 100.0;
     m.m_dLq = p[kRowPnF0A] / 100.0;
     m.m_nCurrentKp = p[kRowPnF10];
@@ -172,6 +172,9 @@ MotorParamValues MotorToParameters(const CMotorPara& m, bool linear, const Motor
 
 namespace {
 
+// The largest offset angle the engineer may enter, in degrees.
+constexpr int kMaxOffsetAngle = 359;
+
 // A limit as the engineer would type it: no more decimals than it has.
 std::string Limit(double v) {
     for (int decimals = 0; decimals < 3; ++decimals)
@@ -193,6 +196,8 @@ struct FieldRule {
     const char *promptCn, *promptEn;
     const char *nameCn, *nameEn;
     bool emptyIsZero = false;
+    // A number below the lower limit gets the range message (the limit is the register's, not a prompt).
+    bool rangeBelow = false;
 };
 
 // The message of the first rule the text breaks; empty when it keeps every rule. value receives the number.
@@ -201,15 +206,33 @@ std::string Check(const FieldRule& r, double& value) {
     if (r.emptyIsZero && r.text->find_first_not_of(" \t") == std::string::npos)
         return {};
     const bool number = MotorText::ParseNumber(*r.text, value);
-    if (!number || (r.integer && value != std::trunc(value)) || value < r.lower)
+    if (!number || (r.integer && value != std::trunc(value)) || (value < r.lower && !r.rangeBelow))
         return MotorTr(r.promptCn, r.promptEn);
-    if (value > r.upper)
+    if (value > r.upper || value < r.lower)
         return std::string(MotorTr(r.nameCn, r.nameEn)) + MotorTr("应在", " must lie between ") +
                Limit(r.lower) + MotorTr("~", " and ") + Limit(r.upper) + MotorTr("之间!", ".");
     return {};
 }
 
 } // namespace
+
+std::string StoredOffsetAngleNote(int angle, const std::string& model) {
+    if (angle >= 0 && angle <= kMaxOffsetAngle)
+        return {};
+    const std::string value = std::to_string(angle);
+    if (model.empty())
+        return MotorTr("伺服中的电机电气偏移角(PnF14)为", "The drive's motor offset angle (PnF14) is ") +
+               value +
+               MotorTr("，超出0~359，按伺服中的值显示。继续之前请输入0~359之间的角度。",
+                       ", outside 0 to 359. It is shown as the drive holds it; enter an angle from 0 to 359 "
+                       "before going on.");
+    return MotorTr("电机库中电机", "The offset angle of motor ") + model +
+           MotorTr("的电气偏移角为", " in the motor library is ") + value +
+           MotorTr(
+               "，超出0~359，按电机库中的值显示。继续之前请输入0~359之间的角度。",
+               ", outside 0 to 359. It is shown as the library holds it; enter an angle from 0 to 359 before "
+               "going on.");
+}
 
 std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibrary) {
     if (t.model.empty() || t.model == "输入型号" || t.model == "Enter motor model")
@@ -260,9 +283,10 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "电机反电势", "The back EMF"},
         {&t.resistance, false, 0.001, 131.07, "请输入电机绕组电阻参数!",
          "Please enter the motor resistance parameter.", "电机绕组电阻(Ω)", "The resistance (ohm)"},
-        // PnF14 takes a negative angle in its signed form (-5 is 0xFFFB).
-        {&t.offsetAngle, true, -32768, 359, "请输入电机电气偏移角参数!",
-         "Please enter the motor offset angle parameter.", "电机电气偏移角", "The offset angle"},
+        // PnF14 holds an angle of one electrical turn, as the motor settings dialog takes it for the same
+        // register: a negative angle would reach the drive as 65531 and more.
+        {&t.offsetAngle, true, 0, kMaxOffsetAngle, "请输入电机电气偏移角参数!",
+         "Please enter the motor offset angle parameter.", "电机电气偏移角", "The offset angle", false, true},
         {&t.ld, false, 0, 655.35, "请输入电机Ld参数!", "Please enter the motor Ld parameter.", "电机Ld(mH)",
          "Ld (mH)"},
         {&t.lq, false, 0, 655.35, "请输入电机Lq参数!", "Please enter the motor Lq parameter.", "电机Lq(mH)",

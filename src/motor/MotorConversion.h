@@ -46,6 +46,11 @@ std::string CheckOverloadTexts(const MotorDataTexts& texts);
 // as it stands).
 std::string CheckFeedbackTexts(const std::string& first, const std::string& second);
 
+// The offset angle a stored motor holds (the drive's PnF14 when `model` is empty, else the motor library's
+// entry of that model), named when it lies outside what the engineer may enter; empty when it lies within.
+// The motor is shown as stored all the same: only Next refuses the angle, as it refuses a typed one.
+std::string StoredOffsetAngleNote(int angle, const std::string& model);
+
 // The page's edits of a motor record, in the formats the pages show them.
 MotorDataTexts MotorToTexts(const CMotorPara& motor);
 

@@ -3,7 +3,9 @@
 #include "link/ModbusLink.h"
 #include "motor/MotorDriveIo.h"
 #include "motor/MotorLanguage.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
+#include "shell/PendingStops.h"
 
 #include <cstdio>
 
@@ -36,7 +38,8 @@ void WaitForServoOn(int& state) {
 }
 
 void LeaveFunction(int& state) {
-    Write(kRegFunction, 0, "0x10FE7", MsgIcon::None);
+    // Left, or kept for the drive by the owner: either way the run is over here.
+    LeaveThroughHold("0x10FE7");
     state = kLeft;
 }
 
@@ -253,10 +256,36 @@ void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode) {
 
 int ProbeInchingFunction() {
     const ExchangeHold hold;
-    if (!Write(kRegFunction, kFunctionInching, "0x10807", MsgIcon::Error))
+    const int entry = WriteRegister(kRegFunction, kFunctionInching);
+    if (entry != 0) {
+        // Judged right after the exchange: a time-out may have entered, an answer did not.
+        DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::MotorDetection, entry);
+        ReportLinkError(entry, "0x10807", {.icon = MsgIcon::Error});
         return 0;
-    Write(kRegFunction, 0, "0x10808", MsgIcon::Error);
+    }
+    const int leave = WriteRegister(kRegFunction, 0);
+    if (leave != 0) {
+        // The drive may still be in the function: the hold ends with its leave kept for the drive.
+        DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+        ReportLinkError(leave, "0x10808", {.icon = MsgIcon::Error});
+        return 0;
+    }
     return 1;
+}
+
+int LeaveThroughHold(const char* tag) {
+    // Without a line to write on the owner keeps the leave as it stands; nothing was exchanged to report.
+    const bool exchanged = PendingStops::MayWrite();
+    const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::MotorDetection);
+    if (rc == 0)
+        return 0;
+    // Judged before anything else is exchanged.
+    const bool refused = exchanged && LastFailureWasRefusal();
+    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+    // A refusal is shown by the kept leave's own box, once.
+    if (exchanged && !refused)
+        ReportLinkError(rc, tag, {.icon = MsgIcon::None});
+    return rc;
 }
 
 } // namespace MotorDetection

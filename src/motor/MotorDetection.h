@@ -53,8 +53,17 @@ bool RunStartChecks();
 void RunDragDetection(DragRecord& record);
 void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode);
 
-// Whether the drive takes the inching function: enters and leaves it at once. Takes the exchange lock;
-// a refusal is reported (tag 0x10807) and the second write left out.
+// Whether the drive takes the inching function: enters and leaves it at once, under the detections' hold of
+// the function. Takes the exchange lock; a refusal is reported (tag 0x10807) and the second write left out.
+// A failed entry gives the function back (owed to the drive only when it may have taken it); a failed leave
+// ends the hold with the leave kept for the drive. 1 when the drive took and left the function.
 int ProbeInchingFunction();
+
+// Leaves the detection function through the detections' hold (DriveUsers::MotorDetection), on the drive the
+// hold was taken on; with the exchange lock held. A leave that does not reach the drive ends the hold with
+// the leave kept for that drive: a refusal, whatever its code, is shown and sent again as a refused stop is,
+// and a lost link's is written once the link is back. Other failures are reported with `tag`. Nothing is
+// written when the detections hold nothing. Returns the write's result.
+int LeaveThroughHold(const char* tag);
 
 } // namespace MotorDetection

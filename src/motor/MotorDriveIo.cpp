@@ -20,7 +20,9 @@ bool WriteAndReport(int addr, uint16_t value, std::string_view tag, MsgIcon icon
     return rc == 0;
 }
 
-int ReadMotorParameters(MotorParamValues& values) {
+int ReadMotorParameters(MotorParamValues& values, bool* nameRead) {
+    if (nameRead)
+        *nameRead = false;
     const ExchangeHold hold;
     for (int row = 0; row < kMotorParamCount; ++row) {
         uint16_t word = 0;
@@ -31,11 +33,15 @@ int ReadMotorParameters(MotorParamValues& values) {
         }
         values[row] = word;
     }
-    // The model text only names the motor: a drive that cannot give it keeps the name shown before, and the
-    // 34 values read are as good as ever.
+    // The model text only names the motor: the 34 values read are as good as ever without it. The name is
+    // then unknown; a name read from another drive before is not this drive's.
     uint16_t regs[kMotorModelRegs] = {};
-    if (ReadRegisters(kRegMotorModel, kMotorModelRegs, regs) != 0)
+    if (ReadRegisters(kRegMotorModel, kMotorModelRegs, regs) != 0) {
+        g_strDriveMotorModel.clear();
         return 1;
+    }
+    if (nameRead)
+        *nameRead = true;
     char text[2 * kMotorModelRegs + 1];
     RegistersToText(regs, kMotorModelRegs, text);
     const std::string bytes(text, std::strlen(text));

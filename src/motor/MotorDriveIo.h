@@ -29,8 +29,9 @@ bool WriteAndReport(int addr, uint16_t value, std::string_view tag, MsgIcon icon
 
 // The 34 rows into `values` (row order), then the drive's model text into g_strDriveMotorModel. Takes the
 // exchange lock. 1 when the 34 rows were read; 0 after the first failed row (reported, tag "0x0F1C021"; the
-// rows read so far keep their new values). A failed model read is silent and leaves g_strDriveMotorModel.
-int ReadMotorParameters(MotorParamValues& values);
+// rows read so far keep their new values). A failed model read is silent: g_strDriveMotorModel is emptied
+// (no earlier drive's name stands in for it) and nameRead, when given, says whether the name was read.
+int ReadMotorParameters(MotorParamValues& values, bool* nameRead = nullptr);
 
 // The block at 0x3050 for a model name (UTF-8; the drive gets its GBK bytes, the first 30 of them).
 std::array<uint16_t, kNameBlockRegs> MotorNameBlock(const std::string& model);

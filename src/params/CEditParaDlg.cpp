@@ -353,7 +353,9 @@ void CEditParaDlg::ReadAllParameters() {
                 CommLock::Guard guard(*g_hCommMutex);
                 std::vector<uint16_t> words;
                 int start = 0;
-                if (!ReadParaBlock(GetModbusContext(), block.request, words, start)) {
+                // Sent past the register operations, so it keeps their refusal while a scan owns the link.
+                modbus_t* ctx = LinkOwnedByScan() ? nullptr : GetModbusContext();
+                if (!ReadParaBlock(ctx, block.request, words, start)) {
                     failedStart = start;
                     NotifyLinkLost();
                     return;

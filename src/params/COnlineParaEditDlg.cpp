@@ -108,7 +108,7 @@ const char* kBitmapProperty = "bitmap";
 COnlineParaEditDlg::COnlineParaEditDlg(QWidget* parent, COnlineParaEditDlg** slot)
     : TemplateDialog(kTemplate, parent), m_ppSlot(slot) {
     setModal(false);
-    m_nFullHeight = height();
+    // The template's size is the full window: a fit before the first size event needs it already.
     if (g_rcOnlineEditFull.height() == 0)
         g_rcOnlineEditFull = QRect(QPoint(), size());
     connect(itemAs<QPushButton>(IDC_SET), &QPushButton::clicked, this, &COnlineParaEditDlg::OnSetPanels);
@@ -319,7 +319,7 @@ void COnlineParaEditDlg::FitToUsedPanels() {
     if (m_panelFrames.empty())
         return;
     const int found = OnlinePanel::FirstTrailingEmptyPanel(g_strOnlineParaIds);
-    const int h = found < 0 ? m_nFullHeight : m_panelFrames[found]->geometry().top();
+    const int h = found < 0 ? g_rcOnlineEditFull.height() : m_panelFrames[found]->geometry().top();
     setFixedHeight(h);
     update();
 }
@@ -342,6 +342,11 @@ void COnlineParaEditDlg::paintEvent(QPaintEvent* event) {
 
 void COnlineParaEditDlg::resizeEvent(QResizeEvent* event) {
     TemplateDialog::resizeEvent(event);
-    if (height() > 0 && g_rcOnlineEditFull.height() == 0)
+    if (height() <= 0)
+        return;
+    if (g_rcOnlineEditFull.height() == 0)
         g_rcOnlineEditFull = QRect(QPoint(), size());
+    // Whatever changed the size, the window keeps to the panels in use (a fit that changes nothing sends no
+    // further size event).
+    FitToUsedPanels();
 }

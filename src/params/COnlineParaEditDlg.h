@@ -61,5 +61,4 @@ private:
     void SetPositionBitmap(int panel, int position, int bitmap);
 
     COnlineParaEditDlg** m_ppSlot;
-    int m_nFullHeight = 0;
 };

@@ -46,10 +46,13 @@ void Run(CEditParaDlg& editor) {
             return;
     }
     // The initialisation runs as a drive function: refused, before any exchange, while another feature
-    // has the function register; held until the values have been read back.
+    // has the function register; held until the values have been read back. It owes the drive nothing when
+    // it ends: the drive ends the function by itself, and the command writes nothing to 0x2000 after 0x1005
+    // (nor anything at all when it stops before it).
     DriveHold function(DriveResource::Function, DriveUsers::ParaInit);
     if (!function.ok())
         return;
+    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::ParaInit, {});
     uint16_t prohibition = 0;
     if (!Exchange1("0x2075", [&] { return ReadRegisters(kWriteProhibition, 1, &prohibition); }))
         return;

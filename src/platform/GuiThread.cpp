@@ -6,6 +6,7 @@
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -45,21 +46,40 @@ std::mutex& queueingMutex() {
 // How many handed-over functions are running on the GUI thread (they nest through modal loops).
 int g_callDepth = 0;
 
-// GUI thread only: the threads of the sequences running now (innermost last) and what waits for them.
+// GUI thread only: the threads of the sequences running now (innermost last) and the posts that wait, in
+// their order, for the last of them to end.
 std::vector<std::thread::id> g_sequenceThreads;
-std::vector<std::function<void()>> g_heldPosts;
+std::deque<std::function<void()>> g_heldPosts;
 
-void queueOnGui(std::function<void()> fn);
+// Runs the held posts in their order, until none is left or a sequence starts in one of them (its end
+// runs the rest).
+void runHeldPosts() {
+    while (g_sequenceThreads.empty() && !g_heldPosts.empty()) {
+        std::function<void()> fn = std::move(g_heldPosts.front());
+        g_heldPosts.pop_front();
+        fn();
+    }
+}
 
-// Runs a posted function now, or keeps it for after the sequences when one runs that did not post it.
+// Runs a posted function now, or keeps it for after the sequences when one runs that did not post it. A
+// post that arrives while held ones still wait takes its place behind them: held posts run before every
+// later one, also before those queued in a sequence's last moments.
 void runPosted(const std::function<void()>& fn, std::thread::id poster) {
-    const bool fromSequence = std::find(g_sequenceThreads.begin(), g_sequenceThreads.end(), poster) !=
-                              g_sequenceThreads.end();
-    if (!g_sequenceThreads.empty() && !fromSequence) {
-        g_heldPosts.push_back(fn);
+    if (!g_sequenceThreads.empty()) {
+        const bool fromSequence =
+            std::find(g_sequenceThreads.begin(), g_sequenceThreads.end(), poster) != g_sequenceThreads.end();
+        if (fromSequence)
+            fn();
+        else
+            g_heldPosts.push_back(fn);
         return;
     }
-    fn();
+    if (g_heldPosts.empty()) {
+        fn();
+        return;
+    }
+    g_heldPosts.push_back(fn);
+    runHeldPosts();
 }
 
 void queueOnGui(std::function<void()> fn) {
@@ -132,11 +152,11 @@ HoldPosts::~HoldPosts() {
     g_sequenceThreads.pop_back();
     if (!g_sequenceThreads.empty())
         return;
-    // Back to the event loop, not run here: the caller's series goes on from here without a break.
-    std::vector<std::function<void()>> held;
-    held.swap(g_heldPosts);
-    for (auto& fn : held)
-        post(std::move(fn));
+    // Run from the event loop, not here: the caller's series goes on from here without a break. Whatever is
+    // delivered first, this or a post queued before it, runs the held posts first.
+    if (!g_heldPosts.empty())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { runHeldPosts(); }, Qt::QueuedConnection);
 }
 
 bool postsHeld() {

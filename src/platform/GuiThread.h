@@ -20,8 +20,10 @@ bool insideCall();
 
 // On the GUI thread, while it runs the events of a long exchange sequence (shell/ExchangeSequence.h): the
 // functions posted from any thread but the sequence's own are held back and run, in their order, from the
-// event loop after the last such sequence has ended, so a handler that takes the exchange lock can never run
-// between two steps of the caller's series. The sequence's own posts (its window updates) and call() run.
+// event loop after the last such sequence has ended, before any function posted after them (a removal and an
+// arrival on either side of the end are handled in the order they came), so a handler that takes the
+// exchange lock can never run between two steps of the caller's series. The sequence's own posts (its window
+// updates) and call() run.
 class HoldPosts {
 public:
     explicit HoldPosts(std::thread::id sequenceThread);

@@ -1,5 +1,7 @@
 #include "platform/SerialPorts.h"
 
+#include "platform/DeviceWatcher.h"
+
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +16,20 @@ std::vector<SerialPortInfo> list() {
         std::stringstream ss(extra);
         std::string item;
         while (std::getline(ss, item, ':')) {
-            if (!item.empty() &&
-                std::none_of(ports.begin(), ports.end(), [&](const auto& p) { return p.name == item; }))
-                ports.push_back({item, "simulated drive", -1, -1});
+            // A port may stand for a USB adapter: "path#USB#VID_xxxx&PID_yyyy", as the device watcher names
+            // it.
+            SerialPortInfo port{item.substr(0, item.find('#')), "simulated drive", -1, -1};
+            if (item.find('#') != std::string::npos) {
+                int vid = 0;
+                int pid = 0;
+                if (ParseUsbIds(QString::fromStdString(item), vid, pid)) {
+                    port.vendorId = vid;
+                    port.productId = pid;
+                }
+            }
+            if (!port.name.empty() &&
+                std::none_of(ports.begin(), ports.end(), [&](const auto& p) { return p.name == port.name; }))
+                ports.push_back(std::move(port));
         }
     }
     std::vector<SerialPortInfo> real;

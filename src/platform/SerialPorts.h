@@ -1,6 +1,7 @@
 #pragma once
 // The serial ports of this machine: the ports named in LUMETO_EXTRA_PORTS (colon-separated, in their order;
-// this is how a simulated drive's pseudo-terminal is offered), then the real ports (device paths such as
+// this is how a simulated drive's pseudo-terminal is offered; "path#USB#VID_xxxx&PID_yyyy" offers it as the
+// port of a USB adapter with those ids), then the real ports (device paths such as
 // /dev/ttyUSB0) sorted by name, so the list is stable between calls. Names have no length limit.
 
 #include <string>

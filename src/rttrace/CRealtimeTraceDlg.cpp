@@ -287,10 +287,14 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
     updatePicture();
     // While the capture's stop waits for the link, the window says so; and while sampling, whether the link
     // is there.
-    new PendingStopLine(this, &DriveUsers::RealtimeTrace);
-    auto* linkWatch = new QTimer(this);
-    connect(linkWatch, &QTimer::timeout, this, &D::showLostSamples);
-    linkWatch->start(250);
+    if (!m_pendingStopLine)
+        m_pendingStopLine = new PendingStopLine(this, &DriveUsers::RealtimeTrace);
+    if (!m_linkWatch) {
+        auto* linkWatch = new QTimer(this);
+        connect(linkWatch, &QTimer::timeout, this, &D::showLostSamples);
+        linkWatch->start(250);
+        m_linkWatch = linkWatch;
+    }
 }
 
 void CRealtimeTraceDlg::OnBnClickedStartStop() {

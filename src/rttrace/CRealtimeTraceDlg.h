@@ -107,5 +107,8 @@ private:
     RealtimeSampler m_sampler;
     CRealTimeCursorDlg* m_pCursorDlg = nullptr;
     QScrollBar* m_scroll;
+    // Made by the first accepted Settings, one each however many follow.
+    QObject* m_pendingStopLine = nullptr;
+    QObject* m_linkWatch = nullptr;
     bool m_bDestroyed = false;
 };

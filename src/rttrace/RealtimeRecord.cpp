@@ -1,13 +1,38 @@
 #include "rttrace/RealtimeRecord.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
+
+namespace {
+std::atomic<RealtimeRecord::SyncFunction> g_syncFunction{nullptr};
+
+int SyncDescriptor(int fd) {
+    const RealtimeRecord::SyncFunction sync = g_syncFunction.load();
+    if (sync)
+        return sync(fd);
+    // EINVAL: a device, no disk behind it.
+    return ::fdatasync(fd) == 0 || errno == EINVAL ? 0 : -1;
+}
+} // namespace
+
+void RealtimeRecord::SetSyncFunction(SyncFunction sync) {
+    g_syncFunction = sync;
+}
 
 RealtimeRecord::~RealtimeRecord() {
     CloseSegment();
+    {
+        std::lock_guard lk(m_syncMutex);
+        m_bSyncQuit = true;
+    }
+    m_syncWake.notify_all();
+    if (m_syncThread.joinable())
+        m_syncThread.join();
 }
 
 std::string RealtimeRecord::FileStamp(const std::tm& t) {
@@ -61,8 +86,10 @@ std::string RealtimeRecord::SegmentHeaderText(const std::string& startDateTime, 
            channels + "\r\n";
 }
 
-std::string RealtimeRecord::LossLine(long long lost) {
-    return "LostSamples, " + std::to_string(lost) + "\r\n";
+std::string RealtimeRecord::LossLine(const std::string& segmentName, long long samplesBefore,
+                                     long long lost) {
+    return "LostSamples, " + segmentName + ", " + std::to_string(samplesBefore) + ", " +
+           std::to_string(lost) + "\r\n";
 }
 
 namespace {
@@ -102,6 +129,9 @@ bool RealtimeRecord::WriteFileSafely(const std::string& path, const std::string&
 
 bool RealtimeRecord::OpenSegment(const std::string& path, const std::string& headerText) {
     CloseSegment();
+    ++m_nSegment;
+    if (!m_syncThread.joinable())
+        m_syncThread = std::thread([this] { syncLoop(); });
     m_strSegmentPath = path;
     m_pSegmentFile = std::fopen(path.c_str(), "wb");
     return m_pSegmentFile && AppendToSegment(headerText);
@@ -116,15 +146,48 @@ bool RealtimeRecord::AppendToSegment(const std::string& lines) {
     // for a slow disk.
     const double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (ok && now - m_tLastSync >= 1.0) {
-        m_tLastSync = now;
-        ok = ::fdatasync(::fileno(m_pSegmentFile)) == 0 || errno == EINVAL; // EINVAL: a device, no disk
-    }
+    if (ok)
+        ok = requestSync(now);
     if (ok)
         return true;
     std::fclose(m_pSegmentFile);
     m_pSegmentFile = nullptr;
     return false;
+}
+
+bool RealtimeRecord::requestSync(double now) {
+    std::lock_guard lk(m_syncMutex);
+    if (m_nFailedSegment == m_nSegment)
+        return false;
+    if (now - m_tLastSync < 1.0 || m_bSyncBusy || m_nSyncFd >= 0)
+        return true;
+    const int fd = ::dup(::fileno(m_pSegmentFile));
+    if (fd < 0)
+        return false;
+    m_tLastSync = now;
+    m_nSyncFd = fd;
+    m_nSyncSegment = m_nSegment;
+    m_syncWake.notify_all();
+    return true;
+}
+
+void RealtimeRecord::syncLoop() {
+    std::unique_lock lk(m_syncMutex);
+    for (;;) {
+        m_syncWake.wait(lk, [this] { return m_bSyncQuit || m_nSyncFd >= 0; });
+        if (m_nSyncFd < 0)
+            return;
+        const int fd = std::exchange(m_nSyncFd, -1);
+        const int segment = m_nSyncSegment;
+        m_bSyncBusy = true;
+        lk.unlock();
+        const bool synced = SyncDescriptor(fd) == 0;
+        ::close(fd);
+        lk.lock();
+        m_bSyncBusy = false;
+        if (!synced)
+            m_nFailedSegment = segment;
+    }
 }
 
 bool RealtimeRecord::CloseSegment() {

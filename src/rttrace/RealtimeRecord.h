@@ -7,11 +7,16 @@
 // The header is written to a temporary file beside it and renamed over the final name once it is
 // complete. A segment is a running log: it is written under its own name from its first line on, each
 // write handed to the system at once and forced to the disk at least once a second, so that a crash of the
-// program loses nothing written and a power cut at most the last second.
+// program loses nothing written and a power cut at most the last second. The forcing runs on a thread of the
+// record's own: the appends come from the poll with the exchange lock held, and a slow disk must not stall
+// every exchange behind it. A forcing that failed is reported by the next append to that segment.
 
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class RealtimeRecord {
 public:
@@ -35,10 +40,11 @@ public:
                                   unsigned servoId, const std::string& motorType);
     static std::string SegmentHeaderText(const std::string& startDateTime, int data1, int data2, int io1,
                                          int io2);
-    // The line a segment carries where the drive overwrote samples before they were read: "LostSamples, "
-    // and their count. The lines after it continue one period after the last lost sample, not after the
-    // line before it; a reader that counts lines x period must add the count here.
-    static std::string LossLine(long long lost);
+    // The line the header gains, after its five lines, where the drive overwrote samples before they were
+    // read: "LostSamples, " the segment's file name, the sample lines of that segment before the loss and
+    // the number lost. The segment itself holds sample lines only; its line after those continues one
+    // period after the last lost sample, so a reader that counts lines x period adds the count there.
+    static std::string LossLine(const std::string& segmentName, long long samplesBefore, long long lost);
     // "%f, %f , %d , %d" and CR LF.
     static void AppendSampleLine(std::string& out, float data1, float data2, int io1, int io2);
 
@@ -55,8 +61,30 @@ public:
     bool SegmentOpen() const { return m_pSegmentFile != nullptr; }
     const std::string& SegmentPath() const { return m_strSegmentPath; }
 
+    // The call that forces a descriptor's data to the disk (fdatasync by default; nullptr restores it).
+    // Tests put a slow or failing one in its place.
+    using SyncFunction = int (*)(int fd);
+    static void SetSyncFunction(SyncFunction sync);
+
 private:
+    // Hands a duplicate of the segment's descriptor to the sync thread, unless a sync is still waiting or
+    // running (a disk slower than a second gets the next one as soon as it is done). false when the last sync
+    // of this segment failed.
+    bool requestSync(double now);
+    void syncLoop();
+
     std::FILE* m_pSegmentFile = nullptr;
     std::string m_strSegmentPath;
     double m_tLastSync = 0; // steady clock, seconds
+    int m_nSegment = 0;     // counts the segments opened, so that a sync's failure reaches its own segment
+
+    // Shared with the sync thread, under m_syncMutex.
+    std::mutex m_syncMutex;
+    std::condition_variable m_syncWake;
+    int m_nSyncFd = -1;         // the descriptor waiting for its sync (the thread closes it), -1 when none
+    int m_nSyncSegment = 0;     // the segment it belongs to
+    bool m_bSyncBusy = false;   // a sync is running
+    bool m_bSyncQuit = false;
+    int m_nFailedSegment = 0;   // the last segment whose sync failed
+    std::thread m_syncThread;   // started with the first segment
 };

@@ -35,6 +35,11 @@ struct BlockWrite {
     const char* tag;
 };
 
+std::string RecordProblemText(const std::string& path) {
+    return std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) +
+           path;
+}
+
 // A message from code that may hold the exchange lock. On the GUI thread the box opens at once with every
 // hold released; on the poll thread it is posted, so sampling goes on while the box is open.
 void ShowProblem(const std::string& text) {
@@ -82,7 +87,12 @@ std::string RealtimeSampler::PeriodProblem(int periodMs, int baud) {
     return text;
 }
 
-RealtimeSampler::RealtimeSampler(RealtimePictureModel& model) : m_model(model), m_clock(SteadyMs) {
+RealtimeSampler::RealtimeSampler(RealtimePictureModel& model)
+    : m_model(model), m_clock(SteadyMs), m_linkWatch([this] {
+          // Whichever row noticed: the first good read after it asks the drive whether it still captures.
+          if (m_bRunning && !m_bLinkLost.exchange(true) && m_onEvent)
+              m_onEvent();
+      }) {
     for (auto* ring : {&m_ring0, &m_ring1})
         ring->reserve(RtRing::kMaxTake);
     m_lines.reserve(64 * RtRing::kMaxTake);
@@ -149,6 +159,7 @@ int RealtimeSampler::Start() {
         {0x2007, 1, "0x1116"},
     };
     ExchangeHold hold;
+    m_nSlave = PendingStops::ConnectedSlave();
     for (const BlockWrite& w : writes) {
         const int rc = WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (rc != 0) {
@@ -171,6 +182,10 @@ int RealtimeSampler::Stop() {
     ExchangeHold hold;
     // Sampling ends even when the drive does not take the stop; pressing the button again repeats it.
     g_bPollRealtimeTrace = 0;
+    if (!onCaptureDrive()) {
+        endWithoutLink();
+        return 0;
+    }
     const int rc = WriteRegister(0x2006, 0);
     if (rc == kLinkFailed) {
         // Without a link the stop cannot wait for the drive: sampling ends here, and the capture's stop is
@@ -193,6 +208,11 @@ int RealtimeSampler::Stop() {
 void RealtimeSampler::StopOnDestroy() {
     ExchangeHold hold;
     g_bPollRealtimeTrace = 0;
+    if (!onCaptureDrive()) {
+        if (m_bRunning)
+            endWithoutLink();
+        return;
+    }
     const int rc = WriteRegister(0x2006, 0);
     if (rc == kLinkFailed) {
         endWithoutLink();
@@ -210,8 +230,21 @@ void RealtimeSampler::endWithoutLink() {
     m_bRunning = false;
     // The drive goes on capturing until the stop reaches it; until then no other feature may program the
     // block. The owner is the feature, not this window, which may be gone by then.
-    PendingStops::Add(&DriveUsers::RealtimeTrace, 0x2006, 0,
+    PendingStops::Add(&DriveUsers::RealtimeTrace, 0x2006, 0, m_nSlave,
                       [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace); });
+}
+
+bool RealtimeSampler::onCaptureDrive() const {
+    return m_nSlave == 0 || PendingStops::ConnectedSlave() == m_nSlave;
+}
+
+void RealtimeSampler::endAfterReturn(const std::string& text) {
+    g_bPollRealtimeTrace = 0;
+    m_bLinkLost = false;
+    endWithoutLink();
+    ShowProblem(text);
+    if (m_onEvent)
+        m_onEvent();
 }
 
 void RealtimeSampler::giveBlock() {
@@ -234,9 +267,7 @@ void RealtimeSampler::closeSegment() {
 }
 
 void RealtimeSampler::reportRecordProblem(const std::string& path) {
-    ShowProblem(
-        std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) +
-        path);
+    ShowProblem(RecordProblemText(path));
 }
 
 void RealtimeSampler::WriteRecordHeader() {
@@ -252,15 +283,34 @@ void RealtimeSampler::WriteRecordHeader() {
     const std::string path =
         RealtimeRecord::JoinPath(m_strSaveDir, RealtimeRecord::HeaderName(m_strFileStamp));
 
+    m_strHeaderText.clear();
+    m_strHeaderPath.clear();
     ExchangeHold hold;
     RecordIdentity identity;
     // Without the identity there is no header; the recording goes on with its segments.
     if (!ReadRecordIdentity(identity))
         return;
-    if (!RealtimeRecord::WriteFileSafely(path,
-                                         RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
-                                                                    identity.servoId, identity.motorType)))
+    const std::string text = RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
+                                                        identity.servoId, identity.motorType);
+    if (!RealtimeRecord::WriteFileSafely(path, text)) {
         reportRecordProblem(path);
+        return;
+    }
+    m_strHeaderText = text;
+    m_strHeaderPath = path;
+}
+
+void RealtimeSampler::noteLossInHeader(long long lost) {
+    if (m_strHeaderPath.empty() || !m_record.SegmentOpen())
+        return;
+    const std::string segment = m_record.SegmentPath().substr(m_record.SegmentPath().rfind('/') + 1);
+    m_strHeaderText += RealtimeRecord::LossLine(segment, m_nSegmentSamples, lost);
+    // The header is rewritten whole, through a temporary file, on the GUI thread: no disk wait while this
+    // poll holds the exchange lock. Each rewrite carries every loss so far, so their order does not matter.
+    GuiThread::post([path = m_strHeaderPath, text = m_strHeaderText] {
+        if (!RealtimeRecord::WriteFileSafely(path, text))
+            ShowProblem(RecordProblemText(path));
+    });
 }
 
 void RealtimeSampler::OpenRecordSegment() {
@@ -276,6 +326,7 @@ void RealtimeSampler::OpenRecordSegment() {
         return;
     }
     m_bSegmentProblemShown = false;
+    m_nSegmentSamples = 0;
 }
 
 int RealtimeSampler::readRing(int first, int registers, std::vector<uint16_t>& words) {
@@ -321,16 +372,27 @@ void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
     m_nBacklog = lap.kept;
     m_tLastPoll = now;
     m_model.MarkGap(gapStart * period, lap.lost);
-    if (m_bSaveToFile && m_record.SegmentOpen() &&
-        !m_record.AppendToSegment(RealtimeRecord::LossLine(lap.lost)) && !m_bSegmentProblemShown) {
-        m_bSegmentProblemShown = true;
-        reportRecordProblem(m_record.SegmentPath());
-    }
+    if (m_bSaveToFile)
+        noteLossInHeader(lap.lost);
     if (m_onEvent)
         m_onEvent();
 }
 
 void RealtimeSampler::PollRealtimeSamples() {
+    // The rings of another drive are not this capture's: nothing is read from it, and the capture's stop
+    // waits for its own drive.
+    if (!onCaptureDrive()) {
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
+                         "采集的停止命令将在重新连接该驱动器后发送。",
+                         "The realtime trace has stopped: the program is now connected to the drive at "
+                         "address %d, not to the drive at address %d that was capturing. The capture's stop "
+                         "is sent to that drive once the program is connected to it again."),
+                      PendingStops::ConnectedSlave(), m_nSlave);
+        endAfterReturn(text);
+        return;
+    }
     uint16_t writeIndex = 0;
     const int rc = ReadRegisters(RtRing::kWriteIndex, 1, &writeIndex);
     if (rc == EMBBADEXC) {
@@ -342,8 +404,36 @@ void RealtimeSampler::PollRealtimeSamples() {
         noteLinkLost();
         return;
     }
-    if (m_bLinkLost.exchange(false) && m_onEvent)
-        m_onEvent(); // the link is back: sampling goes on
+    if (m_bLinkLost.load()) {
+        // The first good read after the link was lost. A drive restarted meanwhile has forgotten the
+        // capture: its ring holds nothing of this one, so sampling ends rather than drawing it. The block's
+        // function register holds the realtime capture's code while the drive still captures.
+        uint16_t function = 0;
+        const int rcFunction = ReadRegisters(0x2006, 1, &function);
+        if (rcFunction == EMBBADEXC) {
+            stopOnDriveFailure(rcFunction, "0x20B5");
+            return;
+        }
+        if (rcFunction != 0) {
+            // Lost again: asked at the next good read.
+            NotifyLinkLost();
+            return;
+        }
+        if (function != kFunctionRealtime) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          Tr("实时跟踪已停止：通讯恢复后，地址为%d的驱动器已不在采集(可能已重新启动)。"
+                             "请重新开始采样。",
+                             "The realtime trace has stopped: when the link came back, the drive at address %d "
+                             "was no longer capturing (it may have been restarted). Start sampling again."),
+                          m_nSlave);
+            endAfterReturn(text);
+            return;
+        }
+        m_bLinkLost = false;
+        if (m_onEvent)
+            m_onEvent(); // the link is back: sampling goes on
+    }
     // A position outside the ring is no position: nothing is read until the drive reports a real one.
     if (writeIndex >= RtRing::kLength)
         return;
@@ -424,6 +514,7 @@ void RealtimeSampler::writeRecordLines(int n) {
     m_lines.clear();
     for (int i = 0; i < n; ++i)
         RealtimeRecord::AppendSampleLine(m_lines, m_data1[i], m_data2[i], m_io1[i], m_io2[i]);
+    m_nSegmentSamples += n;
     if (!m_record.AppendToSegment(m_lines) && !m_bSegmentProblemShown) {
         m_bSegmentProblemShown = true;
         reportRecordProblem(m_record.SegmentPath());

@@ -12,6 +12,7 @@
 #include "model/CDataFeedback.h"
 #include "rttrace/RealtimeRecord.h"
 #include "rttrace/RtRing.h"
+#include "shell/LinkLoss.h"
 
 #include <atomic>
 #include <functional>
@@ -59,12 +60,16 @@ public:
     // Stops the capture; polling ends whatever the write's result. 0, or the failing result (reported).
     // A drive that refuses the stop goes on capturing: Running() stays true and Stop may be repeated.
     // Without a link sampling ends all the same (Running() false, the segment closed); the stop is written,
-    // and the block given back, once the link is back.
+    // and the block given back, once the link is back. While the program is connected to another drive
+    // than the one capturing, nothing is written: sampling ends and the stop is kept for that drive.
     int Stop();
     // The window goes away: sampling ends, the capture is stopped (or its stop kept for the link's
     // return), the segment closed.
     void StopOnDestroy();
-    // One poll (poll thread, exchange lock held; returns holding it as it came).
+    // One poll (poll thread, exchange lock held; returns holding it as it came). Nothing is read unless the
+    // program is connected to the drive the capture was started on. After a lost link (whichever row
+    // noticed it) sampling goes on only if, at the first good read, that drive still captures as programmed;
+    // otherwise sampling ends with a message and the capture's stop is kept for the drive.
     void PollRealtimeSamples();
 
     // The record files (exchange lock held).
@@ -75,8 +80,10 @@ public:
     // The drive answered a poll's read with an exception the link does not know: sampling was stopped by
     // the poll (the capture stopped, the segment closed, the block given back) and reported once.
     bool StoppedByDrive() const { return m_bStoppedByDrive; }
-    // A poll found the link lost; sampling goes on when a poll reaches the drive again.
+    // The link was lost while sampling; sampling goes on when a poll finds the drive still capturing.
     bool LinkLost() const { return m_bLinkLost; }
+    // The drive the capture was started on (its slave address).
+    int CaptureSlave() const { return m_nSlave; }
     int ReadIndex() const { return m_nReadIndex; }
     int WriteIndex() const { return m_nWriteIndex; }
     // Samples the drive overwrote before they could be read (skipped; time runs on over the gap).
@@ -98,9 +105,13 @@ private:
     void skipLap(const RtRing::Lap& lap, double now, int period);
     void stopOnDriveFailure(int rc, const char* tag);
     void endWithoutLink();
+    bool onCaptureDrive() const;
+    void endAfterReturn(const std::string& text);
     void giveBlock();
     void noteLinkLost();
     void writeRecordLines(int n);
+    // Notes samples the drive overwrote in the recording's header, with the open segment and its place.
+    void noteLossInHeader(long long lost);
     void reportRecordProblem(const std::string& path);
     void closeSegment();
 
@@ -108,6 +119,8 @@ private:
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStoppedByDrive{false};
     std::atomic<bool> m_bLinkLost{false};
+    // Set on the GUI thread under the lock as the capture starts, read under the lock.
+    int m_nSlave = 0;
     int m_nReadIndex = 0;
     int m_nWriteIndex = 0;
     // What the drive still had unread after the last counted poll, and when that poll ran.
@@ -119,6 +132,11 @@ private:
     std::string m_strFileStamp;
     std::string m_strStartDateTime;
     bool m_bSegmentProblemShown = false;
+    // The recording's header as written (empty when it could not be), its path, and the sample lines of the
+    // open segment: where the drive overwrote samples is noted in the header, the segments keep only samples.
+    std::string m_strHeaderText;
+    std::string m_strHeaderPath;
+    long long m_nSegmentSamples = 0;
 
     std::function<void()> m_onRedraw;
     std::function<void()> m_onEvent;
@@ -129,4 +147,7 @@ private:
     std::vector<float> m_data1, m_data2;
     std::vector<uint8_t> m_io1, m_io2;
     std::string m_lines;
+
+    // Last: it stops hearing before anything it touches goes.
+    LinkLossWatch m_linkWatch;
 };

@@ -8,8 +8,8 @@
 // no lock, and nothing that could take the lock starts there before the caller's series has ended:
 // - user input is dropped, not replayed later (a click made while the program was busy must not act on what
 //   the window shows afterwards), except input to `allowInput` (a Cancel button, with its children) and to a
-//   window that opened meanwhile (a poll's message box). Input arrives from the window system at its window
-//   first; the window passes it on to the widget under the pointer or with the focus, where it is judged;
+//   window that opened meanwhile (a poll's message box). The close box is such input: the window stays and
+//   its close road does not run (shell/HeldInput.h, the rule the bus scan follows too);
 // - timers do not fire; a timer fires again after its interval, so its handler runs after the sequence;
 // - functions posted to the GUI thread from any other thread than the sequence's own (GuiThread::post, such
 //   as a device arrival or removal) are held back and run from the event loop once the caller's series is

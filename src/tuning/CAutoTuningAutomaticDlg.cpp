@@ -490,6 +490,9 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
             g_nAutoTuningBlinkCount = 0;
     }
     PostToWidget(this, [view, notchOn, antiResOn, vibOn, host](CAutoTuningAutomaticDlg& dlg) {
+        // Posted before a Stop (or Servo OFF) that the window has shown since: the stopped lamps stay.
+        if (!dlg.m_bRunning)
+            return;
         if (notchOn)
             TuningPictures::SetBitmap(dlg.Item(IDC_NOTCH_LAMP), 260);
         if (antiResOn)

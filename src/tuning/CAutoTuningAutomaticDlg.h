@@ -64,7 +64,9 @@ public:
     ~CAutoTuningAutomaticDlg() override;
 
     int m_bServoOn = 0;
-    int m_bRunning = 0;
+    // Set by Start on the GUI thread, cleared there or by the poll thread (a run stopped after a lost link),
+    // read by both: atomic.
+    std::atomic<int> m_bRunning{0};
     // The poll lost the link during a run: the run is stopped by the first poll after the link is back.
     int m_bStopPending = 0;
     int m_bFinished = 0;

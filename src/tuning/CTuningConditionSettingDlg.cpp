@@ -255,14 +255,16 @@ bool CTuningConditionSettingDlg::ServoOffCheck() {
 }
 
 bool CTuningConditionSettingDlg::LeaveMeasurement() {
+    int ratio = 0;
     {
         ExchangeHold hold;
         DriveExchange ex = WizardExchange(MsgIcon::Warning);
         if (!ex.Write(0x2000, 0, 0x1177))
             return false;
+        ratio = m_page3->m_nIdentifiedRatio; // the poll's, under the lock
     }
     SetItemText(IDC_NEXT, TrText("完成", "Finish"));
-    m_page4->m_nIdentifiedRatio = m_page3->m_nIdentifiedRatio;
+    m_page4->m_nIdentifiedRatio = ratio;
     m_page4->SetItemText(CTuningConditionSub4Dlg::IDC_IDENTIFIED,
                          std::to_string(m_page4->m_nIdentifiedRatio));
     EnableItem(IDC_BACK, false);

@@ -194,7 +194,7 @@ void CTuningConditionSub3Dlg::Run(bool forward) {
         return;
     }
     ExchangeHold hold;
-    const int& sameRun = forward ? m_bForwardRun : m_bReverseRun;
+    const int sameRun = forward ? m_bForwardRun.load() : m_bReverseRun.load();
     const bool due = forward ? m_nRunCount % 2 == 0 : m_nRunCount % 2 == 1;
     if (m_nRunCount == 6 || sameRun || !due)
         return;

@@ -6,6 +6,7 @@
 
 #include "tuning/TuningDialog.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -37,9 +38,13 @@ public:
     CTuningConditionSub3Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent);
 
     QFont m_fontXml;
-    int m_bServoOn = 0;
-    int m_bForwardRun = 0;
-    int m_bReverseRun = 0;
+    // Threads: the link watch ends a run on whichever thread noticed the lost link (the poll thread as a
+    // rule) while the buttons and the posted updates read these on the GUI thread: the three flags are
+    // atomic. The run count, the lists and the identified ratio are changed and read only under the
+    // exchange lock.
+    std::atomic<int> m_bServoOn{0};
+    std::atomic<int> m_bForwardRun{0};
+    std::atomic<int> m_bReverseRun{0};
     int m_nAccelTime = 0;
     int m_nConstTime = 0;
     int m_nRunCount = 0;

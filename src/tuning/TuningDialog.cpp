@@ -4,6 +4,7 @@
 #include "uitext/DlgTexts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -34,7 +35,10 @@ int TuningDialog::DoModal() {
 void TuningDialog::CreateModeless(QWidget* over) {
     m_bModeless = true;
     setWindowFlag(Qt::Dialog);
-    setModal(false);
+    // Opened while another dialog's modal loop runs (autotuning from custom tuning), a window of its own
+    // would take no input: that loop blocks every window but its own. It then stands above the loop, modal
+    // itself, until it closes; opened from the main window it stays modeless.
+    setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
     EnsureInit();
     show();
     if (over)

@@ -702,6 +702,10 @@ int StripFrameCount(int id, int frameWidth) {
     return frameWidth > 0 ? BitmapSize(id).width() / frameWidth : 0;
 }
 
+int NextStripFrame(int frame, int frameCount) {
+    return frameCount > 0 ? (frame + 1) % frameCount : 0;
+}
+
 void SetBitmap(QWidget* widget, int id) {
     if (!widget || BitmapOf(widget) == id)
         return;

@@ -39,6 +39,9 @@ constexpr QRgb kAnimationKey = 0xFF00FF;
 // an animation control shows it; the number of frames in the strip.
 QPixmap StripFrame(int id, int frame, int frameWidth, QRgb transparent);
 int StripFrameCount(int id, int frameWidth);
+// The frame after `frame` in a strip of `frameCount` frames, round to the first; 0 for a strip without a
+// whole frame (a picture narrower than one frame, or none).
+int NextStripFrame(int frame, int frameCount);
 
 // The boxes of a custom tuning flow picture (374, 375) in its own coordinates, with the text each holds
 // in the font the picture draws it with (10 pixels); empty for any other number.

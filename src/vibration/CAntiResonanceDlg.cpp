@@ -109,7 +109,8 @@ void CAntiResonanceDlg::OnPaint(QPainter& painter) {
 }
 
 CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_linkWatch([this] { KeepLeaveForLostLink(); }) {
+    : CountermeasureDlg(kTemplate, DriveUsers::AntiResonance, g_bPollAntiResonance,
+                        {0x1009, 10, 10, {0x100A, 0x100B, 0x100C, 0}}, parent) {
     for (int id : {int(IDC_AUTO_DETECT), int(IDC_MANUAL_SET)})
         Button(id)->setCheckable(true);
     if (auto* flat = qobject_cast<QPushButton*>(Item(1928)))
@@ -136,18 +137,6 @@ CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent)
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
     for (const StepButton& s : kSteps)
         OnClicked(s.id, [this, id = s.id] { Step(id); });
-}
-
-CAntiResonanceDlg::~CAntiResonanceDlg() {
-    m_linkWatch.Stop();
-}
-
-void CAntiResonanceDlg::KeepLeaveForLostLink() {
-    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::AntiResonance))
-        return;
-    DriveOwner::Give(DriveResource::Function, DriveUsers::AntiResonance);
-    g_bPollAntiResonance = 0;
-    PostToWidget(this, [](CAntiResonanceDlg& d) { d.BaseCancel(); });
 }
 
 bool CAntiResonanceDlg::OnInitDialog() {
@@ -345,45 +334,15 @@ void CAntiResonanceDlg::OnFinish() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
-        if (!(ex.Write(0x2005, 7, 0x100D) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x100E) && ex.Wait(1000)))
+        if (!(ex.Write(0x2005, 7, 0x100D) && ex.Wait(2000) && Leave(ex, 0x100E)))
             return;
-        if (m_bCustomTuningActive &&
-            !(ex.Write(0x2050, m_nTuningMode, 0x100F) && ex.Wait(20) &&
-              ex.Write(0x2095, m_nMechanism, 0x1010) && ex.Wait(20) && ex.Write(0x2004, 0x1203, 0x1011)))
-            return;
+        ex.Wait(1000);
+        HandBack(ex, {0x100F, 0x1010, 0x1011, 20});
     }
-    m_bHandedBack = 1;
+    // Stored and left: the window closes, custom tuning shows the setting whether or not it goes on.
     if (m_pCustomTuningDlg)
         m_pCustomTuningDlg->SetAntiResRow(Format("%dHz", m_nFrequency));
     BaseOK();
-}
-
-bool CAntiResonanceDlg::LeaveMode() {
-    ExchangeHold hold;
-    DriveExchange ex = HandlerExchange();
-    m_bHandedBack = ex.Write(0x2004, 0, 0x1009) && ex.Wait(10) &&
-                    (!m_bCustomTuningActive ||
-                     (ex.Write(0x2050, m_nTuningMode, 0x100A) && ex.Write(0x2095, m_nMechanism, 0x100B) &&
-                      ex.Write(0x2004, 0x1203, 0x100C)));
-    return m_bHandedBack != 0;
-}
-
-void CAntiResonanceDlg::OnCancelButton() {
-    if (LeaveMode())
-        BaseCancel();
-}
-
-void CAntiResonanceDlg::OnOK() {
-    // Enter is no Finish: it leaves the mode as Escape does, never closing with the drive still in it.
-    OnCancel();
-}
-
-void CAntiResonanceDlg::OnCancel() {
-    // Escape and the close box leave as Cancel does, so the drive neither stays in the anti-resonance mode
-    // nor misses the custom tuning mode it is expected in. A leave the drive refuses keeps the window open
-    // (its box said why); with the link gone the window closes and the leave is kept for the drive.
-    if (LeaveMode() || !g_bConnected)
-        BaseCancel();
 }
 
 void CAntiResonanceDlg::OnDestroy() {

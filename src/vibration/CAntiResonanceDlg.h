@@ -4,12 +4,9 @@
 // adjusted with the damping gain and applied at once; Finish stores it, Cancel only leaves the mode. When
 // custom tuning had been started, both put the drive back into custom tuning mode.
 
-#include "shell/LinkLoss.h"
-#include "tuning/TuningDialog.h"
+#include "vibration/CountermeasureDlg.h"
 
-class CCustomTuningDlg;
-
-class CAntiResonanceDlg : public TuningDialog {
+class CAntiResonanceDlg : public CountermeasureDlg {
     Q_OBJECT
 public:
     enum { IDD = 377 };
@@ -43,15 +40,7 @@ public:
     };
 
     explicit CAntiResonanceDlg(QWidget* parent = nullptr);
-    ~CAntiResonanceDlg() override;
 
-    CCustomTuningDlg* m_pCustomTuningDlg = nullptr;
-    int m_bCustomTuningActive = 0;
-    // 1 once the drive has left this dialog's mode (and, with custom tuning active, is back in custom tuning
-    // mode): a Finish or a leave that went through. Custom tuning resumes only then.
-    int m_bHandedBack = 0;
-    int m_nTuningMode = 0;
-    int m_nMechanism = 0;
     int m_bAdjusting = 0;
     int m_nFrequency = 0;
     int m_nDampingGain = 0;
@@ -62,7 +51,6 @@ public:
     void OnManualSet();
     void OnStartAdjust();
     void OnFinish();
-    void OnCancelButton();
     // A step button of the frequency (Hz) or the damping gain (%).
     void Step(int id);
     // The scheduler's poll while a detection runs: poll thread, lock held.
@@ -70,8 +58,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnDestroy() override;
     // The guide's arrows: bitmap 381 at its own size, centred in each gap between two guide pictures.
     void OnPaint(QPainter& painter) override;
@@ -86,11 +72,4 @@ private:
     void ShowNoValues();
     void EnableSteps(bool frequency, bool damping);
     void SetMethodPressed(bool autoDetect, bool manual);
-    // Leaves the anti-resonance mode and, when custom tuning had been started, enters its mode again.
-    bool LeaveMode();
-    // The link is lost while this dialog holds the drive (whichever row noticed; lock held, any thread): the
-    // leave of its mode is kept for the drive, its poll ends and the window closes as a close on a lost link
-    // does, so neither this dialog nor custom tuning goes on once the link is back.
-    void KeepLeaveForLostLink();
-    LinkLossWatch m_linkWatch;
 };

@@ -176,7 +176,8 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
     if (auto* line = ItemAs<QLabel>(IDC_SEPARATOR))
         line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     connect(m_animation, &QTimer::timeout, this, [this] {
-        m_nAnimationFrame = (m_nAnimationFrame + 1) % TuningPictures::StripFrameCount(394, 32);
+        m_nAnimationFrame =
+            TuningPictures::NextStripFrame(m_nAnimationFrame, TuningPictures::StripFrameCount(394, 32));
         ShowAnimationFrame();
     });
     // Enter on a focused button presses it rather than ending the dialog.
@@ -560,7 +561,15 @@ void CCustomTuningDlg::OnToAutotuning() {
     // Autotuning writes its conditions and enters its own function: not while custom tuning (or anything
     // else) keeps the drive. Custom tuning is ended with its Back first.
     if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function)) {
-        ShowMessage(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+        // While this dialog's own run keeps the drive, the way out is named: Start, captioned "Back" now.
+        ShowMessage(
+            holder == &DriveUsers::CustomTuning && m_bStarted
+                ? TrText("定制调谐正在运行。请先按“返回”按钮结束定制调谐(保存的增益将被恢复)"
+                         "，再选择“到自动调谐”。",
+                         "Custom tuning is running. End it first with its \"Back\" button, which puts the "
+                         "saved gains back, then choose \"To Autotuning\".")
+                : DriveOwner::RefusalText(DriveResource::Function, *holder),
+            MsgIcon::Warning);
         return;
     }
     uint16_t mode = 0;

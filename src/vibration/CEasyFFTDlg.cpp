@@ -235,10 +235,10 @@ void CEasyFFTDlg::PollMeasurement() {
     if (!(ex.Read(0x2410, results[0], 0x206A) && ex.Read(0x2411, results[1], 0x206B) &&
           ex.Read(0x2412, results[2], 0x206C) && ex.Write(0x2001, 0, 0x10DB)))
         return;
-    m_nResultFrequency = results[EasyFFTSteps::ResultRegister(m_nStep) - 0x2410];
-    const int result = m_nResultFrequency;
+    const int result = results[EasyFFTSteps::ResultRegister(m_nStep) - 0x2410];
     const bool notchToo = m_nStep != 3;
     PostToWidget(this, [result, notchToo](CEasyFFTDlg& d) {
+        d.m_nResultFrequency = result;
         d.SetItemText(IDC_RESONANCE, std::to_string(result));
         if (notchToo)
             d.SetItemText(IDC_NOTCH, std::to_string(result));

@@ -38,6 +38,7 @@ public:
     // The link was lost during a measurement: the first poll on the returned link stops the search and
     // leaves the function (poll thread, lock held).
     int m_bLeavePending = 0;
+    // The GUI thread's: the measurement poll hands its result over with the window update that shows it.
     int m_nResultFrequency = 0;
     QFont m_font;
 

@@ -86,7 +86,8 @@ void SetIndicatorActive(D& d) {
 } // namespace
 
 CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_linkWatch([this] { KeepLeaveForLostLink(); }) {
+    : CountermeasureDlg(kTemplate, DriveUsers::VibSuppression, g_bPollVibSuppression,
+                        {0x12A9, 10, 20, {0x11A9, 0x11AB, 0x11AC, 20}}, parent) {
     for (auto* arrow : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (ControlId(arrow) == -1 && !qobject_cast<QLabel*>(arrow))
             arrow->hide();
@@ -100,18 +101,6 @@ CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent)
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
     for (const StepButton& s : kSteps)
         OnClicked(s.id, [this, step = s.step] { Step(step); });
-}
-
-CVibSuppressionDlg::~CVibSuppressionDlg() {
-    m_linkWatch.Stop();
-}
-
-void CVibSuppressionDlg::KeepLeaveForLostLink() {
-    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::VibSuppression))
-        return;
-    DriveOwner::Give(DriveResource::Function, DriveUsers::VibSuppression);
-    g_bPollVibSuppression = 0;
-    PostToWidget(this, [](CVibSuppressionDlg& d) { d.BaseCancel(); });
 }
 
 bool CVibSuppressionDlg::OnInitDialog() {
@@ -311,51 +300,19 @@ void CVibSuppressionDlg::OnFinish() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        if (!(ex.Write(0x2005, 7, 0x1198) && ex.Wait(2000) && Leave(ex, 0x1199)))
+            return;
+        // Stored and left: the window closes whatever follows; the hand-back only after all went through.
         uint16_t pn140 = 0, pn14A = 0;
-        if (!(ex.Write(0x2005, 7, 0x1198) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x1199) &&
-              ex.Read(0x140, pn140, 0x2125) && ex.Read(0x14A, pn14A, 0x2126)))
-            return;
-        if ((pn14A & 0xF0) && m_pCustomTuningDlg)
+        if (ex.Read(0x140, pn140, 0x2125) && ex.Read(0x14A, pn14A, 0x2126) && (pn14A & 0xF0) &&
+            m_pCustomTuningDlg)
             m_pCustomTuningDlg->SetVibSuppressionRow(Format("%.1lf", m_nSetFrequency / 10.0));
-        if (!ex.Wait(1000))
-            return;
-        if (m_bCustomTuningActive && !(ex.Write(0x2050, m_nTuningMode, 0x119A) && ex.Wait(20) &&
-                                       ex.Write(0x2095, m_nMechanism, 0x119B) && ex.Wait(20) &&
-                                       ex.Write(0x2004, 0x1203, 0x119C) && ex.Wait(20)))
-            return;
+        ex.Wait(1000);
+        HandBack(ex, {0x119A, 0x119B, 0x119C, 20});
+        if (m_bHandedBack && m_bCustomTuningActive)
+            ex.Wait(20);
     }
-    m_bHandedBack = 1;
     BaseOK();
-}
-
-bool CVibSuppressionDlg::LeaveMode() {
-    ExchangeHold hold;
-    DriveExchange ex = HandlerExchange();
-    if (!m_bCustomTuningActive)
-        m_bHandedBack = ex.Write(0x2004, 0, 0x12A9) && ex.Wait(10);
-    else
-        m_bHandedBack = ex.Write(0x2004, 0, 0x12A9) && ex.Wait(20) &&
-                        ex.Write(0x2050, m_nTuningMode, 0x11A9) && ex.Wait(20) &&
-                        ex.Write(0x2095, m_nMechanism, 0x11AB) && ex.Wait(20) &&
-                        ex.Write(0x2004, 0x1203, 0x11AC);
-    return m_bHandedBack != 0;
-}
-
-void CVibSuppressionDlg::OnCancelButton() {
-    if (LeaveMode())
-        BaseCancel();
-}
-
-void CVibSuppressionDlg::OnOK() {
-    // Enter is no Finish: it leaves the mode as Escape does (see the anti-resonance dialog).
-    OnCancel();
-}
-
-void CVibSuppressionDlg::OnCancel() {
-    // Escape and the close box leave as Cancel does (see the anti-resonance dialog): a refused leave keeps
-    // the window open, a lost link closes it with the leave kept for the drive.
-    if (LeaveMode() || !g_bConnected)
-        BaseCancel();
 }
 
 void CVibSuppressionDlg::OnDestroy() {

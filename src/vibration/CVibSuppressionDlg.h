@@ -5,19 +5,16 @@
 // stored (Finish) or left (Cancel). When custom tuning had been started, both put the drive back into custom
 // tuning mode.
 
-#include "shell/LinkLoss.h"
-#include "tuning/TuningDialog.h"
+#include "vibration/CountermeasureDlg.h"
 
 #include <atomic>
 #include <cstdint>
-
-class CCustomTuningDlg;
 
 // The palette of the digit display (nonzero: active) and the poll's blink counter; process-wide.
 extern std::atomic<int> g_bVibDigitsActive;
 extern std::atomic<int> g_nVibBlinkCount;
 
-class CVibSuppressionDlg : public TuningDialog {
+class CVibSuppressionDlg : public CountermeasureDlg {
     Q_OBJECT
 public:
     enum { IDD = 385 };
@@ -49,15 +46,7 @@ public:
     static constexpr int kMaxFrequency = 1000;
 
     explicit CVibSuppressionDlg(QWidget* parent = nullptr);
-    ~CVibSuppressionDlg() override;
 
-    int m_bCustomTuningActive = 0;
-    // 1 once the drive has left this dialog's mode (and, with custom tuning active, is back in custom tuning
-    // mode): a Finish or a leave that went through. Custom tuning resumes only then.
-    int m_bHandedBack = 0;
-    CCustomTuningDlg* m_pCustomTuningDlg = nullptr;
-    int m_nTuningMode = 0;
-    int m_nMechanism = 0;
     int m_nSetFrequency = 0;
     // The poll (poll thread) and the handlers (GUI thread) both touch these.
     std::atomic<int> m_nCurrentFrequency{0};
@@ -73,7 +62,6 @@ public:
     void OnSet();
     void OnReset();
     void OnFinish();
-    void OnCancelButton();
     // A step button: 0.1 Hz units, negative down.
     void Step(int step);
     // The scheduler's poll: poll thread, lock held.
@@ -81,16 +69,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnDestroy() override;
     void OnPaint(QPainter& painter) override;
-
-private:
-    bool LeaveMode();
-    // The link is lost while this dialog holds the drive (whichever row noticed; lock held, any thread): the
-    // leave of its mode is kept for the drive, its poll ends and the window closes as a close on a lost link
-    // does, so neither this dialog nor custom tuning goes on once the link is back.
-    void KeepLeaveForLostLink();
-    LinkLossWatch m_linkWatch;
 };

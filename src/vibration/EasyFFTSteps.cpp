@@ -20,10 +20,6 @@ int NotchSelection(int pn408, int step) {
     return pn408;
 }
 
-int FrequencyRegister(int step) {
-    return step == 1 ? 0x409 : step == 2 ? 0x40C : 0;
-}
-
 int ResultRegister(int step) {
     return step == 1 ? 0x2411 : step == 2 ? 0x2412 : 0x2410;
 }

@@ -16,8 +16,6 @@ Choice ChooseStep(int pn408);
 
 // Pn408 with the step's stage switched on; the other digits as they were. Any other step leaves it.
 int NotchSelection(int pn408, int step);
-// The register of the step's stage frequency: Pn409 for step 1, Pn40C for step 2, 0 for any other step.
-int FrequencyRegister(int step);
 // The search result register of a step: 0x2411 in step 1, 0x2412 in step 2, 0x2410 otherwise.
 int ResultRegister(int step);
 

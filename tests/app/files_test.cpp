@@ -1,10 +1,14 @@
 // The files beside the executable that start-up and the connection dialog read and write.
+#include "common/ChildProcess.h"
 #include "common/FileBytes.h"
 #include "app/CServoType.h"
+#include "app/LanguageChange.h"
 #include "app/LanguageFile.h"
 #include "app/LoginConfig.h"
+#include "platform/AppPaths.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -194,4 +198,79 @@ TEST_F(TempDir, SettingsFilesAreReplacedByRename) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{std::string(c.name), "old"}));
     }
+}
+
+// lan.set and config.set that may be written, in a folder that may not: no temporary file can be made
+// beside them, so their content is replaced in place; a file that may not be written either is refused and
+// stays as it was. The folder's bits bind only another user than root, so the writes run in a new process of
+// this binary as "nobody" (as this user when the tests do not run as root).
+namespace {
+
+std::vector<std::string> SplitResult(const std::string& bytes) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t end = bytes.find('\0', at);
+        parts.push_back(bytes.substr(at, end - at));
+        at = end == std::string::npos ? bytes.size() : end + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+TEST_F(TempDir, SettingsFilesInAReadOnlyFolderAreRewrittenInPlace) {
+    namespace fs = std::filesystem;
+    write("config.set", "com:COM3;bps:1;slave0:1;slave1:10;offline:0");
+    write("lan.set", "english");
+    write("locked.set", "com:COM3;bps:1;slave0:1;slave1:10;offline:0");
+    fs::permissions(path("config.set"), fs::perms(0666));
+    fs::permissions(path("lan.set"), fs::perms(0666));
+    fs::permissions(path("locked.set"), fs::perms(0444));
+    fs::permissions(m_dir, fs::perms(0555));
+    const ChildRun child = RunTestInChild("SettingsFilesAsAnotherUser.DISABLED_WriteInTheFolder",
+                                          {{"LUMETO_CHILD_FOLDER", m_dir.string()}}, /*asNobody=*/true,
+                                          std::chrono::seconds(60));
+    fs::permissions(m_dir, fs::perms(0755));
+    ASSERT_TRUE(child.passed()) << child.describe() << "; it wrote: " << child.output;
+    EXPECT_EQ(SplitResult(child.output),
+              (std::vector<std::string>{"folder takes no file", "config.set written",
+                                        "lan.set settled Chinese, holds Chinese", "lan.set written",
+                                        "locked.set refused"}));
+    EXPECT_EQ(read("config.set"), "com:COM4;bps:2;slave0:1;slave1:10;offline:0");
+    EXPECT_EQ(read("lan.set"), "English");
+    EXPECT_EQ(read("locked.set"), "com:COM3;bps:1;slave0:1;slave1:10;offline:0");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(m_dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"config.set", "lan.set", "locked.set"}));
+}
+
+TEST(SettingsFilesAsAnotherUser, DISABLED_WriteInTheFolder) {
+    if (!IsTestChild())
+        GTEST_SKIP() << "runs only as the child of SettingsFilesInAReadOnlyFolderAreRewrittenInPlace";
+    const std::string folder = ChildRoleValue("LUMETO_CHILD_FOLDER");
+    std::string out;
+    // The folder must refuse a new file to this user, or the case proves nothing.
+    const std::string probe = folder + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    out += fd < 0 ? "folder takes no file" : "folder takes files";
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    out += '\0';
+    const std::string line = LoginConfig::Format("COM4", 2, "1", "10", 0);
+    const bool config = LoginConfig::Read(folder + "/config.set").Write(line);
+    out += config ? "config.set written" : "config.set refused";
+    out += '\0';
+    const std::string settled = SettleLanguageFile(folder + "/lan.set", "Chinese");
+    out += "lan.set settled " + settled + ", holds " + ReadFileBytes(folder + "/lan.set") + '\0';
+    AppPaths::setExeDirOverride(folder);
+    out += WriteLanguageFile("English") ? "lan.set written" : "lan.set refused";
+    out += '\0';
+    AppPaths::setExeDirOverride({});
+    const bool locked = LoginConfig::Read(folder + "/locked.set").Write(line);
+    out += locked ? "locked.set written" : "locked.set refused";
+    WriteChildResult(out);
 }

@@ -1,5 +1,6 @@
 // The connection dialog against the simulated drive: a family drive at 1, a foreign drive at 2, nothing at 3.
 #include "AppTestDir.h"
+#include "common/ChildProcess.h"
 #include "common/LayoutCheck.h"
 #include "app/CLoginDlg.h"
 #include "app/LoginConfig.h"
@@ -11,10 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
-#include <grp.h>
 #include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -437,50 +436,24 @@ TEST_F(LoginSim, EscStopsALongScanAsStopDoes) {
 }
 
 // A port this user may not open is met first in the scan: the status says so, and the remedy (the group to
-// join) shows at once, in the interface's language. The real open of a pty with no permission bits, by a
-// forked child that dropped to "nobody" (root ignores the bits).
+// join) shows at once, in the interface's language. The real open of a pty with no permission bits, by this
+// test binary started again as "nobody" (root ignores the bits).
 TEST_F(LoginSim, ScanOfAPortThisUserMayNotOpenShowsTheRemedy) {
 #if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer cannot follow a forked child that starts threads (the scan's worker)";
+    GTEST_SKIP() << "ThreadSanitizer cannot follow a child that changes its user";
 #endif
     const std::string pty = m_sim.ptyPath();
     ASSERT_EQ(::chmod(pty.c_str(), 0), 0);
     for (const char* language : {"English", "Chinese"}) {
-        g_strLanguage = language;
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            if (::geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-                ::_exit(2);
-            CLoginDlg dlg;
-            dlg.m_comPorts = {pty};
-            dlg.EnsureInit();
-            dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
-            dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("1");
-            dlg.OnScan();
-            std::string out = ScanStatus(dlg).toStdString() + '\0';
-            for (const std::string& text : m_messages.texts())
-                out += text + '\0';
-            (void)!::write(fds[1], out.data(), out.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::string got;
-        char buf[512];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-            got.append(buf, static_cast<size_t>(n));
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        g_strLanguage = language; // the remedy the program itself would show, to compare with
+        const ChildRun child = RunTestInChild("LoginAsAnotherUser.DISABLED_ScansOnePort",
+                                              {{"LUMETO_CHILD_PTY", pty}, {"LUMETO_CHILD_LANGUAGE", language}},
+                                              /*asNobody=*/true);
+        ASSERT_TRUE(child.passed()) << child.describe() << "; it wrote: " << child.output;
         std::vector<std::string> parts;
-        for (size_t at = 0; at < got.size();) {
-            const size_t end = got.find('\0', at);
-            parts.push_back(got.substr(at, end - at));
+        for (size_t at = 0; at < child.output.size();) {
+            const size_t end = child.output.find('\0', at);
+            parts.push_back(child.output.substr(at, end - at));
             at = end + 1;
         }
         const bool english = std::string(language) == "English";
@@ -493,6 +466,36 @@ TEST_F(LoginSim, ScanOfAPortThisUserMayNotOpenShowsTheRemedy) {
         EXPECT_NE(parts[1].find(english ? "log in again" : "重新登录"), std::string::npos) << parts[1];
     }
     ::chmod(pty.c_str(), 0620);
+}
+
+// The child of the test above: a fresh process of this binary, already "nobody", scans the one port it
+// was given and writes the scan's status and each message, each ended by a NUL.
+namespace {
+class LoginAsAnotherUser : public AppTestDir {
+protected:
+    void SetUp() override {
+        AppTestDir::SetUp();
+        writeServoTypes();
+    }
+    RecordingMessageSink m_messages;
+    ScopedMessageSink m_scoped{m_messages};
+};
+} // namespace
+
+TEST_F(LoginAsAnotherUser, DISABLED_ScansOnePort) {
+    if (!IsTestChild())
+        GTEST_SKIP() << "runs only as the child of ScanOfAPortThisUserMayNotOpenShowsTheRemedy";
+    g_strLanguage = ChildRoleValue("LUMETO_CHILD_LANGUAGE");
+    CLoginDlg dlg;
+    dlg.m_comPorts = {ChildRoleValue("LUMETO_CHILD_PTY")};
+    dlg.EnsureInit();
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("1");
+    dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("1");
+    dlg.OnScan();
+    std::string out = ScanStatus(dlg).toStdString() + '\0';
+    for (const std::string& text : m_messages.texts())
+        out += text + '\0';
+    WriteChildResult(out);
 }
 
 // The port list follows the machine: once a second the dialog lists the ports again and, when their number

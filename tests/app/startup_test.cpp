@@ -238,6 +238,34 @@ TEST_F(Startup, LockFolderProblemIsNotAnotherCopy) {
                                                  path("no-such-folder") + "不存在或不可写）");
 }
 
+// Qt's translations that cannot be loaded are said once, in the interface's language, however often
+// start-up puts Qt's texts in the language; start-up goes on.
+TEST_F(Startup, QtTranslationsThatCannotBeLoadedAreSaidOnce) {
+    const struct {
+        const char* language;
+        std::string text;
+    } cases[] = {
+        {"Chinese", "无法加载Qt的中文翻译(qtbase_zh_CN)，对话框的标准按钮将显示为英文。"},
+        {"English", "Qt's Chinese translations (qtbase_zh_CN) could not be loaded: the standard buttons of the "
+                    "program's boxes stay in English."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        write("lan.set", c.language);
+        int tries = 0;
+        m_services.applyQtTranslations = [&tries](const std::string&) {
+            ++tries;
+            return false;
+        };
+        m_messages.clear();
+        EXPECT_TRUE(run());
+        EXPECT_EQ(tries, 3);
+        ASSERT_EQ(m_messages.messages().size(), 1u);
+        EXPECT_EQ(m_messages.messages()[0].text, c.text);
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+    }
+}
+
 TEST_F(Startup, FailuresBeforeTheDialogEndWithTheirMessage) {
     m_services.fillSerialPortList = [](std::vector<std::string>&, std::string& err) {
         err = "注册表信息读取失败!";

@@ -6,6 +6,7 @@
 #include "chartctrl/ChartPrintInfo.h"
 #include "platform/ui/DialogRunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPaintEngine>
 #include <QPrintEngine>
@@ -79,6 +80,21 @@ TEST_F(ChartOutput, FormatsBitDepthsAndFailures) {
     EXPECT_EQ(QImage(QString::fromStdString(Path("mono.bmp"))).depth(), 1);
     EXPECT_FALSE(chart.SaveAsImage(dir.filePath("missing/folder/x.png").toStdString(), ChartRect(), 32));
     EXPECT_FALSE(chart.SaveAsImage(Path("x.unknownformat"), ChartRect(), 32));
+}
+
+// The picture goes through a file beside the old one: a save that fails leaves the old picture whole and
+// nothing else behind; one that succeeds replaces it.
+TEST_F(ChartOutput, AFailedSaveKeepsTheOldPicture) {
+    const std::string file = Path("keep.png");
+    ASSERT_TRUE(chart.SaveAsImage(file, ChartRect(), 32));
+    const QByteArray before = Head(file, 1 << 20);
+    ASSERT_GT(before.size(), 8);
+    EXPECT_FALSE(chart.SaveAsImage(file, ChartRect(), 32, "NOSUCHFORMAT"));
+    EXPECT_EQ(Head(file, 1 << 20), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.png"});
+    ASSERT_TRUE(chart.SaveAsImage(file, ChartRect(10, 10, 110, 60), 32));
+    EXPECT_EQ(QImage(QString::fromStdString(file)).size(), QSize(100, 50));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.png"});
 }
 
 TEST_F(ChartOutput, PrintsOnePageToAPdfAndRestoresTheScreenLayout) {

@@ -18,10 +18,11 @@
 #include "chartctrl/CChartTitle.h"
 #include "chartctrl/ChartDraw.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -133,19 +134,42 @@ TEST_F(ChartRender, DefaultColoursFollowTheSeriesCount) {
     EXPECT_EQ(chart.CreateLineSerie()->GetColor(), 0x0000FFu); // ten series left: number 0 again
 }
 
+// A line series that counts how often the chart draws it: once per redraw of the chart's image.
+class CountingSerie : public CChartLineSerie {
+public:
+    using CChartLineSerie::CChartLineSerie;
+    void DrawAll(QPainter* dc) override {
+        ++drawn;
+        CChartLineSerie::DrawAll(dc);
+    }
+    int drawn = 0;
+};
+
 TEST_F(ChartRender, RefreshCounterGroupsChangesIntoOneRedraw) {
     const QPoint corner(2, 2); // background inside the edge
+    auto* counter = new CountingSerie(&chart);
+    ASSERT_TRUE(chart.AttachCustomSerie(counter, false, false));
+    counter->drawn = 0;
     chart.EnableRefresh(false);
     chart.EnableRefresh(false);
     chart.SetBackColor(ChartRGB(0, 0, 200));
+    chart.SetBackColor(ChartRGB(0, 0, 200));
     chart.EnableRefresh(true);
+    EXPECT_EQ(counter->drawn, 0);
     EXPECT_NE(Image().pixel(corner), qRgb(0, 0, 200));
+    // The last enabling call draws the changes made meanwhile, once.
     chart.EnableRefresh(true);
+    EXPECT_EQ(counter->drawn, 1);
     EXPECT_EQ(Image().pixel(corner), qRgb(0, 0, 200));
-    // More enabling than disabling calls leave drawing on.
+    // Disabling and enabling with no change in between draws nothing.
+    chart.EnableRefresh(false);
+    chart.EnableRefresh(true);
+    EXPECT_EQ(counter->drawn, 1);
+    // More enabling than disabling calls leave drawing on: each change draws at once.
     chart.EnableRefresh(true);
     chart.EnableRefresh(false);
     chart.SetBackColor(ChartRGB(0, 200, 0));
+    EXPECT_EQ(counter->drawn, 2);
     EXPECT_EQ(Image().pixel(corner), qRgb(0, 200, 0));
 }
 
@@ -404,9 +428,36 @@ TEST(ChartDemo, OverloadChartPicture) {
     curve("Drive", 150, ChartRGB(0, 160, 0))->SetSmooth(true);
     chart.GetLegend()->SetVisible(true);
     chart.EnableRefresh(true);
-    const QString file = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("chartctrl_demo.png");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("chartctrl_demo.png");
     ASSERT_TRUE(chart.SaveAsImage(file.toStdString(), ChartRect(), 32));
-    EXPECT_EQ(QImage(file).size(), QSize(640, 420));
+    const QImage saved(file);
+    ASSERT_EQ(saved.size(), QSize(640, 420));
+    // The file holds the chart as drawn: the red motor curve, the green drive curve, the grey grid lines
+    // and the black line of the last grid column, with the motor curve falling from the left to the right.
+    int red = 0, green = 0, grey = 0, black = 0;
+    int redLeftTop = saved.height(), redRightTop = saved.height();
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x) {
+            const QRgb c = saved.pixel(x, y);
+            if (c == qRgb(255, 0, 0)) {
+                ++red;
+                int& top = x < saved.width() / 2 ? redLeftTop : redRightTop;
+                top = std::min(top, y);
+            }
+            green += c == qRgb(0, 160, 0);
+            grey += c == qRgb(204, 204, 204);
+            black += c == qRgb(0, 0, 0);
+        }
+    EXPECT_GT(red, 200);
+    EXPECT_GT(green, 200);
+    EXPECT_GT(grey, 1000);
+    EXPECT_GT(black, 200);
+    EXPECT_LT(redLeftTop, redRightTop);
+    // The picture in the file is the chart's own image.
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              chart.GetMemoryDC()->convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace

@@ -98,12 +98,23 @@ TEST(ChartPointsArray, VisibleRangeFindsTheFirstPointsBeyondMinAndMax) {
     EXPECT_FALSE(empty.GetVisibleRange(0, 1, first, last));
 }
 
+// A write past the end is lost: it reaches neither this array's later reads past the end nor another
+// array's (a point shared between arrays would hand one series' value to the next).
 TEST(ChartPointsArray, IndexesPastTheEndAreHarmless) {
     Points points;
+    Points other;
     points.AddPoint(SChartXYPoint(1, 2));
     EXPECT_EQ(points.GetAt(5).X, 0);
     points.ElementAt(7).X = 42;
+    points.ElementAt(7).Y = 43;
     EXPECT_EQ(Xs(points), (std::vector<double>{1}));
+    EXPECT_EQ(points.ElementAt(8).X, 0);
+    EXPECT_EQ(points.ElementAt(7).Y, 0);
+    other.ElementAt(0).Y = 44;
+    EXPECT_EQ(other.ElementAt(3).Y, 0);
+    EXPECT_EQ(points.ElementAt(9).Y, 0);
+    EXPECT_EQ(other.GetAt(1).Y, 0);
+    EXPECT_EQ(other.GetPointsCount(), 0u);
 }
 
 TEST(ChartPointsArray, GanttPointsCoverTheirBar) {

@@ -483,3 +483,35 @@ TEST(DriveSimMotionMonitorTest, SpeedAndPositionFollowTheRun) {
 }
 
 } // namespace
+
+// A restart keeps what the drive stores (its parameters) and forgets what it was doing: its function, its
+// tuning mode, its capture. Only a drive added from a profile can restart.
+TEST(DriveSimRestartTest, ARestartedDriveKeepsItsParametersAndForgetsWhatItWasDoing) {
+    DriveSim sim;
+    std::string err;
+    SimSlave* drive = sim.addSlave(3, "kd2-01a", err);
+    ASSERT_NE(drive, nullptr) << err;
+    const uint16_t factory = drive->get(0x100);
+    drive->set(0x100, static_cast<uint16_t>(factory + 7));
+    drive->writeFromBus(0x2000, {0x1002});
+    drive->set(0x2004, 0x1203);
+    drive->set(0x2006, 0x200A);
+    ASSERT_EQ(sim.Motion(3).function, 0x1002);
+
+    ASSERT_TRUE(sim.restartSlave(3, err)) << err;
+    SimSlave* fresh = sim.slave(3);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->get(0x100), factory + 7);
+    EXPECT_EQ(fresh->get(0x2000), 0);
+    EXPECT_EQ(fresh->get(0x2004), 0);
+    EXPECT_EQ(fresh->get(0x2006), 0);
+    EXPECT_EQ(sim.Motion(3).function, 0);
+    // Parameter initialisation still brings back the profile's factory values.
+    fresh->writeFromBus(0x2000, {0x1005});
+    fresh->writeFromBus(0x2001, {1});
+    EXPECT_EQ(fresh->get(0x100), factory);
+
+    EXPECT_FALSE(sim.restartSlave(1, err)) << "no drive at 1";
+    sim.addSlave(2);
+    EXPECT_FALSE(sim.restartSlave(2, err)) << "the drive at 2 has no profile to start from";
+}

@@ -185,9 +185,14 @@ protected:
         EXPECT_FALSE(PendingStops::Any()) << "a stop is still pending";
     }
 
+    // The engineer closes the main window through its window; the program's loop then ends and main() runs
+    // ExitInstance, as it does here.
     void exitProgram() {
         if (!m_app)
             return;
+        ASSERT_NE(m_frame, nullptr);
+        windowOf(m_frame)->close();
+        EXPECT_FALSE(m_frame->isVisible()) << "the main window stayed open";
         m_app->ExitInstance();
         m_app.reset();
         m_frame = nullptr;

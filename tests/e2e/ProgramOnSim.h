@@ -62,8 +62,9 @@ protected:
         // for the one line of config.set.
         m_portLink = "/tmp/lumeto-e2e-" + std::to_string(::getpid()) + "-adapter";
         m_sim = std::make_unique<DriveSim>(DriveSim::Options{m_portLink});
-        // Offered in the port list as the program offers the simulator's port.
-        ::setenv("LUMETO_EXTRA_PORTS", m_portLink.c_str(), 1);
+        // Offered in the port list as the program offers the simulator's port, as the port of the USB adapter
+        // kAdapterName names.
+        ::setenv("LUMETO_EXTRA_PORTS", (m_portLink + "#USB#VID_0403&PID_6001").c_str(), 1);
         std::string err;
         for (int address : m_drives)
             ASSERT_NE(m_sim->addSlave(address, Profile("kd2-01a"), err), nullptr) << err;

@@ -256,3 +256,35 @@ TEST_F(OnlineConnect, AdapterPulledDuringTheScanIsHandledAsARemovalWhenTheDialog
     EXPECT_EQ(g_nRemovedUsbVid, 0x0403);
     EXPECT_EQ(g_nRemovedUsbPid, 0x6001);
 }
+
+// Another USB serial device goes while Online Connect's scan probes: it is not the link's adapter (its ids
+// are not those of the link's port), so the failure to open the link afterwards is reported as ever and the
+// device's ids are not kept as the link's.
+TEST_F(OnlineConnect, AnotherDeviceRemovedDuringTheScanHidesNoFailureAndIsNotTheLinks) {
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    write("config.set", "com:" + m_sim->portPath() + ";bps:1;slave0:1;slave1:3;offline:0");
+    bool removed = false;
+    scriptDialog([&](CLoginDlg& dlg) {
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (removed)
+                return;
+            for (const SimRequest& r : m_sim->log())
+                if (r.slave == 2) {
+                    DeviceWatcher::fakeRemoval("/dev/ttyUSB3#USB#VID_1A86&PID_7523");
+                    removed = true;
+                    return;
+                }
+        });
+        watcher.start(5);
+        // The drive found answers the link's first read with an exception code the library does not know.
+        return scanAndConnect(dlg, [this] { m_sim->setFault(1, SimFault::exception(0x0C)); });
+    });
+    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x2083)"});
+    EXPECT_EQ(g_nRemovedUsbVid, 0);
+    EXPECT_EQ(g_nRemovedUsbPid, 0);
+    // The link stays open on the drive's port: it does not depend on the device that went.
+    EXPECT_NE(GetModbusContext(), nullptr);
+}

@@ -192,13 +192,15 @@ TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
             RunWizard([&](G& w) {
                 for (; run < kRuns; ++run) {
                     SCOPED_TRACE("run " + std::to_string(run));
-                    if (road.pole && w.m_nStep != 5)
+                    if (road.pole && w.m_nStep != 5) {
                         ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 5));
+                    }
                     if (!road.pole && w.m_nStep != 4) {
-                        if (w.m_nStep < 4)
+                        if (w.m_nStep < 4) {
                             ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 4));
-                        else
+                        } else {
                             clickThroughWindow(w.item(G::IDC_BACK));
+                        }
                     }
                     ASSERT_EQ(w.m_nStep, road.pole ? 5 : 4);
                     ASSERT_TRUE(StartDetection(w, road.pole)) << "the detection did not start";
@@ -367,6 +369,12 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
             EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
             EXPECT_FALSE(running(w, pole));
             EXPECT_EQ(startButton(w, pole)->property("text").toString(), "Start");
+            // The status says the run was cut off, not that it is still in progress.
+            const QWidget* status = pole ? w.Page6().item(CMotorInstallSub6Dlg::IDC_STATUS)
+                                         : w.Page5().item(CMotorInstallSub5Dlg::IDC_STATUS);
+            EXPECT_EQ(status->property("text").toString().toStdString(),
+                      pole ? "Pole detection stopped: the link was lost"
+                           : "Phase detection stopped: the link was lost");
         });
         ExpectNothingLeft(from);
     }
@@ -434,4 +442,58 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
         }
     }
     g_bW2Series = series;
+}
+
+// The leave of a detection that the drive refuses with a code outside the standard exceptions, at the
+// wizard's Cancel: the wizard ends, the leave is kept for the drive at 3 with its refusal shown once, the
+// function is free for the rest of the program, and the leave reaches the drive as soon as it takes it. And
+// the inching probe's entry that times out (the drive took it, its reply came too late): the function is
+// given back with its leave kept, and once Online Connect has brought the link back the drive at 3 has left
+// the function.
+TEST_F(DetectionRoads, ARefusedLeaveOrATimedOutProbeIsKeptForTheDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string refusal = "The drive at address 3 refused the stop (0x2000 := 0): the motor may still be "
+                                "moving or the drive may still be in its function. The stop is sent again "
+                                "until the drive takes it.";
+    for (bool pole : {false, true}) {
+        SCOPED_TRACE(pole ? "pole detection refuses its leave" : "phase detection refuses its leave");
+        const size_t from = m_sim->log().size();
+        RunWizard([&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, pole ? 5 : 4));
+            ASSERT_TRUE(StartDetection(w, pole));
+            m_messages.clear();
+            m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::exception(0x20));
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+            EXPECT_FALSE(w.isVisible());
+        });
+        EXPECT_TRUE(motion().moving) << "the drive refused the leave but stopped";
+        EXPECT_TRUE(PendingStops::Any()) << "the refused leave was dropped";
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function stays held";
+        EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 2s));
+        idle(1200ms); // a second refusal is not shown again
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refusal});
+        m_sim->clearRegisterFaults(m_motionSlave);
+        ExpectNothingLeft(from);
+    }
+    {
+        SCOPED_TRACE("the inching probe's entry times out");
+        const size_t from = m_sim->log().size();
+        RunWizard([&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 5));
+            ASSERT_EQ(w.Page6().m_nMethod, 0) << "inching is the pole page's first method";
+            // Every attempt times out; the drive carries each out.
+            m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::late(1500ms));
+            clickThroughWindow(startButton(w, true));
+            EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 3s));
+            FrameServices::WaitForTickEnd();
+            m_sim->clearRegisterFaults(m_motionSlave);
+            // The kept leave may already have been tried on the line that was going (and carried out late).
+            EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+            EXPECT_TRUE(waitFor([&] { return motion().function == 0; }, 2s)) << "the drive stays in 0x1080";
+            EXPECT_FALSE(running(w, true));
+        });
+        ExpectNothingLeft(from);
+    }
 }

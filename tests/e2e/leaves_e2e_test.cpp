@@ -10,10 +10,15 @@
 #include "motor/CMotorInstallSub6Dlg.h"
 #include "motor/WizardSteps.h"
 #include "shell/FrameServices.h"
+#include "shell/Globals.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningDlg.h"
 #include "vibration/CAntiResonanceDlg.h"
 #include "vibration/CCustomTuningDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <filesystem>
 
 namespace {
@@ -183,8 +188,19 @@ TEST_F(DriveLeaves, ToAutotuningIsRefusedBeforeAnyWriteWhileCustomTuningKeepsThe
         m_messages.clear();
         const size_t before = m_sim->log().size();
         clickThroughWindow(custom.Item(C::IDC_TO_AUTOTUNING));
-        EXPECT_EQ(m_messages.texts(),
-                  std::vector<std::string>{"The drive is in use by custom tuning. End it first, then try again."});
+        // The message names the button that ends custom tuning, as it is captioned now, and what it does.
+        EXPECT_EQ(custom.ItemText(C::IDC_START), "Back");
+        const std::vector<std::string> english{"Custom tuning is running. End it first with its \"Back\" "
+                                               "button, which puts the saved gains back, then choose \"To "
+                                               "Autotuning\"."};
+        EXPECT_EQ(m_messages.texts(), english);
+        g_strLanguage = "Chinese";
+        m_messages.clear();
+        clickThroughWindow(custom.Item(C::IDC_TO_AUTOTUNING));
+        g_strLanguage = "English";
+        const std::vector<std::string> chinese{
+            "定制调谐正在运行。请先按“返回”按钮结束定制调谐(保存的增益将被恢复)，再选择“到自动调谐”。"};
+        EXPECT_EQ(m_messages.texts(), chinese);
         EXPECT_TRUE(writesTo(kMoved, before).empty());
         EXPECT_FALSE(anyAt(requestsFrom(before), {0x2091, 0x2095, 0x103}));
         EXPECT_EQ(m_sim->Motion(kMoved).tuningMode, 0x1203);
@@ -200,3 +216,62 @@ TEST_F(DriveLeaves, ToAutotuningIsRefusedBeforeAnyWriteWhileCustomTuningKeepsThe
 }
 
 } // namespace
+
+namespace {
+
+// A modal dialog run for real (its own event loop, the program's modality) with a script inside the loop;
+// rejected afterwards if the script left it open.
+int ExecWithScript(QDialog& dialog, const std::function<void()>& script) {
+    QPointer<QDialog> alive(&dialog);
+    QTimer::singleShot(0, &dialog, [alive, script] {
+        script();
+        if (alive && alive->isVisible())
+            alive->reject();
+    });
+    return dialog.exec();
+}
+
+} // namespace
+
+// Custom tuning not started, its modal loop running as the program runs it: "To Autotuning", the conditions
+// confirmed through their window, opens the autotuning run window, and that window takes input through the
+// window system (its Cancel closes it) while custom tuning's loop is still running underneath.
+TEST_F(DriveLeaves, TheAutotuningRunWindowOpenedFromCustomTuningTakesInput) {
+    CAutoTuningAutomaticDlg* seen = nullptr;
+    bool closed = false;
+    m_answerDialog = [&](QDialog& d) -> int {
+        if (auto* custom = dynamic_cast<C*>(&d))
+            return ExecWithScript(*custom, [&, custom] {
+                custom->activateWindow();
+                clickThroughWindow(custom->Item(C::IDC_TO_AUTOTUNING));
+                seen = m_frame->m_pAutoTuningAutomaticDlg;
+                ASSERT_NE(seen, nullptr) << "the run window did not open";
+                ASSERT_TRUE(waitFor([seen] { return seen->isVisible(); }));
+                EXPECT_TRUE(custom->isVisible()) << "custom tuning is still open underneath";
+                clickThroughWindow(seen->Item(CAutoTuningAutomaticDlg::IDC_CANCEL));
+                closed = waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg == nullptr; },
+                                 std::chrono::seconds(2));
+                clickThroughWindow(custom->Item(C::IDC_CANCEL));
+            });
+        if (auto* conditions = dynamic_cast<CAutoTuningDlg*>(&d))
+            return ExecWithScript(*conditions, [conditions] {
+                conditions->activateWindow();
+                clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+            });
+        return int(QDialog::Accepted); // the movement check
+    };
+    {
+        C dlg;
+        dlg.m_nTuningMode = 0;
+        dlg.m_nMechanism = 2;
+        dlg.m_strTuningMode = "mode";
+        dlg.m_strMechanism = "mechanism";
+        FrameServices::ModalSlot<C> inSlot(m_frame->m_pCustomTuningDlg, &dlg);
+        dlg.DoModal();
+    }
+    m_answerDialog = {};
+    EXPECT_NE(seen, nullptr);
+    EXPECT_TRUE(closed) << "the run window's Cancel, clicked through its window, did not reach it";
+    EXPECT_EQ(m_frame->m_pAutoTuningAutomaticDlg, nullptr);
+    EXPECT_TRUE(m_sim->Motion(kMoved).idle()) << Describe(m_sim->Motion(kMoved));
+}

@@ -70,7 +70,8 @@ TEST_F(ParamsProgram, ReadAllLetsTheWindowsRun) {
 }
 
 // The drive falls silent once the read-all has reached the Pn4 group: the editor opens with the parameters it
-// could not read marked, says so, and sends none of them.
+// could not read marked and says so; Write then sends nothing on the lost link, though the drive answers
+// again.
 TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
@@ -99,10 +100,16 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
             if (row >= 0 && all->StateOf(row) == ValueState::NotRead)
                 unread.push_back(p.id);
         }
+        // The drive answers again, but the program keeps the link lost until Online Connect brings it back
+        // (the menu is out of reach behind the editor): Select all + Write sends nothing at all, not even the
+        // parameters that were read. That a Write on a working link leaves the marked ones out is the
+        // editor's own test against the simulated drive.
+        m_sim->clearFault(1);
+        EXPECT_EQ(g_bConnected.load(), 0);
         const size_t before = m_sim->log().size();
         editor.OnSelectAll();
         editor.OnWriteParameters();
-        EXPECT_TRUE(writesTo(1, before).empty());
+        EXPECT_EQ(m_sim->log().size(), before);
     });
     ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
     done = true;

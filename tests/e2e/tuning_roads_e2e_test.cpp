@@ -27,14 +27,14 @@ using P3 = CTuningConditionSub3Dlg;
 
 // The features of the table: each a way of running and of ending the run.
 enum class TuningRun {
-    AutoTuning,          // drive-moved
-    AutoTuningHost,      // host reference
-    AutoTuningServoOff,  // drive-moved, ended by Servo OFF
-    AutoTuningBack,      // drive-moved, ended by Back (enabled: the keyboard path reaches it)
-    AutoTuningHostStop,  // host reference, ended by Stop
-    AutoTuningHostBack,  // host reference, ended by Back
-    Identification,      // a measurement run, the keys in page 3
-    IdentificationWizard // a measurement run, the keys in the wizard
+    AutoTuning,                // drive-moved
+    AutoTuningHost,            // host reference
+    AutoTuningServoOff,        // drive-moved, ended by Servo OFF
+    AutoTuningBackHandler,     // drive-moved, ended by Back's handler (Back is not offered in a run)
+    AutoTuningHostStop,        // host reference, ended by Stop
+    AutoTuningHostBackHandler, // host reference, ended by Back's handler
+    Identification,            // a measurement run, the keys in page 3
+    IdentificationWizard       // a measurement run, the keys in the wizard
 };
 
 const char* Name(TuningRun r) {
@@ -45,12 +45,12 @@ const char* Name(TuningRun r) {
         return "AutoTuningHost";
     case TuningRun::AutoTuningServoOff:
         return "AutoTuningServoOff";
-    case TuningRun::AutoTuningBack:
-        return "AutoTuningBack";
+    case TuningRun::AutoTuningBackHandler:
+        return "AutoTuningBackHandler";
     case TuningRun::AutoTuningHostStop:
         return "AutoTuningHostStop";
-    case TuningRun::AutoTuningHostBack:
-        return "AutoTuningHostBack";
+    case TuningRun::AutoTuningHostBackHandler:
+        return "AutoTuningHostBackHandler";
     case TuningRun::Identification:
         return "Identification";
     case TuningRun::IdentificationWizard:
@@ -77,9 +77,9 @@ std::vector<Cell> AllCells() {
     for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::RunRoads())
             cells.push_back({run, r});
-    // The runs' own stops and Back take the Cancel road's place.
-    for (TuningRun run : {TuningRun::AutoTuningServoOff, TuningRun::AutoTuningBack,
-                          TuningRun::AutoTuningHostStop, TuningRun::AutoTuningHostBack})
+    // The runs' own stops and Back's handler take the Cancel road's place.
+    for (TuningRun run : {TuningRun::AutoTuningServoOff, TuningRun::AutoTuningBackHandler,
+                          TuningRun::AutoTuningHostStop, TuningRun::AutoTuningHostBackHandler})
         cells.push_back({run, Road::Cancel});
     cells.push_back({TuningRun::IdentificationWizard, Road::Esc});
     cells.push_back({TuningRun::IdentificationWizard, Road::Enter});
@@ -198,7 +198,7 @@ protected:
             return f;
         }
         const bool host = which == TuningRun::AutoTuningHost || which == TuningRun::AutoTuningHostStop ||
-                          which == TuningRun::AutoTuningHostBack;
+                          which == TuningRun::AutoTuningHostBackHandler;
         if (host) // the host controller moves the motor while the drive is in the tuning mode
             f.running = [](const MotionState& m) { return m.tuningMode == 0x1202; };
         f.run = [this, host](const std::function<void(Moving)>& inside) {
@@ -216,9 +216,11 @@ protected:
             case TuningRun::AutoTuningHostStop:
                 clickThroughWindow(run->Item(A::IDC_START));
                 break;
-            case TuningRun::AutoTuningBack:
-            case TuningRun::AutoTuningHostBack:
-                // Back is offered only before a run; the keyboard path still reaches it.
+            case TuningRun::AutoTuningBackHandler:
+            case TuningRun::AutoTuningHostBackHandler:
+                // Back is offered only before a run, so no engineer can press it here; the cell enables it to
+                // prove that its handler, should it be reached, stops and leaves.
+                EXPECT_FALSE(run->Item(A::IDC_BACK)->isEnabled()) << "Back is offered in a run";
                 run->EnableItem(A::IDC_BACK, true);
                 clickThroughWindow(run->Item(A::IDC_BACK));
                 break;
@@ -322,7 +324,48 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
     }
 }
 
+// A measurement run cut off by a lost link (the poll thread ends it): once Online Connect has brought the link
+// back its leave has reached the drive, page 3 shows the servo off, and Forward starts nothing until the
+// servo is switched on again.
+TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    drive().setFunctionsNeverComplete(true); // the capture would end the run by itself
+    Feature f = Row(TuningRun::Identification);
+    const size_t from = m_sim->log().size();
+    bool reached = false;
+    f.run([&](Moving m) {
+        reached = true;
+        P3* page3 = static_cast<W*>(m.dialog)->Page3();
+        ASSERT_TRUE(waitFor([&] { return running(f); }, 3s)) << "the run did not start";
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s)) << "the leave the link refused is kept";
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        EXPECT_TRUE(waitFor([&] { return !running(f); }, 2s)) << "the leave did not reach the drive";
+        EXPECT_TRUE(waitFor(
+            [&] { return page3->ItemText(P3::IDC_STEP_TEXT) == "Identification/FWD Measurement ...Preparation"; },
+            2s))
+            << "page 3 does not show the servo off";
+        EXPECT_EQ(g_bPollTuningCondition, 0);
+        const size_t before = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(page3->Item(P3::IDC_FORWARD));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"请把伺服打开!"});
+        EXPECT_TRUE(writesTo(m_motionSlave, before).empty()) << "Forward started a run without Servo ON";
+        idle(300ms);
+        EXPECT_FALSE(running(f)) << "the run resumed";
+        f.cancel(m);
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
 namespace {
+
+// Where the link goes during a run: at the request (read 3 or write 6) of one register.namespace {
 
 // Where the link goes during a run: at the request (read 3 or write 6) of one register.
 struct CutOff {
@@ -379,6 +422,14 @@ TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
         waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning" && g_bPollAutoTuning == 0; }, 2s))
         << "the window still runs";
     EXPECT_FALSE(PendingStops::Any());
+    if (!cell.host) {
+        // The run the poll thread ended is over for the window's buttons too: Servo OFF switches the servo
+        // off and leaves the function, and nothing starts again.
+        clickThroughWindow(run->Item(A::IDC_SERVO));
+        EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s));
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+    }
     CloseAutoTuning();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);

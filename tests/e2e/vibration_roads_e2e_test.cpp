@@ -250,13 +250,17 @@ TEST_P(VibrationRoadCell, StopsAndLeavesOnItsOwnDrive) {
 INSTANTIATE_TEST_SUITE_P(Vibration, VibrationRoadCell, testing::ValuesIn(AllCells()),
                          [](const auto& info) { return CellName(info.param); });
 
-// Custom tuning's Back (enabled here: the tuning is started) ends it as Cancel does.
-TEST_F(VibrationRoads, BackOutOfStartedCustomTuningLeavesTheMode) {
+// Custom tuning's Back is not offered once the tuning is started, so the engineer ends a started tuning with
+// Cancel (its cells above). Should Back's handler be reached all the same (enabled here by the test, which no
+// user can do), it ends the tuning as Cancel does.
+TEST_F(VibrationRoads, BackIsNotOfferedInStartedCustomTuningAndItsHandlerLeavesTheMode) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     OpenCustomTuning(0, [this](C& custom) {
+        EXPECT_TRUE(custom.Item(C::IDC_BACK)->isEnabled()) << "Back is offered before the start";
         ASSERT_NO_FATAL_FAILURE(StartCustomTuning(custom));
         EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning));
+        EXPECT_FALSE(custom.Item(C::IDC_BACK)->isEnabled()) << "Back is offered in a started tuning";
         custom.EnableItem(C::IDC_BACK, true);
         clickThroughWindow(custom.Item(C::IDC_BACK));
         EXPECT_FALSE(custom.isVisible());
@@ -265,14 +269,17 @@ TEST_F(VibrationRoads, BackOutOfStartedCustomTuningLeavesTheMode) {
     ExpectNothingLeft();
 }
 
-// Measurement Complete (End) pressed while the search moves the motor (the button enabled for it, as a first
-// measurement enables it): the search stops and the function is left.
-TEST_F(VibrationRoads, EndDuringAMeasurementLeavesTheFunction) {
+// Measurement Complete is offered only once a search has finished, so no engineer presses it while the
+// first search moves the motor. Should its handler be reached then all the same (the cell enables the button,
+// which no user can do), the search stops and the function is left.
+TEST_F(VibrationRoads, MeasurementCompleteIsNotOfferedInTheFirstSearchAndItsHandlerLeavesTheFunction) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     const size_t from = m_sim->log().size();
     RunEasyFft([&](F& d) {
         ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+        EXPECT_FALSE(d.Item(F::IDC_COMPLETE)->isEnabled())
+            << "Measurement Complete is offered in the first search";
         d.EnableItem(F::IDC_COMPLETE, true);
         clickThroughWindow(d.Item(F::IDC_COMPLETE));
         EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1500ms));
@@ -410,3 +417,69 @@ INSTANTIATE_TEST_SUITE_P(Vibration, RefusedLeave,
                              return std::string(info.param.antiRes ? "AntiResonance_" : "VibSuppression_") +
                                     MotionRoads::Name(info.param.road);
                          });
+
+namespace {
+
+enum class Way { Cancel, Esc, Finish };
+
+struct HandBackCell {
+    bool antiRes;
+    Way way;
+    const char* refusedTag; // the hand-back's first write, which the drive refuses
+};
+
+} // namespace
+
+// The drive takes a countermeasure's own leave but refuses the hand-back to started custom tuning (a code
+// outside the standard exceptions): the countermeasure closes all the same, the drive is in no tuning mode,
+// and custom tuning shows itself not started instead of trapping the engineer under its modal window.
+TEST_F(VibrationRoads, ACountermeasureClosesOnceItsLeaveWentThroughThoughTheHandBackIsRefused) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    const HandBackCell cells[] = {
+        {true, Way::Cancel, "0x100A"},  {true, Way::Esc, "0x100A"},  {true, Way::Finish, "0x100F"},
+        {false, Way::Cancel, "0x11A9"}, {false, Way::Finish, "0x119A"},
+    };
+    for (const HandBackCell& cell : cells) {
+        SCOPED_TRACE(std::string(cell.antiRes ? "anti-resonance / " : "vibration suppression / ") +
+                     (cell.way == Way::Cancel ? "Cancel" : cell.way == Way::Esc ? "Esc" : "Finish"));
+        const uint16_t mode = cell.antiRes ? 0x1204 : 0x1205;
+        bool closed = false;
+        bool back = false;
+        RunCountermeasure(
+            cell.antiRes, true,
+            [&](QDialog& d) {
+                ASSERT_EQ(motion().tuningMode, mode);
+                m_messages.clear();
+                m_sim->setRegisterFault(m_motionSlave, 6, 0x2050, SimFault::exception(12));
+                if (cell.way == Way::Esc) {
+                    keyThroughWindow(&d, Qt::Key_Escape);
+                } else if (cell.way == Way::Cancel) {
+                    clickThroughWindow(GetDlgItem(&d, cell.antiRes ? int(A::IDC_CANCEL) : int(V::IDC_CANCEL)));
+                } else {
+                    const int finish = cell.antiRes ? int(A::IDC_FINISH) : int(V::IDC_FINISH);
+                    GetDlgItem(&d, finish)->setEnabled(true);
+                    clickThroughWindow(GetDlgItem(&d, finish));
+                }
+                m_sim->clearRegisterFaults(m_motionSlave);
+                closed = !d.isVisible();
+            },
+            [&](C& custom) {
+                back = true;
+                EXPECT_EQ(motion().tuningMode, 0);
+                EXPECT_EQ(custom.ItemText(C::IDC_START), "Start") << "custom tuning shows itself started";
+                EXPECT_EQ(g_bPollCustomTuningRun.load(), 0);
+                EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+                EXPECT_FALSE(PendingStops::Any());
+                EXPECT_EQ(m_messages.texts(),
+                          std::vector<std::string>{std::string("The operation is not supported(") +
+                                                   cell.refusedTag + ")"});
+            });
+        EXPECT_TRUE(closed) << "the countermeasure stayed open after its own leave went through";
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s)) << motion().tuningMode;
+        ExpectNothingLeft();
+    }
+    EXPECT_TRUE(writesTo(1, from).empty());
+}

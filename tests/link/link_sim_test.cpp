@@ -1,15 +1,15 @@
 // The register link against the simulated drive over a real pseudo-terminal with the real libmodbus. The
 // drive's request log is the evidence: how many requests a call made, and how they were spaced.
+#include "common/ChildProcess.h"
 #include "common/SimLink.h"
 #include "drivesim/DriveSim.h"
 #include "link/DriveFamily.h"
 #include "link/ModbusLink.h"
 
 #include <cerrno>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <cstring>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, LinkLateReplyTest,
 
 // A port the user may not open: the open fails with the system's own reason, which the caller can report.
 // The real open of the real library on a pty with no permission bits, as a user that is not root (root
-// ignores the bits, so the test drops to "nobody" in a child process first).
+// ignores the bits, so the open runs in this test binary started again as "nobody").
 TEST(LinkOpenTest, PermissionDeniedIsKeptForTheMessage) {
     DriveSim sim;
     std::string err;
@@ -273,31 +273,12 @@ TEST(LinkOpenTest, PermissionDeniedIsKeptForTheMessage) {
     ASSERT_TRUE(sim.start(err)) << err;
     const std::string pty = sim.ptyPath();
     ASSERT_EQ(::chmod(pty.c_str(), 0), 0);
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        g_strComPort = pty;
-        std::string text;
-        LinkOpenFailure failure = LinkOpenFailure::None;
-        const int opened = OpenModbusLink(text, &failure);
-        const int result[4] = {opened, static_cast<int>(failure), LastOpenError(),
-                               GetModbusContext() != nullptr};
-        (void)!::write(pipeFds[1], result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
+    const ChildRun child =
+        RunTestInChild("LinkOpenAsAnotherUser.DISABLED_OpensOnePort", {{"LUMETO_CHILD_PTY", pty}}, true);
+    ASSERT_TRUE(child.passed()) << child.describe();
     int result[4] = {-1, -1, -1, -1};
-    EXPECT_EQ(::read(pipeFds[0], result, sizeof result), static_cast<ssize_t>(sizeof result));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(child.output.size(), sizeof result);
+    std::memcpy(result, child.output.data(), sizeof result);
     EXPECT_EQ(result[0], 0);
     EXPECT_EQ(result[1], static_cast<int>(LinkOpenFailure::Connect));
     EXPECT_EQ(result[2], EACCES);
@@ -310,6 +291,19 @@ TEST(LinkOpenTest, PermissionDeniedIsKeptForTheMessage) {
     EXPECT_EQ(LastOpenError(), 0);
     CloseModbusContext();
     g_bConnected = 0;
+}
+
+// The child of the test above: opens the port it was given and writes what the open left.
+TEST(LinkOpenAsAnotherUser, DISABLED_OpensOnePort) {
+    if (!IsTestChild())
+        GTEST_SKIP() << "runs only as the child of PermissionDeniedIsKeptForTheMessage";
+    g_strComPort = ChildRoleValue("LUMETO_CHILD_PTY");
+    std::string text;
+    LinkOpenFailure failure = LinkOpenFailure::None;
+    const int opened = OpenModbusLink(text, &failure);
+    const int result[4] = {opened, static_cast<int>(failure), LastOpenError(), GetModbusContext() != nullptr};
+    WriteChildResult(std::string(reinterpret_cast<const char*>(result), sizeof result));
+    CloseModbusContext();
 }
 
 TEST_F(LinkSimTest, PulledAdapterFailsTheExchange) {

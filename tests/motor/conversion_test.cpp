@@ -99,8 +99,9 @@ TEST(MotorValueText, GuardedNumbers) {
     for (const auto& c : numbers) {
         double v = 0;
         EXPECT_EQ(MotorText::ParseNumber(c.text, v), c.number) << c.text;
-        if (c.number)
+        if (c.number) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_EQ(MotorText::TruncInt(1e10), 0) << "beyond int: no undefined conversion";
     EXPECT_EQ(MotorText::TruncInt(-2.7), -2);
@@ -262,7 +263,7 @@ TEST(MotorConversion, DriveValuesIntoMotorData) {
     EXPECT_EQ(m.m_nOverloadTime2, 3);
     p[kRowPnF14] = 0xFFFB;
     ParametersToMotor(p, false, m);
-    EXPECT_EQ(m.m_nOffsetAngle, -5) << "PnF14 holds a negative angle in its signed form";
+    EXPECT_EQ(m.m_nOffsetAngle, 65531) << "PnF14 is shown as the drive holds it";
 
     p[kRowPnF18] = 0x0002; // torque exponent 2 on a rotary motor: PnF05 x 1
     ParametersToMotor(p, false, m);
@@ -303,7 +304,7 @@ TEST(MotorDataCheck, FirstFailingRowGivesItsMessage) {
         {"one pole", false, [](MotorDataTexts& t) { t.poles = "1"; },
          "Please enter the motor poles parameter."},
         {"offset 360", false, [](MotorDataTexts& t) { t.offsetAngle = "360"; },
-         "The offset angle must lie between -32768 and 359."},
+         "The offset angle must lie between 0 and 359."},
         {"empty Ld", false, [](MotorDataTexts& t) { t.ld.clear(); }, "Please enter the motor Ld parameter."},
         {"linear force 0.5", true,
          [](MotorDataTexts& t) {
@@ -383,11 +384,14 @@ TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
         {"abc", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
         {"4.2mH", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
         {"-0.5", &MotorDataTexts::ld, false, "Please enter the motor Ld parameter.", 0, 0},
-        // A negative offset angle goes to PnF14 in its signed form.
-        {"-5", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 0xFFFB},
-        {"-32768", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 0x8000},
-        {"-32769", &MotorDataTexts::offsetAngle, false, "Please enter the motor offset angle parameter.", 0,
-         0},
+        // The offset angle is one electrical turn, 0..359: a negative one would reach PnF14 as 65531 and
+        // more.
+        {"0", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 0},
+        {"359", &MotorDataTexts::offsetAngle, false, "", kRowPnF14, 359},
+        {"-5", &MotorDataTexts::offsetAngle, false, "The offset angle must lie between 0 and 359.", 0, 0},
+        {"-1", &MotorDataTexts::offsetAngle, false, "The offset angle must lie between 0 and 359.", 0, 0},
+        {"65531", &MotorDataTexts::offsetAngle, false, "The offset angle must lie between 0 and 359.", 0, 0},
+        {"-", &MotorDataTexts::offsetAngle, false, "Please enter the motor offset angle parameter.", 0, 0},
         {"2.5", &MotorDataTexts::power, false, "Please enter the motor power parameter.", 0, 0},
         {"1,5", &MotorDataTexts::backEmf, false, "Please enter the motor back emf parameter.", 0, 0},
         {"", &MotorDataTexts::polePitch, false, "", kRowPnF15, 0},
@@ -467,6 +471,34 @@ TEST(MotorDataCheck, ChineseMessages) {
     MotorDataTexts t = GoodRotaryTexts();
     t.power = "0";
     EXPECT_EQ(CheckMotorTexts(t, false, false), "请输入电机功率参数!");
+}
+
+// A stored offset angle outside what may be typed is named with its value and where it is held, in both
+// languages; one within says nothing.
+TEST(MotorDataCheck, StoredOffsetAngleIsNamedOutsideItsRange) {
+    {
+        LanguageScope english("English");
+        EXPECT_EQ(StoredOffsetAngleNote(0, {}), "");
+        EXPECT_EQ(StoredOffsetAngleNote(359, "KM-X"), "");
+        EXPECT_EQ(
+            StoredOffsetAngleNote(65531, {}),
+            "The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It is shown as the drive "
+            "holds it; enter an angle from 0 to 359 before going on.");
+        EXPECT_EQ(
+            StoredOffsetAngleNote(-5, "KM-X"),
+            "The offset angle of motor KM-X in the motor library is -5, outside 0 to 359. It is shown as "
+            "the library holds it; enter an angle from 0 to 359 before going on.");
+    }
+    LanguageScope chinese("Chinese");
+    EXPECT_EQ(
+        StoredOffsetAngleNote(360, {}),
+        "伺服中的电机电气偏移角(PnF14)为360，超出0~359，按伺服中的值显示。继续之前请输入0~359之间的角度。");
+    EXPECT_EQ(
+        StoredOffsetAngleNote(360, "KM-X"),
+        "电机库中电机KM-X的电气偏移角为360，超出0~359，按电机库中的值显示。继续之前请输入0~359之间的角度。");
+    MotorDataTexts t = GoodRotaryTexts();
+    t.offsetAngle = "-5";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "电机电气偏移角应在0~359之间!");
 }
 
 TEST(EncoderSettings, PageToParameters) {

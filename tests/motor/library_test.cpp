@@ -9,6 +9,7 @@
 #include "motor/OverloadCurve.h"
 #include "shell/Globals.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <cmath>
 #include <filesystem>
@@ -294,7 +295,11 @@ TEST(MotorParaFile, FormatHasTheHeaderAndTheListsTexts) {
     EXPECT_NE(offline.find("SERVO-TYPE,Offline\r\n"), std::string::npos);
     EXPECT_NE(offline.find("SERVO-ID, 0x1a\r\n"), std::string::npos);
     EXPECT_NE(offline.find("SERVO-SOFT,0\r\n"), std::string::npos);
-    EXPECT_EQ(MotorParaFile::DateStamp().size() >= 13, true);
+    // The stamp is today's date as year, month and day in eight digits, then the file's extension.
+    const QString before = QDate::currentDate().toString("yyyyMMdd");
+    const std::string stamp = MotorParaFile::DateStamp();
+    const QString after = QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_TRUE(stamp == before.toStdString() + ".vozi" || stamp == after.toStdString() + ".vozi") << stamp;
 }
 
 TEST(MotorParaFile, ReadChecksTheFileAndKeepsTheValueTexts) {

@@ -4,16 +4,21 @@
 // the pole method switch, the phase sequence write, Upload and the Encoder ROM hand-over.
 
 #include "MotorSimFixture.h"
+#include "drivesim/SetupBehaviours.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/EncoderImage.h"
+#include "motor/MotorConversion.h"
+#include "motor/MotorLibrary.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
 #include "setup/CMotorEeromAccessDlg.h"
+#include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -302,6 +307,55 @@ TEST_F(WizardValuesSim, W2LinearMotorWithoutHallOffersTheMethodSwitch) {
     EXPECT_FALSE(w.Page6().item(CMotorInstallSub6Dlg::IDC_ERROR_RANGE)->isHidden());
 }
 
+// A phase detection that finds the reversed direction makes the pole step run the software reset first and
+// reconnect to the same drive; the drag detection then starts with the chosen range in its first option word
+// (0x2085: range index x 4096) and finds the pole with the direction reversed.
+TEST_F(WizardValuesSim, AReversedPhaseResetsTheDriveBeforeThePoleDragWithItsRange) {
+    g_bW2Series = 1;
+    m_drive->set(0xF15, 300); // a linear motor on the drive
+    m_drive->set(MotorRegs::kNextDragFlags, 0x0101); // reversed
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("WL-L", "WL-080N-L1");
+    NextTo(2);
+    w.Page3().TypeBox()->setCurrentIndex(1);
+    NextTo(4);
+    w.Page5().OnStartStop();
+    ASSERT_TRUE(RunDetection(w.Page5()));
+    EXPECT_EQ(w.Page5().ItemText(CMotorInstallSub5Dlg::IDC_DIRECTION), "Reverse");
+    EXPECT_EQ(w.Page5().m_nDirection, 1);
+
+    // The reset dialog's countdown outlasts the drive's restart (a tenth of a second here).
+    m_drive->set(SetupRegs::kRestartTenths, 1);
+    int resets = 0;
+    m_answer = [&](QDialog& d) {
+        if (auto* reset = dynamic_cast<CResetDlg*>(&d)) {
+            ++resets;
+            reset->OnReset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return int(QDialog::Accepted);
+    };
+    m_sim.clearLog();
+    NextTo(5);
+    EXPECT_EQ(resets, 1) << "the reversed direction resets the drive before the pole detection";
+    EXPECT_EQ(WritesTo(0x2001), std::vector<int>{1}) << "the software reset";
+    EXPECT_EQ(g_bConnected, 1) << "reconnected to the same drive";
+    EXPECT_GE(ReadsOf(0xC000), 1);
+    EXPECT_EQ(w.m_nStep, 5);
+
+    w.Page6().SetMethod(1);
+    w.Page6().OnMethodChanged();
+    w.Page6().RangeBox()->setCurrentIndex(2);
+    m_drive->set(MotorRegs::kNextDragAngle, 100);
+    m_sim.clearLog();
+    w.Page6().OnStartStop();
+    ASSERT_TRUE(RunDetection(w.Page6()));
+    EXPECT_EQ(WritesTo(0x2085), std::vector<int>{2 * 4096});
+    EXPECT_EQ(WritesTo(0x2086), std::vector<int>{0});
+    EXPECT_EQ(w.Page6().m_bDone, 1);
+    EXPECT_EQ(w.Page6().m_nResultAngle, 359 - 100) << "the reversed direction turns the angle";
+}
+
 TEST_F(WizardValuesSim, ChosenPhaseSequenceIsWrittenBehindThePnE01Gate) {
     CMotorInstallGuideDlg& w = OpenWizard();
     ChooseMotor("KM-B", "KM-04A30-B24");
@@ -408,26 +462,123 @@ TEST_F(WizardValuesSim, AFailedGateReadWritesNoPnFRow) {
 }
 
 // The model name only labels the motor: a drive that cannot give it still shows and installs the 34 values
-// it gave, and a negative offset angle reaches PnF14 in its signed form.
-TEST_F(WizardValuesSim, NameBlockFailureAloneStillInstallsAndANegativeAngleIsWrittenSigned) {
-    g_strDriveMotorModel = "shown before";
-    std::vector<SimFault> faults(6 + kMotorParamCount, SimFault::none());
-    faults.push_back(SimFault::exception(0x20)); // the read of the name block at 0xC811
-    m_sim.queueFaults(1, faults);
+// it gave. Its name is unknown, not the one an earlier drive gave: page 1 shows it so, Next refuses to store
+// a name nobody chose, and the restore leaves this drive's name block as it is.
+TEST_F(WizardValuesSim, AnUnreadNameIsShownUnknownAndLeftOutOfTheRestore) {
+    g_strDriveMotorModel = "OTHER-DRIVE-MOTOR"; // what an earlier drive gave
+    m_sim.setRegisterFault(1, 3, 0xC811, SimFault::exception(0x20));
     CMotorInstallGuideDlg& w = OpenWizard();
     EXPECT_TRUE(m_messages.texts().empty()) << "the name block's failure is silent";
-    EXPECT_EQ(g_strDriveMotorModel, "shown before");
+    EXPECT_EQ(g_strDriveMotorModel, "");
+    auto* model = qobject_cast<QLineEdit*>(w.Page1().item(CMotorInstallSub1Dlg::IDC_MODEL));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->text(), "");
+    EXPECT_EQ(model->placeholderText(), "Unknown");
     EXPECT_EQ(w.Page4().CellText(kRowPnF02, MotorParamListPage::kBeforeColumn), "400");
     EXPECT_EQ(w.Page1().ItemText(CMotorInstallSub1Dlg::IDC_POWER), "400");
+    w.OnNext();
+    EXPECT_EQ(w.m_nStep, 0);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Please enter the motor model name."});
 
     ChooseMotor("KM-B", "KM-08A30-B24");
-    w.Page1().SetItemText(CMotorInstallSub1Dlg::IDC_OFFSET_ANGLE, "-5");
-    m_sim.clearLog();
     NextTo(4);
-    EXPECT_TRUE(m_messages.texts().empty());
     EXPECT_EQ(w.Page4().m_bDownloaded, 1);
-    EXPECT_EQ(w.Page4().CellText(kRowPnF14, MotorParamListPage::kAfterColumn), "65531");
-    EXPECT_EQ(WritesTo(0xF14), std::vector<int>{0xFFFB});
-    EXPECT_EQ(m_drive->get(0xF14), 0xFFFB);
     EXPECT_EQ(m_drive->get(0xF02), 750) << "the library motor was downloaded";
+    const std::vector<uint16_t> nameBlock = m_drive->get(MotorRegs::kNameBlock, 16);
+    m_sim.clearLog();
+    m_messages.clear();
+    w.OnCancelButton();
+    EXPECT_EQ(m_drive->get(0xF02), 400) << "the 34 values were restored";
+    for (const SimRequest& r : Writes())
+        EXPECT_NE(r.address, MotorRegs::kNameBlock) << "the unknown name was written back";
+    EXPECT_EQ(m_drive->get(MotorRegs::kNameBlock, 16), nameBlock);
+    EXPECT_TRUE(m_messages.texts().empty());
+    m_sim.clearRegisterFaults(1);
+}
+
+// The offset angle is one electrical turn: a typed one outside 0..359 is refused with the range message
+// before anything is written; one the drive or the library holds outside it is shown as held and named,
+// and the rest of the motor is shown with it.
+TEST_F(WizardValuesSim, OffsetAngleTypedOutsideItsRangeIsRefusedAndAStoredOneIsShownAndNamed) {
+    m_drive->set(0xF14, 0xFFFB);
+    CMotorInstallGuideDlg& w = OpenWizard();
+    using P1 = CMotorInstallSub1Dlg;
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It is "
+                                 "shown as the drive holds it; enter an angle from 0 to 359 before going "
+                                 "on."});
+    EXPECT_EQ(w.Page1().ItemText(P1::IDC_OFFSET_ANGLE), "65531");
+    EXPECT_EQ(w.Page1().ItemText(P1::IDC_POWER), "400");
+    EXPECT_EQ(w.Page4().CellText(kRowPnF14, MotorParamListPage::kBeforeColumn), "65531");
+    const std::vector<uint16_t> before = Dump();
+    for (const char* typed : {"65531", "-5", "360"}) {
+        w.Page1().SetItemText(P1::IDC_OFFSET_ANGLE, typed);
+        m_messages.clear();
+        m_sim.clearLog();
+        w.OnNext();
+        EXPECT_EQ(w.m_nStep, 0) << typed;
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{"The offset angle must lie between 0 and 359."})
+            << typed;
+        EXPECT_TRUE(Writes().empty()) << typed;
+    }
+    EXPECT_EQ(Dump(), before);
+
+    // A user motor in the library with such an angle: shown and named when chosen, the rest with it.
+    const std::string path = ExeDir() + "/Motorlib/200V/Q5/UserMotorlib.csv";
+    CMotorPara stored = w.m_CurMotor;
+    stored.m_strModel = "STORED-NEG";
+    stored.m_nOffsetAngle = 65531;
+    stored.m_nCurrentKp = 1300;
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        for (int n = 1; n <= 10; ++n)
+            file << "header\n";
+        file << MotorLibrary::FormatMotorLine(stored) << "\n";
+    }
+    m_messages.clear();
+    ChooseMotor("UserMotorlib", "STORED-NEG");
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The offset angle of motor STORED-NEG in the motor library is 65531, "
+                                      "outside 0 to 359. It is shown as the library holds it; enter an angle "
+                                      "from 0 to 359 before going on."});
+    EXPECT_EQ(w.Page1().ItemText(P1::IDC_OFFSET_ANGLE), "65531");
+    EXPECT_EQ(w.Page1().ItemText(P1::IDC_KP), "1300");
+    m_messages.clear();
+    w.OnNext();
+    EXPECT_EQ(w.m_nStep, 0);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The offset angle must lie between 0 and 359."});
+    EXPECT_EQ(Dump(), before);
+}
+
+// A user motor goes into the library at the final download and comes back from it as it went in: chosen
+// again in a new wizard, it shows the same values, passes page 1 and gives the drive the same rows.
+TEST_F(WizardValuesSim, UserMotorRoundTripsThroughTheLibrary) {
+    using P1 = CMotorInstallSub1Dlg;
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("UserMotorlib", "New motor");
+    w.Page1().SetItemText(P1::IDC_MODEL, "ROUND-TRIP-1");
+    w.Page1().SetItemText(P1::IDC_OFFSET_ANGLE, "-5");
+    w.OnNext();
+    ASSERT_EQ(w.m_nStep, 0) << "a negative angle is refused";
+    w.Page1().SetItemText(P1::IDC_OFFSET_ANGLE, "275");
+    NextTo(6);
+    const MotorParamValues downloaded = w.m_wParaAfter;
+    const MotorDataTexts shown = MotorConversion::MotorToTexts(w.m_CurMotor);
+    ASSERT_NO_FATAL_FAILURE(Finish());
+    EXPECT_EQ(m_drive->get(0xF14), 275);
+    CloseWizard();
+
+    m_messages.clear();
+    CMotorInstallGuideDlg& again = OpenWizard();
+    ChooseMotor("UserMotorlib", "ROUND-TRIP-1");
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_EQ(again.Page1().ItemText(P1::IDC_OFFSET_ANGLE), "275");
+    EXPECT_EQ(again.Page1().ItemText(P1::IDC_KP), shown.kp);
+    EXPECT_EQ(again.Page1().ItemText(P1::IDC_RATED_TORQUE), shown.ratedTorque);
+    NextTo(3);
+    EXPECT_TRUE(m_messages.texts().empty());
+    for (int row = kRowPnF02; row < kMotorParamCount; ++row)
+        EXPECT_EQ(again.m_wParaAfter[row], downloaded[row]) << MotorParamAddress(row);
 }

@@ -329,8 +329,6 @@ TEST_F(WizardWidget, OverloadChartDrawsBothCurves) {
     p.OnRefreshCurve();
     m_wizard->show();
     const QImage image = m_wizard->grab().toImage();
-    const std::string path = std::string(LUMETO_BIN_DIR) + "/../tests/motor_overload_page.png";
-    EXPECT_TRUE(image.save(QString::fromStdString(path)));
     // The red motor curve and the green drive curve are both on the picture.
     int red = 0, green = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -18,12 +18,14 @@
 #include "params/ParamCommands.h"
 #include "params/ParamGlobals.h"
 #include "shell/DriveOwner.h"
+#include "shell/PendingStops.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -533,6 +535,61 @@ TEST_F(EditorSim, InitialisationRefusedWhileAnotherFeatureHasTheFunction) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
+// However it ends, the initialisation owes the drive nothing: no 0x2000 := 0 follows its function code, and
+// none at all when it stopped before it; a drive that refuses writes to 0x2000 afterwards hears nothing and
+// no box says a stop was refused.
+TEST_F(EditorSim, InitialisationLeavesNothingOwedToTheFunctionRegister) {
+    // The writes each case makes, by register (a refused request is logged without its values).
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::vector<int> writes;
+        size_t messages;
+    };
+    const std::vector<Case> cases = {
+        {"whole initialisation", [] {}, {0x2000, 0x2001}, 0},
+        {"write prohibition on", [this] { Drive().set(0x2020, 1); }, {}, 1},
+        {"execute refused", [this] { m_sim.setRegisterFault(1, 6, 0x2001, SimFault::exception(4)); },
+         {0x2000, 0x2001}, 1},
+        {"function code refused", [this] { m_sim.setRegisterFault(1, 6, 0x2000, SimFault::exception(4)); },
+         {0x2000}, 1},
+    };
+    auto dlg = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingStops::Reset();
+        DriveOwner::Reset();
+        Drive().set(0x2020, 0);
+        m_sim.clearRegisterFaults(1);
+        c.before();
+        int caution = 0;
+        RunInitialisationCountingCautions(caution);
+        m_messages.clear();
+        m_sim.clearLog();
+        dlg->OnInitializeParameters();
+        EXPECT_EQ(m_messages.texts().size(), c.messages) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        EXPECT_FALSE(PendingStops::Any());
+        // From now on the drive refuses every write to 0x2000; the lock is taken as the next handlers and
+        // ticks take it, for longer than a refused stop waits before it is sent again.
+        m_sim.setRegisterFault(1, 6, 0x2000, SimFault::exception(4));
+        m_messages.clear();
+        for (int i = 0; i < 12; ++i) {
+            { CommLock::Guard guard(*g_hCommMutex); }
+            QTest::qWait(100);
+        }
+        std::vector<int> writes;
+        for (const SimRequest& r : Requests(6))
+            writes.push_back(r.address);
+        EXPECT_EQ(writes, c.writes);
+        if (!c.writes.empty() && c.writes[0] == 0x2000 && !Requests(6)[0].values.empty()) {
+            EXPECT_EQ(Requests(6)[0].values[0], 0x1005);
+        }
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    }
+    m_sim.clearRegisterFaults(1);
+}
+
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     // The first nine parameters and Pn100 hold values other than the factory ones when the editor opens.
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
@@ -784,7 +841,21 @@ TEST_F(EditorSim, OnlinePanelChoiceReloadsThePanelsFromTheDrive) {
     EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{0x000, 1}, {0x100, 1}, {0x20E, 2}}));
     EXPECT_EQ(dlg->m_strValueText[2], "74565");
     EXPECT_TRUE(dlg->m_strValueText[3].empty());
-    EXPECT_LT(dlg->height(), fullHeight); // fitted to the three used panels
+    const int fitted = dlg->height();
+    EXPECT_LT(fitted, fullHeight); // fitted to the three used panels
+    // A size event refits the window to the panels in use, whatever changed them: all five in use again
+    // give the full height, two emptied the fitted one.
+    const auto sizeEvent = [dlg] {
+        QResizeEvent event(dlg->size(), dlg->size());
+        QApplication::sendEvent(dlg, &event);
+    };
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn20E", "Pn102", "Pn103"};
+    sizeEvent();
+    EXPECT_EQ(dlg->height(), fullHeight);
+    EXPECT_EQ(dlg->height(), g_rcOnlineEditFull.height());
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn20E", "", ""};
+    sizeEvent();
+    EXPECT_EQ(dlg->height(), fitted);
     dlg->reject();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};

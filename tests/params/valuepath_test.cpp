@@ -52,15 +52,18 @@ TEST_F(ValuePath, FormRecordedAtLoadForEveryShippedParameter) {
             hex += p.Form == ParaForm::Hex;
             isSigned += p.Form == ParaForm::Signed;
             // The form survives any value the drive reports: a reading of 0 and then of the top bit pattern
-            // come back in the parameter's own form and write the same words again.
+            // come back as texts of the parameter's own form (a definition holding either text has that
+            // form again) and write the same words again.
             CKorvexPara read = p;
             const uint16_t zero[2] = {0, 0}, top[2] = {0xFFFB, 0xFFFF};
             read.InputValue = ParaText::FromRegisters(read, zero);
+            EXPECT_EQ(ParaFormOf(read.InputValue, read.MinMax), p.Form) << read.InputValue;
             read.InputValue = ParaText::FromRegisters(read, top);
+            EXPECT_EQ(ParaFormOf(read.InputValue, read.MinMax), p.Form) << read.InputValue;
+            EXPECT_EQ(read.InputValue[0] == '-', p.Form == ParaForm::Signed) << read.InputValue;
             long long v = 0;
             ASSERT_TRUE(ParaText::ParseValueText(read.InputValue, v)) << read.InputValue;
             EXPECT_EQ(ParaText::ToWords(v, p.ParameterLen / 2)[0], 0xFFFB);
-            EXPECT_EQ(read.Form, p.Form);
         }
         EXPECT_EQ(isSigned, 1); // Pn403
         EXPECT_GT(hex, 30);
@@ -239,8 +242,9 @@ TEST_F(ValuePath, PopUpEntriesWithAndWithoutARange) {
     for (const Entry& e : entries) {
         long long v = 0;
         EXPECT_EQ(ValueEntry::ParseEntry(e.text, e.hex, v), e.ok) << e.text;
-        if (e.ok)
+        if (e.ok) {
             EXPECT_EQ(v, e.value) << e.text;
+        }
     }
 }
 
@@ -324,7 +328,8 @@ TEST_F(ValuePath, OnlineStepsStayInTheRangeAndTheRegisters) {
         const bool ok = ValueEntry::OnlineStep(c.para, c.value, c.digit, c.up, result, message);
         EXPECT_EQ(ok, c.result != refused);
         EXPECT_EQ(result, c.result);
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(message, "Parameter Pn000: the value 9001H is outside its range 0000~0312");
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -78,6 +79,25 @@ protected:
         std::stringstream ss;
         ss << f.rdbuf();
         return ss.str();
+    }
+    // What the recording's header holds after its five lines ("" when nothing, "?" when it has fewer).
+    static std::string HeaderNotes(const fs::path& dir, CRealtimeTraceDlg* dlg) {
+        const std::string text = Slurp(dir / (dlg->Sampler().FileStamp() + ".cvs"));
+        size_t at = 0;
+        for (int line = 0; line < 5; ++line) {
+            at = text.find("\r\n", at);
+            if (at == std::string::npos)
+                return "?";
+            at += 2;
+        }
+        return text.substr(at);
+    }
+    // A sample line of the record's format: "%f, %f , %d , %d" (the CR taken off).
+    static bool IsSampleLine(const std::string& line) {
+        double d1 = 0, d2 = 0;
+        int io1 = 0, io2 = 0, end = 0;
+        return std::sscanf(line.c_str(), "%lf, %lf , %d , %d%n", &d1, &d2, &io1, &io2, &end) == 4 &&
+               end == static_cast<int>(line.size());
     }
 };
 
@@ -348,15 +368,20 @@ TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line.substr(0, line.size() - 1)); // without the CR
-    ASSERT_EQ(lines.size(), 3u + 8 + 1 + 1060);
-    EXPECT_EQ(lines[3 + 8], "LostSamples, " + std::to_string(kLost));
+    // The segment keeps the four fields of every line; the header notes where the samples were lost.
+    ASSERT_EQ(lines.size(), 3u + 8 + 1060);
+    for (size_t n = 3; n < lines.size(); ++n)
+        ASSERT_TRUE(IsSampleLine(lines[n])) << n << ": " << lines[n];
+    QCoreApplication::processEvents();
+    EXPECT_EQ(HeaderNotes(dir, dlg),
+              "LostSamples, " + dlg->Sampler().FileStamp() + name + ", 8, " + std::to_string(kLost) + "\r\n");
     const auto d1 = DriveValues(0, 2048, 1060);
     const auto d2 = DriveValues(1, 2048, 1060);
     for (int n = 0; n < 1060; n += 353) {
         std::string expected;
         RealtimeRecord::AppendSampleLine(expected, d1[n], d2[n], m_capture->Word(0, 2048 + n) >> 15,
                                          m_capture->Word(1, 2048 + n) >> 15);
-        EXPECT_EQ(lines[3 + 8 + 1 + n] + "\r\n", expected) << n;
+        EXPECT_EQ(lines[3 + 8 + n] + "\r\n", expected) << n;
     }
     fs::remove_all(dir);
 }
@@ -428,13 +453,14 @@ TEST_F(RealtimeSim, AStallNearOneRingIsALapExactlyWhenTheDriveWentRound) {
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line.substr(0, line.size() - 1));
-        ASSERT_EQ(static_cast<long long>(lines.size()), 3 + 8 + (lost ? 1 : 0) + kept);
-        const long long markers = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.starts_with("LostSamples");
-        });
-        EXPECT_EQ(markers, lost ? 1 : 0);
-        if (lost)
-            EXPECT_EQ(lines[3 + 8], "LostSamples, " + std::to_string(lost));
+        ASSERT_EQ(static_cast<long long>(lines.size()), 3 + 8 + kept);
+        for (size_t n = 3; n < lines.size(); ++n)
+            ASSERT_TRUE(IsSampleLine(lines[n])) << n << ": " << lines[n];
+        QCoreApplication::processEvents();
+        EXPECT_EQ(HeaderNotes(dir, dlg),
+                  lost ? "LostSamples, " + dlg->Sampler().FileStamp() + name + ", 8, " +
+                             std::to_string(lost) + "\r\n"
+                       : std::string());
     }
     fs::remove_all(dir);
 }
@@ -548,6 +574,41 @@ TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     EXPECT_FALSE(m_capture->running());
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     fs::remove_all(dir);
+}
+
+// Online Connect has moved the program to the drive at 3 while the drive at 1 captured (the context now
+// addresses 3). STOP writes nothing to the line, the capture's stop is kept for the drive at 1, no tick writes
+// it to 3, and it reaches the drive at 1 once the program is back there.
+TEST_F(RealtimeSim, StopWhileTheProgramIsOnAnotherDriveIsKeptForTheCapturingDrive) {
+    CRealtimeTraceDlg* dlg = OpenAndChoose();
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(dlg->Sampler().Running());
+    auto moveTo = [](int slave) {
+        g_nSlaveAddr = slave;
+        modbus_set_slave(GetModbusContext(), slave);
+    };
+    moveTo(3);
+    m_sim.clearLog();
+    m_messages.clear();
+    dlg->OnBnClickedStartStop();
+    m_frame.Tick(1);
+    EXPECT_FALSE(dlg->Sampler().Running());
+    EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
+    EXPECT_TRUE(m_sim.log().empty()) << "something went to the drive at 3";
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+
+    moveTo(1);
+    m_frame.Tick(1);
+    const auto writes = Requests(6);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].slave, 1);
+    EXPECT_EQ(writes[0].address, 0x2006);
+    EXPECT_EQ(writes[0].values.at(0), 0);
+    EXPECT_FALSE(m_capture->running());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 }
 
 // An exception code the link does not know would come back at every poll: one message, and sampling stops
@@ -781,9 +842,11 @@ TEST_F(RealtimeSim, SamplesAreScaledByTheDriveScaleWordsAndWrittenWithAPoint) {
         EXPECT_EQ(line.substr(line.find('.') + 7, 2), ", ") << line;
     }
     // The value readouts of the cursors: a point too.
-    for (const auto& text : model.ValueReadouts())
-        if (text)
+    for (const auto& text : model.ValueReadouts()) {
+        if (text) {
             EXPECT_EQ(text->find(','), std::string::npos) << *text;
+        }
+    }
     fs::remove_all(dir);
 }
 

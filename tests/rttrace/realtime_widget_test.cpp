@@ -94,12 +94,15 @@ TEST_F(RealtimeWidgets, MeasurementControlsLieInsideTheirGroupInBothLanguages) {
                 << name.toStdString() << " at " << w->geometry().x() << "," << w->geometry().y() << " "
                 << w->width() << "x" << w->height() << " outside the group's interior " << interior.x()
                 << "," << interior.y() << " " << interior.width() << "x" << interior.height();
-            if (label && !label->text().isEmpty())
+            if (label && !label->text().isEmpty()) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                     << name.toStdString();
-            for (QWidget* other : inside)
-                if (other != w)
+            }
+            for (QWidget* other : inside) {
+                if (other != w) {
                     EXPECT_FALSE(w->geometry().intersects(other->geometry())) << name.toStdString();
+                }
+            }
         }
     }
     g_strLanguage = "English";

@@ -4,11 +4,15 @@
 
 #include "common/CommaLocale.h"
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -82,9 +86,11 @@ TEST(RecordFormat, SampleLinesInTheCLocale) {
         RealtimeRecord::AppendSampleLine(out, c.d1, c.d2, c.io1, c.io2);
         EXPECT_EQ(out, c.line);
     }
-    // The marker of lost samples: a key and a whole count, no grouping.
-    EXPECT_EQ(RealtimeRecord::LossLine(2040), "LostSamples, 2040\r\n");
-    EXPECT_EQ(RealtimeRecord::LossLine(12345678), "LostSamples, 12345678\r\n");
+    // The header's note of lost samples: a key, the segment, the sample lines before, the count; no grouping.
+    EXPECT_EQ(RealtimeRecord::LossLine("20240305140709-01.cvs", 8, 2040),
+              "LostSamples, 20240305140709-01.cvs, 8, 2040\r\n");
+    EXPECT_EQ(RealtimeRecord::LossLine("20240305140709-12.cvs", 1234567, 12345678),
+              "LostSamples, 20240305140709-12.cvs, 1234567, 12345678\r\n");
     EXPECT_EQ(RealtimeRecord::HeaderText("2024-03-05-14-07-09", "KD2-01A", 0xA5, "M"),
               "FileType, Realtime Trace Data File\r\nDateTime, 2024-03-05-14-07-09\r\nSERVO-TYPE, KD2-01A\r\n"
               "SERVO-ID, 0xa5\r\nMOTOR-TYPE, M\r\n");
@@ -125,6 +131,82 @@ TEST_F(RecordFiles, AFullDiskIsReportedAtTheWrite) {
     // Each write is handed on at once: the failure shows at the first one.
     EXPECT_FALSE(record.OpenSegment("/dev/full", "head\r\n"));
     EXPECT_FALSE(record.SegmentOpen());
+}
+
+// A disk that takes half a second for each sync, or one whose syncs fail; each counts its calls.
+std::atomic<int> g_syncCalls{0};
+int SlowSync(int) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ++g_syncCalls;
+    return 0;
+}
+int FailingSync(int) {
+    ++g_syncCalls;
+    return -1;
+}
+
+class RecordSync : public RecordFiles {
+protected:
+    void SetUp() override {
+        RecordFiles::SetUp();
+        g_syncCalls = 0;
+    }
+    void TearDown() override {
+        RealtimeRecord::SetSyncFunction(nullptr);
+        RecordFiles::TearDown();
+    }
+    static bool WaitForSyncs(int count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (g_syncCalls < count && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return g_syncCalls >= count;
+    }
+};
+
+// The appends come from the poll with the exchange lock held: a slow disk's sync runs beside them, never in
+// them, and the segment still reaches the disk once a second.
+TEST_F(RecordSync, ASlowDiskDoesNotHoldTheAppendsAndIsSyncedOnceASecond) {
+    RealtimeRecord::SetSyncFunction(SlowSync);
+    RealtimeRecord record;
+    const std::string path = (m_dir / "s-01.cvs").string();
+    const auto timed = [&](const std::function<bool()>& step) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(step());
+        return std::chrono::steady_clock::now() - t0;
+    };
+    // The opening write asks for the first sync; the lines after it go on while it runs.
+    EXPECT_LT(timed([&] { return record.OpenSegment(path, "head\r\n"); }), std::chrono::milliseconds(200));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_LT(timed([&] { return record.AppendToSegment("1.000000, 2.000000 , 0 , 1\r\n"); }),
+                  std::chrono::milliseconds(200));
+    ASSERT_TRUE(WaitForSyncs(1));
+    EXPECT_EQ(g_syncCalls, 1) << "more than one sync within the second";
+    // A second later the next line asks for the next sync.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_LT(timed([&] { return record.AppendToSegment("3.000000, 4.000000 , 1 , 0\r\n"); }),
+              std::chrono::milliseconds(200));
+    EXPECT_TRUE(WaitForSyncs(2));
+    EXPECT_TRUE(record.CloseSegment());
+    EXPECT_EQ(ReadAll(path).size(), 6u + 6 * 28u);
+}
+
+// A sync that failed ends its segment at the next append, which says so; the next segment starts clean.
+TEST_F(RecordSync, AFailedSyncIsReportedByTheNextAppendToItsSegment) {
+    RealtimeRecord::SetSyncFunction(FailingSync);
+    RealtimeRecord record;
+    ASSERT_TRUE(record.OpenSegment((m_dir / "s-01.cvs").string(), "head\r\n"));
+    ASSERT_TRUE(WaitForSyncs(1));
+    bool refused = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!refused && std::chrono::steady_clock::now() < until) {
+        refused = !record.AppendToSegment("x\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(refused) << "the failed sync was never reported";
+    EXPECT_FALSE(record.SegmentOpen());
+    RealtimeRecord::SetSyncFunction(nullptr);
+    ASSERT_TRUE(record.OpenSegment((m_dir / "s-02.cvs").string(), "head\r\n"));
+    EXPECT_TRUE(record.AppendToSegment("y\r\n"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "shell/ExchangeSequence.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +182,70 @@ TEST_F(ExchangeSequenceTest, ADeviceEventDuringASequenceIsHandledAfterTheSeries)
     }
     EXPECT_EQ(order, (std::vector<std::string>{"sequence end", "next step", "removal"}));
     DeviceWatcher::setDefaultSource(DeviceWatcher::Source::System);
+}
+
+// The close box while a modal window's sequence runs, as the window manager sends it (a close to the
+// QWindow): the window stays open and modal and its close road does not run; the program's own close still
+// works, and once the sequence has ended the close box closes the window through its road.
+TEST_F(ExchangeSequenceTest, TheCloseBoxIsHeldBackAndTheWindowStays) {
+    class Dialog : public QDialog {
+    public:
+        int closeEvents = 0;
+        int rejects = 0;
+        void reject() override {
+            ++rejects;
+            QDialog::reject();
+        }
+
+    protected:
+        void closeEvent(QCloseEvent* event) override {
+            ++closeEvents;
+            QDialog::closeEvent(event);
+        }
+    };
+    Dialog dlg;
+    dlg.resize(120, 60);
+    auto* cancel = new QPushButton("Cancel", &dlg);
+    QWidget other; // a window the sequence's own window update closes
+    other.show();
+    bool accepted = true;
+    bool visibleAfterClose = false;
+    bool modalAfterClose = false;
+    bool otherClosed = false;
+    int closeEventsDuring = -1;
+    bool closedAfterwards = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        RunExchangeSequence(
+            [&] {
+                GuiThread::post([&] {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(dlg.windowHandle(), &close);
+                    accepted = close.isAccepted();
+                    visibleAfterClose = dlg.isVisible();
+                    modalAfterClose = QApplication::activeModalWidget() == &dlg;
+                    other.close();
+                    otherClosed = !other.isVisible();
+                });
+                std::this_thread::sleep_for(100ms);
+            },
+            cancel);
+        closeEventsDuring = dlg.closeEvents;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(dlg.windowHandle(), &close);
+        closedAfterwards = close.isAccepted();
+    });
+    const int result = dlg.exec();
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_TRUE(modalAfterClose);
+    EXPECT_TRUE(otherClosed);
+    EXPECT_EQ(closeEventsDuring, 0);
+    // Afterwards: its close road, reject included.
+    EXPECT_TRUE(closedAfterwards);
+    EXPECT_EQ(dlg.closeEvents, 1);
+    EXPECT_EQ(dlg.rejects, 1);
+    EXPECT_EQ(result, int(QDialog::Rejected));
 }
 
 } // namespace

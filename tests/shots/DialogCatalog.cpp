@@ -59,6 +59,7 @@
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramRunDlg.h"
 #include "testrun/CSearchOriginDLg.h"
 #include "trace/CTraceDlg.h"
 #include "trace/CTraceHistoryDlg.h"
@@ -79,6 +80,8 @@
 #include "tuning/CTuningPowerDlg.h"
 #include "tuning/CTuningWarning2Dlg.h"
 #include "tuning/CTuningWarningDlg.h"
+#include "tuning/IdentificationMath.h"
+#include "tuning/TuningText.h"
 #include "vibration/CAntiResonanceDlg.h"
 #include "vibration/CCuntomTuningModeDlg.h"
 #include "vibration/CCustomTuningDlg.h"
@@ -100,10 +103,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 const DialogVisitor* g_visit = nullptr;
+// What the walk could not open, for the caller to assert on.
+std::vector<std::string>* g_failures = nullptr;
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    if (g_failures)
+        g_failures->push_back(what);
+}
 
 QString Name(int id, const char* cls) {
     return QString("%1-%2").arg(id, 3, 10, QChar('0')).arg(cls);
@@ -178,7 +191,7 @@ void OpenRunBy(int id, const char* cls, const std::function<void()>& opener) {
     opener();
     DialogRunner::setHook(g_startHook);
     if (!seen)
-        std::fprintf(stderr, "%d %s was not opened by its opener\n", id, cls);
+        Fail(std::to_string(id) + " " + cls + " was not opened by its opener");
 }
 
 // Serves the event loop until `ready` holds (a dialog's build timers have run) or a few seconds passed.
@@ -198,7 +211,7 @@ void OpenDetectionSteps(QWidget* parent) {
     std::string err;
     SimSlave* drive = sim.addSlave(1, "kd2-01a", err);
     if (!drive || !sim.start(err)) {
-        std::fprintf(stderr, "no simulated drive: %s\n", err.c_str());
+        Fail("no simulated drive: " + err);
         return;
     }
     drive->freezeAll();
@@ -212,7 +225,13 @@ void OpenDetectionSteps(QWidget* parent) {
     g_nSlaveAddr = 1;
     g_bW2Series = 0;
     g_nVoltageClass = 1;
-    if (OpenModbusLink(err) == 1) {
+    // The main frame's poll rows may run on the poll thread: the link is opened and closed under the
+    // exchange lock, as the program's own Online Connect and Disconnect do.
+    const auto openLink = [&err] {
+        CommLock::Guard guard(*g_hCommMutex);
+        return OpenModbusLink(err);
+    };
+    if (openLink() == 1) {
         g_bOnlineMode = 1;
         {
             CMotorInstallGuideDlg wizard(parent);
@@ -239,19 +258,20 @@ void OpenDetectionSteps(QWidget* parent) {
                         break;
                 }
                 if (wizard.m_nStep != at.step) {
-                    std::fprintf(stderr, "the wizard stayed on step %d\n", wizard.m_nStep);
+                    Fail("the wizard stayed on step " + std::to_string(wizard.m_nStep));
                     break;
                 }
                 Visit(&wizard, Name(at.id, at.cls));
             }
             wizard.OnCancelButton();
         }
+        CommLock::Guard guard(*g_hCommMutex);
         g_bPollMotorInstall = 0;
         g_bOnlineMode = 0;
         CloseModbusContext();
         g_bConnected = 0;
     } else {
-        std::fprintf(stderr, "no link to the simulated drive: %s\n", err.c_str());
+        Fail("no link to the simulated drive: " + err);
     }
     g_strComPort = port;
     g_nSlaveAddr = slave;
@@ -329,9 +349,15 @@ void OpenEveryDialog(QWidget* f) {
     Open(CWriteProtectDlg::IDD, "CWriteProtectDlg", std::make_unique<CWriteProtectDlg>(f));
     Open(CEditAxisDlg::IDD, "CEditAxisDlg", std::make_unique<CEditAxisDlg>(f));
     Open(CJogOperationDlg::IDD, "CJogOperationDlg", std::make_unique<CJogOperationDlg>(f));
-    Open<CJogPragramDlg>(
-        CJogPragramDlg::IDD, "CJogPragramDlg", std::make_unique<CJogPragramDlg>(f),
-        [](CJogPragramDlg& d) { Tabs(&d, Name(CJogPragramDlg::IDD, "CJogPragramDlg")); });
+    Open<CJogPragramDlg>(CJogPragramDlg::IDD, "CJogPragramDlg", std::make_unique<CJogPragramDlg>(f),
+                         [](CJogPragramDlg& d) {
+                             Tabs(&d, Name(CJogPragramDlg::IDD, "CJogPragramDlg"));
+                             // The run page takes the conditions page's place, as Run swaps them once the
+                             // drive has entered the function.
+                             d.SwitchPage(1);
+                             Visit(&d, Name(CJogProgramRunDlg::IDD, "CJogProgramRunDlg"));
+                             d.SwitchPage(0);
+                         });
     Open(CSearchOriginDLg::IDD, "CSearchOriginDLg", std::make_unique<CSearchOriginDLg>(f));
     Open<CTraceDlg>(CTraceDlg::IDD, "CTraceDlg", std::make_unique<CTraceDlg>(nullptr, f),
                      [](CTraceDlg& d) { Tabs(&d, Name(CTraceDlg::IDD, "CTraceDlg")); });
@@ -359,7 +385,15 @@ void OpenEveryDialog(QWidget* f) {
             Page(d.Page2(), CTuningConditionSub2Dlg::IDD, "CTuningConditionSub2Dlg");
             Page(d.Page3(), CTuningConditionSub3Dlg::IDD, "CTuningConditionSub3Dlg");
             Page(d.Page4(), CTuningConditionSub4Dlg::IDD, "CTuningConditionSub4Dlg");
+            OpenRunBy(CReferenceConfirmDlg::IDD, "CReferenceConfirmDlg",
+                      [&d] { d.Page1()->OnConfirmReference(); });
         });
+    {
+        // The capture status with the longest text in either language.
+        auto warning = std::make_unique<CTuningConditionSub3WarningDlg>(f);
+        warning->m_strMessage = IdentificationMath::LimitStateText(101, IsChinese());
+        Open(CTuningConditionSub3WarningDlg::IDD, "CTuningConditionSub3WarningDlg", std::move(warning));
+    }
     Open(CTuningLessDlg::IDD, "CTuningLessDlg", std::make_unique<CTuningLessDlg>(f));
     Open(CTuningPowerDlg::IDD, "CTuningPowerDlg", std::make_unique<CTuningPowerDlg>(f));
     Open(CTuningWarning2Dlg::IDD, "CTuningWarning2Dlg", std::make_unique<CTuningWarning2Dlg>(f));
@@ -371,6 +405,7 @@ void OpenEveryDialog(QWidget* f) {
     Open(CEasyFFTDlg::IDD, "CEasyFFTDlg-step1", std::make_unique<CEasyFFTDlg>(1, f));
     Open(CEasyFFTDlg::IDD, "CEasyFFTDlg-step2", std::make_unique<CEasyFFTDlg>(2, f));
     Open(CEasyFFTWarningDlg::IDD, "CEasyFFTWarningDlg", std::make_unique<CEasyFFTWarningDlg>(f));
+    Open(CEasyFFTPreviewDlg::IDD, "CEasyFFTPreviewDlg", std::make_unique<CEasyFFTPreviewDlg>(f));
     Open(CGainSwitchDlg::IDD, "CGainSwitchDlg", std::make_unique<CGainSwitchDlg>(f));
     Open(CTuningCustomDlg::IDD, "CTuningCustomDlg", std::make_unique<CTuningCustomDlg>(f));
     Open(CVibSuppressionDlg::IDD, "CVibSuppressionDlg", std::make_unique<CVibSuppressionDlg>(f));
@@ -384,8 +419,10 @@ void SettleEvents() {
         QApplication::processEvents();
 }
 
-bool VisitEveryDialog(const std::string& programDir, const std::string& language, const DialogVisitor& visit) {
+bool VisitEveryDialog(const std::string& programDir, const std::string& language, const DialogVisitor& visit,
+                      std::vector<std::string>* failures) {
     g_visit = &visit;
+    g_failures = failures;
     QTemporaryDir program;
     std::filesystem::copy(programDir, program.path().toStdString(),
                           std::filesystem::copy_options::recursive |
@@ -428,5 +465,6 @@ bool VisitEveryDialog(const std::string& programDir, const std::string& language
     DialogRunner::setHook({});
     AppPaths::setExeDirOverride({});
     g_visit = nullptr;
+    g_failures = nullptr;
     return started;
 }

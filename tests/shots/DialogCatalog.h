@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,8 +18,10 @@ using DialogVisitor = std::function<void(QWidget& window, const QString& name)>;
 // Starts the program from a private copy of programDir (so its lan.set and config.set stay) in language
 // ("Chinese" or "English"), answers the connection dialog with Offline, and visits the connection dialog,
 // the main frame and every dialog in turn; a dialog a command would open modally is refused. Messages go to
-// the sink the caller installed. False when the program did not start.
-bool VisitEveryDialog(const std::string& programDir, const std::string& language, const DialogVisitor& visit);
+// the sink the caller installed. What could not be opened (an opener that did not run its dialog, a wizard
+// step not reached) is added to `failures`. False when the program did not start.
+bool VisitEveryDialog(const std::string& programDir, const std::string& language, const DialogVisitor& visit,
+                      std::vector<std::string>* failures);
 
 // Serves the events that a show or a text change leaves pending, so a window is looked at as it is drawn.
 void SettleEvents();

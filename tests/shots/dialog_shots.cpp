@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,10 +67,15 @@ int main(int argc, char** argv) {
 
     DrawingSink sink;
     MessageSink::install(&sink);
-    const bool started = VisitEveryDialog(argv[1], argv[2], Save);
+    std::vector<std::string> failures;
+    const bool started = VisitEveryDialog(argv[1], argv[2], Save, &failures);
     MessageSink::install(nullptr);
     if (!started) {
         std::fprintf(stderr, "start-up failed\n");
+        return 1;
+    }
+    if (!failures.empty()) {
+        std::fprintf(stderr, "%zu windows could not be opened\n", failures.size());
         return 1;
     }
     std::printf("%d pictures in %s\n", g_saved, qPrintable(g_out));

@@ -190,6 +190,32 @@ TEST_F(JogSim, AFailedKeepAliveEndsTheHold) {
     EXPECT_EQ(Steps(), StepList{"RE110x2"}) << "the release has nothing left to stop";
 }
 
+// The status poll's read answered with a refusal, not a time-out: the hold ends and the motion stops at
+// once, the refusal is said with the poll's tag, and the link stays up.
+TEST_F(JogSim, AStatusPollTheDriveRefusesEndsTheHold) {
+    CJogOperationDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnServoOnOff();
+    Press(dlg, 1);
+    ASSERT_TRUE(m_sim.Motion(1).moving);
+    m_sim.clearLog();
+    m_sim.setRegisterFault(1, 3, 0x2034, SimFault::exception(12));
+    m_frame->Tick(100);
+    m_sim.clearRegisterFaults(1);
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x2076)"});
+    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(dlg->m_hold->Held());
+    const StepList steps = Steps();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(StepList(steps.begin(), steps.begin() + 2), (StepList{"R2034", "W2001=0"}))
+        << "the motion stops with the hold";
+    EXPECT_FALSE(m_sim.Motion(1).moving);
+    EXPECT_EQ(g_bConnected, 1) << "a refusal is an answer, not a lost link";
+    m_sim.clearLog();
+    Release(dlg, 1);
+    EXPECT_TRUE(Writes().empty()) << "the release has nothing left to stop";
+}
+
 // What is typed into the speed editor reaches the drive exactly, or not at all: a refused speed shows its
 // message and leaves every register as it was.
 TEST_F(JogSim, SpeedEntryWritesExactlyWhatIsInRangeAndRefusesTheRest) {

@@ -154,8 +154,9 @@ TEST_F(OriginSim, KeepAliveFailuresNameTheirSiteAndARefusedDirectionStops) {
             dlg.PollJogKeepAlive();
             EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
             EXPECT_EQ(dlg.m_hold->Held(), !c.holdEnds);
-            if (c.holdEnds)
+            if (c.holdEnds) {
                 EXPECT_EQ(Steps().back(), "W2001=0") << "the stop follows the refused direction";
+            }
             dlg.OnDirectionUp(c.direction);
         }
     });

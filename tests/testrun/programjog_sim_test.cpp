@@ -220,7 +220,8 @@ TEST_F(ProgramJogSim, APatternOutsideTheListMustBeChosenNotWritten) {
 TEST_F(ProgramJogSim, WheelOnTheTimeBarInTheAutomaticScaleLeavesTheTicks) {
     CJogPragramDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
-    Apply(dlg, "32768", "500");
+    // Ten moves: the program outlasts the ten steps of a fixed scale of 100 ms.
+    Apply(dlg, "32768", "500", 0, "10");
     dlg->show();
     const std::vector<double> ticks = dlg->m_picture->Axes().timeTicks;
     ASSERT_FALSE(ticks.empty());
@@ -238,9 +239,12 @@ TEST_F(ProgramJogSim, WheelOnTheTimeBarInTheAutomaticScaleLeavesTheTicks) {
     dlg->m_cboTimeScale->setCurrentIndex(1);
     dlg->OnTimeScaleChange(1);
     const std::vector<double> fixed = dlg->m_picture->Axes().timeTicks;
+    ASSERT_FALSE(fixed.empty());
+    ASSERT_GT(dlg->m_scrTime->maximum(), 0) << "the program outlasts the ticks of one window";
     dlg->OnHScroll(QAbstractSlider::SliderSingleStepAdd, 0);
-    if (dlg->m_scrTime->maximum() > 0)
-        EXPECT_NE(dlg->m_picture->Axes().timeTicks, fixed);
+    const std::vector<double> scrolled = dlg->m_picture->Axes().timeTicks;
+    ASSERT_EQ(scrolled.size(), fixed.size());
+    EXPECT_GT(scrolled.front(), fixed.front());
 }
 
 TEST_F(ProgramJogSim, RunsTheProgramToItsEndAndStops) {

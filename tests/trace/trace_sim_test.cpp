@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -591,8 +592,9 @@ TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) 
         const auto log = m_sim.log();
         ASSERT_EQ(log.size(), static_cast<size_t>(c.failingRead) + 1) << "the reading ends at the failing read";
         EXPECT_EQ(log.back().address, c.address);
-        if (c.save)
+        if (c.save) {
             EXPECT_FALSE(QFile::exists(target)) << "no file without the identity";
+        }
         EXPECT_EQ(dlg->m_pPicture->m_vecValues[0], shown);
     }
 }
@@ -633,6 +635,55 @@ TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
     EXPECT_EQ(log[0].values.at(0), 0);
     EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    SetLinkLostTarget(&m_linkLost);
+}
+
+// The trace row's own poll meets the lost link, on a poll thread of its own: the poll ends the trace through
+// the GUI thread, which serves only the poll's hand-over meanwhile (the window's lamp timer, which would end
+// the trace as well, never runs), and keeps the stop for the link.
+TEST_F(TraceSimTest, ThePollThatMeetsTheLostLinkEndsTheTraceItself) {
+    struct LinkDrop : ILinkLostTarget {
+        void OnLinkLost() override { g_bConnected = 0; }
+    } drop;
+    SetLinkLostTarget(&drop);
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, ServoOnEdgeSettings);
+    dlg->OnStartStop();
+    ASSERT_EQ(g_bPollTrace.load(), 1);
+    m_messages.clear();
+    m_sim.setFault(1, SimFault::noReply());
+    std::atomic<bool> polled{false};
+    std::thread poll([this, &polled] {
+        // The tick that meets the silence drops the link and ends inside it.
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (g_bConnected && std::chrono::steady_clock::now() < end)
+            m_frame.Tick();
+        polled = true;
+    });
+    while (!polled) {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        std::this_thread::sleep_for(1ms);
+    }
+    poll.join();
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+    // The lamp timer, now served, finds the trace ended and says nothing more.
+    const auto end = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_messages.texts().size(), 1u);
+    m_sim.clearFault(1);
+    g_bConnected = 1;
+    m_sim.clearLog();
+    m_frame.Tick();
+    ASSERT_FALSE(m_sim.log().empty());
+    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace));
     SetLinkLostTarget(&m_linkLost);
 }
 

@@ -151,10 +151,11 @@ TEST_F(TraceBlockTest, ALevelFitsWhenItsEncodingFitsTwoRegisters) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TraceLevelFits(c.level, c.wide, c.factor), c.fits) << c.level << " / " << c.factor;
-        if (c.fits) // what fits is encoded exactly, not clamped
+        if (c.fits) { // what fits is encoded exactly, not clamped
             EXPECT_EQ(TraceEncodeLevel(c.level, c.wide, c.factor),
                       static_cast<long long>(
                           std::trunc(c.level * (c.wide ? 1024.0 : 1.0) / (c.factor ? c.factor : 1))));
+        }
     }
 }
 

@@ -181,7 +181,39 @@ TEST_F(AutoTuningTest, StopAndServoOffThenTheDrivesFailureStatus) {
     PollOnce([run] { run->PollTuningStatus(); });
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2008 = 1", "W 0x2001 = 4"}));
     EXPECT_EQ(g_bPollAutoTuning, 0);
-    EXPECT_EQ(run->m_bRunning, 0);
+    EXPECT_EQ(run->m_bRunning.load(), 0);
+}
+
+// A poll's lamp update still on its way to the window when Stop is clicked (the poll posted it holding the
+// lock that Stop waited for) finds the run stopped and leaves the stopped lamps dark.
+TEST_F(AutoTuningTest, ALampUpdatePostedBeforeStopDoesNotLightTheStoppedLamps) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_START);
+    const int lamps[] = {A::IDC_LAMP_INERTIA,  A::IDC_LAMP_OSCILLATION, A::IDC_LAMP_GAIN_SEARCH,
+                         A::IDC_LAMP_COMPLETE, A::IDC_ARROW_WAITING,    A::IDC_ARROW_INERTIA};
+    // A first poll shows the run under way.
+    PollOnce([run] { run->PollTuningStatus(); });
+    PollOnce([run] { run->PollTuningStatus(); });
+    const auto lit = [&] {
+        int n = 0;
+        for (int id : lamps)
+            n += Face(run, id) != Colour(P::kDarkGrey);
+        return n;
+    };
+    ASSERT_GT(lit(), 0) << "the poll lit no lamp";
+    {
+        CommLock::Guard hold(m_lock);
+        run->PollTuningStatus(); // its update is posted, not yet shown
+    }
+    run->Click(A::IDC_START); // Stop
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
+    QApplication::processEvents();
+    EXPECT_EQ(lit(), 0) << "a lamp update landed after Stop";
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
 }
 
 TEST_F(AutoTuningTest, ShortDistanceIsRefusedAndNothingIsWritten) {

@@ -1,5 +1,6 @@
 // The Tuning and Tuning less level commands against the simulated drive: their checks, refusals and
 // register sequences, the main tuning window and its launchers' reads.
+#include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningAxisDlg.h"
 #include "tuning/CTuningLessDlg.h"
@@ -28,12 +29,39 @@ protected:
 TEST_F(TuningCommandTest, RegistrationAttachesBothCommandsAndRows) {
     EXPECT_TRUE(m_frame.HasCommand(kTuning));
     EXPECT_TRUE(m_frame.HasCommand(kTuningLess));
-    // The rows poll only while the slot and the running flag are set.
+    // The rows poll only while the slot and the running flag are set: the autotuning row reads its run's
+    // status through the scheduler once in its period when both are, and nothing when either is missing;
+    // the identification row's flag without its wizard reads nothing.
     g_bOnlineMode = 1;
     g_bConnected = 1;
-    g_nPollTick = 0;
-    m_frame.Scheduler().TickUnderLock(m_lock);
-    EXPECT_TRUE(Log().empty());
+    CAutoTuningAutomaticDlg run(&m_frame.m_window);
+    const int period = PollScheduler::timing(kRowAutoTuning).period;
+    struct Case {
+        bool slot;
+        int flag;
+        bool polls;
+    };
+    for (const Case& c : {Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << ", flag " << c.flag);
+        m_frame.m_pAutoTuningAutomaticDlg = c.slot ? &run : nullptr;
+        g_bPollAutoTuning = c.flag;
+        g_bPollTuningCondition = 1;
+        g_nPollTick = 0;
+        m_sim.clearLog();
+        for (int i = 0; i < period; ++i)
+            m_frame.Scheduler().TickUnderLock(m_lock);
+        const std::vector<std::string> log = Log();
+        if (c.polls) {
+            ASSERT_GE(log.size(), 4u);
+            EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
+                      (std::vector<std::string>{"R 0x1408 1", "R 0x1160 1", "R 0x1140 1", "R 0x2094 1"}));
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
+    }
+    m_frame.m_pAutoTuningAutomaticDlg = nullptr;
+    g_bPollAutoTuning = 0;
+    g_bPollTuningCondition = 0;
 }
 
 TEST_F(TuningCommandTest, CancelOnTheWarningReadsNothing) {

@@ -380,8 +380,9 @@ TEST(SliderLayout, BoundsThatAreNotNumbersGiveATrackOfWholePixels) {
         // A drag over such a slider keeps the value it had.
         int x = 60;
         const double dragged = l.DragStep(x, 30, 25, c.min, c.limit, c.max);
-        if (!std::isfinite(c.limit) || !std::isfinite(c.max))
+        if (!std::isfinite(c.limit) || !std::isfinite(c.max)) {
             EXPECT_EQ(dragged, 25) << c.limit << " " << c.max;
+        }
         EXPECT_FALSE(std::isnan(dragged));
     }
 }

@@ -51,7 +51,10 @@ TEST_F(CountermeasureTest, AntiResonanceDetectedAdjustedAndStoredFromStartedCust
             d.Click(A::IDC_GAIN_UP_100);
             d.Click(A::IDC_GAIN_UP_100);
             EXPECT_EQ(d.m_nDampingGain, 300);
-            EXPECT_EQ(Writes()[0], "W 0x20A2 = 430");
+            // Each step is written and applied at once; the gain stops at its top of 300.
+            EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x20A2 = 430", "W 0x2005 = 1", "W 0x20A3 = 160",
+                                                          "W 0x2005 = 1", "W 0x20A3 = 260", "W 0x2005 = 1",
+                                                          "W 0x20A3 = 300", "W 0x2005 = 1"}));
             m_sim.clearLog();
             m_sleeps.clear();
             d.Click(A::IDC_FINISH);
@@ -88,6 +91,53 @@ TEST_F(CountermeasureTest, FailedDetectionLeavesTheModeOnceAndStopsPolling) {
                                           "restart."}));
             EXPECT_EQ(g_bPollAntiResonance, 0);
             EXPECT_FALSE(d.IsChecked(A::IDC_AUTO_DETECT));
+            return int(QDialog::Rejected);
+        });
+        custom.Click(C::IDC_ANTIRES_ADJUST);
+        custom.Click(C::IDC_CANCEL);
+    });
+}
+
+// Reset during an adjustment leaves the anti-resonance mode and stores nothing; the dialog offers the
+// detection again, and a Reset the drive refuses is said and keeps the adjustment.
+TEST_F(CountermeasureTest, AntiResonanceResetLeavesTheModeAndOffersTheDetectionAgain) {
+    RunCustomTuning(0, [this](C& custom) {
+        ScriptAs<A>([this](A& d) {
+            d.Click(A::IDC_AUTO_DETECT);
+            EXPECT_TRUE(PollUntil([&d] { d.PollVibrationDetection(); }, [] { return g_bPollAntiResonance == 0; }));
+            d.Click(A::IDC_START_ADJUST);
+            EXPECT_EQ(d.ItemText(A::IDC_START_ADJUST), "Reset");
+            EXPECT_EQ(Drive().get(0x2004), 0x1204);
+            const uint16_t stored = Drive().get(0x161);
+
+            // Refused: said, and the adjustment stays.
+            m_sim.setRegisterFault(1, 6, 0x2004, SimFault::exception(12));
+            m_messages.clear();
+            d.Click(A::IDC_START_ADJUST);
+            m_sim.clearRegisterFaults(1);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1015)"});
+            EXPECT_EQ(d.ItemText(A::IDC_START_ADJUST), "Reset");
+            EXPECT_EQ(d.m_bAdjusting, 1);
+            EXPECT_EQ(Drive().get(0x2004), 0x1204);
+
+            m_sim.clearLog();
+            d.Click(A::IDC_START_ADJUST);
+            EXPECT_EQ(Writes(), std::vector<std::string>{"W 0x2004 = 0"});
+            EXPECT_EQ(Drive().get(0x2004), 0);
+            EXPECT_EQ(Drive().get(0x161), stored) << "a reset stores nothing";
+            EXPECT_EQ(d.m_bAdjusting, 0);
+            EXPECT_EQ(d.ItemText(A::IDC_START_ADJUST), "Start adjustment");
+            EXPECT_FALSE(d.IsItemEnabled(A::IDC_START_ADJUST));
+            EXPECT_EQ(d.ItemText(A::IDC_BEFORE), "----");
+            EXPECT_FALSE(d.IsItemEnabled(A::IDC_FINISH));
+            EXPECT_TRUE(d.IsItemEnabled(A::IDC_AUTO_DETECT));
+            EXPECT_TRUE(d.IsItemEnabled(A::IDC_MANUAL_SET));
+            EXPECT_FALSE(d.IsItemEnabled(A::IDC_FREQ_UP_10));
+            // The detection runs again from the start.
+            m_sim.clearLog();
+            d.Click(A::IDC_AUTO_DETECT);
+            EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2004 = 4612", "W 0x20A0 = 0", "W 0x2005 = 8"}));
+            EXPECT_EQ(g_bPollAntiResonance, 1);
             return int(QDialog::Rejected);
         });
         custom.Click(C::IDC_ANTIRES_ADJUST);
@@ -176,6 +226,33 @@ TEST_F(CountermeasureTest, VibrationSuppressionInputRefusesAResidualTheDriveCann
             d.Click(V::IDC_SET);
             EXPECT_EQ(Writes(),
                       (std::vector<std::string>{"W 0x2004 = 4613", "W 0x20B0 = 500", "W 0x2005 = 1"}));
+            d.Click(V::IDC_CANCEL);
+            return d.result();
+        });
+        custom.Click(C::IDC_VIB_SUPPRESSION);
+        custom.Click(C::IDC_CANCEL);
+    });
+}
+
+// The drive ends a frequency setting with its time-out status (0x20B1 = 2): the poll says so with the value
+// the drive holds, Set is offered again, and the suppression is not shown active.
+TEST_F(CountermeasureTest, VibrationSuppressionSettingThatTimesOutSaysSo) {
+    Drive().setFunctionsNeverComplete(true);
+    RunCustomTuning(2, [this](C& custom) {
+        ScriptAs<V>([this](V& d) {
+            d.Click(V::IDC_UP_10HZ);
+            d.Click(V::IDC_SET);
+            EXPECT_EQ(d.m_bSetting, 1);
+            EXPECT_FALSE(d.IsItemEnabled(V::IDC_SET));
+            Drive().set(0x20B0, std::vector<uint16_t>{480, 2});
+            StartPolling();
+            EXPECT_TRUE(PumpUntil([&d] { return d.IsItemEnabled(V::IDC_SET); }));
+            StopPolling();
+            EXPECT_EQ(d.ItemText(V::IDC_STATUS), "Frequency setting timeout... Current value 48.0Hz");
+            EXPECT_EQ(d.m_nCurrentFrequency, 480);
+            EXPECT_EQ(d.m_bSetting, 0);
+            EXPECT_EQ(g_bVibDigitsActive, 0);
+            EXPECT_EQ(d.ItemText(V::IDC_INDICATOR), "Vib Suppression:inactive");
             d.Click(V::IDC_CANCEL);
             return d.result();
         });

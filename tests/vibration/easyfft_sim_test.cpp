@@ -115,11 +115,17 @@ TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
         d.Click(F::IDC_RUN);
         EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2062 = 800", "W 0x2001 = 2"}));
         EXPECT_EQ(g_bPollEasyFFTMeasure, 1);
-        EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
+        // The measurement and the servo status polls on the scheduler's poll thread: the result reaches the
+        // window, and the search, with the update that enables Measurement Complete. Read while the poll
+        // thread still runs, as the window reads it.
+        m_sim.clearLog();
+        StartPolling();
+        EXPECT_TRUE(PumpUntil([&d] { return d.IsItemEnabled(F::IDC_COMPLETE); }));
         EXPECT_EQ(d.m_nResultFrequency, 840);
         EXPECT_EQ(d.ItemText(F::IDC_RESONANCE), "840");
         EXPECT_EQ(d.ItemText(F::IDC_NOTCH), "840");
-        EXPECT_TRUE(d.IsItemEnabled(F::IDC_COMPLETE));
+        StopPolling();
+        EXPECT_EQ(g_bPollEasyFFTMeasure, 0);
         // The servo status poll only watches the link.
         m_sim.clearLog();
         PollOnce([&d] { d.PollServoStatus(); });

@@ -126,8 +126,9 @@ TEST_F(VibrationValueChecks, VibrationSuppressionSetsOnlyAFrequencyTheDriveTakes
                 if (c.written) {
                     const auto writes = Writes();
                     EXPECT_GE(writes.size(), 2u);
-                    if (writes.size() >= 2)
+                    if (writes.size() >= 2) {
                         EXPECT_EQ(writes[1], "W 0x20B0 = " + std::to_string(c.frequency));
+                    }
                 } else {
                     EXPECT_TRUE(Log().empty());
                     EXPECT_EQ(Dump(), before);

@@ -27,12 +27,26 @@ TEST(CustomTuningGains, OneLevelModesSaveFifteenRegistersTwoLevelModesAll) {
         for (int reg : read)
             EXPECT_GE(set.IndexOf(reg), 0) << std::hex << reg;
     }
-    EXPECT_EQ(CustomTuningGains::StartReads(0).front().tag, 0x2035);
-    EXPECT_EQ(CustomTuningGains::StartReads(3)[6].count, 9);
-    EXPECT_EQ(CustomTuningGains::CloseModeTags(2).mechanism, 0x109D);
-    EXPECT_EQ(CustomTuningGains::CloseModeTags(0).mechanism, 0);
-    // 0x109D marks Pn401 in modes 0 and 1 as well.
-    EXPECT_EQ(CustomTuningGains::CloseWrites(1)[9].tag, 0x109D);
+}
+
+// A failed exchange is named by its tag: within one mode every read and write of custom tuning has its own.
+// Only the two-level modes write the mechanism back on close.
+TEST(CustomTuningGains, EveryExchangeOfAModeHasItsOwnTag) {
+    for (int mode : {0, 1, 2, 3}) {
+        std::vector<int> tags;
+        for (const auto* blocks : {&CustomTuningGains::StartReads(mode), &CustomTuningGains::StopWrites(mode),
+                                   &CustomTuningGains::CloseWrites(mode)})
+            for (const RegisterBlock& b : *blocks)
+                tags.push_back(b.tag);
+        for (const CustomTuningGains::ModeTags& m :
+             {CustomTuningGains::StopModeTags(mode), CustomTuningGains::CloseModeTags(mode)})
+            for (int tag : {m.mechanism, m.level, m.leave})
+                if (tag)
+                    tags.push_back(tag);
+        const std::set<int> distinct(tags.begin(), tags.end());
+        EXPECT_EQ(distinct.size(), tags.size()) << mode;
+        EXPECT_EQ(CustomTuningGains::CloseModeTags(mode).mechanism != 0, mode >= 2) << mode;
+    }
 }
 
 TEST(EasyFFTSteps, StepByNotchSelections) {
@@ -51,7 +65,6 @@ TEST(EasyFFTSteps, StepByNotchSelections) {
     EXPECT_EQ(EasyFFTSteps::NotchSelection(0x1F12, 1), 0x1F11);
     EXPECT_EQ(EasyFFTSteps::NotchSelection(0x0001, 2), 0x0101);
     EXPECT_EQ(EasyFFTSteps::NotchSelection(0x0101, 3), 0x0101);
-    EXPECT_EQ(EasyFFTSteps::FrequencyRegister(2), 0x40C);
     EXPECT_EQ(EasyFFTSteps::ResultRegister(3), 0x2410);
 }
 

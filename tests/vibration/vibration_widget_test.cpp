@@ -215,6 +215,17 @@ bool Magenta(QRgb c) {
     return qRed(c) > 160 && qBlue(c) > 160 && qGreen(c) < 100;
 }
 
+// The animation steps round its strip; a strip without a whole frame stays on frame 0 rather than divide
+// by its zero frames.
+TEST(CustomTuningAnimation, StepsRoundItsStripAndStaysOnAStripWithoutFrames) {
+    const struct {
+        int frame, count, next;
+    } cases[] = {{0, 8, 1}, {6, 8, 7}, {7, 8, 0}, {0, 1, 0}, {3, 0, 0}, {0, 0, 0}, {2, -1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TuningPictures::NextStripFrame(c.frame, c.count), c.next) << c.frame << " of " << c.count;
+    EXPECT_EQ(TuningPictures::StripFrameCount(394, 10000), 0); // wider than the strip: no whole frame
+}
+
 TEST_F(Fixture, CustomTuningShowsTheAnimationWithoutItsKeyColour) {
     const int frames = TuningPictures::StripFrameCount(394, 32);
     ASSERT_EQ(frames, 8);
@@ -260,16 +271,19 @@ TEST_F(Fixture, CustomTuningFlowPicturesHoldTheirTexts) {
             const QRect need = fm.boundingRect(box.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap,
                                                boxes[i].text);
             EXPECT_TRUE(box.adjusted(1, 1, -1, -1).contains(need)) << boxes[i].text.toStdString();
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(box.top() - boxes[i - 1].rect.bottom(), 10) << "room for the arrow above box " << i;
+            }
         }
         CCustomTuningDlg dlg;
         dlg.m_nTuningMode = id == 374 ? 0 : 2;
         dlg.EnsureInit();
         const QRect placed = picture.translated(dlg.Item(CCustomTuningDlg::IDC_FLOW)->pos());
-        for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!w->isHidden() && ControlId(w) != CCustomTuningDlg::IDC_FLOW)
+        for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isHidden() && ControlId(w) != CCustomTuningDlg::IDC_FLOW) {
                 EXPECT_FALSE(placed.intersects(w->geometry())) << "control " << ControlId(w);
+            }
+        }
     }
 }
 

@@ -58,10 +58,11 @@ SimSlave& DriveSim::addSlave(int address) {
     InstallBasicBehaviours(*slave);
     std::lock_guard lk(m_mutex);
     m_slaves[address] = slave;
+    m_profiles.erase(address);
     return *slave;
 }
 
-SimSlave* DriveSim::addSlave(int address, const std::string& profile, std::string& errText) {
+std::shared_ptr<SimSlave> DriveSim::seededSlave(int address, const std::string& profile, std::string& errText) {
     const std::string path = DriveProfile::locate(profile);
     if (path.empty()) {
         errText = "drive profile not found: " + profile;
@@ -70,10 +71,49 @@ SimSlave* DriveSim::addSlave(int address, const std::string& profile, std::strin
     DriveProfile p;
     if (!p.load(path, errText))
         return nullptr;
-    SimSlave& slave = addSlave(address);
-    p.applyTo(slave);
-    slave.keepFactoryParameters();
-    return &slave;
+    auto slave = std::make_shared<SimSlave>(address);
+    InstallBasicBehaviours(*slave);
+    p.applyTo(*slave);
+    slave->keepFactoryParameters();
+    return slave;
+}
+
+SimSlave* DriveSim::addSlave(int address, const std::string& profile, std::string& errText) {
+    std::shared_ptr<SimSlave> slave = seededSlave(address, profile, errText);
+    if (!slave)
+        return nullptr;
+    std::lock_guard lk(m_mutex);
+    m_slaves[address] = slave;
+    m_profiles[address] = profile;
+    return slave.get();
+}
+
+bool DriveSim::restartSlave(int address, std::string& errText) {
+    std::shared_ptr<SimSlave> old;
+    std::string profile;
+    {
+        std::lock_guard lk(m_mutex);
+        auto it = m_slaves.find(address);
+        auto p = m_profiles.find(address);
+        if (it == m_slaves.end() || p == m_profiles.end()) {
+            errText = "no drive added from a profile at address " + std::to_string(address);
+            return false;
+        }
+        old = it->second;
+        profile = p->second;
+    }
+    std::shared_ptr<SimSlave> fresh = seededSlave(address, profile, errText);
+    if (!fresh)
+        return false;
+    // What the drive keeps over a restart: the parameters it holds.
+    constexpr int kParameters = 0x1000;
+    for (int addr = 0; addr < kParameters; ++addr)
+        if (old->canRead(addr, 1) && fresh->canRead(addr, 1))
+            fresh->set(addr, old->get(addr));
+    // The drive answers again only as the new one.
+    std::lock_guard lk(m_mutex);
+    m_slaves[address] = fresh;
+    return true;
 }
 
 SimSlave* DriveSim::slave(int address) {

@@ -49,6 +49,11 @@ public:
     SimSlave* addSlave(int address, const std::string& profile, std::string& errText);
     // The drive at the address, or null; valid until the simulator ends or the address gets another drive.
     SimSlave* slave(int address);
+    // The drive at the address restarts, as after a power cycle while nobody talked to it: a new drive of
+    // the profile it was added with keeps the old one's parameter values (0x000..0xFFF) and nothing else of
+    // its state (no function, no tuning mode, no capture, the behaviours a test installed gone). The old
+    // SimSlave is no longer valid. False with a message when the address has no drive added from a profile.
+    bool restartSlave(int address, std::string& errText);
     // What the drive at the address is doing with its motor now (drivesim/MotionState.h); an absent address
     // reports an idle drive.
     MotionState Motion(int address);
@@ -94,6 +99,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void serve();
+    // A drive at the address seeded from the profile, not yet on the bus.
+    std::shared_ptr<SimSlave> seededSlave(int address, const std::string& profile, std::string& errText);
     // Runs fn on the serving thread (which owns the terminal), or directly when the thread is not running.
     void runOnServer(const std::function<void()>& fn);
     void wake();
@@ -125,6 +132,7 @@ private:
     mutable std::mutex m_mutex; // slaves, faults, log, counters
     mutable std::condition_variable m_logChanged;
     std::map<int, std::shared_ptr<SimSlave>> m_slaves; // shared: the serving thread keeps its own hold
+    std::map<int, std::string> m_profiles;             // the profile each drive was added with
     std::string m_ptyPath;
     std::map<int, SimFault> m_standingFaults;
     std::map<int, std::deque<SimFault>> m_queuedFaults;

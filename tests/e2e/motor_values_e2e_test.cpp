@@ -1,0 +1,173 @@
+// The values the motor installation wizard shows and writes, through the whole program: two drives on the
+// bus and the program on the one at 3, the wizard opened from the menu and worked through its window (clicks
+// and keys), the link lost by the drive and brought back by Online Connect. A drive that cannot give its
+// motor name shows it as unknown and keeps its name block; an offset angle typed outside 0..359 is refused
+// before anything is written, while the one the drive holds is shown and named; Cancel after page 4's
+// download on a closed link says the restore was not made.
+#include "common/TestPaths.h"
+#include "e2e/MotionRoadsOnProgram.h"
+#include "motor/CMotorInstallGuideDlg.h"
+#include "motor/CMotorInstallSub1Dlg.h"
+#include "motor/MotorParamTable.h"
+#include "motor/WizardSteps.h"
+#include "shell/Globals.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using G = CMotorInstallGuideDlg;
+using P1 = CMotorInstallSub1Dlg;
+constexpr int kMotorInstall = 32905;
+constexpr int kNameBlock = 0x3050;
+
+class WizardValuesOnProgram : public MotionRoadsOnProgram {
+protected:
+    void SetUp() override {
+        MotionRoadsOnProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::filesystem::copy(SourceDir() + "/data/Motorlib", m_dir / "Motorlib",
+                              std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override {
+        MotionRoadsOnProgram::TearDown();
+        g_nUserLevel = 0;
+    }
+
+    // The wizard from the menu, run modally with `script` inside its loop; rejected afterwards if the script
+    // left it open. Every other dialog it runs (the software reset) is closed unstarted.
+    void RunWizard(const std::function<void(G&)>& script) {
+        g_nUserLevel = 2;
+        m_frame->UpdateCommandUI();
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            auto* w = dynamic_cast<G*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            return execWithScript(*w, [&script, w] {
+                w->show();
+                w->activateWindow();
+                script(*w);
+            });
+        };
+        EXPECT_TRUE(runMenuCommand(kMotorInstall));
+        m_runModal = {};
+    }
+    // An edit's whole text replaced by typing, as the engineer does: a click into it, Ctrl+A, the keys.
+    static void typeThroughWindow(QWidget* edit, const char* text) {
+        clickThroughWindow(edit);
+        QTest::keyClick(windowOf(edit), Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(windowOf(edit), *c);
+    }
+    // Next clicked through the window, once it is enabled.
+    static void clickNext(G& w) {
+        QWidget* next = w.item(G::IDC_NEXT);
+        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, 3s)) << "Next stays disabled";
+        clickThroughWindow(next);
+    }
+    static void nextThroughWindowTo(G& w, int step) {
+        while (w.m_nStep < step) {
+            const int before = w.m_nStep;
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            ASSERT_GT(w.m_nStep, before) << "Next stayed on step " << before;
+        }
+    }
+    bool nameBlockWrittenSince(size_t from) {
+        for (const SimRequest& r : writesTo(m_motionSlave, from))
+            if (r.address == kNameBlock)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedLink) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    // The drive's own motor is the user's (page 1 may be edited) and holds an offset angle it should not.
+    drive->set(0x0E01, static_cast<uint16_t>((drive->get(0x0E01) & 0x0FFF) | 0x2000));
+    drive->set(0x0F10, 1200);
+    drive->set(0x0F12, 1200);
+    drive->set(0x0F14, 0xFFFB);
+    // The drive cannot give its motor name; an earlier drive gave one.
+    m_sim->setRegisterFault(m_motionSlave, 3, 0xC811, SimFault::exception(0x20));
+    g_strDriveMotorModel = "OTHER-DRIVE-MOTOR";
+    const std::string restoreNotMade =
+        "The link to the drive is closed; the motor parameters the drive had when the wizard opened were not "
+        "written back, and the drive keeps those the wizard downloaded. Reconnect, then check the drive's "
+        "motor "
+        "parameters.";
+    const std::string rangeMessage = "The offset angle must lie between 0 and 359.";
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+
+    RunWizard([&](G& w) {
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"The drive's motor offset angle (PnF14) is 65531, outside 0 to 359. It "
+                                     "is shown as the drive holds it; enter an angle from 0 to 359 before "
+                                     "going on."});
+        auto* model = qobject_cast<QLineEdit*>(w.Page1().item(P1::IDC_MODEL));
+        QWidget* angle = w.Page1().item(P1::IDC_OFFSET_ANGLE);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->text(), "") << "an earlier drive's name stands in for this one's";
+        EXPECT_EQ(model->placeholderText(), "Unknown");
+        EXPECT_EQ(w.Page1().ItemText(P1::IDC_OFFSET_ANGLE), "65531");
+
+        // Typed angles outside one electrical turn are refused before anything is written.
+        typeThroughWindow(model, "MY-MOTOR-30");
+        for (const char* typed : {"-5", "360"}) {
+            typeThroughWindow(angle, typed);
+            EXPECT_EQ(w.Page1().ItemText(P1::IDC_OFFSET_ANGLE), typed);
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 0) << typed;
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{rangeMessage}) << typed;
+        }
+        EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "a refused angle wrote to the drive";
+
+        typeThroughWindow(angle, "30");
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+        EXPECT_EQ(drive->get(0x0F14), 30) << "page 4's download";
+
+        // The link goes; Cancel cannot restore and says so.
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        const size_t lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{restoreNotMade});
+        EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+    });
+    EXPECT_EQ(drive->get(0x0F14), 30) << "the drive keeps the downloaded motor";
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+
+    // With the link up the restore is made, but the name the drive did not give is not written back.
+    const size_t again = m_sim->log().size();
+    m_messages.clear();
+    RunWizard([&](G& w) {
+        EXPECT_TRUE(m_messages.texts().empty());
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+        EXPECT_NE(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "page 4's download";
+        const size_t cancel = m_sim->log().size();
+        const std::vector<uint16_t> downloadedName = drive->get(kNameBlock, 16);
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "the restore";
+        EXPECT_EQ(drive->get(0x0F14), 30) << "the restore";
+        EXPECT_FALSE(nameBlockWrittenSince(cancel)) << "the unknown name was written back";
+        EXPECT_EQ(drive->get(kNameBlock, 16), downloadedName);
+    });
+    EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_TRUE(writesTo(otherSlave(), again).empty()) << "something was written to the other drive";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+    m_sim->clearRegisterFaults(m_motionSlave);
+}

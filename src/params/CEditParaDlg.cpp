@@ -65,6 +65,11 @@ std::string IdList(const std::vector<std::string>& ids) {
     return list;
 }
 
+std::string NothingReadText() {
+    return Tr("参数文件未保存：没有从伺服读取到任何参数。",
+              "The parameter file was not saved: no parameter was read from the drive.");
+}
+
 std::string HexNumber(int reg) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "Pn%03X", reg);
@@ -180,6 +185,7 @@ bool CEditParaDlg::CreateGroupGrids() {
         SetControlId(grid, IDC_FIRST_GRID + static_cast<int>(i));
         grid->m_strGroupName = manager->m_vecParaPhases[i];
         grid->SetGridList(&m_vecGrids);
+        grid->SetStates(&m_states);
         m_vecGrids.push_back(grid);
         m_vecSelectAll.push_back(0);
     }
@@ -290,35 +296,42 @@ bool CEditParaDlg::ShowParaValue(const CKorvexPara& para, const std::string& tex
     long long value = 0;
     std::string message;
     const bool outOfRange = ParaText::ParseValueText(text, value) && !ParaText::CheckValue(para, value, message);
-    for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], group}) {
-        if (!grid)
-            continue;
-        const int row = grid->FindParaRow(para.id);
-        grid->SetParaValue(row, text, &subs);
-        if (outOfRange) {
-            grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kOutOfRangeColor);
-            grid->SetTick(row, false);
-        } else if (grid->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor) ||
-                   grid->HasValueMark(row, CGeneralBasicGridCtrl::kOutOfRangeColor)) {
-            grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kParaRowColor);
-        }
-        grid->viewport()->update();
-    }
+    for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], group})
+        if (grid)
+            grid->SetParaValue(grid->FindParaRow(para.id), text, &subs);
+    // The value shown is now the drive's.
+    m_vecGrids[0]->SetValueState(para.id, outOfRange ? ValueState::OutOfRange : ValueState::Held);
     return group != nullptr;
 }
 
-void CEditParaDlg::MarkValue(const std::string& id, const QColor& mark) {
-    for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, id)}) {
-        if (!grid)
+void CEditParaDlg::ShowNotRead(const CKorvexPara& para) {
+    if (m_vecGrids.empty() || m_vecGrids[0]->FindParaRow(para.id) < 0)
+        return;
+    const std::string text = Tr("未读取", "not read");
+    const std::vector<std::string> subs(para.SubParas.size(), text);
+    for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id)})
+        if (grid)
+            grid->SetParaValue(grid->FindParaRow(para.id), text, &subs);
+    m_vecGrids[0]->SetValueState(para.id, ValueState::NotRead);
+}
+
+ValueState CEditParaDlg::StateOf(const std::string& id) const {
+    return m_states.of(id);
+}
+
+bool CEditParaDlg::ReadNothing() const {
+    if (m_vecGrids.empty())
+        return false;
+    const CGeneralBasicGridCtrl* all = m_vecGrids[0];
+    bool any = false;
+    for (int row = 0; row < all->rowCount(); ++row) {
+        if (!all->IsParaRow(row))
             continue;
-        const int row = grid->FindParaRow(id);
-        if (row < 0)
-            continue;
-        grid->setCellBackground(row, grid->ValueColumn(), mark);
-        if (mark == CGeneralBasicGridCtrl::kOutOfRangeColor || mark == CGeneralBasicGridCtrl::kNotReadColor)
-            grid->SetTick(row, false);
-        grid->viewport()->update();
+        if (all->StateOf(row) != ValueState::NotRead)
+            return false;
+        any = true;
     }
+    return any;
 }
 
 void CEditParaDlg::ReadAllParameters() {
@@ -373,7 +386,7 @@ void CEditParaDlg::ReadAllParameters() {
             // of the drive.
             if (!wasRead) {
                 AddRows(p, Tr("未读取", "not read"));
-                MarkValue(p.id, CGeneralBasicGridCtrl::kNotReadColor);
+                m_vecGrids[0]->SetValueState(p.id, ValueState::NotRead);
                 notRead.push_back(p.id);
                 continue;
             }
@@ -381,7 +394,7 @@ void CEditParaDlg::ReadAllParameters() {
             AddRows(p, p.InputValue);
             std::string message;
             if (!ParaText::CheckValue(p, ParaText::WordsValue(p, read[b].data() + at), message)) {
-                MarkValue(p.id, CGeneralBasicGridCtrl::kOutOfRangeColor);
+                m_vecGrids[0]->SetValueState(p.id, ValueState::OutOfRange);
                 outOfRange += "\n" + message;
             }
         }
@@ -418,11 +431,11 @@ void CEditParaDlg::OnWriteParameters() {
             all->cellText(row, CGeneralBasicGridCtrl::kReadWriteColumn) != "1")
             continue;
         const std::string id = all->cellText(row, 1).toStdString();
-        if (all->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor)) {
+        if (all->StateOf(row) == ValueState::NotRead) {
             notRead.push_back(id);
             continue;
         }
-        if (all->HasValueMark(row, CGeneralBasicGridCtrl::kOutOfRangeColor)) {
+        if (all->StateOf(row) == ValueState::OutOfRange) {
             outOfRange.push_back(id);
             continue;
         }
@@ -500,15 +513,8 @@ void CEditParaDlg::OnWriteParameters() {
             keptBack.push_back(items[i].id);
             continue;
         }
-        // Grey marks the value as sent; a value the guard kept back stays as it was.
-        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, items[i].id)}) {
-            if (!grid)
-                continue;
-            const int row = grid->FindParaRow(items[i].id);
-            if (row >= 0)
-                grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kParaRowColor);
-            grid->viewport()->update();
-        }
+        // The drive holds the value now (grey); a value the guard kept back stays as it was.
+        all->SetValueState(items[i].id, ValueState::Held);
     }
     m_progress->hide();
     if (!keptBack.empty())
@@ -521,6 +527,10 @@ void CEditParaDlg::OnWriteParameters() {
 }
 
 void CEditParaDlg::OnSaveParaFile() {
+    if (ReadNothing()) {
+        ShowMessage(NothingReadText(), MsgIcon::Warning);
+        return;
+    }
     const std::string name =
         g_strDriveLabel + " Para" + std::to_string(g_nUserLevel.load()) + " " + ParaFile::TimeStamp();
     QFileDialog dlg(nullptr, QString(), Q(name), QStringLiteral("VOZI File(*.vozi)"));
@@ -545,8 +555,8 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         if (!IsShown(p))
             continue;
         // A parameter a failed read-all left unread has no value of the drive: it stays out of the file.
-        if (!m_vecGrids.empty() && m_vecGrids[0]->HasValueMark(m_vecGrids[0]->FindParaRow(p.id),
-                                                               CGeneralBasicGridCtrl::kNotReadColor)) {
+        if (!m_vecGrids.empty() && m_vecGrids[0]->FindParaRow(p.id) >= 0 &&
+            m_states.of(p.id) == ValueState::NotRead) {
             notRead.push_back(p.id);
             continue;
         }
@@ -564,6 +574,11 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         if (ParaText::ParseValueText(p.InputValue, held) && !ParaText::CheckValue(p, held, message))
             outOfRange += "\n" + message;
         content.entries.push_back({p.id, value});
+    }
+    // A read that read nothing gives no backup: a file of no parameters would pass for one.
+    if (content.entries.empty() && !notRead.empty()) {
+        ShowMessage(NothingReadText(), MsgIcon::Warning);
+        return;
     }
     if (g_bOnlineMode) {
         uint16_t type[8] = {}, id = 0, soft[2] = {}, motor[11] = {};
@@ -691,25 +706,28 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
         const std::string& t = v.text;
         d.InputValue = t;
         const std::vector<std::string> subs = ParaText::SubSettingTexts(d.SubParas, t);
-        for (CGeneralBasicGridCtrl* grid :
-             {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, v.id)}) {
-            if (!grid)
-                continue;
-            const int row = grid->FindParaRow(v.id, true);
+        CGeneralBasicGridCtrl* all = m_vecGrids[0];
+        const int allRow = all->FindParaRow(v.id, true);
+        if (allRow < 0)
+            continue;
+        const std::string id = all->cellText(allRow, 1).toStdString();
+        const ValueState was = m_states.of(id);
+        const bool changed = was == ValueState::NotRead || was == ValueState::OutOfRange ||
+                             all->cellText(allRow, all->ValueColumn()).toStdString() != t;
+        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, id)}) {
+            const int row = grid ? grid->FindParaRow(id) : -1;
             if (row < 0)
                 continue;
-            const bool notRead = grid->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor);
-            if (!v.inRange) {
-                grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kOutOfRangeColor);
-                grid->SetTick(row, false);
-            } else if (notRead || grid->HasValueMark(row, CGeneralBasicGridCtrl::kOutOfRangeColor) ||
-                       grid->cellText(row, grid->ValueColumn()).toStdString() != t) {
-                grid->setCellBackground(row, grid->ValueColumn(), CGeneralBasicGridCtrl::kEditedColor);
+            if (v.inRange && changed)
                 grid->SetTick(row, true);
-            }
             grid->SetParaValue(row, t, &subs);
-            grid->viewport()->update();
         }
+        // A loaded value is one the engineer chose: it replaces a not-read or out-of-range mark; one outside
+        // its range is marked and unticked.
+        if (!v.inRange)
+            all->SetValueState(id, ValueState::OutOfRange);
+        else if (changed)
+            all->SetValueState(id, ValueState::Edited);
     }
     std::string note;
     for (const std::string& m : report.outOfRange)

@@ -59,6 +59,10 @@ public:
     // not-read or out-of-range mark cleared otherwise. Answers false when no group grid takes the number;
     // grid 0 is set all the same.
     bool ShowParaValue(const CKorvexPara& para, const std::string& text);
+    // Shows a parameter as not read (a read-back that ended before it): no value, nothing to edit, write
+    // or save until a value of the drive or a file replaces it.
+    void ShowNotRead(const CKorvexPara& para);
+    ValueState StateOf(const std::string& id) const;
 
     CDemoTab* m_wndTab = nullptr;
     std::vector<CGeneralBasicGridCtrl*> m_vecGrids;
@@ -66,6 +70,8 @@ public:
     QProgressBar* m_progress;
     QCheckBox* m_btnSelectAll;
     QPushButton* m_btnWrite;
+    // What is known of each shown value; the grids paint from it.
+    ParaValueStates m_states;
 
 protected:
     bool OnInitDialog() override;
@@ -78,8 +84,8 @@ private:
     void SetSelectAllCaption(int tab);
     // A parameter's rows in grid 0 and its group grid.
     void AddRows(const CKorvexPara& para, const std::string& valueText);
-    // Colours the value cell of a parameter in both grids; a not-read or out-of-range mark also unticks it.
-    void MarkValue(const std::string& id, const QColor& mark);
+    // Online, when not one shown parameter was read from the drive.
+    bool ReadNothing() const;
     // Whether a parameter gets rows at the current user level.
     static bool IsShown(const CKorvexPara& para);
 };

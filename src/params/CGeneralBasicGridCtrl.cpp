@@ -4,6 +4,8 @@
 #include "params/CUpdatePara2Dlg.h"
 #include "params/CUpdateParaDlg.h"
 #include "params/ParaValueText.h"
+#include "platform/MessageSink.h"
+#include "shell/Globals.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -121,12 +123,52 @@ void CGeneralBasicGridCtrl::SetParaValue(int row, const std::string& text,
         setCellText(row + 1 + static_cast<int>(k), ValueColumn(), Q((*subTexts)[k]));
 }
 
+std::vector<CGeneralBasicGridCtrl*> CGeneralBasicGridCtrl::Mirrors(const std::string& id) {
+    if (!m_pGrids || m_pGrids->empty())
+        return {this};
+    std::vector<CGeneralBasicGridCtrl*> grids{m_pGrids->front()};
+    if (CGeneralBasicGridCtrl* group = GroupGrid(*m_pGrids, id))
+        grids.push_back(group);
+    return grids;
+}
+
+ValueState CGeneralBasicGridCtrl::StateOf(int row) const {
+    if (row < 0 || row >= rowCount() || !IsParaRow(row))
+        return ValueState::Held;
+    return m_pStates->of(cellText(row, 1).toStdString());
+}
+
+QColor CGeneralBasicGridCtrl::StateColor(ValueState state) {
+    switch (state) {
+    case ValueState::NotRead:
+        return kNotReadColor;
+    case ValueState::OutOfRange:
+        return kOutOfRangeColor;
+    case ValueState::Edited:
+        return kEditedColor;
+    case ValueState::Held:
+        break;
+    }
+    return kParaRowColor;
+}
+
+void CGeneralBasicGridCtrl::SetValueState(const std::string& id, ValueState state) {
+    m_pStates->set(id, state);
+    for (CGeneralBasicGridCtrl* grid : Mirrors(id)) {
+        const int row = grid->FindParaRow(id);
+        if (row < 0)
+            continue;
+        grid->setCellBackground(row, grid->ValueColumn(), StateColor(state));
+        if (state == ValueState::NotRead || state == ValueState::OutOfRange)
+            grid->SetTick(row, false);
+        grid->viewport()->update();
+    }
+}
+
 void CGeneralBasicGridCtrl::MirrorTick(const std::string& id, bool ticked) {
     if (!m_pGrids || m_pGrids->empty())
         return;
-    for (CGeneralBasicGridCtrl* grid : {m_pGrids->front(), GroupGrid(*m_pGrids, id)}) {
-        if (!grid)
-            continue;
+    for (CGeneralBasicGridCtrl* grid : Mirrors(id)) {
         const int row = grid->FindParaRow(id);
         if (row >= 0)
             grid->SetTick(row, ticked);
@@ -163,11 +205,23 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
     if (!manager || row < 0 || row >= rowCount())
         return false;
     std::string number = cellText(row, 1).toStdString();
+    int paraRow = row;
     // A sub-setting row edits the parameter of the nearest parameter row above it.
     for (int above = row - 1; number.find("Pn") == std::string::npos; --above) {
         if (above < 0)
             return false;
         number = cellText(above, 1).toStdString();
+        paraRow = above;
+    }
+    // Its value is unknown: any pop-up would start from a value the drive never gave (the definitions' or
+    // an earlier one), and one digit or one arrow would send all the others unchosen.
+    if (StateOf(paraRow) == ValueState::NotRead) {
+        ShowMessage(std::string(Tr("参数", "Parameter ")) + number +
+                        Tr("未从伺服读取，其值未知，不能修改。请在通讯恢复后重新打开参数编辑器读取，或载入参数文件。",
+                           " was not read from the drive; its value is unknown and cannot be changed. Open the "
+                           "parameter editor again once the link is back, or load a parameter file."),
+                    MsgIcon::Warning);
+        return false;
     }
     CKorvexPara& record = manager->FindPara(number);
     // The parameter's recorded form decides the pop-up: digits only for a hexadecimal value with
@@ -197,18 +251,12 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
 void CGeneralBasicGridCtrl::ApplyValue(CKorvexPara& record, const std::string& text, bool subsChanged) {
     record.InputValue = text;
     const std::vector<std::string> subTexts = ParaText::SubSettingTexts(record.SubParas, text);
-    std::vector<CGeneralBasicGridCtrl*> targets{this};
-    if (m_pGrids && !m_pGrids->empty())
-        targets = {m_pGrids->front(), GroupGrid(*m_pGrids, record.id)};
-    for (CGeneralBasicGridCtrl* grid : targets) {
-        if (!grid)
-            continue;
+    for (CGeneralBasicGridCtrl* grid : Mirrors(record.id)) {
         const int row = grid->FindParaRow(record.id);
         if (row < 0)
             continue;
         grid->SetTick(row, true);
         grid->SetParaValue(row, text, subsChanged ? &subTexts : nullptr);
-        grid->setCellBackground(row, grid->ValueColumn(), kEditedColor);
-        grid->viewport()->update();
     }
+    SetValueState(record.id, ValueState::Edited);
 }

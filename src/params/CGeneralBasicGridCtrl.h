@@ -7,9 +7,12 @@
 // A click on a tick box flips the parameter's tick in grid 0 and in its group grid alike. A double-click on a
 // parameter or sub-setting row opens the value-entry pop-up that fits the parameter; after OK the new value
 // text goes into the definition record and both grids, the parameter is ticked and its value cell turns
-// green. The grid never talks to the drive.
+// green. A parameter never read from the drive opens no pop-up: its value is unknown, and a digit or an
+// arrow chosen from a value nobody read would send the digits nobody chose. The grid never talks to the
+// drive.
 
 #include "model/CKorvexPara.h"
+#include "params/ParaValueStates.h"
 #include "uitext/GridWidget.h"
 
 #include <QColor>
@@ -37,6 +40,8 @@ public:
 
     // The editor's grids in tab order (grid 0 first), through which ticks and values are mirrored.
     void SetGridList(const std::vector<CGeneralBasicGridCtrl*>* grids) { m_pGrids = grids; }
+    // The value states the editor keeps for all its grids; a grid on its own keeps its own.
+    void SetStates(ParaValueStates* states) { m_pStates = states ? states : &m_ownStates; }
 
     // The group grid of a parameter number: the first grid from index 1 whose group name starts with the
     // same three characters; nullptr when there is none.
@@ -56,10 +61,12 @@ public:
     void AddParaRows(const CKorvexPara& para, const std::string& valueText);
 
     bool IsTicked(int row) const { return isChecked(row, 0); }
-    // Whether the row's value cell carries the mark of that colour.
-    bool HasValueMark(int row, const QColor& mark) const {
-        return row >= 0 && cellBackground(row, ValueColumn()) == mark;
-    }
+    // The state of the value of a parameter row (Held for any other row).
+    ValueState StateOf(int row) const;
+    // Sets a parameter's value state and paints its value cell from it in grid 0 and in its group grid; a
+    // value not read or out of range is also unticked, as it is not to be written.
+    void SetValueState(const std::string& id, ValueState state);
+    static QColor StateColor(ValueState state);
     void SetTick(int row, bool ticked);
     // The value cell of a parameter row and, when subTexts are given, of its sub-setting rows below it.
     void SetParaValue(int row, const std::string& text, const std::vector<std::string>* subTexts = nullptr);
@@ -77,5 +84,10 @@ private:
     void MirrorTick(const std::string& id, bool ticked);
     void ApplyValue(CKorvexPara& record, const std::string& text, bool subsChanged);
 
+    // Grid 0 and the group grid of a number, or this grid alone outside an editor.
+    std::vector<CGeneralBasicGridCtrl*> Mirrors(const std::string& id);
+
     const std::vector<CGeneralBasicGridCtrl*>* m_pGrids = nullptr;
+    ParaValueStates m_ownStates;
+    ParaValueStates* m_pStates = &m_ownStates;
 };

@@ -11,6 +11,7 @@
 #include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
 #include "shell/DriveOwner.h"
+#include "shell/Globals.h"
 
 #include <chrono>
 #include <thread>
@@ -86,6 +87,24 @@ void Run(CEditParaDlg& editor) {
         // it and the closing caution must not be lost to it.
         editor.ShowParaValue(p, p.InputValue);
     }
+    // The drive has reset every parameter: those the read-back did not reach no longer hold what their
+    // rows showed before, so they are shown as not read.
+    std::string notRead;
+    int listed = 0;
+    for (size_t i = n; i < manager->m_vecParas.size(); ++i) {
+        const CKorvexPara& p = manager->m_vecParas[i];
+        editor.ShowNotRead(p);
+        if (editor.m_vecGrids.empty() || editor.m_vecGrids[0]->FindParaRow(p.id) < 0)
+            continue;
+        notRead += (listed == 0 ? "" : listed % 10 == 0 ? "\n" : ", ") + p.id;
+        ++listed;
+    }
+    if (!notRead.empty())
+        ShowMessage(Tr("初始化后未读回的参数已标出，不会写入伺服，也不会保存到参数文件：",
+                       "The parameters not read back after the initialisation are marked; they are neither "
+                       "written nor saved: ") +
+                        notRead,
+                    MsgIcon::Warning);
     CParaInitCautionDlg caution;
     TemplateDialog::RunModal(caution);
 }

@@ -444,6 +444,17 @@ void CTraceDlg::OnStartStop() {
         return;
     }
 
+    // A sampling cycle a file held beyond the drive's register is refused, not cut, before anything is written.
+    if (m_settings.SamplingCycle < 1 || m_settings.SamplingCycle > TraceSettings::kMaxSamplingCycle) {
+        const std::string time = std::to_string(static_cast<long long>(m_settings.SamplingCycle) * 125);
+        const std::string most = std::to_string(TraceSettings::kMaxSamplingCycle * 125);
+        ShowMessage(IsEnglish() ? "The sampling time " + time + " us is beyond what the drive can take (125 to " +
+                                      most + " us); set another one in the settings."
+                                : "采样时间" + time + "us超出驱动器可设定的范围(125到" + most +
+                                      "us),请在设定中重新设定采样时间!",
+                    MsgIcon::Warning);
+        return;
+    }
     // A level the drive's two registers cannot hold once scaled is refused, not cut, before anything is
     // written.
     {

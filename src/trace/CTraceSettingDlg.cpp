@@ -8,6 +8,7 @@
 #include "platform/ui/ColorButton.h"
 #include "trace/TraceCodes.h"
 #include "trace/TraceColors.h"
+#include "trace/TraceSettings.h"
 #include "uitext/DlgTexts.h"
 #include "uitext/XmlConventions.h"
 
@@ -25,7 +26,7 @@ using D = CTraceSettingDlg;
 constexpr int kPresetIO1 = 30;
 constexpr int kPresetIO2 = 38;
 constexpr int kPresetValues = 11;
-constexpr int kMaxCycle = 0xFFFF; // the sampling cycle register is 16 bits wide
+constexpr int kMaxCycle = TraceSettings::kMaxSamplingCycle; // the 16-bit sampling cycle register
 constexpr uint32_t kAutomaticColor = 0xFF00FF;
 
 // Label ids of the template's texts; the interface file addresses them.

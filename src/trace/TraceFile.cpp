@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kEol = "\r\n";
 constexpr int kAnyInt = std::numeric_limits<int>::min();
 constexpr int kAnyIntMax = std::numeric_limits<int>::max();
-constexpr int kMaxCycle = 0xFFFF; // the sampling cycle register is 16 bits wide
+constexpr int kMaxCycle = TraceSettings::kMaxSamplingCycle;
 
 // Keys of header lines 7 to 28; the colour lines have none.
 constexpr const char* kColourNames[6] = {"Data1 colour", "Data2 colour", "Data3 colour",
@@ -234,9 +234,8 @@ bool WriteTraceFile(const std::string& path, const TraceFileContent& content, st
 }
 
 std::string TraceClampedFieldsText(const std::vector<std::string>& fields) {
-    std::string text = Tr("跟踪文件中以下值超出跟踪可用的范围,已按最近的可用值显示:",
-                          "These values of the trace file are outside what a trace can use and are shown at the "
-                          "nearest one it can:");
+    std::string text = Tr("跟踪文件中以下值超出跟踪可用的范围:",
+                          "These values of the trace file are outside what a trace can use:");
     for (const std::string& f : fields)
         text += "\n" + f;
     return text;
@@ -310,7 +309,7 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
                 return false;
         // A cycle under 125 us, or a pre-trigger outside 0..100 %, is what some saved files hold: loaded,
         // shown at the nearest value the trace can use, and named.
-        if (!in.nextInt("SamplingCycle", cycleUs, kAnyInt, kMaxCycle * 125 + 124))
+        if (!in.nextInt("SamplingCycle", cycleUs, kAnyInt, kAnyIntMax))
             return false;
         s.SamplingCycle = cycleUs / 125;
         if (cycleUs < 125) {
@@ -318,6 +317,14 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
             c.clampedFields.push_back(Fmt(Tr("第%d行(SamplingCycle)%dus小于125us,按125us显示",
                                              "line %d (SamplingCycle) %d us is under 125 us: shown as 125 us"),
                                           in.lineNumber() - 1, cycleUs));
+        } else if (s.SamplingCycle > kMaxCycle) {
+            // The samples were taken at that cycle: their times are shown as stored, and the drive is never
+            // given a cycle cut to its register (Start asks for another first).
+            c.clampedFields.push_back(
+                Fmt(Tr("第%d行(SamplingCycle)%dus超过驱动器可设定的%dus,按原值显示;开始跟踪前须重新设定采样时间",
+                       "line %d (SamplingCycle) %d us is above the %d us a drive can take: shown as stored; set "
+                       "another sampling time before a Start"),
+                    in.lineNumber() - 1, cycleUs, kMaxCycle * 125));
         }
         if (!in.nextInt("DataSize", dataSize, kAnyInt, kAnyIntMax))
             return false;
@@ -391,10 +398,18 @@ TraceFileResult ReadTraceFile(const std::string& path, int currentServoId, Trace
         errText = Fmt(Tr("无法打开跟踪文件\"%s\"", "Cannot open the trace file \"%s\""), path.c_str());
         return TraceFileResult::CannotOpen;
     }
-    std::stringstream bytes;
-    bytes << file.rdbuf();
+    // Never more than the cap and one byte, whatever the file claims to be or grows to while it is read.
+    std::string bytes(kMaxTraceFileBytes + 1, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    if (bytes.size() > kMaxTraceFileBytes) {
+        errText = Fmt(Tr("跟踪文件\"%s\"过大(超过%zu字节),未读取", "The trace file \"%s\" is too large (more than %zu "
+                                                              "bytes); it was not read"),
+                      path.c_str(), kMaxTraceFileBytes);
+        return TraceFileResult::TooLarge;
+    }
     std::string fault;
-    const TraceFileResult r = ParseTraceFile(bytes.str(), currentServoId, out, fault);
+    const TraceFileResult r = ParseTraceFile(bytes, currentServoId, out, fault);
     if (r == TraceFileResult::Damaged)
         errText = Fmt(Tr("跟踪文件\"%s\"已损坏: %s", "The trace file \"%s\" is damaged: %s"), path.c_str(),
                       fault.c_str());

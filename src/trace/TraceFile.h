@@ -10,7 +10,8 @@
 // nothing; it refuses a file whose header cannot be used: a value out of what its register holds (channel
 // addresses 0..0xFFFF, trigger condition 0..2, ...), counts above the capture size of its precision, or
 // counts that outrun the file. A sample that cannot be read is taken as 0 and its line reported; a sampling
-// cycle under 125 us or a pre-trigger outside 0..100 % is taken at the nearest usable value and named.
+// cycle under 125 us or a pre-trigger outside 0..100 % is taken at the nearest usable value and named, and a
+// sampling cycle above what the drive's register holds is kept as stored (the samples' times) and named.
 
 #include "trace/TraceSettings.h"
 
@@ -41,7 +42,12 @@ enum class TraceFileResult {
     CannotOpen,    // errText names the file
     ServoMismatch, // the file's SERVO-ID is not the current drive model code
     Damaged,       // errText names the file, the line and what is wrong with it
+    TooLarge,      // errText names the file and the cap; nothing was parsed
 };
+
+// The most bytes a trace file may have: several times the largest file the program writes (six sections of
+// at most 1000 sample lines), small enough to read at once.
+constexpr size_t kMaxTraceFileBytes = 4u << 20;
 
 // The file's bytes. Each section holds at most the capture size of the precision (1000 or 500) samples;
 // a channel that is off writes a count of 0.

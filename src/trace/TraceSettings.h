@@ -24,6 +24,8 @@ struct TraceSettings {
     int TriggerB_EdgeType = 0; //
 
     static constexpr int kFields = 16;
+    // The most the drive's 16-bit sampling cycle register takes: 0xFFFF x 125 us.
+    static constexpr int kMaxSamplingCycle = 0xFFFF;
 
     int& field(int index);
     int field(int index) const;

@@ -66,7 +66,8 @@ TEST(DriveProfileTest, BrokenLinesAreNamed) {
     const std::string path = (dir / "broken.profile").string();
     for (const std::string line :
          {"reg 0x10000 1", "reg 0xC000 0x10000", "reg 0xFFFF 1 2", "text 0xC800 2 TOO-LONG", "family C",
-          "move 0xE000 0 3", "include missing.profile", "speed 3"}) {
+          "move 0xE000 0 3", "include missing.profile", "speed 3", "range 0x100 3 0 1", "range 0x100 1 5 4",
+          "range 0x100 1 0"}) {
         std::ofstream(path) << "# a comment\n" << line << "\n";
         DriveProfile profile;
         std::string err;

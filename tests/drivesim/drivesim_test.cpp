@@ -21,6 +21,19 @@ protected:
         m_slave->set(0xC000, 0x0101);
         m_slave->set(0x0100, {400, 2000, 400});
         m_slave->mapWritable(0x0100, 3);
+        // Parameters with the ranges of the shipped definitions: Pn100 to Pn102, Pn403 (signed), Pn50A
+        // (hexadecimal) and Pn522 (two registers).
+        m_slave->setRange(0x100, 1, 10, 20000);
+        m_slave->setRange(0x101, 1, 15, 51200);
+        m_slave->setRange(0x102, 1, 10, 20000);
+        m_slave->set(0x403, static_cast<uint16_t>(-800));
+        m_slave->setRange(0x403, 1, -800, 0);
+        m_slave->set(0x50A, 0x2100);
+        m_slave->setRange(0x50A, 1, 0, 0x9991);
+        m_slave->set32(0x522, 7);
+        m_slave->setRange(0x522, 2, 0, 1073741824);
+        for (int reg : {0x403, 0x50A, 0x522})
+            m_slave->mapWritable(reg, reg == 0x522 ? 2 : 1);
         ASSERT_TRUE(m_sim.start(m_err)) << m_err;
         m_line = std::make_unique<RawLine>(m_sim.portPath());
         ASSERT_TRUE(m_line->isOpen());
@@ -69,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {1, 6, 0x01, 0x00, 0x01, 0x2C},
                      Outcome::Answered},
         ExchangeCase{"WriteTwoEchoesAddressAndCount",
-                     {1, 16, 0x01, 0x00, 0, 2, 4, 0x00, 0x0A, 0x00, 0x0B},
+                     {1, 16, 0x01, 0x00, 0, 2, 4, 0x00, 0x0A, 0x00, 0x10},
                      {1, 16, 0x01, 0x00, 0, 2},
                      Outcome::Answered},
         ExchangeCase{"ReadOver125Refused", {1, 3, 0x00, 0x00, 0, 126}, {1, 0x83, 3}, Outcome::Exception},
@@ -90,20 +103,56 @@ INSTANTIATE_TEST_SUITE_P(
                      {1, 16, 0x01, 0x02, 0, 2, 4, 0x00, 0x0A, 0x00, 0x0B},
                      {1, 0x90, 2},
                      Outcome::Exception},
+        // As a drive: a parameter value outside its range is an illegal value, one value refusing the write.
+        ExchangeCase{"WriteBelowTheRangeRefused", {1, 6, 0x01, 0x00, 0x00, 0x09}, {1, 0x86, 3}, Outcome::Exception},
+        ExchangeCase{"WriteAtTheRangeEchoes",
+                     {1, 6, 0x01, 0x00, 0x4E, 0x20},
+                     {1, 6, 0x01, 0x00, 0x4E, 0x20},
+                     Outcome::Answered},
+        ExchangeCase{"WriteTwoWithTheSecondAboveTheRangeRefused",
+                     {1, 16, 0x01, 0x00, 0, 2, 4, 0x01, 0x2C, 0xC8, 0x01},
+                     {1, 0x90, 3},
+                     Outcome::Exception},
+        ExchangeCase{"WriteSignedBelowTheRangeRefused", {1, 6, 0x04, 0x03, 0xFC, 0xDF}, {1, 0x86, 3}, Outcome::Exception},
+        ExchangeCase{"WriteSignedAtTheRangeEchoes",
+                     {1, 6, 0x04, 0x03, 0xFC, 0xE0},
+                     {1, 6, 0x04, 0x03, 0xFC, 0xE0},
+                     Outcome::Answered},
+        ExchangeCase{"WriteHexAboveTheRangeRefused", {1, 6, 0x05, 0x0A, 0x99, 0x92}, {1, 0x86, 3}, Outcome::Exception},
+        ExchangeCase{"WriteTwoRegistersAboveTheRangeRefused",
+                     {1, 16, 0x05, 0x22, 0, 2, 4, 0x00, 0x01, 0x40, 0x00},
+                     {1, 0x90, 3},
+                     Outcome::Exception},
+        ExchangeCase{"WriteTwoRegistersAtTheRangeEchoes",
+                     {1, 16, 0x05, 0x22, 0, 2, 4, 0x00, 0x00, 0x40, 0x00},
+                     {1, 16, 0x05, 0x22, 0, 2},
+                     Outcome::Answered},
+        // The high word alone, judged with the low word the drive holds (7): 0x40000007 is too large.
+        ExchangeCase{"WriteHighWordAloneAboveTheRangeRefused", {1, 6, 0x05, 0x23, 0x40, 0x00}, {1, 0x86, 3}, Outcome::Exception},
         ExchangeCase{"UnknownFunctionRefused", {1, 0x2B, 0x0E, 0x01, 0x00}, {1, 0xAB, 1}, Outcome::Exception},
         ExchangeCase{"AbsentSlaveSilent", {7, 3, 0xC0, 0x00, 0, 1}, {}, Outcome::Absent}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriveSimTest, WritesReachTheImageAndTheLog) {
-    m_line->send({1, 16, 0x01, 0x00, 0, 2, 4, 0x00, 0x0A, 0xFF, 0xF6});
+    m_line->send({1, 16, 0x01, 0x00, 0, 2, 4, 0x00, 0x0A, 0xC8, 0x00});
     ASSERT_EQ(m_line->receive(8).size(), 8u);
-    EXPECT_EQ(m_slave->get(0x100, 2), (std::vector<uint16_t>{10, 0xFFF6}));
+    EXPECT_EQ(m_slave->get(0x100, 2), (std::vector<uint16_t>{10, 0xC800}));
     const auto log = m_sim.log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].function, 16);
     EXPECT_EQ(log[0].address, 0x100);
     EXPECT_EQ(log[0].count, 2);
-    EXPECT_EQ(log[0].values, (std::vector<uint16_t>{10, 0xFFF6}));
+    EXPECT_EQ(log[0].values, (std::vector<uint16_t>{10, 0xC800}));
+}
+
+// A write refused for a value outside its range changes nothing, the other values of the request included.
+TEST_F(DriveSimTest, ValueOutsideItsRangeLeavesTheImage) {
+    m_line->send({1, 16, 0x01, 0x00, 0, 3, 6, 0x01, 0x2C, 0x01, 0x2C, 0x00, 0x09});
+    EXPECT_EQ(m_line->receive(5), WithCrc({1, 0x90, 3}));
+    EXPECT_EQ(m_slave->get(0x100, 3), (std::vector<uint16_t>{400, 2000, 400}));
+    m_line->send({1, 6, 0x05, 0x23, 0x40, 0x01});
+    EXPECT_EQ(m_line->receive(5), WithCrc({1, 0x86, 3}));
+    EXPECT_EQ(m_slave->get(0x522, 2), (std::vector<uint16_t>{7, 0}));
 }
 
 TEST_F(DriveSimTest, ServoOnThroughTheCommandRegister) {
@@ -206,14 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DriveSimTest, StandingFaultAndFaultedWritesLeaveTheImage) {
     m_sim.setFault(1, SimFault::exception(2));
     for (int i = 0; i < 2; ++i) {
-        m_line->send({1, 6, 0x01, 0x00, 0x00, 0x09});
+        m_line->send({1, 6, 0x01, 0x00, 0x00, 0x1B});
         EXPECT_EQ(m_line->receive(5), WithCrc({1, 0x86, 2}));
     }
     EXPECT_EQ(m_slave->get(0x100), 400);
     m_sim.clearFault(1);
-    m_line->send({1, 6, 0x01, 0x00, 0x00, 0x09});
+    m_line->send({1, 6, 0x01, 0x00, 0x00, 0x1B});
     EXPECT_EQ(m_line->receive(8).size(), 8u);
-    EXPECT_EQ(m_slave->get(0x100), 9);
+    EXPECT_EQ(m_slave->get(0x100), 27);
 }
 
 // A fault set at one register of one slave, for one function or for any: which requests it meets, and its
@@ -241,8 +290,8 @@ TEST_F(DriveSimTest, RegisterFaultsMeetOnlyTheirFunctionAtTheirRegister) {
             return std::string("other");
         }
     };
-    const std::vector<uint8_t> read100{1, 3, 0x01, 0x00, 0, 1}, write100{1, 6, 0x01, 0x00, 0x00, 0x09},
-        writeTwo100{1, 16, 0x01, 0x00, 0, 2, 4, 0, 1, 0, 2}, write101{1, 6, 0x01, 0x01, 0x00, 0x09},
+    const std::vector<uint8_t> read100{1, 3, 0x01, 0x00, 0, 1}, write100{1, 6, 0x01, 0x00, 0x00, 0x1B},
+        writeTwo100{1, 16, 0x01, 0x00, 0, 2, 4, 0, 0x1B, 0, 0x1C}, write101{1, 6, 0x01, 0x01, 0x00, 0x1B},
         read3{3, 3, 0x01, 0x00, 0, 1}, write3{3, 6, 0x01, 0x00, 0, 9};
 
     m_sim.setRegisterFault(1, 6, 0x0100, SimFault::noReply());
@@ -273,7 +322,7 @@ TEST_F(DriveSimTest, RegisterFaultsMeetOnlyTheirFunctionAtTheirRegister) {
     m_sim.clearRegisterFaults(1);
     EXPECT_EQ(exchange(write100), "answered");
     EXPECT_EQ(exchange(read100), "answered");
-    EXPECT_EQ(m_slave->get(0x0100), 9);
+    EXPECT_EQ(m_slave->get(0x0100), 27);
 }
 
 TEST_F(DriveSimTest, RequestWhileAReplyIsPendingIsCounted) {

@@ -87,7 +87,7 @@ TEST_F(CloseBoxProgram, DuringTheReadAllTheMainWindowStaysAndTheReadEnds) {
             ++editorRuns;
             const auto* all = editor->m_vecGrids[0];
             EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
-            EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn585"), CGeneralBasicGridCtrl::kNotReadColor));
+            EXPECT_NE(all->StateOf(all->FindParaRow("Pn585")), ValueState::NotRead);
         }
         return int(QDialog::Rejected);
     };

@@ -3,7 +3,14 @@
 #include "ProgramOnSim.h"
 #include "app/MainMenu.h"
 #include "model/CKorvexParaManger.h"
+#include "params/CDemoTab.h"
 #include "params/CEditParaDlg.h"
+#include "params/CUpdatePara2Dlg.h"
+#include "params/CUpdateParaDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 
 #include <atomic>
 
@@ -49,7 +56,7 @@ TEST_F(ParamsProgram, ReadAllLetsTheWindowsRun) {
     editorOpens([&](CEditParaDlg& editor) {
         const auto* all = editor.m_vecGrids[0];
         EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
-        EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn585"), CGeneralBasicGridCtrl::kNotReadColor));
+        EXPECT_NE(all->StateOf(all->FindParaRow("Pn585")), ValueState::NotRead);
     });
     ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
     done = true;
@@ -90,7 +97,7 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
             const int row = all->FindParaRow(p.id);
             if (row >= 0)
                 lastShown = p.id;
-            if (row >= 0 && all->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor))
+            if (row >= 0 && all->StateOf(row) == ValueState::NotRead)
                 unread.push_back(p.id);
         }
         // The drive answers again, but the program keeps the link lost until Online Connect brings it back
@@ -120,4 +127,131 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
               std::string::npos)
         << said;
     m_sim->clearFault(1);
+}
+
+// The drive falls silent once the read-all has reached the Pn4 group, and the adapter, pulled and plugged back,
+// brings the link back by itself while the editor is open. Double-clicks through the window on rows that were
+// not read (Pn50A's sub-setting, the drive holding 8881; Pn401, the drive holding 900) open no pop-up and say
+// why; Select all and Write, clicked through the window, send what was read and nothing else. What the editor
+// knows of each value survives every repaint on the way.
+TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Pn50A is shown to the advanced user.
+    g_nUserLevel = 1;
+    struct LevelBack {
+        ~LevelBack() { g_nUserLevel = 0; }
+    } levelBack;
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    SimSlave& drive = *m_sim->slave(1);
+    drive.set(0x50A, 0x8881);
+    drive.set(0x401, 900);
+    m_sim->setPacing(19200);
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    // The last parameter read before the Pn4 group: the drive is silent from the request after it on.
+    const auto before4 = std::find_if(paras.rbegin(), paras.rend(), [](const CKorvexPara& p) {
+        return p.RegisterAddress() < 0x400 && p.Role <= g_nUserLevel;
+    });
+    ASSERT_NE(before4, paras.rend());
+    std::atomic<bool> reached{false};
+    drive.onRead(before4->RegisterAddress(), [&reached](SimSlave&, int) { reached = true; });
+    std::atomic<bool> done{false};
+    std::thread silencer([&] {
+        while (!reached && !done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (reached)
+            m_sim->setFault(1, SimFault::noReply());
+    });
+    int popUps = 0;
+    size_t writesFrom = 0;
+    std::vector<std::string> saidByEditor;
+    DialogRunner::setHook([&](QDialog& d) {
+        if (auto* login = dynamic_cast<CLoginDlg*>(&d))
+            return connectThroughWindow(*login);
+        // A pop-up that opened would be answered as the engineer did: one digit or one arrow, then OK.
+        if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d)) {
+            ++popUps;
+            digits->SubList(0)->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        }
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
+            ++popUps;
+            number->OnDeltaposSpin(-1);
+            return int(QDialog::Accepted);
+        }
+        auto* editor = dynamic_cast<CEditParaDlg*>(&d);
+        if (!editor)
+            return int(QDialog::Rejected);
+        ++m_editorRuns;
+        editor->show();
+        EXPECT_EQ(g_bConnected.load(), 0);
+        // The adapter goes and comes back: the frame reconnects by itself, the editor still open.
+        m_sim->clearFault(1);
+        m_sim->pullAdapter();
+        DeviceWatcher::fakeRemoval(kAdapterName);
+        std::string err;
+        EXPECT_TRUE(m_sim->plugAdapter(err)) << err;
+        DeviceWatcher::fakeArrival(kAdapterName);
+        EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+        m_messages.clear();
+
+        CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
+        CGeneralBasicGridCtrl* pn4 = CGeneralBasicGridCtrl::GroupGrid(editor->m_vecGrids, "Pn401");
+        CGeneralBasicGridCtrl* pn5 = CGeneralBasicGridCtrl::GroupGrid(editor->m_vecGrids, "Pn50A");
+        EXPECT_EQ(all->StateOf(all->FindParaRow("Pn50A")), ValueState::NotRead);
+        EXPECT_EQ(all->StateOf(all->FindParaRow("Pn401")), ValueState::NotRead);
+        const auto doubleClick = [&](CGeneralBasicGridCtrl* grid, int row) {
+            editor->m_wndTab->setCurrentWidget(grid);
+            QCoreApplication::processEvents();
+            const QModelIndex cell = grid->model()->index(row, grid->ValueColumn());
+            grid->scrollTo(cell);
+            QCoreApplication::processEvents();
+            QTest::mouseDClick(windowOf(grid), Qt::LeftButton, {},
+                               windowPoint(grid->viewport(), grid->visualRect(cell).center()));
+            QCoreApplication::processEvents();
+        };
+        doubleClick(pn5, pn5->FindParaRow("Pn50A") + 1);
+        doubleClick(pn4, pn4->FindParaRow("Pn401"));
+        doubleClick(all, all->FindParaRow("Pn50A"));
+        saidByEditor = m_messages.texts();
+
+        // The states stay as they were through tab changes and paints, in every grid.
+        for (int tab = 0; tab < editor->m_wndTab->count(); ++tab) {
+            editor->m_wndTab->setCurrentIndex(tab);
+            (void)editor->grab();
+        }
+        for (CGeneralBasicGridCtrl* grid : {all, pn4, pn5})
+            for (const char* id : {"Pn50A", "Pn401"}) {
+                const int row = grid->FindParaRow(id);
+                if (row < 0)
+                    continue;
+                EXPECT_EQ(grid->StateOf(row), ValueState::NotRead) << id;
+                EXPECT_EQ(grid->cellBackground(row, grid->ValueColumn()), CGeneralBasicGridCtrl::kNotReadColor);
+                EXPECT_FALSE(grid->IsTicked(row)) << id;
+            }
+
+        // Select all on the all-parameters tab and Write, through the window.
+        editor->m_wndTab->setCurrentIndex(0);
+        writesFrom = m_sim->log().size();
+        clickThroughWindow(editor->m_btnSelectAll);
+        clickThroughWindow(editor->m_btnWrite);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    done = true;
+    silencer.join();
+    drive.onRead(before4->RegisterAddress(), {});
+    ASSERT_EQ(m_editorRuns, 1);
+    ASSERT_TRUE(reached.load());
+    EXPECT_EQ(popUps, 0);
+    const std::string said = " was not read from the drive; its value is unknown and cannot be changed. Open the "
+                             "parameter editor again once the link is back, or load a parameter file.";
+    EXPECT_EQ(saidByEditor, (std::vector<std::string>{"Parameter Pn50A" + said, "Parameter Pn401" + said,
+                                                      "Parameter Pn50A" + said}));
+    // Write reached the drive with what was read, and with nothing from the Pn4 group on.
+    const std::vector<SimRequest> writes = writesTo(1, writesFrom);
+    EXPECT_FALSE(writes.empty());
+    for (const SimRequest& w : writes)
+        EXPECT_LT(w.address, 0x400) << w.address;
+    EXPECT_EQ(drive.get(0x50A), 0x8881);
+    EXPECT_EQ(drive.get(0x401), 900);
 }

@@ -3,10 +3,13 @@
 #include "ParamsFixture.h"
 #include "common/SimLink.h"
 #include "drivesim/DriveBehaviours.h"
+#include "params/CDemoTab.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/COnlineParaSelDlg.h"
 #include "params/COnlineParaSetDlg.h"
+#include "params/CUpdatePara2Dlg.h"
+#include "params/CUpdateParaDlg.h"
 #include "params/CParaInitProgressDlg.h"
 #include "params/CParaInitReadParaDlg.h"
 #include "params/ParaBlocks.h"
@@ -18,6 +21,7 @@
 #include "shell/PendingStops.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +59,22 @@ protected:
         return dlg;
     }
     std::vector<SimRequest> Requests(int function) const { return RequestsOf(m_sim, function); }
+    // The drive falls silent at the read-all's request that reads the register, and answers again after it.
+    void SilenceAtRequestReading(int address) {
+        std::vector<ParaBlock> blocks;
+        std::string err;
+        ASSERT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, g_nUserLevel, blocks, err));
+        std::vector<SimFault> faults;
+        bool found = false;
+        for (const ParaBlock& b : blocks)
+            for (const CKorvexRequest& r : SplitBlock(b.request))
+                if (!found) {
+                    found = r.StartAddress <= address && address < r.StartAddress + r.Count;
+                    faults.push_back(found ? SimFault::noReply() : SimFault::none());
+                }
+        ASSERT_TRUE(found);
+        m_sim.queueFaults(1, faults);
+    }
 };
 
 } // namespace
@@ -96,8 +116,8 @@ TEST_F(EditorSim, ReadsEveryShownParameterInMergedRequests) {
                                         "marked and skipped by Write:\nParameter Pn522: the value 2147483648 is "
                                         "outside its range " +
                                         Para("Pn522").MinMax}));
-    EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn522"), CGeneralBasicGridCtrl::kOutOfRangeColor));
-    EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn403"), CGeneralBasicGridCtrl::kOutOfRangeColor));
+    EXPECT_EQ(all->StateOf(all->FindParaRow("Pn522")), ValueState::OutOfRange);
+    EXPECT_NE(all->StateOf(all->FindParaRow("Pn403")), ValueState::OutOfRange);
 }
 
 TEST_F(EditorSim, LevelZeroReadsPnEButShowsNoRow) {
@@ -127,35 +147,24 @@ TEST_F(EditorSim, FailedReadNamesTheRequestAndKeepsEarlierRows) {
     EXPECT_EQ(m_sim.log().size(), 2u); // no retry
     const auto* all = dlg->m_vecGrids[0];
     EXPECT_GE(all->FindParaRow("Pn000"), 0);
-    EXPECT_FALSE(all->HasValueMark(all->FindParaRow("Pn000"), CGeneralBasicGridCtrl::kNotReadColor));
+    EXPECT_NE(all->StateOf(all->FindParaRow("Pn000")), ValueState::NotRead);
     // The rows of what was not read are there, marked, with no value of the drive.
-    EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn100"), CGeneralBasicGridCtrl::kNotReadColor));
+    EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::NotRead);
     EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "not read");
 }
 
 // The link lost in the middle of the read-all, at the request that reads Pn400: what was not read is marked
 // and said, Select all + Write sends none of it, and Save leaves it out of the file and says so.
 TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesIt) {
-    std::vector<ParaBlock> blocks;
     std::string err;
-    ASSERT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, 2, blocks, err));
-    std::vector<SimFault> faults;
-    bool found = false;
-    for (const ParaBlock& b : blocks)
-        for (const CKorvexRequest& r : SplitBlock(b.request))
-            if (!found) {
-                found = r.StartAddress <= 0x400 && 0x400 < r.StartAddress + r.Count;
-                faults.push_back(found ? SimFault::noReply() : SimFault::none());
-            }
-    ASSERT_TRUE(found);
-    m_sim.queueFaults(1, faults);
+    ASSERT_NO_FATAL_FAILURE(SilenceAtRequestReading(0x400));
     auto dlg = Open();
     auto* all = dlg->m_vecGrids[0];
     std::vector<std::string> unread;
     for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas) {
         const int row = all->FindParaRow(p.id);
         ASSERT_GE(row, 0) << p.id;
-        const bool marked = all->HasValueMark(row, CGeneralBasicGridCtrl::kNotReadColor);
+        const bool marked = all->StateOf(row) == ValueState::NotRead;
         EXPECT_EQ(marked, p.RegisterAddress() >= 0x400) << p.id;
         if (marked)
             unread.push_back(p.id);
@@ -206,6 +215,136 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
                                          "Pn400"),
               std::string::npos)
         << m_messages.texts()[0];
+}
+
+// After a half read, a row that was not read opens no pop-up in either language: the digit pop-up would start
+// Pn50A (the drive holds 8881) from the factory 2100 and the numeric one Pn401 (drive 900) from 100, and one
+// digit or one arrow would send values nobody read or chose. What the editor knows of a value survives every
+// repaint, and Write sends nothing unread.
+TEST_F(EditorSim, HalfReadRowsOpenNoPopUpAndNothingUnreadReachesTheDrive) {
+    Drive().set(0x50A, 0x8881);
+    Drive().set(0x401, 900);
+    ASSERT_NO_FATAL_FAILURE(SilenceAtRequestReading(0x400));
+    auto dlg = Open();
+    dlg->show();
+    m_messages.clear();
+    int popUps = 0;
+    // A pop-up that opened would be answered as the engineer did: one digit, or one arrow, then OK.
+    m_answer = [&](QDialog& d) {
+        ++popUps;
+        if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d)) {
+            digits->SubList(0)->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        }
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d))
+            number->OnDeltaposSpin(-1);
+        return int(QDialog::Accepted);
+    };
+    CGeneralBasicGridCtrl* all = dlg->m_vecGrids[0];
+    CGeneralBasicGridCtrl* pn4 = CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, "Pn401");
+    CGeneralBasicGridCtrl* pn5 = CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, "Pn50A");
+    ASSERT_TRUE(pn4 && pn5);
+    const struct {
+        const char* language;
+        const char* said;
+    } languages[] = {
+        {"English", " was not read from the drive; its value is unknown and cannot be changed. Open the "
+                    "parameter editor again once the link is back, or load a parameter file."},
+        {"Chinese", "未从伺服读取，其值未知，不能修改。请在通讯恢复后重新打开参数编辑器读取，或载入参数文件。"},
+    };
+    for (const auto& l : languages) {
+        g_strLanguage = l.language;
+        const std::string prefix = g_strLanguage == "English" ? "Parameter " : "参数";
+        for (CGeneralBasicGridCtrl* grid : {all, pn4, pn5}) {
+            for (const char* id : {"Pn50A", "Pn401"}) {
+                const int row = grid->FindParaRow(id);
+                if (row < 0)
+                    continue;
+                // The parameter's own row and, for Pn50A, its sub-setting rows.
+                for (int r = row; r <= row + static_cast<int>(Para(id).SubParas.size()); ++r) {
+                    m_messages.clear();
+                    EXPECT_FALSE(grid->EditRow(r)) << id << " row " << r;
+                    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{prefix + id + l.said})) << id;
+                }
+            }
+        }
+    }
+    g_strLanguage = "English";
+    EXPECT_EQ(popUps, 0);
+
+    // Repaints of every kind: an edit of a read row, select all twice, the columns hidden and shown, each tab
+    // made current, the windows drawn.
+    const int pn100 = all->FindParaRow("Pn100");
+    m_answer = [](QDialog& d) {
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d))
+            number->OnDeltaposSpin(-1);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(all->EditRow(pn100));
+    dlg->OnSelectAll();
+    dlg->OnSelectAll();
+    for (CGeneralBasicGridCtrl* grid : dlg->m_vecGrids)
+        for (int col : {CEditParaDlg::COL_NAME, CEditParaDlg::COL_MINMAX}) {
+            grid->setColumnHidden(col, true);
+            grid->setColumnHidden(col, false);
+        }
+    for (int tab = 0; tab < dlg->m_wndTab->count(); ++tab) {
+        dlg->m_wndTab->setCurrentIndex(tab);
+        (void)dlg->grab();
+    }
+    QApplication::processEvents();
+    for (CGeneralBasicGridCtrl* grid : {all, pn4, pn5}) {
+        for (const char* id : {"Pn50A", "Pn401"}) {
+            const int row = grid->FindParaRow(id);
+            if (row < 0)
+                continue;
+            EXPECT_EQ(grid->StateOf(row), ValueState::NotRead) << id;
+            EXPECT_EQ(grid->cellBackground(row, 5), CGeneralBasicGridCtrl::kNotReadColor) << id;
+            EXPECT_EQ(grid->cellText(row, 5), "not read") << id;
+        }
+    }
+    EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::Edited);
+    EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
+
+    // Everything ticked and written: the read values go, the unread ones do not.
+    dlg->m_wndTab->setCurrentIndex(0);
+    dlg->OnSelectAll();
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    bool wrotePn100 = false;
+    for (const SimRequest& r : Requests(16)) {
+        EXPECT_LT(r.address, 0x400) << r.address;
+        wrotePn100 |= r.address == 0x100;
+    }
+    EXPECT_TRUE(wrotePn100) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(Drive().get(0x50A), 0x8881);
+    EXPECT_EQ(Drive().get(0x401), 900);
+    EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::Held);
+}
+
+// A read-all that read nothing leaves nothing to back up: Save writes no file of no parameters and says why,
+// before any file is chosen.
+TEST_F(EditorSim, ReadAllThatReadNothingSavesNoBackup) {
+    ASSERT_NO_FATAL_FAILURE(SilenceAtRequestReading(0x000));
+    auto dlg = Open();
+    m_messages.clear();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("lumeto-nothing-" + std::to_string(::getpid()) + ".vozi"))
+            .string();
+    int pickers = 0;
+    m_answer = [&](QDialog&) {
+        ++pickers;
+        return int(QDialog::Rejected);
+    };
+    const std::string said = "The parameter file was not saved: no parameter was read from the drive.";
+    dlg->OnSaveParaFile();
+    EXPECT_EQ(pickers, 0);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{said}));
+    m_messages.clear();
+    dlg->SaveParaFileTo(path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{said}));
 }
 
 // The read-all runs off the GUI thread: on a slow line the GUI thread keeps handling what is posted to it
@@ -468,8 +607,14 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     faults.push_back(SimFault::exception(4));
     m_sim.queueFaults(1, faults);
     dlg->OnInitializeParameters();
-    ASSERT_EQ(m_messages.texts().size(), 1u);
+    ASSERT_EQ(m_messages.texts().size(), 2u);
     EXPECT_EQ(m_messages.texts()[0], "读取参数Pn" + paras[9].id.substr(2) + "时Modbus通讯中断(0x20AA)!");
+    EXPECT_EQ(m_messages.texts()[1].rfind("The parameters not read back after the initialisation are marked; "
+                                          "they are neither written nor saved: " +
+                                              paras[9].id + ", ",
+                                          0),
+              0u)
+        << m_messages.texts()[1];
     EXPECT_EQ(m_sim.log().size(), 13u);
     EXPECT_EQ(caution, 1);
     // The nine read before the failure now hold the drive's factory values, in grid and record alike.
@@ -484,6 +629,22 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
         }
     }
     EXPECT_EQ(Para("Pn100").InputValue, "999"); // after the failure: not read back
+    // The drive reset them all: the rows after the failure show no value, and Write and Save pass them over.
+    for (size_t i = 9; i < paras.size(); ++i) {
+        const int row = all->FindParaRow(paras[i].id);
+        ASSERT_GE(row, 0) << paras[i].id;
+        EXPECT_EQ(all->StateOf(row), ValueState::NotRead) << paras[i].id;
+        EXPECT_EQ(all->cellText(row, 5), "not read") << paras[i].id;
+    }
+    const int pn100 = all->FindParaRow("Pn100");
+    EXPECT_FALSE(all->IsTicked(pn100));
+    all->SetTick(pn100, true);
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    EXPECT_TRUE(Requests(16).empty());
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"Nothing was written.\nNot read from the drive, not written: Pn100"}));
 }
 
 TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
@@ -605,14 +766,28 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     EXPECT_LT(valuesRead, 9u);
     EXPECT_EQ(m_sim.log().size(), 3 + valuesRead);
     EXPECT_EQ(caution, 1);
-    EXPECT_TRUE(m_messages.texts().empty());
+    // The rows it did not reach no longer show what the drive held before it reset: they are marked not
+    // read, and said so.
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("The parameters not read back after the initialisation are marked; "
+                                          "they are neither written nor saved: " +
+                                              paras[valuesRead].id,
+                                          0),
+              0u)
+        << m_messages.texts()[0];
+    const auto* all = dlg->m_vecGrids[0];
     for (size_t i = 0; i < paras.size(); ++i) {
         const std::vector<uint16_t> words = Drive().get(paras[i].RegisterAddress(), 2);
+        const int row = all->FindParaRow(paras[i].id);
+        ASSERT_GE(row, 0) << paras[i].id;
         if (i < valuesRead) {
             EXPECT_NE(paras[i].InputValue, before[i]) << paras[i].id;
             EXPECT_EQ(paras[i].InputValue, ParaText::FromRegisters(paras[i], words.data())) << paras[i].id;
+            EXPECT_EQ(all->StateOf(row), ValueState::Held) << paras[i].id;
         } else {
             EXPECT_EQ(paras[i].InputValue, before[i]) << paras[i].id;
+            EXPECT_EQ(all->StateOf(row), ValueState::NotRead) << paras[i].id;
+            EXPECT_EQ(all->cellText(row, 5), "not read") << paras[i].id;
         }
     }
     EXPECT_EQ(Para("Pn100").InputValue, "999");
@@ -762,7 +937,34 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
         EXPECT_EQ(ParaText::FromRegisters(p, words.data()), p.InputValue) << p.id;
         // The drive lets the bus write exactly the parameters a person may write.
         EXPECT_EQ(drive->canWrite(p.RegisterAddress(), p.RegisterCount()), p.ReadWrite == 1) << p.id;
+        // It takes exactly the values of the definitions' range, as the program checks them, and refuses
+        // the first ones beyond.
+        if (p.ReadWrite != 1)
+            continue;
+        const ParaText::Limits limits = ParaText::RangeLimits(p);
+        const ParaText::Limits regs = ParaText::RegisterLimits(p.Form, p.RegisterCount());
+        for (long long v : {limits.min, limits.max, limits.min - 1, limits.max + 1}) {
+            if (v < regs.min || v > regs.max)
+                continue;
+            std::string message;
+            EXPECT_EQ(drive->acceptsValues(p.RegisterAddress(), ParaText::ToWords(v, p.RegisterCount())),
+                      ParaText::CheckValue(p, v, message))
+                << p.id << " " << v;
+        }
     }
+    // Both languages' definitions give the same ranges.
+    std::ifstream cn(SourceDir() + "/data/Database/src/KD_Parameter_CN.xml", std::ios::binary);
+    std::stringstream cnText;
+    cnText << cn.rdbuf();
+    std::vector<std::pair<std::string, std::string>> english;
+    for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas)
+        english.emplace_back(p.id, p.MinMax);
+    CKorvexParaManger::DeleteInstance();
+    ASSERT_EQ(model::LoadParameterText(cnText.str(), err), 1) << err;
+    std::vector<std::pair<std::string, std::string>> chinese;
+    for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas)
+        chinese.emplace_back(p.id, p.MinMax);
+    EXPECT_EQ(chinese, english);
     // Parameter initialisation puts a changed parameter back.
     drive->set(0x100, 1);
     drive->writeFromBus(DriveRegs::kFunction, {DriveRegs::kFunctionParaInit});

@@ -181,6 +181,7 @@ TEST_F(EditorWidget, HexPopUpKeepsFourDigits) {
     Para("PnE04").InputValue = "0000001AH";
     CUpdatePara2Dlg pop;
     pop.m_para = Para("PnE04");
+    pop.m_para.MinMax = "0000\xEF\xBD\x9E" "00FF"; // a hexadecimal range of two digits
     pop.m_nValue = 26;
     pop.m_bHex = 1;
     ASSERT_TRUE(pop.EnsureInit());

@@ -144,7 +144,7 @@ TEST_F(ValueWriteSim, BackupWithAnOutOfRangeValueReloadsAndTheRestIsWritten) {
         auto dlg = Open();
         auto* all = dlg->m_vecGrids[0];
         EXPECT_EQ(Para("Pn100").InputValue, "5");
-        EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn100"), CGeneralBasicGridCtrl::kOutOfRangeColor));
+        EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::OutOfRange);
         expectTexts({"These values read from the drive are outside their range; they are marked and skipped by "
                      "Write:\n" +
                      pn100},
@@ -176,7 +176,7 @@ TEST_F(ValueWriteSim, BackupWithAnOutOfRangeValueReloadsAndTheRestIsWritten) {
         EXPECT_EQ(Para("Pn101").InputValue, "2000");
         EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
         EXPECT_FALSE(all->IsTicked(all->FindParaRow("Pn100")));
-        EXPECT_TRUE(all->HasValueMark(all->FindParaRow("Pn100"), CGeneralBasicGridCtrl::kOutOfRangeColor));
+        EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::OutOfRange);
         again->OnSelectAll();
         m_sim.clearLog();
         again->OnWriteParameters();

@@ -4,6 +4,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/TextFit.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,4 +90,51 @@ TEST(TextFit, EachLongTextGetsRoomWithoutOverlaps) {
     // Calling it again changes nothing: everything fits now.
     FitTextsToControls(&dlg);
     EXPECT_EQ(dlg.Rects(), after);
+}
+
+// A text set after the dialog has opened (a caption that follows the current tab, a status line, a language's
+// text applied late) gets its room as it is set, in either language, without overlaps; so does one set while
+// its control is hidden, once it is shown. The dialog's other controls stay where they were.
+TEST(TextFit, TextsSetAfterOpeningAreFittedWhenSet) {
+    const struct {
+        const char* language;
+        const char* row;
+        const char* button;
+        const char* title;
+    } texts[] = {
+        {"English", "Select all Pn0xx Basic Function Selections", "Write parameters to the drive now",
+         "Frequency setting method of the notch"},
+        {"Chinese", "全部选择Pn5xx 输入输出及程序JOG 以及其他全部参数", "写参数至伺服并立即保存全部参数",
+         "陷波器频率设定方法以及其它相关设定"},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.language);
+        Fitted dlg(Template("Port", "Baud", "Note", "OK", "Group"));
+        dlg.EnsureInit();
+        dlg.show();
+        QCoreApplication::processEvents();
+        const auto before = dlg.Rects();
+        auto* label = static_cast<QLabel*>(dlg.item(10));
+        auto* button = static_cast<QPushButton*>(dlg.item(15));
+        auto* group = dlg.item(17);
+        label->setText(QString::fromUtf8(t.row));
+        button->setText(QString::fromUtf8(t.button));
+        group->setProperty("title", QString::fromUtf8(t.title));
+        for (int id : {10, 15, 17})
+            ASSERT_NE(TextShortfall(dlg.item(id)), QSize(0, 0)) << id; // the case needs room to begin with
+        QCoreApplication::processEvents();
+        for (int id : {10, 15, 17})
+            EXPECT_EQ(TextShortfall(dlg.item(id)), QSize(0, 0)) << id;
+        EXPECT_EQ(dlg.item(12)->geometry(), before.at(12)); // a control whose text fits stays
+        EXPECT_EQ(Faults(dlg), std::vector<std::string>{});
+
+        // Set while hidden: fitted when shown again.
+        auto* free = static_cast<QLabel*>(dlg.item(12));
+        free->hide();
+        free->setText(QString::fromUtf8(t.row));
+        free->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(TextShortfall(free), QSize(0, 0));
+        EXPECT_EQ(Faults(dlg), std::vector<std::string>{});
+    }
 }

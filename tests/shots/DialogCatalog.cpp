@@ -301,7 +301,9 @@ void OpenEveryDialog(QWidget* f) {
     OpenDetectionSteps(f);
     Open(CMotorParaSettingDlg::IDD, "CMotorParaSettingDlg", std::make_unique<CMotorParaSettingDlg>(f));
     Open(CPolarityDetctDlg::IDD, "CPolarityDetctDlg", std::make_unique<CPolarityDetctDlg>(f));
-    Open(CEditParaDlg::IDD, "CEditParaDlg", std::make_unique<CEditParaDlg>(f));
+    // The select-all check box's caption follows the tab: each tab is looked at.
+    Open<CEditParaDlg>(CEditParaDlg::IDD, "CEditParaDlg", std::make_unique<CEditParaDlg>(f),
+                       [](CEditParaDlg& d) { Tabs(&d, Name(CEditParaDlg::IDD, "CEditParaDlg")); });
     Open(COnlineParaEditDlg::IDD, "COnlineParaEditDlg", std::make_unique<COnlineParaEditDlg>(f));
     Open(COnlineParaSelDlg::IDD, "COnlineParaSelDlg", std::make_unique<COnlineParaSelDlg>(f));
     Open(COnlineParaSetDlg::IDD, "COnlineParaSetDlg", std::make_unique<COnlineParaSetDlg>(f));

@@ -504,6 +504,51 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     EXPECT_NEAR(dlg->m_pPicture->m_vecValues[0][5], shown[5], 1e-6);
 }
 
+// A file whose sampling cycle is above what the drive's register holds (8192000 us): it loads with its samples'
+// times as stored and names the line, and Start asks for another sampling time before anything is written
+// instead of cutting the cycle to 16 bits.
+TEST_F(TraceSimTest, ASamplingCycleBeyondTheRegisterLoadsAsStoredAndStartWritesNothing) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnStartStop();
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("capture.std");
+    PickFile(path);
+    dlg->OnSaveTraceFile();
+    const QString slow = dir.filePath("slow.std");
+    {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t at = 0;
+        for (int line = 1; line < 13; ++line)
+            at = bytes.find('\n', at) + 1;
+        bytes.replace(at, bytes.find('\r', at) - at, "SamplingCycle,8192000");
+        std::ofstream(slow.toStdString(), std::ios::binary) << bytes;
+    }
+    m_messages.clear();
+    PickFile(slow);
+    dlg->OnOpenTraceFile();
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0], slow.toStdString() +
+                                         "\nThese values of the trace file are outside what a trace can use:\nline "
+                                         "13 (SamplingCycle) 8192000 us is above the 8191875 us a drive can take: "
+                                         "shown as stored; set another sampling time before a Start");
+    EXPECT_EQ(dlg->m_settings.SamplingCycle, 65536);
+    EXPECT_EQ(dlg->m_pPicture->m_nSamplingCycle, 65536);
+    EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), 1000u);
+
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnStartStop();
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The sampling time 8192000 us is beyond what the drive can take (125 to "
+                                       "8191875 us); set another one in the settings."});
+    EXPECT_TRUE(m_sim.log().empty());
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+}
+
 // The identity that a saved file carries, and the model code an opened file is checked against: a read the
 // drive refuses is named by its tag, nothing is written, and nothing the picture shows changes.
 TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) {

@@ -175,7 +175,7 @@ TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
         {6, "DataLength, x", 0, "line 6 (DataLength) is not a whole number"},
         {6, "DataLength, 3", 0, "line 6 (DataLength) is out of range"},
         {9, "0,128", 0, "line 9 (Data3 colour) is not \"red,green,blue\""},
-        {13, "SamplingCycle,8192000", 0, "line 13 (SamplingCycle) is out of range"},
+        {13, "SamplingCycle,8192000.5", 0, "line 13 (SamplingCycle) is not a whole number"},
         {15, "TraceData1,one", 0, "line 15 (TraceData1) is not a whole number"},
         // Values for 16-bit registers of the drive: refused, not cut to 16 bits at the next Start.
         {15, "TraceData1,65536", 0, "line 15 (TraceData1) is out of range"},
@@ -205,9 +205,10 @@ TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
     }
 }
 
-// A cycle under 125 us and a pre-trigger outside 0..100 % are what some saved files hold: the file loads,
-// the settings hold the nearest usable value, and each such field is named with its line and stored value.
-TEST_F(TraceFileTest, ACycleUnder125usOrAPreTriggerOutsideAPercentLoadsClampedAndNamed) {
+// A cycle under 125 us or above what the drive's register holds, and a pre-trigger outside 0..100 %, are what
+// some saved files hold: the file loads, and each such field is named with its line, its stored value and what
+// is shown for it.
+TEST_F(TraceFileTest, ACycleOrAPreTriggerBeyondWhatATraceUsesLoadsAndIsNamed) {
     TraceFileContent c = Content();
     c.settings.TraceData1 = 1;
     c.data[0] = {1.0, 2.0};
@@ -226,6 +227,14 @@ TEST_F(TraceFileTest, ACycleUnder125usOrAPreTriggerOutsideAPercentLoadsClampedAn
           "line 22 (PriTrigger) 101 % is outside 0..100 %: shown as 100 %"}},
         {"SamplingCycle,250", "PriTrigger,-5", 2, 0,
          {"line 22 (PriTrigger) -5 % is outside 0..100 %: shown as 0 %"}},
+        // Above what the drive's 16-bit register holds: the samples were taken at that cycle, so it is kept.
+        {"SamplingCycle,8191875", "PriTrigger,20", 0xFFFF, 20, {}},
+        {"SamplingCycle,8192000", "PriTrigger,20", 0x10000, 20,
+         {"line 13 (SamplingCycle) 8192000 us is above the 8191875 us a drive can take: shown as stored; set "
+          "another sampling time before a Start"}},
+        {"SamplingCycle,2147483647", "PriTrigger,20", 17179869, 20,
+         {"line 13 (SamplingCycle) 2147483647 us is above the 8191875 us a drive can take: shown as stored; set "
+          "another sampling time before a Start"}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.cycle) + " " + k.preTrigger);
@@ -241,8 +250,7 @@ TEST_F(TraceFileTest, ACycleUnder125usOrAPreTriggerOutsideAPercentLoadsClampedAn
         EXPECT_EQ(back.data[0], (std::vector<double>{1.0, 2.0})); // the rest of the file is all there
     }
     EXPECT_EQ(TraceClampedFieldsText({"a", "b"}),
-              "These values of the trace file are outside what a trace can use and are shown at the nearest "
-              "one it can:\na\nb");
+              "These values of the trace file are outside what a trace can use:\na\nb");
 }
 
 TEST_F(TraceFileTest, HighPrecisionCountsStopAtFiveHundred) {
@@ -295,6 +303,38 @@ TEST_F(TraceFileTest, WriteReplacesTheFileWholeAndFailuresNameTheFile) {
         << "FileType, Trace Data File\r\n\r\n\r\nSERVO-ID, 0x101\r\n";
     EXPECT_EQ(ReadTraceFile(path, 0x101, back, err), TraceFileResult::Damaged);
     EXPECT_EQ(err, "The trace file \"" + path + "\" is damaged: line 5 (MOTOR-TYPE) is missing");
+}
+
+// A file larger than any trace file is not read at all: the reader stops one byte past its cap and says so,
+// in both languages; a file just at the cap is read (and judged by its content).
+TEST_F(TraceFileTest, AFileAboveTheSizeCapIsRefusedUnread) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("huge.std").toStdString();
+    TraceFileContent c = Content();
+    std::string bytes = FormatTraceFile(c);
+    bytes.resize(kMaxTraceFileBytes + 1, '\n');
+    std::ofstream(path, std::ios::binary) << bytes;
+    const struct {
+        const char* language;
+        std::string said;
+    } languages[] = {
+        {"English", "The trace file \"" + path + "\" is too large (more than 4194304 bytes); it was not read"},
+        {"Chinese", "跟踪文件\"" + path + "\"过大(超过4194304字节),未读取"},
+    };
+    for (const auto& l : languages) {
+        g_strLanguage = l.language;
+        TraceFileContent back;
+        std::string err;
+        EXPECT_EQ(ReadTraceFile(path, 0x101, back, err), TraceFileResult::TooLarge);
+        EXPECT_EQ(err, l.said);
+    }
+    g_strLanguage = "English";
+    bytes.resize(kMaxTraceFileBytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    TraceFileContent back;
+    std::string err;
+    EXPECT_EQ(ReadTraceFile(path, 0x101, back, err), TraceFileResult::Ok) << err;
 }
 
 // Samples an older version wrote as "1.#INF00" (or anything else that is not a number) are read as 0; the

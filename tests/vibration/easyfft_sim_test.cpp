@@ -89,7 +89,7 @@ TEST_F(EasyFFTTest, WriteProhibitionRefuses) {
 }
 
 TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
-    Drive().set(0x408, 0x1F10);
+    Drive().set(0x408, 0x1010);
     RunSearch([this](F& d) {
         EXPECT_EQ(g_bPollEasyFFTStatus, 1);
         EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2000 = 4614"}));
@@ -137,7 +137,7 @@ TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
             EXPECT_EQ(n.ItemText(CEasyFFT2Dlg::IDC_NEW), "840");
             m_sim.clearLog();
             n.Click(CEasyFFT2Dlg::IDC_WRITING);
-            EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x0408 = 7953", "W 0x0409 = 840"})); // 0x1F11
+            EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x0408 = 4113", "W 0x0409 = 840"})); // 0x1011
             return int(QDialog::Rejected);
         });
         m_sim.clearLog();

@@ -90,6 +90,8 @@ void DriveProfile::applyTo(SimSlave& slave) const {
         if (w.writable)
             slave.mapWritable(w.addr, static_cast<int>(w.values.size()));
     }
+    for (const auto& r : m_ranges)
+        slave.setRange(r.addr, r.regs, r.min, r.max);
     for (const auto& m : m_moving)
         slave.setMoving(m.addr, m.centre, m.amplitude, std::chrono::milliseconds(m.periodMs));
 }
@@ -175,6 +177,17 @@ bool DriveProfile::parseFile(const std::string& path, int depth, std::string& er
             if (text.size() > 2 * static_cast<size_t>(*regs))
                 return bad("text longer than " + std::to_string(2 * *regs) + " characters");
             m_words.push_back({*addr, SimSlave::textWords(text, static_cast<int>(*regs))});
+        } else if (key == "range") {
+            const char* need = "range needs an address, 1 or 2 registers, a minimum and a maximum not below it";
+            if (args.size() != 4)
+                return bad(need);
+            const auto addr = ParseAddress(args[0]);
+            const long regs = DriveProfile::parseNumber(args[1]).value_or(0);
+            const auto min = DriveProfile::parseNumber(args[2]);
+            const auto max = DriveProfile::parseNumber(args[3]);
+            if (!addr || (regs != 1 && regs != 2) || !min || !max || *min > *max || *addr + regs > 0x10000)
+                return bad(need);
+            m_ranges.push_back({*addr, static_cast<int>(regs), *min, *max});
         } else if (key == "move") {
             if (args.size() != 4)
                 return bad("move needs address, centre, amplitude and period");

@@ -9,6 +9,8 @@
 //   readable 0xE000 0x40                 registers that exist (read-only, 0 unless set): address, count
 //   writable 0x2001 1                    registers the bus may write: address, count
 //   reg32 0x20E 65536                    a 32-bit value, low word first
+//   range 0x100 1 10 20000               a parameter's range: first register, registers (1 or 2), min, max;
+//                                        a bus write outside it answers exception 3 (signed when min < 0)
 //   text 0xC800 8 KD2-01A                a text field: two characters a register, high byte first
 //   move 0xE000 0 30 2000                a register that wanders: centre, amplitude, period in ms
 // Later lines override earlier ones, so a profile can include a base and change what differs.
@@ -44,6 +46,12 @@ private:
         int count;
         bool writable;
     };
+    struct Range {
+        int addr;
+        int regs;
+        long long min;
+        long long max;
+    };
     struct Motion {
         int addr;
         int centre;
@@ -57,4 +65,5 @@ private:
     std::vector<Words> m_words;
     std::vector<Motion> m_moving;
     std::vector<Area> m_areas;
+    std::vector<Range> m_ranges;
 };

@@ -30,6 +30,7 @@ constexpr size_t kMaxLog = 100000;
 constexpr auto kPartialFrameGap = 20ms;
 // Modbus's "illegal data address": a register the drive does not have, or a read-only one written.
 constexpr int kIllegalAddress = 2;
+constexpr int kIllegalValue = 3;
 
 int Word(const std::vector<uint8_t>& f, size_t at) {
     return (f[at] << 8) | f[at + 1];
@@ -524,6 +525,18 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
                          req.count, req.address);
         return exception(kIllegalAddress);
     };
+    // A value outside a parameter's range: the drive keeps what it has.
+    auto outOfRange = [&]() {
+        if (std::getenv("LUMETO_DRIVESIM_REPORT_REFUSED"))
+        {
+            std::string values;
+            for (uint16_t v : req.values)
+                values += " " + std::to_string(v);
+            std::fprintf(stderr, "drivesim: slave %d refused values outside their range at 0x%04X:%s\n",
+                         req.slave, req.address, values.c_str());
+        }
+        return exception(kIllegalValue);
+    };
     std::vector<uint8_t> reply;
     switch (req.function) {
     case 3: {
@@ -543,6 +556,8 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
         if (!slave.canWrite(req.address, 1))
             return refused("write");
         req.values = {static_cast<uint16_t>(Word(frame, 4))};
+        if (!slave.acceptsValues(req.address, req.values))
+            return outOfRange();
         slave.writeFromBus(req.address, req.values);
         reply.assign(frame.begin(), frame.begin() + 6);
         break;
@@ -553,6 +568,8 @@ std::vector<uint8_t> DriveSim::answer(SimSlave& slave, const std::vector<uint8_t
             return refused("write");
         for (int i = 0; i < req.count; ++i)
             req.values.push_back(static_cast<uint16_t>(Word(frame, 7 + 2 * i)));
+        if (!slave.acceptsValues(req.address, req.values))
+            return outOfRange();
         slave.writeFromBus(req.address, req.values);
         reply.assign(frame.begin(), frame.begin() + 6);
         break;

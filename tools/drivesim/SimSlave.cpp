@@ -54,6 +54,36 @@ bool SimSlave::canWrite(int addr, int count) const {
     return allowedLocked(addr, count, kReadWrite);
 }
 
+void SimSlave::setRange(int addr, int regs, long long min, long long max) {
+    std::lock_guard lk(m_mutex);
+    m_ranges[addr] = {regs == 2 ? 2 : 1, min, max};
+}
+
+bool SimSlave::acceptsValues(int addr, const std::vector<uint16_t>& values) const {
+    std::lock_guard lk(m_mutex);
+    const int end = addr + static_cast<int>(values.size());
+    // A two-register parameter may start one register before the write.
+    for (auto it = m_ranges.lower_bound(addr - 1); it != m_ranges.end() && it->first < end; ++it) {
+        const int first = it->first;
+        const Range& r = it->second;
+        if (first + r.regs <= addr)
+            continue;
+        auto word = [&](int reg) {
+            return reg >= addr && reg < end ? values[reg - addr] : m_regs[reg & 0xFFFF];
+        };
+        long long value = 0;
+        if (r.regs == 2) {
+            const uint32_t bits = static_cast<uint32_t>(word(first + 1)) << 16 | word(first);
+            value = r.min < 0 ? static_cast<long long>(static_cast<int32_t>(bits)) : static_cast<long long>(bits);
+        } else {
+            value = r.min < 0 ? static_cast<long long>(static_cast<int16_t>(word(first))) : word(first);
+        }
+        if (value < r.min || value > r.max)
+            return false;
+    }
+    return true;
+}
+
 uint16_t SimSlave::get(int addr) const {
     std::lock_guard lk(m_mutex);
     return m_regs[addr & 0xFFFF];

@@ -6,7 +6,8 @@
 // As on a drive, only the registers the drive has answer: a register exists once a profile or a behaviour
 // gives it a value or a hook (set, setMoving, setLater, onRead), and may be written from the bus once it is
 // a parameter the definitions let a person write, a command register with a behaviour (onWrite), or named
-// writable (mapWritable). The bus gets exception 2 for any other address.
+// writable (mapWritable). The bus gets exception 2 for any other address, and exception 3 for a value outside
+// the range of a parameter (setRange), as a drive refuses what it cannot take.
 // Thread-safe: the simulator's thread serves the bus while a test reads and sets registers.
 
 #include <atomic>
@@ -36,6 +37,12 @@ public:
     void mapWritable(int addr, int count);
     bool canRead(int addr, int count) const;
     bool canWrite(int addr, int count) const;
+    // The range of a parameter of `regs` registers (1 or 2, low word first) from addr: its value, signed when
+    // min is negative, must lie in [min, max] for the bus to write it.
+    void setRange(int addr, int regs, long long min, long long max);
+    // Whether a bus write of these values from addr leaves every parameter it touches within its range (a
+    // write of one word of a two-register parameter is judged with the other word as the drive holds it).
+    bool acceptsValues(int addr, const std::vector<uint16_t>& values) const;
 
     uint16_t get(int addr) const;
     std::vector<uint16_t> get(int addr, int count) const;
@@ -95,6 +102,11 @@ private:
     void mapLocked(int addr, int count, uint8_t access);
     bool allowedLocked(int addr, int count, uint8_t access) const;
 
+    struct Range {
+        int regs;
+        long long min;
+        long long max;
+    };
     struct Motion {
         int centre;
         int amplitude;
@@ -108,6 +120,7 @@ private:
     std::vector<uint8_t> m_access; // kNone, kRead or kReadWrite per register
     std::vector<uint16_t> m_factoryParameters;
     std::map<int, Motion> m_moving;
+    std::map<int, Range> m_ranges; // by a parameter's first register
     std::map<int, WriteHook> m_hooks;
     std::map<int, ReadHook> m_readHooks;
     std::atomic<bool> m_neverComplete{false};

@@ -196,9 +196,14 @@ void OnTuningCommand(SimSlave& s, State& state, uint16_t value) {
             s.setLater(kAntiResDetect, 1, kDetectTime);
         }
     } else if (mode == kModeAntiResonance && value == 7) {
+        // The drive stores what its parameters can take: a result it has not got (0 Hz, no detection yet)
+        // leaves the frequency as it was.
         s.set(0x160, static_cast<uint16_t>(s.get(0x160) | 0x0001));
-        s.set(0x161, static_cast<uint16_t>(s.get(kAntiResFrequency) * 10));
-        s.set(0x163, s.get(kAntiResDamping));
+        const auto frequency = static_cast<uint16_t>(s.get(kAntiResFrequency) * 10);
+        if (s.acceptsValues(0x161, {frequency}))
+            s.set(0x161, frequency);
+        if (s.acceptsValues(0x163, {s.get(kAntiResDamping)}))
+            s.set(0x163, s.get(kAntiResDamping));
     } else if (mode == kModeVibSuppression && value == 1) {
         s.set(kVibSetting, 1);
         if (!s.functionsNeverComplete())

@@ -175,6 +175,7 @@ QWidget* CreateControl(QWidget* parent, const CtlTemplate& t, const QFont& font)
         }
     }
     SetControlId(w, t.id);
+    FitTextsWhenSet(w);
     w->setFont(font);
     w->setGeometry(DluToPixels(QRect(t.x, t.y, t.cx, t.cy), font));
     // A combo's template height includes its drop-down; the visible box keeps its natural height.

@@ -3,6 +3,9 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -276,6 +279,52 @@ void FitControl(QWidget* c) {
         Deepen(c, lack.height());
 }
 
+constexpr const char* kWatched = "lumetoTextFitWatched";
+
+// A control's text changing asks its host to lay it out again (a posted LayoutRequest, while the host is shown);
+// that, and the host being shown, is when the texts are fitted again. A control moved to another host takes
+// the watch along.
+class FitOnChange : public QObject {
+public:
+    using QObject::QObject;
+
+    void watchHost(QWidget* host) {
+        if (!host || host->property(kWatched).toBool())
+            return;
+        host->setProperty(kWatched, true);
+        host->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return false;
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+            // A dialog still in its initialisation is fitted once at its end.
+            if (w->property(kWatched).toBool() && !TextFitPending(w))
+                FitTextsToControls(w);
+            break;
+        case QEvent::ParentChange:
+            if (IsTemplateControl(w))
+                watchHost(w->parentWidget());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+FitOnChange* Watcher() {
+    static QPointer<FitOnChange> watcher;
+    if (!watcher)
+        watcher = new FitOnChange(QCoreApplication::instance());
+    return watcher;
+}
+
 void Collect(QWidget* w, int depth, std::vector<std::pair<int, QWidget*>>& hosts) {
     if (HasControls(w))
         hosts.emplace_back(depth, w);
@@ -310,4 +359,12 @@ void FitTextsToControls(QWidget* root) {
     for (const auto& [depth, host] : hosts)
         for (QWidget* c : ControlsOf(host))
             FitControl(c);
+}
+
+void FitTextsWhenSet(QWidget* control) {
+    if (!control || !QCoreApplication::instance())
+        return;
+    FitOnChange* watcher = Watcher();
+    control->installEventFilter(watcher);
+    watcher->watchHost(control->parentWidget());
 }

@@ -16,3 +16,8 @@ QSize TextShortfall(const QWidget* control);
 // Gives every template control under root (root's own controls and those of its pages) the room its text
 // needs. Safe to call again: controls that fit are not touched.
 void FitTextsToControls(QWidget* root);
+
+// Fits a text whenever it is set, not only when its dialog opens: the control's host (the widget that places
+// it) is fitted again when a text of its controls changes while it is shown, and when it is shown. The
+// template builder calls this for every control it makes.
+void FitTextsWhenSet(QWidget* control);

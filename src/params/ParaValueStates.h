@@ -1,0 +1,26 @@
+#pragma once
+// What the parameter editor knows of each shown value, by parameter number. The grids paint a value cell from
+// it, and Write, Save and the pop-ups decide by it, never by a cell's colour, so no repaint can change what is
+// written.
+
+#include <map>
+#include <string>
+
+enum class ValueState {
+    Held,       // what the drive (or, offline, the definitions or a file) holds, as shown
+    NotRead,    // a read that ended before it: no value of the drive, nothing to edit, write or save
+    OutOfRange, // held outside its range: shown and named, never written
+    Edited,     // chosen by the engineer (a pop-up or a loaded file) and not yet sent
+};
+
+class ParaValueStates {
+public:
+    ValueState of(const std::string& id) const {
+        const auto it = m_states.find(id);
+        return it == m_states.end() ? ValueState::Held : it->second;
+    }
+    void set(const std::string& id, ValueState state) { m_states[id] = state; }
+
+private:
+    std::map<std::string, ValueState> m_states;
+};

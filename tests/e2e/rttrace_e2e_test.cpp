@@ -287,8 +287,9 @@ TEST_F(RealtimeOnTwoDrives, SamplingGoesOnAfterTheLinkOnlyOnTheDriveThatStillCap
             EXPECT_EQ(dlg->Sampler().LostSamples(), 0);
             if (back == Back::OtherDrive) {
                 EXPECT_TRUE(traceRequestsTo(3, at).empty()) << "the trace read or wrote the drive at 3";
+                // The move to another drive ended the hold; its stop is kept for the drive at 1.
                 EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
-                EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+                EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
                 // Online Connect is offered once the link is down.
                 ASSERT_NO_FATAL_FAILURE(loseLink());
                 ASSERT_NO_FATAL_FAILURE(reconnectTo(1));

@@ -1,5 +1,6 @@
 // The Tuning and Tuning less level commands against the simulated drive: their checks, refusals and
 // register sequences, the main tuning window and its launchers' reads.
+#include "shell/DriveOwner.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningAxisDlg.h"
@@ -35,6 +36,10 @@ TEST_F(TuningCommandTest, RegistrationAttachesBothCommandsAndRows) {
     g_bOnlineMode = 1;
     g_bConnected = 1;
     CAutoTuningAutomaticDlg run(&m_frame.m_window);
+    // The run's reads go out under its hold of the drive's function: the servo is switched on as the
+    // engineer does, which takes it.
+    run.OnServoOnOff();
+    ASSERT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
     const int period = PollScheduler::timing(kRowAutoTuning).period;
     struct Case {
         bool slot;

@@ -288,7 +288,8 @@ TEST_F(RealtimeOnTwoDrives, SamplingGoesOnAfterTheLinkOnlyOnTheDriveThatStillCap
             if (back == Back::OtherDrive) {
                 EXPECT_TRUE(traceRequestsTo(3, at).empty()) << "the trace read or wrote the drive at 3";
                 EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
-                EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+                // Another drive ends the block's hold; its stop stays kept for the drive at 1.
+                EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
                 // Online Connect is offered once the link is down.
                 ASSERT_NO_FATAL_FAILURE(loseLink());
                 ASSERT_NO_FATAL_FAILURE(reconnectTo(1));

@@ -77,8 +77,9 @@ std::vector<Cell> AllCells() {
     for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::RunRoads())
             cells.push_back({run, r});
-    // The roads on which the owner ends the hold: a run in a function, a run in a tuning mode.
-    for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost})
+    // The roads on which the owner ends the hold: a run in a function, a run in a tuning mode, a measurement
+    // run of the identification wizard.
+    for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::OwnerRoads())
             cells.push_back({run, r});
     // The runs' own stops and Back's handler take the Cancel road's place.

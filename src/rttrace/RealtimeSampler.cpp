@@ -160,6 +160,7 @@ int RealtimeSampler::Start() {
     };
     ExchangeHold hold;
     m_nSlave = PendingStops::ConnectedSlave();
+    HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     for (const BlockWrite& w : writes) {
         const int rc = WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (rc != 0) {
@@ -186,7 +187,15 @@ int RealtimeSampler::Stop() {
         endWithoutLink();
         return 0;
     }
-    const int rc = WriteRegister(0x2006, 0);
+    const int rc = writeStop();
+    if (rc == kHoldEnded) {
+        // The block's hold is no longer current (the link was lost since, or the program was on another
+        // drive): nothing went to the line; the stop is kept for the capture's drive.
+        endWithoutLink();
+        if (!g_bConnected)
+            ReportLinkError(kLinkFailed, "0x1117");
+        return 0;
+    }
     if (rc == kLinkFailed) {
         // Without a link the stop cannot wait for the drive: sampling ends here, and the capture's stop is
         // written, and the block given back, once the link is back.
@@ -213,8 +222,10 @@ void RealtimeSampler::StopOnDestroy() {
             endWithoutLink();
         return;
     }
-    const int rc = WriteRegister(0x2006, 0);
-    if (rc == kLinkFailed) {
+    int rc = writeStop();
+    if (rc == kHoldEnded && !g_bConnected)
+        rc = kLinkFailed; // said as before: the link is down
+    if (rc == kLinkFailed || rc == kHoldEnded) {
         endWithoutLink();
     } else {
         // The recording is complete either way: close its segment now rather than at the program's exit.
@@ -223,6 +234,11 @@ void RealtimeSampler::StopOnDestroy() {
         giveBlock();
     }
     ReportLinkError(rc, "0x1118");
+}
+
+int RealtimeSampler::writeStop() {
+    HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    return WriteRegister(0x2006, 0);
 }
 
 void RealtimeSampler::endWithoutLink() {
@@ -393,12 +409,43 @@ void RealtimeSampler::PollRealtimeSamples() {
         endAfterReturn(text);
         return;
     }
+    // The owner ended the block's hold (the program was connected to another drive meanwhile): the capture
+    // is no longer this window's to read; its stop is kept for its drive.
+    if (!DriveOwner::Holds(DriveResource::TraceBlock, DriveUsers::RealtimeTrace)) {
+        char text[400];
+        std::snprintf(
+            text, sizeof text,
+            Tr("实时跟踪已停止：程序在此期间连接过其他驱动器。采集的停止命令将发送给地址为%d的驱动器。",
+               "The realtime trace has stopped: the program was connected to another drive meanwhile. "
+               "The capture's stop is sent to the drive at address %d."),
+            m_nSlave);
+        endAfterReturn(text);
+        return;
+    }
+    // A lost link (whichever row noticed it) left the block's pen stale: the first good read asks the drive,
+    // under the pen of the link now open to that same drive, whether it still captures, and only then does
+    // the hold go on in this session.
+    const bool stale =
+        !DriveOwner::PenCurrent(DriveOwner::Pen(DriveResource::TraceBlock, DriveUsers::RealtimeTrace));
+    if (stale && !g_bConnected) {
+        noteLinkLost(); // nothing to ask until a link is open again
+        return;
+    }
+    if (stale && !m_bLinkLost.exchange(true) && m_onEvent)
+        m_onEvent();
+    std::optional<HeldExchanges> checkPen;
+    if (stale)
+        checkPen.emplace(DriveOwner::ConnectedPen());
+    else
+        checkPen.emplace(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     uint16_t writeIndex = 0;
     const int rc = ReadRegisters(RtRing::kWriteIndex, 1, &writeIndex);
     if (rc == EMBBADEXC) {
         stopOnDriveFailure(rc, "0x20B5");
         return;
     }
+    if (rc == kHoldEnded)
+        return; // asked again at the next poll
     if (rc != 0) {
         NotifyLinkLost();
         noteLinkLost();
@@ -414,6 +461,8 @@ void RealtimeSampler::PollRealtimeSamples() {
             stopOnDriveFailure(rcFunction, "0x20B5");
             return;
         }
+        if (rcFunction == kHoldEnded)
+            return;
         if (rcFunction != 0) {
             // Lost again: asked at the next good read.
             NotifyLinkLost();
@@ -430,10 +479,16 @@ void RealtimeSampler::PollRealtimeSamples() {
             endAfterReturn(text);
             return;
         }
+        // The drive still captures as programmed: the hold goes on in this session.
+        if (!DriveOwner::Renew(DriveResource::TraceBlock, DriveUsers::RealtimeTrace))
+            return;
         m_bLinkLost = false;
         if (m_onEvent)
             m_onEvent(); // the link is back: sampling goes on
     }
+    // The rings (and a stop after a refusal) go through the block's pen from here.
+    checkPen.reset();
+    checkPen.emplace(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     // A position outside the ring is no position: nothing is read until the drive reports a real one.
     if (writeIndex >= RtRing::kLength)
         return;

@@ -104,6 +104,8 @@ private:
     void reportRing(int rc, int first, const char* tag, const char* text);
     void skipLap(const RtRing::Lap& lap, double now, int period);
     void stopOnDriveFailure(int rc, const char* tag);
+    // The capture's stop under the block's pen: kHoldEnded, with nothing on the line, once the hold ended.
+    int writeStop();
     void endWithoutLink();
     bool onCaptureDrive() const;
     void endAfterReturn(const std::string& text);

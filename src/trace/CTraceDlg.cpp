@@ -39,10 +39,12 @@
 
 namespace {
 
-// A stop the link could not carry: written before anything else once the link is back, and the block stays
-// the trace's until then, so that no other feature programs a block this stop would end.
-void KeepStopForLink() {
+// A stop the link could not carry: written to the trace's drive before anything else once the link to it is
+// back, and the block stays the trace's until then, so that no other feature programs a block this stop
+// would end.
+void KeepStopForLink(int slave) {
     PendingStops::Add(&DriveUsers::Trace, TraceReg::kFunction, TraceReg::kFunctionStop,
+                      slave ? slave : PendingStops::ConnectedSlave(),
                       [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace); });
 }
 
@@ -50,7 +52,6 @@ void GiveBlockUnlessStopPending() {
     if (!PendingStops::Pending(&DriveUsers::Trace))
         DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
 }
-
 
 using D = CTraceDlg;
 
@@ -430,10 +431,13 @@ void CTraceDlg::OnStartStop() {
         start->setText(QString::fromUtf8(kStartText));
         {
             CommLock::Guard guard(*g_hCommMutex);
+            HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::Trace);
             if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
                 // The trace is over for this window whatever the drive did; the next start programs anew.
-                if (rc == kLinkFailed)
-                    KeepStopForLink();
+                // Once the owner has ended the block's hold (a lost link, another drive) nothing went out:
+                // the stop is kept for the trace's drive.
+                if (rc == kLinkFailed || rc == kHoldEnded)
+                    KeepStopForLink(m_nTraceSlave);
                 else
                     GiveBlockUnlessStopPending();
                 ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
@@ -487,8 +491,10 @@ void CTraceDlg::OnStartStop() {
     start->setText(QString::fromUtf8(kStopText));
     for (int id : {IDC_SETTINGS, IDC_MEASURE, IDC_ZOOM, IDC_ZOOM_RESET})
         Button(id)->setEnabled(false);
+    m_nTraceSlave = DriveOwner::HoldSlave(DriveResource::TraceBlock);
     {
         CommLock::Guard guard(*g_hCommMutex);
+        HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::Trace);
         ++m_nRun;
         const TraceSettings& s = m_settings;
         const bool wide = s.HighPrecision != 0;
@@ -514,12 +520,17 @@ void CTraceDlg::PollTrace() {
     QPointer<CTraceDlg> self(this);
     const TraceSettings settings = m_settings;
     const int run = m_nRun;
+    // The capture and its stop or re-arm go only to the drive the trace was started on, in the link session
+    // it was started in. A hold the owner has ended, or whose pen a lost link left stale, ends the trace as a
+    // lost link does: the capture is not read again, and its stop is kept for that drive.
+    HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::Trace);
     TraceCaptureData capture;
-    const TraceFetch fetch = FetchTraceCapture(settings, capture);
-    if (fetch == TraceFetch::Failed && g_bConnected == 0) {
+    const TraceFetch fetch = pen.ok() ? FetchTraceCapture(settings, capture) : TraceFetch::Failed;
+    if (!pen.ok() || (fetch == TraceFetch::Failed && g_bConnected == 0)) {
         // The link went away and the poll has ended: the window shows the trace ended and says why, and the
         // capture's stop waits for the link.
-        KeepStopForLink();
+        g_bPollTrace = 0;
+        KeepStopForLink(m_nTraceSlave);
         CommLock::UnlockAll release(*g_hCommMutex);
         GuiThread::call([&] {
             if (self)
@@ -865,7 +876,7 @@ void CTraceDlg::timerEvent(QTimerEvent* event) {
             CommLock::Guard guard(*g_hCommMutex);
             g_bPollTrace = 0;
         }
-        KeepStopForLink();
+        KeepStopForLink(m_nTraceSlave);
         TraceLinkLost(m_nRun);
         return;
     }

@@ -115,6 +115,8 @@ public:
     std::atomic<int> m_bRunning{0};
     // Counts the starts; a capture handed over by the poll carries the number of the trace it belongs to.
     std::atomic<int> m_nRun{0};
+    // The drive (slave address) the current trace was started on.
+    std::atomic<int> m_nTraceSlave{0};
     CSubDataDlg* m_pDataPage = nullptr;
     CSubTriggerDlg* m_pTriggerPage = nullptr;
     CSubIODlg* m_pIOPage = nullptr;

@@ -1,5 +1,6 @@
 #include "tuning/CTuningConditionSettingDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "tuning/CTuningConditionSub1Dlg.h"
@@ -128,6 +129,8 @@ bool CTuningConditionSettingDlg::OnInitDialog() {
     Item(IDC_NEXT)->setFont(m_font);
     ColourStepLabels();
     m_linkLossWatch.emplace([page3 = m_page3] { page3->EndRunAfterLinkLoss(); });
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Identification, m_page3,
+                             [page3 = m_page3] { page3->EndAfterHoldEnded(); });
     return true;
 }
 
@@ -210,6 +213,7 @@ bool CTuningConditionSettingDlg::IdentificationSetup() {
     }
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex = WizardExchange(MsgIcon::None);
         for (const IdentificationMath::SetupStep& s :
              IdentificationMath::SetupSteps(m_page1->m_nPn100, m_nSavedPn100, m_nStartLevel)) {
@@ -240,6 +244,7 @@ bool CTuningConditionSettingDlg::IdentificationSetup() {
 bool CTuningConditionSettingDlg::ServoOffCheck() {
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex = WizardExchange(MsgIcon::Warning);
         uint32_t bits = 0;
         if (!ex.Read32(0xE110, bits, 0x2106))
@@ -258,6 +263,7 @@ bool CTuningConditionSettingDlg::LeaveMeasurement() {
     int ratio = 0;
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex = WizardExchange(MsgIcon::Warning);
         if (!ex.Write(0x2000, 0, 0x1177))
             return false;
@@ -292,6 +298,7 @@ void CTuningConditionSettingDlg::OnDestroy() {
     // The closing leave below is the wizard's; one the link refuses stays owed through the opener's hold.
     m_linkLossWatch.reset();
     ExchangeHold hold;
+    HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
     g_bPollTuningCondition = 0;
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pTuningConditionDlg == this)
         frame->m_pTuningConditionDlg = nullptr;

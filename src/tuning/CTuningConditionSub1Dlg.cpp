@@ -2,6 +2,7 @@
 
 #include "model/CKorvexParaManger.h"
 #include "params/CUpdatePara2Dlg.h"
+#include "shell/DriveOwner.h"
 #include "tuning/CSliderStatic.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
@@ -202,6 +203,7 @@ void CTuningConditionSub1Dlg::OnReferenceSelChange(int index) {
     SetItemText(IDC_DISTANCE, Format("%.2lf", m_ref.m_dDistance));
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
         uint16_t unused = 0;
         if (!ex.Read(0xE046, unused, 0x2107))
@@ -261,6 +263,7 @@ void CTuningConditionSub1Dlg::OnEditSpeedGain() {
     m_nPn100 = dlg.m_nValue;
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
         if (!ex.Write(0x100, m_nPn100, 0x117E))
             return;
@@ -286,6 +289,7 @@ void CTuningConditionSub1Dlg::OnEditStartLevel() {
     m_nStartLevel = dlg.m_nValue;
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
         if (!ex.Write(0x324, m_nStartLevel, 0x117F))
             return;

@@ -1,5 +1,6 @@
 #include "tuning/CTuningConditionSub2Dlg.h"
 #include "platform/GuiThread.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeSequence.h"
 
 #include "tuning/CTuningConditionSettingDlg.h"
@@ -91,8 +92,11 @@ void CTuningConditionSub2Dlg::OnStartDownload() {
         // Cancel is answered meanwhile.
         QPointer<QProgressBar> bar(ItemAs<QProgressBar>(IDC_PROGRESS));
         int lastBlock = -1;
+        // The blocks go through the wizard's hold on the thread that sends them.
+        const DrivePen pen = DriveOwner::Pen(DriveResource::Function, DriveUsers::Identification);
         RunExchangeSequence(
             [&] {
+                HeldExchanges held(pen);
                 DriveExchange ex({.icon = MsgIcon::None}, DriveExchange::LinkRule::TestBefore);
                 for (int block = 0; block < IdentificationMath::kTableBlocks; ++block) {
                     if (!m_bDownloading)

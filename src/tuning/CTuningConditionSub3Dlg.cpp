@@ -1,5 +1,6 @@
 #include "tuning/CTuningConditionSub3Dlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 #include "tuning/CTuningConditionSettingDlg.h"
@@ -127,6 +128,7 @@ void CTuningConditionSub3Dlg::OnServoOnOff() {
         SetReverseLamp(0);
         {
             ExchangeHold hold;
+            HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
             DriveExchange ex = HandlerExchange();
             if (!(ex.Write(0x2000, 0x2007, 0x1180) && ex.Wait(200)))
                 return;
@@ -155,6 +157,7 @@ void CTuningConditionSub3Dlg::OnServoOnOff() {
     }
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex = HandlerExchange();
         if (!ex.Write(0x2000, 0, 0x1182))
             return;
@@ -188,12 +191,28 @@ void CTuningConditionSub3Dlg::EndRunAfterLinkLoss() {
     PostToWidget(this, [](CTuningConditionSub3Dlg& page) { page.ShowServoOff(); });
 }
 
+void CTuningConditionSub3Dlg::EndAfterHoldEnded() {
+    {
+        ExchangeHold hold;
+        g_bPollTuningCondition = 0;
+        m_bServoOn = m_bForwardRun = m_bReverseRun = 0;
+        m_nRunCount = 0;
+        m_vecTorque.clear();
+        m_vecSpeed.clear();
+        m_vecRatios.clear();
+    }
+    SetForwardLamp(0);
+    SetReverseLamp(0);
+    ShowServoOff();
+}
+
 void CTuningConditionSub3Dlg::Run(bool forward) {
     if (!m_bServoOn) {
         ShowMessage("请把伺服打开!", MsgIcon::Warning);
         return;
     }
     ExchangeHold hold;
+    HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
     const int sameRun = forward ? m_bForwardRun.load() : m_bReverseRun.load();
     const bool due = forward ? m_nRunCount % 2 == 0 : m_nRunCount % 2 == 1;
     if (m_nRunCount == 6 || sameRun || !due)
@@ -236,6 +255,8 @@ void CTuningConditionSub3Dlg::PollIdentification() {
         DriveExchange::Report(rc, tag, {.icon = MsgIcon::Warning, .timeoutText = timeoutText},
                               DriveExchange::LinkRule::TestBefore);
     };
+    // The run's reads go only to the wizard's drive, in the session its hold was taken in.
+    HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
     uint16_t status = 0;
     if (const int rc = ReadRegisters(0x2302, 1, &status)) {
         g_bPollTuningCondition = 0;

@@ -76,6 +76,9 @@ public:
     // (0x2000 := 0, as Servo OFF writes it) for the drive and ends, so that nothing resumes it once the link
     // is back; the series starts again from Servo ON.
     void EndRunAfterLinkLoss();
+    // The owner ended the wizard's hold (a lost link, another drive): its leave is kept for the drive, which
+    // is out of the function; the page shows the servo off and starts nothing again.
+    void EndAfterHoldEnded();
 
 protected:
     bool OnInitDialog() override;

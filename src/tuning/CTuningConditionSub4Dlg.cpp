@@ -1,5 +1,6 @@
 #include "tuning/CTuningConditionSub4Dlg.h"
 
+#include "shell/DriveOwner.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
@@ -63,6 +64,7 @@ void CTuningConditionSub4Dlg::OnWriteResult() {
     }
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!(ex.Write(0x103, m_nIdentifiedRatio, 0x1185) && ex.Write(0x100, m_nSavedPn100, 0x1186) &&
               ex.Write(0x101, m_nSavedPn101, 0x1187) && ex.Write(0x102, m_nSavedPn102, 0x1188) &&

@@ -77,8 +77,9 @@ std::vector<Cell> AllCells() {
     for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::RunRoads())
             cells.push_back({run, r});
-    // The roads on which the owner ends the hold: a run in a function, a run in a tuning mode.
-    for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost})
+    // The roads on which the owner ends the hold: a run in a function, a run in a tuning mode, a measurement
+    // run of the identification wizard.
+    for (TuningRun run : {TuningRun::AutoTuning, TuningRun::AutoTuningHost, TuningRun::Identification})
         for (Road r : MotionRoads::OwnerRoads())
             cells.push_back({run, r});
     // The runs' own stops and Back's handler take the Cancel road's place.
@@ -260,6 +261,40 @@ TEST_P(TuningRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
         EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0});
         EXPECT_EQ(writes.size(), 7u);
     }
+}
+
+// The program moves to the other drive while a measurement run goes; the wizard's servo and run buttons are
+// then clicked through the window system. Nothing reaches the other drive; the run's leave is kept for its
+// own drive and goes first once the program is back on it.
+TEST_F(TuningRoads, AnIdentificationOnAnotherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    Feature f = Row(TuningRun::Identification);
+    bool reached = false;
+    f.run([&](Moving m) {
+        reached = true;
+        auto* w = dynamic_cast<W*>(m.dialog);
+        ASSERT_NE(w, nullptr);
+        P3* page3 = w->Page3();
+        const size_t from = m_sim->log().size();
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
+        EXPECT_TRUE(waitFor([&] { return !page3->m_bServoOn; })) << "page 3 still shows the servo on";
+        clickThroughWindow(page3->Item(P3::IDC_SERVO));
+        clickThroughWindow(page3->Item(P3::IDC_FORWARD));
+        idle(300ms);
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the wizard wrote to the other drive";
+        EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2000), 0);
+        EXPECT_TRUE(PendingStops::Any()) << "the leave for the drive it used was dropped";
+        EXPECT_EQ(g_bPollTuningCondition, 0) << "the run's poll goes on";
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); })) << "the kept leave never went";
+        EXPECT_EQ(drive().get(0x2000), 0) << "its own drive is still in the function";
+    });
+    ASSERT_TRUE(reached) << "never opened";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "the wizard's close wrote to the other drive";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tuning, TuningRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {

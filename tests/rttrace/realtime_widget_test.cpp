@@ -138,6 +138,8 @@ TEST_F(RealtimeWidgets, TheRowPollsOnlyAnOpenWindowThatSamples) {
     m_sim.clearLog();
     m_frame.Tick(12);
     EXPECT_EQ(polls(), 0) << "polled without the running flag";
+    // Sampling holds the trace block; its reads go through that hold.
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::RealtimeTrace));
     g_bPollRealtimeTrace = 1;
     m_frame.Tick(12);
     EXPECT_EQ(polls(), 3) << "one poll in four ticks";

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "shell/DriveOwner.h"
 #include "shell/ListGridLines.h"
+#include "shell/PendingStops.h"
 #include "trace/CSubDataDlg.h"
 #include "trace/CSubIODlg.h"
 #include "trace/CSubTriggerDlg.h"
@@ -421,8 +422,8 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
     frame.Run(32886);
     EXPECT_EQ(frame.m_pTraceDlg, dlg) << "a second Trace shows the same dialog";
 
-    // The row: no poll unless the running flag is set (offline no tick runs at all). Without a link a poll
-    // shows itself by its failed status read.
+    // The row: no poll unless the running flag is set (offline no tick runs at all). Outside the trace's hold
+    // a poll reaches no wire and shows no link box: it ends the trace and keeps the capture's stop.
     g_bOnlineMode = 1;
     g_bConnected = 1;
     g_nPollTick = 0;
@@ -435,8 +436,9 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
     for (int i = 0; i < 5 && g_bPollTrace; ++i)
         frame.Tick();
     EXPECT_EQ(g_bPollTrace.load(), 0) << "the row did not poll within its period of 5 ticks";
-    ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_NE(m_messages.texts()[0].find("(0x20C3)"), std::string::npos) << m_messages.texts()[0];
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
+    PendingStops::Reset();
     m_messages.clear();
     g_bConnected = 1;
 
@@ -455,6 +457,7 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
     for (int i = 0; i < 12; ++i)
         frame.Tick();
     EXPECT_TRUE(m_messages.texts().empty());
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace)) << "the row polled a dialog that is gone";
     g_bPollTrace = 0;
     g_bOnlineMode = 0;
     g_bConnected = 0;

@@ -1,5 +1,6 @@
 // Typed and computed values of the tuning dialogs against the simulated drive: each text either becomes the
 // register words written, or is refused with its message and the drive's registers are exactly as before.
+#include "shell/DriveOwner.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningConditionSub4Dlg.h"
@@ -66,6 +67,9 @@ TEST_F(TuningValueChecks, MovementCheckWritesPn103OrRefusesItsText) {
 }
 
 TEST_F(TuningValueChecks, AnIdentifiedRatioOutsidePn103sRangeIsNotWritten) {
+    // The wizard writes through the hold its opener takes.
+    DriveHold function(DriveResource::Function, DriveUsers::Identification);
+    ASSERT_TRUE(function.ok());
     CTuningConditionSettingDlg wizard;
     wizard.m_dMotorInertia = 1e-5;
     wizard.m_dTorqueFactor = 50;

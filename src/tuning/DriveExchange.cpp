@@ -86,6 +86,9 @@ bool DriveExchange::ReadWithTexts(int addr, int count, uint16_t* dest, const std
     if (rc == 0)
         return true;
     m_result = rc;
+    // Refused before the wire because the hold ended: the owner has told the holder already.
+    if (rc == kHoldEnded)
+        return false;
     if (rc == kLinkFailed) {
         LinkErrorReport report = m_report;
         report.timeoutText = timeoutText;

@@ -190,6 +190,7 @@ void CAntiResonanceDlg::OnAutoDetect() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         if (!(ex.Write(0x2004, 0x1204, 0x1016) && ex.Write(0x20A0, 0, 0x1017) && ex.Write(0x2005, 8, 0x1018)))
             return;
         g_bPollAntiResonance = 1;
@@ -204,6 +205,7 @@ void CAntiResonanceDlg::OnManualSet() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         uint16_t frequency = 0, gain = 0;
         if (!(ex.Write(0x2004, 0x1204, 0x1019) && ex.Wait(20) && ex.Write(0x20A0, 1, 0x101A) && ex.Wait(20) &&
               ex.Read(0x20A2, frequency, 0x2010)))
@@ -225,6 +227,7 @@ void CAntiResonanceDlg::OnManualSet() {
 
 void CAntiResonanceDlg::PollVibrationDetection() {
     DriveExchange ex = HandlerExchange();
+    HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
     uint16_t status = 0;
     if (!ex.Read(0x20A1, status, 0x200D) || status == 0)
         return;
@@ -267,6 +270,7 @@ void CAntiResonanceDlg::OnStartAdjust() {
         {
             ExchangeHold hold;
             DriveExchange ex = HandlerExchange();
+            HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
             if (!(ex.Write(0x20A2, m_nFrequency, 0x1012) && ex.Wait(20) &&
                   ex.Write(0x20A3, m_nDampingGain, 0x1013) && ex.Wait(20) && ex.Write(0x2005, 1, 0x1014) &&
                   ex.Wait(20)))
@@ -291,6 +295,7 @@ void CAntiResonanceDlg::OnStartAdjust() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         if (!ex.Write(0x2004, 0, 0x1015))
             return;
         g_bPollAntiResonance = 0;
@@ -324,6 +329,7 @@ void CAntiResonanceDlg::Step(int id) {
         s.frequency ? ShowFrequency() : ShowDamping();
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         ex.Wait(20) && ex.Write(s.frequency ? 0x20A2 : 0x20A3, value, s.valueTag) && ex.Wait(20) &&
             ex.Write(0x2005, 1, s.applyTag) && ex.Wait(20);
         return;
@@ -334,6 +340,7 @@ void CAntiResonanceDlg::OnFinish() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         if (!(ex.Write(0x2005, 7, 0x100D) && ex.Wait(2000) && Leave(ex, 0x100E)))
             return;
         ex.Wait(1000);

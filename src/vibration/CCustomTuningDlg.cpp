@@ -170,7 +170,7 @@ template <class T> void RunCountermeasure(T* FrameServices::*slot, T& dlg) {
 
 CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
     : TuningDialog(kTemplate, parent), m_nSavedGains(CustomTuningGains::MakeSavedSet()),
-      m_animation(new QTimer(this)), m_linkWatch([this] { KeepLeaveForLostLink(); }) {
+      m_animation(new QTimer(this)) {
     Item(IDC_FLOW)->hide();
     ItemAs<QLabel>(IDC_VIB_NOTE)->setWordWrap(true);
     if (auto* line = ItemAs<QLabel>(IDC_SEPARATOR))
@@ -197,27 +197,20 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
         OnClicked(s.id, [this, s] { StepLevel(s.upper, s.step); });
 }
 
-CCustomTuningDlg::~CCustomTuningDlg() {
-    m_linkWatch.Stop();
-}
+CCustomTuningDlg::~CCustomTuningDlg() = default;
 
-void CCustomTuningDlg::KeepLeaveForLostLink() {
-    // Handed over to a countermeasure (or never started), the drive is not in this dialog's mode.
-    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning))
-        return;
-    DriveOwner::Give(DriveResource::Function, DriveUsers::CustomTuning);
-    g_bPollCustomTuningRun = 0;
-    g_bPollCustomTuning = 1;
-    PostToWidget(this, [](CCustomTuningDlg& d) {
-        {
-            ExchangeHold hold;
-            d.m_bStarted = 0;
-            d.m_bBaselineTaken = 0;
-        }
-        // The hold ended with the notice; this one no longer stands for anything.
-        d.m_functionHold.Give();
-        d.ShowNotStarted();
-    });
+void CCustomTuningDlg::OnHoldEnded() {
+    // The owner keeps the mode's leave for the drive; this hold no longer stands for anything.
+    m_functionHold.Give();
+    {
+        ExchangeHold hold;
+        g_bPollCustomTuningRun = 0;
+        g_bPollCustomTuning = 1;
+        m_bStarted = 0;
+        m_bBaselineTaken = 0;
+    }
+    if (!IsWindowDestroyed())
+        ShowNotStarted();
 }
 
 bool CCustomTuningDlg::OnInitDialog() {
@@ -367,10 +360,12 @@ bool CCustomTuningDlg::StartTuning() {
         return false;
     {
         ExchangeHold hold;
+        HeldExchanges pen(m_pen);
         DriveExchange ex = HandlerExchange();
         if (!m_nSavedGains.ReadBlocks(ex, CustomTuningGains::StartReads(m_nTuningMode)))
             return false;
         m_bGainsSaved = 1;
+        m_savedPen = m_pen;
         const bool friction = ItemText(IDC_FRICTION_TEXT) == TrText("使能", "Enable");
         const int pn408 = (m_nSavedGains.Value(0x408) & 0x0FFF) + (friction ? 0x1000 : 0);
         if (!(ex.Write(0x408, pn408, two ? 0x1079 : 0x1072) &&
@@ -409,6 +404,7 @@ void CCustomTuningDlg::ShowStarted() {
 bool CCustomTuningDlg::StopTuning() {
     {
         ExchangeHold hold;
+        HeldExchanges pen(m_pen);
         DriveExchange ex = HandlerExchange();
         const CustomTuningGains::ModeTags tags = CustomTuningGains::StopModeTags(m_nTuningMode);
         if (!(ex.Write(0x2095, m_nMechanism, tags.mechanism) && ex.Write(0x2004, 0, tags.leave) &&
@@ -439,6 +435,7 @@ void CCustomTuningDlg::OnComplete() {
         ExchangeHold hold;
         if (m_bStarted) {
             const bool two = TwoLevels();
+            HeldExchanges pen(m_pen);
             DriveExchange ex = HandlerExchange();
             if (!(ex.Write(0x2005, 7, two ? 0x10CC : 0x10CA) && ex.Wait(2000) &&
                   ex.Write(0x2004, 0, two ? 0x10CD : 0x10CB)))
@@ -459,6 +456,7 @@ void CCustomTuningDlg::OnAntiResAdjust() {
         ExchangeHold hold;
         if (m_bStarted && m_nTuningMode >= 0 && m_nTuningMode <= 3) {
             const bool two = TwoLevels();
+            HeldExchanges pen(m_pen);
             DriveExchange ex = HandlerExchange();
             if (!(ex.Write(0x2005, 7, two ? 0x10CF : 0x10CD) && ex.Wait(2000) &&
                   ex.Write(0x2004, 0, two ? 0x10D0 : 0x10CE)))
@@ -486,6 +484,7 @@ void CCustomTuningDlg::OnVibSuppression() {
     {
         ExchangeHold hold;
         if (m_bStarted) {
+            HeldExchanges pen(m_pen);
             DriveExchange ex = HandlerExchange();
             if (!(ex.Write(0x2005, 7, 0x10D1) && ex.Wait(2000) && ex.Write(0x2004, 0, 0x10D2)))
                 return;
@@ -516,6 +515,7 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
         DriveHold function(DriveResource::Function, user);
         if (function.ok()) {
             DriveOwner::SetLeave(DriveResource::Function, user, {{0x2004, 0}});
+            dlg.WatchHold();
             RunCountermeasure(slot, dlg);
         }
         if (dlg.m_bHandedBack)
@@ -542,8 +542,13 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
 bool CCustomTuningDlg::TakeFunction() {
     if (!m_functionHold.ok()) {
         m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
-        if (m_functionHold.ok())
+        if (m_functionHold.ok()) {
             DriveOwner::SetLeave(DriveResource::Function, DriveUsers::CustomTuning, {{0x2004, 0}});
+            DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::CustomTuning, this,
+                                     [this] { OnHoldEnded(); });
+            ExchangeHold hold;
+            m_pen = m_functionHold.Pen();
+        }
     }
     return m_functionHold.ok();
 }
@@ -600,6 +605,7 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
         const auto [levelTag, applyTag] = StepTags(id, TwoLevels());
         const int reg = upper && TwoLevels() ? 0x2052 : 0x2051;
         ExchangeHold hold;
+        HeldExchanges pen(m_pen);
         DriveExchange ex = HandlerExchange();
         if (!(ex.Wait(20) && ex.Write(reg, value, levelTag) && ex.Wait(20) && ex.Write(0x2005, 1, applyTag) &&
               ex.Wait(20)))
@@ -623,6 +629,7 @@ void CCustomTuningDlg::OnVibDetect() {
         return;
     }
     ex.report().icon = MsgIcon::None;
+    HeldExchanges pen(m_pen);
     ex.Write(0x2005, 8, two ? 0x1071 : 0x1070);
 }
 
@@ -687,6 +694,8 @@ void CCustomTuningDlg::PollTuningStatus() {
     }
     if (!g_bPollCustomTuningRun || m_nTuningMode < 0 || m_nTuningMode > 3)
         return;
+    // The run's reads go only to the drive in the mode, in the session it entered it.
+    HeldExchanges pen(m_pen);
     const bool two = TwoLevels();
     auto tag = [two](int oneLevel, int twoLevels) { return two ? twoLevels : oneLevel; };
     uint16_t unused = 0, notchStatus = 0, antiResStatus = 0, gains = 0, vib = 0;
@@ -760,7 +769,12 @@ void CCustomTuningDlg::OnDestroy() {
     SetAnimation(false);
     ExchangeHold hold;
     bool left = true;
+    bool restored = true;
     if (!m_bCompleted && m_bGainsSaved) {
+        // The close's writes go only to the drive the gains were read from, in that session; when the owner
+        // ended the hold there, it keeps the mode's leave for that drive.
+        HeldExchanges pen(m_functionHold.Current() ? m_functionHold.Pen() : m_savedPen);
+        restored = pen.ok();
         DriveExchange ex = HandlerExchange();
         const CustomTuningGains::ModeTags tags = CustomTuningGains::CloseModeTags(m_nTuningMode);
         const bool set = (!tags.mechanism || ex.Write(0x2095, m_nMechanism, tags.mechanism)) &&
@@ -780,4 +794,18 @@ void CCustomTuningDlg::OnDestroy() {
         frame->m_pCustomTuningDlg = nullptr;
     g_bPollCustomTuning = 0;
     g_bPollCustomTuningRun = 0;
+    if (!restored) {
+        const std::string slave = std::to_string(m_savedPen.slave);
+        ShowMessageUnlocked(
+            Tr(("调谐前保存的参数未能写回地址为" + slave +
+                "的驱动器：程序已不再与读出这些参数时的驱动器连接。请检查该驱动器的调谐参数。")
+                   .c_str(),
+               ("The tuning values saved before custom tuning were not written back to the drive at "
+                "address " +
+                slave +
+                ": the program is no longer connected to the drive they were read from. Check that "
+                "drive's tuning parameters.")
+                   .c_str()),
+            MsgIcon::Warning);
+    }
 }

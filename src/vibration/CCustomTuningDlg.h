@@ -8,7 +8,6 @@
 
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
-#include "shell/LinkLoss.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
@@ -145,10 +144,10 @@ private:
     void HandOverFunction();
     // The not-started face: Start, Vib Detect and the row Cancel buttons off, the levels, no animation.
     void ShowNotStarted();
-    // The link is lost while the drive is in custom tuning mode for this dialog (whichever row noticed; lock
-    // held, any thread): the mode's leave is kept for the drive, the run poll ends, and the window shows the
-    // tuning not started, so nothing resumes once the link is back.
-    void KeepLeaveForLostLink();
+    // The owner ended custom tuning's hold (link lost, another drive; GUI thread): the mode's leave is kept
+    // for the drive, the run poll ends, and the window shows the tuning not started, so nothing resumes once
+    // the link is back.
+    void OnHoldEnded();
 
     // Runs a countermeasure dialog with the drive handed to it; taken back after when tuning runs on.
     template <class T> void RunCountermeasureDialog(T* FrameServices::*slot, T& dlg);
@@ -157,5 +156,9 @@ private:
     int m_nAnimationFrame = 0;
     // The drive's function register while the tuning mode is entered (from Start until it is left).
     DriveHold m_functionHold;
-    LinkLossWatch m_linkWatch;
+    // The drive and link session of the last hold: the mode's writes and the run poll go through it (set
+    // with the exchange lock held, read by the poll).
+    DrivePen m_pen;
+    // Where the saved gains were read: they go back only to that drive, in that session.
+    DrivePen m_savedPen;
 };

@@ -118,6 +118,7 @@ bool CVibSuppressionDlg::OnInitDialog() {
         Item(id)->setFont(m_font);
     ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
+    HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
     uint16_t frequency = 0, pn140 = 0;
     if (!ex.Read(0x20B0, frequency, 0x2122))
         return false;
@@ -209,6 +210,7 @@ void CVibSuppressionDlg::OnSet() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
         if (!(ex.Write(0x2004, 0x1205, 0x1195) && ex.Wait(20) && ex.Write(0x20B0, m_nSetFrequency, 0x1196) &&
               ex.Wait(20) && ex.Write(0x2005, 1, 0x1197) && ex.Wait(20)))
             return;
@@ -227,6 +229,7 @@ void CVibSuppressionDlg::PollFrequency() {
     g_nVibBlinkCount = count > 1 ? 0 : count + 1;
     // The poll's boxes test the connected flag when a failure comes back, before the link-lost hook.
     DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
+    HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
     uint16_t unused = 0, residual = 0;
     if (!(ex.Read(0xE01D, unused, 0x2123) && ex.Read(0xE107, residual, 0x2124)))
         return;
@@ -283,6 +286,7 @@ void CVibSuppressionDlg::OnReset() {
         // With the lock: a poll that sees a setting end in between would put the drive's value back.
         m_nCurrentFrequency = m_nInitialFrequency;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
         if (!(ex.Write(0x20B0, m_nSetFrequency, 0x1193) && ex.Wait(20) && ex.Write(0x2004, 0, 0x1194) &&
               ex.Wait(20)))
             return;
@@ -300,6 +304,7 @@ void CVibSuppressionDlg::OnFinish() {
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
+        HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
         if (!(ex.Write(0x2005, 7, 0x1198) && ex.Wait(2000) && Leave(ex, 0x1199)))
             return;
         // Stored and left: the window closes whatever follows; the hand-back only after all went through.

@@ -6,19 +6,21 @@
 
 CountermeasureDlg::CountermeasureDlg(const DlgTemplate& tpl, const DriveUser& user, std::atomic<int>& pollFlag,
                                      CancelSteps cancel, QWidget* parent)
-    : TuningDialog(tpl, parent), m_user(user), m_pollFlag(pollFlag), m_cancel(cancel),
-      m_linkWatch([this] { KeepLeaveForLostLink(); }) {}
+    : TuningDialog(tpl, parent), m_user(user), m_pollFlag(pollFlag), m_cancel(cancel) {}
 
-CountermeasureDlg::~CountermeasureDlg() {
-    m_linkWatch.Stop();
+CountermeasureDlg::~CountermeasureDlg() = default;
+
+void CountermeasureDlg::WatchHold() {
+    DriveOwner::SetEndNotice(DriveResource::Function, m_user, this, [this] { OnHoldEnded(); });
 }
 
-void CountermeasureDlg::KeepLeaveForLostLink() {
-    if (!DriveOwner::Holds(DriveResource::Function, m_user))
-        return;
-    DriveOwner::Give(DriveResource::Function, m_user);
-    m_pollFlag = 0;
-    PostToWidget(this, [](CountermeasureDlg& d) { d.BaseCancel(); });
+void CountermeasureDlg::OnHoldEnded() {
+    {
+        ExchangeHold hold;
+        m_pollFlag = 0;
+    }
+    if (!IsWindowDestroyed())
+        BaseCancel();
 }
 
 bool CountermeasureDlg::Leave(DriveExchange& ex, int tag) {
@@ -55,6 +57,7 @@ void CountermeasureDlg::OnCancel() {
     bool left = false;
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, m_user);
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (Leave(ex, m_cancel.leaveTag)) {
             left = true;
@@ -62,8 +65,8 @@ void CountermeasureDlg::OnCancel() {
             HandBack(ex, m_cancel.handBack);
         }
     }
-    // A leave the drive refused keeps the window open (its box said why); with the link gone the window
-    // closes and the leave is kept for the drive.
-    if (left || !g_bConnected)
+    // A leave the drive refused keeps the window open (its box said why); with the link gone, or the hold
+    // ended by the owner (another drive), the window closes and the leave is kept for the drive.
+    if (left || !g_bConnected || !DriveOwner::Holds(DriveResource::Function, m_user))
         BaseCancel();
 }

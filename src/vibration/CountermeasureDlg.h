@@ -8,7 +8,6 @@
 // the window open with the refusal shown; a lost link closes it with the leave kept for the drive.
 
 #include "shell/DriveOwner.h"
-#include "shell/LinkLoss.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningDialog.h"
 
@@ -33,6 +32,8 @@ public:
 
     // The Cancel button: leaves as Escape does.
     void OnCancelButton() { OnCancel(); }
+    // Once the opener has taken the function for this dialog: the owner's end of the hold closes it.
+    void WatchHold();
 
 protected:
     // The writes that put the drive back into custom tuning mode: the tags of 0x2050, 0x2095 and
@@ -71,13 +72,12 @@ protected:
     void OnCancel() override;
 
 private:
-    // The link is lost while this dialog holds the drive (whichever row noticed; lock held, any thread): the
-    // leave of its mode is kept for the drive, its poll ends and the window closes as a close on a lost link
-    // does, so neither this dialog nor custom tuning goes on once the link is back.
-    void KeepLeaveForLostLink();
+    // The owner ended this dialog's hold (link lost, another drive; GUI thread): the leave of its mode is
+    // kept for the drive, its poll ends and the window closes, so neither this dialog nor custom tuning goes
+    // on once the link is back.
+    void OnHoldEnded();
 
     const DriveUser& m_user;
     std::atomic<int>& m_pollFlag;
     const CancelSteps m_cancel;
-    LinkLossWatch m_linkWatch;
 };

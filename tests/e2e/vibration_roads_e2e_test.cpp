@@ -18,6 +18,7 @@
 #include "vibration/CVibSuppressionDlg.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using MotionRoads::Road;
@@ -69,6 +70,13 @@ std::vector<Cell> AllCells() {
             cells.push_back({Feat::VibSuppression, r, started});
         }
     }
+    // The owner ends the hold of a started custom tuning: the tuning mode is a run with its own poll.
+    for (Road r : MotionRoads::OwnerRoads())
+        cells.push_back({Feat::CustomTuning, r});
+    // ...and of a countermeasure, a modal feature run from started custom tuning.
+    for (Road r : MotionRoads::OwnerRoads())
+        cells.push_back({Feat::AntiResonance, r, true});
+    cells.push_back({Feat::VibSuppression, Road::OtherDriveThenClose, true});
     return cells;
 }
 
@@ -188,7 +196,8 @@ protected:
                 OpenCustomTuning(0, [&](C& custom) {
                     clickThroughWindow(custom.Item(C::IDC_START));
                     inside({&custom, nullptr, true});
-                    if (road == Road::LinkLostThenBack) {
+                    if (road == Road::LinkLostThenBack || road == Road::OtherRowNoticesFirst ||
+                        road == Road::MenuDisconnect || road == Road::DriveRestartedDuringOutage) {
                         // The run ended with the link: the window shows it not started and its run poll
                         // does not resume.
                         EXPECT_TRUE(waitFor([&] { return custom.ItemText(C::IDC_START) == "Start"; }, 1s));
@@ -221,7 +230,10 @@ protected:
                             return;
                         // Back in custom tuning: its own mode when it runs on, no mode otherwise. A lost link
                         // ends the run: custom tuning does not resume on a drive that left its mode.
-                        const bool runsOn = started && road != Road::LinkLostThenBack;
+                        const std::vector<Road> owner = MotionRoads::OwnerRoads();
+                        const bool ended = road == Road::LinkLostThenBack ||
+                                           std::find(owner.begin(), owner.end(), road) != owner.end();
+                        const bool runsOn = started && !ended;
                         EXPECT_EQ(motion().tuningMode, runsOn ? 0x1203 : 0);
                         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function),
                                   runsOn ? &DriveUsers::CustomTuning : nullptr);
@@ -482,4 +494,41 @@ TEST_F(VibrationRoads, ACountermeasureClosesOnceItsLeaveWentThroughThoughTheHand
         ExpectNothingLeft();
     }
     EXPECT_TRUE(writesTo(1, from).empty());
+}
+
+// Started custom tuning on drive 3; the program moves to drive 1 through Online Connect and the engineer
+// closes custom tuning there with its Cancel. Its close writes nothing to drive 1 (not the mode's leave,
+// not the saved gains) and says that the gains were not put back; the mode's leave waits for drive 3 and
+// goes there first once the program is back on it.
+TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    size_t from = 0;
+    OpenCustomTuning(0, [&](C& custom) {
+        ASSERT_NO_FATAL_FAILURE(StartCustomTuning(custom));
+        from = m_sim->log().size();
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        reconnectTo(otherSlave());
+        EXPECT_TRUE(waitFor([&] { return custom.ItemText(C::IDC_START) == "Start"; }, 1s))
+            << "the window still shows the tuning running";
+        EXPECT_EQ(g_bPollCustomTuningRun.load(), 0);
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    // The modal loop has ended and the window is gone, the program still on drive 1.
+    idle(500ms);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "custom tuning wrote to the other drive";
+    EXPECT_EQ(motion().tuningMode, 0x1203);
+    EXPECT_TRUE(PendingStops::Any()) << "the mode's leave for drive 3 was dropped";
+    bool told = false;
+    for (const std::string& text : m_messages.texts())
+        told = told || text.find("were not written back to the drive at address 3") != std::string::npos;
+    EXPECT_TRUE(told) << ::testing::PrintToString(m_messages.texts());
+
+    EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(m_motionSlave);
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+        << "0x2004 = 0x" << std::hex << motion().tuningMode;
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    ExpectNothingLeft();
 }

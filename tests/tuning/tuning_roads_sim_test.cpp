@@ -4,6 +4,7 @@
 // the whole program, in the end-to-end tests.)
 #include "shell/DriveOwner.h"
 #include "shell/HoldToRun.h"
+#include "shell/PendingStops.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
@@ -184,3 +185,47 @@ TEST_F(TuningRoadsTest, MovementCheckBackReopensTheConditionsAndWritesNothing) {
 }
 
 } // namespace
+
+// A handler's block of exchanges under a hold the owner has ended: every kind of step is refused before the
+// line, the block stops there, and no box is shown (the holder hears the end through its notice).
+TEST_F(TuningRoadsTest, ABlockUnderAnEndedHoldReachesNoLineAndShowsNoBox) {
+    using Step = std::function<bool(DriveExchange&)>;
+    const std::vector<std::pair<const char*, Step>> steps = {
+        {"read",
+         [](DriveExchange& ex) {
+             uint16_t v = 0;
+             return ex.Read(0x2004, v, 0x204C);
+         }},
+        {"write", [](DriveExchange& ex) { return ex.Write(0x2004, 0x1203, 0x1075); }},
+        {"read with texts",
+         [](DriveExchange& ex) {
+             uint16_t v = 0;
+             return ex.ReadWithTexts(0x2004, 1, &v, "Communication timeout(0x2004)!",
+                                     "The operation is not supported");
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::CustomTuning));
+        const DrivePen pen = DriveOwner::Pen(DriveResource::Function, DriveUsers::CustomTuning);
+        {
+            ExchangeHold hold;
+            DriveOwner::EndAllHolds();
+        }
+        // The kept leave would go first on this same drive; only the block's own steps are looked at here.
+        PendingStops::Reset();
+        m_sim.clearLog();
+        m_messages.clear();
+        {
+            ExchangeHold hold;
+            HeldExchanges held(pen);
+            DriveExchange ex({.icon = MsgIcon::Warning});
+            EXPECT_FALSE(step(ex));
+            EXPECT_EQ(ex.result(), kHoldEnded);
+            EXPECT_FALSE(ex.Write(0x2005, 1, 0x1077)) << "the block goes on after a refusal";
+        }
+        EXPECT_TRUE(m_sim.log().empty()) << ::testing::PrintToString(Log());
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+        DriveOwner::Reset();
+    }
+}

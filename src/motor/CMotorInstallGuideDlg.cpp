@@ -179,6 +179,8 @@ bool CMotorInstallGuideDlg::OnInitDialog() {
 
     ReadDriveData();
     m_bParaBeforeKnown = MotorDriveIo::ReadMotorParameters(m_wParaBefore, &m_bDriveModelKnown) == 1;
+    // The opening values go back only to the drive they were read from, in that session.
+    m_savedPen = m_bParaBeforeKnown ? DriveOwner::ConnectedPen() : DrivePen{};
     if (m_bParaBeforeKnown) {
         FillParameterLists(true);
         const uint16_t pnE01 = m_wParaBefore[kRowPnE01];
@@ -840,6 +842,7 @@ bool CMotorInstallGuideDlg::EnsureParaBefore() {
     // Nothing has been written yet, so these are the values the drive had when the wizard opened.
     m_wParaBefore = values;
     m_bParaBeforeKnown = true;
+    m_savedPen = DriveOwner::ConnectedPen();
     FillParameterLists(true);
     return true;
 }
@@ -1028,8 +1031,10 @@ std::string CMotorInstallGuideDlg::LinkClosedText() {
 bool CMotorInstallGuideDlg::RunResetAndReconnect() {
     CResetDlg reset;
     TemplateDialog::RunModal(reset);
-    if (g_bConnected)
+    if (g_bConnected) {
+        KeepSavedPenAfterReset();
         return true;
+    }
     // The reset closed the link. It is opened again as Online Connect opens it, on the same port and only to
     // the same drive type; otherwise the wizard ends here and writes nothing more.
     bool back = false;
@@ -1047,6 +1052,7 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
         }
     }
     if (back) {
+        KeepSavedPenAfterReset();
         if (FrameServices* frame = GetMainFrame())
             frame->StartPollTimer();
         return true;
@@ -1121,25 +1127,57 @@ std::string CMotorInstallGuideDlg::RestoreNotMadeText() {
         "check the drive's motor parameters.");
 }
 
+std::string CMotorInstallGuideDlg::RestoreElsewhereText(int slave) {
+    const std::string address = std::to_string(slave);
+    const std::string chinese = "向导打开时地址为" + address +
+                                "的伺服中的电机参数未写回：读出这些参数后，程序与该伺服的连接已断开或已转到其他伺服。"
+                                "请检查地址为" +
+                                address + "的伺服的电机参数。";
+    const std::string english = "The motor parameters the drive at address " + address +
+                                " had when the wizard opened were not written back: since they were read, the "
+                                "program's link to that drive was lost or it moved to another drive. Check the "
+                                "motor parameters of the drive at address " +
+                                address + ".";
+    return MotorTr(chinese.c_str(), english.c_str());
+}
+
+void CMotorInstallGuideDlg::KeepSavedPenAfterReset() {
+    // The wizard's own reset opened the link again to the same drive (address and type): the opening values
+    // still belong to it.
+    const DrivePen now = DriveOwner::ConnectedPen();
+    if (m_savedPen.valid() && now.slave == m_savedPen.slave)
+        m_savedPen = now;
+}
+
 void CMotorInstallGuideDlg::RestoreDriveParameters() {
     StopDetections();
     if (m_page4->m_bDownloaded != 1 || !m_bParaBeforeKnown)
         return;
-    // A closed link takes no restore: that is said, as OK says its download was not made.
+    // A closed link takes no restore: that is said, as OK says its download was not made. Nor does a link to
+    // another drive, or one opened again since the values were read: the restore goes only to the drive and
+    // session they came from, refused before the wire otherwise.
     bool linkDown = !g_bConnected;
+    bool elsewhere = false;
     if (!linkDown) {
         const ExchangeHold hold;
-        const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaBefore));
-        if (m_bPn080Known)
-            ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
-                            {.icon = MsgIcon::Error});
-        // The name block only with the name this drive gave: an unknown name is left as the drive holds it.
-        if (gateOpened && m_bDriveModelKnown)
-            MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
+        const HeldExchanges pen(m_savedPen);
+        if (pen.ok()) {
+            const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaBefore));
+            if (m_bPn080Known)
+                ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
+                                {.icon = MsgIcon::Error});
+            // The name block only with the name this drive gave: an unknown name is left as the drive holds
+            // it.
+            if (gateOpened && m_bDriveModelKnown)
+                MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
+        }
         linkDown = !g_bConnected;
+        elsewhere = !linkDown && !DriveOwner::PenCurrent(m_savedPen);
     }
     if (linkDown)
         ShowMessage(RestoreNotMadeText(), MsgIcon::Error);
+    else if (elsewhere)
+        ShowMessage(RestoreElsewhereText(m_savedPen.slave), MsgIcon::Error);
 }
 
 void CMotorInstallGuideDlg::StopDetections() {
@@ -1242,7 +1280,16 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
         return;
     }
     const int cutOff = m_nRunsCutOff;
-    step();
+    {
+        // The run's exchanges go through its hold: after the owner ended it (the link lost, another drive)
+        // nothing reaches the wire, and the run ends here with its leave kept for its drive.
+        const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
+        if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection)) {
+            EndRunsOnLinkLoss();
+            return;
+        }
+        step();
+    }
     // The step lost the link: the run is over and its leave kept.
     if (m_nRunsCutOff != cutOff)
         return;

@@ -29,6 +29,7 @@
 #include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/DriveOwner.h"
 #include "shell/LinkLoss.h"
 
 #include <QBasicTimer>
@@ -162,6 +163,11 @@ private:
     static std::string LinkClosedText();
     // The restore that a Cancel or the close box could not make on a closed link.
     static std::string RestoreNotMadeText();
+    // The restore not made because the program no longer talks to the drive (or the session) the opening
+    // values were read from.
+    static std::string RestoreElsewhereText(int slave);
+    // After the wizard's own reset and reconnection to the same drive: the opening values' pen follows.
+    void KeepSavedPenAfterReset();
     // Download and restore.
     void DownloadMotor();
     void RestoreDriveParameters();
@@ -221,6 +227,8 @@ private:
     std::array<QWidget*, 5> m_connectors{};
     QBasicTimer m_nextTimer;
     bool m_bRestored = false;
+    // The drive and link session the opening values were read in: the only place the restore may go.
+    DrivePen m_savedPen;
     // The feedback page as the opening derived it from the drive: left so, the drive's codes are kept.
     EncoderPage m_openingEncoder;
     bool m_bOpeningEncoderKnown = false;

@@ -141,6 +141,7 @@ void CPolarityDetctDlg::OnStartDetection() {
         return;
     item(IDC_UPDATE)->setEnabled(false);
     const ExchangeHold hold;
+    const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
     if (!MotorDetection::RunStartChecks())
         return;
     if (g_bPoleDetectFn300) {
@@ -165,6 +166,13 @@ void CPolarityDetctDlg::OnStartDetection() {
 }
 
 void CPolarityDetctDlg::PollPoleDetection() {
+    // The run's exchanges go through its hold: after the owner ended it (the link lost, another drive)
+    // nothing reaches the wire, and the run ends here with its leave kept for its drive.
+    const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
+    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection)) {
+        EndRunOnLinkLoss();
+        return;
+    }
     g_nPoleDetectDots = g_nPoleDetectDots >= 8 ? 0 : g_nPoleDetectDots + 1;
     if (g_bPoleDetectFn300)
         PollFn300();

@@ -256,6 +256,7 @@ void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode) {
 
 int ProbeInchingFunction() {
     const ExchangeHold hold;
+    const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
     const int entry = WriteRegister(kRegFunction, kFunctionInching);
     if (entry != 0) {
         // Judged right after the exchange: a time-out may have entered, an answer did not.

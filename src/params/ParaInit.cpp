@@ -24,9 +24,10 @@ constexpr int kFunction = 0x2000;
 constexpr int kCommand = 0x2001;
 constexpr uint16_t kFunctionParaInit = 0x1005;
 
-// One exchange under the lock, reported by the common rule; true on success.
-template <typename Exchange> bool Exchange1(const char* tag, Exchange exchange) {
+// One exchange under the lock, through the hold's pen, reported by the common rule; true on success.
+template <typename Exchange> bool Exchange1(const DrivePen& pen, const char* tag, Exchange exchange) {
     CommLock::Guard guard(*g_hCommMutex);
+    const HeldExchanges held(pen);
     const int rc = exchange();
     ReportLinkError(rc, tag);
     return rc == 0;
@@ -53,18 +54,19 @@ void Run(CEditParaDlg& editor) {
     if (!function.ok())
         return;
     DriveOwner::SetLeave(DriveResource::Function, DriveUsers::ParaInit, {});
+    const DrivePen pen = function.Pen();
     uint16_t prohibition = 0;
-    if (!Exchange1("0x2075", [&] { return ReadRegisters(kWriteProhibition, 1, &prohibition); }))
+    if (!Exchange1(pen, "0x2075", [&] { return ReadRegisters(kWriteProhibition, 1, &prohibition); }))
         return;
     if (prohibition == 1) {
         ShowMessage("Can not execute because the Writing Prohibition is ON.\nChange the Setting to OFF.",
                     MsgIcon::Warning);
         return;
     }
-    if (!Exchange1("0x10E4", [] { return WriteRegister(kFunction, kFunctionParaInit); }))
+    if (!Exchange1(pen, "0x10E4", [] { return WriteRegister(kFunction, kFunctionParaInit); }))
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!Exchange1("0x10E5", [] { return WriteRegister(kCommand, 1); }))
+    if (!Exchange1(pen, "0x10E5", [] { return WriteRegister(kCommand, 1); }))
         return;
     {
         CParaInitProgressDlg progress;

@@ -96,7 +96,10 @@ void CAbsEncoderSetupDlg::OnExecute() {
         // The drive may take seconds to finish: the setup and its wait run off this thread with this hold,
         // so the windows keep painting meanwhile. A setup that failed after the function was entered, or
         // never finished, still leaves it first; the report comes after.
+        // The sequence runs on another thread: its exchanges go through the hold there.
+        const DrivePen held = function.Pen();
         RunExchangeSequence([&] {
+            const HeldExchanges pen(held);
             failure = AbsEncoderSetup::Run(m_finishLimit, &timedOut);
             if (failure || timedOut)
                 left = AbsEncoderSetup::Leave();

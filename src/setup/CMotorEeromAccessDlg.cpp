@@ -120,6 +120,7 @@ int CMotorEeromAccessDlg::UploadImage(uint16_t* image) {
     EepromTransfer::Status status = EepromTransfer::Status::Done;
     {
         CommLock::Guard hold(*g_hCommMutex);
+        const HeldExchanges pen(HeldPen());
         if (auto failure = EepromTransfer::Upload(image, &status)) {
             SetReadState(ReadState::Failed);
             ReportStep(failure);
@@ -159,8 +160,12 @@ int CMotorEeromAccessDlg::DownloadImage() {
         const std::string serial = m_strSerialSet.toStdString();
         const std::string model = m_strModelSet.toStdString();
         StepResult failure{};
-        RunExchangeSequence(
-            [&] { failure = EepromTransfer::Download(m_wSetImage, serial, model, progress, &status); });
+        // The sequence runs on another thread: its exchanges go through the hold there.
+        const DrivePen held = HeldPen();
+        RunExchangeSequence([&] {
+            const HeldExchanges pen(held);
+            failure = EepromTransfer::Download(m_wSetImage, serial, model, progress, &status);
+        });
         if (failure) {
             ReportStep(failure);
             return 0;
@@ -184,6 +189,12 @@ void CMotorEeromAccessDlg::OnUpload() {
     }
     UploadImage(g_wEepromImage);
     LeaveFunction();
+}
+
+DrivePen CMotorEeromAccessDlg::HeldPen() {
+    if (DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection))
+        return DriveOwner::Pen(DriveResource::Function, DriveUsers::MotorDetection);
+    return DriveOwner::Pen(DriveResource::Function, DriveUsers::EncoderEeprom);
 }
 
 bool CMotorEeromAccessDlg::TakeDrive() {
@@ -216,7 +227,11 @@ void CMotorEeromAccessDlg::OnDownload() {
 
 void CMotorEeromAccessDlg::LeaveFunction() {
     CommLock::Guard hold(*g_hCommMutex);
-    StepResult failure = EepromTransfer::Leave();
+    StepResult failure;
+    {
+        const HeldExchanges pen(HeldPen());
+        failure = EepromTransfer::Leave();
+    }
     // A leave that did not reach the drive stays owed to it.
     if (failure)
         DriveOwner::Give(DriveResource::Function, DriveUsers::EncoderEeprom);

@@ -16,6 +16,7 @@
 // first.
 
 #include "platform/ui/DialogTemplate.h"
+#include "shell/DriveOwner.h"
 
 #include <QString>
 #include <array>
@@ -62,6 +63,8 @@ private:
     void LeaveFunction();
     // The drive's function register for a transfer, or the refusal shown while another feature has it.
     bool TakeDrive();
+    // The pen of the hold the transfer runs under (the wizard's when it holds the drive).
+    static DrivePen HeldPen();
     void ShowWords(const uint16_t* image);
     // A set cell is green where the write would change the word shown beside it.
     void Recolour();

@@ -45,7 +45,7 @@ std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
     for (bool pole : {false, true})
         for (const char* road : {"CloseBox", "Esc", "Enter", "Cancel", "PageCancel", "Next", "Back",
-                                 "LinkLostThenBack", "ProgramExit"})
+                                 "LinkLostThenBack", "ProgramExit", "OtherDriveThenClose"})
             cells.push_back({pole, road});
     return cells;
 }
@@ -149,6 +149,8 @@ protected:
         for (Road r : MotionRoads::RunRoads())
             if (road != "Enter" && road == MotionRoads::Name(r))
                 return r;
+        if (road == MotionRoads::Name(Road::OtherDriveThenClose))
+            return Road::OtherDriveThenClose;
         return Road::Cancel; // the wizard's own roads and Enter (then Cancel) go through the feature's cancel
     }
 };

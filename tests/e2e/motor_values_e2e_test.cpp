@@ -4,13 +4,16 @@
 // motor name shows it as unknown and keeps its name block; an offset angle typed outside 0..359 is refused
 // before anything is written, while the one the drive holds is shown and named; Cancel after page 4's
 // download on a closed link says the restore was not made.
+#include "app/MainMenu.h"
 #include "common/TestPaths.h"
 #include "e2e/MotionRoadsOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub1Dlg.h"
 #include "motor/MotorParamTable.h"
 #include "motor/WizardSteps.h"
+#include "shell/DriveOwner.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,4 +173,44 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
     EXPECT_TRUE(writesTo(otherSlave(), again).empty()) << "something was written to the other drive";
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
     m_sim->clearRegisterFaults(m_motionSlave);
+}
+
+// The wizard opened on the drive at 3, page 4's download made there; the program is then taken to the drive
+// at 1 (Disconnect, Online Connect) and the wizard cancelled: the opening values go back only to the drive they
+// were read from, so nothing reaches the drive at 1 and the window says the restore was not made. Back on the
+// drive at 3, nothing is owed or held there.
+TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveRestoresNothingThere) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    auto* other = m_sim->slave(otherSlave());
+    const uint16_t otherF02 = other->get(0x0F02);
+    const size_t from = m_sim->log().size();
+    uint16_t downloadedF02 = 0;
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+        downloadedF02 = drive->get(0x0F02);
+        ASSERT_NE(downloadedF02, w.m_wParaBefore[kRowPnF02]) << "page 4's download";
+        ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
+        const size_t moved = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(writesTo(otherSlave(), moved).empty()) << "the restore went to the other drive";
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The motor parameters the drive at address 3 had when the wizard opened were not written "
+                      "back: since they were read, the program's link to that drive was lost or it moved to "
+                      "another drive. Check the motor parameters of the drive at address 3."});
+    });
+    EXPECT_EQ(other->get(0x0F02), otherF02);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    idle(500ms);
+    EXPECT_EQ(drive->get(0x0F02), downloadedF02) << "the drive keeps the downloaded motor";
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }

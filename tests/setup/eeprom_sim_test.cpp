@@ -158,6 +158,8 @@ TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
     SetDriveWaitHook([&](std::chrono::milliseconds ms) { waits.push_back(ms); });
     m_drive->setFunctionsNeverComplete(true);
     m_sim.clearLog();
+    // The write runs under the hold Download takes.
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::EncoderEeprom));
     EXPECT_EQ(dlg->DownloadImage(), 0);
     EXPECT_EQ(ReadsOf(0x2082), 100);
     EXPECT_EQ(waits.size(), 100u) << "100 ms before the words, then 500 ms between status reads";

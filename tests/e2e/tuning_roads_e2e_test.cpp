@@ -462,10 +462,10 @@ TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
         << "the window still runs";
     EXPECT_FALSE(PendingStops::Any());
     if (!cell.host) {
-        // The run the poll thread ended is over for the window's buttons too: Servo OFF switches the servo
-        // off and leaves the function, and nothing starts again.
-        clickThroughWindow(run->Item(A::IDC_SERVO));
-        EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
+        // The lost link ended the run's hold: the window tells the drive's real state (the servo off, its
+        // button offering Servo ON) without a click, the kept leave took the drive out of the function, and
+        // nothing started again.
+        EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_SERVO) == "Servo ON"; }, 2s));
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s));
         EXPECT_EQ(g_bPollAutoTuning, 0);
     }

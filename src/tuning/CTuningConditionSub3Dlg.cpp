@@ -178,28 +178,27 @@ void CTuningConditionSub3Dlg::ShowServoOff() {
     TuningPictures::SetBitmap(Item(IDC_REVERSE), 344);
 }
 
-void CTuningConditionSub3Dlg::EndRunAfterLinkLoss() {
-    if (!m_bForwardRun && !m_bReverseRun)
-        return;
-    PendingStops::Add(this, 0x2000, 0);
+void CTuningConditionSub3Dlg::ForgetRun() {
     g_bPollTuningCondition = 0;
     m_bServoOn = m_bForwardRun = m_bReverseRun = 0;
     m_nRunCount = 0;
     m_vecTorque.clear();
     m_vecSpeed.clear();
     m_vecRatios.clear();
+}
+
+void CTuningConditionSub3Dlg::EndRunAfterLinkLoss() {
+    if (!m_bForwardRun && !m_bReverseRun)
+        return;
+    PendingStops::Add(this, 0x2000, 0);
+    ForgetRun();
     PostToWidget(this, [](CTuningConditionSub3Dlg& page) { page.ShowServoOff(); });
 }
 
 void CTuningConditionSub3Dlg::EndAfterHoldEnded() {
     {
         ExchangeHold hold;
-        g_bPollTuningCondition = 0;
-        m_bServoOn = m_bForwardRun = m_bReverseRun = 0;
-        m_nRunCount = 0;
-        m_vecTorque.clear();
-        m_vecSpeed.clear();
-        m_vecRatios.clear();
+        ForgetRun();
     }
     SetForwardLamp(0);
     SetReverseLamp(0);

@@ -79,6 +79,8 @@ public:
     // The owner ended the wizard's hold (a lost link, another drive): its leave is kept for the drive, which
     // is out of the function; the page shows the servo off and starts nothing again.
     void EndAfterHoldEnded();
+    // Ends the run's polling and forgets its state and measurements; the caller holds the exchange lock.
+    void ForgetRun();
 
 protected:
     bool OnInitDialog() override;

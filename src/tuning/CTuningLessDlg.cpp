@@ -42,7 +42,13 @@ int CTuningLessDlg::GetLevelBitmapId(int level) {
 }
 
 bool CTuningLessDlg::OnInitDialog() {
+    // The command holds the drive's function for this window; its exchanges go to that drive only, in the
+    // session the hold was taken in.
+    m_pen = DriveOwner::Pen(DriveResource::Function, DriveUsers::TuningLess);
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::TuningLess, this,
+                             [this] { OnHoldEnded(); });
     ExchangeHold hold;
+    HeldExchanges pen(m_pen);
     if (!LoadXmlTexts(IDD)) {
         m_bReady = 0;
         return false;
@@ -106,6 +112,7 @@ void CTuningLessDlg::StepLevel(bool up) {
     m_nLevel = up ? DigitCells::StepUp(m_nLevel, 1, 1, 7) : DigitCells::StepDown(m_nLevel, 1, 1, 7);
     repaint();
     ExchangeHold hold;
+    HeldExchanges pen(m_pen);
     DriveExchange ex({.icon = MsgIcon::Error});
     ex.Write(0x20E0, m_nLevel, up ? 0x118B : 0x118D) && ex.Write(0x2005, 1, up ? 0x118C : 0x118E);
 }
@@ -121,6 +128,7 @@ void CTuningLessDlg::OnLevelDown() {
 void CTuningLessDlg::OnFinish() {
     {
         ExchangeHold hold;
+        HeldExchanges pen(m_pen);
         DriveExchange ex({.icon = MsgIcon::Error});
         if (!(ex.Write(0x2005, 7, 0x118F) && ex.Wait(1000) && ex.Write(0x2004, 0, 0x1190)))
             return;
@@ -130,7 +138,11 @@ void CTuningLessDlg::OnFinish() {
 }
 
 bool CTuningLessDlg::LeaveMode() {
+    // Once the owner ended the hold it keeps the mode's leave for the drive: nothing is written here.
+    if (m_bHoldEnded)
+        return true;
     ExchangeHold hold;
+    HeldExchanges pen(m_pen);
     DriveExchange ex({.icon = MsgIcon::Error});
     if (!ex.Write(0x2004, 0, 0x1191))
         return false;
@@ -154,4 +166,14 @@ void CTuningLessDlg::OnCancel() {
     if (m_bModeEntered)
         LeaveMode();
     BaseCancel();
+}
+
+void CTuningLessDlg::OnHoldEnded() {
+    // The owner keeps the mode's leave for the drive the mode was entered on; nothing here writes it, and
+    // nothing starts again without a new command.
+    m_bHoldEnded = true;
+    m_bModeEntered = false;
+    m_bReady = 0;
+    for (int id : {IDC_UP, IDC_DOWN, IDC_FINISH})
+        EnableItem(id, false);
 }

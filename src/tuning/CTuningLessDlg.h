@@ -3,7 +3,12 @@
 // prohibition and the tuning-less setting, enters the drive's tuning-less level mode, applies each level step
 // at once, and stores the level (finish) or only leaves the mode (cancel).
 
+#include "shell/DriveOwner.h"
 #include "tuning/TuningDialog.h"
+
+namespace DriveUsers {
+inline constexpr DriveUser TuningLess{"免调整等级设定", "tuning-less level setting"};
+} // namespace DriveUsers
 
 class CTuningLessDlg : public TuningDialog {
     Q_OBJECT
@@ -42,6 +47,12 @@ protected:
 private:
     void StepLevel(bool up);
     bool LeaveMode();
+    // The owner ended the hold (link lost, another drive): it keeps the mode's leave for the drive; the
+    // window shows that the level mode is not running and writes nothing more.
+    void OnHoldEnded();
+    // The pen of the command's hold of the drive's function: every exchange of this window goes through it.
+    DrivePen m_pen;
+    bool m_bHoldEnded = false;
     // The drive is in the tuning-less level mode, entered by this dialog and not left yet.
     bool m_bModeEntered = false;
 };

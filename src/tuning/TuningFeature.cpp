@@ -15,7 +15,6 @@
 namespace {
 constexpr int kCommandTuningLessLevel = 32880;
 constexpr int kCommandTuning = 32891;
-constexpr DriveUser kTuningLessUser{"免调整等级设定", "tuning-less level setting"};
 } // namespace
 
 void RunTuningCommand(FrameServices& frame) {
@@ -56,10 +55,10 @@ void RunTuningCommand(FrameServices& frame) {
 
 void RunTuningLessLevelCommand() {
     // The level window keeps the drive in the tuning-less level mode while it is open.
-    DriveHold function(DriveResource::Function, kTuningLessUser);
+    DriveHold function(DriveResource::Function, DriveUsers::TuningLess);
     if (!function.ok())
         return;
-    DriveOwner::SetLeave(DriveResource::Function, kTuningLessUser, {{0x2004, 0}});
+    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::TuningLess, {{0x2004, 0}});
     CTuningLessDlg dlg;
     dlg.DoModal();
     // A mode the window could not leave stays owed to the drive.

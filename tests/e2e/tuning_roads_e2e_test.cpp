@@ -15,6 +15,7 @@
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
 #include "tuning/CTuningConditionSub3Dlg.h"
+#include "tuning/CTuningLessDlg.h"
 
 using namespace std::chrono_literals;
 using MotionRoads::Road;
@@ -295,6 +296,52 @@ TEST_F(TuningRoads, AnIdentificationOnAnotherDriveWritesNothingThereAndItsLeaveW
     ASSERT_TRUE(reached) << "never opened";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "the wizard's close wrote to the other drive";
+}
+
+// The tuning-less level running on drive 3 (its mode entered, a level applied); the program moves to drive 1
+// through Online Connect. The window shows the level mode ended; its Finish, a level step and its close box
+// write nothing to drive 1; the mode's leave waits for drive 3 and goes there first once the program is back.
+TEST_F(TuningRoads, TuningLessLevelOnAnotherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    drive().set(0x170, 0x1401); // the tuning-less function on
+    using L = CTuningLessDlg;
+    bool opened = false;
+    size_t from = 0;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* dlg = dynamic_cast<L*>(&d);
+        if (!dlg)
+            return std::nullopt;
+        opened = true;
+        EXPECT_EQ(drive().get(0x2004), 0x1200) << "the level mode was not entered";
+        clickThroughWindow(dlg->Item(L::IDC_DOWN));
+        from = m_sim->log().size();
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        reconnectTo(otherSlave());
+        EXPECT_TRUE(waitFor([&] { return !dlg->Item(L::IDC_FINISH)->isEnabled(); }, 1s))
+            << "the window still offers the level mode";
+        clickThroughWindow(dlg->Item(L::IDC_FINISH));
+        clickThroughWindow(dlg->Item(L::IDC_UP));
+        windowOf(dlg)->close();
+        return dlg->result();
+    };
+    ASSERT_TRUE(runMenuCommand(ID_TUNING_LESS_LEVEL));
+    m_runModal = nullptr;
+    ASSERT_TRUE(opened) << ::testing::PrintToString(m_messages.texts());
+    idle(500ms);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the level window wrote to the other drive";
+    EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2004), 0);
+    EXPECT_EQ(drive().get(0x2004), 0x1200);
+    EXPECT_TRUE(PendingStops::Any()) << "the mode's leave for drive 3 was dropped";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+
+    EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([&] { return drive().get(0x2004) == 0; }, 3s))
+        << "0x2004 = 0x" << std::hex << drive().get(0x2004);
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tuning, TuningRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {

@@ -2,6 +2,7 @@
 
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/PendingStops.h"
 #include "shell/UpDownButtons.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
@@ -12,6 +13,7 @@
 #include "vibration/EasyFFTSteps.h"
 
 #include <QComboBox>
+#include <cstdio>
 
 namespace {
 
@@ -75,10 +77,21 @@ DriveExchange HandlerExchange() {
     return DriveExchange({.icon = MsgIcon::Warning});
 }
 
+// The stop of a running measurement, then the leave of the function.
+const std::vector<DriveWrite> kLeaveWhileMeasuring{{0x2001, 0}, {0x2000, 0}};
+const std::vector<DriveWrite> kLeave{{0x2000, 0}};
+
+void SetLeave(const std::vector<DriveWrite>& leave) {
+    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::EasyFft, leave);
+}
+
+void EntryFailed(int result) {
+    DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::EasyFft, result);
+}
+
 } // namespace
 
-CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_nStep(step), m_linkWatch([this] { KeepStopForLostLink(); }) {
+CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, parent), m_nStep(step) {
     SetItemText(IDC_AMPLITUDE, std::to_string(m_nAmplitude));
     // This spin's range runs from 1 up to 800, so its up arrow proposes +1.
     connect(static_cast<UpDownButtons*>(Item(IDC_SPIN)), &UpDownButtons::stepped, this,
@@ -86,14 +99,21 @@ CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent)
     OnClicked(IDC_SERVO, [this] { OnServo(); });
     OnClicked(IDC_RUN, [this] { OnRun(); });
     OnClicked(IDC_COMPLETE, [this] { OnMeasurementComplete(); });
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::EasyFft);
 }
 
-CEasyFFTDlg::~CEasyFFTDlg() {
-    m_linkWatch.Stop();
+CEasyFFTDlg::~CEasyFFTDlg() = default;
+
+void CEasyFFTDlg::WatchHold() {
+    m_pen = DriveOwner::Pen(DriveResource::Function, DriveUsers::EasyFft);
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::EasyFft, this, [this] { OnHoldEnded(); });
 }
 
 bool CEasyFFTDlg::OnInitDialog() {
     ExchangeHold hold;
+    // The command took the drive's function for this window, on the drive the window is for.
+    WatchHold();
+    m_nSlave = m_pen.slave;
     if (!LoadXmlTexts(IDD))
         return false;
     CreateDefaultDlgFont(&m_font);
@@ -114,11 +134,18 @@ bool CEasyFFTDlg::OnInitDialog() {
         SetItemText(IDC_COMPLETE, "End");
     }
     SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
+    HeldExchanges pen(m_pen);
     DriveExchange ex = HandlerExchange();
     uint16_t function = 0;
-    if (!(ex.Write(0x2000, 0x1206, 0x10D9) && ex.Wait(200) && ex.Read(0x2000, function, 0x2066)))
+    if (!ex.Write(0x2000, 0x1206, 0x10D9)) {
+        EntryFailed(ex.result());
+        return false;
+    }
+    if (!(ex.Wait(200) && ex.Read(0x2000, function, 0x2066)))
         return false;
     if (function != 0x1206) {
+        // The drive answered and did not enter: nothing is owed to it.
+        EntryFailed(0);
         ShowMessageUnlocked(
             TrText("Easy FFT窗口装载时0x2000数据与写入的不一致!",
                    "When the Easy FFT window opened, 0x2000 did not read back what was written."),
@@ -130,14 +157,42 @@ bool CEasyFFTDlg::OnInitDialog() {
 }
 
 void CEasyFFTDlg::OnServo() {
-    ExchangeHold hold;
-    DriveExchange ex = HandlerExchange();
     if (!m_bServoOn) {
-        if (m_bReEnterFunction) {
+        // Servo ON enters the function again after a servo off, and whenever this window holds the function
+        // no longer (its entry failed, or the owner ended the hold): the function may be another feature's
+        // meanwhile.
+        const bool enter =
+            m_bReEnterFunction || !DriveOwner::Holds(DriveResource::Function, DriveUsers::EasyFft);
+        // The window belongs to the drive it was opened on: its step was chosen from that drive's notch
+        // selections, and its result is meant for that drive's notch filter.
+        if (enter && g_bConnected && PendingStops::ConnectedSlave() != m_nSlave) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          Tr("此窗口是为地址为%d的驱动器打开的，程序现在连接的是另一台驱动器。"
+                             "请关闭此窗口，再重新执行Easy FFT。",
+                             "This window was opened for the drive at address %d; the program is now "
+                             "connected to another drive. Close this window and start Easy FFT again."),
+                          m_nSlave);
+            ShowMessage(text, MsgIcon::Warning);
+            return;
+        }
+        if (enter && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::EasyFft))
+            return;
+        ExchangeHold hold;
+        if (enter)
+            WatchHold();
+        HeldExchanges pen(m_pen);
+        DriveExchange ex = HandlerExchange();
+        if (enter) {
             uint16_t function = 0;
-            if (!(ex.Write(0x2000, 0x1206, 0x10DD) && ex.Wait(200) && ex.Read(0x2000, function, 0x206D)))
+            if (!ex.Write(0x2000, 0x1206, 0x10DD)) {
+                EntryFailed(ex.result());
+                return;
+            }
+            if (!(ex.Wait(200) && ex.Read(0x2000, function, 0x206D)))
                 return;
             if (function != 0x1206) {
+                EntryFailed(0);
                 ShowMessageUnlocked(
                     TrText("驱动器未进入Easy FFT功能（0x2000读出的不是0x1206）。",
                            "The drive did not enter the Easy FFT function (0x2000 does not read 0x1206)."),
@@ -163,16 +218,26 @@ void CEasyFFTDlg::OnServo() {
         m_bServoOn = 1;
         EnableItem(IDC_RUN, true);
     } else {
+        ExchangeHold hold;
+        HeldExchanges pen(m_pen);
+        DriveExchange ex = HandlerExchange();
         if (!ex.Write(0x2000, 0, 0x10E0))
             return;
-        m_bServoOn = 0;
-        SetItemText(IDC_SERVO, TrText("伺服开启", "Servo ON"));
-        TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
-        SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
-        TuningPictures::SetBitmap(Item(IDC_LAMP), 261);
-        EnableItem(IDC_RUN, false);
+        // The function is left, and a measurement with it: the hold ends with nothing owed.
+        g_bPollEasyFFTMeasure = 0;
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);
+        ShowServoOff();
     }
     m_bReEnterFunction = 1;
+}
+
+void CEasyFFTDlg::ShowServoOff() {
+    m_bServoOn = 0;
+    SetItemText(IDC_SERVO, TrText("伺服开启", "Servo ON"));
+    TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
+    SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
+    TuningPictures::SetBitmap(Item(IDC_LAMP), 261);
+    EnableItem(IDC_RUN, false);
 }
 
 void CEasyFFTDlg::OnRun() {
@@ -190,8 +255,13 @@ void CEasyFFTDlg::OnRun() {
     }
     const int index = ItemAs<QComboBox>(IDC_DIRECTION)->currentIndex();
     const int command = index == 0 ? 2 : index == 1 ? 3 : 0;
+    HeldExchanges pen(m_pen);
     DriveExchange ex = HandlerExchange();
-    if (!(ex.Write(0x2062, m_nAmplitude, 0x10E1) && ex.Write(0x2001, command, 0x10E2)))
+    if (!ex.Write(0x2062, m_nAmplitude, 0x10E1))
+        return;
+    // From the run command on, a measurement may run: its stop comes before the leave.
+    SetLeave(kLeaveWhileMeasuring);
+    if (!ex.Write(0x2001, command, 0x10E2))
         return;
     g_bPollEasyFFTMeasure = 1;
 }
@@ -206,18 +276,19 @@ void CEasyFFTDlg::OnDeltaposAmplitude(int delta) {
 }
 
 void CEasyFFTDlg::PollMeasurement() {
+    // The measurement's reads and its stop go to the drive it runs on only; a lost link ends the hold and,
+    // through its notice, this poll.
+    HeldExchanges pen(m_pen);
     DriveExchange ex = HandlerExchange();
     uint16_t status = 0;
-    if (!ex.Read(0x2061, status, 0x2068)) {
-        // A lost link ends the measurement: stopped and left as soon as the link is back.
-        if (!g_bConnected)
-            KeepStopForLostLink();
+    if (!ex.Read(0x2061, status, 0x2068))
         return;
-    }
     if (status == 1 || status > 3)
         return;
     g_bPollEasyFFTMeasure = 0;
     if (status == 2) {
+        // The search ended by itself: nothing to stop.
+        SetLeave(kLeave);
         ShowMessageUnlocked(
             TrText("EasyFFT搜索原点未检出(0x2069)", "Easy FFT search: origin not detected (0x2069)"),
             MsgIcon::None);
@@ -225,7 +296,8 @@ void CEasyFFTDlg::PollMeasurement() {
     }
     if (status == 3) {
         // The motor stops before the box: the engineer may leave it open for as long as he likes.
-        ex.Write(0x2001, 0, 0x10DA);
+        if (ex.Write(0x2001, 0, 0x10DA))
+            SetLeave(kLeave);
         ShowMessageUnlocked(
             TrText("EasyFFT搜索原点出错(0x2069)", "Easy FFT search: origin search error (0x2069)"),
             MsgIcon::None);
@@ -235,6 +307,7 @@ void CEasyFFTDlg::PollMeasurement() {
     if (!(ex.Read(0x2410, results[0], 0x206A) && ex.Read(0x2411, results[1], 0x206B) &&
           ex.Read(0x2412, results[2], 0x206C) && ex.Write(0x2001, 0, 0x10DB)))
         return;
+    SetLeave(kLeave);
     const int result = results[EasyFFTSteps::ResultRegister(m_nStep) - 0x2410];
     const bool notchToo = m_nStep != 3;
     PostToWidget(this, [result, notchToo](CEasyFFTDlg& d) {
@@ -246,39 +319,26 @@ void CEasyFFTDlg::PollMeasurement() {
     });
 }
 
-void CEasyFFTDlg::KeepStopForLostLink() {
-    // Another row may notice first: then this poll is not called again until the link is back, and the
-    // measurement would go on with no stop kept.
-    if (!g_bPollEasyFFTMeasure)
-        return;
-    m_bLeavePending = 1;
-    g_bPollEasyFFTMeasure = 0;
-    PendingStops::Add(this, 0x2001, 0);
-    PendingStops::Add(this, 0x2000, 0);
-}
-
 void CEasyFFTDlg::PollServoStatus() {
-    if (m_bLeavePending) {
-        // The stop and the leave were kept with the shell's pending stops; the scheduler writes them before
-        // any poll once the link is back, this poll when it comes first.
-        if (!PendingStops::Flush())
-            return;
-        // As Servo OFF leaves it: the servo button enters the function again.
-        m_bLeavePending = 0;
-        m_bServoOn = 0;
-        m_bReEnterFunction = 1;
-        PostToWidget(this, [](CEasyFFTDlg& d) {
-            d.SetItemText(IDC_SERVO, TrText("伺服开启", "Servo ON"));
-            TuningPictures::SetBitmap(d.Item(IDC_SERVO), 266);
-            d.SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
-            TuningPictures::SetBitmap(d.Item(IDC_LAMP), 261);
-            d.EnableItem(IDC_RUN, false);
-        });
-        return;
-    }
+    // A monitor read that keeps the link watched; it drives nothing, so it needs no hold.
     DriveExchange ex = HandlerExchange();
     uint16_t bits[2] = {};
     ex.Read(0xE110, 2, bits, 0x2067);
+}
+
+void CEasyFFTDlg::OnHoldEnded() {
+    {
+        ExchangeHold hold;
+        g_bPollEasyFFTMeasure = 0;
+    }
+    m_pendingLine->Update();
+    if (IsWindowDestroyed())
+        return;
+    // As Servo OFF leaves it: Servo ON takes the function and enters it again. A result measured before
+    // stays shown, but its notch setting is not offered: the drive it came from is not this session's.
+    ShowServoOff();
+    m_bReEnterFunction = 1;
+    EnableItem(IDC_COMPLETE, false);
 }
 
 void CEasyFFTDlg::OnMeasurementComplete() {
@@ -288,8 +348,13 @@ void CEasyFFTDlg::OnMeasurementComplete() {
         ExchangeHold hold;
         g_bPollEasyFFTStatus = 0;
         g_bPollEasyFFTMeasure = 0;
+        HeldExchanges pen(m_pen);
         DriveExchange ex = HandlerExchange();
-        if (!ex.Write(0x2000, 0, 0x10E3) || m_nStep == 3)
+        if (!ex.Write(0x2000, 0, 0x10E3))
+            return;
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);
+        m_bLeft = true;
+        if (m_nStep == 3)
             return;
         if (!(ex.Read(0x408, pn408, 0x206E) && ex.Read(0x409, pn409, 0x206F)))
             return;
@@ -307,8 +372,17 @@ void CEasyFFTDlg::LeaveFunction() {
     ExchangeHold hold;
     g_bPollEasyFFTStatus = 0;
     g_bPollEasyFFTMeasure = 0;
+    // Nothing held: the function was left (Servo OFF), never entered, or the owner ended the hold and keeps
+    // the leave for the drive. Nothing is written then.
+    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::EasyFft)) {
+        m_bLeft = true;
+        return;
+    }
+    HeldExchanges pen(m_pen);
     DriveExchange ex = HandlerExchange();
     m_bLeft = ex.Write(0x2000, 0, 0x10DC);
+    if (m_bLeft)
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);
 }
 
 void CEasyFFTDlg::OnOK() {

@@ -3,9 +3,18 @@
 // set around its modal loop. It enters the drive's Easy FFT function, switches the servo, starts measurements
 // (polled every 50 ticks) and watches the link (every 100 ticks); Measurement Complete leaves the function
 // and opens the notch setting for the step's stage.
+//
+// The command holds the drive's function for the window (DriveUsers::EasyFft); every exchange that enters,
+// drives or leaves the function goes through that hold's pen, so it reaches only the drive the function was
+// entered on, in that link session. Servo OFF and Measurement Complete leave the function and end the hold;
+// Servo ON takes it again. When the owner ends the hold (the link lost, another drive connected) it keeps the
+// stop and the leave for the drive and the window shows the servo off; nothing starts again until the
+// engineer switches the servo on.
 
-#include "shell/LinkLoss.h"
+#include "shell/DriveOwner.h"
 #include "tuning/TuningDialog.h"
+
+class PendingStopLine;
 
 class CEasyFFTDlg : public TuningDialog {
     Q_OBJECT
@@ -35,9 +44,6 @@ public:
     int m_nAmplitude = 15;
     int m_bServoOn = 0;
     int m_bReEnterFunction = 0;
-    // The link was lost during a measurement: the first poll on the returned link stops the search and
-    // leaves the function (poll thread, lock held).
-    int m_bLeavePending = 0;
     // The GUI thread's: the measurement poll hands its result over with the window update that shows it.
     int m_nResultFrequency = 0;
     QFont m_font;
@@ -52,6 +58,8 @@ public:
     void PollServoStatus();
     // Whether the window's closing leave (0x2000 := 0) reached the drive.
     bool FunctionLeft() const { return m_bLeft; }
+    // The line that tells while the owner keeps this window's stop or leave for its drive.
+    PendingStopLine* PendingLine() const { return m_pendingLine; }
 
 protected:
     bool OnInitDialog() override;
@@ -62,9 +70,16 @@ protected:
 
 private:
     void LeaveFunction();
-    // The link is lost during a measurement (whichever row noticed; lock held): the stop and the leave are
-    // kept for the drive and the measurement poll ends.
-    void KeepStopForLostLink();
+    // Takes the pen of the current hold and asks to hear when the owner ends it (lock held).
+    void WatchHold();
+    // The owner ended the hold (link lost, another drive): it keeps the stop and the leave for the drive;
+    // the window shows the servo off, offers no Measurement Complete and runs no measurement poll.
+    void OnHoldEnded();
+    void ShowServoOff();
     bool m_bLeft = false;
-    LinkLossWatch m_linkWatch;
+    // The pen of the hold the function was entered under; read by the measurement poll with the lock held.
+    DrivePen m_pen;
+    // The drive (slave address) the window was opened on; Servo ON enters the function on no other.
+    int m_nSlave = 0;
+    PendingStopLine* m_pendingLine = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "app/MainMenu.h"
 #include "e2e/MotionRoadsOnProgram.h"
 #include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "vibration/CAntiResonanceDlg.h"
 #include "vibration/CCuntomTuningModeDlg.h"
@@ -18,6 +19,7 @@
 #include "vibration/CVibSuppressionDlg.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -70,9 +72,12 @@ std::vector<Cell> AllCells() {
             cells.push_back({Feat::VibSuppression, r, started});
         }
     }
-    // The owner ends the hold of a started custom tuning: the tuning mode is a run with its own poll.
-    for (Road r : MotionRoads::OwnerRoads())
+    // The owner ends the hold of a started custom tuning: the tuning mode is a run with its own poll; and
+    // of the Easy FFT search, a modal feature whose measurement has its own poll.
+    for (Road r : MotionRoads::OwnerRoads()) {
         cells.push_back({Feat::CustomTuning, r});
+        cells.push_back({Feat::EasyFft, r});
+    }
     // ...and of a countermeasure, a modal feature run from started custom tuning.
     for (Road r : MotionRoads::OwnerRoads())
         cells.push_back({Feat::AntiResonance, r, true});
@@ -184,8 +189,26 @@ protected:
         f.name = Name(cell.feature);
         switch (cell.feature) {
         case Feat::EasyFft:
-            f.run = [this](const std::function<void(Moving)>& inside) {
-                RunEasyFft([&](F& d) { inside({&d, nullptr, true}); });
+            f.run = [this, road = cell.road](const std::function<void(Moving)>& inside) {
+                RunEasyFft([&](F& d) {
+                    inside({&d, nullptr, true});
+                    if (road != Road::LinkLostThenBack && road != Road::OtherRowNoticesFirst &&
+                        road != Road::MenuDisconnect && road != Road::DriveRestartedDuringOutage)
+                        return;
+                    // The search ended with the link: the window shows the servo off, offers no result's
+                    // notch setting and polls no measurement, and nothing starts again by itself.
+                    EXPECT_TRUE(waitFor([&] { return d.ItemText(F::IDC_SERVO_STATE) == "Servo OFF"; }, 1s));
+                    EXPECT_FALSE(d.IsItemEnabled(F::IDC_RUN));
+                    EXPECT_FALSE(d.IsItemEnabled(F::IDC_COMPLETE));
+                    EXPECT_EQ(g_bPollEasyFFTMeasure.load(), 0);
+                    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+                    // Servo ON, a new command of the engineer's, takes the function again on its drive.
+                    clickThroughWindow(d.Item(F::IDC_SERVO));
+                    EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "Servo ON")
+                        << ::testing::PrintToString(m_messages.texts());
+                    EXPECT_EQ(motion().function, 0x1206);
+                    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::EasyFft);
+                });
             };
             break;
         case Feat::CustomTuning:
@@ -450,12 +473,14 @@ TEST_F(VibrationRoads, ACountermeasureClosesOnceItsLeaveWentThroughThoughTheHand
     ASSERT_FALSE(HasFatalFailure());
     const size_t from = m_sim->log().size();
     const HandBackCell cells[] = {
-        {true, Way::Cancel, "0x100A"},  {true, Way::Esc, "0x100A"},  {true, Way::Finish, "0x100F"},
+        {true, Way::Cancel, "0x100A"},  {true, Way::Esc, "0x100A"},     {true, Way::Finish, "0x100F"},
         {false, Way::Cancel, "0x11A9"}, {false, Way::Finish, "0x119A"},
     };
     for (const HandBackCell& cell : cells) {
         SCOPED_TRACE(std::string(cell.antiRes ? "anti-resonance / " : "vibration suppression / ") +
-                     (cell.way == Way::Cancel ? "Cancel" : cell.way == Way::Esc ? "Esc" : "Finish"));
+                     (cell.way == Way::Cancel ? "Cancel"
+                      : cell.way == Way::Esc  ? "Esc"
+                                              : "Finish"));
         const uint16_t mode = cell.antiRes ? 0x1204 : 0x1205;
         bool closed = false;
         bool back = false;
@@ -468,7 +493,8 @@ TEST_F(VibrationRoads, ACountermeasureClosesOnceItsLeaveWentThroughThoughTheHand
                 if (cell.way == Way::Esc) {
                     keyThroughWindow(&d, Qt::Key_Escape);
                 } else if (cell.way == Way::Cancel) {
-                    clickThroughWindow(GetDlgItem(&d, cell.antiRes ? int(A::IDC_CANCEL) : int(V::IDC_CANCEL)));
+                    clickThroughWindow(
+                        GetDlgItem(&d, cell.antiRes ? int(A::IDC_CANCEL) : int(V::IDC_CANCEL)));
                 } else {
                     const int finish = cell.antiRes ? int(A::IDC_FINISH) : int(V::IDC_FINISH);
                     GetDlgItem(&d, finish)->setEnabled(true);
@@ -528,6 +554,47 @@ TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndIts
     reconnectTo(m_motionSlave);
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
         << "0x2004 = 0x" << std::hex << motion().tuningMode;
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    ExpectNothingLeft();
+}
+
+// The Easy FFT search measuring on drive 3; the program moves to drive 1 through Online Connect. The window
+// shows the servo off; its Servo ON and Run, clicked there, write nothing to drive 1 (Servo ON says that the
+// window is drive 3's), and neither does its close box. The measurement's stop and the function's leave
+// wait for drive 3 and go there first once the program is back; the pending line says so meanwhile.
+TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    size_t from = 0;
+    RunEasyFft([&](F& d) {
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s)) << "the search did not start";
+        from = m_sim->log().size();
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        reconnectTo(otherSlave());
+        EXPECT_TRUE(waitFor([&] { return d.ItemText(F::IDC_SERVO_STATE) == "Servo OFF"; }, 1s))
+            << "the window still shows the servo on";
+        EXPECT_TRUE(d.PendingLine()->Label()->isVisible()) << "no line tells of the kept stop";
+        m_messages.clear();
+        clickThroughWindow(d.Item(F::IDC_SERVO));
+        clickThroughWindow(d.Item(F::IDC_RUN));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                          "This window was opened for the drive at address 3; the program is "
+                                          "now connected to another drive. Close this window and start Easy "
+                                          "FFT again."});
+        EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "Servo OFF");
+        windowOf(&d)->close();
+    });
+    idle(500ms);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "Easy FFT wrote to the other drive";
+    EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2000), 0);
+    EXPECT_TRUE(motion().moving) << "nothing reached drive 3 while the program was on drive 1";
+    EXPECT_TRUE(PendingStops::Any()) << "the stop for drive 3 was dropped";
+
+    EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(m_motionSlave);
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+        << "0x2000 = 0x" << std::hex << motion().function;
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     ExpectNothingLeft();

@@ -1,5 +1,6 @@
 // The Easy FFT command and search against the simulated drive: the checks and the step chosen from Pn408, the
 // search's servo, run and measurement poll, and the notch setting that writes the result.
+#include "shell/PendingStops.h"
 #include "tuning/TuningPictures.h"
 #include "vibration/CEasyFFT2Dlg.h"
 #include "vibration/CEasyFFTDlg.h"
@@ -144,8 +145,10 @@ TEST_F(EasyFFTTest, SearchFindsTheResonanceAndTheNotchSettingWritesIt) {
         d.Click(F::IDC_COMPLETE);
         EXPECT_EQ(g_bPollEasyFFTStatus, 0);
     });
-    // The function was left at Measurement Complete and is left once more when the window goes.
-    EXPECT_EQ(Writes().back(), "W 0x2000 = 0");
+    // The function was left at Measurement Complete, which ended the hold: the window writes nothing more as
+    // it goes.
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x0408 = 4113", "W 0x0409 = 840"}));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     EXPECT_EQ(m_frame.m_pEasyFFTDlg, nullptr);
 }
 
@@ -205,6 +208,25 @@ TEST_F(EasyFFTTest, ServoOffThenOnEntersTheFunctionAgain) {
     });
 }
 
+// The stop that follows a result ends the search only: the servo stays on, and Run measures again at once.
+TEST_F(EasyFFTTest, AMeasurementMayBeRepeatedWhileTheServoIsOn) {
+    RunSearch([this](F& d) {
+        d.Click(F::IDC_SERVO);
+        for (int run = 0; run < 2; ++run) {
+            m_sim.clearLog();
+            d.Click(F::IDC_RUN);
+            EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2062 = 15", "W 0x2001 = 2"})) << run;
+            EXPECT_EQ(Drive().get(0x2061), 1) << "run " << run << " did not start";
+            EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
+            EXPECT_EQ(Writes().back(), "W 0x2001 = 0");
+            EXPECT_EQ(Drive().get(0xE111) & 1, 1)
+                << "the stop after run " << run << " switched the servo off";
+            EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "Servo ON");
+        }
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    });
+}
+
 TEST_F(EasyFFTTest, SearchErrorStopsTheMovement) {
     RunSearch([this](F& d) {
         d.Click(F::IDC_SERVO);
@@ -228,9 +250,12 @@ TEST_F(EasyFFTTest, AFunctionThatDoesNotReadBackLeavesTheSearchUnpolled) {
                   (std::vector<std::string>{
                       "When the Easy FFT window opened, 0x2000 did not read back what was written."}));
         EXPECT_EQ(g_bPollEasyFFTStatus, 0);
+        // The drive answered and did not enter: the function is given back with nothing owed.
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
         m_sim.clearLog();
     });
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2000 = 0"}));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(PendingStops::Any());
 }
 
 } // namespace

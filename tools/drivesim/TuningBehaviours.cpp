@@ -236,6 +236,12 @@ void InstallTuningBehaviours(SimSlave& slave) {
 
     auto command = slave.writeHook(DriveRegs::kCommand);
     slave.onWrite(DriveRegs::kCommand, [command, state](SimSlave& s, int addr, uint16_t value) {
+        // In Easy FFT the stop ends the search and keeps the servo on: another search may follow at once.
+        if (value == 0 && s.get(DriveRegs::kFunction) == kFunctionEasyFFT) {
+            s.cancelLater(kFFTStatus);
+            ClearMotion(s);
+            return;
+        }
         if (command)
             command(s, addr, value);
         OnRunCommand(s, *state, value);

@@ -8,7 +8,7 @@
 //     0xA000 forward or in reverse and capture torque and speed into the trace rings (0x4800, 0x5000) as a
 //     load of kSimLoadRatio times the motor's inertia would; the capture status 0x2302 turns 2 shortly after;
 //   - Easy FFT (function 0x1206): the run commands start a search (0x2061 = 1) that ends with its results in
-//     0x2410..0x2412;
+//     0x2410..0x2412; its stop (0x2001 := 0) ends a search and leaves the servo on;
 //   - the tuning modes of 0x2004 with the commands of 0x2005: tuning-less level (0x1200), custom tuning
 //     (0x1203: the apply retunes Pn100 from the level, vibration detection sets a notch filter and
 //     anti-resonance), anti-resonance (0x1204: detection in 0x20A1), vibration suppression (0x1205: setting

@@ -118,14 +118,30 @@ bool CPolarityDetctDlg::OnInitDialog() {
     item(IDC_UPDATE)->setEnabled(userCode != 0);
     g_bPoleDetectFn300 = g_bW2Series == 1 && !(motorKind == 4 && (pnE[0] >> 12) == 1) ? 1 : 0;
     if (!g_bPoleDetectFn300) {
-        const bool accepted =
-            WriteRegister(MotorDetection::kRegFunction, MotorDetection::kFunctionInching) == 0;
+        // The probe enters the inching function and leaves it at once. It holds the drive's function while it
+        // does, so that it touches no function another feature keeps the drive in, reaches only this drive,
+        // and its leave is kept for the drive should the link go between the two writes.
+        if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection)) {
+            item(IDC_START)->setEnabled(false);
+            SetWindowItemText(item(IDC_STATUS),
+                              MotorTr("磁极检测条件不满足", "Polarity Detection can't be executed."));
+            return true;
+        }
+        const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
+        const int entry = WriteRegister(MotorDetection::kRegFunction, MotorDetection::kFunctionInching);
+        const bool accepted = entry == 0;
+        if (!accepted)
+            DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::MotorDetection, entry);
         item(IDC_START)->setEnabled(accepted);
         SetWindowItemText(item(IDC_STATUS),
                           accepted ? MotorTr("磁极检测未开始", "Polarity Detection will be executed.")
                                    : MotorTr("磁极检测条件不满足", "Polarity Detection can't be executed."));
-        if (!Write(MotorDetection::kRegFunction, 0, "0x200D1", MsgIcon::Warning))
+        if (!Write(MotorDetection::kRegFunction, 0, "0x200D1", MsgIcon::Warning)) {
+            // Left unconfirmed: the leave stays owed to this drive.
+            DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
             return false;
+        }
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
     } else {
         SetWindowItemText(item(IDC_STATUS),
                           MotorTr("磁极检测未开始", "Polarity Detection will be executed."));

@@ -47,6 +47,7 @@ TEST_F(SettingsSim, InchingDetectionFoundAndWrittenAsThePoleOffset) {
     ASSERT_TRUE(dlg.EnsureInit()) << (m_messages.texts().empty() ? "" : m_messages.texts().back());
     EXPECT_EQ(dlg.windowTitle(), "Polarity Detection");
     EXPECT_EQ(Steps(), (StepList{"RC00Ex2", "RE705x2", "RE00x3", "RF14", "W2000=1080", "W2000=0"}));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the probe's hold outlived it";
     EXPECT_EQ(Text(&dlg, CPolarityDetctDlg::IDC_STATUS), "Polarity Detection will be executed.");
     EXPECT_EQ(dlg.item(CPolarityDetctDlg::IDC_START)->property("text").toString(), "Start Detection(Fn080)");
     EXPECT_TRUE(dlg.item(CPolarityDetctDlg::IDC_UPDATE)->isEnabled()) << "PnE01 is not 0";
@@ -65,6 +66,39 @@ TEST_F(SettingsSim, InchingDetectionFoundAndWrittenAsThePoleOffset) {
     EXPECT_EQ(Steps(), (StepList{"WF14=7B", "R80", "W80=120"}));
     EXPECT_EQ(Text(&dlg, CPolarityDetctDlg::IDC_OFFSET), "123");
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Pole offset parameter update completed."});
+}
+
+// The opening probe enters the inching function only under the drive's function hold: while another
+// feature keeps the drive in its function, the probe writes nothing and the detection is not offered; a
+// probe whose leave the drive refuses keeps that leave for the drive.
+TEST_F(SettingsSim, TheOpeningProbeWritesOnlyUnderTheFunctionsHold) {
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    {
+        CPolarityDetctDlg dlg;
+        ASSERT_TRUE(dlg.EnsureInit());
+        EXPECT_EQ(Steps(), (StepList{"RC00Ex2", "RE705x2", "RE00x3", "RF14"}));
+        EXPECT_FALSE(dlg.item(CPolarityDetctDlg::IDC_START)->isEnabled());
+        EXPECT_EQ(Text(&dlg, CPolarityDetctDlg::IDC_STATUS), "Polarity Detection can't be executed.");
+        ASSERT_EQ(m_messages.texts().size(), 1u);
+        EXPECT_NE(m_messages.texts()[0].find("JOG operation"), std::string::npos) << m_messages.texts()[0];
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
+    }
+    DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+    PendingStops::Reset();
+
+    m_sim.clearLog();
+    m_messages.clear();
+    // The four reads and the entry answer; the leave is refused.
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(),
+                          SimFault::none(), SimFault::exception(4)});
+    {
+        CPolarityDetctDlg dlg;
+        EXPECT_FALSE(dlg.EnsureInit());
+    }
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_EQ(Steps(), (StepList{"RC00Ex2", "RE705x2", "RE00x3", "RF14", "W2000=1080", "W2000!"}));
+    EXPECT_TRUE(PendingStops::Any()) << "the probe's refused leave was dropped";
+    PendingStops::Reset();
 }
 
 TEST_F(SettingsSim, DragDetectionOnTheW2Series) {

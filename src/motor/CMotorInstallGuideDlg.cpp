@@ -96,6 +96,7 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     m_page2 = new CMotorInstallSub2Dlg(this);
     m_page3 = new CMotorInstallSub3Dlg(this);
     m_page4 = new CMotorInstallSub4Dlg(this);
+    m_page4->m_pValuesPen = &m_savedPen;
     m_page5 = new CMotorInstallSub5Dlg(this);
     m_page6 = new CMotorInstallSub6Dlg(this);
     m_page7 = new CMotorInstallSub7Dlg(this);
@@ -569,6 +570,12 @@ void CMotorInstallGuideDlg::OnNext() {
             ShowMessage(LinkClosedText(), MsgIcon::Error);
             return;
         }
+        // The motor was computed from this drive's opening values: it goes to no other drive.
+        if (!DriveOwner::PenCurrent(m_savedPen)) {
+            --m_nStep;
+            ShowMessage(MotorDriveIo::DownloadElsewhereText(m_savedPen.slave), MsgIcon::Error);
+            return;
+        }
         DownloadMotor();
         m_bRestored = true;
         accept();
@@ -894,7 +901,7 @@ bool CMotorInstallGuideDlg::PreparePhasePage() {
             MsgIcon::Error);
         return false;
     }
-    if (!m_page4->DownloadParameters())
+    if (!m_page4->DownloadParameters(m_savedPen))
         return false;
     CMotorInstallSub5Dlg& p = *m_page5;
     p.AbzBox()->clear();
@@ -1107,6 +1114,8 @@ void CMotorInstallGuideDlg::DownloadMotor() {
     SaveUserMotor();
     {
         const ExchangeHold hold;
+        // To the drive the values came from only, in that session.
+        const HeldExchanges pen(m_savedPen);
         const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaAfter));
         if (m_bMotorUnchanged == 1 && m_bPn080Known)
             ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
@@ -1129,15 +1138,17 @@ std::string CMotorInstallGuideDlg::RestoreNotMadeText() {
 
 std::string CMotorInstallGuideDlg::RestoreElsewhereText(int slave) {
     const std::string address = std::to_string(slave);
-    const std::string chinese = "向导打开时地址为" + address +
-                                "的伺服中的电机参数未写回：读出这些参数后，程序与该伺服的连接已断开或已转到其他伺服。"
-                                "请检查地址为" +
-                                address + "的伺服的电机参数。";
-    const std::string english = "The motor parameters the drive at address " + address +
-                                " had when the wizard opened were not written back: since they were read, the "
-                                "program's link to that drive was lost or it moved to another drive. Check the "
-                                "motor parameters of the drive at address " +
-                                address + ".";
+    const std::string chinese =
+        "向导打开时地址为" + address +
+        "的伺服中的电机参数未写回：读出这些参数后，程序与该伺服的连接已断开或已转到其他伺服。"
+        "请检查地址为" +
+        address + "的伺服的电机参数。";
+    const std::string english =
+        "The motor parameters the drive at address " + address +
+        " had when the wizard opened were not written back: since they were read, the "
+        "program's link to that drive was lost or it moved to another drive. Check the "
+        "motor parameters of the drive at address " +
+        address + ".";
     return MotorTr(chinese.c_str(), english.c_str());
 }
 
@@ -1251,11 +1262,13 @@ void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
             m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
             m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
             if (phase)
-                m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_STATUS,
-                                     MotorTr("检出中断：通讯中断", "Phase detection stopped: the link was lost"));
+                m_page5->SetItemText(
+                    CMotorInstallSub5Dlg::IDC_STATUS,
+                    MotorTr("检出中断：通讯中断", "Phase detection stopped: the link was lost"));
             if (pole)
-                m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_STATUS,
-                                     MotorTr("磁极检出中断：通讯中断", "Pole detection stopped: the link was lost"));
+                m_page6->SetItemText(
+                    CMotorInstallSub6Dlg::IDC_STATUS,
+                    MotorTr("磁极检出中断：通讯中断", "Pole detection stopped: the link was lost"));
         },
         Qt::QueuedConnection);
 }

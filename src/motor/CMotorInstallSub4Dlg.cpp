@@ -6,6 +6,7 @@
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
 #include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 
 #include <QAbstractButton>
 #include <QProgressBar>
@@ -45,10 +46,10 @@ CMotorInstallSub4Dlg::CMotorInstallSub4Dlg(QWidget* parent) : MotorParamListPage
 }
 
 void CMotorInstallSub4Dlg::OnDownload() {
-    DownloadParameters();
+    DownloadParameters(m_pValuesPen ? *m_pValuesPen : DrivePen{});
 }
 
-bool CMotorInstallSub4Dlg::DownloadParameters() {
+bool CMotorInstallSub4Dlg::DownloadParameters(const DrivePen& pen) {
     m_progress->setVisible(true);
     m_progress->setValue(0);
     const std::vector<MotorListRow> rows = MotorParaFile::CollectRows(ListRows(), true);
@@ -70,10 +71,21 @@ bool CMotorInstallSub4Dlg::DownloadParameters() {
         }
         writes.push_back({ParamNumberAddress(r.number), value});
     }
+    if (!DriveOwner::PenCurrent(pen)) {
+        m_progress->setVisible(false);
+        ShowMessage(g_bConnected ? MotorDriveIo::DownloadElsewhereText(pen.slave)
+                                 : MotorTr("与伺服的连接已断开，电机参数未下载。",
+                                           "The link to the drive is closed; the motor parameters were not "
+                                           "downloaded."),
+                    MsgIcon::Error);
+        return false;
+    }
     m_progress->setValue(10);
     const size_t n = writes.size();
     {
         const ExchangeHold hold;
+        // Every write of the walk goes to pen's drive only, in its session.
+        const HeldExchanges held(pen);
         const bool gateOpened = MotorDriveIo::WriteMotorRows(writes, [&](size_t i, bool written) {
             // The window stays busy until the download ends; the bar is drawn as it moves.
             m_progress->setValue(10 + static_cast<int>((i + 1) * 80 / n));

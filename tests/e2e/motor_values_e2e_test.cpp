@@ -9,6 +9,8 @@
 #include "e2e/MotionRoadsOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub1Dlg.h"
+#include "motor/CMotorInstallSub5Dlg.h"
+#include "motor/CMotorInstallSub6Dlg.h"
 #include "motor/MotorParamTable.h"
 #include "motor/WizardSteps.h"
 #include "shell/DriveOwner.h"
@@ -176,9 +178,9 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
 }
 
 // The wizard opened on the drive at 3, page 4's download made there; the program is then taken to the drive
-// at 1 (Disconnect, Online Connect) and the wizard cancelled: the opening values go back only to the drive they
-// were read from, so nothing reaches the drive at 1 and the window says the restore was not made. Back on the
-// drive at 3, nothing is owed or held there.
+// at 1 (Disconnect, Online Connect) and the wizard cancelled: the opening values go back only to the drive
+// they were read from, so nothing reaches the drive at 1 and the window says the restore was not made. Back
+// on the drive at 3, nothing is owed or held there.
 TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveRestoresNothingThere) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -199,11 +201,12 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveRestoresN
         clickThroughWindow(w.item(G::IDC_CANCEL));
         EXPECT_FALSE(w.isVisible());
         EXPECT_TRUE(writesTo(otherSlave(), moved).empty()) << "the restore went to the other drive";
-        EXPECT_EQ(m_messages.texts(),
-                  std::vector<std::string>{
-                      "The motor parameters the drive at address 3 had when the wizard opened were not written "
-                      "back: since they were read, the program's link to that drive was lost or it moved to "
-                      "another drive. Check the motor parameters of the drive at address 3."});
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "The motor parameters the drive at address 3 had when the wizard opened were not written "
+                "back: since they were read, the program's link to that drive was lost or it moved to "
+                "another drive. Check the motor parameters of the drive at address 3."});
     });
     EXPECT_EQ(other->get(0x0F02), otherF02);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
@@ -211,6 +214,89 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveRestoresN
     ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     idle(500ms);
     EXPECT_EQ(drive->get(0x0F02), downloadedF02) << "the drive keeps the downloaded motor";
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
+// The wizard opened on the drive at 3 and brought to page 3; the program is taken to the drive at 1 and the
+// engineer clicks Next, which downloads page 4's list. That list was computed from the drive at 3's values:
+// it goes to no other drive, and not to the drive at 3 either once the link to it was opened again, since
+// its values may have changed meanwhile. The window says why, stays on page 3, and Cancel has nothing to
+// restore.
+TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAnotherSessionDownloadsNothing) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    const std::string notDownloaded = "The motor parameters were not downloaded: they were computed from the "
+                                      "values of the drive at address "
+                                      "3, and since those were read the program's link to that drive was "
+                                      "lost or it moved to another drive. "
+                                      "Run the motor installation wizard again.";
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+        ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
+        m_messages.clear();
+        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        EXPECT_EQ(w.m_nStep, 3);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{notDownloaded});
+        EXPECT_EQ(w.Page4().m_bDownloaded, 0);
+
+        // Back on the drive at 3, in a new session.
+        ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        const size_t back = m_sim->log().size();
+        m_messages.clear();
+        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        EXPECT_EQ(w.m_nStep, 3);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{notDownloaded});
+        EXPECT_TRUE(writesTo(m_motionSlave, back).empty());
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    });
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "something was written to the drive at 3";
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
+// The wizard worked through both detections on the drive at 3 to its last page; the program is then taken to
+// the drive at 1 and the engineer clicks OK. The motor was computed from the drive at 3's values: OK
+// downloads nothing to the drive at 1, says why and keeps the page; Cancel then says the restore was not made
+// there.
+TEST_F(WizardValuesOnProgram, OkOnAnotherDriveDownloadsNothingThere) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(false);
+    const size_t from = m_sim->log().size();
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+        clickThroughWindow(w.Page5().item(CMotorInstallSub5Dlg::IDC_START));
+        ASSERT_TRUE(waitFor([&] { return w.Page5().m_bDone == 1; }, 10s)) << "phase detection did not end";
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 5));
+        clickThroughWindow(w.Page6().item(CMotorInstallSub6Dlg::IDC_START));
+        ASSERT_TRUE(waitFor([&] { return w.Page6().m_bDone == 1; }, 10s)) << "pole detection did not end";
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
+
+        ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
+        m_messages.clear();
+        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.m_nStep, 6);
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "The motor parameters were not downloaded: they were computed from the values of the drive "
+                "at address 3, and since those were read the program's link to that drive was lost or it "
+                "moved to another drive. Run the motor installation wizard again."});
+    });
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }

@@ -168,7 +168,7 @@ TEST_F(WizardSim, DownloadWritesThePnFRowsOnlyWhenPnE01SaysTheMotorIsTheUsers) {
     page.SetCellText(kRowPnE01, 5, "1000H");
     page.SetCellText(kRowPnF02, 5, "1a2bh");
     m_sim.clearLog();
-    page.DownloadParameters();
+    page.OnDownload();
     StepList want = {"WE00=6000", "WE01=1000", "WE04=0", "WE07=0"};
     for (int row = kRowPnF02; row < kMotorParamCount; ++row)
         want.push_back("RE01");
@@ -181,7 +181,7 @@ TEST_F(WizardSim, DownloadWritesThePnFRowsOnlyWhenPnE01SaysTheMotorIsTheUsers) {
 
     page.SetCellText(kRowPnE01, 5, "2000H");
     m_sim.clearLog();
-    page.DownloadParameters();
+    page.OnDownload();
     const StepList steps = Steps();
     ASSERT_EQ(steps.size(), 36u);
     EXPECT_EQ(steps[4], "RE01");

@@ -312,7 +312,7 @@ TEST_F(WizardValuesSim, W2LinearMotorWithoutHallOffersTheMethodSwitch) {
 // (0x2085: range index x 4096) and finds the pole with the direction reversed.
 TEST_F(WizardValuesSim, AReversedPhaseResetsTheDriveBeforeThePoleDragWithItsRange) {
     g_bW2Series = 1;
-    m_drive->set(0xF15, 300); // a linear motor on the drive
+    m_drive->set(0xF15, 300);                        // a linear motor on the drive
     m_drive->set(MotorRegs::kNextDragFlags, 0x0101); // reversed
     CMotorInstallGuideDlg& w = OpenWizard();
     ChooseMotor("WL-L", "WL-080N-L1");
@@ -451,7 +451,7 @@ TEST_F(WizardValuesSim, AFailedGateReadWritesNoPnFRow) {
     w.Page4().SetCellText(kRowPnF02, MotorParamListPage::kAfterColumn, "999");
     m_sim.clearLog();
     m_messages.clear();
-    w.Page4().DownloadParameters();
+    w.Page4().OnDownload();
     EXPECT_EQ(Steps(),
               (StepList{"WE00=" + Hex(w.m_wParaAfter[kRowPnE00]), "WE01=" + Hex(w.m_wParaAfter[kRowPnE01]),
                         "WE04=" + Hex(w.m_wParaAfter[kRowPnE04]), "WE07=" + Hex(w.m_wParaAfter[kRowPnE07]),

@@ -89,10 +89,6 @@ std::vector<CtlTemplate> Controls() {
 
 const DlgTemplate kTemplate{D::IDD, 494, 245, "Adjust Anti-resonance Control", Controls()};
 
-DriveExchange HandlerExchange() {
-    return DriveExchange({.icon = MsgIcon::Warning});
-}
-
 } // namespace
 
 QPoint CAntiResonanceDlg::GuideArrowAt(int k) const {
@@ -189,7 +185,7 @@ void CAntiResonanceDlg::OnAutoDetect() {
     SetMethodPressed(true, false);
     {
         ExchangeHold hold;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         if (!(ex.Write(0x2004, 0x1204, 0x1016) && ex.Write(0x20A0, 0, 0x1017) && ex.Write(0x2005, 8, 0x1018)))
             return;
@@ -204,7 +200,7 @@ void CAntiResonanceDlg::OnManualSet() {
     SetMethodPressed(false, true);
     {
         ExchangeHold hold;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         uint16_t frequency = 0, gain = 0;
         if (!(ex.Write(0x2004, 0x1204, 0x1019) && ex.Wait(20) && ex.Write(0x20A0, 1, 0x101A) && ex.Wait(20) &&
@@ -226,7 +222,7 @@ void CAntiResonanceDlg::OnManualSet() {
 }
 
 void CAntiResonanceDlg::PollVibrationDetection() {
-    DriveExchange ex = HandlerExchange();
+    DriveExchange ex({.icon = MsgIcon::Warning});
     HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
     uint16_t status = 0;
     if (!ex.Read(0x20A1, status, 0x200D) || status == 0)
@@ -269,7 +265,7 @@ void CAntiResonanceDlg::OnStartAdjust() {
     if (!m_bAdjusting) {
         {
             ExchangeHold hold;
-            DriveExchange ex = HandlerExchange();
+            DriveExchange ex({.icon = MsgIcon::Warning});
             HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
             if (!(ex.Write(0x20A2, m_nFrequency, 0x1012) && ex.Wait(20) &&
                   ex.Write(0x20A3, m_nDampingGain, 0x1013) && ex.Wait(20) && ex.Write(0x2005, 1, 0x1014) &&
@@ -294,7 +290,7 @@ void CAntiResonanceDlg::OnStartAdjust() {
     }
     {
         ExchangeHold hold;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         if (!ex.Write(0x2004, 0, 0x1015))
             return;
@@ -328,7 +324,7 @@ void CAntiResonanceDlg::Step(int id) {
                            : DigitCells::StepDown(value, -s.step, min, max);
         s.frequency ? ShowFrequency() : ShowDamping();
         ExchangeHold hold;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         ex.Wait(20) && ex.Write(s.frequency ? 0x20A2 : 0x20A3, value, s.valueTag) && ex.Wait(20) &&
             ex.Write(0x2005, 1, s.applyTag) && ex.Wait(20);
@@ -339,7 +335,7 @@ void CAntiResonanceDlg::Step(int id) {
 void CAntiResonanceDlg::OnFinish() {
     {
         ExchangeHold hold;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
         if (!(ex.Write(0x2005, 7, 0x100D) && ex.Wait(2000) && Leave(ex, 0x100E)))
             return;

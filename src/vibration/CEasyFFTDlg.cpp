@@ -73,10 +73,6 @@ const char* ServoRefusal() {
                   "Check the above causes, remove the cause found\n and re-execute the function.");
 }
 
-DriveExchange HandlerExchange() {
-    return DriveExchange({.icon = MsgIcon::Warning});
-}
-
 // The stop of a running measurement, then the leave of the function.
 const std::vector<DriveWrite> kLeaveWhileMeasuring{{0x2001, 0}, {0x2000, 0}};
 const std::vector<DriveWrite> kLeave{{0x2000, 0}};
@@ -135,7 +131,7 @@ bool CEasyFFTDlg::OnInitDialog() {
     }
     SetItemText(IDC_SERVO_STATE, TrText("伺服关闭", "Servo OFF"));
     HeldExchanges pen(m_pen);
-    DriveExchange ex = HandlerExchange();
+    DriveExchange ex({.icon = MsgIcon::Warning});
     uint16_t function = 0;
     if (!ex.Write(0x2000, 0x1206, 0x10D9)) {
         EntryFailed(ex.result());
@@ -182,7 +178,7 @@ void CEasyFFTDlg::OnServo() {
         if (enter)
             WatchHold();
         HeldExchanges pen(m_pen);
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         if (enter) {
             uint16_t function = 0;
             if (!ex.Write(0x2000, 0x1206, 0x10DD)) {
@@ -220,7 +216,7 @@ void CEasyFFTDlg::OnServo() {
     } else {
         ExchangeHold hold;
         HeldExchanges pen(m_pen);
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Write(0x2000, 0, 0x10E0))
             return;
         // The function is left, and a measurement with it: the hold ends with nothing owed.
@@ -256,7 +252,7 @@ void CEasyFFTDlg::OnRun() {
     const int index = ItemAs<QComboBox>(IDC_DIRECTION)->currentIndex();
     const int command = index == 0 ? 2 : index == 1 ? 3 : 0;
     HeldExchanges pen(m_pen);
-    DriveExchange ex = HandlerExchange();
+    DriveExchange ex({.icon = MsgIcon::Warning});
     if (!ex.Write(0x2062, m_nAmplitude, 0x10E1))
         return;
     // From the run command on, a measurement may run: its stop comes before the leave.
@@ -279,7 +275,7 @@ void CEasyFFTDlg::PollMeasurement() {
     // The measurement's reads and its stop go to the drive it runs on only; a lost link ends the hold and,
     // through its notice, this poll.
     HeldExchanges pen(m_pen);
-    DriveExchange ex = HandlerExchange();
+    DriveExchange ex({.icon = MsgIcon::Warning});
     uint16_t status = 0;
     if (!ex.Read(0x2061, status, 0x2068))
         return;
@@ -321,7 +317,7 @@ void CEasyFFTDlg::PollMeasurement() {
 
 void CEasyFFTDlg::PollServoStatus() {
     // A monitor read that keeps the link watched; it drives nothing, so it needs no hold.
-    DriveExchange ex = HandlerExchange();
+    DriveExchange ex({.icon = MsgIcon::Warning});
     uint16_t bits[2] = {};
     ex.Read(0xE110, 2, bits, 0x2067);
 }
@@ -349,7 +345,7 @@ void CEasyFFTDlg::OnMeasurementComplete() {
         g_bPollEasyFFTStatus = 0;
         g_bPollEasyFFTMeasure = 0;
         HeldExchanges pen(m_pen);
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Write(0x2000, 0, 0x10E3))
             return;
         DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);
@@ -379,7 +375,7 @@ void CEasyFFTDlg::LeaveFunction() {
         return;
     }
     HeldExchanges pen(m_pen);
-    DriveExchange ex = HandlerExchange();
+    DriveExchange ex({.icon = MsgIcon::Warning});
     m_bLeft = ex.Write(0x2000, 0, 0x10DC);
     if (m_bLeft)
         DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);

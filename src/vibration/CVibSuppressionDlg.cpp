@@ -70,10 +70,6 @@ struct StepButton {
 constexpr StepButton kSteps[] = {{D::IDC_UP_10HZ, 100},  {D::IDC_DOWN_10HZ, -100}, {D::IDC_UP_1HZ, 10},
                                  {D::IDC_DOWN_1HZ, -10}, {D::IDC_UP_TENTH, 1},     {D::IDC_DOWN_TENTH, -1}};
 
-DriveExchange HandlerExchange() {
-    return DriveExchange({.icon = MsgIcon::Warning});
-}
-
 std::string CurrentValueText(int tenths) {
     return Format(TrText("当前值 %.1lfHz", "Current value %.1lfHz"), tenths * 0.1);
 }
@@ -117,7 +113,7 @@ bool CVibSuppressionDlg::OnInitDialog() {
     for (int id : {IDC_INPUT, IDC_SET, IDC_RESET, IDC_FINISH})
         Item(id)->setFont(m_font);
     ExchangeHold hold;
-    DriveExchange ex = HandlerExchange();
+    DriveExchange ex({.icon = MsgIcon::Warning});
     HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
     uint16_t frequency = 0, pn140 = 0;
     if (!ex.Read(0x20B0, frequency, 0x2122))
@@ -209,7 +205,7 @@ void CVibSuppressionDlg::OnSet() {
     }
     {
         ExchangeHold hold;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
         if (!(ex.Write(0x2004, 0x1205, 0x1195) && ex.Wait(20) && ex.Write(0x20B0, m_nSetFrequency, 0x1196) &&
               ex.Wait(20) && ex.Write(0x2005, 1, 0x1197) && ex.Wait(20)))
@@ -285,7 +281,7 @@ void CVibSuppressionDlg::OnReset() {
         ExchangeHold hold;
         // With the lock: a poll that sees a setting end in between would put the drive's value back.
         m_nCurrentFrequency = m_nInitialFrequency;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
         if (!(ex.Write(0x20B0, m_nSetFrequency, 0x1193) && ex.Wait(20) && ex.Write(0x2004, 0, 0x1194) &&
               ex.Wait(20)))
@@ -303,7 +299,7 @@ void CVibSuppressionDlg::OnReset() {
 void CVibSuppressionDlg::OnFinish() {
     {
         ExchangeHold hold;
-        DriveExchange ex = HandlerExchange();
+        DriveExchange ex({.icon = MsgIcon::Warning});
         HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
         if (!(ex.Write(0x2005, 7, 0x1198) && ex.Wait(2000) && Leave(ex, 0x1199)))
             return;

@@ -6,8 +6,7 @@
 // also taken while a detection poll is inside its hand-over to the window; a software reset inside the wizard
 // that reconnects to the same drive or cannot reconnect; OK on a closed link; the pole detection dialog
 // closed while it runs; a detection cut off by a lost link.
-#include "common/TestPaths.h"
-#include "e2e/MotionRoadsOnProgram.h"
+#include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CMotorInstallSub6Dlg.h"
@@ -20,7 +19,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <filesystem>
 
 using namespace std::chrono_literals;
 using MotionRoads::Road;
@@ -28,7 +26,6 @@ using MotionRoads::Road;
 namespace {
 
 using G = CMotorInstallGuideDlg;
-constexpr int kMotorInstall = 32905;
 
 // A cell: the detection and the road. Roads of the wizard's own (its Cancel, Next, Back, the page's Cancel)
 // and Enter, which is no road out of the wizard, are named here; the others are the shared ones.
@@ -50,20 +47,8 @@ std::vector<Cell> AllCells() {
     return cells;
 }
 
-class DetectionRoads : public MotionRoadsOnProgram {
+class DetectionRoads : public WizardOnProgram {
 protected:
-    void SetUp() override {
-        MotionRoadsOnProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::filesystem::copy(SourceDir() + "/data/Motorlib", m_dir / "Motorlib",
-                              std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override {
-        MotionRoadsOnProgram::TearDown();
-        g_nUserLevel = 0;
-    }
-
     G* wizard() const { return m_frame ? m_frame->m_pMotorInstallGuideDlg : nullptr; }
     static QWidget* startButton(G& w, bool pole) {
         return pole ? w.Page6().item(CMotorInstallSub6Dlg::IDC_START)
@@ -73,26 +58,16 @@ protected:
         return pole ? w.Page6().m_bRunning != 0 : w.Page5().m_bRunning != 0;
     }
 
-    // The wizard from the menu (offered to the advanced user), run modally with `script` inside its loop;
-    // rejected afterwards if the script left it open. Every other dialog it runs is confirmed unless
-    // `other` answers it.
+    // The wizard with its motor chosen, then `script`; every other dialog it runs is confirmed unless `other`
+    // answers it.
     void RunWizard(const std::function<void(G&)>& script,
                    const std::function<std::optional<int>(QDialog&)>& other = {}) {
-        g_nUserLevel = 2;
-        m_frame->UpdateCommandUI();
-        m_runModal = [&](QDialog& d) -> std::optional<int> {
-            auto* w = dynamic_cast<G*>(&d);
-            if (!w)
-                return other ? other(d) : std::nullopt;
-            return execWithScript(*w, [&script, w] {
-                w->show();
-                w->activateWindow();
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(*w, "KM-B", "KM-04A30-B24"));
-                script(*w);
-            });
-        };
-        EXPECT_TRUE(runMenuCommand(kMotorInstall));
-        m_runModal = {};
+        WizardOnProgram::RunWizard(
+            [&script](G& w) {
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-04A30-B24"));
+                script(w);
+            },
+            other);
     }
     // Start clicked through the window on the detection's page; true once the drive moves in the function.
     bool StartDetection(G& w, bool pole) {
@@ -455,9 +430,10 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
 TEST_F(DetectionRoads, ARefusedLeaveOrATimedOutProbeIsKeptForTheDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    const std::string refusal = "The drive at address 3 refused the stop (0x2000 := 0): the motor may still be "
-                                "moving or the drive may still be in its function. The stop is sent again "
-                                "until the drive takes it.";
+    const std::string refusal =
+        "The drive at address 3 refused the stop (0x2000 := 0): the motor may still be "
+        "moving or the drive may still be in its function. The stop is sent again "
+        "until the drive takes it.";
     for (bool pole : {false, true}) {
         SCOPED_TRACE(pole ? "pole detection refuses its leave" : "phase detection refuses its leave");
         const size_t from = m_sim->log().size();

@@ -5,8 +5,7 @@
 // before anything is written, while the one the drive holds is shown and named; Cancel after page 4's
 // download on a closed link says the restore was not made.
 #include "app/MainMenu.h"
-#include "common/TestPaths.h"
-#include "e2e/MotionRoadsOnProgram.h"
+#include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub1Dlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
@@ -19,7 +18,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <filesystem>
 
 using namespace std::chrono_literals;
 
@@ -27,40 +25,14 @@ namespace {
 
 using G = CMotorInstallGuideDlg;
 using P1 = CMotorInstallSub1Dlg;
-constexpr int kMotorInstall = 32905;
 constexpr int kNameBlock = 0x3050;
 
-class WizardValuesOnProgram : public MotionRoadsOnProgram {
+class WizardValuesOnProgram : public WizardOnProgram {
 protected:
-    void SetUp() override {
-        MotionRoadsOnProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::filesystem::copy(SourceDir() + "/data/Motorlib", m_dir / "Motorlib",
-                              std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override {
-        MotionRoadsOnProgram::TearDown();
-        g_nUserLevel = 0;
-    }
-
-    // The wizard from the menu, run modally with `script` inside its loop; rejected afterwards if the script
-    // left it open. Every other dialog it runs (the software reset) is closed unstarted.
+    // The wizard with `script`; every other dialog it runs (the software reset) is closed unstarted.
     void RunWizard(const std::function<void(G&)>& script) {
-        g_nUserLevel = 2;
-        m_frame->UpdateCommandUI();
-        m_runModal = [&](QDialog& d) -> std::optional<int> {
-            auto* w = dynamic_cast<G*>(&d);
-            if (!w)
-                return int(QDialog::Rejected);
-            return execWithScript(*w, [&script, w] {
-                w->show();
-                w->activateWindow();
-                script(*w);
-            });
-        };
-        EXPECT_TRUE(runMenuCommand(kMotorInstall));
-        m_runModal = {};
+        WizardOnProgram::RunWizard(script,
+                                   [](QDialog&) -> std::optional<int> { return int(QDialog::Rejected); });
     }
     // An edit's whole text replaced by typing, as the engineer does: a click into it, Ctrl+A, the keys.
     static void typeThroughWindow(QWidget* edit, const char* text) {
@@ -226,7 +198,6 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveRestoresN
 TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAnotherSessionDownloadsNothing) {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    auto* drive = m_sim->slave(m_motionSlave);
     const size_t from = m_sim->log().size();
     const std::string notDownloaded = "The motor parameters were not downloaded: they were computed from the "
                                       "values of the drive at address "

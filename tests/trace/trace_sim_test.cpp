@@ -61,6 +61,17 @@ void Select(QComboBox* combo, const char* text) {
     combo->setCurrentIndex(i);
 }
 
+// A copy of the trace file at from, with its line `line` (from 1) replaced by text up to the line's end.
+void CopyWithLine(const QString& from, const QString& to, int line, const std::string& text) {
+    std::ifstream in(from.toStdString(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    for (int i = 1; i < line; ++i)
+        at = bytes.find('\n', at) + 1;
+    bytes.replace(at, bytes.find('\r', at) - at, text);
+    std::ofstream(to.toStdString(), std::ios::binary) << bytes;
+}
+
 class TraceSimTest : public TraceFixture {
 protected:
     void SetUp() override {
@@ -484,15 +495,7 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     // A file of an older version with an infinite sample on line 34 (Data1's fifth): it opens, the sample
     // reads as 0, and the message names the file and the line.
     const QString older = dir.filePath("older.std");
-    {
-        std::ifstream in(path.toStdString(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t at = 0;
-        for (int line = 1; line < 34; ++line)
-            at = bytes.find('\n', at) + 1;
-        bytes.replace(at, bytes.find('\r', at) - at, "1.#INF00");
-        std::ofstream(older.toStdString(), std::ios::binary) << bytes;
-    }
+    CopyWithLine(path, older, 34, "1.#INF00");
     m_messages.clear();
     PickFile(older);
     dlg->OnOpenTraceFile();
@@ -504,9 +507,9 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     EXPECT_NEAR(dlg->m_pPicture->m_vecValues[0][5], shown[5], 1e-6);
 }
 
-// A file whose sampling cycle is above what the drive's register holds (8192000 us): it loads with its samples'
-// times as stored and names the line, and Start asks for another sampling time before anything is written
-// instead of cutting the cycle to 16 bits.
+// A file whose sampling cycle is above what the drive's register holds (8192000 us): it loads with its
+// samples' times as stored and names the line, and Start asks for another sampling time before anything is
+// written instead of cutting the cycle to 16 bits.
 TEST_F(TraceSimTest, ASamplingCycleBeyondTheRegisterLoadsAsStoredAndStartWritesNothing) {
     CTraceDlg* dlg = Open();
     Settings(*dlg, SpeedTorqueSettings);
@@ -517,23 +520,15 @@ TEST_F(TraceSimTest, ASamplingCycleBeyondTheRegisterLoadsAsStoredAndStartWritesN
     PickFile(path);
     dlg->OnSaveTraceFile();
     const QString slow = dir.filePath("slow.std");
-    {
-        std::ifstream in(path.toStdString(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t at = 0;
-        for (int line = 1; line < 13; ++line)
-            at = bytes.find('\n', at) + 1;
-        bytes.replace(at, bytes.find('\r', at) - at, "SamplingCycle,8192000");
-        std::ofstream(slow.toStdString(), std::ios::binary) << bytes;
-    }
+    CopyWithLine(path, slow, 13, "SamplingCycle,8192000");
     m_messages.clear();
     PickFile(slow);
     dlg->OnOpenTraceFile();
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0], slow.toStdString() +
-                                         "\nThese values of the trace file are outside what a trace can use:\nline "
-                                         "13 (SamplingCycle) 8192000 us is above the 8191875 us a drive can take: "
-                                         "shown as stored; set another sampling time before a Start");
+    EXPECT_EQ(m_messages.texts()[0],
+              slow.toStdString() + "\nThese values of the trace file are outside what a trace can use:\nline "
+                                   "13 (SamplingCycle) 8192000 us is above the 8191875 us a drive can take: "
+                                   "shown as stored; set another sampling time before a Start");
     EXPECT_EQ(dlg->m_settings.SamplingCycle, 65536);
     EXPECT_EQ(dlg->m_pPicture->m_nSamplingCycle, 65536);
     EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), 1000u);
@@ -541,9 +536,10 @@ TEST_F(TraceSimTest, ASamplingCycleBeyondTheRegisterLoadsAsStoredAndStartWritesN
     m_messages.clear();
     m_sim.clearLog();
     dlg->OnStartStop();
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The sampling time 8192000 us is beyond what the drive can take (125 to "
-                                       "8191875 us); set another one in the settings."});
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"The sampling time 8192000 us is beyond what the drive can take (125 to "
+                                 "8191875 us); set another one in the settings."});
     EXPECT_TRUE(m_sim.log().empty());
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
@@ -590,7 +586,8 @@ TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) 
             dlg->OnOpenTraceFile();
         EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
         const auto log = m_sim.log();
-        ASSERT_EQ(log.size(), static_cast<size_t>(c.failingRead) + 1) << "the reading ends at the failing read";
+        ASSERT_EQ(log.size(), static_cast<size_t>(c.failingRead) + 1)
+            << "the reading ends at the failing read";
         EXPECT_EQ(log.back().address, c.address);
         if (c.save) {
             EXPECT_FALSE(QFile::exists(target)) << "no file without the identity";
@@ -616,7 +613,8 @@ TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
     m_sim.setFault(1, SimFault::noReply());
     ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
@@ -700,7 +698,8 @@ TEST_F(TraceSimTest, ALinkLostFoundByAnotherRowEndsTheTraceAllTheSame) {
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (m_messages.texts().empty() && std::chrono::steady_clock::now() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
     EXPECT_EQ(g_bPollTrace.load(), 0);
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_TRUE(m_sim.log().empty());

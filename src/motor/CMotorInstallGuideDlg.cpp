@@ -114,11 +114,17 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     connect(m_cbModel->lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditchangeModel(); });
     for (QComboBox* box : {m_cbVoltage, m_cbSeries, m_cbModel})
         connect(box, &QComboBox::editTextChanged, this, [this] { UpdatePromptColours(); });
-    m_linkLoss.emplace([this] { EndRunsOnLinkLoss(); });
+    const auto heard = [this] {
+        DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::MotorDetection, this, [this] {
+            const ExchangeHold hold;
+            EndRunsOnLinkLoss();
+        });
+    };
+    m_page5->m_onRunHeld = heard;
+    m_page6->m_onRunHeld = heard;
 }
 
 CMotorInstallGuideDlg::~CMotorInstallGuideDlg() {
-    m_linkLoss.reset();
     g_bPollMotorInstall = 0;
 }
 
@@ -1303,7 +1309,14 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
         }
         step();
     }
-    // The step lost the link: the run is over and its leave kept.
+    // The step lost the link: the owner ended the hold, the run is over and its leave kept. (A run that left
+    // its function ended the hold itself.)
+    const auto cutOffMeanwhile = [&state] {
+        return state != MotorDetection::kLeft &&
+               !DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection);
+    };
+    if (cutOffMeanwhile())
+        EndRunsOnLinkLoss();
     if (m_nRunsCutOff != cutOff)
         return;
     ++m_nBlinkCount;
@@ -1312,6 +1325,8 @@ void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wa
         running = 0;
     CallGuiUnlocked(view(left));
     // Another row lost the link meanwhile: the same.
+    if (cutOffMeanwhile())
+        EndRunsOnLinkLoss();
     if (m_nRunsCutOff != cutOff)
         return;
     // The lock was released for the hand-over: a Cancel, Next or Back handled meanwhile may have ended the

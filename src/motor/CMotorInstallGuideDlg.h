@@ -30,13 +30,11 @@
 #include "motor/MotorConversion.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shell/DriveOwner.h"
-#include "shell/LinkLoss.h"
 
 #include <QBasicTimer>
 #include <array>
 #include <atomic>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,8 +204,9 @@ private:
     void LeaveDetectionFunction();
     // Gives the drive back once no run is on and none is still to be left.
     void GiveDriveIfIdle();
-    // The link is lost, whichever row noticed (the noticing thread, lock held): a run on either page ends
-    // and its leave is kept for the drive it was started on.
+    // The owner ended the detections' hold (the link lost, another drive), lock held: a run on either page
+    // ends and its leave is kept for the drive it was started on. Called by the poll that finds the hold
+    // ended and by the owner's end notice, whichever comes first.
     void EndRunsOnLinkLoss();
 
     CMotorInstallSub1Dlg* m_page1;
@@ -240,6 +239,4 @@ private:
     // Runs ended by a lost link so far: a poll that notices the count changed during its step or its
     // hand-over leaves the run's record alone.
     std::atomic<int> m_nRunsCutOff{0};
-    // Made last in the constructor and stopped first in the destructor.
-    std::optional<LinkLossWatch> m_linkLoss;
 };

@@ -56,6 +56,8 @@ CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(Pa
 void CMotorInstallSub5Dlg::OnStartStop() {
     if (!m_bRunning && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
         return;
+    if (!m_bRunning && m_onRunHeld)
+        m_onRunHeld();
     // The run's record belongs to the poll while it runs; the poll holds the exchange lock when it uses it.
     const ExchangeHold hold;
     if (m_bRunning) {

@@ -10,6 +10,7 @@
 #include "motor/MotorWizardPage.h"
 
 #include <atomic>
+#include <functional>
 
 class QComboBox;
 
@@ -47,6 +48,8 @@ public:
     int m_nEncoderType = 0;
     std::atomic<int> m_nDirection{0};
     std::atomic<int> m_bDone{0};
+    // Called right after a run took the drive's function: the wizard hears through it when the owner ends it.
+    std::function<void()> m_onRunHeld;
 
 private:
     QComboBox* m_cbUvw;

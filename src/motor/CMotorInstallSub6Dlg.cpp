@@ -202,6 +202,8 @@ void CMotorInstallSub6Dlg::OnStartStop() {
     }
     if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
         return;
+    if (m_onRunHeld)
+        m_onRunHeld();
     // The probe takes the lock for its own exchanges; its refusal box is shown with the lock free.
     if (m_nMethod == 0 && !MotorDetection::ProbeInchingFunction()) {
         ShowMessage(MotorTr("磁极检测条件不满足!", "Polarity Detection can't be executed."),

@@ -10,6 +10,7 @@
 #include "motor/MotorWizardPage.h"
 
 #include <atomic>
+#include <functional>
 
 class QComboBox;
 
@@ -68,6 +69,8 @@ public:
     DragRecord m_run; // m_nState and the alarm code for both methods; the drag's words
     std::atomic<int> m_bDone{0};
     std::atomic<int> m_nResultAngle{0};
+    // Called right after a run took the drive's function: the wizard hears through it when the owner ends it.
+    std::function<void()> m_onRunHeld;
 
 private:
     QComboBox* m_cbMethod;

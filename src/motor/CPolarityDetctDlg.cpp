@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 CPolarityDetctDlg* g_pPolarityDetectDlg = nullptr;
 std::atomic<int> g_bPollPolarityDetect{0};
@@ -59,12 +60,9 @@ CPolarityDetctDlg::CPolarityDetctDlg(QWidget* parent) : TemplateDialog(Template(
         b->setAutoDefault(false);
     connect(itemAs<QPushButton>(IDC_START), &QPushButton::clicked, this, [this] { OnStartDetection(); });
     connect(itemAs<QPushButton>(IDC_UPDATE), &QPushButton::clicked, this, [this] { OnUpdatePoleOffset(); });
-    m_linkLoss.emplace([this] { EndRunOnLinkLoss(); });
 }
 
-CPolarityDetctDlg::~CPolarityDetctDlg() {
-    m_linkLoss.reset();
-}
+CPolarityDetctDlg::~CPolarityDetctDlg() = default;
 
 void CPolarityDetctDlg::EndRunOnLinkLoss() {
     if (!g_bPollPolarityDetect)
@@ -72,7 +70,20 @@ void CPolarityDetctDlg::EndRunOnLinkLoss() {
     // Nothing reaches the drive now. The detection does not go on once the link is back: its leave is kept
     // for the drive it was started on and written there before anything else.
     g_bPollPolarityDetect = 0;
+    m_bRunCutOff = true;
     DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+}
+
+void CPolarityDetctDlg::EndAfterHoldEnded() {
+    {
+        // The poll may have found the hold ended first.
+        const ExchangeHold hold;
+        EndRunOnLinkLoss();
+        if (!std::exchange(m_bRunCutOff, false))
+            return;
+    }
+    SetWindowItemText(item(IDC_STATUS),
+                      MotorTr("磁极检出中断：通讯中断", "Pole detection stopped: the link was lost"));
 }
 
 int CPolarityDetctDlg::RunModal() {
@@ -155,8 +166,11 @@ bool CPolarityDetctDlg::OnInitDialog() {
 void CPolarityDetctDlg::OnStartDetection() {
     if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
         return;
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::MotorDetection, this,
+                             [this] { EndAfterHoldEnded(); });
     item(IDC_UPDATE)->setEnabled(false);
     const ExchangeHold hold;
+    m_bRunCutOff = false;
     const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
     if (!MotorDetection::RunStartChecks())
         return;
@@ -194,6 +208,11 @@ void CPolarityDetctDlg::PollPoleDetection() {
         PollFn300();
     else
         PollFn080();
+    // The step lost the link: the owner ended the hold, and its notice says that the run was cut off.
+    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection)) {
+        g_bPollPolarityDetect = 0;
+        m_bRunCutOff = true;
+    }
 }
 
 void CPolarityDetctDlg::PollFn300() {

@@ -9,11 +9,9 @@
 // is set, and hands the status text to the GUI thread with every hold released.
 
 #include "platform/ui/DialogTemplate.h"
-#include "shell/LinkLoss.h"
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 class CPolarityDetctDlg;
@@ -66,10 +64,12 @@ private:
     void ShowStatus(const std::string& text);
     void PollFn300();
     void PollFn080();
-    // The link is lost, whichever row noticed (the noticing thread, lock held): a running detection ends and
-    // its leave is kept for the drive it was started on.
+    // The owner ended the detection's hold (the link lost, another drive), lock held: a running detection
+    // ends and its leave is kept for the drive it was started on.
     void EndRunOnLinkLoss();
+    // The owner's end notice (GUI thread): the detection ends and the window says it stopped.
+    void EndAfterHoldEnded();
 
-    // Made last in the constructor and stopped first in the destructor.
-    std::optional<LinkLossWatch> m_linkLoss;
+    // A detection was ended by the owner and the window has not said so yet (under the exchange lock).
+    bool m_bRunCutOff = false;
 };

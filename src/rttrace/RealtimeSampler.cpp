@@ -87,12 +87,7 @@ std::string RealtimeSampler::PeriodProblem(int periodMs, int baud) {
     return text;
 }
 
-RealtimeSampler::RealtimeSampler(RealtimePictureModel& model)
-    : m_model(model), m_clock(SteadyMs), m_linkWatch([this] {
-          // Whichever row noticed: the first good read after it asks the drive whether it still captures.
-          if (m_bRunning && !m_bLinkLost.exchange(true) && m_onEvent)
-              m_onEvent();
-      }) {
+RealtimeSampler::RealtimeSampler(RealtimePictureModel& model) : m_model(model), m_clock(SteadyMs) {
     for (auto* ring : {&m_ring0, &m_ring1})
         ring->reserve(RtRing::kMaxTake);
     m_lines.reserve(64 * RtRing::kMaxTake);

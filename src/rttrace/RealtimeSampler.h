@@ -12,7 +12,6 @@
 #include "model/CDataFeedback.h"
 #include "rttrace/RealtimeRecord.h"
 #include "rttrace/RtRing.h"
-#include "shell/LinkLoss.h"
 
 #include <atomic>
 #include <functional>
@@ -149,7 +148,4 @@ private:
     std::vector<float> m_data1, m_data2;
     std::vector<uint8_t> m_io1, m_io2;
     std::string m_lines;
-
-    // Last: it stops hearing before anything it touches goes.
-    LinkLossWatch m_linkWatch;
 };

@@ -69,9 +69,7 @@ CTuningConditionSettingDlg::CTuningConditionSettingDlg(QWidget* parent) : Tuning
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
 }
 
-CTuningConditionSettingDlg::~CTuningConditionSettingDlg() {
-    m_linkLossWatch.reset();
-}
+CTuningConditionSettingDlg::~CTuningConditionSettingDlg() = default;
 
 bool CTuningConditionSettingDlg::OnInitDialog() {
     if (!LoadXmlTexts(IDD))
@@ -128,7 +126,6 @@ bool CTuningConditionSettingDlg::OnInitDialog() {
     Item(IDC_BACK)->setFont(m_font);
     Item(IDC_NEXT)->setFont(m_font);
     ColourStepLabels();
-    m_linkLossWatch.emplace([page3 = m_page3] { page3->EndRunAfterLinkLoss(); });
     DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Identification, m_page3,
                              [page3 = m_page3] { page3->EndAfterHoldEnded(); });
     return true;
@@ -296,7 +293,6 @@ void CTuningConditionSettingDlg::PollIdentification() {
 
 void CTuningConditionSettingDlg::OnDestroy() {
     // The closing leave below is the wizard's; one the link refuses stays owed through the opener's hold.
-    m_linkLossWatch.reset();
     ExchangeHold hold;
     HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
     g_bPollTuningCondition = 0;

@@ -5,10 +5,7 @@
 // engineer leaves page 1, checks that the servo is off before the measurement, carries the identified ratio
 // to page 4 and writes the drive's parameters back when it closes. Its poll (every 2 ticks) is page 3's.
 
-#include "shell/LinkLoss.h"
 #include "tuning/TuningDialog.h"
-
-#include <optional>
 
 class CTuningConditionSub1Dlg;
 class CTuningConditionSub2Dlg;
@@ -88,7 +85,4 @@ private:
     CTuningConditionSub2Dlg* m_page2 = nullptr;
     CTuningConditionSub3Dlg* m_page3 = nullptr;
     CTuningConditionSub4Dlg* m_page4 = nullptr;
-    // Whichever poll row notices a lost link, a measurement run going ends with its leave kept for the drive.
-    // Started once the pages exist.
-    std::optional<LinkLossWatch> m_linkLossWatch;
 };

@@ -2,7 +2,6 @@
 
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
-#include "shell/PendingStops.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/IdentificationMath.h"
@@ -185,14 +184,6 @@ void CTuningConditionSub3Dlg::ForgetRun() {
     m_vecTorque.clear();
     m_vecSpeed.clear();
     m_vecRatios.clear();
-}
-
-void CTuningConditionSub3Dlg::EndRunAfterLinkLoss() {
-    if (!m_bForwardRun && !m_bReverseRun)
-        return;
-    PendingStops::Add(this, 0x2000, 0);
-    ForgetRun();
-    PostToWidget(this, [](CTuningConditionSub3Dlg& page) { page.ShowServoOff(); });
 }
 
 void CTuningConditionSub3Dlg::EndAfterHoldEnded() {

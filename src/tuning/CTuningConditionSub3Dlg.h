@@ -38,10 +38,9 @@ public:
     CTuningConditionSub3Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent);
 
     QFont m_fontXml;
-    // Threads: the link watch ends a run on whichever thread noticed the lost link (the poll thread as a
-    // rule) while the buttons and the posted updates read these on the GUI thread: the three flags are
-    // atomic. The run count, the lists and the identified ratio are changed and read only under the
-    // exchange lock.
+    // Threads: the poll reads and ends a run on the poll thread while the buttons, the posted updates and the
+    // owner's end notice use these on the GUI thread: the three flags are atomic. The run count, the lists
+    // and the identified ratio are changed and read only under the exchange lock.
     std::atomic<int> m_bServoOn{0};
     std::atomic<int> m_bForwardRun{0};
     std::atomic<int> m_bReverseRun{0};
@@ -72,10 +71,6 @@ public:
     void OnReverseRun();
     // Poll thread, lock held on entry and on return.
     void PollIdentification();
-    // Lock held, on the thread that noticed the lost link: a run going keeps the measurement's leave
-    // (0x2000 := 0, as Servo OFF writes it) for the drive and ends, so that nothing resumes it once the link
-    // is back; the series starts again from Servo ON.
-    void EndRunAfterLinkLoss();
     // The owner ended the wizard's hold (a lost link, another drive): its leave is kept for the drive, which
     // is out of the function; the page shows the servo off and starts nothing again.
     void EndAfterHoldEnded();

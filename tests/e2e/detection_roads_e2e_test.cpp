@@ -336,7 +336,9 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
             ASSERT_NO_FATAL_FAILURE(loseLink());
             EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s))
                 << "the leave the link refused is kept";
-            EXPECT_FALSE(running(w, pole)) << "the detection still runs on a lost link";
+            // The owner tells the wizard on the GUI thread.
+            EXPECT_TRUE(waitFor([&] { return !running(w, pole); }, 2s))
+                << "the detection still runs on a lost link";
             EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
             ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
             EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s))
@@ -398,6 +400,13 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
                     }
                     ASSERT_NO_FATAL_FAILURE(loseLink());
                     EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s)) << "the leave is not kept";
+                    // The owner tells the dialog on the GUI thread: its poll ends and it says so.
+                    const QWidget* status = dlg->item(CPolarityDetctDlg::IDC_STATUS);
+                    const auto stoppedShown = [status] {
+                        return g_bPollPolarityDetect == 0 && status->property("text").toString() ==
+                                                                 "Pole detection stopped: the link was lost";
+                    };
+                    EXPECT_TRUE(waitFor(stoppedShown, 2s)) << "the detection still runs on a lost link";
                     EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
                     ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
                     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s))

@@ -170,12 +170,25 @@ TEST_F(AutoTuningTest, StopAndServoOffThenTheDrivesFailureStatus) {
     const std::string failure = "调谐失败.原因：调谐中无法再降低增益、定位完成后10秒内未输出/COIN信号";
     EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{failure, failure}));
     EXPECT_EQ(g_bPollAutoTuning, 1);
-    // A poll exchange that loses the link shows nothing and ends the polling.
+}
+
+// A run's poll that loses the link shows nothing and ends the polling. The frame's link-lost handling ends the
+// hold; its leave, the run's stop first, is kept for the drive and written once, in order, when the link is
+// back, and the window shows the run stopped without a poll.
+TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_START);
+    PollOnce([run] { run->PollTuningStatus(); });
+    ASSERT_EQ(g_bPollAutoTuning, 1);
     m_sim.setFault(1, SimFault::exception(4));
     PollOnce([run] { run->PollTuningStatus(); });
     EXPECT_EQ(g_bConnected, 0);
     EXPECT_EQ(g_bPollAutoTuning, 0);
-    EXPECT_EQ(m_messages.texts().size(), 2u);
+    EXPECT_TRUE(m_messages.texts().empty());
     m_sim.clearFault(1);
     // The frame's link-lost handling ends the hold: the run's stop and the function's leave are kept for the
     // drive, and the window shows the run stopped and the servo off.

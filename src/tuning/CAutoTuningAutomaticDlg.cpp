@@ -659,6 +659,9 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
     TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 261);
     if (!m_bHostReference)
         EnableItem(IDC_START, false);
+    // A completed run's result is stored by Finish while the drive is still in the function; with the function
+    // left it can no longer be, so Finish is not offered. The lamps still show how the run ended.
+    EnableItem(IDC_FINISH, false);
 }
 
 void CAutoTuningAutomaticDlg::PostNcDestroy() {

@@ -214,6 +214,28 @@ TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     EXPECT_EQ(g_bPollAutoTuning, 0);
 }
 
+// A completed run whose hold the owner ends (the link lost before Finish): the lamps keep showing how the run
+// ended, but Finish, which stores the result while the drive is in the function, is no longer offered.
+TEST_F(AutoTuningTest, ACompletedRunWhoseHoldEndsOffersNoFinish) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_START);
+    PollUntilStopped(run);
+    ASSERT_TRUE(run->IsItemEnabled(A::IDC_FINISH));
+    {
+        ExchangeHold hold;
+        DriveOwner::EndAllHolds();
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_FINISH));
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
+    EXPECT_EQ(Face(run, A::IDC_LAMP_COMPLETE), Colour(P::kGreen));
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+}
+
 // A poll's lamp update still on its way to the window when Stop is clicked (the poll posted it holding the
 // lock that Stop waited for) finds the run stopped and leaves the stopped lamps dark.
 TEST_F(AutoTuningTest, ALampUpdatePostedBeforeStopDoesNotLightTheStoppedLamps) {

@@ -45,9 +45,17 @@ Hold Take(DriveResource resource, const DriveUser& user) {
     return std::exchange(hold, Hold{});
 }
 
+std::vector<std::pair<int, uint16_t>> Writes(const std::vector<DriveWrite>& leave, size_t from = 0) {
+    std::vector<std::pair<int, uint16_t>> writes;
+    for (size_t i = from; i < leave.size(); ++i)
+        writes.emplace_back(leave[i].addr, leave[i].value);
+    return writes;
+}
+
+// A leave is one sequence: a register it writes twice (a stop's 0x2008, then the leave's) is kept twice.
 void KeepLeavePending(const Hold& hold) {
-    for (const DriveWrite& w : hold.leave)
-        PendingStops::Add(hold.user, w.addr, w.value, hold.slave);
+    if (hold.user)
+        PendingStops::AddSequence(hold.user, hold.slave, Writes(hold.leave));
 }
 
 // Tells the holder that the owner ended its hold; with g_ownerMutex held, so that a receiver going away on
@@ -146,6 +154,7 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
         const bool answered = LastFailureHadReply();
         const bool refused = LastFailureWasRefusal();
         Hold ended = Take(resource, user);
+        PendingStops::AddSequence(ended.user, ended.slave, Writes(ended.leave, i));
         for (size_t k = i; k < ended.leave.size(); ++k)
             PendingStops::Keep(ended.user, ended.leave[k].addr, ended.leave[k].value, ended.slave, answered,
                                refused && k == i);

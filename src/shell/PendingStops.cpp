@@ -131,6 +131,20 @@ void PendingStops::Add(const void* owner, int addr, uint16_t value, int slave, s
     g_pending.push_back(std::move(w));
 }
 
+void PendingStops::AddSequence(const void* owner, int slave,
+                               const std::vector<std::pair<int, uint16_t>>& writes) {
+    std::lock_guard lock(g_pendingMutex);
+    const size_t before = g_pending.size();
+    for (const auto& [addr, value] : writes) {
+        PendingWrite w{owner, slave, addr, value, {}};
+        bool kept = false;
+        for (size_t i = 0; i < before && !kept; ++i)
+            kept = SameWrite(g_pending[i], w);
+        if (!kept)
+            g_pending.push_back(std::move(w));
+    }
+}
+
 void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused) {
     Add(owner, addr, value, slave);
     if (!answered)

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class PendingStops {
 public:
@@ -24,6 +26,9 @@ public:
     static void Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered = {}) {
         Add(owner, addr, value, ConnectedSlave(), std::move(delivered));
     }
+    // Keeps writes for owner, meant for slave, in their order as one sequence (a leave): a register it
+    // writes twice is kept twice; a write that was pending before the sequence is not added again.
+    static void AddSequence(const void* owner, int slave, const std::vector<std::pair<int, uint16_t>>& writes);
     // Keeps a write whose exchange just failed, meant for slave: after an answer (answered) it is sent again
     // only a second later, and a refusal (refused) is shown once now.
     static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused);

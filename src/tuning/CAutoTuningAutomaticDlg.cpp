@@ -146,7 +146,6 @@ CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
 }
 
 CAutoTuningAutomaticDlg::~CAutoTuningAutomaticDlg() {
-    m_linkLossWatch.Stop();
     // Destroyed with the main window without having closed: leave the function and restore as any close
     // without Finish does.
     if (!IsWindowDestroyed()) {
@@ -248,7 +247,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
         if (!m_functionHold.ok())
             return;
         // The close's leave, kept for this drive if the owner ends the hold.
-        DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning, {{0x2000, 0}, {0x2008, 1}});
+        SetRunLeave(false);
         WatchHold();
         {
             ExchangeHold hold;
@@ -329,11 +328,14 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
             if (!m_bHostReference) {
                 if (!Silent(WriteRegister(0x2008, 3)))
                     return;
+                // From the run command on the run's stop comes before the leave: the owner keeps both for
+                // this drive if the link goes or another drive is connected.
+                SetRunLeave(true);
                 if (!Silent(WriteRegister(0x2001, m_nRunCommand))) {
-                    // The drive may have started on a command whose reply was lost.
-                    if (!g_bConnected || !WriteRunStop())
-                        KeepStopPending();
-                    m_bStopPending = 0;
+                    // The drive may have started on a command whose reply was lost: stopped now when it
+                    // answers, otherwise the stop stays in the leave.
+                    if (g_bConnected && WriteRunStop())
+                        SetRunLeave(false);
                     return;
                 }
             } else {
@@ -360,7 +362,6 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     return;
             }
             m_bRunning = 1;
-            m_bStopPending = 0;
             m_nStep = 1;
             g_bPollAutoTuning = 1;
         }
@@ -375,14 +376,12 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
         ExchangeHold hold;
         HeldExchanges pen(m_pen);
         if (!m_bHostReference) {
-            // A stop that did not go through is said, never taken for done; with the link gone it is kept
-            // for the drive.
+            // A stop that did not go through is said, never taken for done: it stays in the hold's leave,
+            // which the owner keeps for the drive when the link is gone.
             DriveExchange ex({.icon = MsgIcon::Warning});
-            if (!(ex.Write(0x2008, 1, 0x2008) && ex.Write(0x2001, 4, 0x2001))) {
-                if (!g_bConnected)
-                    KeepStopPending();
+            if (!(ex.Write(0x2008, 1, 0x2008) && ex.Write(0x2001, 4, 0x2001)))
                 return;
-            }
+            SetRunLeave(false);
         } else {
             DriveExchange ex({.icon = MsgIcon::Warning});
             if (!(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
@@ -396,42 +395,26 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
     ShowStopped();
 }
 
-bool CAutoTuningAutomaticDlg::StopAfterLinkLoss() {
-    // The stop was kept with the shell's pending stops, which the scheduler writes before any poll once the
-    // link is back; written here too when this poll comes first.
-    if (!PendingStops::Flush())
-        return false;
-    RunStopped();
-    return true;
-}
-
 void CAutoTuningAutomaticDlg::RunStopped() {
-    m_bStopPending = 0;
     m_bRunning = 0;
     m_nStep = 0;
     g_bPollAutoTuning = 0;
     if (m_bHostReference)
         m_functionHold.ConfirmLeave();
+    else
+        SetRunLeave(false);
     PostToWidget(this, [](CAutoTuningAutomaticDlg& dlg) { dlg.ShowStopped(); });
 }
 
-void CAutoTuningAutomaticDlg::OnLinkLost() {
-    // A completed run has stopped by itself; one whose stop is kept already owes nothing more.
-    if (!m_bRunning || m_bStopPending || (m_nTuningStatus & 0xFF) == P::kStatusComplete)
+void CAutoTuningAutomaticDlg::SetRunLeave(bool runGoing) {
+    // A host-reference run leaves through its tuning mode, set when it takes the function.
+    if (m_bHostReference)
         return;
-    KeepStopPending();
-    g_bPollAutoTuning = 1;
-}
-
-void CAutoTuningAutomaticDlg::KeepStopPending() {
-    m_bStopPending = 1;
-    if (m_bHostReference) {
-        PendingStops::Add(this, 0x2005, 0);
-        PendingStops::Add(this, 0x2004, 0);
-    } else {
-        PendingStops::Add(this, 0x2008, 1);
-        PendingStops::Add(this, 0x2001, 4);
-    }
+    if (runGoing)
+        DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
+                             {{0x2008, 1}, {0x2001, 4}, {0x2000, 0}, {0x2008, 1}});
+    else
+        DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning, {{0x2000, 0}, {0x2008, 1}});
 }
 
 bool CAutoTuningAutomaticDlg::WriteRunStop() {
@@ -441,24 +424,16 @@ bool CAutoTuningAutomaticDlg::WriteRunStop() {
 }
 
 void CAutoTuningAutomaticDlg::EndRunAfterFailedWrite() {
+    g_bPollAutoTuning = 0;
     if (g_bConnected && WriteRunStop()) {
         RunStopped();
         return;
     }
-    if (!g_bConnected) {
-        KeepStopPending();
-        return;
-    }
-    // The drive refuses the stop as well: the polling ends, Stop stays on offer and says why when pressed.
-    g_bPollAutoTuning = 0;
+    // With the link gone the owner has ended the hold, keeping the run's stop for the drive, and the window
+    // hears it. A drive that refuses the stop as well keeps the run: Stop stays on offer and says why.
 }
 
 void CAutoTuningAutomaticDlg::PollTuningStatus() {
-    // A run cut off by a lost link is stopped before anything else once the link is back.
-    if (m_bStopPending) {
-        StopAfterLinkLoss();
-        return;
-    }
     // The run's reads and writes go to the run's drive, in its session, or nowhere.
     HeldExchanges pen(m_pen);
     ++g_nAutoTuningBlinkCount;
@@ -467,13 +442,9 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     // switched on.
     if (!(Silent(ReadRegisters(0x1408, 1, &notch)) && Silent(ReadRegisters(0x1160, 1, &antiRes)) &&
           Silent(ReadRegisters(0x1140, 1, &vib)) && Silent(ReadRegisters(0x2094, 1, &status)))) {
-        // The link is gone with the run going: the poll stays on, so its first tick on the returned link
-        // stops the run. Any other failure ends the polling as before.
-        if (!g_bConnected && m_bRunning) {
-            KeepStopPending();
-        } else {
-            g_bPollAutoTuning = 0;
-        }
+        // The polling ends. A lost link has ended the hold too: the owner keeps the run's stop for the drive
+        // and the window hears it; nothing polls again until a new Start.
+        g_bPollAutoTuning = 0;
         return;
     }
     m_nNotchSelect = notch;
@@ -496,6 +467,8 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     const bool host = m_bHostReference != 0;
     if (view.completed) {
         g_bPollAutoTuning = 0;
+        // The drive ended the run itself: nothing is left to stop.
+        SetRunLeave(false);
         m_nVibSuppSelect = m_nNotchSelect = m_nAntiResSelect = 0;
         if (!host)
             g_nAutoTuningBlinkCount = 0;
@@ -594,7 +567,6 @@ void CAutoTuningAutomaticDlg::OnCancel() {
 
 void CAutoTuningAutomaticDlg::OnDestroy() {
     // From here the window's leave is the function hold's, kept for the drive when it cannot be written.
-    m_linkLossWatch.Stop();
     ExchangeHold hold;
     g_bPollAutoTuning = 0;
     ClearSlot(this);
@@ -663,10 +635,23 @@ void CAutoTuningAutomaticDlg::WatchHold() {
 }
 
 void CAutoTuningAutomaticDlg::OnHoldEnded() {
-    // The owner keeps the leave for the drive; the window tells that the servo is off and starts nothing.
+    // The owner keeps the run's stop and the leave for the drive; the window tells that the run stopped and
+    // the servo is off, and nothing polls or runs again without a new command.
     m_functionHold.ConfirmLeave();
+    bool wasRunning = false;
+    {
+        ExchangeHold hold;
+        g_bPollAutoTuning = 0;
+        wasRunning = m_bRunning && (m_nTuningStatus & 0xFF) != P::kStatusComplete;
+        if (wasRunning) {
+            m_bRunning = 0;
+            m_nStep = 0;
+        }
+    }
     if (IsWindowDestroyed())
         return;
+    if (wasRunning)
+        ShowStopped();
     m_bServoOn = 0;
     SetItemText(IDC_SERVO, ServoOnText());
     TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
@@ -674,6 +659,9 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
     TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 261);
     if (!m_bHostReference)
         EnableItem(IDC_START, false);
+    // A completed run's result is stored by Finish while the drive is still in the function; with the function
+    // left it can no longer be, so Finish is not offered. The lamps still show how the run ended.
+    EnableItem(IDC_FINISH, false);
 }
 
 void CAutoTuningAutomaticDlg::PostNcDestroy() {

@@ -6,7 +6,6 @@
 // closes.
 
 #include "shell/DriveOwner.h"
-#include "shell/LinkLoss.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
@@ -64,11 +63,9 @@ public:
     ~CAutoTuningAutomaticDlg() override;
 
     int m_bServoOn = 0;
-    // Set by Start on the GUI thread, cleared there or by the poll thread (a run stopped after a lost link),
-    // read by both: atomic.
+    // Set by Start on the GUI thread, cleared there or by the poll thread (a run stopped after a failed
+    // write), read by both: atomic.
     std::atomic<int> m_bRunning{0};
-    // The poll lost the link during a run: the run is stopped by the first poll after the link is back.
-    int m_bStopPending = 0;
     int m_bFinished = 0;
     int m_nLoadMoveSel = 0;
     int m_nTuningMode = 0;
@@ -114,31 +111,28 @@ private:
     // Leaves the function (and a host-reference run's tuning mode), every write tried even when one fails;
     // true when all went through. The drive is given back once it has left.
     bool LeaveFunction();
-    // The stop of a run whose poll lost the link (poll thread, lock held); true once it went through.
-    bool StopAfterLinkLoss();
-    // Lock held: the run's stop is kept for the drive while the link is down; the poll stays on so that its
-    // first tick on the returned link ends the run.
-    void KeepStopPending();
+    // Drive-moved: the function hold's leave, with the run's stop (0x2008 := 1, 0x2001 := 4) first while a
+    // run may go (runGoing), the function's leave (0x2000 := 0, 0x2008 := 1) alone otherwise. The owner
+    // writes it, or keeps it for the hold's drive when it ends the hold. A host-reference run's leave is its
+    // tuning mode's, set as it takes the function.
+    void SetRunLeave(bool runGoing);
     // Poll thread, lock held: the run command or the apply write failed. The drive may have taken it, so the
-    // run is stopped at once, or kept pending with the link gone.
+    // polling ends and the run is stopped at once when the drive answers; with the link gone the owner keeps
+    // the stop in the hold's leave.
     void EndRunAfterFailedWrite();
     // Lock held: the run's stop (drive-moved: 0x2008 := 1, 0x2001 := 4; host reference: 0x2005 := 0,
     // 0x2004 := 0), silent; true when both went through.
     bool WriteRunStop();
     // Lock held: the run has stopped; the window shows it (posted).
     void RunStopped();
-    // Lock held, on the thread that noticed the lost link (whichever poll row or handler): a run going keeps
-    // its stop for the drive, and its poll is parked to write that stop, not to resume, once the link is
-    // back.
-    void OnLinkLost();
     void SetFace(int id, unsigned colorRef);
     // After the function hold is taken: its pen and the owner's notice.
     void WatchHold();
-    // GUI thread: the owner ended the hold (the link lost, another drive); the window shows the servo off.
+    // GUI thread: the owner ended the hold (the link lost, another drive) and keeps the run's stop and the
+    // leave for the drive; the window shows the run stopped and the servo off, and its poll is off.
     void OnHoldEnded();
     // The pen of the function hold, kept after it ends for the writes that follow the leave.
     DrivePen m_pen;
     // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
     DriveHold m_functionHold;
-    LinkLossWatch m_linkLossWatch{[this] { OnLinkLost(); }};
 };

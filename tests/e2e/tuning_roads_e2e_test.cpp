@@ -477,7 +477,7 @@ class TuningCutOff : public TuningRoads, public testing::WithParamInterface<CutO
 } // namespace
 
 // A stop a lost link cuts off is kept for the run's drive and written there once Online Connect has brought
-// the link back; the parked poll then shows the run stopped. The link goes at the run's own poll (its first
+// the link back; the window, told by the owner that the hold ended, shows the run stopped. The link goes at the run's own poll (its first
 // read, the run command it sends, the host-reference apply write) or at the drive-moved Stop.
 TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
     const CutOff& cell = GetParam();
@@ -524,6 +524,71 @@ TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Tuning, TuningCutOff, testing::ValuesIn(kCutOffs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A drive-moved run going when the link goes, however the program hears it: another poll row notices first
+// (the run's own poll still answers), Disconnect from the menu, or the run's own poll. The run's stop and the
+// function's leave reach the drive once, in that order, after Online Connect; no run command goes out again
+// and the window shows the run stopped and the servo off before the link is back.
+TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char* name;
+        std::function<void()> lose;
+    } roads[] = {
+        {"OtherRowNoticesFirst",
+         [this] {
+             for (int address : {0xE50A, 0xE51B, 0xE51C, 0xE130})
+                 m_sim->setRegisterFault(m_motionSlave, 3, address, SimFault::noReply());
+             ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s)) << "no row noticed";
+             FrameServices::WaitForTickEnd();
+             m_sim->clearRegisterFaults(m_motionSlave);
+         }},
+        {"MenuDisconnect", [this] { EXPECT_TRUE(runMenuCommand(ID_DISCONNECT)); }},
+        {"RunPoll",
+         [this] {
+             m_sim->setRegisterFault(m_motionSlave, 3, 0x1408, SimFault::noReply());
+             ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 5s)) << "the run's poll did not notice";
+             FrameServices::WaitForTickEnd();
+             m_sim->clearRegisterFaults(m_motionSlave);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        A* run = StartAutoTuning(false);
+        ASSERT_NE(run, nullptr);
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+        const size_t from = m_sim->log().size();
+        road.lose();
+        ASSERT_FALSE(HasFatalFailure());
+        const size_t lost = m_sim->log().size();
+        EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning"; }, 2s))
+            << "the window still shows the run while the link is down";
+        EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
+        EXPECT_EQ(run->ItemText(A::IDC_SERVO_TEXT), "Servo OFF");
+        EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+        EXPECT_TRUE(PendingStops::Any()) << "the run's stop was not kept";
+        EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept stop did not go";
+        idle(1000ms); // more than two of the run's poll periods
+        std::vector<std::pair<int, int>> writes;
+        for (const SimRequest& r : writesTo(m_motionSlave, lost))
+            writes.push_back({r.address, r.values.empty() ? -1 : r.values[0]});
+        EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0x2008, 1}, {0x2001, 4}, {0x2000, 0}, {0x2008, 1}}))
+            << "the stop and the leave, once each, and no run command";
+        EXPECT_TRUE(motion().idle());
+        EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
+        EXPECT_EQ(run->m_bRunning.load(), 0);
+        EXPECT_EQ(g_bPollAutoTuning, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        CloseAutoTuning();
+        ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+        m_messages.clear();
+    }
+}
 
 // A drive-moved Stop the drive refuses is said, not taken for done: the run goes on and Stop stays on
 // offer; pressed again with the drive taking it, the run stops.

@@ -252,6 +252,39 @@ TEST_F(PendingStopsSim, AHoldEndedWithoutItsLeaveLeavesItPendingForItsOwnDrive) 
     EXPECT_EQ(Writes(), (std::vector<std::string>{"3:8197=0", "3:8196=0"}));
 }
 
+// A leave is one sequence: a run's stop and the function's leave both write 0x2008, and both writes are
+// kept, in order, whether the owner ends the hold or the leave's first write times out. The same leave kept
+// again while it is pending is not kept twice.
+TEST_F(PendingStopsSim, ALeaveThatWritesARegisterTwiceIsKeptWhole) {
+    using namespace DriveUsers;
+    const auto F = DriveResource::Function;
+    const std::vector<DriveWrite> leave{{0x2008, 1}, {0x2001, 4}, {0x2000, 0}, {0x2008, 1}};
+    const std::vector<std::string> written{"8200=1", "8193=4", "8192=0", "8200=1"};
+    for (const bool timedOut : {false, true}) {
+        SCOPED_TRACE(timedOut ? "the leave's first write timed out" : "the owner ended the hold");
+        ASSERT_TRUE(DriveOwner::TryTake(F, AutoTuning));
+        DriveOwner::SetLeave(F, AutoTuning, leave);
+        if (timedOut) {
+            m_sim.setRegisterFault(1, 6, 0x2008, SimFault::noReply());
+            CommLock::Guard hold(m_lock);
+            EXPECT_EQ(DriveOwner::WriteLeave(F, AutoTuning), kLinkFailed);
+            m_sim.clearRegisterFaults(1);
+        } else {
+            CommLock::Guard hold(m_lock);
+            DriveOwner::EndAllHolds();
+        }
+        // Taken and ended once more with the same leave before the first one went.
+        ASSERT_TRUE(DriveOwner::TryTake(F, AutoTuning));
+        DriveOwner::SetLeave(F, AutoTuning, leave);
+        DriveOwner::Give(F, AutoTuning);
+        g_bConnected = 1;
+        m_sim.clearLog();
+        EXPECT_TRUE(Flush());
+        EXPECT_EQ(Writes(), written);
+        EXPECT_FALSE(PendingStops::Any());
+    }
+}
+
 TEST_F(PendingStopsSim, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDriveMayHaveTakenIt) {
     using namespace DriveUsers;
     const auto F = DriveResource::Function;

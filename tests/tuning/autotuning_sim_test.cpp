@@ -1,5 +1,7 @@
 // Autotuning against the simulated drive: the conditions, the saved tuning set, the default set, the movement
 // check, the run window with its poll, Finish, and the saved set written back when a run is abandoned.
+#include "shell/DriveOwner.h"
+#include "shell/PendingStops.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
@@ -168,20 +170,70 @@ TEST_F(AutoTuningTest, StopAndServoOffThenTheDrivesFailureStatus) {
     const std::string failure = "调谐失败.原因：调谐中无法再降低增益、定位完成后10秒内未输出/COIN信号";
     EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{failure, failure}));
     EXPECT_EQ(g_bPollAutoTuning, 1);
-    // A poll exchange that loses the link shows nothing; the run is stopped by the first poll once the link
-    // is back.
+}
+
+// A run's poll that loses the link shows nothing and ends the polling. The frame's link-lost handling ends the
+// hold; its leave, the run's stop first, is kept for the drive and written once, in order, when the link is
+// back, and the window shows the run stopped without a poll.
+TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_START);
+    PollOnce([run] { run->PollTuningStatus(); });
+    ASSERT_EQ(g_bPollAutoTuning, 1);
     m_sim.setFault(1, SimFault::exception(4));
     PollOnce([run] { run->PollTuningStatus(); });
     EXPECT_EQ(g_bConnected, 0);
-    EXPECT_EQ(g_bPollAutoTuning, 1);
-    EXPECT_EQ(m_messages.texts().size(), 2u);
+    EXPECT_EQ(g_bPollAutoTuning, 0);
+    EXPECT_TRUE(m_messages.texts().empty());
     m_sim.clearFault(1);
+    // The frame's link-lost handling ends the hold: the run's stop and the function's leave are kept for the
+    // drive, and the window shows the run stopped and the servo off.
+    {
+        ExchangeHold hold;
+        DriveOwner::EndAllHolds();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(run->m_bRunning.load(), 0);
+    EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
+    EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
+    EXPECT_TRUE(PendingStops::Any());
+    // Back on the drive, the first take of the lock writes them, once, before anything else; the poll stays
+    // off.
     g_bConnected = 1;
     m_sim.clearLog();
-    PollOnce([run] { run->PollTuningStatus(); });
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 0x2008 = 1", "W 0x2001 = 4"}));
+    PollOnce([] {});
+    PollOnce([] {});
+    EXPECT_EQ(Writes(),
+              (std::vector<std::string>{"W 0x2008 = 1", "W 0x2001 = 4", "W 0x2000 = 0", "W 0x2008 = 1"}));
+    EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(g_bPollAutoTuning, 0);
-    EXPECT_EQ(run->m_bRunning.load(), 0);
+}
+
+// A completed run whose hold the owner ends (the link lost before Finish): the lamps keep showing how the run
+// ended, but Finish, which stores the result while the drive is in the function, is no longer offered.
+TEST_F(AutoTuningTest, ACompletedRunWhoseHoldEndsOffersNoFinish) {
+    CAutoTuningDlg* conditions = OpenConditions(false);
+    conditions->Click(CAutoTuningDlg::IDC_NEXT);
+    A* run = m_frame.m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    run->Click(A::IDC_SERVO);
+    run->Click(A::IDC_START);
+    PollUntilStopped(run);
+    ASSERT_TRUE(run->IsItemEnabled(A::IDC_FINISH));
+    {
+        ExchangeHold hold;
+        DriveOwner::EndAllHolds();
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_FINISH));
+    EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
+    EXPECT_EQ(Face(run, A::IDC_LAMP_COMPLETE), Colour(P::kGreen));
+    EXPECT_EQ(g_bPollAutoTuning, 0);
 }
 
 // A poll's lamp update still on its way to the window when Stop is clicked (the poll posted it holding the

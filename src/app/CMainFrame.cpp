@@ -18,7 +18,6 @@
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
 #include "shell/DriveOwner.h"
-#include "shell/LinkLoss.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
 #include "testrun/TestRunCommands.h"
@@ -363,9 +362,8 @@ void CMainFrame::PollKeepAlive() {
 void CMainFrame::OnLinkLost() {
     if (m_pMonitorDlg)
         m_pMonitorDlg->ShowLinkLost();
-    // Whichever row noticed, the features that keep a drive moving or in a function hear it now.
-    LinkLoss::Notify();
-    // The session is over: every hold ends here, its leave kept for its own drive.
+    // Whichever row noticed, the session is over: every hold ends here, its leave kept for its own drive,
+    // and its holder hears it through its end notice.
     DriveOwner::EndAllHolds();
 }
 

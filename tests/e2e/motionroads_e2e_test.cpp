@@ -8,7 +8,6 @@
 #include "monitor/CAlarmDisplayDlg.h"
 #include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
-#include "shell/LinkLoss.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramRunDlg.h"
@@ -348,7 +347,20 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
         return execWithScript(*display, [&] {
             ran = true;
             ASSERT_TRUE(waitFor([] { return g_bPollAlarmDisplay.load() != 0; }, 3s));
-            LinkLossWatch watch([&] {
+            // Every notice on its way to the main frame's link-lost handling, for this scope.
+            struct NoticeProbe : ILinkLostTarget {
+                explicit NoticeProbe(std::function<void()> s)
+                    : next(g_pLinkLostTarget.load()), seen(std::move(s)) {
+                    SetLinkLostTarget(this);
+                }
+                ~NoticeProbe() override { SetLinkLostTarget(next); }
+                void OnLinkLost() override {
+                    seen();
+                    next->OnLinkLost();
+                }
+                ILinkLostTarget* next;
+                std::function<void()> seen;
+            } probe([&] {
                 std::lock_guard lock(noticesMutex);
                 notices.emplace_back(g_nPollTick.load(), QThread::currentThread() != gui);
             });
@@ -383,7 +395,6 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
                 std::this_thread::sleep_for(1ms);
             EXPECT_TRUE(waitFor([&] { return g_nPollTick.load() != lostTick && scheduler.isIdle(); }, 3s))
                 << "the tick that lost the link ran none of its rows";
-            watch.Stop();
         });
     };
     ASSERT_TRUE(runMenuCommand(ID_DISPLAY_ALARM));

@@ -172,9 +172,9 @@ TEST_F(AutoTuningTest, StopAndServoOffThenTheDrivesFailureStatus) {
     EXPECT_EQ(g_bPollAutoTuning, 1);
 }
 
-// A run's poll that loses the link shows nothing and ends the polling. The frame's link-lost handling ends the
-// hold; its leave, the run's stop first, is kept for the drive and written once, in order, when the link is
-// back, and the window shows the run stopped without a poll.
+// A run's poll that loses the link shows nothing and ends the polling. The frame's link-lost handling ends
+// the hold; its leave, the run's stop first, is kept for the drive, and the window shows the run stopped
+// without a poll.
 TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     CAutoTuningDlg* conditions = OpenConditions(false);
     conditions->Click(CAutoTuningDlg::IDC_NEXT);
@@ -201,16 +201,10 @@ TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
     EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
     EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
-    EXPECT_TRUE(PendingStops::Any());
-    // Back on the drive, the first take of the lock writes them, once, before anything else; the poll stays
-    // off.
-    g_bConnected = 1;
-    m_sim.clearLog();
-    PollOnce([] {});
-    PollOnce([] {});
-    EXPECT_EQ(Writes(),
-              (std::vector<std::string>{"W 0x2008 = 1", "W 0x2001 = 4", "W 0x2000 = 0", "W 0x2008 = 1"}));
-    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::AutoTuning));
+    // What reaches the drive once the link is back through Online Connect (the stop, then the leave, once
+    // each, and no run command) is proven on the whole program:
+    // TuningRoads.ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt.
     EXPECT_EQ(g_bPollAutoTuning, 0);
 }
 

@@ -11,9 +11,14 @@
 // The child's test is a disabled test (DISABLED_ prefix) of the same binary, run with
 // --gtest_also_run_disabled_tests; it checks ChildRoleValue() for its input and writes its result with
 // WriteChildResult().
+//
+// A child that runs as "nobody" cannot reach the build tree of a clone that only its owner may enter (one
+// under root's home): it runs from its own copy of the binary, and of the sanitizer suppression files its
+// environment names, in a folder every user may enter, and starts in that folder.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,6 +29,7 @@
 #include <grp.h>
 #include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +59,73 @@ struct ChildRun {
 namespace child_process_detail {
 inline constexpr int kResultFd = 3;
 inline constexpr const char* kRoleVariable = "LUMETO_TEST_CHILD_ROLE";
+
+// The folder another user's child runs from: made once per test process, removed at its exit.
+class OpenFolder {
+public:
+    static OpenFolder& Get() {
+        static OpenFolder folder;
+        return folder;
+    }
+    ~OpenFolder() {
+        if (!m_dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_dir, ec);
+        }
+    }
+    bool ok() const { return !m_exe.empty(); }
+    const std::string& dir() const { return m_dir; }
+    const std::string& exe() const { return m_exe; }
+
+    // An environment entry as the child must see it: a sanitizer's suppression file, wherever the tree
+    // keeps it, becomes this folder's copy of it.
+    std::string Rewrite(const std::string& entry) {
+        const size_t eq = entry.find('=');
+        if (eq == std::string::npos || entry.compare(eq - std::min<size_t>(eq, 8), 8, "_OPTIONS") != 0)
+            return entry;
+        const std::string key = "suppressions=";
+        const size_t at = entry.find(key, eq);
+        if (at == std::string::npos)
+            return entry;
+        const size_t from = at + key.size();
+        const size_t end = std::min(entry.find(':', from), entry.size());
+        const std::filesystem::path file = entry.substr(from, end - from);
+        const std::filesystem::path copy = std::filesystem::path(m_dir) / (std::to_string(m_copies++) + "-" +
+                                                                           file.filename().string());
+        std::error_code ec;
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::permissions(copy, std::filesystem::perms(0644), ec);
+        return entry.substr(0, from) + copy.string() + entry.substr(end);
+    }
+
+private:
+    OpenFolder() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "lumeto-child-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data()))
+            return;
+        m_dir = pattern;
+        fs::permissions(m_dir, fs::perms(0755), ec);
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec)
+            return;
+        const fs::path copy = fs::path(m_dir) / exe.filename();
+        // A link costs nothing where the temporary folder is on the tree's file system; else a copy.
+        fs::create_hard_link(exe, copy, ec);
+        if (ec) {
+            ec.clear();
+            fs::copy_file(exe, copy, ec);
+        }
+        if (ec || ::chmod(copy.c_str(), 0755) != 0)
+            return;
+        m_exe = copy.string();
+    }
+
+    std::string m_dir;
+    std::string m_exe;
+    int m_copies = 0;
+};
 } // namespace child_process_detail
 
 // In the child: the value the parent gave (empty when this process is not a child of RunTestInChild).
@@ -78,14 +151,19 @@ inline void WriteChildResult(const std::string& bytes) {
 
 // Runs `testName` (Suite.DISABLED_Name) of this binary in a new process with `variables` added to its
 // environment, as "nobody" when `asNobody` and this process is root. Returns once the child ended or was
-// killed after `timeout`.
+// killed after `timeout`, which is short enough that a test running two children fails by its own limit
+// before ctest's (120 s) kills it without a word.
 inline ChildRun RunTestInChild(const std::string& testName,
                                const std::vector<std::pair<std::string, std::string>>& variables, bool asNobody,
-                               std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
+                               std::chrono::milliseconds timeout = std::chrono::seconds(40)) {
     using Clock = std::chrono::steady_clock;
     ChildRun run;
+    const bool dropToNobody = asNobody && ::geteuid() == 0;
+    child_process_detail::OpenFolder* open = dropToNobody ? &child_process_detail::OpenFolder::Get() : nullptr;
+    if (open && !open->ok())
+        return run;
     std::error_code ec;
-    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const std::string exe = open ? open->exe() : std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec)
         return run;
 
@@ -100,7 +178,7 @@ inline ChildRun RunTestInChild(const std::string& testName,
         // ctest's result file of the parent must not be written by the child.
         replaced = replaced || entry.rfind("GTEST_OUTPUT=", 0) == 0;
         if (!replaced)
-            env.push_back(entry);
+            env.push_back(open ? open->Rewrite(entry) : entry);
     }
     env.push_back(std::string(child_process_detail::kRoleVariable) + "=1");
     for (const auto& [name, value] : variables)
@@ -112,7 +190,7 @@ inline ChildRun RunTestInChild(const std::string& testName,
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const bool dropToNobody = asNobody && ::geteuid() == 0;
+    const std::string workDir = open ? open->dir() : std::string();
 
     int result[2];
     if (::pipe2(result, O_CLOEXEC) != 0)
@@ -129,7 +207,8 @@ inline ChildRun RunTestInChild(const std::string& testName,
             ::_exit(126);
         }
         ::close_range(child_process_detail::kResultFd + 1, ~0U, 0);
-        if (dropToNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (dropToNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+                             ::chdir(workDir.c_str()) != 0))
             ::_exit(125);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);

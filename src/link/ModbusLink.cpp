@@ -41,6 +41,8 @@ std::atomic<std::thread::id> g_scanThread{};
 
 // What the calling thread's last failed exchange met (errno of the library call; 0 when no call was made).
 thread_local int t_lastFailureErrno = 0;
+// Whether the calling thread's last exchange got as far as the line.
+thread_local bool t_lastReachedWire = false;
 thread_local ExchangeGate t_gate;
 
 void Pause(std::chrono::milliseconds d) {
@@ -52,14 +54,16 @@ void Pause(std::chrono::milliseconds d) {
 // The attempt loop shared by the three operations; `call` makes one library call and returns its result.
 template <typename Call> int RunExchange(bool isRead, Call call) {
     t_lastFailureErrno = 0;
+    t_lastReachedWire = false;
     // While Online Connect's scan owns the link, nothing but the scan goes out on it.
     if (LinkOwnedByScan())
         return kLinkFailed;
     if (t_gate.check)
-        if (const int refused = t_gate.check(t_gate.context))
+        if (const int refused = t_gate.check(t_gate.context, !isRead))
             return refused;
     if (!g_bConnected || g_pModbusCtx == nullptr)
         return kLinkFailed;
+    t_lastReachedWire = true;
     int timeouts = 0;
     for (;;) {
         if (isRead)
@@ -174,6 +178,10 @@ bool FitsOneRequest(int addr, int count, int max) {
 
 bool LastFailureHadReply() {
     return t_lastFailureErrno != 0 && t_lastFailureErrno != ETIMEDOUT;
+}
+
+bool LastFailureReachedWire() {
+    return t_lastReachedWire;
 }
 
 bool LastFailureWasRefusal() {

@@ -27,9 +27,10 @@
 // The failure code of the register operations; a fixed number of the program, not a platform errno.
 constexpr int kLinkFailed = 138;
 // The result of a register operation refused before the wire by the calling thread's exchange gate: it was
-// made under a hold whose drive is not the connected one or whose link session has ended
-// (shell/DriveOwner.h). Not a lost link and not the drive's answer; the holder hears of the end through its
-// hold, so no box is shown for it.
+// made under a hold whose drive is not the connected one or whose link session has ended, or for a window
+// whose drive is not the connected one (shell/DriveOwner.h, shell/DriveWindow.h). Not a lost link and not the
+// drive's answer; the holder hears of the end through its hold and the window says why itself, so no
+// box is shown for it.
 constexpr int kHoldEnded = 139;
 // The response timeout the opening sequence sets.
 constexpr uint32_t kLinkResponseTimeoutUsec = 200000;
@@ -84,11 +85,15 @@ int WriteRegisters(int addr, int count, const uint16_t* src);
 bool LastFailureHadReply();
 // Whether that answer was an exception reply: the drive refused the request.
 bool LastFailureWasRefusal();
+// Whether the calling thread's last failed exchange went to the line at all: false when it was refused before
+// (not connected, no context, the thread's gate, a scan owning the link), so the drive cannot have acted on it.
+bool LastFailureReachedWire();
 // The calling thread's exchange gate. While one is set, every register operation of this thread asks it
-// first (before anything reaches the line) and returns its nonzero answer instead of exchanging. The shell
-// sets it for the exchanges a feature makes under a hold. Returns the gate that was set before.
+// first (before anything reaches the line; `write` for the two writes) and returns its nonzero answer instead
+// of exchanging. The shell sets it for the exchanges a feature makes under a hold and for those a window
+// makes for its drive. Returns the gate that was set before.
 struct ExchangeGate {
-    int (*check)(const void* context) = nullptr;
+    int (*check)(const void* context, bool write) = nullptr;
     const void* context = nullptr;
 };
 ExchangeGate SetThreadExchangeGate(ExchangeGate gate);

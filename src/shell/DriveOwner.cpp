@@ -66,7 +66,7 @@ void PostEndNotice(Hold& hold) {
 }
 
 // The gate of a HeldExchanges scope: asked before each register operation of its thread.
-int CheckPen(const void* context) {
+int CheckPen(const void* context, bool /*write*/) {
     const DrivePen& pen = *static_cast<const DrivePen*>(context);
     if (!pen.valid() || pen.session != g_session.load())
         return kHoldEnded;
@@ -169,8 +169,9 @@ void DriveOwner::ConfirmLeave(DriveResource resource, const DriveUser& user) {
 }
 
 void DriveOwner::EntryFailed(DriveResource resource, const DriveUser& user, int result) {
-    // A standard exception reply also comes back as 138: the drive refused, it did not take the entry.
-    if (result == kLinkFailed && !LastFailureWasRefusal())
+    // A standard exception reply also comes back as 138: the drive refused, it did not take the entry. An
+    // entry that never went to the line (the link was down) cannot have been taken either.
+    if (result == kLinkFailed && !LastFailureWasRefusal() && LastFailureReachedWire())
         Give(resource, user);
     else
         ConfirmLeave(resource, user);

@@ -91,9 +91,10 @@ public:
     // The drive is out of the holder's function (its leave reached the drive, or its entry never did): the
     // hold ends with nothing owed.
     static void ConfirmLeave(DriveResource resource, const DriveUser& user);
-    // An entry that failed gives the resource back: after 138 without an exception reply (the drive may have
-    // taken it) with the leave pending, after any other result (an exception, or 0 for a drive that answered
-    // but did not enter) with nothing owed. Call it right after the failed exchange.
+    // An entry that failed gives the resource back: after 138 without an exception reply, once the entry
+    // went to the line (the drive may have taken it), with the leave pending; after any other result (an
+    // exception, an entry that never reached the line, or 0 for a drive that answered but did not enter)
+    // with nothing owed. Call it right after the failed exchange.
     static void EntryFailed(DriveResource resource, const DriveUser& user, int result);
     // Ends user's hold. Unless its leave was confirmed, the leave is kept pending for the hold's drive and
     // written before anything else there once the link allows.

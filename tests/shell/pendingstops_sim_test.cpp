@@ -302,11 +302,19 @@ TEST_F(PendingStopsSim, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDr
     DriveOwner::EntryFailed(F, ProgramJog, 0); // answered, but the drive shows another function
     EXPECT_FALSE(PendingStops::Any());
     ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
-    g_bConnected = 0; // the entry meets a lost link
+    g_bConnected = 0; // the entry is tried while the link is down: it never reaches the line
+    ASSERT_EQ(WriteRegister(0x2000, 0x1004), kLinkFailed);
+    DriveOwner::EntryFailed(F, ProgramJog, kLinkFailed);
+    EXPECT_EQ(DriveOwner::Holder(F), nullptr);
+    EXPECT_FALSE(PendingStops::Any());
+    g_bConnected = 1;
+    ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
+    m_sim.setFault(1, SimFault::noReply()); // the entry went out and no answer came: the drive may have it
     ASSERT_EQ(WriteRegister(0x2000, 0x1004), kLinkFailed);
     DriveOwner::EntryFailed(F, ProgramJog, kLinkFailed);
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_TRUE(PendingStops::Pending(&ProgramJog));
+    m_sim.clearFault(1);
 }
 
 // A tick whose pending stop meets a silent drive loses the link there; the rows after it see the link gone,

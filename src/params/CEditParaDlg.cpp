@@ -307,11 +307,9 @@ bool CEditParaDlg::ShowParaValue(const CKorvexPara& para, const std::string& tex
 void CEditParaDlg::ShowNotRead(const CKorvexPara& para) {
     if (m_vecGrids.empty() || m_vecGrids[0]->FindParaRow(para.id) < 0)
         return;
-    const std::string text = Tr("未读取", "not read");
-    const std::vector<std::string> subs(para.SubParas.size(), text);
     for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id)})
         if (grid)
-            grid->SetParaValue(grid->FindParaRow(para.id), text, &subs);
+            grid->SetParaValue(grid->FindParaRow(para.id), Tr("未读取", "not read"));
     m_vecGrids[0]->SetValueState(para.id, ValueState::NotRead);
 }
 

@@ -180,6 +180,14 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     CGeneralBasicGridCtrl* pn4 = CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, "Pn400");
     ASSERT_NE(pn4, nullptr);
     EXPECT_GT(pn4->rowCount(), 0);
+    // Digits nobody read set nothing: the sub-setting rows of what was not read are empty, in every grid.
+    size_t subRows = 0;
+    for (const std::string& id : unread)
+        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, id)})
+            for (int k = 1; k <= static_cast<int>(Para(id).SubParas.size()); ++k, ++subRows)
+                EXPECT_EQ(grid->cellText(grid->FindParaRow(id) + k, 5).toStdString(), "")
+                    << id << " sub-setting " << k;
+    EXPECT_GT(subRows, 0u);
 
     m_messages.clear();
     dlg->OnSelectAll();
@@ -629,12 +637,16 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
         }
     }
     EXPECT_EQ(Para("Pn100").InputValue, "999"); // after the failure: not read back
-    // The drive reset them all: the rows after the failure show no value, and Write and Save pass them over.
+    // The drive reset them all: the rows after the failure show no value, nor any setting of its digits, and
+    // Write and Save pass them over.
     for (size_t i = 9; i < paras.size(); ++i) {
         const int row = all->FindParaRow(paras[i].id);
         ASSERT_GE(row, 0) << paras[i].id;
         EXPECT_EQ(all->StateOf(row), ValueState::NotRead) << paras[i].id;
         EXPECT_EQ(all->cellText(row, 5), "not read") << paras[i].id;
+        for (size_t k = 1; k <= paras[i].SubParas.size(); ++k)
+            EXPECT_EQ(all->cellText(row + static_cast<int>(k), 5).toStdString(), "")
+                << paras[i].id << " sub-setting " << k;
     }
     const int pn100 = all->FindParaRow("Pn100");
     EXPECT_FALSE(all->IsTicked(pn100));

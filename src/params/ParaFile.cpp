@@ -76,6 +76,34 @@ std::string SystemReason(int err) {
     }
 }
 
+// Writes all bytes to the descriptor, flushes them to the disk and closes it; 0 or the first error.
+int WriteAndClose(int fd, const std::string& bytes) {
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && err == 0;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
+// An existing regular file opened to be rewritten, emptied; -1 for anything else (nothing waits on a pipe).
+int OpenToRewrite(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
 bool IsParaNumber(const std::string& key) {
     if (key.size() != 5 || key.compare(0, 2, "Pn") != 0)
         return false;
@@ -208,21 +236,16 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     std::string tmp = dir + "/.vozi-XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        errText = path + ": " + SystemReason(errno);
-        return false;
+        const int refused = errno;
+        // A folder that takes no new file, as with the settings files: a file there that may be written is
+        // replaced in place (no temporary file protects it then).
+        const int old = refused == EACCES ? OpenToRewrite(path) : -1;
+        const int err = old >= 0 ? WriteAndClose(old, bytes) : refused;
+        if (err != 0)
+            errText = path + ": " + SystemReason(err);
+        return err == 0;
     }
-    int err = 0;
-    for (size_t done = 0; done < bytes.size() && err == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (errno != EINTR)
-            err = errno;
-    }
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    int err = WriteAndClose(fd, bytes);
     // The new file gets the permissions a plain create would have given it.
     const mode_t mask = ::umask(0);
     ::umask(mask);

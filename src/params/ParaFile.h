@@ -69,7 +69,8 @@ std::vector<LoadedValue> ValueTexts(const std::vector<ParaFileEntry>& entries,
 constexpr size_t kMaxParaFileBytes = 1 << 20;
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure never
-// leaves half a file and keeps the old one. False with a message naming the file.
+// leaves half a file and keeps the old one. Where the folder takes no new file but `path` is a file that
+// may be written, it is rewritten in place. False with a message naming the file.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& errText);
 
 // The file's bytes; false with a message naming the file when it cannot be read or holds more than

@@ -138,17 +138,29 @@ TEST(ParaFile, OriginalFormsLoadAsStored) {
     const Case cases[] = {
         {"Pn403,65531", InRange, "-5", ""}, // a signed one-register value in its unsigned form
         {"Pn403,-5", InRange, "-5", ""},
-        {"Pn403,32768", OutOfRange, "-32768", "Parameter Pn403: the value -32768 is outside its range -800~0"},
+        {"Pn403,32768", OutOfRange, "-32768",
+         "Parameter Pn403: the value 32768 (-32768) is outside its range -800~0"},
         {"Pn100,5", OutOfRange, "5", "Parameter Pn100: the value 5 is outside its range 10~20000"},
         {"Pn100,65535", OutOfRange, "65535", "Parameter Pn100: the value 65535 is outside its range 10~20000"},
-        {"Pn100,-1", OutOfRange, "65535", "Parameter Pn100: the value 65535 is outside its range 10~20000"},
+        // Named as the file writes it, beside what the row shows.
+        {"Pn100,-1", OutOfRange, "65535",
+         "Parameter Pn100: the value -1 (65535) is outside its range 10~20000"},
+        {"Pn100, -7 ", OutOfRange, "65529",
+         "Parameter Pn100: the value -7 (65529) is outside its range 10~20000"},
+        {"Pn100,FFF9H", OutOfRange, "65529",
+         "Parameter Pn100: the value FFF9H (65529) is outside its range 10~20000"},
         {"Pn000,18", InRange, "0012H", ""},   // the editor writes hexadecimal values in decimal
         {"Pn000,0012H", InRange, "0012H", ""}, // the motor backup writes four digits and H
-        {"Pn000,4608", OutOfRange, "1200H", "Parameter Pn000: the value 1200H is outside its range 0000~1131"},
+        {"Pn000,4608", OutOfRange, "1200H",
+         "Parameter Pn000: the value 4608 (1200H) is outside its range 0000~1131"},
+        {"Pn000,1200H", OutOfRange, "1200H",
+         "Parameter Pn000: the value 1200H is outside its range 0000~1131"},
         {"Pn20E,-1", InRange, "4294967295", ""}, // two registers kept as a signed 32-bit number
         {"Pn50A,4294967291", InRange, "-5", ""},
         {"PnE00,-2147483648", InRange, "80000000H", ""},
         {"Pn100,70000", NotLoaded, "", "Parameter Pn100: the value 70000 does not fit its registers, not loaded"},
+        {"Pn100,10000H", NotLoaded, "",
+         "Parameter Pn100: the value 10000H does not fit its registers, not loaded"},
         {"Pn403,-32769", NotLoaded, "", "Parameter Pn403: the value -32769 does not fit its registers, not loaded"},
         {"Pn20E,4294967296", NotLoaded, "",
          "Parameter Pn20E: the value 4294967296 does not fit its registers, not loaded"},

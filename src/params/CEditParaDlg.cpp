@@ -57,13 +57,7 @@ std::string UpperPrefix(const std::string& id) {
     return p;
 }
 
-// Parameter numbers for a message, a few to a line.
-std::string IdList(const std::vector<std::string>& ids) {
-    std::string list;
-    for (size_t i = 0; i < ids.size(); ++i)
-        list += (i == 0 ? "" : i % 10 == 0 ? "\n" : ", ") + ids[i];
-    return list;
-}
+using ParaText::IdList;
 
 std::string NothingReadText() {
     return Tr("参数文件未保存：没有从伺服读取到任何参数。",

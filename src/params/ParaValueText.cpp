@@ -174,6 +174,13 @@ std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueT
            Tr("超出范围", " is outside its range ") + range;
 }
 
+std::string IdList(const std::vector<std::string>& ids) {
+    std::string list = ids.size() > 10 ? "\n" : "";
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i == 0 ? "" : i % 10 == 0 ? ",\n" : ", ") + ids[i];
+    return list;
+}
+
 std::string NotAValueMessage(const CKorvexPara& para, const std::string& text) {
     return std::string(Tr("参数", "Parameter ")) + para.id + Tr("：“", ": \"") + text +
            Tr("”不是数值", "\" is not a value");

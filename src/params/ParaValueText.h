@@ -68,6 +68,10 @@ std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueT
 // the parameter's range. Nothing is cut: a value the registers cannot hold is refused.
 bool WordsOfText(const CKorvexPara& para, const std::string& text, std::vector<std::uint16_t>& words,
                  std::string& message);
+// Parameter numbers for a message, ten to a line. A list longer than that starts on a line of its own and
+// each of its lines but the last ends with the comma, so no line of it breaks where the box wraps a sentence.
+std::string IdList(const std::vector<std::string>& ids);
+
 // The message for a text that is not a value of the parameter.
 std::string NotAValueMessage(const CKorvexPara& para, const std::string& text);
 

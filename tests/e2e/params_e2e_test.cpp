@@ -149,7 +149,8 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
     ASSERT_FALSE(m_messages.texts().empty());
     const std::string said = m_messages.texts()[0];
     EXPECT_EQ(said.rfind("读取参数Pn", 0), 0u) << said;
-    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: " + unread.front()),
+    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: " +
+                        std::string(unread.size() > 10 ? "\n" : "") + unread.front()),
               std::string::npos)
         << said;
     m_sim->clearFault(1);

@@ -173,7 +173,7 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     ASSERT_EQ(m_messages.texts().size(), 1u);
     const std::string said = m_messages.texts()[0];
     EXPECT_EQ(said.rfind("读取参数Pn4", 0), 0u) << said;
-    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: Pn400"),
+    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: \nPn400, "),
               std::string::npos)
         << said;
     // Every Pn4xx..PnF tab has its rows.
@@ -201,10 +201,11 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     }
     EXPECT_EQ(Drive().get(0x400, 0xC00), std::vector<uint16_t>(image.begin() + 0x400, image.end()));
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
-                                          "not written: Pn400",
-                                          0),
-              0u)
+    EXPECT_EQ(
+        m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
+                                    "not written: \nPn400, ",
+                                    0),
+        0u)
         << m_messages.texts()[0];
 
     m_messages.clear();
@@ -219,9 +220,10 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
         EXPECT_EQ(bytes.find("\r\n" + id + ","), std::string::npos) << id;
     EXPECT_NE(bytes.find("\r\nPn100,"), std::string::npos);
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_NE(m_messages.texts()[0].find("These parameters were not read from the drive and are not in the file: "
-                                         "Pn400"),
-              std::string::npos)
+    EXPECT_NE(
+        m_messages.texts()[0].find("These parameters were not read from the drive and are not in the file: "
+                                   "\nPn400, "),
+        std::string::npos)
         << m_messages.texts()[0];
 }
 
@@ -618,7 +620,7 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     ASSERT_EQ(m_messages.texts().size(), 2u);
     EXPECT_EQ(m_messages.texts()[0], "读取参数Pn" + paras[9].id.substr(2) + "时Modbus通讯中断(0x20AA)!");
     EXPECT_EQ(m_messages.texts()[1].rfind("The parameters not read back after the initialisation are marked; "
-                                          "they are neither written nor saved: " +
+                                          "they are neither written nor saved: \n" +
                                               paras[9].id + ", ",
                                           0),
               0u)
@@ -782,8 +784,8 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     // read, and said so.
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_EQ(m_messages.texts()[0].rfind("The parameters not read back after the initialisation are marked; "
-                                          "they are neither written nor saved: " +
-                                              paras[valuesRead].id,
+                                          "they are neither written nor saved: \n" +
+                                              paras[valuesRead].id + ", ",
                                           0),
               0u)
         << m_messages.texts()[0];

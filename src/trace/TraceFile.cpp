@@ -38,9 +38,9 @@ std::string Fmt(const char* format, auto... args) {
     return text;
 }
 
-// "%.6f" with a '.' whatever the process locale.
+// "%.6f" with a '.' whatever the process locale; room for the 309 digits of the largest double.
 std::string FixedSix(double value) {
-    char text[64];
+    char text[400];
     const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
     return std::string(text, r.ptr);
 }

@@ -454,8 +454,9 @@ TEST_F(TraceFileTest, NumbersUseAPointUnderACommaLocale) {
     c.settings.TraceData1 = 1;
     c.settings.TraceData2 = 3;
     c.settings.TriggerA_Level = -1250;
-    c.data[0] = {1.25, -3.5, 1234567.125};
-    c.data[1] = {0.000001, -0.5, 42.0};
+    // A value as large as a file may hold is written whole, every digit of it, and reads back the same.
+    c.data[0] = {1.25, -3.5, 1234567.125, -1e300};
+    c.data[1] = {0.000001, -0.5, 42.0, 0.0};
     const std::string bytes = FormatTraceFile(c);
     EXPECT_NE(bytes.find("\r\n1.250000\r\n-3.500000\r\n1234567.125000\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n0.000001\r\n-0.500000\r\n42.000000\r\n"), std::string::npos);

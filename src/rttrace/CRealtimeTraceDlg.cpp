@@ -266,6 +266,7 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
     m_sampler.m_strSaveDir = dlg.m_strSaveDir.toStdString();
     m_nRedrawInterval = dlg.m_nRedrawInterval;
     itemAs<QLabel>(IDC_SAVE_DIR)->setText(dlg.m_strSaveDir);
+    itemAs<QLabel>(IDC_SAVE_DIR)->setToolTip(dlg.m_strSaveDir);
     itemAs<QLabel>(IDC_PERIOD)->setText(QString::number(dlg.m_nSamplePeriod));
     if (const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance()) {
         if (auto it = manager->m_mapDataFeedbacks.find(dlg.m_nData1Addr);
@@ -328,6 +329,7 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         if (m_sampler.Start() != 0)
             return;
         showLostSamples();
+        showRecording();
         itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
         SetBitmap(startStop, kStop);
         item(IDC_SETTINGS)->setEnabled(false);
@@ -362,8 +364,19 @@ void CRealtimeTraceDlg::showLostSamples() {
     itemAs<QLabel>(IDC_LOST_SAMPLES)->setText(parts.join("  "));
 }
 
+void CRealtimeTraceDlg::showRecording() {
+    const std::string end = m_sampler.RecordingEnd();
+    SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING),
+              m_sampler.m_bSaveToFile && end.empty() ? kRecordOn : kRecordOff);
+    auto* folder = itemAs<QLabel>(IDC_SAVE_DIR);
+    const QString dir = QString::fromStdString(m_sampler.m_strSaveDir);
+    folder->setText(end.empty() ? dir : QString::fromUtf8(Tr("记录已中止", "Recording ended")));
+    folder->setToolTip(end.empty() ? dir : QString::fromStdString(end));
+}
+
 void CRealtimeTraceDlg::onSamplerEvent() {
     showLostSamples();
+    showRecording();
     m_picture->update();
     // The drive stopped the sampling (its message comes on its own): the controls of a stopped trace.
     if (!m_sampler.Running() && !item(IDC_SETTINGS)->isEnabled())

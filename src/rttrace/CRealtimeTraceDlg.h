@@ -100,6 +100,9 @@ private:
     void showLostSamples();
     // The controls of a stopped sampling (after Stop, or when the drive stopped it).
     void showStopped();
+    // Whether this sampling records: the indicator, and the folder field with the folder, or saying that the
+    // recording ended before its stop (and why, as its tip).
+    void showRecording();
     void updatePicture();
 
     CRealtimeTraceDlg** m_ppSlot;

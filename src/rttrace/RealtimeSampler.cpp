@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "shell/RecordIdentity.h"
+#include "shell/SystemReason.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,9 +37,10 @@ struct BlockWrite {
     const char* tag;
 };
 
-std::string RecordProblemText(const std::string& path) {
+// The file, the system's reason, and what it means for the recording.
+std::string RecordProblemText(const std::string& path, int err, const char* consequence) {
     return std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) +
-           path;
+           path + "\n" + SystemReason(err) + "\n" + consequence;
 }
 
 // A message from code that may hold the exchange lock. On the GUI thread the box opens at once with every
@@ -167,7 +170,13 @@ int RealtimeSampler::Start() {
     m_bRunning = true;
     g_bPollRealtimeTrace = 1;
     m_tLastPoll = m_clock();
-    if (m_bSaveToFile) {
+    m_bRecording = m_bSaveToFile;
+    m_bUnnotedLossSaid = false;
+    {
+        std::lock_guard lk(m_recordingEndMutex);
+        m_strRecordingEnd.clear();
+    }
+    if (m_bRecording) {
         WriteRecordHeader();
         OpenRecordSegment();
     }
@@ -274,11 +283,25 @@ void RealtimeSampler::noteLinkLost() {
 
 void RealtimeSampler::closeSegment() {
     if (m_record.SegmentOpen() && !m_record.CloseSegment())
-        reportRecordProblem(m_record.SegmentPath());
+        ShowProblem(RecordProblemText(m_record.SegmentPath(), m_record.Error(),
+                                      Tr("该文件可能不完整。", "The file may be incomplete.")));
 }
 
-void RealtimeSampler::reportRecordProblem(const std::string& path) {
-    ShowProblem(RecordProblemText(path));
+void RealtimeSampler::endRecording(const std::string& path, int err) {
+    m_bRecording = false;
+    {
+        std::lock_guard lk(m_recordingEndMutex);
+        m_strRecordingEnd = path + ": " + SystemReason(err);
+    }
+    ShowProblem(RecordProblemText(path, err,
+                                  Tr("记录已中止,采样继续。", "The recording has ended; sampling goes on.")));
+    if (m_onEvent)
+        m_onEvent();
+}
+
+std::string RealtimeSampler::RecordingEnd() const {
+    std::lock_guard lk(m_recordingEndMutex);
+    return m_strRecordingEnd;
 }
 
 void RealtimeSampler::WriteRecordHeader() {
@@ -303,8 +326,11 @@ void RealtimeSampler::WriteRecordHeader() {
         return;
     const std::string text = RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
                                                         identity.servoId, identity.motorType);
-    if (!RealtimeRecord::WriteFileSafely(path, text)) {
-        reportRecordProblem(path);
+    if (const int err = RealtimeRecord::WriteFileSafely(path, text)) {
+        ShowProblem(RecordProblemText(path, err,
+                                      Tr("记录继续,但没有头文件:丢失的采样无法记入。",
+                                         "The recording goes on without its header file: samples lost cannot be "
+                                         "noted in it.")));
         return;
     }
     m_strHeaderText = text;
@@ -312,15 +338,29 @@ void RealtimeSampler::WriteRecordHeader() {
 }
 
 void RealtimeSampler::noteLossInHeader(long long lost) {
-    if (m_strHeaderPath.empty() || !m_record.SegmentOpen())
+    if (!m_record.SegmentOpen())
         return;
+    if (m_strHeaderPath.empty()) {
+        // The loss is counted in the window; the record cannot tell it, and the engineer is told so once.
+        if (!std::exchange(m_bUnnotedLossSaid, true)) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          Tr("驱动器在读取前覆盖了%lld个采样。记录没有头文件,采样的丢失未能记入记录。",
+                             "The drive overwrote %lld samples before they were read. The recording has no "
+                             "header file, so the loss is not noted in the record."),
+                          lost);
+            ShowProblem(text);
+        }
+        return;
+    }
     const std::string segment = m_record.SegmentPath().substr(m_record.SegmentPath().rfind('/') + 1);
     m_strHeaderText += RealtimeRecord::LossLine(segment, m_nSegmentSamples, lost);
     // The header is rewritten whole, through a temporary file, on the GUI thread: no disk wait while this
     // poll holds the exchange lock. Each rewrite carries every loss so far, so their order does not matter.
     GuiThread::post([path = m_strHeaderPath, text = m_strHeaderText] {
-        if (!RealtimeRecord::WriteFileSafely(path, text))
-            ShowProblem(RecordProblemText(path));
+        if (const int err = RealtimeRecord::WriteFileSafely(path, text))
+            ShowProblem(RecordProblemText(
+                path, err, Tr("丢失的采样未能记入该文件。", "The samples lost could not be noted in it.")));
     });
 }
 
@@ -332,11 +372,9 @@ void RealtimeSampler::OpenRecordSegment() {
     if (!m_record.OpenSegment(path,
                               RealtimeRecord::SegmentHeaderText(m_strStartDateTime, m_nData1Addr,
                                                                 m_nData2Addr, m_nIO1Addr, m_nIO2Addr))) {
-        m_bSegmentProblemShown = true;
-        reportRecordProblem(path);
+        endRecording(path, m_record.Error());
         return;
     }
-    m_bSegmentProblemShown = false;
     m_nSegmentSamples = 0;
 }
 
@@ -383,7 +421,7 @@ void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
     m_nBacklog = lap.kept;
     m_tLastPoll = now;
     m_model.MarkGap(gapStart * period, lap.lost);
-    if (m_bSaveToFile)
+    if (m_bRecording)
         noteLossInHeader(lap.lost);
     if (m_onEvent)
         m_onEvent();
@@ -545,11 +583,11 @@ void RealtimeSampler::PollRealtimeSamples() {
         if (m_onRedraw)
             m_onRedraw();
     }
-    if (m_bSaveToFile)
+    if (m_bRecording)
         writeRecordLines(n);
     if (polls % kSegmentPolls == 0) {
         m_model.EmptyStore(g_nRtSampleCount * period);
-        if (m_bSaveToFile)
+        if (m_bRecording)
             OpenRecordSegment();
     }
     if (polls >= kDayPolls) {
@@ -565,8 +603,6 @@ void RealtimeSampler::writeRecordLines(int n) {
     for (int i = 0; i < n; ++i)
         RealtimeRecord::AppendSampleLine(m_lines, m_data1[i], m_data2[i], m_io1[i], m_io2[i]);
     m_nSegmentSamples += n;
-    if (!m_record.AppendToSegment(m_lines) && !m_bSegmentProblemShown) {
-        m_bSegmentProblemShown = true;
-        reportRecordProblem(m_record.SegmentPath());
-    }
+    if (!m_record.AppendToSegment(m_lines))
+        endRecording(m_record.SegmentPath(), m_record.Error());
 }

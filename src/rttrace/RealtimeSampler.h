@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,12 @@ public:
     // otherwise sampling ends with a message and the capture's stop is kept for the drive.
     void PollRealtimeSamples();
 
-    // The record files (exchange lock held).
+    // The record files (exchange lock held). A file that cannot be written is named with the system's
+    // reason; a segment that cannot be opened or written ends the recording (sampling goes on).
     void WriteRecordHeader();
     void OpenRecordSegment();
+    // Why this sampling's recording ended before its stop ("" while it records, or when it did not).
+    std::string RecordingEnd() const;
 
     bool Running() const { return m_bRunning; }
     // The drive answered a poll's read with an exception the link does not know: sampling was stopped by
@@ -111,9 +115,11 @@ private:
     void giveBlock();
     void noteLinkLost();
     void writeRecordLines(int n);
-    // Notes samples the drive overwrote in the recording's header, with the open segment and its place.
+    // Notes samples the drive overwrote in the recording's header, with the open segment and its place; a
+    // recording without a header says once that its losses are not noted.
     void noteLossInHeader(long long lost);
-    void reportRecordProblem(const std::string& path);
+    // Says why the segment failed and ends the recording.
+    void endRecording(const std::string& path, int err);
     void closeSegment();
 
     RealtimePictureModel& m_model;
@@ -132,7 +138,11 @@ private:
     RealtimeRecord m_record;
     std::string m_strFileStamp;
     std::string m_strStartDateTime;
-    bool m_bSegmentProblemShown = false;
+    // This sampling records (from a start with recording on until a segment fails).
+    bool m_bRecording = false;
+    bool m_bUnnotedLossSaid = false;
+    mutable std::mutex m_recordingEndMutex;
+    std::string m_strRecordingEnd;
     // The recording's header as written (empty when it could not be), its path, and the sample lines of the
     // open segment: where the drive overwrote samples is noted in the header, the segments keep only samples.
     std::string m_strHeaderText;

@@ -492,6 +492,25 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     EXPECT_NE(m_messages.texts()[0].find(damaged.toStdString()), std::string::npos) << m_messages.texts()[0];
     EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size()) << "the picture keeps what it showed";
 
+    // An empty file and a file of another kind are no trace files: said so in the window's language, not
+    // taken for a trace of another drive model.
+    const QString empty = dir.filePath("empty.std");
+    const QString picture = dir.filePath("picture.std");
+    std::ofstream(empty.toStdString(), std::ios::binary).flush();
+    std::ofstream(picture.toStdString(), std::ios::binary) << "\x89PNG\r\n\x1a\n\r\nIHDR\r\n\xff\xfe\r\n";
+    const struct {
+        QString file;
+        const char* said;
+    } notTrace[] = {{empty, "\" is not a readable trace file: the file is empty"},
+                    {picture, "\" is not a readable trace file: line 4 (SERVO-ID) is not a drive model code"}};
+    for (const auto& k : notTrace) {
+        m_messages.clear();
+        PickFile(k.file);
+        dlg->OnOpenTraceFile();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The file \"" + k.file.toStdString() + k.said});
+        EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size()) << "the picture keeps what it showed";
+    }
+
     // A file of an older version with an infinite sample on line 34 (Data1's fifth): it opens, the sample
     // reads as 0, and the message names the file and the line.
     const QString older = dir.filePath("older.std");

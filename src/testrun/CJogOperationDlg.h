@@ -69,8 +69,8 @@ private:
     void OnPress(int direction);
     // After JOG took the drive's function: the dialog hears when the owner ends the hold.
     void WatchHold();
-    // GUI thread: the owner ended the hold (the link lost, another drive): the drive is out of JOG with
-    // its servo off, and the window says so.
+    // GUI thread: the owner ended the hold (the link lost, another drive) and keeps its leave for the drive:
+    // the window starts nothing and shows what it knows of the servo.
     void OnHoldEnded();
     // The window no longer holds JOG: the servo is off once its leave reached the drive, not known while the
     // owner keeps it.

@@ -466,8 +466,7 @@ TEST_F(TestRunRoads, AStopRefusedAtTheReleaseIsShownNotTakenForALostLink) {
 // with its servo on: the link lost, and a Servo Off the drive refuses. While the owner keeps the leave for
 // the drive the window says it does not know, with no lamp, and its pending line tells of the kept leave;
 // once the leave has reached the drive it shows the servo off with the grey lamp, and a press starts nothing.
-class KeptLeaveShown : public TestRunRoads,
-                       public testing::WithParamInterface<std::tuple<const char*, bool>> {
+class KeptLeaveShown : public TestRunRoads, public testing::WithParamInterface<const char*> {
 protected:
     struct Window {
         uint16_t function;
@@ -479,7 +478,8 @@ protected:
     };
     // Servo on through the window, then the road, then what the window shows, then Online Connect back (for a
     // lost link) or the drive taking the leave again (for a refusal).
-    void Run(const Window& w, bool linkLost) {
+    void Road(const Window& w, bool linkLost) {
+        SCOPED_TRACE(linkLost ? "link lost" : "Servo Off refused");
         clickThroughWindow(w.servo);
         ASSERT_TRUE(waitFor([&] { return w.state->text() == "Servo On"; }, 3s));
         if (linkLost) {
@@ -509,20 +509,24 @@ protected:
         EXPECT_TRUE(writesTo(3, from).empty()) << "a press with the servo off wrote to the drive";
         EXPECT_FALSE(motion().moving);
     }
+    // Both roads on one window; the refusal first, which leaves the window's values current.
+    void Run(const Window& w) {
+        Road(w, false);
+        Road(w, true);
+    }
 };
 
 TEST_P(KeptLeaveShown, TheWindowSaysWhatItKnowsOfTheServo) {
-    const auto [feature, linkLost] = GetParam();
+    const std::string feature = GetParam();
     start();
     ASSERT_FALSE(HasFatalFailure());
-    if (std::string(feature) == "Jog") {
+    if (feature == "Jog") {
         ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
         CJogOperationDlg* dlg = jog();
         ASSERT_NE(dlg, nullptr);
         dlg->activateWindow();
         Run({0x1002, dlg->m_stcServoState, dlg->m_btnServoLamp, dlg->m_btnServo, dlg->m_btnForward,
-             dlg->m_hold->PendingLabel()},
-            linkLost);
+             dlg->m_hold->PendingLabel()});
         dlg->reject();
     } else {
         bool ran = false;
@@ -533,8 +537,7 @@ TEST_P(KeptLeaveShown, TheWindowSaysWhatItKnowsOfTheServo) {
             return execWithScript(*dlg, [&, dlg] {
                 ran = true;
                 Run({0x1003, dlg->m_stcServoState, dlg->m_btnServoLamp, dlg->m_btnServo, dlg->m_btnForward,
-                     dlg->m_hold->PendingLabel()},
-                    linkLost);
+                     dlg->m_hold->PendingLabel()});
             });
         };
         EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN));
@@ -545,9 +548,5 @@ TEST_P(KeptLeaveShown, TheWindowSaysWhatItKnowsOfTheServo) {
     EXPECT_TRUE(writesTo(1, 0).empty()) << "something was written to the drive at 1";
 }
 
-INSTANTIATE_TEST_SUITE_P(TestRun, KeptLeaveShown,
-                         testing::Combine(testing::Values("Jog", "OriginSearch"), testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) ? "_LinkLost" : "_ServoOffRefused");
-                         });
+INSTANTIATE_TEST_SUITE_P(TestRun, KeptLeaveShown, testing::Values("Jog", "OriginSearch"),
+                         [](const auto& info) { return std::string(info.param); });

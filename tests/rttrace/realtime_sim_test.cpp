@@ -12,6 +12,7 @@
 #include "shell/DriveOwner.h"
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <charconv>
 #include <cstdio>
@@ -964,7 +965,7 @@ TEST_F(RealtimeSimFailures, AStopTheDriveRefusesIsSaidKeptAndSentAgain) {
                                 "the drive takes it.";
     for (const bool close : {false, true}) {
         SCOPED_TRACE(close ? "close" : "STOP");
-        CRealtimeTraceDlg* dlg = RunningWithTheNextWriteRefused();
+        QPointer<CRealtimeTraceDlg> dlg = RunningWithTheNextWriteRefused();
         ASSERT_NE(dlg, nullptr);
         if (close)
             dlg->close();
@@ -973,12 +974,12 @@ TEST_F(RealtimeSimFailures, AStopTheDriveRefusesIsSaidKeptAndSentAgain) {
         QCoreApplication::processEvents();
         EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refused});
         EXPECT_EQ(g_bPollRealtimeTrace, 0);
-        EXPECT_FALSE(dlg->Sampler().Running());
         EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
         EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
         if (close) {
             EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
         } else {
+            EXPECT_FALSE(dlg->Sampler().Running());
             const auto lines = dlg->findChildren<PendingStopLine*>();
             ASSERT_EQ(lines.size(), 1u);
             lines.front()->Update();
@@ -993,7 +994,7 @@ TEST_F(RealtimeSimFailures, AStopTheDriveRefusesIsSaidKeptAndSentAgain) {
         ASSERT_EQ(writes.size(), 1u);
         EXPECT_EQ(writes[0].address, 0x2006);
         EXPECT_EQ(writes[0].values.at(0), 0);
-        if (!close)
+        if (dlg)
             dlg->close();
     }
 }

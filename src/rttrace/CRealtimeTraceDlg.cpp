@@ -12,6 +12,7 @@
 #include "rttrace/RtAxes.h"
 #include "rttrace/RtButtonPictures.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "uitext/DlgTexts.h"
@@ -130,6 +131,10 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
       m_scroll(itemAs<QScrollBar>(IDC_SCROLL)) {
     setWindowFlag(Qt::Dialog);
     setModal(false);
+    // The window belongs to the drive it was opened on: its capture is that drive's. Nothing it writes is
+    // computed from what it read (the settings choose the channels and the period), so it reads nothing again.
+    m_drive = new DriveWindow(this);
+    m_sampler.SetDrive(m_drive);
     // The sampler asks for a redraw on the poll thread with the lock held: post it, never wait.
     m_sampler.SetRedrawHandler([picture = m_picture] {
         QMetaObject::invokeMethod(
@@ -167,6 +172,7 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
     // The recording indicator only shows a state.
     itemAs<QPushButton>(IDC_RECORDING)->setFocusPolicy(Qt::NoFocus);
     itemAs<QPushButton>(IDC_RECORDING)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_drive->Guard({item(IDC_START_STOP)});
 }
 
 CRealtimeTraceDlg::~CRealtimeTraceDlg() {
@@ -343,11 +349,9 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         list->setEnabled(true);
     model.SetRunning(false);
     model.FitToCapturedData();
-    // Only a drive that refused the stop keeps it capturing; without a link the stop waits for the link.
+    // Sampling ends here; a stop the drive did not take yet is kept and shown at the window's foot.
     m_sampler.Stop();
     showLostSamples();
-    if (m_sampler.Running())
-        return;
     setScrollRange(model.WindowStartDivision());
     SetBitmap(startStop, kStart);
     item(IDC_SETTINGS)->setEnabled(true);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <array>
 
+class DriveWindow;
 class QScrollBar;
 class CRealtimeTracePicture;
 class CRealTimeCursorDlg;
@@ -74,6 +75,8 @@ public:
     void PollRealtimeSamples();
 
     CRealtimeTracePicture* Picture() const { return m_picture; }
+    // The window's drive; the realtime row polls for it.
+    DriveWindow* Drive() const { return m_drive; }
     RealtimeSampler& Sampler() { return m_sampler; }
     CRealTimeCursorDlg* CursorWindow() const { return m_pCursorDlg; }
     // Writes the readouts 1539..1547 that carry a text.
@@ -108,6 +111,7 @@ private:
     CRealtimeTraceDlg** m_ppSlot;
     CRealtimeTracePicture* m_picture;
     RealtimeSampler m_sampler;
+    DriveWindow* m_drive = nullptr;
     CRealTimeCursorDlg* m_pCursorDlg = nullptr;
     QScrollBar* m_scroll;
     // Made by the first accepted Settings, one each however many follow.

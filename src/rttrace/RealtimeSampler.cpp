@@ -9,6 +9,7 @@
 #include "rttrace/RealtimePictureModel.h"
 #include "rttrace/RtRing.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
@@ -123,11 +124,15 @@ bool RealtimeSampler::ClaimStart() {
         ShowMessage(problem, MsgIcon::Warning);
         return false;
     }
-    // A stop of an earlier capture still owed to the drive goes first: it would end this one, and until it
-    // has gone the block is not free.
+    // A stop of an earlier capture still owed to this drive goes first: it would end this one.
     UnderExchangeLock([] { PendingStops::Flush(); });
     // One feature at a time programs the trace block; the refusal names the one that has it.
-    return DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace))
+        return false;
+    // The capture's stop is the hold's leave: however the hold ends, it goes to the capture's drive alone.
+    DriveOwner::SetLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace,
+                         {{kFunctionRegister, kFunctionStop}});
+    return true;
 }
 
 int RealtimeSampler::Start() {
@@ -140,7 +145,7 @@ int RealtimeSampler::Start() {
     m_nBacklog = 0;
     m_nLostSamples = 0;
     const BlockWrite writes[] = {
-        {0x2006, 0, "0x1108"},
+        {kFunctionRegister, kFunctionStop, "0x1108"},
         {0x2100, 2, "0x1109"},
         {0x2101, 1, "0x110A"},
         {0x2103, m_nSamplePeriod * 1000 / 125, "0x110B"},
@@ -153,16 +158,22 @@ int RealtimeSampler::Start() {
         {0x2131, m_nData2Addr, "0x1112"},
         {0x2141, 0, "0x1113"},
         {0x2151, m_nIO2Addr, "0x1114"},
-        {0x2006, kFunctionRealtime, "0x1115"},
+        {kFunctionRegister, kFunctionRealtime, "0x1115"},
         {0x2007, 1, "0x1116"},
     };
     ExchangeHold hold;
-    m_nSlave = PendingStops::ConnectedSlave();
     HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    bool entering = false;
     for (const BlockWrite& w : writes) {
+        entering = entering || (w.address == kFunctionRegister && w.value == kFunctionRealtime);
         const int rc = WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (rc != 0) {
-            giveBlock();
+            // Until its function is written the drive captures nothing, and nothing is owed; from there on
+            // a write that may have reached the drive owes the capture's stop.
+            if (entering)
+                DriveOwner::EntryFailed(DriveResource::TraceBlock, DriveUsers::RealtimeTrace, rc);
+            else
+                DriveOwner::ConfirmLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
             ReportLinkError(rc, w.tag);
             return rc;
         }
@@ -185,92 +196,54 @@ int RealtimeSampler::Start() {
 
 int RealtimeSampler::Stop() {
     ExchangeHold hold;
-    // Sampling ends even when the drive does not take the stop; pressing the button again repeats it.
+    // Sampling ends whatever becomes of the stop: one the link cannot carry now, or that the drive refuses,
+    // the owner keeps for the capture's drive and sends until the drive takes it.
     g_bPollRealtimeTrace = 0;
-    if (!onCaptureDrive()) {
-        endWithoutLink();
-        return 0;
-    }
-    const int rc = writeStop();
-    if (rc == kHoldEnded) {
-        // The block's hold is no longer current (the link was lost since, or the program was on another
-        // drive): nothing went to the line; the stop is kept for the capture's drive.
-        endWithoutLink();
-        if (!g_bConnected)
-            ReportLinkError(kLinkFailed, "0x1117");
-        return 0;
-    }
-    if (rc == kLinkFailed) {
-        // Without a link the stop cannot wait for the drive: sampling ends here, and the capture's stop is
-        // written, and the block given back, once the link is back.
-        endWithoutLink();
-        ReportLinkError(rc, "0x1117");
-        return rc;
-    }
-    if (rc != 0) {
-        ReportLinkError(rc, "0x1117");
-        return rc;
-    }
+    const int rc = writeStop("0x1117");
     m_bRunning = false;
     m_bLinkLost = false;
     closeSegment();
-    giveBlock();
-    return 0;
+    return rc;
 }
 
 void RealtimeSampler::StopOnDestroy() {
     ExchangeHold hold;
     g_bPollRealtimeTrace = 0;
-    if (!onCaptureDrive()) {
-        if (m_bRunning)
-            endWithoutLink();
-        return;
-    }
-    int rc = writeStop();
-    if (rc == kHoldEnded && !g_bConnected)
-        rc = kLinkFailed; // said as before: the link is down
-    if (rc == kLinkFailed || rc == kHoldEnded) {
-        endWithoutLink();
-    } else {
-        // The recording is complete either way: close its segment now rather than at the program's exit.
-        closeSegment();
-        m_bRunning = false;
-        giveBlock();
-    }
-    ReportLinkError(rc, "0x1118");
-}
-
-int RealtimeSampler::writeStop() {
-    HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
-    return WriteRegister(0x2006, 0);
-}
-
-void RealtimeSampler::endWithoutLink() {
+    // A window that holds the block owes its capture's stop; one that holds nothing owes nothing.
+    if (DriveOwner::Holds(DriveResource::TraceBlock, DriveUsers::RealtimeTrace))
+        writeStop("0x1118");
+    // The recording is complete either way: close its segment now rather than at the program's exit.
     closeSegment();
     m_bRunning = false;
-    // The drive goes on capturing until the stop reaches it; until then no other feature may program the
-    // block. The owner is the feature, not this window, which may be gone by then.
-    PendingStops::Add(&DriveUsers::RealtimeTrace, 0x2006, 0, m_nSlave,
-                      [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace); });
 }
 
-bool RealtimeSampler::onCaptureDrive() const {
-    return m_nSlave == 0 || PendingStops::ConnectedSlave() == m_nSlave;
+int RealtimeSampler::writeStop(const char* tag) {
+    const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    // A refusal is the owner's to show: it keeps the stop and sends it again until the drive takes it.
+    if (rc != 0 && !LastFailureWasRefusal())
+        ReportLinkError(rc, tag);
+    return rc;
+}
+
+bool RealtimeSampler::onAnotherDrive() const {
+    return m_drive && m_drive->OnAnotherDrive();
+}
+
+int RealtimeSampler::captureSlave() const {
+    return m_drive ? m_drive->Slave() : 0;
 }
 
 void RealtimeSampler::endAfterReturn(const std::string& text) {
     g_bPollRealtimeTrace = 0;
     m_bLinkLost = false;
-    endWithoutLink();
+    closeSegment();
+    m_bRunning = false;
+    // The capture's stop is left to the owner, which keeps it for the capture's drive (it already has, when
+    // it ended the hold as the program moved to another drive).
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     ShowProblem(text);
     if (m_onEvent)
         m_onEvent();
-}
-
-void RealtimeSampler::giveBlock() {
-    // Held on while a stop is owed to the drive: the stop's delivery gives it back.
-    if (!PendingStops::Pending(&DriveUsers::RealtimeTrace))
-        DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
 }
 
 void RealtimeSampler::noteLinkLost() {
@@ -398,11 +371,11 @@ void RealtimeSampler::reportRing(int rc, int first, const char* tag, const char*
 void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
     // The same answer would come at every poll: stop once, and say it once, from the GUI thread.
     g_bPollRealtimeTrace = 0;
-    WriteRegister(0x2006, 0); // the drive's capture too, as far as it listens
+    // The drive's capture too, as far as it listens: the hold's leave, kept for the drive when not taken.
+    DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     closeSegment();
     m_bRunning = false;
     m_bStoppedByDrive = true;
-    giveBlock();
     const std::string what(tag);
     GuiThread::post([rc, what] { ReportLinkError(rc, what); });
     if (m_onEvent)
@@ -430,7 +403,7 @@ void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
 void RealtimeSampler::PollRealtimeSamples() {
     // The rings of another drive are not this capture's: nothing is read from it, and the capture's stop
     // waits for its own drive.
-    if (!onCaptureDrive()) {
+    if (onAnotherDrive()) {
         char text[400];
         std::snprintf(text, sizeof text,
                       Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
@@ -438,7 +411,7 @@ void RealtimeSampler::PollRealtimeSamples() {
                          "The realtime trace has stopped: the program is now connected to the drive at "
                          "address %d, not to the drive at address %d that was capturing. The capture's stop "
                          "is sent to that drive once the program is connected to it again."),
-                      PendingStops::ConnectedSlave(), m_nSlave);
+                      PendingStops::ConnectedSlave(), captureSlave());
         endAfterReturn(text);
         return;
     }
@@ -451,7 +424,7 @@ void RealtimeSampler::PollRealtimeSamples() {
             Tr("实时跟踪已停止：程序在此期间连接过其他驱动器。采集的停止命令将发送给地址为%d的驱动器。",
                "The realtime trace has stopped: the program was connected to another drive meanwhile. "
                "The capture's stop is sent to the drive at address %d."),
-            m_nSlave);
+            captureSlave());
         endAfterReturn(text);
         return;
     }
@@ -489,7 +462,7 @@ void RealtimeSampler::PollRealtimeSamples() {
         // capture: its ring holds nothing of this one, so sampling ends rather than drawing it. The block's
         // function register holds the realtime capture's code while the drive still captures.
         uint16_t function = 0;
-        const int rcFunction = ReadRegisters(0x2006, 1, &function);
+        const int rcFunction = ReadRegisters(kFunctionRegister, 1, &function);
         if (rcFunction == EMBBADEXC) {
             stopOnDriveFailure(rcFunction, "0x20B5");
             return;
@@ -508,7 +481,7 @@ void RealtimeSampler::PollRealtimeSamples() {
                              "请重新开始采样。",
                              "The realtime trace has stopped: when the link came back, the drive at address %d "
                              "was no longer capturing (it may have been restarted). Start sampling again."),
-                          m_nSlave);
+                          captureSlave());
             endAfterReturn(text);
             return;
         }

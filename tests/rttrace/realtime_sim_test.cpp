@@ -7,10 +7,12 @@
 #include "rttrace/RtButtonPictures.h"
 
 #include "common/CommaLocale.h"
+#include "common/PumpEvents.h"
 #include "platform/PollTimer.h"
 #include "shell/DriveOwner.h"
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <cerrno>
 #include <charconv>
@@ -571,8 +573,8 @@ TEST_F(RealtimeSim, TheDefaultPeriodRunsTwentySecondsAt9600BaudWithNothingLost) 
 
 // The link goes while a recording runs: the window says so, and every sample taken is in the record file
 // at once. The link comes back: sampling goes on. It goes again and STOP is pressed: sampling stops at
-// once, the file is closed, and the capture's stop waits for the link, the block staying the realtime
-// trace's until the drive has it.
+// once, the file is closed, and the capture's stop, the block hold's leave, is kept by the owner for the
+// drive, to which it goes first once the link is back.
 TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     const fs::path dir = FreshFolder("rttrace_loss");
     CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
@@ -618,9 +620,8 @@ TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     EXPECT_EQ(RtButtonPictures::BitmapOf(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_START_STOP)),
               RtButtonPictures::kStart);
     EXPECT_EQ(Lines(segment), 3 + 12);
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
-    EXPECT_FALSE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::Trace));
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 
     // The link is back: the first tick writes the stop before any row, and the block is free.
     m_sim.clearFault(1);
@@ -657,8 +658,9 @@ TEST_F(RealtimeSim, StopWhileTheProgramIsOnAnotherDriveIsKeptForTheCapturingDriv
     EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
     EXPECT_TRUE(m_sim.log().empty()) << "something went to the drive at 3";
     EXPECT_TRUE(m_messages.texts().empty());
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 3));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 
     moveTo(1);
     m_frame.Tick(1);
@@ -1101,36 +1103,47 @@ protected:
     }
 };
 
-// A stop the drive does not take: sampling ends, the message names the write, the window still shows a
-// running trace and holds the block, and Stop again ends it.
-TEST_F(RealtimeSimFailures, AFailedStopWriteIsReportedAndStopCanBeRepeated) {
-    CRealtimeTraceDlg* dlg = RunningWithTheNextWriteRefused();
-    ASSERT_NE(dlg, nullptr);
-    dlg->OnBnClickedStartStop();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1117)"});
-    EXPECT_EQ(g_bPollRealtimeTrace, 0);
-    EXPECT_TRUE(dlg->Sampler().Running());
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
-    m_messages.clear();
-    m_sim.clearLog();
-    dlg->OnBnClickedStartStop();
-    EXPECT_TRUE(m_messages.texts().empty());
-    ASSERT_EQ(m_sim.log().size(), 1u);
-    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
-    EXPECT_FALSE(dlg->Sampler().Running());
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
-}
-
-// Closing while sampling: the stop write fails, the message names it, and the window, the poll and the
-// block are gone all the same.
-TEST_F(RealtimeSimFailures, AFailedStopWriteOnCloseIsReportedAndTheWindowGoes) {
-    CRealtimeTraceDlg* dlg = RunningWithTheNextWriteRefused();
-    ASSERT_NE(dlg, nullptr);
-    dlg->close();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1118)"});
-    EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
-    EXPECT_EQ(g_bPollRealtimeTrace, 0);
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+// A stop the drive does not take, by STOP or by the close: sampling ends, the owner says the drive refused
+// it and keeps it for the drive, the window shows it owed while it has one, and the stop goes again a second
+// later until the drive takes it.
+TEST_F(RealtimeSimFailures, AStopTheDriveRefusesIsSaidKeptAndSentAgain) {
+    const std::string refused = "The drive at address 1 refused the stop (0x2006 := 0): the motor may still be "
+                                "moving or the drive may still be in its function. The stop is sent again until "
+                                "the drive takes it.";
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "STOP");
+        QPointer<CRealtimeTraceDlg> dlg = RunningWithTheNextWriteRefused();
+        ASSERT_NE(dlg, nullptr);
+        if (close)
+            dlg->close();
+        else
+            dlg->OnBnClickedStartStop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refused});
+        EXPECT_EQ(g_bPollRealtimeTrace, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+        EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
+        if (close) {
+            EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
+        } else {
+            EXPECT_FALSE(dlg->Sampler().Running());
+            const auto lines = dlg->findChildren<PendingStopLine*>();
+            ASSERT_EQ(lines.size(), 1u);
+            lines.front()->Update();
+            EXPECT_TRUE(lines.front()->Shown());
+        }
+        m_sim.clearLog();
+        ASSERT_TRUE(PumpUntil([this] {
+            m_frame.Tick(1);
+            return !PendingStops::Pending(&DriveUsers::RealtimeTrace);
+        }));
+        const auto writes = Requests(6);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].address, 0x2006);
+        EXPECT_EQ(writes[0].values.at(0), 0);
+        if (dlg)
+            dlg->close();
+    }
 }
 
 // The record header needs the drive's identity; a failed read is named by its tag, no header is written,

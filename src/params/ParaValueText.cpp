@@ -1,5 +1,6 @@
 #include "params/ParaValueText.h"
 
+#include "model/CKorvexParaManger.h"
 #include "shell/Globals.h"
 
 #include <algorithm>
@@ -157,15 +158,49 @@ bool ParseValueText(const std::string& text, long long& value) {
     return true;
 }
 
+namespace {
+
+std::string OutOfRangeMessage(const CKorvexPara& para, long long value, const std::string& range) {
+    return std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") + Shown(para, value) +
+           Tr("超出范围", " is outside its range ") + range;
+}
+
+std::string LimitsText(const CKorvexPara& para, const Limits& limits) {
+    return Shown(para, limits.min) + "～" + Shown(para, limits.max);
+}
+
+} // namespace
+
 bool CheckValue(const CKorvexPara& para, long long value, std::string& message) {
     bool fromText = false;
     const Limits limits = RangeLimits(para, &fromText);
     if (value >= limits.min && value <= limits.max)
         return true;
-    const std::string range =
-        fromText ? para.MinMax : Shown(para, limits.min) + "～" + Shown(para, limits.max);
-    message = std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") +
-              Shown(para, value) + Tr("超出范围", " is outside its range ") + range;
+    message = OutOfRangeMessage(para, value, fromText ? para.MinMax : LimitsText(para, limits));
+    return false;
+}
+
+CKorvexPara DefinitionOf(const std::string& id) {
+    if (const CKorvexParaManger* paras = CKorvexParaManger::GetInstance()) {
+        const CKorvexPara& found = paras->FindParaConst(id);
+        if (found.id == id)
+            return found;
+    }
+    CKorvexPara undefined;
+    undefined.id = id;
+    return undefined;
+}
+
+bool CheckTypedValue(const std::string& id, long long value, std::string& message,
+                     const std::optional<Limits>& own) {
+    const CKorvexPara para = DefinitionOf(id);
+    if (!own)
+        return CheckValue(para, value, message);
+    const Limits range = RangeLimits(para);
+    const Limits kept{std::max(range.min, own->min), std::min(range.max, own->max)};
+    if (value >= kept.min && value <= kept.max)
+        return true;
+    message = OutOfRangeMessage(para, value, LimitsText(para, kept));
     return false;
 }
 

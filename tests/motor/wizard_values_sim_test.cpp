@@ -143,6 +143,31 @@ TEST_F(WizardValuesSim, PnE01WithItsReservedDigitsIsTakenAndOpensTheGate) {
     EXPECT_FALSE(WritesTo(0xF1F).empty()) << "the last PnF row went to the drive";
 }
 
+// A value of the conversion that no edit gives (the drag amplitude PnF16) and that lies outside its range in
+// the definitions: the feedback page's Next says which parameter and stays, and nothing is written.
+TEST_F(WizardValuesSim, AConvertedValueOutsideItsDefinitionStopsBeforeTheDownload) {
+    CKorvexPara& f16 = CKorvexParaManger::GetInstance()->FindPara("PnF16");
+    const std::string range = f16.MinMax;
+    f16.MinMax = "0\xEF\xBD\x9E"
+                 "1000";
+    CMotorInstallGuideDlg& w = OpenWizard();
+    w.OnNext();
+    w.OnNext();
+    ASSERT_EQ(w.m_nStep, 2);
+    const std::vector<uint16_t> before = Dump();
+    m_sim.clearLog();
+    m_messages.clear();
+    w.OnNext();
+    f16.MinMax = range;
+    EXPECT_EQ(w.m_nStep, 2);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Parameter PnF16: the value 1200 is outside its range "
+                                       "0\xEF\xBD\x9E"
+                                       "1000"});
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(Dump() == before);
+}
+
 // Every simulated drive's own motor is one the program accepts: its page texts pass the wizard's checks on
 // the motor data and overload pages, the settings dialog takes every field and the write, and the drive's
 // 34 values lie within their parameters' ranges.

@@ -31,6 +31,8 @@
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningConditionSub1Dlg.h"
+#include "tuning/ReferenceConditions.h"
+#include "tuning/TuningText.h"
 #include "vibration/CEasyFFTDlg.h"
 #include "vibration/CGainSwitchDlg.h"
 #include "vibration/CTuningCustomDlg.h"
@@ -203,6 +205,24 @@ TEST_F(TypedRanges, ParameterEditorAndTuningFields) {
                            PastTheEnds("Pn100", "10", "20000"));
         ExpectPopUpRefuses("identification Pn324", page->Item(CTuningConditionSub1Dlg::IDC_EDIT_PN324),
                            PastTheEnds("Pn324", "0", "300"));
+        // The reference's acceleration, speed and distance (no parameters: the bounds the motor data give),
+        // each checked as the edit loses the focus, in the wizard's window, active again after the pop-ups.
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        using S1 = CTuningConditionSub1Dlg;
+        const ReferenceConditions& ref = page->m_ref;
+        const auto outside = [](const char* name, double low, double high) {
+            const std::string message = std::string("The ") + name + " must lie between " +
+                                        Format("%.2lf", low) + " and " + Format("%.2lf", high) + "!";
+            return std::vector<Typed>{{Format("%.2lf", low - 0.01), message},
+                                      {Format("%.2lf", high + 0.01), message}};
+        };
+        ExpectRefused("identification acceleration", page->Item(S1::IDC_ACCEL), page->Item(S1::IDC_SPEED),
+                      outside("acceleration", ref.m_dAccelMin, ref.m_dAccelMax));
+        ExpectRefused("identification speed", page->Item(S1::IDC_SPEED), page->Item(S1::IDC_DISTANCE),
+                      outside("speed", ref.m_dSpeedMin, ref.m_dSpeedLimit));
+        ExpectRefused("identification distance", page->Item(S1::IDC_DISTANCE), page->Item(S1::IDC_ACCEL),
+                      outside("distance", ref.m_dDistanceMin, ref.m_dDistanceLimit));
         clickThroughWindow(w.Item(CTuningConditionSettingDlg::IDC_CANCEL));
     });
     clickThroughWindow(tuning->Item(CTuningAxis2Dlg::IDC_IDENTIFY));
@@ -293,7 +313,7 @@ TEST_F(TypedRanges, ParameterEditorAndTuningFields) {
     m_runModal = {};
     EXPECT_TRUE(searched) << ::testing::PrintToString(m_messages.texts());
 
-    EXPECT_EQ(m_cells, 2 * 12);
+    EXPECT_EQ(m_cells, 2 * 15);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
 

@@ -28,6 +28,17 @@ std::string ReadText(int address, int count, int& rc) {
     return text;
 }
 
+// The drive model block is 16 registers; its text is the first 8.
+int ReadModelText(ScanRow& row) {
+    std::uint16_t model[16] = {};
+    if (const int rc = ReadRegisters(0xC800, 16, model))
+        return rc;
+    char modelText[2 * 8 + 1];
+    RegistersToText(model, 8, modelText);
+    row.driveModel = modelText;
+    return 0;
+}
+
 // Probes one address; false when a read failed or the drive is not ours.
 bool Probe(modbus_t* ctx, int address, ScanRow& row, bool& foreign) {
     if (modbus_set_slave(ctx, address) == -1)
@@ -37,13 +48,8 @@ bool Probe(modbus_t* ctx, int address, ScanRow& row, bool& foreign) {
     g_bConnected = 1;
     int rc = 0;
     row.address = address;
-    // The drive model block is 16 registers; its text is the first 8.
-    std::uint16_t model[16] = {};
-    if (ReadRegisters(0xC800, 16, model) != 0)
+    if (ReadModelText(row) != 0)
         return false;
-    char modelText[2 * 8 + 1];
-    RegistersToText(model, 8, modelText);
-    row.driveModel = modelText;
     Sleep(10);
     row.motorModel = ReadText(0xC811, 11, rc);
     if (rc != 0)
@@ -66,6 +72,17 @@ bool Probe(modbus_t* ctx, int address, ScanRow& row, bool& foreign) {
 }
 
 } // namespace
+
+int BusScanner::ReadIdentity(ScanRow& row) {
+    if (const int rc = ReadModelText(row))
+        return rc;
+    Sleep(10);
+    std::uint16_t code = 0;
+    if (const int rc = ReadRegisters(0xC000, 1, &code))
+        return rc;
+    row.modelCode = code;
+    return 0;
+}
 
 std::string BusScanner::DeviceName(const std::string& port) {
 #ifdef _WIN32

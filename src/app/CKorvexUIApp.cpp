@@ -12,6 +12,7 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 #include "shell/PortAccess.h"
 
 #include "app/CSplashWnd.h"
@@ -149,6 +150,7 @@ bool CKorvexUIApp::InitInstance() {
         g_strComPort = dlg.GetPortText();
         g_nBaudRate = std::atoi(dlg.GetBaudText().c_str());
         g_nSlaveAddr = dlg.GetSlaveAddr();
+        PendingStops::SetConnectedIdentity(dlg.GetDriveIdentity());
     }
 
     if (g_bOnlineMode) {

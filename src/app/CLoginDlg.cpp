@@ -384,6 +384,7 @@ void CLoginDlg::OnConnect() {
     }
     WriteConfig(m_comboPort->currentText().toStdString());
     m_nSlaveAddr = row.address;
+    m_strDriveIdentity = row.Identity();
     g_strServoTypeText = row.driveModel;
     g_strWindowTitle = title;
     g_strDriveLabel = label;

@@ -62,6 +62,8 @@ public:
     std::string GetPortText() const { return m_strPort; }
     std::string GetBaudText() const { return m_strBaud; }
     int GetSlaveAddr() const { return m_nSlaveAddr; }
+    // What the chosen drive is known by (ScanRow::Identity).
+    const std::string& GetDriveIdentity() const { return m_strDriveIdentity; }
     // The drive type code chosen for offline work.
     int GetOfflineServoId() const { return m_nOfflineServoId; }
 
@@ -102,6 +104,7 @@ private:
     std::string m_strBaud = "19200";
     int m_nBaudRate = 0;
     int m_nSlaveAddr = 1;
+    std::string m_strDriveIdentity;
     std::vector<CServoType> m_servoTypes;
     int m_nOfflineServoId = 0;
     int m_nPortTimerId = 0;

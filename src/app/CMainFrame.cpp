@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/AdvancedUserLogin.h"
+#include "app/BusScanner.h"
 #include "app/CLoginDlg.h"
 #include "app/DriveIdentity.h"
 #include "app/ToolbarIcons.h"
@@ -19,6 +20,7 @@
 #include "setup/SetupCommands.h"
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 #include "shell/PortAccess.h"
 #include "testrun/TestRunCommands.h"
 #include "trace/TraceCommands.h"
@@ -425,6 +427,7 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
             g_strComPort = dlg.GetPortText();
             g_nBaudRate = std::atoi(dlg.GetBaudText().c_str());
             g_nSlaveAddr = dlg.GetSlaveAddr();
+            PendingStops::SetConnectedIdentity(dlg.GetDriveIdentity());
         }
     }
     // A device that went while the dialog was open matters only when it is the adapter of the link's port:
@@ -573,14 +576,18 @@ void CMainFrame::OnReconnectTimer() {
         } else {
             modbus_set_slave(ctx, g_nSlaveAddr);
             modbus_set_debug(ctx, 0);
-            uint16_t code = 0;
+            // The adapter may come back on another drive at the same address: what it is known by is read
+            // again, so the windows and the kept stops of the drive before tell the two apart.
+            ScanRow drive;
             g_bConnected = 1;
-            if (ReadRegisters(0xC000, 1, &code) != 0)
-                code = 0;
+            if (BusScanner::ReadIdentity(drive) != 0)
+                drive = ScanRow{};
             g_bConnected = 0;
-            typeChanged = g_nServoId != 0 && g_nServoId != code;
+            typeChanged = g_nServoId != 0 && g_nServoId != drive.modelCode;
             if (typeChanged)
                 CloseModbusContext();
+            else
+                PendingStops::SetConnectedIdentity(drive.modelCode ? drive.Identity() : std::string());
         }
     }
     if (connectFailed) {
@@ -595,6 +602,8 @@ void CMainFrame::OnReconnectTimer() {
     StartPollTimer();
     SetStatusText("在线", "Online");
     g_bConnected = 1;
+    CommLock::Guard guard(*g_hCommMutex);
+    DriveOwner::LinkOpened();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

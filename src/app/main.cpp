@@ -1,11 +1,12 @@
 #include "app/CKorvexUIApp.h"
 #include "app/ToolbarIcons.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/QtMessageSink.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName("Lumeto+");
     QApplication::setWindowIcon(ApplicationIcon());
     QtMessageSink sink("Lumeto+");

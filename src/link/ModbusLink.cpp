@@ -105,6 +105,10 @@ ExchangeGate SetThreadExchangeGate(ExchangeGate gate) {
     return std::exchange(t_gate, gate);
 }
 
+ExchangeGate ThreadExchangeGate() {
+    return t_gate;
+}
+
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer) {
     g_pauseObserver = std::move(observer);
 }

@@ -97,6 +97,7 @@ struct ExchangeGate {
     const void* context = nullptr;
 };
 ExchangeGate SetThreadExchangeGate(ExchangeGate gate);
+ExchangeGate ThreadExchangeGate();
 // For tests: observes every pause the attempt loop makes (the pause itself still happens).
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer);
 

@@ -160,8 +160,8 @@ bool ParseValueText(const std::string& text, long long& value) {
 
 namespace {
 
-std::string OutOfRangeMessage(const CKorvexPara& para, long long value, const std::string& range) {
-    return std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") + Shown(para, value) +
+std::string RangeMessage(const CKorvexPara& para, const std::string& valueText, const std::string& range) {
+    return std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") + valueText +
            Tr("超出范围", " is outside its range ") + range;
 }
 
@@ -172,12 +172,24 @@ std::string LimitsText(const CKorvexPara& para, const Limits& limits) {
 } // namespace
 
 bool CheckValue(const CKorvexPara& para, long long value, std::string& message) {
-    bool fromText = false;
-    const Limits limits = RangeLimits(para, &fromText);
+    const Limits limits = RangeLimits(para);
     if (value >= limits.min && value <= limits.max)
         return true;
-    message = OutOfRangeMessage(para, value, fromText ? para.MinMax : LimitsText(para, limits));
+    message = OutOfRangeMessage(para, Shown(para, value));
     return false;
+}
+
+std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueText) {
+    bool fromText = false;
+    const Limits limits = RangeLimits(para, &fromText);
+    return RangeMessage(para, valueText, fromText ? para.MinMax : LimitsText(para, limits));
+}
+
+std::string IdList(const std::vector<std::string>& ids) {
+    std::string list = ids.size() > 10 ? "\n" : "";
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i == 0 ? "" : i % 10 == 0 ? ",\n" : ", ") + ids[i];
+    return list;
 }
 
 CKorvexPara DefinitionOf(const std::string& id) {
@@ -200,7 +212,7 @@ bool CheckTypedValue(const std::string& id, long long value, std::string& messag
     const Limits kept{std::max(range.min, own->min), std::min(range.max, own->max)};
     if (value >= kept.min && value <= kept.max)
         return true;
-    message = OutOfRangeMessage(para, value, LimitsText(para, kept));
+    message = RangeMessage(para, Shown(para, value), LimitsText(para, kept));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/DriveOwner.h"
 
 #include "link/ModbusLink.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace {
@@ -19,6 +21,7 @@ constexpr int kFunctionRegister = 0x2000;
 struct Hold {
     const DriveUser* user = nullptr;
     int slave = 0;
+    std::string identity;
     uint64_t session = 0;
     std::vector<DriveWrite> leave;
     QPointer<QObject> noticeReceiver;
@@ -29,8 +32,10 @@ std::mutex g_ownerMutex;
 std::array<Hold, 2> g_holds{};
 // The link session: changes when the link is lost or a link to another drive is opened.
 std::atomic<uint64_t> g_session{1};
-// The drive of the current session (0 until a hold or a link opening names it). Under g_ownerMutex.
+// The drive of the current session (0 until a hold or a link opening names it), and its identity. Under
+// g_ownerMutex.
 int g_sessionSlave = 0;
+std::string g_sessionIdentity;
 
 Hold& Slot(DriveResource resource) {
     return g_holds[resource == DriveResource::Function ? 0 : 1];
@@ -55,7 +60,7 @@ std::vector<std::pair<int, uint16_t>> Writes(const std::vector<DriveWrite>& leav
 // A leave is one sequence: a register it writes twice (a stop's 0x2008, then the leave's) is kept twice.
 void KeepLeavePending(const Hold& hold) {
     if (hold.user)
-        PendingStops::AddSequence(hold.user, hold.slave, Writes(hold.leave));
+        PendingStops::AddSequence(hold.user, hold.slave, Writes(hold.leave), hold.identity);
 }
 
 // Tells the holder that the owner ended its hold; with g_ownerMutex held, so that a receiver going away on
@@ -91,6 +96,9 @@ const char* DriveUser::Name() const {
 }
 
 bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
+    // A window takes only on its own drive, with what it shows read in this session.
+    if (const DriveWindow* window = DriveWindow::Current(); window && !window->MayTake())
+        return false;
     std::lock_guard lock(g_ownerMutex);
     Hold& hold = Slot(resource);
     if (hold.user == &user)
@@ -100,8 +108,11 @@ bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
     hold = Hold{};
     hold.user = &user;
     hold.slave = PendingStops::ConnectedSlave();
-    if (g_sessionSlave == 0)
+    hold.identity = PendingStops::ConnectedIdentity();
+    if (g_sessionSlave == 0) {
         g_sessionSlave = hold.slave;
+        g_sessionIdentity = hold.identity;
+    }
     hold.session = g_session.load();
     if (resource == DriveResource::Function)
         hold.leave.push_back({kFunctionRegister, 0});
@@ -109,6 +120,9 @@ bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
 }
 
 bool DriveOwner::TakeOrRefuse(DriveResource resource, const DriveUser& user) {
+    // The window says why it may not take (and reads again what it shows, when that is why).
+    if (DriveWindow* window = DriveWindow::Current(); window && !window->MayAct())
+        return false;
     if (TryTake(resource, user))
         return true;
     const DriveUser* holder = Holder(resource);
@@ -134,7 +148,7 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
     }
     if (hold.user != &user)
         return 0;
-    if (hold.slave != PendingStops::ConnectedSlave() || hold.session != g_session.load()) {
+    if (!PendingStops::IsConnectedDrive(hold.slave, hold.identity) || hold.session != g_session.load()) {
         Give(resource, user);
         return 0;
     }
@@ -154,10 +168,10 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
         const bool answered = LastFailureHadReply();
         const bool refused = LastFailureWasRefusal();
         Hold ended = Take(resource, user);
-        PendingStops::AddSequence(ended.user, ended.slave, Writes(ended.leave, i));
+        PendingStops::AddSequence(ended.user, ended.slave, Writes(ended.leave, i), ended.identity);
         for (size_t k = i; k < ended.leave.size(); ++k)
             PendingStops::Keep(ended.user, ended.leave[k].addr, ended.leave[k].value, ended.slave, answered,
-                               refused && k == i);
+                               refused && k == i, ended.identity);
         return result;
     }
     ConfirmLeave(resource, user);
@@ -205,6 +219,7 @@ void DriveOwner::Reset() {
     std::lock_guard lock(g_ownerMutex);
     g_holds = {};
     g_sessionSlave = 0;
+    g_sessionIdentity.clear();
     ++g_session;
 }
 
@@ -217,6 +232,7 @@ DrivePen DriveOwner::Pen(DriveResource resource, const DriveUser& user) {
 }
 
 bool DriveOwner::PenCurrent(const DrivePen& pen) {
+    // The session ends when the program connects to another drive, so a current session names the drive.
     return pen.valid() && pen.session == g_session.load() && g_bConnected &&
            PendingStops::ConnectedSlave() == pen.slave;
 }
@@ -246,6 +262,7 @@ namespace {
 void EndSession(bool traceBlockToo) {
     ++g_session;
     g_sessionSlave = 0;
+    g_sessionIdentity.clear();
     for (size_t i = 0; i < g_holds.size(); ++i) {
         Hold& hold = g_holds[i];
         if (!hold.user || (i == 1 && !traceBlockToo))
@@ -265,30 +282,31 @@ void DriveOwner::EndAllHolds() {
 bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {
     std::lock_guard lock(g_ownerMutex);
     Hold& hold = Slot(resource);
-    if (hold.user != &user || !g_bConnected || hold.slave != PendingStops::ConnectedSlave())
+    if (hold.user != &user || !g_bConnected || !PendingStops::IsConnectedDrive(hold.slave, hold.identity))
         return false;
     hold.session = g_session.load();
-    if (g_sessionSlave == 0)
+    if (g_sessionSlave == 0) {
         g_sessionSlave = hold.slave;
+        g_sessionIdentity = PendingStops::ConnectedIdentity();
+    }
     return true;
 }
 
 void DriveOwner::LinkOpened() {
-    bool moved = false;
-    {
-        std::lock_guard lock(g_ownerMutex);
-        const int now = PendingStops::ConnectedSlave();
-        moved = g_sessionSlave != 0 && g_sessionSlave != now;
-        for (const Hold& hold : g_holds)
-            moved = moved || (hold.user && hold.slave != now);
-        if (!moved)
-            g_sessionSlave = now;
-    }
-    if (moved) {
-        std::lock_guard lock(g_ownerMutex);
+    const int now = PendingStops::ConnectedSlave();
+    const std::string identity = PendingStops::ConnectedIdentity();
+    // Another drive: another address, or another identity at the same address (a cable moved).
+    const auto other = [&](int slave, const std::string& known) {
+        return slave != now || (!known.empty() && !identity.empty() && known != identity);
+    };
+    std::lock_guard lock(g_ownerMutex);
+    bool moved = g_sessionSlave != 0 && other(g_sessionSlave, g_sessionIdentity);
+    for (const Hold& hold : g_holds)
+        moved = moved || (hold.user && other(hold.slave, hold.identity));
+    if (moved)
         EndSession(true);
-        g_sessionSlave = PendingStops::ConnectedSlave();
-    }
+    g_sessionSlave = now;
+    g_sessionIdentity = identity;
 }
 
 HeldExchanges::HeldExchanges(DrivePen pen)

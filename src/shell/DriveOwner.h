@@ -74,10 +74,12 @@ class DriveOwner {
 public:
     // Takes the resource for user on the drive the program is connected to; true when it was free or user
     // holds it already (a repeated take keeps the hold's drive and leave). A new hold of the function leaves
-    // with 0x2000 := 0; one of the trace block owes nothing.
+    // with 0x2000 := 0; one of the trace block owes nothing. Made for a window (shell/DriveWindow.h), it is
+    // refused while the program is connected to another drive than the window's, or while what the window
+    // shows was read in an ended session.
     static bool TryTake(DriveResource resource, const DriveUser& user);
     // Takes the resource, or shows the refusal (with every hold of the exchange lock released) and returns
-    // false.
+    // false: the holder's name, or why the window may not take.
     static bool TakeOrRefuse(DriveResource resource, const DriveUser& user);
     // The holder's leave, in writing order (a tuning mode: its 0x2005 and 0x2004 writes). Ignored unless
     // user holds the resource.

@@ -2,6 +2,7 @@
 
 #include "link/ModbusLink.h"
 #include "platform/GuiThread.h"
+#include "shell/DriveWindow.h"
 #include "shell/HeldInput.h"
 
 #include <QApplication>
@@ -50,12 +51,15 @@ void RunExchangeSequence(const std::function<void()>& sequence, QWidget* allowIn
     bool heldByGui = false;
     std::atomic<bool> done{false};
     std::exception_ptr failure;
+    // The sequence acts for whatever the caller acts for: its window's drive, its hold's pen.
+    const DriveWindow::Acting acting = DriveWindow::ThisThreadActing();
 
     std::thread worker([&] {
         {
             std::unique_lock lk(mutex);
             handed.wait(lk, [&] { return lockHanded; });
         }
+        DriveWindow::SetThisThreadActing(acting);
         try {
             sequence();
         } catch (...) {

@@ -20,7 +20,6 @@ constexpr int kCommandRegister = 0x2001;
 constexpr uint16_t kForward = 2;
 constexpr uint16_t kReverse = 3;
 constexpr int kWatchMs = 50;
-constexpr int kLineHeight = 18;
 
 } // namespace
 
@@ -54,34 +53,21 @@ QLabel* HoldToRun::PendingLabel() const {
     return m_pendingLine->Label();
 }
 
-PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner)
-    : QObject(dialog), m_dialog(dialog), m_owner(owner) {
-    m_label = new QLabel(dialog);
-    m_label->setText(QString::fromUtf8(Tr("停止命令尚未送达驱动器：通讯恢复后将首先发送。",
-                                          "Stop not yet sent to the drive: it goes first when the link is "
-                                          "back.")));
-    m_label->setStyleSheet("color: rgb(200, 0, 0);");
-    m_label->setWordWrap(true);
-    m_label->hide();
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &PendingStopLine::Update);
-    timer->start(100);
+void HoldToRun::ShowPendingOf(const void* owner) {
+    m_pendingLine->AddOwner(owner);
 }
 
-void PendingStopLine::Update() {
-    const bool pending = PendingStops::Pending(m_owner);
-    if (pending == m_shown)
-        return;
-    // The dialog keeps its own height and grows by the line only while the line is shown.
-    const int extra = 2 * kLineHeight;
-    const QSize size = m_dialog->size();
-    const int height = pending ? size.height() + extra : size.height() - extra;
-    m_dialog->setFixedSize(size.width(), height);
-    if (pending)
-        m_label->setGeometry(6, size.height(), size.width() - 12, extra);
-    m_label->setVisible(pending);
-    m_shown = pending;
-}
+PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner)
+    : FootLine(dialog,
+               QString::fromUtf8(Tr("停止命令尚未送达驱动器：通讯恢复后将首先发送。",
+                                    "Stop not yet sent to the drive: it goes first when the link is back.")),
+               [this] {
+                   for (const void* o : m_owners)
+                       if (PendingStops::Pending(o))
+                           return true;
+                   return false;
+               }),
+      m_owners{owner} {}
 
 void HoldToRun::Press(int direction) {
     if (m_held.exchange(1))

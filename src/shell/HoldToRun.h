@@ -10,6 +10,7 @@
 // that still works. The dialog shows a line while its stop is pending.
 
 #include "link/ModbusLink.h"
+#include "shell/FootLine.h"
 #include "shell/PendingStops.h"
 
 #include <QObject>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CMyButton;
 class QLabel;
@@ -25,19 +27,16 @@ class QWidget;
 
 // The line at the foot of a dialog that tells while one of its stops is pending. The dialog grows to make
 // room for it only while the line is shown; the line follows PendingStops by itself.
-class PendingStopLine : public QObject {
+class PendingStopLine : public FootLine {
     Q_OBJECT
 public:
     PendingStopLine(QWidget* dialog, const void* owner);
-    QLabel* Label() const { return m_label; }
-    // Shows or hides the line now (it also looks by itself every 100 ms).
-    void Update();
+    // The line tells of what is kept under this owner too (the owner's record of the dialog's hold, kept
+    // under the feature's DriveUser).
+    void AddOwner(const void* owner) { m_owners.push_back(owner); }
 
 private:
-    QWidget* m_dialog;
-    const void* m_owner;
-    QLabel* m_label;
-    bool m_shown = false;
+    std::vector<const void*> m_owners;
 };
 
 class HoldToRun : public QObject {
@@ -69,6 +68,8 @@ public:
     void SetDirection(int direction) { m_direction = direction; }
     bool StopPending() const { return PendingStops::Pending(this); }
     QLabel* PendingLabel() const;
+    // The pending line tells of what the drive's owner keeps for this dialog's hold (owner: its DriveUser).
+    void ShowPendingOf(const void* owner);
 
     // GUI thread.
     void Press(int direction);

@@ -25,6 +25,8 @@ struct PendingWrite {
     int addr;
     uint16_t value;
     std::function<void()> delivered;
+    // The drive's identity when it was kept; empty: whichever drive answers at slave.
+    std::string identity;
     bool refusalShown = false;
     // A refused write is not sent again before this.
     Clock::time_point notBefore{};
@@ -54,7 +56,15 @@ void ShowRefusal(const PendingWrite& w) {
 }
 
 bool SameWrite(const PendingWrite& a, const PendingWrite& b) {
-    return a.owner == b.owner && a.slave == b.slave && a.addr == b.addr && a.value == b.value;
+    return a.owner == b.owner && a.slave == b.slave && a.addr == b.addr && a.value == b.value &&
+           a.identity == b.identity;
+}
+
+std::mutex g_identityMutex;
+std::string g_connectedIdentity;
+
+bool SameDrive(const PendingWrite& w, int slave, const std::string& identity) {
+    return w.slave == slave && (w.identity.empty() || identity.empty() || w.identity == identity);
 }
 
 void Erase(const PendingWrite& w) {
@@ -85,25 +95,26 @@ bool Shown(const PendingWrite& w) {
     return false;
 }
 
-// The oldest write due for slave (one kept after an answer waits its turn again).
-std::optional<PendingWrite> Next(int slave) {
+// The oldest write due for the drive (one kept after an answer waits its turn again).
+std::optional<PendingWrite> Next(int slave, const std::string& identity) {
     std::lock_guard lock(g_pendingMutex);
     const auto now = Clock::now();
     for (const PendingWrite& p : g_pending)
-        if (p.slave == slave && p.notBefore <= now)
+        if (SameDrive(p, slave, identity) && p.notBefore <= now)
             return p;
     return std::nullopt;
 }
 
-bool AnyFor(int slave) {
+bool AnyFor(int slave, const std::string& identity) {
     std::lock_guard lock(g_pendingMutex);
     for (const PendingWrite& p : g_pending)
-        if (p.slave == slave)
+        if (SameDrive(p, slave, identity))
             return true;
     return false;
 }
 
 thread_local bool t_noFlushOnTake = false;
+thread_local bool t_writingStop = false;
 
 // The flush at the head of every first hold of the exchange lock.
 void FlushOnFirstTake(CommLock& lock) {
@@ -122,8 +133,24 @@ int PendingStops::ConnectedSlave() {
     return g_nSlaveAddr;
 }
 
-void PendingStops::Add(const void* owner, int addr, uint16_t value, int slave, std::function<void()> delivered) {
-    PendingWrite w{owner, slave, addr, value, std::move(delivered)};
+std::string PendingStops::ConnectedIdentity() {
+    std::lock_guard lock(g_identityMutex);
+    return g_connectedIdentity;
+}
+
+void PendingStops::SetConnectedIdentity(std::string identity) {
+    std::lock_guard lock(g_identityMutex);
+    g_connectedIdentity = std::move(identity);
+}
+
+bool PendingStops::IsConnectedDrive(int slave, const std::string& identity) {
+    const std::string connected = ConnectedIdentity();
+    return slave == ConnectedSlave() && (identity.empty() || connected.empty() || identity == connected);
+}
+
+void PendingStops::Add(const void* owner, int addr, uint16_t value, int slave, std::function<void()> delivered,
+                       const std::string& identity) {
+    PendingWrite w{owner, slave, addr, value, std::move(delivered), identity};
     std::lock_guard lock(g_pendingMutex);
     for (const PendingWrite& p : g_pending)
         if (SameWrite(p, w))
@@ -131,12 +158,12 @@ void PendingStops::Add(const void* owner, int addr, uint16_t value, int slave, s
     g_pending.push_back(std::move(w));
 }
 
-void PendingStops::AddSequence(const void* owner, int slave,
-                               const std::vector<std::pair<int, uint16_t>>& writes) {
+void PendingStops::AddSequence(const void* owner, int slave, const std::vector<std::pair<int, uint16_t>>& writes,
+                               const std::string& identity) {
     std::lock_guard lock(g_pendingMutex);
     const size_t before = g_pending.size();
     for (const auto& [addr, value] : writes) {
-        PendingWrite w{owner, slave, addr, value, {}};
+        PendingWrite w{owner, slave, addr, value, {}, identity};
         bool kept = false;
         for (size_t i = 0; i < before && !kept; ++i)
             kept = SameWrite(g_pending[i], w);
@@ -145,11 +172,12 @@ void PendingStops::AddSequence(const void* owner, int slave,
     }
 }
 
-void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused) {
-    Add(owner, addr, value, slave);
+void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused,
+                        const std::string& identity) {
+    Add(owner, addr, value, slave, {}, identity);
     if (!answered)
         return;
-    const PendingWrite w{owner, slave, addr, value, {}};
+    const PendingWrite w{owner, slave, addr, value, {}, identity};
     if (refused && !Shown(w))
         ShowRefusal(w);
     MarkKept(w, refused);
@@ -161,6 +189,18 @@ bool PendingStops::Pending(const void* owner) {
         if (p.owner == owner)
             return true;
     return false;
+}
+
+bool PendingStops::Pending(const void* owner, int slave) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (p.owner == owner && p.slave == slave)
+            return true;
+    return false;
+}
+
+bool PendingStops::PendingFor(int slave, const std::string& identity) {
+    return AnyFor(slave, identity);
 }
 
 bool PendingStops::Any() {
@@ -188,14 +228,15 @@ bool PendingStops::Flush() {
     if (!MayWrite())
         return false;
     const int slave = ConnectedSlave();
+    const std::string identity = ConnectedIdentity();
     bool expected = false;
     if (!g_flushing.compare_exchange_strong(expected, true))
-        return !AnyFor(slave);
+        return !AnyFor(slave, identity);
     // The exchange lock orders the writes; the list's own mutex is never held across one. These are the
     // owner's writes for this drive, made under no feature's hold.
     const ExchangeGate gate = SetThreadExchangeGate({});
     bool lost = false;
-    while (std::optional<PendingWrite> next = Next(slave)) {
+    while (std::optional<PendingWrite> next = Next(slave, identity)) {
         const int result = WriteRegister(next->addr, next->value);
         if (result == 0) {
             Erase(*next);
@@ -218,7 +259,7 @@ bool PendingStops::Flush() {
     g_flushing = false;
     if (lost && g_bConnected)
         NotifyLinkLost();
-    return !AnyFor(slave);
+    return !AnyFor(slave, identity);
 }
 
 int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
@@ -227,15 +268,21 @@ int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
         Add(owner, addr, value);
         return kLinkFailed;
     }
-    const PendingWrite w{owner, ConnectedSlave(), addr, value, {}};
+    const int slave = ConnectedSlave();
+    const bool before = std::exchange(t_writingStop, true);
     const int result = WriteRegister(addr, value);
+    t_writingStop = before;
     // Refused before the wire under an ended hold: the owner keeps that hold's leave for its own drive.
     if (result != 0 && result != kHoldEnded) {
         // The caller reports this failure; a refused or garbled one is sent again later, a lost one once
         // the link is back.
-        Keep(owner, addr, value, w.slave, LastFailureHadReply(), LastFailureWasRefusal());
+        Keep(owner, addr, value, slave, LastFailureHadReply(), LastFailureWasRefusal(), ConnectedIdentity());
     }
     return result;
+}
+
+bool PendingStops::WritingStop() {
+    return t_writingStop;
 }
 
 PendingStops::NoFlushOnTake::NoFlushOnTake() : m_before(std::exchange(t_noFlushOnTake, true)) {}
@@ -245,6 +292,9 @@ PendingStops::NoFlushOnTake::~NoFlushOnTake() {
 }
 
 void PendingStops::Reset() {
-    std::lock_guard lock(g_pendingMutex);
-    g_pending.clear();
+    {
+        std::lock_guard lock(g_pendingMutex);
+        g_pending.clear();
+    }
+    SetConnectedIdentity({});
 }

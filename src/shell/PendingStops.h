@@ -1,6 +1,7 @@
 #pragma once
 // Stops and leaves that could not reach their drive, kept until they can. Each is addressed: it is written
-// only to the slave it was meant for (the drive the program was connected to when it was kept), only by a
+// only to the drive it was meant for (the slave address and identity of the drive the program was connected
+// to when it was kept: another drive at that address gets nothing of it), only by a
 // thread that holds the exchange lock, never while the poll is held for a bus scan or a link opening, and it
 // is kept, not dropped, while the program talks to another drive. A stop the drive refuses (an exception
 // reply) is shown once and kept; it is tried again a second later.
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,21 +20,37 @@ public:
     // The drive the program is connected to (or was, while the link is down): the slave address chosen in
     // Online Connect.
     static int ConnectedSlave();
+    // The identity of that drive as the program read it when it connected (what Online Connect's scan
+    // identifies a drive by); empty when it was not read. Set by the application at every link opening.
+    static std::string ConnectedIdentity();
+    static void SetConnectedIdentity(std::string identity);
+    // Whether a drive kept as (slave, identity) is the one the program is connected to, or was last: an
+    // empty identity on either side matches any drive at that address.
+    static bool IsConnectedDrive(int slave, const std::string& identity);
 
     // Keeps register := value for owner, meant for slave (after the earlier ones; a second identical one
     // is not added). `delivered`, when given, runs once the drive has answered the write (with the exchange
     // lock held, on the thread that flushed): what the owner may only let go of once the drive has stopped.
-    static void Add(const void* owner, int addr, uint16_t value, int slave, std::function<void()> delivered = {});
+    // A drive kept as slave alone (any identity) is the one of that address.
+    static void Add(const void* owner, int addr, uint16_t value, int slave, std::function<void()> delivered = {},
+                    const std::string& identity = {});
     static void Add(const void* owner, int addr, uint16_t value, std::function<void()> delivered = {}) {
-        Add(owner, addr, value, ConnectedSlave(), std::move(delivered));
+        Add(owner, addr, value, ConnectedSlave(), std::move(delivered), ConnectedIdentity());
     }
-    // Keeps writes for owner, meant for slave, in their order as one sequence (a leave): a register it
-    // writes twice is kept twice; a write that was pending before the sequence is not added again.
-    static void AddSequence(const void* owner, int slave, const std::vector<std::pair<int, uint16_t>>& writes);
+    // Keeps writes for owner, meant for the drive (slave, identity), in their order as one sequence (a leave,
+    // a restore): a register it writes twice is kept twice; a write that was pending before the sequence is
+    // not added again.
+    static void AddSequence(const void* owner, int slave, const std::vector<std::pair<int, uint16_t>>& writes,
+                            const std::string& identity = {});
     // Keeps a write whose exchange just failed, meant for slave: after an answer (answered) it is sent again
     // only a second later, and a refusal (refused) is shown once now.
-    static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused);
+    static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused,
+                     const std::string& identity = {});
+    // Whether anything is kept for owner (for any drive, or for the drive at slave).
     static bool Pending(const void* owner);
+    static bool Pending(const void* owner, int slave);
+    // Whether anything is kept for the drive (slave, identity), whoever kept it.
+    static bool PendingFor(int slave, const std::string& identity);
     static bool Any();
 
     // Whether a pending write may go to the line now from this thread: the lock is held, the link is up and
@@ -49,6 +67,9 @@ public:
     // result, keeping it on a time-out and on a refusal (shown once); without MayWrite keeps it and returns
     // 138.
     static int WriteOrKeep(const void* owner, int addr, uint16_t value);
+
+    // Whether this thread is writing a stop (WriteOrKeep): a stop is never held back for what a window shows.
+    static bool WritingStop();
 
     // Forgets every pending write (the start of a test).
     static void Reset();

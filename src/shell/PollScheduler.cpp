@@ -1,6 +1,7 @@
 #include "shell/PollScheduler.h"
 
 #include "platform/CommLock.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
@@ -64,7 +65,12 @@ void PollScheduler::runDueRows() {
             continue;
         if (row.condition && !row.condition())
             continue;
-        row.call();
+        if (row.window) {
+            DriveWindow::Scope acting(row.window());
+            row.call();
+        } else {
+            row.call();
+        }
     }
     long long next = tick + 1;
     if (next > kTickWrap)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CommLock;
+class DriveWindow;
 
 // Row numbers, in calling order.
 enum PollRowNumber {
@@ -49,6 +50,9 @@ enum PollRowNumber {
 struct PollRow {
     std::function<bool()> condition; // empty: the row always runs when due
     std::function<void()> call;      // empty: nothing registered
+    // The window the row polls for (read after the condition held): its exchanges are that window's, bound
+    // to its drive (shell/DriveWindow.h). Empty, or null: the row acts for no window.
+    std::function<DriveWindow*()> window;
 };
 
 struct PollRowTiming {

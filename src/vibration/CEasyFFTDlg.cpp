@@ -1,5 +1,6 @@
 #include "vibration/CEasyFFTDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "shell/PendingStops.h"
@@ -13,7 +14,6 @@
 #include "vibration/EasyFFTSteps.h"
 
 #include <QComboBox>
-#include <cstdio>
 
 namespace {
 
@@ -96,6 +96,8 @@ CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, pa
     OnClicked(IDC_RUN, [this] { OnRun(); });
     OnClicked(IDC_COMPLETE, [this] { OnMeasurementComplete(); });
     m_pendingLine = new PendingStopLine(this, &DriveUsers::EasyFft);
+    m_drive = new DriveWindow(this);
+    m_drive->Guard({Item(IDC_SERVO), Item(IDC_RUN), Item(IDC_COMPLETE)});
 }
 
 CEasyFFTDlg::~CEasyFFTDlg() = default;
@@ -109,7 +111,6 @@ bool CEasyFFTDlg::OnInitDialog() {
     ExchangeHold hold;
     // The command took the drive's function for this window, on the drive the window is for.
     WatchHold();
-    m_nSlave = m_pen.slave;
     if (!LoadXmlTexts(IDD))
         return false;
     CreateDefaultDlgFont(&m_font);
@@ -157,21 +158,10 @@ void CEasyFFTDlg::OnServo() {
         // Servo ON enters the function again after a servo off, and whenever this window holds the function
         // no longer (its entry failed, or the owner ended the hold): the function may be another feature's
         // meanwhile.
+        // The window belongs to the drive it was opened on (its step was chosen from that drive's notch
+        // selections): the take is refused on another drive.
         const bool enter =
             m_bReEnterFunction || !DriveOwner::Holds(DriveResource::Function, DriveUsers::EasyFft);
-        // The window belongs to the drive it was opened on: its step was chosen from that drive's notch
-        // selections, and its result is meant for that drive's notch filter.
-        if (enter && g_bConnected && PendingStops::ConnectedSlave() != m_nSlave) {
-            char text[400];
-            std::snprintf(text, sizeof text,
-                          Tr("此窗口是为地址为%d的驱动器打开的，程序现在连接的是另一台驱动器。"
-                             "请关闭此窗口，再重新执行Easy FFT。",
-                             "This window was opened for the drive at address %d; the program is now "
-                             "connected to another drive. Close this window and start Easy FFT again."),
-                          m_nSlave);
-            ShowMessage(text, MsgIcon::Warning);
-            return;
-        }
         if (enter && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::EasyFft))
             return;
         ExchangeHold hold;

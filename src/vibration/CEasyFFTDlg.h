@@ -14,6 +14,7 @@
 #include "shell/DriveOwner.h"
 #include "tuning/TuningDialog.h"
 
+class DriveWindow;
 class PendingStopLine;
 
 class CEasyFFTDlg : public TuningDialog {
@@ -80,6 +81,6 @@ private:
     // The pen of the hold the function was entered under; read by the measurement poll with the lock held.
     DrivePen m_pen;
     // The drive (slave address) the window was opened on; Servo ON enters the function on no other.
-    int m_nSlave = 0;
     PendingStopLine* m_pendingLine = nullptr;
+    DriveWindow* m_drive = nullptr;
 };

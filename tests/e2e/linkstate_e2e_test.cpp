@@ -160,10 +160,12 @@ TEST_F(ProgramOnSim, PulledAdapterDropsTheLinkAndItsReturnReconnects) {
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
     EXPECT_TRUE(statusTextShown("Online"));
     EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+    // The drive is asked what it is (its model text, then its model code) before any poll.
     const std::vector<SimRequest> after = requestsFrom(pluggedAt);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(after.front().address, 0xC000);
-    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, pluggedAt + 1));
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[0].address, 0xC800);
+    EXPECT_EQ(after[1].address, 0xC000);
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, pluggedAt + 2));
     EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
 }
 

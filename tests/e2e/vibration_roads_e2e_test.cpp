@@ -560,8 +560,8 @@ TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndIts
 }
 
 // The Easy FFT search measuring on drive 3; the program moves to drive 1 through Online Connect. The window
-// shows the servo off; its Servo ON and Run, clicked there, write nothing to drive 1 (Servo ON says that the
-// window is drive 3's), and neither does its close box. The measurement's stop and the function's leave
+// shows the servo off and a line saying that it is drive 3's; its Servo ON and Run are no longer offered, and
+// clicked there they write nothing to drive 1, and neither does its close box. The measurement's stop and the function's leave
 // wait for drive 3 and go there first once the program is back; the pending line says so meanwhile.
 TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
     start();
@@ -575,13 +575,23 @@ TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsF
         EXPECT_TRUE(waitFor([&] { return d.ItemText(F::IDC_SERVO_STATE) == "Servo OFF"; }, 1s))
             << "the window still shows the servo on";
         EXPECT_TRUE(d.PendingLine()->Label()->isVisible()) << "no line tells of the kept stop";
-        m_messages.clear();
+        const auto lines = d.findChildren<FootLine*>();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return std::any_of(lines.begin(), lines.end(), [](FootLine* l) {
+                    return l->Label()->isVisible() &&
+                           l->Label()->text() ==
+                               "This window was opened for the drive at address 3; the program is now connected to "
+                               "another drive, and this window writes nothing to it. Close this window and open it "
+                               "again.";
+                });
+            },
+            1s))
+            << "no line says whose window it is";
+        EXPECT_FALSE(d.Item(F::IDC_SERVO)->isEnabled());
+        EXPECT_FALSE(d.Item(F::IDC_RUN)->isEnabled());
         clickThroughWindow(d.Item(F::IDC_SERVO));
         clickThroughWindow(d.Item(F::IDC_RUN));
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
-                                          "This window was opened for the drive at address 3; the program is "
-                                          "now connected to another drive. Close this window and start Easy "
-                                          "FFT again."});
         EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "Servo OFF");
         windowOf(&d)->close();
     });

@@ -7,6 +7,7 @@
 
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/QtMessageSink.h"
 #include "shots/DialogCatalog.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <program folder> <Chinese|English> <output folder>\n", argv[0]);
         return 2;
     }
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     g_out = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(g_out);
 

@@ -1,0 +1,154 @@
+#pragma once
+// A feature window belongs to the drive it was opened for: the slave address and the identity the program
+// read when it connected to that drive (PendingStops::ConnectedIdentity). Bound here, every window is held to
+// one rule, whatever its feature does:
+// - Another drive. While the program is connected to another drive, a take of the drive's function or trace
+//   block and every exchange made for the window (by its handlers, by a poll row or a sequence acting for it)
+//   is refused before the wire (kHoldEnded); the window says so, shows a line at its foot and no longer
+//   offers the controls it guards.
+// - Values of an ended session. What a window shows was read from its drive in the current link session.
+//   After the link came back, a take or a write made for the window is refused until the window has read
+//   again what it shows: the refusal reads it again at once (the window's reload) and says so, so the next
+//   command works from the values now shown. Nothing read before is the base of a write.
+// - Restores. Saved values go back to the window's own drive (PutBack), also in a later session, or are kept
+//   for it like a leave while the program is elsewhere, and the window is told which were not put back.
+//
+// The application object delivers every event inside the scope of the receiver's window
+// (platform/ui/Application.h): a handler of a bound window, or of a window opened over it, acts for it. Poll
+// rows and exchange sequences carry the scope of the window they act for (Scope).
+//
+// GUI thread, except Current(), Scope and the gate, which any thread acting for a window uses.
+
+#include "shell/DriveOwner.h"
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class FootLine;
+class QWidget;
+
+class DriveWindow : public QObject {
+    Q_OBJECT
+public:
+    // Binds window, and every window opened over it, to the drive the program is connected to (or was last,
+    // while the link is down); opened offline it belongs to no drive until BindToConnected. reload reads
+    // again what the window shows from its drive (GUI thread; true when it could); none for a window that
+    // shows nothing it read.
+    explicit DriveWindow(QWidget* window, std::function<bool()> reload = {});
+    ~DriveWindow() override;
+
+    // The window's binding, or that of the window it was opened over; null when none is bound.
+    static DriveWindow* Of(const QObject* object);
+    // The binding of the window this thread acts for now; null when none.
+    static DriveWindow* Current();
+
+    // The window now belongs to the drive the program is connected to, with what it shows read now (a
+    // window whose values came from a file, not from a drive).
+    void BindToConnected();
+
+    int Slave() const { return m_slave; }
+    const std::string& Identity() const { return m_identity; }
+    // The link is up to the window's drive.
+    bool OnItsDrive() const;
+    // The link is up to another drive.
+    bool OnAnotherDrive() const;
+    // What the window shows was read in the current session (always, for a window with no reload).
+    bool ValuesCurrent() const;
+    // The window has just read what it shows from its drive.
+    void ValuesRead();
+
+    // Whether the window may take, start or write now. The link down is not refused here (the exchange fails
+    // and is reported as it always was). On another drive, or with values of an ended session, it says why
+    // (a box, with every hold of the lock released) and, for old values, reads them again first. GUI thread.
+    bool MayAct();
+    // The same question without a word: a take may go ahead.
+    bool MayTake() const { return Check(true) == Refusal::None; }
+    // The refusal texts, in the current language.
+    std::string AnotherDriveText() const;
+
+    // Controls that write: disabled while the program is connected to another drive, whatever the window
+    // sets meanwhile; given back their own state when the window's drive is connected again.
+    void Guard(std::initializer_list<QWidget*> controls);
+
+    // One saved value: register := value, and the name the window gives it (Pn520, say).
+    struct SavedValue {
+        int addr;
+        uint16_t value;
+        std::string name;
+    };
+    struct PutBackResult {
+        std::vector<std::string> written; // on the drive now
+        std::vector<std::string> kept;    // kept for the window's drive, written once the link to it is back
+        std::vector<std::string> refused; // refused by the drive: not kept
+        bool allWritten() const { return kept.empty() && refused.empty(); }
+    };
+    // With the exchange lock held or not (it is taken): puts the values back on the window's drive in their
+    // order, after whatever is kept for that drive. Written now when the program is connected to it (in any
+    // session: they were read from it); otherwise, and from a failed write on, kept for it under owner like a
+    // leave. A value the drive refuses is not kept. Shows nothing: the window says what happened
+    // (NotPutBackText) once it holds no lock.
+    PutBackResult PutBack(const std::vector<SavedValue>& values, const void* owner);
+    // The window's message for a put-back that did not write everything; empty when it did.
+    std::string NotPutBackText(const PutBackResult& result) const;
+
+    // For a scope on this thread, the exchanges and takes act for window (a poll row of the window, a
+    // sequence a handler of it started). Scopes nest; null acts for no window. A scope that speaks shows the
+    // refusals (a GUI handler); a poll's refusals are silent (the window's foot line tells).
+    class Scope {
+    public:
+        explicit Scope(DriveWindow* window, bool speaks = false);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        DriveWindow* m_window;
+        bool m_speaks;
+        ExchangeGate m_gate;
+    };
+    // For a sequence run on another thread for this thread's handler: what it acts for, handed over.
+    struct Acting {
+        DriveWindow* window = nullptr;
+        bool speaks = false;
+        ExchangeGate gate;
+    };
+    static Acting ThisThreadActing();
+    static void SetThisThreadActing(const Acting& acting);
+
+signals:
+    // The program moved to another drive or back (GUI thread).
+    void driveChanged();
+
+private:
+    enum class Refusal { None, AnotherDrive, OldValues };
+    Refusal Check(bool write) const;
+    // Says why (and reads again for old values); GUI thread, from a handler or a posted call.
+    void Refuse(Refusal why);
+    static int Gate(const void* context, bool write);
+    void Watch();
+
+    QPointer<QWidget> m_window;
+    std::function<bool()> m_reload;
+    int m_slave = 0;
+    std::string m_identity;
+    std::atomic<uint64_t> m_readSession{0};
+    // A refusal posted to the GUI thread and not yet shown: no second box piles up behind it.
+    std::atomic<bool> m_refusalPosted{false};
+    bool m_onAnother = false;
+    FootLine* m_line = nullptr;
+    struct Guarded {
+        QPointer<QWidget> control;
+        bool wanted = true;
+    };
+    std::vector<Guarded> m_guarded;
+    bool m_applying = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ApplyGuard();
+};

@@ -185,10 +185,12 @@ void CJogOperationDlg::OnServoOnOff() {
         }
         return;
     }
-    // Written, or kept by the owner for the drive: either way JOG no longer has it.
+    // Written, or kept by the owner for the drive: either way JOG no longer has it. A leave the drive refused
+    // is the owner's to show: it keeps it and sends it again.
     const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog);
+    const bool refused = LastFailureWasRefusal();
     ShowServoOff();
-    ReportStep(result ? StepResult(StepFailure{result, "0x10F5", None()}) : std::nullopt);
+    ReportStep(result && !refused ? StepResult(StepFailure{result, "0x10F5", None()}) : std::nullopt);
 }
 
 void CJogOperationDlg::ShowServoOff() {

@@ -103,7 +103,7 @@ TEST_P(OnlineConnectFailure, ShowsItsMessageAndLeavesTheLinkDown) {
         EXPECT_EQ(m.icon, c.icon);
     EXPECT_EQ(GetModbusContext() != nullptr, c.contextLeft);
     if (c.how == OpenFailureCase::DriveSilent || c.how == OpenFailureCase::DriveRefuses) {
-        // The link-lost handling ran: no box, the panel says why.
+        // The drive gave no model code, so the program is not connected to it: the panel says so.
         EXPECT_EQ(g_bConnected.load(), 0);
         EXPECT_EQ(StatusButton(m_frame)->text(), "TimeOut Error(Communication Error)");
     }
@@ -130,8 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                         MsgIcon::Error,
                         false},
         OpenFailureCase{"ModelCodeTimesOut", OpenFailureCase::DriveSilent, {}, MsgIcon::Error, true},
-        OpenFailureCase{
-            "ModelCodeStandardException", OpenFailureCase::DriveRefuses, {}, MsgIcon::Error, true},
+        // The drive answered: its refusal is said, not taken for a silence.
+        OpenFailureCase{"ModelCodeStandardException",
+                        OpenFailureCase::DriveRefuses,
+                        {"The drive refused the request(0x2083): read register 0xC000.\nException code 2: "
+                         "illegal data address."},
+                        MsgIcon::Error,
+                        true},
         OpenFailureCase{"ModelCodeUnknownException",
                         OpenFailureCase::DriveUnknownException,
                         {"The operation is not supported(0x2083)"},

@@ -5,6 +5,7 @@
 #include "motor/MotorLanguage.h"
 #include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
 #include <cstdio>
@@ -274,7 +275,7 @@ int ProbeInchingFunction() {
     return 1;
 }
 
-int LeaveThroughHold(const char* tag) {
+int LeaveThroughHold(const char* tag, MsgIcon icon) {
     // Without a line to write on the owner keeps the leave as it stands; nothing was exchanged to report.
     const bool exchanged = PendingStops::MayWrite();
     const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::MotorDetection);
@@ -285,8 +286,17 @@ int LeaveThroughHold(const char* tag) {
     DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
     // A refusal is shown by the kept leave's own box, once.
     if (exchanged && !refused)
-        ReportLinkError(rc, tag, {.icon = MsgIcon::None});
+        ReportLinkError(rc, tag, {.icon = icon});
     return rc;
+}
+
+bool LinkUpToStart() {
+    if (g_bConnected)
+        return true;
+    ShowMessage(MotorTr("与伺服的连接已断开，检测未启动。",
+                        "The link to the drive is closed; the detection was not started."),
+                MsgIcon::Warning);
+    return false;
 }
 
 } // namespace MotorDetection

@@ -1,14 +1,22 @@
-// The window road table's rows of the motor installation: the wizard, left on its phase detection page after
-// page 4's download with a detection running, and the pole detection dialog, left with its inching detection
-// running. Each is left open while the program moves to the other drive, while the link is lost and comes
-// back, and while the drive restarts during the outage; then its writing controls are clicked through the
-// window, then it is closed by its close box. A value the drive changed after the window read it is what a
-// later write is computed from, never the one read before the road.
+// The window road table's rows of the motor installation and the setup dialogs it opens: the wizard, left on
+// its phase detection page after page 4's download with a detection running; the pole detection dialog, left
+// with its inching detection running; the encoder EEPROM dialog, as the wizard's last page opens it; and the
+// absolute encoder setup, from the menu. Each is left open while the program moves to the other drive, while
+// the link is lost and comes back, and while the drive restarts during the outage; then its writing controls
+// are clicked through the window, then it is closed by its close box. A value the drive changed after the
+// window read it is what a later write is computed from, never the one read before the road.
+#include "app/MainMenu.h"
+#include "drivesim/SetupBehaviours.h"
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CPolarityDetctDlg.h"
 #include "motor/WizardSteps.h"
+#include "setup/CAbsEncoderSetupDlg.h"
+#include "setup/CMotorEeromAccessDlg.h"
+#include "setup/EepromImage.h"
+
+#include <QPushButton>
 
 using namespace std::chrono_literals;
 
@@ -131,6 +139,111 @@ TEST_F(MotorWindowRoads, PoleDetection) {
         drive->set(kPnE02, 40);
     };
     RunWindowRoads(row);
+}
+
+// The encoder EEPROM dialog as the wizard's last page opens it, having read the encoder. On the other drive
+// it offers neither Upload nor Download. After the link came back the first click reads the encoder again;
+// the serial number left as it was read is then the one read now (another encoder's was put in meanwhile),
+// and Download writes that, not the one read before the road.
+TEST_F(MotorWindowRoads, EncoderEeprom) {
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->setFunctionsNeverComplete(false);
+    const auto seed = [drive](const std::string& serial) {
+        std::vector<uint16_t> words(SetupRegs::kEepromWords, 0);
+        words[0] = EepromImage::kMarker;
+        const std::vector<uint16_t> s = EepromImage::SerialWords(serial);
+        const std::vector<uint16_t> m = EepromImage::ModelWords("KM-OLD");
+        std::copy(s.begin(), s.end(), words.begin() + 40);
+        std::copy(m.begin(), m.end(), words.begin() + 48);
+        drive->set(SetupRegs::kEepromStore, words);
+    };
+    const auto store = [drive] { return drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords); };
+    Row row;
+    row.name = "encoder EEPROM";
+    row.open = [&, this](const std::function<void(QWidget&)>& inside) {
+        seed("SN-BEFORE");
+        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<CMotorEeromAccessDlg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [dlg, &inside] {
+                dlg->activateWindow();
+                inside(*dlg);
+            });
+        };
+        {
+            CMotorEeromAccessDlg dlg;
+            dlg.m_wSetImage[0] = EepromImage::kMarker;
+            dlg.m_strModelSet = "KM-NEW";
+            TemplateDialog::RunModal(dlg);
+        }
+        m_runModal = {};
+    };
+    row.prepare = [&](QWidget& window) {
+        auto& d = static_cast<CMotorEeromAccessDlg&>(window);
+        ASSERT_EQ(d.m_strSerialCur, "SN-BEFORE");
+        seed("SN-AFTER");
+    };
+    row.writers = [](QWidget& window) {
+        auto& d = static_cast<CMotorEeromAccessDlg&>(window);
+        return std::vector<QWidget*>{d.item(2416), d.item(2354)};
+    };
+    row.check = [&, this](const Cell& cell) {
+        EXPECT_TRUE(waitFor([this] { return motion().idle(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        const std::vector<uint16_t> words = store();
+        if (cell.road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+            EXPECT_EQ(EepromImage::SerialOf(words.data()), "SN-AFTER");
+            return;
+        }
+        EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+        EXPECT_EQ(EepromImage::SerialOf(words.data()), "SN-AFTER")
+            << "the serial number read before the road";
+        EXPECT_EQ(EepromImage::ModelOf(words.data()), "KM-NEW") << "Download did not write";
+    };
+    RunWindowRoads(row);
+    drive->setFunctionsNeverComplete(true);
+}
+
+// The absolute encoder setup from the menu. On the other drive it offers no setup. After the link came back
+// the first click reads the drive's alarm again and says so; the second runs the setup on the window's drive.
+TEST_F(MotorWindowRoads, AbsoluteEncoderSetup) {
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->setFunctionsNeverComplete(false);
+    Row row;
+    row.name = "absolute encoder setup";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<CAbsEncoderSetupDlg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [dlg, &inside] {
+                dlg->activateWindow();
+                inside(*dlg);
+            });
+        };
+        EXPECT_TRUE(runMenuCommand(ID_ABSOLUTE_ENCODER_RESET));
+        m_runModal = {};
+    };
+    row.writers = [](QWidget& window) {
+        auto& d = static_cast<CAbsEncoderSetupDlg&>(window);
+        return std::vector<QWidget*>{d.m_btnExecute, d.m_btnExecute};
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(waitFor([this] { return motion().idle(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        const std::vector<uint16_t> setup = WrittenValues(0x2000, cell.afterRoad, cell.closed);
+        const bool ran = std::count(setup.begin(), setup.end(), SetupRegs::kFunctionAbsEncoderSetup) != 0;
+        if (cell.road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+            return;
+        }
+        EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+        EXPECT_TRUE(ran) << "the setup did not run on the window's drive once it had read again";
+    };
+    RunWindowRoads(row);
+    drive->setFunctionsNeverComplete(true);
 }
 
 } // namespace

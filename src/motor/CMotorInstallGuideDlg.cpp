@@ -12,6 +12,7 @@
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"

@@ -35,7 +35,6 @@
 #include "motor/MotorConversion.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shell/DriveOwner.h"
-#include "shell/DriveWindow.h"
 
 #include <QBasicTimer>
 #include <array>
@@ -44,9 +43,10 @@
 #include <string>
 #include <vector>
 
+class DriveWindow;
+class PendingStopLine;
 class QComboBox;
 class QPushButton;
-class PendingStopLine;
 
 namespace DriveUsers {
 // The owner of the wizard's restore while it is kept for its drive.

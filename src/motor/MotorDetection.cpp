@@ -9,6 +9,7 @@
 #include "shell/PendingStops.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace MotorDetection {
 namespace {
@@ -36,6 +37,16 @@ void WaitForServoOn(int& state) {
         state = 7;
     else
         state = state == 6 ? kFailed : state + 1;
+}
+
+// One exchange of the start checks and its report. A check that never reached the drive (the link down)
+// entered nothing there: the detections' hold owes nothing for it, judged before the report, whose lost-link
+// handling would keep the hold's leave.
+bool Checked(int rc, std::string_view tag, MsgIcon icon) {
+    if (rc != 0 && !LastFailureReachedWire())
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
+    ReportLinkError(rc, tag, {.icon = icon});
+    return rc == 0;
 }
 
 void LeaveFunction(int& state) {
@@ -78,16 +89,16 @@ std::string AlarmText(uint16_t code) {
 
 bool RunStartChecks() {
     uint16_t driveState = 0;
-    if (!Read(kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning))
+    if (!Checked(ReadRegisters(kRegDriveState, 1, &driveState), "0x200D1", MsgIcon::Warning))
         return false;
     if (const std::string refusal = DriveStateRefusal(driveState); !refusal.empty()) {
         Show(refusal, MsgIcon::Warning);
         return false;
     }
-    if (!Write(kRegFunction, 0, "0x10FC1", MsgIcon::None))
+    if (!Checked(WriteRegister(kRegFunction, 0), "0x10FC1", MsgIcon::None))
         return false;
     uint16_t bits[2] = {};
-    if (!Read(kRegStatusBits, 2, bits, "0x2012", MsgIcon::Warning))
+    if (!Checked(ReadRegisters(kRegStatusBits, 2, bits), "0x2012", MsgIcon::Warning))
         return false;
     if (!(bits[0] & 0x2000)) {
         Show(MotorTr("伺服主电未上，无法再执行该操作！",
@@ -95,8 +106,8 @@ bool RunStartChecks() {
              MsgIcon::Warning);
         return false;
     }
-    return Write(kRegWriteProhibition, 0, "0x10081", MsgIcon::Warning) &&
-           Write(kRegMode, 2, "0x10081", MsgIcon::Warning);
+    return Checked(WriteRegister(kRegWriteProhibition, 0), "0x10081", MsgIcon::Warning) &&
+           Checked(WriteRegister(kRegMode, 2), "0x10081", MsgIcon::Warning);
 }
 
 void RunDragDetection(DragRecord& r) {

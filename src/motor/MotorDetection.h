@@ -49,7 +49,8 @@ std::string DriveStateRefusal(int driveState);
 std::string AlarmText(uint16_t code);
 
 // Checks a to e: drive state, leave any function, main power, write protection off, mode 2. False when
-// refused or an exchange failed (each with its message).
+// refused or an exchange failed (each with its message). A check that never reached the drive ends the
+// detections' hold with nothing owed.
 bool RunStartChecks();
 
 void RunDragDetection(DragRecord& record);

@@ -469,6 +469,56 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogKeepsALeaveTheDriveRefusesInItsPoll
     g_bW2Series = series;
 }
 
+// A wizard detection's Start clicked while the link is down starts nothing, takes nothing and says why: it
+// does not start by itself once the link is back.
+TEST_F(DetectionRoads, AWizardDetectionIsNotStartedOnALostLink) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 4));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        m_messages.clear();
+        clickThroughWindow(startButton(w, false));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                          "The link to the drive is closed; the detection was not started."});
+        EXPECT_FALSE(running(w, false));
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        idle(1s);
+        EXPECT_FALSE(motion().moving) << "the detection started by itself once the link was back";
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+    });
+    ExpectNothingLeft(from);
+}
+
+// The pole detection dialog's Start clicked while the link is down: nothing reached the drive, so nothing is
+// owed to it, and once the link is back the drive hears no leave of a detection that never began.
+TEST_F(DetectionRoads, ThePoleDetectionStartedOnALostLinkOwesNothing) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
+    const int series = g_bW2Series;
+    g_bW2Series = 0;
+    size_t back = 0;
+    RunPoleDetection([&](CPolarityDetctDlg& dlg) {
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        clickThroughWindow(dlg.item(CPolarityDetctDlg::IDC_START));
+        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for a detection that never reached the drive";
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        EXPECT_EQ(g_bPollPolarityDetect, 0);
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        back = m_sim->log().size();
+        windowOf(&dlg)->close();
+    });
+    ASSERT_GT(back, 0u);
+    idle(500ms);
+    for (const SimRequest& r : writesTo(m_motionSlave, back))
+        EXPECT_NE(r.address, 0x2000) << "0x2000 := " << (r.values.empty() ? -1 : r.values[0]);
+    g_bW2Series = series;
+}
+
 // The leave of a detection that the drive refuses with a code outside the standard exceptions, at the
 // wizard's Cancel: the wizard ends, the leave is kept for the drive at 3 with its refusal shown once, the
 // function is free for the rest of the program, and the leave reaches the drive as soon as it takes it; the

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +60,14 @@ protected:
         return dlg;
     }
     std::vector<SimRequest> Requests(int function) const { return RequestsOf(m_sim, function); }
+    // Stands in for the main frame's link-lost handling: counts the calls, so a test sees whether a failure
+    // took the program offline.
+    struct LinkLostCount : ILinkLostTarget {
+        LinkLostCount() { SetLinkLostTarget(this); }
+        ~LinkLostCount() override { SetLinkLostTarget(nullptr); }
+        void OnLinkLost() override { ++calls; }
+        int calls = 0;
+    };
     // The drive falls silent at the read-all's request that reads the register, and answers again after it.
     void SilenceAtRequestReading(int address) {
         std::vector<ParaBlock> blocks;
@@ -133,24 +142,52 @@ TEST_F(EditorSim, LevelZeroReadsPnEButShowsNoRow) {
     EXPECT_EQ(dlg->m_vecGrids[0]->FindParaRow("Pn002"), -1);
 }
 
-TEST_F(EditorSim, FailedReadNamesTheRequestAndKeepsEarlierRows) {
+// A block the drive refuses is an answer, not a lost link: its rows are marked not read, the reading goes on
+// with the next block, and the refusal is said in the program's language.
+TEST_F(EditorSim, ABlockTheDriveRefusesIsLeftUnreadAndTheReadGoesOn) {
     std::vector<ParaBlock> blocks;
     std::string err;
     ASSERT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, 2, blocks, err));
     ASSERT_GE(blocks.size(), 3u);
-    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(4)});
-    auto dlg = Open();
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "读取参数Pn%03XModbus通讯中断!", blocks[1].request.StartAddress);
-    ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0].rfind(expected, 0), 0u) << m_messages.texts()[0];
-    EXPECT_EQ(m_sim.log().size(), 2u); // no retry
-    const auto* all = dlg->m_vecGrids[0];
-    EXPECT_GE(all->FindParaRow("Pn000"), 0);
-    EXPECT_NE(all->StateOf(all->FindParaRow("Pn000")), ValueState::NotRead);
-    // The rows of what was not read are there, marked, with no value of the drive.
-    EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::NotRead);
-    EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "not read");
+    ASSERT_EQ(blocks[1].request.StartAddress, 0x006);
+    ASSERT_EQ(blocks[1].request.Count, 3);
+    const struct {
+        const char* language;
+        std::string said;
+    } languages[] = {
+        {"English",
+         "The drive refused the request: read 3 registers from Pn006.\nException code 4: slave device "
+         "failure.\nThe parameters not read are marked; they are neither written nor saved: Pn006, "
+         "Pn007, Pn008"},
+        {"Chinese",
+         "驱动器拒绝了请求：从Pn006起读取3个寄存器。\n异常码4：从站设备故障。\n未读取的参数已标出，"
+         "不会写入伺服，也不会保存到参数文件：Pn006, Pn007, Pn008"},
+    };
+    for (const auto& l : languages) {
+        g_strLanguage = l.language;
+        LinkLostCount lost;
+        m_messages.clear();
+        m_sim.clearLog();
+        m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(4)});
+        auto dlg = Open();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{l.said});
+        EXPECT_EQ(lost.calls, 0) << "a refusal took the program offline";
+        size_t requests = 0;
+        for (const ParaBlock& b : blocks)
+            requests += SplitBlock(b.request).size();
+        EXPECT_EQ(m_sim.log().size(), requests); // every block asked once, none again
+        const auto* all = dlg->m_vecGrids[0];
+        EXPECT_NE(all->StateOf(all->FindParaRow("Pn000")), ValueState::NotRead);
+        for (const char* id : {"Pn006", "Pn007", "Pn008"}) {
+            EXPECT_EQ(all->StateOf(all->FindParaRow(id)), ValueState::NotRead) << id;
+            EXPECT_EQ(all->cellText(all->FindParaRow(id), 5),
+                      l.language == std::string("English") ? "not read" : "未读取");
+        }
+        // The blocks after the refused one were read.
+        EXPECT_NE(all->StateOf(all->FindParaRow("Pn100")), ValueState::NotRead);
+        EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
+    }
+    g_strLanguage = "English";
 }
 
 // The link lost in the middle of the read-all, at the request that reads Pn400: what was not read is marked
@@ -173,13 +210,21 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     ASSERT_EQ(m_messages.texts().size(), 1u);
     const std::string said = m_messages.texts()[0];
     EXPECT_EQ(said.rfind("读取参数Pn4", 0), 0u) << said;
-    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: Pn400"),
+    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: \nPn400, "),
               std::string::npos)
         << said;
     // Every Pn4xx..PnF tab has its rows.
     CGeneralBasicGridCtrl* pn4 = CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, "Pn400");
     ASSERT_NE(pn4, nullptr);
     EXPECT_GT(pn4->rowCount(), 0);
+    // Digits nobody read set nothing: the sub-setting rows of what was not read are empty, in every grid.
+    size_t subRows = 0;
+    for (const std::string& id : unread)
+        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, id)})
+            for (int k = 1; k <= static_cast<int>(Para(id).SubParas.size()); ++k, ++subRows)
+                EXPECT_EQ(grid->cellText(grid->FindParaRow(id) + k, 5).toStdString(), "")
+                    << id << " sub-setting " << k;
+    EXPECT_GT(subRows, 0u);
 
     m_messages.clear();
     dlg->OnSelectAll();
@@ -193,10 +238,11 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     }
     EXPECT_EQ(Drive().get(0x400, 0xC00), std::vector<uint16_t>(image.begin() + 0x400, image.end()));
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
-                                          "not written: Pn400",
-                                          0),
-              0u)
+    EXPECT_EQ(
+        m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
+                                    "not written: \nPn400, ",
+                                    0),
+        0u)
         << m_messages.texts()[0];
 
     m_messages.clear();
@@ -211,9 +257,10 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
         EXPECT_EQ(bytes.find("\r\n" + id + ","), std::string::npos) << id;
     EXPECT_NE(bytes.find("\r\nPn100,"), std::string::npos);
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_NE(m_messages.texts()[0].find("These parameters were not read from the drive and are not in the file: "
-                                         "Pn400"),
-              std::string::npos)
+    EXPECT_NE(
+        m_messages.texts()[0].find("These parameters were not read from the drive and are not in the file: "
+                                   "\nPn400, "),
+        std::string::npos)
         << m_messages.texts()[0];
 }
 
@@ -323,6 +370,98 @@ TEST_F(EditorSim, HalfReadRowsOpenNoPopUpAndNothingUnreadReachesTheDrive) {
     EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::Held);
 }
 
+// A parameter file loaded over an editor whose read-all stopped at Pn400: each value the file gives a row
+// that was not read becomes a value the engineer chose (shown with its digit settings, ticked in both grids,
+// open to the pop-ups), so Write sends exactly what the file and the engineer chose and Save keeps it; a file
+// value outside its range is shown marked and sent nowhere; a row the file does not list stays not read.
+TEST_F(EditorSim, FileLoadedOverAHalfReadEditorGivesItsRowsTheFilesValues) {
+    ASSERT_NO_FATAL_FAILURE(SilenceAtRequestReading(0x400));
+    auto dlg = Open();
+    m_messages.clear();
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-halfread-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/chosen.vozi";
+    // Pn100 was read (the drive holds 400); Pn401, Pn402 and Pn50A were not; Pn402's 900 is outside 0～800.
+    std::ofstream(path, std::ios::binary)
+        << "DataTime,202401311459.vozi\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,KD2-01A\r\n"
+           "SERVO-ID, 0x0\r\nSERVO-SOFT,213\r\nMOTOR-TYPE,M\r\nPnCnt,4\r\n"
+           "Pn50A,4657\r\nPn100,500\r\nPn401,700\r\nPn402,900\r\n";
+    CGeneralBasicGridCtrl* all = dlg->m_vecGrids[0];
+    for (const char* id : {"Pn401", "Pn402", "Pn403", "Pn50A"})
+        ASSERT_EQ(all->StateOf(all->FindParaRow(id)), ValueState::NotRead) << id;
+    dlg->OpenParaFileFrom(path);
+    EXPECT_EQ(
+        m_messages.texts(),
+        (std::vector<std::string>{"The parameter file was loaded: " + path +
+                                  "\nThese values are outside their range; they were loaded, are marked and "
+                                  "are not ticked for Write:\nParameter Pn402: the value 900 is outside its "
+                                  "range 0\xEF\xBD\x9E"
+                                  "800"}));
+    const std::vector<std::string> pn50a = ParaText::SubSettingTexts(Para("Pn50A").SubParas, "1231H");
+    EXPECT_EQ(pn50a, (std::vector<std::string>{"1:Free allocation", "3:CN1-17", "2:CN1-16", "1:CN1-15"}));
+    const struct {
+        const char* id;
+        const char* shown;
+        ValueState state;
+        bool ticked;
+    } rows[] = {
+        {"Pn100", "500", ValueState::Edited, true},        {"Pn401", "700", ValueState::Edited, true},
+        {"Pn50A", "1231H", ValueState::Edited, true},      {"Pn402", "900", ValueState::OutOfRange, false},
+        {"Pn403", "not read", ValueState::NotRead, false},
+    };
+    for (const auto& r : rows) {
+        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, r.id)}) {
+            SCOPED_TRACE(std::string(r.id) + " in " + grid->m_strGroupName);
+            const int row = grid->FindParaRow(r.id);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(grid->cellText(row, 5).toStdString(), r.shown);
+            EXPECT_EQ(grid->StateOf(row), r.state);
+            EXPECT_EQ(grid->cellBackground(row, 5), CGeneralBasicGridCtrl::StateColor(r.state));
+            EXPECT_EQ(grid->IsTicked(row), r.ticked);
+            if (std::string(r.id) == "Pn50A") {
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(grid->cellText(row + 1 + k, 5).toStdString(), pn50a[k]) << k;
+            }
+        }
+    }
+    // A loaded row is open to the pop-ups again, from the file's value.
+    int popUps = 0;
+    m_answer = [&popUps](QDialog& d) {
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
+            ++popUps;
+            EXPECT_EQ(number->ValueEdit()->text(), "700");
+        }
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(all->EditRow(all->FindParaRow("Pn401")));
+    EXPECT_EQ(popUps, 1);
+
+    // Write sends the three ticked values and nothing else.
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    std::vector<std::pair<int, std::vector<uint16_t>>> writes;
+    for (const SimRequest& r : Requests(16))
+        writes.emplace_back(r.address, r.values);
+    EXPECT_EQ(writes, (std::vector<std::pair<int, std::vector<uint16_t>>>{
+                          {0x100, {500}}, {0x401, {700}}, {0x50A, {0x1231}}}));
+    EXPECT_EQ(Drive().get(0x402), 800);
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+
+    // Save keeps the file's values, the one outside its range as it is, and leaves out what was not read.
+    m_messages.clear();
+    const std::string saved = dir + "/saved.vozi";
+    dlg->SaveParaFileTo(saved);
+    std::string bytes, err;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(saved, bytes, err)) << err;
+    for (const char* line :
+         {"\r\nPn100,500\r\n", "\r\nPn401,700\r\n", "\r\nPn402,900\r\n", "\r\nPn50A,4657\r\n"})
+        EXPECT_NE(bytes.find(line), std::string::npos) << line;
+    EXPECT_EQ(bytes.find("\r\nPn403,"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
 // A read-all that read nothing leaves nothing to back up: Save writes no file of no parameters and says why,
 // before any file is chosen.
 TEST_F(EditorSim, ReadAllThatReadNothingSavesNoBackup) {
@@ -395,7 +534,7 @@ TEST_F(EditorSim, BlockReadDiscardsALateReplyOfAnEarlierExchange) {
     int failed = -1;
     {
         CommLock::Guard guard(*g_hCommMutex);
-        ASSERT_TRUE(ReadParaBlock(GetModbusContext(), CKorvexRequest(0x000, 2), words, failed)) << failed;
+        ASSERT_EQ(ReadParaBlock(CKorvexRequest(0x000, 2), words, failed), 0) << failed;
     }
     EXPECT_EQ(words, (std::vector<uint16_t>{0x0123, 0x0456}));
 }
@@ -446,19 +585,55 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
+// A write that fails ends the write and keeps the edits: a refusal says what the drive refused, in the
+// program's language, and leaves the link up; a silent drive keeps the timeout text.
 TEST_F(EditorSim, FailedWriteStopsAndKeepsTheEdits) {
-    auto dlg = Open();
-    auto* all = dlg->m_vecGrids[0];
-    for (const char* id : {"Pn100", "Pn101"}) {
-        all->SetTick(all->FindParaRow(id), true);
-        all->setCellBackground(all->FindParaRow(id), 5, CGeneralBasicGridCtrl::kEditedColor);
+    const struct {
+        const char* name;
+        const char* language;
+        std::vector<SimFault> faults;
+        std::string said;
+        int linkLost;
+    } cases[] = {
+        {"refused",
+         "English",
+         {SimFault::none(), SimFault::exception(2)},
+         "The drive refused the request(0x0012): write 400 to Pn100.\nException code 2: illegal data "
+         "address.",
+         0},
+        {"refused",
+         "Chinese",
+         {SimFault::none(), SimFault::exception(2)},
+         "驱动器拒绝了请求(0x0012)：将400写入Pn100。\n异常码2：非法数据地址。",
+         0},
+        {"silent",
+         "English",
+         {SimFault::none(), SimFault::noReply(), SimFault::noReply(), SimFault::noReply()},
+         "Communication timeout(0x0012)!",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.language);
+        g_strLanguage = c.language;
+        LinkLostCount lost;
+        auto dlg = Open();
+        auto* all = dlg->m_vecGrids[0];
+        for (const char* id : {"Pn100", "Pn101"}) {
+            all->SetTick(all->FindParaRow(id), true);
+            all->setCellBackground(all->FindParaRow(id), 5, CGeneralBasicGridCtrl::kEditedColor);
+        }
+        m_messages.clear();
+        m_sim.clearLog();
+        m_sim.queueFaults(1, c.faults);
+        dlg->OnWriteParameters();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+        EXPECT_EQ(lost.calls, c.linkLost);
+        EXPECT_EQ(Requests(16).size(), c.faults.size() - 1);
+        EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
+        EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
     }
-    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(2)});
-    dlg->OnWriteParameters();
-    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Communication timeout(0x0012)!"}));
-    EXPECT_EQ(Requests(16).size(), 1u);
-    EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
-    EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
+    g_strLanguage = "English";
 }
 
 TEST_F(EditorSim, InitialisationResetsAndReadsEveryParameterBack) {
@@ -590,6 +765,7 @@ TEST_F(EditorSim, InitialisationLeavesNothingOwedToTheFunctionRegister) {
     m_sim.clearRegisterFaults(1);
 }
 
+// The link lost during the read-back ends it: what was read stays, the rest is marked not read.
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     // The first nine parameters and Pn100 hold values other than the factory ones when the editor opens.
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
@@ -602,20 +778,20 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     m_sim.clearLog();
     int caution = 0;
     RunInitialisationCountingCautions(caution);
-    // 0x2020, 0x2000, 0x2001, then the tenth parameter read fails.
+    // 0x2020, 0x2000, 0x2001, then the drive falls silent at the tenth parameter's read.
     std::vector<SimFault> faults(12, SimFault::none());
-    faults.push_back(SimFault::exception(4));
+    faults.insert(faults.end(), 3, SimFault::noReply());
     m_sim.queueFaults(1, faults);
     dlg->OnInitializeParameters();
     ASSERT_EQ(m_messages.texts().size(), 2u);
     EXPECT_EQ(m_messages.texts()[0], "读取参数Pn" + paras[9].id.substr(2) + "时Modbus通讯中断(0x20AA)!");
     EXPECT_EQ(m_messages.texts()[1].rfind("The parameters not read back after the initialisation are marked; "
-                                          "they are neither written nor saved: " +
+                                          "they are neither written nor saved: \n" +
                                               paras[9].id + ", ",
                                           0),
               0u)
         << m_messages.texts()[1];
-    EXPECT_EQ(m_sim.log().size(), 13u);
+    EXPECT_EQ(m_sim.log().size(), 15u); // the tenth read's three attempts, then nothing
     EXPECT_EQ(caution, 1);
     // The nine read before the failure now hold the drive's factory values, in grid and record alike.
     auto* all = dlg->m_vecGrids[0];
@@ -629,12 +805,16 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
         }
     }
     EXPECT_EQ(Para("Pn100").InputValue, "999"); // after the failure: not read back
-    // The drive reset them all: the rows after the failure show no value, and Write and Save pass them over.
+    // The drive reset them all: the rows after the failure show no value, nor any setting of its digits, and
+    // Write and Save pass them over.
     for (size_t i = 9; i < paras.size(); ++i) {
         const int row = all->FindParaRow(paras[i].id);
         ASSERT_GE(row, 0) << paras[i].id;
         EXPECT_EQ(all->StateOf(row), ValueState::NotRead) << paras[i].id;
         EXPECT_EQ(all->cellText(row, 5), "not read") << paras[i].id;
+        for (size_t k = 1; k <= paras[i].SubParas.size(); ++k)
+            EXPECT_EQ(all->cellText(row + static_cast<int>(k), 5).toStdString(), "")
+                << paras[i].id << " sub-setting " << k;
     }
     const int pn100 = all->FindParaRow("Pn100");
     EXPECT_FALSE(all->IsTicked(pn100));
@@ -645,6 +825,42 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     EXPECT_TRUE(Requests(16).empty());
     EXPECT_EQ(m_messages.texts(),
               (std::vector<std::string>{"Nothing was written.\nNot read from the drive, not written: Pn100"}));
+}
+
+// A parameter the drive refuses during the read-back is an answer, not a lost link: the read-back says so
+// with its tag, marks that parameter not read and reads every other one.
+TEST_F(EditorSim, InitialisationReadBackGoesOnPastAParameterTheDriveRefuses) {
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    ASSERT_EQ(paras[9].ParameterLen, 2) << "one register at the refused read";
+    SetNonFactoryValues();
+    auto dlg = Open();
+    int caution = 0;
+    RunInitialisationCountingCautions(caution);
+    LinkLostCount lost;
+    m_messages.clear();
+    m_sim.clearLog();
+    std::vector<SimFault> faults(12, SimFault::none()); // 0x2020, 0x2000, 0x2001, nine parameters
+    faults.push_back(SimFault::exception(2));
+    m_sim.queueFaults(1, faults);
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(lost.calls, 0) << "a refusal took the program offline";
+    EXPECT_EQ(
+        m_messages.texts(),
+        (std::vector<std::string>{"The drive refused the request(0x20AA): read " + paras[9].id +
+                                      ".\nException code 2: illegal data address.",
+                                  "The parameters not read back after the initialisation are marked; they "
+                                  "are neither written nor saved: " +
+                                      paras[9].id}));
+    EXPECT_EQ(caution, 1);
+    EXPECT_EQ(m_sim.log().size(), 3 + paras.size()); // one read of every parameter, none again
+    auto* all = dlg->m_vecGrids[0];
+    EXPECT_EQ(all->StateOf(all->FindParaRow(paras[9].id)), ValueState::NotRead);
+    for (size_t i : {size_t(8), size_t(10), paras.size() - 1}) {
+        const std::vector<uint16_t> words = Drive().get(paras[i].RegisterAddress(), 2);
+        EXPECT_EQ(paras[i].InputValue, ParaText::FromRegisters(paras[i], words.data())) << paras[i].id;
+        EXPECT_NE(all->StateOf(all->FindParaRow(paras[i].id)), ValueState::NotRead) << paras[i].id;
+    }
+    EXPECT_NE(Para("Pn100").InputValue, "999"); // read back after the refusal
 }
 
 TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
@@ -679,12 +895,29 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     EXPECT_EQ(dlg->m_strValueText[1], "410");
     EXPECT_EQ(COnlineParaEditDlg::DigitBitmapOf(dlg->m_digitStatics[1][1]), OnlinePanel::DigitBitmap('1'));
 
-    // A refused write puts the value back.
-    m_sim.queueFaults(1, {SimFault::exception(4)});
-    dlg->m_upButtons[1][0]->click();
-    EXPECT_EQ(dlg->m_nValue[1], 410);
-    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Communication timeout(0x3001)!"}));
-    EXPECT_EQ(Drive().get(0x100), 410);
+    // A refused write puts the value back and says what the drive refused, in the program's language.
+    const struct {
+        const char* language;
+        std::string said;
+    } languages[] = {
+        {"English",
+         "The drive refused the request(0x3001): write 411 to Pn100.\nException code 4: slave device "
+         "failure."},
+        {"Chinese", "驱动器拒绝了请求(0x3001)：将411写入Pn100。\n异常码4：从站设备故障。"},
+    };
+    for (const auto& l : languages) {
+        g_strLanguage = l.language;
+        LinkLostCount lost;
+        m_messages.clear();
+        m_sim.queueFaults(1, {SimFault::exception(4)});
+        dlg->m_upButtons[1][0]->click();
+        EXPECT_EQ(dlg->m_nValue[1], 410);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{l.said});
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(lost.calls, 0);
+        EXPECT_EQ(Drive().get(0x100), 410);
+    }
+    g_strLanguage = "English";
 
     // Closing clears the slot and the window goes.
     dlg->reject();
@@ -770,8 +1003,8 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     // read, and said so.
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_EQ(m_messages.texts()[0].rfind("The parameters not read back after the initialisation are marked; "
-                                          "they are neither written nor saved: " +
-                                              paras[valuesRead].id,
+                                          "they are neither written nor saved: \n" +
+                                              paras[valuesRead].id + ", ",
                                           0),
               0u)
         << m_messages.texts()[0];

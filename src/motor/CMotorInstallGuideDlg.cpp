@@ -5,12 +5,14 @@
 #include "motor/MotorDriveIo.h"
 #include "motor/MotorLanguage.h"
 #include "motor/MotorLibrary.h"
+#include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
@@ -96,7 +98,6 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     m_page2 = new CMotorInstallSub2Dlg(this);
     m_page3 = new CMotorInstallSub3Dlg(this);
     m_page4 = new CMotorInstallSub4Dlg(this);
-    m_page4->m_pValuesPen = &m_savedPen;
     m_page5 = new CMotorInstallSub5Dlg(this);
     m_page6 = new CMotorInstallSub6Dlg(this);
     m_page7 = new CMotorInstallSub7Dlg(this);
@@ -122,6 +123,12 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     };
     m_page5->m_onRunHeld = heard;
     m_page6->m_onRunHeld = heard;
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::MotorDetection);
+    m_drive = new DriveWindow(this, [this] { return ReadAgain(); });
+    m_drive->Guard({m_btnNext, m_page4->item(CMotorInstallSub4Dlg::IDC_DOWNLOAD),
+                    m_page5->item(CMotorInstallSub5Dlg::IDC_START),
+                    m_page6->item(CMotorInstallSub6Dlg::IDC_START),
+                    m_page7->item(MotorParamListPage::IDC_ENCODER_ROM)});
 }
 
 CMotorInstallGuideDlg::~CMotorInstallGuideDlg() {
@@ -185,9 +192,8 @@ bool CMotorInstallGuideDlg::OnInitDialog() {
         ShowPrompt(m_cbModel, "选择电机型号", "Select motor model");
 
     ReadDriveData();
+    m_bMotorUnchanged = 1;
     m_bParaBeforeKnown = MotorDriveIo::ReadMotorParameters(m_wParaBefore, &m_bDriveModelKnown) == 1;
-    // The opening values go back only to the drive they were read from, in that session.
-    m_savedPen = m_bParaBeforeKnown ? DriveOwner::ConnectedPen() : DrivePen{};
     if (m_bParaBeforeKnown) {
         FillParameterLists(true);
         const uint16_t pnE01 = m_wParaBefore[kRowPnE01];
@@ -231,13 +237,13 @@ void CMotorInstallGuideDlg::ShowDriveModel() {
                                                     : QString::fromUtf8(MotorTr("未知", "Unknown")));
 }
 
-void CMotorInstallGuideDlg::ReadDriveData() {
+bool CMotorInstallGuideDlg::ReadDriveData() {
     const ExchangeHold hold;
     uint16_t word = 0;
     int rc = ReadRegisters(0xC00E, 1, &word);
     ReportLinkError(rc, "0x20AB1", {.icon = MsgIcon::Error});
     m_nDriveTypeWord = rc == 0 ? word : 1;
-    m_bMotorUnchanged = 1;
+    bool all = rc == 0;
     const struct {
         int addr;
         const char* tag;
@@ -249,17 +255,79 @@ void CMotorInstallGuideDlg::ReadDriveData() {
         rc = ReadRegisters(reads[i].addr, 1, &words[i]);
         ReportLinkError(rc, reads[i].tag, {.icon = MsgIcon::Error});
         ok[i] = rc == 0;
+        all = all && ok[i];
     }
     // The divisor is the single-precision 1.414 the drive's ratings were scaled with.
     const double root2 = static_cast<double>(1.414f);
-    m_nSavedPn080 = ok[0] ? words[0] : 0;
-    m_bPn080Known = ok[0];
+    m_nPn080 = ok[0] ? words[0] : 0;
+    // Once the wizard has written to the drive, Pn080 as it was then is the restore's.
+    if (!m_page4->m_bWritten) {
+        m_nSavedPn080 = m_nPn080;
+        m_bPn080Known = ok[0];
+    }
     m_dDriveRatedCurrent = ok[1] ? words[1] / 10.0 / root2 : 0;
     m_dDriveMaxCurrent = ok[2] ? words[2] / 10.0 / root2 : 0;
     m_nDriveBasePercent = ok[3] ? words[3] & 0xFF : 0;
     m_nDriveMiddlePercent = ok[3] ? HighByte(words[3]) * 10 : 0;
     m_nDriveTime1 = ok[4] ? (words[4] & 0xFF) * 10 : 0;
     m_nDriveTime2 = ok[4] ? HighByte(words[4]) : 0;
+    return all;
+}
+
+void CMotorInstallGuideDlg::GiveDriveDataToPage2() {
+    m_page2->m_dDriveRatedCurrent = m_dDriveRatedCurrent;
+    m_page2->m_dDriveMaxCurrent = m_dDriveMaxCurrent;
+    m_page2->m_nDriveBasePercent = m_nDriveBasePercent;
+    m_page2->m_nDriveMiddlePercent = m_nDriveMiddlePercent;
+    m_page2->m_nDriveTime1 = m_nDriveTime1;
+    m_page2->m_nDriveTime2 = m_nDriveTime2;
+}
+
+bool CMotorInstallGuideDlg::ReadAgain() {
+    bool all = ReadDriveData();
+    if (m_nStep >= 1) {
+        GiveDriveDataToPage2();
+        if (m_page2->m_bCurvesDrawn)
+            m_page2->DrawDriveOverloadCurve();
+    }
+    if (!m_page4->m_bWritten) {
+        MotorParamValues values{};
+        bool nameRead = false;
+        if (MotorDriveIo::ReadMotorParameters(values, &nameRead) == 1)
+            TakeParaBefore(values, nameRead);
+        else
+            all = false;
+    }
+    const ExchangeHold hold;
+    if (m_nStep == 4) {
+        uint16_t words[2] = {};
+        if (ReadDragAmplitude(words)) {
+            m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_AMPLITUDE, Int(words[0]));
+            m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_CYCLE, Int(words[1]));
+        } else {
+            all = false;
+        }
+    } else if (m_nStep == 5) {
+        all = (m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues()) && all;
+    }
+    return all;
+}
+
+void CMotorInstallGuideDlg::TakeParaBefore(const MotorParamValues& values, bool nameRead) {
+    m_bDriveModelKnown = nameRead;
+    if (m_bParaBeforeKnown && values == m_wParaBefore)
+        return;
+    m_wParaBefore = values;
+    m_bParaBeforeKnown = true;
+    for (int i = 0; i < kMotorParamCount; ++i) {
+        m_page4->SetCellText(i, MotorParamListPage::kBeforeColumn, ValueText(i, values[i]));
+        m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn, ValueText(i, values[i]));
+    }
+    // Page 4's values are computed from the drive's: they follow.
+    if (m_nStep >= 3)
+        PrepareParameterPage();
+    m_page4->Recolour();
+    m_page7->Recolour();
 }
 
 void CMotorInstallGuideDlg::FillParameterLists(bool withValues) {
@@ -507,6 +575,10 @@ void CMotorInstallGuideDlg::ColourStepPanel() {
 }
 
 void CMotorInstallGuideDlg::OnNext() {
+    // Every step reads or writes the wizard's drive, from values read there: not on another drive, and not
+    // from values of an ended session (they are read again first).
+    if (!m_drive->MayAct())
+        return;
     m_page4->Progress()->setVisible(false);
     ++m_nStep;
     switch (m_nStep) {
@@ -578,12 +650,6 @@ void CMotorInstallGuideDlg::OnNext() {
             // Nothing can reach the drive: the download is not pretended.
             --m_nStep;
             ShowMessage(LinkClosedText(), MsgIcon::Error);
-            return;
-        }
-        // The motor was computed from this drive's opening values: it goes to no other drive.
-        if (!DriveOwner::PenCurrent(m_savedPen)) {
-            --m_nStep;
-            ShowMessage(MotorDriveIo::DownloadElsewhereText(m_savedPen.slave), MsgIcon::Error);
             return;
         }
         if (!CheckParaAfter()) {
@@ -677,12 +743,7 @@ bool CMotorInstallGuideDlg::CheckMotorData() {
         ShowMessage(problem, MsgIcon::Error);
         return false;
     }
-    m_page2->m_dDriveRatedCurrent = m_dDriveRatedCurrent;
-    m_page2->m_dDriveMaxCurrent = m_dDriveMaxCurrent;
-    m_page2->m_nDriveBasePercent = m_nDriveBasePercent;
-    m_page2->m_nDriveMiddlePercent = m_nDriveMiddlePercent;
-    m_page2->m_nDriveTime1 = m_nDriveTime1;
-    m_page2->m_nDriveTime2 = m_nDriveTime2;
+    GiveDriveDataToPage2();
     m_page2->m_dMotorRatedCurrent = LeadingDouble(m_page1->ItemText(CMotorInstallSub1Dlg::IDC_RATED_CURRENT));
     for (QComboBox* box : {m_cbVoltage, m_cbSeries, m_cbModel})
         box->setEnabled(false);
@@ -870,7 +931,6 @@ bool CMotorInstallGuideDlg::EnsureParaBefore() {
     // Nothing has been written yet, so these are the values the drive had when the wizard opened.
     m_wParaBefore = values;
     m_bParaBeforeKnown = true;
-    m_savedPen = DriveOwner::ConnectedPen();
     FillParameterLists(true);
     return true;
 }
@@ -883,7 +943,7 @@ bool CMotorInstallGuideDlg::EnsurePn080() {
     ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error});
     if (rc != 0)
         return false;
-    m_nSavedPn080 = word;
+    m_nSavedPn080 = m_nPn080 = word;
     m_bPn080Known = true;
     return true;
 }
@@ -922,7 +982,7 @@ bool CMotorInstallGuideDlg::PreparePhasePage() {
             MsgIcon::Error);
         return false;
     }
-    if (!m_page4->DownloadParameters(m_savedPen))
+    if (!m_page4->DownloadParameters())
         return false;
     CMotorInstallSub5Dlg& p = *m_page5;
     p.AbzBox()->clear();
@@ -1004,7 +1064,7 @@ void CMotorInstallGuideDlg::PreparePolePage() {
         if (p.GetMethod() == 0) {
             p.ShowInchingControls("Pole Detection Status");
             if (EnsurePn080())
-                ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080 | 1)), "Pn080",
+                ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1)), "Pn080",
                                 {.icon = MsgIcon::Error});
             p.ReadInchingValues();
         } else {
@@ -1057,12 +1117,13 @@ std::string CMotorInstallGuideDlg::LinkClosedText() {
 }
 
 bool CMotorInstallGuideDlg::RunResetAndReconnect() {
-    CResetDlg reset;
+    // The reset ends the link session. Values the wizard read in the session before are its drive's still,
+    // once read again after the reset; values of a session that had already ended stay so.
+    const bool valuesCurrent = m_drive->ValuesCurrent();
+    CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
-    if (g_bConnected) {
-        KeepSavedPenAfterReset();
+    if (g_bConnected)
         return true;
-    }
     // The reset closed the link. It is opened again as Online Connect opens it, on the same port and only to
     // the same drive type; otherwise the wizard ends here and writes nothing more.
     bool back = false;
@@ -1080,7 +1141,8 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
         }
     }
     if (back) {
-        KeepSavedPenAfterReset();
+        if (valuesCurrent && ReadAgain())
+            m_drive->ValuesRead();
         if (FrameServices* frame = GetMainFrame())
             frame->StartPollTimer();
         return true;
@@ -1135,8 +1197,6 @@ void CMotorInstallGuideDlg::DownloadMotor() {
     SaveUserMotor();
     {
         const ExchangeHold hold;
-        // To the drive the values came from only, in that session.
-        const HeldExchanges pen(m_savedPen);
         const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaAfter));
         if (m_bMotorUnchanged == 1 && m_bPn080Known)
             ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
@@ -1144,72 +1204,66 @@ void CMotorInstallGuideDlg::DownloadMotor() {
         if (gateOpened)
             MotorDriveIo::WriteMotorName(m_CurMotor.m_strModel, MsgIcon::Warning, MsgIcon::Warning);
     }
-    CResetDlg reset;
+    CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
 }
 
-std::string CMotorInstallGuideDlg::RestoreNotMadeText() {
-    return MotorTr(
-        "与伺服的连接已断开，向导打开时伺服中的电机参数未写回，伺服保留向导下载的电机参数。请重新连接后检查"
-        "伺服的电机参数。",
-        "The link to the drive is closed; the motor parameters the drive had when the wizard opened "
-        "were not written back, and the drive keeps those the wizard downloaded. Reconnect, then "
-        "check the drive's motor parameters.");
+namespace {
+DriveWindow::PutBackResult& operator+=(DriveWindow::PutBackResult& a, const DriveWindow::PutBackResult& b) {
+    a.written.insert(a.written.end(), b.written.begin(), b.written.end());
+    a.kept.insert(a.kept.end(), b.kept.begin(), b.kept.end());
+    a.refused.insert(a.refused.end(), b.refused.begin(), b.refused.end());
+    return a;
 }
-
-std::string CMotorInstallGuideDlg::RestoreElsewhereText(int slave) {
-    const std::string address = std::to_string(slave);
-    const std::string chinese =
-        "向导打开时地址为" + address +
-        "的伺服中的电机参数未写回：读出这些参数后，程序与该伺服的连接已断开或已转到其他伺服。"
-        "请检查地址为" +
-        address + "的伺服的电机参数。";
-    const std::string english =
-        "The motor parameters the drive at address " + address +
-        " had when the wizard opened were not written back: since they were read, the "
-        "program's link to that drive was lost or it moved to another drive. Check the "
-        "motor parameters of the drive at address " +
-        address + ".";
-    return MotorTr(chinese.c_str(), english.c_str());
-}
-
-void CMotorInstallGuideDlg::KeepSavedPenAfterReset() {
-    // The wizard's own reset opened the link again to the same drive (address and type): the opening values
-    // still belong to it.
-    const DrivePen now = DriveOwner::ConnectedPen();
-    if (m_savedPen.valid() && now.slave == m_savedPen.slave)
-        m_savedPen = now;
-}
+} // namespace
 
 void CMotorInstallGuideDlg::RestoreDriveParameters() {
     StopDetections();
     if (m_page4->m_bDownloaded != 1 || !m_bParaBeforeKnown)
         return;
-    // A closed link takes no restore: that is said, as OK says its download was not made. Nor does a link to
-    // another drive, or one opened again since the values were read: the restore goes only to the drive and
-    // session they came from, refused before the wire otherwise.
-    bool linkDown = !g_bConnected;
-    bool elsewhere = false;
-    if (!linkDown) {
-        const ExchangeHold hold;
-        const HeldExchanges pen(m_savedPen);
-        if (pen.ok()) {
-            const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaBefore));
-            if (m_bPn080Known)
-                ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
-                                {.icon = MsgIcon::Error});
-            // The name block only with the name this drive gave: an unknown name is left as the drive holds
-            // it.
-            if (gateOpened && m_bDriveModelKnown)
-                MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
-        }
-        linkDown = !g_bConnected;
-        elsewhere = !linkDown && !DriveOwner::PenCurrent(m_savedPen);
+    // The opening values go back to the drive they were read from, now or, while the program is not
+    // connected to it, once it is again: kept for it like a leave. The window says what was not put back.
+    std::vector<DriveWindow::SavedValue> pnE, pnF;
+    for (int row = 0; row < kMotorParamCount; ++row) {
+        const int addr = MotorParamAddress(row);
+        (addr >= kFirstUserMotorRegister ? pnF : pnE)
+            .push_back({addr, m_wParaBefore[row], g_MotorParamTable[row].m_strNumber});
     }
-    if (linkDown)
-        ShowMessage(RestoreNotMadeText(), MsgIcon::Error);
-    else if (elsewhere)
-        ShowMessage(RestoreElsewhereText(m_savedPen.slave), MsgIcon::Error);
+    DriveWindow::PutBackResult result = m_drive->PutBack(pnE, &DriveUsers::MotorInstall);
+    // The PnF rows follow PnE01 as the drive reads it back; when it cannot tell (or they are kept for later),
+    // as the PnE01 put back before them.
+    bool userMotor = IsUserMotorSetting(m_wParaBefore[kRowPnE01]);
+    if (result.kept.empty() && m_drive->OnItsDrive()) {
+        const ExchangeHold hold;
+        uint16_t pnE01 = 0;
+        if (MotorDriveIo::ReadAndReport(kRegPnE01, 1, &pnE01, "0x209C1"))
+            userMotor = IsUserMotorSetting(pnE01);
+    }
+    std::vector<DriveWindow::SavedValue> rest = userMotor ? pnF : std::vector<DriveWindow::SavedValue>{};
+    if (m_bPn080Known)
+        rest.push_back({0x0080, static_cast<uint16_t>(m_nSavedPn080), "Pn080"});
+    const DriveWindow::PutBackResult last = m_drive->PutBack(rest, &DriveUsers::MotorInstall);
+    result += last;
+    std::string text = m_drive->NotPutBackText(result);
+    // The name block only with the name this drive gave (an unknown name is left as the drive holds it), in
+    // its one request, after the rest: it is written now or not at all.
+    if (userMotor && m_bDriveModelKnown) {
+        if (last.kept.empty() && m_drive->OnItsDrive()) {
+            const ExchangeHold hold;
+            // A saved value of this drive's, put back as PutBack puts back the others.
+            const HeldExchanges pen(DriveOwner::ConnectedPen());
+            MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
+        } else {
+            text +=
+                (text.empty() ? "" : "\n\n") +
+                std::string(MotorTr("向导打开时伺服中的电机型号名称未写回，请在程序再次连接到该伺服后检查。",
+                                    "The motor model name the drive had when the wizard opened was not "
+                                    "written back: check it once the program is connected to that drive "
+                                    "again."));
+        }
+    }
+    if (!text.empty())
+        ShowMessage(text, MsgIcon::Warning);
 }
 
 void CMotorInstallGuideDlg::StopDetections() {

@@ -13,6 +13,11 @@
 // page 7 stores a user motor in the user library, downloads the motor with its model name and runs the
 // software reset.
 //
+// The wizard belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it writes
+// nothing and offers neither Next nor a detection; after the link came back it reads again what it shows
+// before anything is computed from it; its restore goes back to its own drive, now or once the link to it
+// is back, and the window says what was not put back.
+//
 // Threads: the handlers run on the GUI thread and take the exchange lock around their exchanges.
 // PollDetection runs on the poll thread with the lock held while g_bPollMotorInstall is set (pages 5 and 6
 // shown); it hands its window updates to the GUI thread with every hold released. The opener keeps the
@@ -38,8 +43,15 @@
 #include <string>
 #include <vector>
 
+class DriveWindow;
+class PendingStopLine;
 class QComboBox;
 class QPushButton;
+
+namespace DriveUsers {
+// The owner of the wizard's restore while it is kept for its drive.
+inline constexpr DriveUser MotorInstall{"电机安装向导", "motor installation wizard"};
+} // namespace DriveUsers
 
 class CMotorInstallGuideDlg : public TemplateDialog {
     Q_OBJECT
@@ -104,6 +116,8 @@ public:
     QComboBox* VoltageBox() const { return m_cbVoltage; }
     QComboBox* SeriesBox() const { return m_cbSeries; }
     QComboBox* ModelBox() const { return m_cbModel; }
+    // The drive the wizard belongs to; its pages and the windows opened over it act for it.
+    DriveWindow* Drive() const { return m_drive; }
 
     std::vector<CMotorPara> m_vecMotorList;
     std::vector<int> m_vecMotorLines; // the library file line of each motor of the list
@@ -118,6 +132,9 @@ public:
     int m_nDriveTime1 = 0;
     int m_nDriveTime2 = 0;
     int m_nSavedPn080 = 0;
+    // Pn080 as the drive holds it now (read at opening and again after the link came back): the pole step
+    // sets its lowest bit from it, while the restore puts back m_nSavedPn080.
+    int m_nPn080 = 0;
     int m_bMotorUnchanged = 0;
     int m_nLoadedPoles = 0;
     int m_nLoadedPolePitch = 0;
@@ -162,13 +179,10 @@ private:
     // has ended with its message.
     bool RunResetAndReconnect();
     static std::string LinkClosedText();
-    // The restore that a Cancel or the close box could not make on a closed link.
-    static std::string RestoreNotMadeText();
-    // The restore not made because the program no longer talks to the drive (or the session) the opening
-    // values were read from.
-    static std::string RestoreElsewhereText(int slave);
-    // After the wizard's own reset and reconnection to the same drive: the opening values' pen follows.
-    void KeepSavedPenAfterReset();
+    // What the wizard shows and computes its writes from, read again from its drive after the link came back
+    // (the binding's reload): the drive's data, Pn080, the values of the page shown and, while the wizard has
+    // written nothing, the opening values. True when every read succeeded.
+    bool ReadAgain();
     // Download and restore.
     void DownloadMotor();
     void RestoreDriveParameters();
@@ -183,8 +197,14 @@ private:
     MotorDataTexts PageTexts() const;
     void ShowMotorOnPages(const CMotorPara& motor);
     void SetMotorEditsEnabled(bool enabled, bool pitchEnabled);
-    // Opening.
-    void ReadDriveData();
+    // Opening, and again after the link came back: the drive's type word, Pn080, ratings and overload data.
+    // True when every read succeeded.
+    bool ReadDriveData();
+    // The drive's ratings and overload data on page 2 (its curves redrawn when they are shown).
+    void GiveDriveDataToPage2();
+    // The opening values read again while nothing was written: they replace those read before, and the
+    // parameter lists and page 4's computed values follow them.
+    void TakeParaBefore(const MotorParamValues& values, bool nameRead);
     // Page 1's model edit: the name the drive gave, or unknown.
     void ShowDriveModel();
     void FillParameterLists(bool withValues);
@@ -229,8 +249,8 @@ private:
     std::array<QWidget*, 5> m_connectors{};
     QBasicTimer m_nextTimer;
     bool m_bRestored = false;
-    // The drive and link session the opening values were read in: the only place the restore may go.
-    DrivePen m_savedPen;
+    DriveWindow* m_drive = nullptr;
+    PendingStopLine* m_pendingLine = nullptr;
     // The feedback page as the opening derived it from the drive: left so, the drive's codes are kept.
     EncoderPage m_openingEncoder;
     bool m_bOpeningEncoderKnown = false;

@@ -5,6 +5,7 @@
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 
@@ -46,10 +47,12 @@ CMotorInstallSub4Dlg::CMotorInstallSub4Dlg(QWidget* parent) : MotorParamListPage
 }
 
 void CMotorInstallSub4Dlg::OnDownload() {
-    DownloadParameters(m_pValuesPen ? *m_pValuesPen : DrivePen{});
+    if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
+        return;
+    DownloadParameters();
 }
 
-bool CMotorInstallSub4Dlg::DownloadParameters(const DrivePen& pen) {
+bool CMotorInstallSub4Dlg::DownloadParameters() {
     m_progress->setVisible(true);
     m_progress->setValue(0);
     const std::vector<MotorListRow> rows = MotorParaFile::CollectRows(ListRows(), true);
@@ -71,21 +74,18 @@ bool CMotorInstallSub4Dlg::DownloadParameters(const DrivePen& pen) {
         }
         writes.push_back({ParamNumberAddress(r.number), value});
     }
-    if (!DriveOwner::PenCurrent(pen)) {
+    if (!g_bConnected) {
         m_progress->setVisible(false);
-        ShowMessage(g_bConnected ? MotorDriveIo::DownloadElsewhereText(pen.slave)
-                                 : MotorTr("与伺服的连接已断开，电机参数未下载。",
-                                           "The link to the drive is closed; the motor parameters were not "
-                                           "downloaded."),
+        ShowMessage(MotorTr("与伺服的连接已断开，电机参数未下载。",
+                            "The link to the drive is closed; the motor parameters were not downloaded."),
                     MsgIcon::Error);
         return false;
     }
     m_progress->setValue(10);
     const size_t n = writes.size();
+    m_bWritten = true;
     {
         const ExchangeHold hold;
-        // Every write of the walk goes to pen's drive only, in its session.
-        const HeldExchanges held(pen);
         const bool gateOpened = MotorDriveIo::WriteMotorRows(writes, [&](size_t i, bool written) {
             // The window stays busy until the download ends; the bar is drawn as it moves.
             m_progress->setValue(10 + static_cast<int>((i + 1) * 80 / n));

@@ -4,7 +4,6 @@
 // reads the drive's values again; Save and Open keep the list in a motor parameter file.
 
 #include "motor/MotorParamListPage.h"
-#include "shell/DriveOwner.h"
 
 class QProgressBar;
 
@@ -18,18 +17,16 @@ public:
     // Writes the after values in list order behind the PnE01 gate, then the model name when the gate
     // opened; each written row's after value becomes its before value. Takes the exchange lock. Every after
     // value is checked first: one that is not a 16-bit value (a file may hold anything) is named in a
-    // message and nothing is written. The values were computed from what one drive held: they go only to
-    // pen's drive, in its session; otherwise that is said and nothing is written. False when nothing was
-    // downloaded.
-    bool DownloadParameters(const DrivePen& pen);
+    // message and nothing is written; so is a closed link. The values were computed from what the wizard's
+    // drive held: its binding keeps them from any other drive. False when nothing was downloaded.
+    bool DownloadParameters();
     void OnDownload();
     void OnUpload();
     QProgressBar* Progress() const { return m_progress; }
 
     int m_bDownloaded = 0;
-    // The pen of the values the list was computed from (the wizard's opening values); the hidden Download
-    // button writes through it.
-    const DrivePen* m_pValuesPen = nullptr;
+    // A download has begun writing to the drive in this run of the wizard (Back does not clear it).
+    bool m_bWritten = false;
 
 private:
     QProgressBar* m_progress;

@@ -54,7 +54,8 @@ CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(Pa
 }
 
 void CMotorInstallSub5Dlg::OnStartStop() {
-    if (!m_bRunning && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
+    if (!m_bRunning && (!MotorDetection::LinkUpToStart() ||
+                        !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection)))
         return;
     if (!m_bRunning && m_onRunHeld)
         m_onRunHeld();

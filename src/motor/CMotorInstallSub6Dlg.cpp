@@ -155,26 +155,31 @@ void CMotorInstallSub6Dlg::ShowDragControls(const char* amplitudeCn, const char*
         ShowItem(id, false);
 }
 
-void CMotorInstallSub6Dlg::ReadInchingValues() {
+bool CMotorInstallSub6Dlg::ReadInchingValues() {
     const struct {
         int addr, edit;
     } reads[] = {{0x481, IDC_GAIN},
                  {m_bLinear ? 0x485 : 0x493, IDC_SPEED},
                  {m_bLinear ? 0x48E : 0x494, IDC_RANGE},
                  {0x498, IDC_ERROR_RANGE}};
+    bool all = true;
     for (const auto& r : reads) {
         uint16_t word = 0;
         if (MotorDriveIo::ReadAndReport(r.addr, 1, &word, "0x20AB"))
             SetItemText(r.edit, std::to_string(word));
+        else
+            all = false;
     }
+    return all;
 }
 
-void CMotorInstallSub6Dlg::ReadDragValues() {
+bool CMotorInstallSub6Dlg::ReadDragValues() {
     uint16_t words[2] = {};
-    if (ReadDragAmplitude(words)) {
-        SetItemText(IDC_GAIN, std::to_string(words[0]));
-        SetItemText(IDC_SPEED, std::to_string(words[1]));
-    }
+    if (!ReadDragAmplitude(words))
+        return false;
+    SetItemText(IDC_GAIN, std::to_string(words[0]));
+    SetItemText(IDC_SPEED, std::to_string(words[1]));
+    return true;
 }
 
 void CMotorInstallSub6Dlg::OnMethodChanged() {
@@ -200,7 +205,8 @@ void CMotorInstallSub6Dlg::OnStartStop() {
             return;
         }
     }
-    if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
+    if (!MotorDetection::LinkUpToStart() ||
+        !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
         return;
     if (m_onRunHeld)
         m_onRunHeld();

@@ -55,9 +55,10 @@ public:
     // wizard's preparation and the method switch.
     void ShowInchingControls(const char* statusLabel);
     void ShowDragControls(const char* amplitudeCn, const char* cycleCn);
-    // The method's values from the drive into the edits (exchange lock held by the caller; tag 0x20AB).
-    void ReadInchingValues();
-    void ReadDragValues();
+    // The method's values from the drive into the edits (exchange lock held by the caller; tag 0x20AB); true
+    // when every read succeeded.
+    bool ReadInchingValues();
+    bool ReadDragValues();
 
     QComboBox* MethodBox() const { return m_cbMethod; }
     QComboBox* RangeBox() const { return m_cbRange; }

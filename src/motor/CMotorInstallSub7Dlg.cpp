@@ -1,10 +1,11 @@
 #include "motor/CMotorInstallSub7Dlg.h"
 
-#include "shell/Globals.h"
 #include "motor/EncoderImage.h"
 #include "motor/MotorLanguage.h"
 #include "platform/MessageSink.h"
 #include "setup/CMotorEeromAccessDlg.h"
+#include "shell/DriveWindow.h"
+#include "shell/Globals.h"
 
 #include <QAbstractButton>
 
@@ -38,6 +39,9 @@ CMotorInstallSub7Dlg::CMotorInstallSub7Dlg(QWidget* parent) : MotorParamListPage
 }
 
 void CMotorInstallSub7Dlg::OnEncoderRom() {
+    // The image is computed from the wizard's values: not on another drive, nor from an ended session.
+    if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
+        return;
     const EncoderImageResult image = BuildEncoderImage(ListRows(), g_nVoltageClass, m_nSingleTurnBits);
     if (image.outcome == EncoderImageResult::NoParameters) {
         ShowMessage(MotorTr("电机参数不存在.", "Motor parameters does not exist."), MsgIcon::Error);
@@ -47,7 +51,7 @@ void CMotorInstallSub7Dlg::OnEncoderRom() {
         ShowMessage(MotorTr("电机参数缺失.", "Missing motor parameters."), MsgIcon::Error);
         return;
     }
-    CMotorEeromAccessDlg dlg;
+    CMotorEeromAccessDlg dlg(this);
     std::copy(image.words.begin(), image.words.end(), dlg.m_wSetImage);
     dlg.m_strSerialSet.clear();
     dlg.m_strModelSet = QString::fromStdString(m_strMotorModel);

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
@@ -152,10 +153,16 @@ CMotorParaSettingDlg::CMotorParaSettingDlg(QWidget* parent)
     for (int id : {int(IDC_FIRST), int(IDC_SECOND)})
         connect(itemAs<QLineEdit>(id), &QLineEdit::editingFinished, this, [this, id] { ValidateField(id); });
     g_pMotorParaSettingDlg = this;
+    m_drive = new DriveWindow(this, [this] { return LoadFromDrive(); });
+    m_drive->Guard({item(IDC_WRITE), item(IDC_UPDATE_ENCODER), item(IDC_NEW_MOTOR), item(IDC_POLARITY),
+                    item(IDC_RESET)});
 }
 
 CMotorParaSettingDlg::~CMotorParaSettingDlg() {
     g_pMotorParaSettingDlg = nullptr;
+    // For this window's drive only: on another drive, or after the link came back, the dialog holds nothing
+    // there and writes nothing.
+    const DriveWindow::Scope acting(m_drive);
     const ExchangeHold hold;
     const int rc = WriteRegister(0x2000, 0);
     ReportLinkError(rc, "0x10FE", {.icon = MsgIcon::None});
@@ -431,15 +438,20 @@ bool CMotorParaSettingDlg::OnInitDialog() {
 }
 
 void CMotorParaSettingDlg::OnLoadFromDrive() {
+    if (LoadFromDrive())
+        ShowMessage("参数已经成功从驱动器加载", MsgIcon::None);
+}
+
+bool CMotorParaSettingDlg::LoadFromDrive() {
     {
         const ExchangeHold hold;
         uint16_t pitch[2] = {}, kind[2] = {}, pnE[2] = {}, pnE04 = 0, pnE07 = 0,
                  image[kSettingImageRegs] = {}, typeWords[2] = {};
         if (!ReadAndReport(0xF15, 2, pitch, "0x209C") || !ReadAndReport(0xE705, 2, kind, "0x209C"))
-            return;
+            return false;
         SetKind(pitch[0] != 0 ? kKindLinear : ((kind[0] >> 8) & 0x0E), true);
         if (!ReadAndReport(0xE00, 2, pnE, "0x209C"))
-            return;
+            return false;
         g_nLastPnE00 = pnE[0];
         const bool user = (pnE[1] >> 12) == 2;
         if (!user) {
@@ -450,7 +462,7 @@ void CMotorParaSettingDlg::OnLoadFromDrive() {
         }
         if (!ReadAndReport(0xE04, 1, &pnE04, "0x209C") || !ReadAndReport(0xE07, 1, &pnE07, "0x209C") ||
             !ReadAndReport(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
-            return;
+            return false;
         g_nLastPnE04 = pnE04;
         m_values = ValuesFromDrive(image, IsLinear());
         SetKind(m_nMotorKind, true);
@@ -458,7 +470,7 @@ void CMotorParaSettingDlg::OnLoadFromDrive() {
         Enable(this, 2267, user && IsLinear());
         ShowValues();
         if (!ReadAndReport(0xC00E, 2, typeWords, "0x20AB"))
-            return;
+            return false;
         m_nTypeWord = typeWords[0];
         FillEncoderList();
         m_encoder = EncoderFromDrive(g_bW2Series == 1, IsLinear(), EncoderRead::Load, pnE[0], pnE[1], pnE04,
@@ -466,7 +478,7 @@ void CMotorParaSettingDlg::OnLoadFromDrive() {
         ShowEncoderControls(pnE[0] >> 12);
         ShowEncoderFields();
     }
-    ShowMessage("参数已经成功从驱动器加载", MsgIcon::None);
+    return true;
 }
 
 void CMotorParaSettingDlg::OnRotaryMotor() {
@@ -508,6 +520,9 @@ void CMotorParaSettingDlg::OnEncoderTypeChange() {
 }
 
 void CMotorParaSettingDlg::OnWriteToDrive() {
+    // The write starts from values read from the window's drive: not on another, nor from an ended session.
+    if (!m_drive->MayAct())
+        return;
     const bool w2 = g_bW2Series == 1;
     // Checked before the first write: a refused motor leaves every register as it was.
     if (const std::string problem = CheckValuesForDrive(m_values, IsLinear()); !problem.empty()) {
@@ -549,11 +564,13 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
     ShowMessage("参数已经成功发送到驱动器", MsgIcon::None);
     Show(this, IDC_POLARITY, true);
     Enable(this, IDC_WRITE, true);
-    CResetDlg reset;
+    CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
 }
 
 void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
+    if (!m_drive->MayAct())
+        return;
     const bool w2 = g_bW2Series == 1;
     {
         const ExchangeHold hold;
@@ -591,6 +608,8 @@ void CMotorParaSettingDlg::OnNewMotor() {
         SetText(this, IDC_NEW_MOTOR, MotorTr("关闭新建电机", "Close New Motor"));
         return;
     }
+    if (!m_drive->MayAct())
+        return;
     g_bMotorParaEditable = g_bNewMotorMode = 0;
     Show(this, IDC_WIZARD, false);
     const ExchangeHold hold;
@@ -604,7 +623,7 @@ void CMotorParaSettingDlg::OnNewMotor() {
 }
 
 void CMotorParaSettingDlg::OnPolarityDetection() {
-    CPolarityDetctDlg dlg;
+    CPolarityDetctDlg dlg(this);
     uint16_t alarm[2] = {};
     {
         const ExchangeHold hold;
@@ -632,13 +651,14 @@ void CMotorParaSettingDlg::OnPolarityDetection() {
     if (FrameServices* frame = GetMainFrame())
         while (!frame->Scheduler().isIdle())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const ExchangeHold hold;
-    if (WriteAndReport(0x2000, 0, "0x10F6"))
-        SetText(this, IDC_OFFSET_ANGLE, std::to_string(m_values.offsetAngle));
+    // The pole detection left the function it entered as it closed, through its hold, on its own drive.
+    SetText(this, IDC_OFFSET_ANGLE, std::to_string(m_values.offsetAngle));
 }
 
 void CMotorParaSettingDlg::OnResetDriver() {
-    CResetDlg reset;
+    if (!m_drive->MayAct())
+        return;
+    CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
 }
 

@@ -4,6 +4,9 @@
 // writes them back, and opens pole detection, the software reset and the installation wizard. No command or
 // dialog of the program opens it.
 //
+// The dialog belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it writes
+// nothing; after the link came back it loads the drive's values again before a write is made from them.
+//
 // GUI thread only; every handler takes the exchange lock around its exchanges and releases it before its
 // message boxes and the dialogs it runs.
 
@@ -13,6 +16,7 @@
 #include <cstdint>
 
 class CMotorParaSettingDlg;
+class DriveWindow;
 class QComboBox;
 
 // The dialog while it exists (the pole detection dialog stores its result through it).
@@ -75,6 +79,8 @@ public:
     MotorSettingRules::EncoderFields m_encoder;
 
 private:
+    // Load from Drive without its box; false after a failed read (reported).
+    bool LoadFromDrive();
     void ShowValues();
     void ShowEncoderFields();
     // Labels, list, visibility and enabling of the encoder controls for the current kind and type.
@@ -89,4 +95,5 @@ private:
 
     QComboBox* m_cbType;
     int m_nTypeWord = 1;
+    DriveWindow* m_drive = nullptr;
 };

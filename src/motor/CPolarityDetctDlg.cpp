@@ -9,8 +9,10 @@
 #include "motor/MotorWizardPage.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCloseEvent>
@@ -60,6 +62,14 @@ CPolarityDetctDlg::CPolarityDetctDlg(QWidget* parent) : TemplateDialog(Template(
         b->setAutoDefault(false);
     connect(itemAs<QPushButton>(IDC_START), &QPushButton::clicked, this, [this] { OnStartDetection(); });
     connect(itemAs<QPushButton>(IDC_UPDATE), &QPushButton::clicked, this, [this] { OnUpdatePoleOffset(); });
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::MotorDetection);
+    m_drive = new DriveWindow(this, [this] {
+        if (!ReadDriveSettings())
+            return false;
+        ShowStartText();
+        return true;
+    });
+    m_drive->Guard({item(IDC_START), item(IDC_UPDATE)});
 }
 
 CPolarityDetctDlg::~CPolarityDetctDlg() = default;
@@ -116,18 +126,9 @@ bool CPolarityDetctDlg::OnInitDialog() {
     SetWindowItemText(item(IDC_OFFSET_LABEL), MotorTr("当前磁极偏置值:", "Current Pole offset Setting:"));
     SetWindowItemText(item(IDC_UPDATE), MotorTr("更新磁极偏置", "Update Pole offset setting"));
 
-    const ExchangeHold hold;
-    uint16_t typeWords[2] = {}, kindWords[2] = {}, pnE[3] = {}, pnF14 = 0;
-    if (!Read(0xC00E, 2, typeWords, "0x20AB", MsgIcon::Error) ||
-        !Read(0xE705, 2, kindWords, "0x209C", MsgIcon::Error) ||
-        !Read(0xE00, 3, pnE, "0x209C", MsgIcon::Error) || !Read(0xF14, 1, &pnF14, "0x209C", MsgIcon::Error))
+    if (!ReadDriveSettings())
         return false;
-    const int motorKind = (kindWords[0] >> 8) & 0xE;
-    g_wPolePnE01 = pnE[1];
-    const int userCode = g_wPolePnE01 >> 12;
-    SetWindowItemText(item(IDC_OFFSET), std::to_string(userCode == 2 ? pnF14 : pnE[2]));
-    item(IDC_UPDATE)->setEnabled(userCode != 0);
-    g_bPoleDetectFn300 = g_bW2Series == 1 && !(motorKind == 4 && (pnE[0] >> 12) == 1) ? 1 : 0;
+    const ExchangeHold hold;
     if (!g_bPoleDetectFn300) {
         // The probe enters the inching function and leaves it at once. It holds the drive's function while it
         // does, so that it touches no function another feature keeps the drive in, reaches only this drive,
@@ -157,10 +158,37 @@ bool CPolarityDetctDlg::OnInitDialog() {
         SetWindowItemText(item(IDC_STATUS),
                           MotorTr("磁极检测未开始", "Polarity Detection will be executed."));
     }
+    ShowStartText();
+    return true;
+}
+
+bool CPolarityDetctDlg::ReadDriveSettings() {
+    const ExchangeHold hold;
+    uint16_t typeWords[2] = {}, kindWords[2] = {}, pnE[3] = {}, pnF14 = 0;
+    if (!Read(0xC00E, 2, typeWords, "0x20AB", MsgIcon::Error) ||
+        !Read(0xE705, 2, kindWords, "0x209C", MsgIcon::Error) ||
+        !Read(0xE00, 3, pnE, "0x209C", MsgIcon::Error) || !Read(0xF14, 1, &pnF14, "0x209C", MsgIcon::Error))
+        return false;
+    const int motorKind = (kindWords[0] >> 8) & 0xE;
+    g_wPolePnE01 = pnE[1];
+    const int userCode = g_wPolePnE01 >> 12;
+    const int offset = userCode == 2 ? pnF14 : pnE[2];
+    SetWindowItemText(item(IDC_OFFSET), std::to_string(offset));
+    g_bPoleDetectFn300 = g_bW2Series == 1 && !(motorKind == 4 && (pnE[0] >> 12) == 1) ? 1 : 0;
+    // Until a detection finds an offset, Update writes back the one the drive holds: never one nobody read or
+    // detected.
+    if (!m_bDetected) {
+        m_nPoleAngle = offset;
+        m_nPoleFlags = 0;
+        item(IDC_UPDATE)->setEnabled(userCode != 0);
+    }
+    return true;
+}
+
+void CPolarityDetctDlg::ShowStartText() {
     SetWindowItemText(item(IDC_START), g_bPoleDetectFn300
                                            ? MotorTr("检测开始(Fn300)", "Start Detection(Fn300)")
                                            : MotorTr("检测开始(Fn080)", "Start Detection(Fn080)"));
-    return true;
 }
 
 void CPolarityDetctDlg::OnStartDetection() {
@@ -172,24 +200,40 @@ void CPolarityDetctDlg::OnStartDetection() {
     const ExchangeHold hold;
     m_bRunCutOff = false;
     const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
-    if (!MotorDetection::RunStartChecks())
+    // The checks enter no function: refused or failed, they owe the drive nothing.
+    if (!MotorDetection::RunStartChecks()) {
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
         return;
-    if (g_bPoleDetectFn300) {
+    }
+    const bool drag = g_bPoleDetectFn300 != 0;
+    if (drag) {
         ShowMessageUnlocked(kNoLoadWarning, MsgIcon::None);
         m_nPoleFlags = 0;
-        if (!Write(MotorDetection::kRegFunction, MotorDetection::kFunctionDrag, "0x10FC1", MsgIcon::None) ||
-            !Write(MotorDetection::kRegDragOption1, 0x100, "0x10FC2", MsgIcon::None) ||
-            !Write(MotorDetection::kRegDragOption2, m_nPoleFlags, "0x10FC3", MsgIcon::None) ||
-            !Write(MotorDetection::kRegCommand, 4, "0x10FD4", MsgIcon::None))
-            return;
+    }
+    // The entry: judged right after its exchange (an answer or no line at all owes nothing), then reported.
+    const int entry = WriteRegister(MotorDetection::kRegFunction,
+                                    drag ? MotorDetection::kFunctionDrag : MotorDetection::kFunctionInching);
+    if (entry != 0) {
+        DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::MotorDetection, entry);
+        ReportLinkError(entry, drag ? "0x10FC1" : "0x10081",
+                        {.icon = drag ? MsgIcon::None : MsgIcon::Warning});
+        return;
+    }
+    bool started = true;
+    if (drag) {
+        started = Write(MotorDetection::kRegDragOption1, 0x100, "0x10FC2", MsgIcon::None) &&
+                  Write(MotorDetection::kRegDragOption2, m_nPoleFlags, "0x10FC3", MsgIcon::None) &&
+                  Write(MotorDetection::kRegCommand, 4, "0x10FD4", MsgIcon::None);
         g_nPoleDetectState = 3;
     } else {
-        if (!Write(MotorDetection::kRegFunction, MotorDetection::kFunctionInching, "0x10081",
-                   MsgIcon::Warning))
-            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!Write(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning))
-            return;
+        started = Write(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning);
+    }
+    // Entered but not started: the function is left now, not when the window closes.
+    if (!started) {
+        MotorDetection::LeaveThroughHold(drag ? "0x10FC1" : "0x10081",
+                                         drag ? MsgIcon::None : MsgIcon::Warning);
+        return;
     }
     g_nPoleDetectDots = 0;
     g_bPollPolarityDetect = 1;
@@ -208,8 +252,9 @@ void CPolarityDetctDlg::PollPoleDetection() {
         PollFn300();
     else
         PollFn080();
-    // The step lost the link: the owner ended the hold, and its notice says that the run was cut off.
-    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection)) {
+    // The step lost the link: the owner ended the hold, and its notice says that the run was cut off. (A run
+    // that left its function ended the hold itself.)
+    if (g_bPollPolarityDetect && !DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection)) {
         g_bPollPolarityDetect = 0;
         m_bRunCutOff = true;
     }
@@ -260,6 +305,7 @@ void CPolarityDetctDlg::PollFn300() {
         break;
     case 10:
         g_nPoleDetectState = 12;
+        m_bDetected = true;
         break;
     case 11:
         g_nPoleDetectState = 13;
@@ -291,9 +337,20 @@ void CPolarityDetctDlg::PollFn300() {
 }
 
 void CPolarityDetctDlg::PollFn080() {
+    // The run ends here and leaves its function through the hold: a leave the drive refuses is kept for it,
+    // shown and sent again; one the link loses goes once the link is back. Returns the leave's result.
+    const auto end = [this] {
+        g_bPollPolarityDetect = 0;
+        // The owner ended the hold meanwhile (the link lost): its notice says that the run was cut off.
+        if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection)) {
+            m_bRunCutOff = true;
+            return kHoldEnded;
+        }
+        return MotorDetection::LeaveThroughHold("0x10081", MsgIcon::Warning);
+    };
     uint16_t status = 0;
     if (!Read(MotorDetection::kRegInchStatus, 1, &status, "0x200D1", MsgIcon::Warning)) {
-        g_bPollPolarityDetect = 0;
+        end();
         return;
     }
     switch (status) {
@@ -302,45 +359,37 @@ void CPolarityDetctDlg::PollFn080() {
         uint16_t driveState = 0;
         if (!Write(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning) ||
             !Read(MotorDetection::kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning)) {
-            g_bPollPolarityDetect = 0;
+            end();
             return;
         }
         if (driveState == 8)
             return;
-        if (const std::string refusal = MotorDetection::DriveStateRefusal(driveState);
-            !refusal.empty() && driveState != 8)
+        if (const std::string refusal = MotorDetection::DriveStateRefusal(driveState); !refusal.empty())
             ShowMessageUnlocked(refusal, MsgIcon::Warning);
-        g_bPollPolarityDetect = 0;
-        Write(MotorDetection::kRegFunction, 0, "0x10081", MsgIcon::Warning);
+        end();
         return;
     }
     case 3:
         ShowStatus(MotorTr("磁极检出失败！", "pole detection failed."));
-        if (!Write(MotorDetection::kRegFunction, 0, "0x10081", MsgIcon::Warning)) {
-            g_bPollPolarityDetect = 0;
-            return;
-        }
-        ShowMessageUnlocked("Polarity detection failure.", MsgIcon::Warning);
-        g_bPollPolarityDetect = 0;
+        if (end() == 0)
+            ShowMessageUnlocked("Polarity detection failure.", MsgIcon::Warning);
         return;
     case 2: {
         uint16_t value = 0;
         if (!Read(MotorDetection::kRegInchAngle, 1, &value, "0x200D2", MsgIcon::Warning)) {
-            g_bPollPolarityDetect = 0;
+            end();
             return;
         }
         m_nPoleAngle = value / 10;
+        m_bDetected = true;
         const int angle = m_nPoleAngle;
         CallGuiUnlocked([this, angle] {
             SetWindowItemText(item(IDC_STATUS), "磁极检出完成：" + std::to_string(angle));
             item(IDC_UPDATE)->setEnabled(true);
         });
-        if (!Write(MotorDetection::kRegCommand, 0, "0x10081", MsgIcon::Warning) ||
-            !Write(MotorDetection::kRegFunction, 0, "0x10081", MsgIcon::Warning)) {
-            g_bPollPolarityDetect = 0;
-            return;
-        }
-        g_bPollPolarityDetect = 0;
+        // The servo off, then the leave, whatever the servo off returned.
+        Write(MotorDetection::kRegCommand, 0, "0x10081", MsgIcon::Warning);
+        end();
         return;
     }
     default:
@@ -350,6 +399,9 @@ void CPolarityDetctDlg::PollFn080() {
 }
 
 void CPolarityDetctDlg::OnUpdatePoleOffset() {
+    // Where the offset goes was read from the drive: not on another drive, nor from an ended session.
+    if (!m_drive->MayAct())
+        return;
     const ExchangeHold hold;
     const bool user = (g_wPolePnE01 >> 12) == 2;
     if (g_bPoleDetectFn300) {
@@ -399,12 +451,8 @@ void CPolarityDetctDlg::keyPressEvent(QKeyEvent* event) {
 void CPolarityDetctDlg::closeEvent(QCloseEvent* event) {
     TemplateDialog::closeEvent(event);
     const ExchangeHold hold;
-    // A detection still running is left with the window: the drive would otherwise stay in its function.
-    // A leave that does not reach the drive is kept for it.
-    const bool wasRunning = g_bPollPolarityDetect != 0;
+    // The function a detection entered and has not left yet (still running, or an Fn300 run that has only
+    // switched the servo off) is left with the window: written, or kept for the drive it was entered on.
     g_bPollPolarityDetect = 0;
-    if (wasRunning)
-        MotorDetection::LeaveThroughHold("0x10FE7");
-    else
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
+    MotorDetection::LeaveThroughHold("0x10FE7");
 }

@@ -4,6 +4,10 @@
 // inching, 0x1080), starts it, follows it from the scheduler every 30 ticks, shows the detected pole offset
 // and, on request, writes it into the drive's parameters. Only the close box closes it.
 //
+// The dialog belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it starts and
+// writes nothing; after the link came back it reads the drive's settings again before Update writes from
+// them. A detection holds the drive's function until the function is left, by the run or by the close.
+//
 // Threads: the handlers run on the GUI thread under the exchange lock; PollPoleDetection runs on the poll
 // thread with the lock held while the dialog is in its slot (g_pPolarityDetectDlg) and g_bPollPolarityDetect
 // is set, and hands the status text to the GUI thread with every hold released.
@@ -15,6 +19,8 @@
 #include <string>
 
 class CPolarityDetctDlg;
+class DriveWindow;
+class PendingStopLine;
 
 // The dialog's slot and running flag, read by the scheduler's motor row.
 extern CPolarityDetctDlg* g_pPolarityDetectDlg;
@@ -50,6 +56,8 @@ public:
     void PollPoleDetection();
     // The status text for the running detection and its dot counter.
     static std::string RunningText(int dots);
+    // The drive the dialog belongs to; the scheduler's row polls for it.
+    DriveWindow* Drive() const { return m_drive; }
 
     int m_nPoleFlags = 0;
     int m_nPoleAngle = 0;
@@ -61,6 +69,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The drive's settings that decide the method and where Update writes, and the offset it holds (shown,
+    // and what Update writes back until a detection finds another); true when every read succeeded. At
+    // opening, and again after the link came back.
+    bool ReadDriveSettings();
+    void ShowStartText();
     void ShowStatus(const std::string& text);
     void PollFn300();
     void PollFn080();
@@ -72,4 +85,8 @@ private:
 
     // A detection was ended by the owner and the window has not said so yet (under the exchange lock).
     bool m_bRunCutOff = false;
+    // A detection found the offset Update writes (under the exchange lock).
+    bool m_bDetected = false;
+    DriveWindow* m_drive = nullptr;
+    PendingStopLine* m_pendingLine = nullptr;
 };

@@ -1,9 +1,10 @@
 #include "motor/MotorCommands.h"
 
-#include "shell/FrameServices.h"
-#include "shell/Globals.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CPolarityDetctDlg.h"
+#include "shell/DriveWindow.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
 
 #include <QCoreApplication>
 
@@ -25,16 +26,23 @@ void RunMotorInstallCommand(FrameServices& frame) {
 
 void RegisterMotorFeature(FrameServices& frame) {
     frame.SetCommandHandler(kCommandMotorParametersSetting, [&frame] { RunMotorInstallCommand(frame); });
-    // The wizard and the pole detection dialog poll at the same rhythm; the row calls whichever runs.
+    // The wizard and the pole detection dialog poll at the same rhythm; the row calls whichever runs, acting
+    // for its window (its drive).
     const auto wizardDue = [&frame] {
         return frame.m_pMotorInstallGuideDlg != nullptr && g_bPollMotorInstall != 0;
     };
     const auto poleDue = [] { return g_pPolarityDetectDlg != nullptr && g_bPollPolarityDetect != 0; };
-    frame.Scheduler().setRow(kRowMotorInstall, PollRow{[=] { return wizardDue() || poleDue(); },
-                                                       [&frame, wizardDue, poleDue] {
-                                                           if (wizardDue())
-                                                               frame.m_pMotorInstallGuideDlg->PollDetection();
-                                                           if (poleDue())
-                                                               g_pPolarityDetectDlg->PollPoleDetection();
-                                                       }});
+    frame.Scheduler().setRow(
+        kRowMotorInstall, PollRow{[=] { return wizardDue() || poleDue(); },
+                                  [&frame, wizardDue, poleDue] {
+                                      if (wizardDue())
+                                          frame.m_pMotorInstallGuideDlg->PollDetection();
+                                      if (poleDue()) {
+                                          const DriveWindow::Scope acting(g_pPolarityDetectDlg->Drive());
+                                          g_pPolarityDetectDlg->PollPoleDetection();
+                                      }
+                                  },
+                                  [&frame, wizardDue]() -> DriveWindow* {
+                                      return wizardDue() ? frame.m_pMotorInstallGuideDlg->Drive() : nullptr;
+                                  }});
 }

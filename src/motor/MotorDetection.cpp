@@ -5,9 +5,11 @@
 #include "motor/MotorLanguage.h"
 #include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace MotorDetection {
 namespace {
@@ -35,6 +37,16 @@ void WaitForServoOn(int& state) {
         state = 7;
     else
         state = state == 6 ? kFailed : state + 1;
+}
+
+// One exchange of the start checks and its report. A check that never reached the drive (the link down)
+// entered nothing there: the detections' hold owes nothing for it, judged before the report, whose lost-link
+// handling would keep the hold's leave.
+bool Checked(int rc, std::string_view tag, MsgIcon icon) {
+    if (rc != 0 && !LastFailureReachedWire())
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
+    ReportLinkError(rc, tag, {.icon = icon});
+    return rc == 0;
 }
 
 void LeaveFunction(int& state) {
@@ -77,16 +89,16 @@ std::string AlarmText(uint16_t code) {
 
 bool RunStartChecks() {
     uint16_t driveState = 0;
-    if (!Read(kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning))
+    if (!Checked(ReadRegisters(kRegDriveState, 1, &driveState), "0x200D1", MsgIcon::Warning))
         return false;
     if (const std::string refusal = DriveStateRefusal(driveState); !refusal.empty()) {
         Show(refusal, MsgIcon::Warning);
         return false;
     }
-    if (!Write(kRegFunction, 0, "0x10FC1", MsgIcon::None))
+    if (!Checked(WriteRegister(kRegFunction, 0), "0x10FC1", MsgIcon::None))
         return false;
     uint16_t bits[2] = {};
-    if (!Read(kRegStatusBits, 2, bits, "0x2012", MsgIcon::Warning))
+    if (!Checked(ReadRegisters(kRegStatusBits, 2, bits), "0x2012", MsgIcon::Warning))
         return false;
     if (!(bits[0] & 0x2000)) {
         Show(MotorTr("伺服主电未上，无法再执行该操作！",
@@ -94,8 +106,8 @@ bool RunStartChecks() {
              MsgIcon::Warning);
         return false;
     }
-    return Write(kRegWriteProhibition, 0, "0x10081", MsgIcon::Warning) &&
-           Write(kRegMode, 2, "0x10081", MsgIcon::Warning);
+    return Checked(WriteRegister(kRegWriteProhibition, 0), "0x10081", MsgIcon::Warning) &&
+           Checked(WriteRegister(kRegMode, 2), "0x10081", MsgIcon::Warning);
 }
 
 void RunDragDetection(DragRecord& r) {
@@ -274,7 +286,7 @@ int ProbeInchingFunction() {
     return 1;
 }
 
-int LeaveThroughHold(const char* tag) {
+int LeaveThroughHold(const char* tag, MsgIcon icon) {
     // Without a line to write on the owner keeps the leave as it stands; nothing was exchanged to report.
     const bool exchanged = PendingStops::MayWrite();
     const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::MotorDetection);
@@ -285,8 +297,17 @@ int LeaveThroughHold(const char* tag) {
     DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
     // A refusal is shown by the kept leave's own box, once.
     if (exchanged && !refused)
-        ReportLinkError(rc, tag, {.icon = MsgIcon::None});
+        ReportLinkError(rc, tag, {.icon = icon});
     return rc;
+}
+
+bool LinkUpToStart() {
+    if (g_bConnected)
+        return true;
+    ShowMessage(MotorTr("与伺服的连接已断开，检测未启动。",
+                        "The link to the drive is closed; the detection was not started."),
+                MsgIcon::Warning);
+    return false;
 }
 
 } // namespace MotorDetection

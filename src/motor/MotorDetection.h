@@ -8,6 +8,8 @@
 // it, 12 succeeded, 13 failed, 14 stopped (alarm, refused start or failed start exchange), 15 left the
 // function. 12, 13 and 14 leave the function (0 to 0x2000) and become 15.
 
+#include "platform/MessageSink.h"
+
 #include <cstdint>
 #include <string>
 
@@ -47,7 +49,8 @@ std::string DriveStateRefusal(int driveState);
 std::string AlarmText(uint16_t code);
 
 // Checks a to e: drive state, leave any function, main power, write protection off, mode 2. False when
-// refused or an exchange failed (each with its message).
+// refused or an exchange failed (each with its message). A check that never reached the drive ends the
+// detections' hold with nothing owed.
 bool RunStartChecks();
 
 void RunDragDetection(DragRecord& record);
@@ -62,8 +65,12 @@ int ProbeInchingFunction();
 // Leaves the detection function through the detections' hold (DriveUsers::MotorDetection), on the drive the
 // hold was taken on; with the exchange lock held. A leave that does not reach the drive ends the hold with
 // the leave kept for that drive: a refusal, whatever its code, is shown and sent again as a refused stop is,
-// and a lost link's is written once the link is back. Other failures are reported with `tag`. Nothing is
-// written when the detections hold nothing. Returns the write's result.
-int LeaveThroughHold(const char* tag);
+// and a lost link's is written once the link is back. Other failures are reported with `tag` and `icon`.
+// Nothing is written when the detections hold nothing. Returns the write's result.
+int LeaveThroughHold(const char* tag, MsgIcon icon = MsgIcon::None);
+
+// Whether a detection may be started now: not while the link is down, where it would start by itself once
+// the link came back (the box says so). GUI thread, no lock held.
+bool LinkUpToStart();
 
 } // namespace MotorDetection

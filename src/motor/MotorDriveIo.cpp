@@ -1,7 +1,6 @@
 #include "motor/MotorDriveIo.h"
 
 #include "link/ModbusLink.h"
-#include "motor/MotorLanguage.h"
 #include "shell/ExchangeLock.h"
 #include "textconv/textconv.h"
 
@@ -93,21 +92,6 @@ std::vector<RowWrite> TableRows(const MotorParamValues& values) {
     for (int row = 0; row < kMotorParamCount; ++row)
         rows.push_back({MotorParamAddress(row), values[row]});
     return rows;
-}
-
-std::string DownloadElsewhereText(int slave) {
-    const std::string address = std::to_string(slave);
-    const std::string chinese =
-        "电机参数未下载：它们是根据地址为" + address +
-        "的伺服的参数计算的，读出这些参数后，程序与该伺服的连接已断开或已转到其他伺服。"
-        "请重新执行电机安装向导。";
-    const std::string english =
-        "The motor parameters were not downloaded: they were computed from the values of the "
-        "drive at address " +
-        address +
-        ", and since those were read the program's link to that drive was lost or it "
-        "moved to another drive. Run the motor installation wizard again.";
-    return MotorTr(chinese.c_str(), english.c_str());
 }
 
 void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon) {

@@ -51,10 +51,6 @@ bool WriteMotorRows(const std::vector<RowWrite>& rows,
 // The rows of a value array in table order.
 std::vector<RowWrite> TableRows(const MotorParamValues& values);
 
-// Why a download computed from a drive's values was not made: since they were read from the drive at slave,
-// the program's link to it was lost or it moved to another drive.
-std::string DownloadElsewhereText(int slave);
-
 // Writes the name block; a failure is reported with tag "0x0005", the library's own error text with
 // libraryTextIcon and the timeout and not-supported messages with icon.
 void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon);

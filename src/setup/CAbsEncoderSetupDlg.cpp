@@ -5,6 +5,7 @@
 #include "setup/CAbsEncoderVerifyDlg.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
@@ -46,13 +47,13 @@ CAbsEncoderSetupDlg::CAbsEncoderSetupDlg(QWidget* parent)
     m_editAlarm->setEnabled(false);
     m_btnExecute->setFlat(true);
     connect(m_btnExecute, &QPushButton::clicked, this, &CAbsEncoderSetupDlg::OnExecute);
+    m_drive = new DriveWindow(this, [this] { return ReadAlarm(); });
+    m_drive->Guard({m_btnExecute});
 }
 
 bool CAbsEncoderSetupDlg::OnInitDialog() {
     std::string err;
-    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
-        hold.reset();
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
@@ -60,7 +61,11 @@ bool CAbsEncoderSetupDlg::OnInitDialog() {
     m_font.setPointSizeF(m_font.pointSizeF() + 1);
     m_btnExecute->setFont(m_font);
     SetBitmap(m_btnExecute, Bmp::kToDrive);
+    return ReadAlarm();
+}
 
+bool CAbsEncoderSetupDlg::ReadAlarm() {
+    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
     uint16_t code = 0;
     if (auto failure = AbsEncoderSetup::ReadCurrentAlarm(&code)) {
         ReportStep(failure);
@@ -81,7 +86,10 @@ bool CAbsEncoderSetupDlg::OnInitDialog() {
 }
 
 void CAbsEncoderSetupDlg::OnExecute() {
-    CAbsEncoderVerifyDlg verify;
+    // Not on another drive; after the link came back, the alarm shown is read again first.
+    if (!m_drive->MayAct())
+        return;
+    CAbsEncoderVerifyDlg verify(this);
     if (TemplateDialog::RunModal(verify) != QDialog::Accepted)
         return;
     // The setup keeps the drive in its function until it ends: not while another feature holds it.

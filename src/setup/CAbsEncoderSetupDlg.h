@@ -1,7 +1,9 @@
 #pragma once
 // The absolute encoder setup: shows the drive's current alarm and, after a second confirmation, resets the
 // multiturn count of the serial absolute encoder and clears its alarms through the drive's setup function.
-// The exchange lock is held over the whole setup, the wait for the drive included.
+// The exchange lock is held over the whole setup, the wait for the drive included. The dialog belongs to the
+// drive it was opened for (shell/DriveWindow.h): on another drive it offers no setup, and after the link came
+// back it reads the alarm again before the setup may run.
 
 #include "platform/ui/DialogTemplate.h"
 #include "setup/AbsEncoderSetup.h"
@@ -11,6 +13,7 @@
 #include <QFont>
 #include <QString>
 
+class DriveWindow;
 class QLineEdit;
 class QPushButton;
 
@@ -32,4 +35,11 @@ public:
 
 protected:
     bool OnInitDialog() override;
+
+private:
+    // The drive's current alarm read and shown (takes the exchange lock); false after a failure that has
+    // been reported. At opening, and again after the link came back.
+    bool ReadAlarm();
+
+    DriveWindow* m_drive = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "setup/EepromImage.h"
 #include "setup/EepromTransfer.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
 
@@ -71,6 +72,8 @@ CMotorEeromAccessDlg::CMotorEeromAccessDlg(QWidget* parent)
     m_editModelCur->setEnabled(false);
     connect(itemAs<QPushButton>(kUpload), &QPushButton::clicked, this, &CMotorEeromAccessDlg::OnUpload);
     connect(itemAs<QPushButton>(kDownload), &QPushButton::clicked, this, &CMotorEeromAccessDlg::OnDownload);
+    m_drive = new DriveWindow(this, [this] { return ReadAgain(); });
+    m_drive->Guard({item(kUpload), item(kDownload)});
 }
 
 bool CMotorEeromAccessDlg::OnInitDialog() {
@@ -184,6 +187,9 @@ int CMotorEeromAccessDlg::DownloadImage() {
 }
 
 void CMotorEeromAccessDlg::OnUpload() {
+    // After the link came back the refusal has read the encoder again.
+    if (!m_drive->MayAct())
+        return;
     if (!TakeDrive()) {
         SetReadState(ReadState::Failed);
         return;
@@ -223,7 +229,30 @@ std::string TextTooLong(const QLineEdit* edit, size_t field, const char* chinese
 
 } // namespace
 
+bool CMotorEeromAccessDlg::ReadAgain() {
+    // The read takes the drive's function, which the window's own rule holds back until it has read again:
+    // it acts for no window, on the window's drive only.
+    if (!m_drive->OnItsDrive())
+        return false;
+    const DriveWindow::Scope reading(nullptr);
+    const QString serialRead = m_strSerialCur;
+    if (!TakeDrive()) {
+        SetReadState(ReadState::Failed);
+        return false;
+    }
+    const int read = UploadImage(g_wEepromImage);
+    LeaveFunction();
+    // A serial number left as it was read follows the encoder read now: the old one is not written to it.
+    if (read && m_editSerialSet->text() == serialRead)
+        m_editSerialSet->setText(m_strSerialCur);
+    return read == 1;
+}
+
 void CMotorEeromAccessDlg::OnDownload() {
+    // What Download writes beside the engineer's texts was read from the encoder: not on another drive, nor
+    // from an ended session (the refusal reads it again).
+    if (!m_drive->MayAct())
+        return;
     for (const std::string& tooLong :
          {TextTooLong(m_editSerialSet, 2 * EepromImage::kSerialWords, "序列号", "The serial number"),
           TextTooLong(m_editModelSet, 2 * EepromImage::kModelWords, "电机型号", "The motor model")})

@@ -4,8 +4,11 @@
 // motor model on Download. The exchange lock is held over each transfer, its waits included (up to about 2 s
 // for a read, 50 s for a write); the bar shows a write's progress.
 //
+// The dialog belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it reads and
+// writes nothing; after the link came back it reads the encoder again before Download writes.
+//
 // How the motor installation wizard runs it:
-//   CMotorEeromAccessDlg dlg;            // no parent
+//   CMotorEeromAccessDlg dlg(page);       // over the wizard's page
 //   std::copy(words, words + 40, dlg.m_wSetImage);
 //   dlg.m_strSerialSet.clear();           // replaced by the serial number read from the encoder
 //   dlg.m_strModelSet = modelText;
@@ -22,6 +25,7 @@
 #include <array>
 #include <cstdint>
 
+class DriveWindow;
 class QLineEdit;
 class QProgressBar;
 class QTreeWidget;
@@ -59,6 +63,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    // The encoder read again after the link came back (the binding's reload); true when it was read.
+    bool ReadAgain();
     // Leaves the EEPROM function after a transfer, whatever its outcome, and gives the drive back.
     void LeaveFunction();
     // The drive's function register for a transfer, or the refusal shown while another feature has it.
@@ -74,4 +80,5 @@ private:
     QLineEdit* m_editSerialSet;
     QLineEdit* m_editModelCur;
     QLineEdit* m_editModelSet;
+    DriveWindow* m_drive = nullptr;
 };

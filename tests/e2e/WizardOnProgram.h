@@ -1,29 +1,32 @@
 #pragma once
 // The motor installation wizard on the whole program (two drives, the program on the one at 3): the shipped
 // motor library copied into the data folder, and the wizard opened from the menu by the advanced user and run
-// modally with a script inside its loop.
+// modally with a script inside its loop; the pole detection dialog opened by the motor parameter settings
+// dialog. The road table rows of their windows are written on it.
 
 #include "common/TestPaths.h"
-#include "e2e/MotionRoadsOnProgram.h"
+#include "e2e/WindowRoadsOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
+#include "motor/CMotorParaSettingDlg.h"
+#include "motor/CPolarityDetctDlg.h"
 #include "shell/Globals.h"
 
 #include <filesystem>
 #include <optional>
 
-class WizardOnProgram : public MotionRoadsOnProgram {
+class WizardOnProgram : public WindowRoadsOnProgram {
 protected:
     static constexpr int kMotorInstall = 32905;
 
     void SetUp() override {
-        MotionRoadsOnProgram::SetUp();
+        WindowRoadsOnProgram::SetUp();
         if (HasFatalFailure())
             return;
         std::filesystem::copy(SourceDir() + "/data/Motorlib", m_dir / "Motorlib",
                               std::filesystem::copy_options::recursive);
     }
     void TearDown() override {
-        MotionRoadsOnProgram::TearDown();
+        WindowRoadsOnProgram::TearDown();
         g_nUserLevel = 0;
     }
 
@@ -45,5 +48,45 @@ protected:
         };
         EXPECT_TRUE(runMenuCommand(kMotorInstall));
         m_runModal = {};
+    }
+
+    // The pole detection dialog as the motor parameter settings dialog opens it (its Polarity Detection
+    // button clicked through its window), with `script` inside the detection dialog's loop. The settings
+    // dialog is made here: nothing in the program opens it.
+    void RunPoleDetection(const std::function<void(CPolarityDetctDlg&)>& script) {
+        m_runModal = [&script](QDialog& d) -> std::optional<int> {
+            if (auto* settings = dynamic_cast<CMotorParaSettingDlg*>(&d))
+                return execWithScript(*settings, [settings] {
+                    settings->activateWindow();
+                    clickThroughWindow(settings->item(CMotorParaSettingDlg::IDC_POLARITY));
+                });
+            auto* dlg = dynamic_cast<CPolarityDetctDlg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [dlg, &script] {
+                dlg->activateWindow();
+                script(*dlg);
+            });
+        };
+        {
+            CMotorParaSettingDlg settings;
+            TemplateDialog::RunModal(settings);
+        }
+        m_runModal = {};
+    }
+
+    // Next clicked through the window, once it is enabled.
+    static void clickNext(CMotorInstallGuideDlg& w) {
+        QWidget* next = w.item(CMotorInstallGuideDlg::IDC_NEXT);
+        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, std::chrono::seconds(3)))
+            << "Next stays disabled";
+        clickThroughWindow(next);
+    }
+    static void nextThroughWindowTo(CMotorInstallGuideDlg& w, int step) {
+        while (w.m_nStep < step) {
+            const int before = w.m_nStep;
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            ASSERT_GT(w.m_nStep, before) << "Next stayed on step " << before;
+        }
     }
 };

@@ -6,12 +6,14 @@
 // also taken while a detection poll is inside its hand-over to the window; a software reset inside the wizard
 // that reconnects to the same drive or cannot reconnect; OK on a closed link; the pole detection dialog
 // closed while it runs; a detection cut off by a lost link.
+#include "drivesim/MotorBehaviours.h"
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CMotorInstallSub6Dlg.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/CPolarityDetctDlg.h"
+#include "motor/MotorParamTable.h"
 #include "motor/WizardSteps.h"
 #include "setup/CResetDlg.h"
 #include "shell/DriveOwner.h"
@@ -29,17 +31,17 @@ using G = CMotorInstallGuideDlg;
 
 // A cell: the detection and the road. Roads of the wizard's own (its Cancel, Next, Back, the page's Cancel)
 // and Enter, which is no road out of the wizard, are named here; the others are the shared ones.
-struct Cell {
+struct DetectionCell {
     bool pole;
     const char* road;
 };
 
-void PrintTo(const Cell& c, std::ostream* os) {
+void PrintTo(const DetectionCell& c, std::ostream* os) {
     *os << (c.pole ? "pole detection / " : "phase detection / ") << c.road;
 }
 
-std::vector<Cell> AllCells() {
-    std::vector<Cell> cells;
+std::vector<DetectionCell> AllCells() {
+    std::vector<DetectionCell> cells;
     for (bool pole : {false, true})
         for (const char* road : {"CloseBox", "Esc", "Enter", "Cancel", "PageCancel", "Next", "Back",
                                  "LinkLostThenBack", "ProgramExit", "OtherDriveThenClose"})
@@ -86,7 +88,7 @@ protected:
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
     }
 
-    Feature Row(const Cell& c) {
+    Feature Row(const DetectionCell& c) {
         Feature f;
         f.name = c.pole ? "pole detection" : "phase detection";
         const std::string road = c.road;
@@ -130,12 +132,12 @@ protected:
     }
 };
 
-class DetectionRoadCell : public DetectionRoads, public testing::WithParamInterface<Cell> {};
+class DetectionRoadCell : public DetectionRoads, public testing::WithParamInterface<DetectionCell> {};
 
 } // namespace
 
 TEST_P(DetectionRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
-    const Cell& c = GetParam();
+    const DetectionCell& c = GetParam();
     SCOPED_TRACE(c.road);
     RunCell(Row(c), SharedRoad(c.road));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is given back";
@@ -375,53 +377,37 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
             g_bW2Series = drag ? 1 : 0;
             const size_t from = m_sim->log().size();
             bool taken = false;
-            m_runModal = [&](QDialog& d) -> std::optional<int> {
-                if (auto* settings = dynamic_cast<CMotorParaSettingDlg*>(&d))
-                    return execWithScript(*settings, [settings] {
-                        settings->activateWindow();
-                        clickThroughWindow(settings->item(CMotorParaSettingDlg::IDC_POLARITY));
-                    });
-                auto* dlg = dynamic_cast<CPolarityDetctDlg*>(&d);
-                if (!dlg)
-                    return std::nullopt;
-                return execWithScript(*dlg, [&, dlg] {
-                    dlg->activateWindow();
-                    clickThroughWindow(dlg->item(CPolarityDetctDlg::IDC_START));
-                    ASSERT_EQ(g_bPoleDetectFn300, drag ? 1 : 0);
-                    ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s))
-                        << "the detection did not start";
-                    EXPECT_EQ(motion().function, drag ? 0x1300 : 0x1080);
-                    taken = true;
-                    if (std::string(road) == "CloseBox") {
-                        windowOf(dlg)->close();
-                        EXPECT_EQ(g_bPollPolarityDetect, 0);
-                        EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1s)) << "still moving";
-                        return;
-                    }
-                    ASSERT_NO_FATAL_FAILURE(loseLink());
-                    EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s)) << "the leave is not kept";
-                    // The owner tells the dialog on the GUI thread: its poll ends and it says so.
-                    const QWidget* status = dlg->item(CPolarityDetctDlg::IDC_STATUS);
-                    const auto stoppedShown = [status] {
-                        return g_bPollPolarityDetect == 0 && status->property("text").toString() ==
-                                                                 "Pole detection stopped: the link was lost";
-                    };
-                    EXPECT_TRUE(waitFor(stoppedShown, 2s)) << "the detection still runs on a lost link";
-                    EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
-                    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
-                    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s))
-                        << "the leave did not reach the drive";
-                    idle(700ms);
-                    EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
-                    EXPECT_EQ(g_bPollPolarityDetect, 0);
+            RunPoleDetection([&](CPolarityDetctDlg& d) {
+                CPolarityDetctDlg* dlg = &d;
+                clickThroughWindow(dlg->item(CPolarityDetctDlg::IDC_START));
+                ASSERT_EQ(g_bPoleDetectFn300, drag ? 1 : 0);
+                ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s)) << "the detection did not start";
+                EXPECT_EQ(motion().function, drag ? 0x1300 : 0x1080);
+                taken = true;
+                if (std::string(road) == "CloseBox") {
                     windowOf(dlg)->close();
-                });
-            };
-            {
-                CMotorParaSettingDlg settings;
-                TemplateDialog::RunModal(settings);
-            }
-            m_runModal = {};
+                    EXPECT_EQ(g_bPollPolarityDetect, 0);
+                    EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1s)) << "still moving";
+                    return;
+                }
+                ASSERT_NO_FATAL_FAILURE(loseLink());
+                EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s)) << "the leave is not kept";
+                // The owner tells the dialog on the GUI thread: its poll ends and it says so.
+                const QWidget* status = dlg->item(CPolarityDetctDlg::IDC_STATUS);
+                const auto stoppedShown = [status] {
+                    return g_bPollPolarityDetect == 0 &&
+                           status->property("text").toString() == "Pole detection stopped: the link was lost";
+                };
+                EXPECT_TRUE(waitFor(stoppedShown, 2s)) << "the detection still runs on a lost link";
+                EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+                ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+                EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 2s))
+                    << "the leave did not reach the drive";
+                idle(700ms);
+                EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
+                EXPECT_EQ(g_bPollPolarityDetect, 0);
+                windowOf(dlg)->close();
+            });
             EXPECT_TRUE(taken) << "the pole detection dialog did not open: "
                                << ::testing::PrintToString(m_messages.texts());
             ExpectNothingLeft(from);
@@ -430,9 +416,113 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
     g_bW2Series = series;
 }
 
+// The inching detection of the pole detection dialog ends inside its poll (the drive's failure, its success,
+// or a drive that left the detection by itself) and the drive refuses the leave (0x2000 := 0): the leave is
+// kept for the drive at 3 with its refusal shown once, the close does not drop it, and it reaches the drive
+// as soon as the drive takes it.
+TEST_F(DetectionRoads, ThePoleDetectionDialogKeepsALeaveTheDriveRefusesInItsPoll) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
+    const int series = g_bW2Series;
+    g_bW2Series = 0;
+    const std::string refusal =
+        "The drive at address 3 refused the stop (0x2000 := 0): the motor may still be "
+        "moving or the drive may still be in its function. The stop is sent again "
+        "until the drive takes it.";
+    const struct {
+        const char* name;
+        int status; // what the detection ends with; 0: it runs on while the drive leaves the detection state
+    } ends[] = {{"failed", 3}, {"succeeded", 2}, {"the drive left detection", 0}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        const size_t from = m_sim->log().size();
+        drive->setFunctionsNeverComplete(end.status == 0);
+        drive->set(MotorRegs::kNextInchStatus, static_cast<uint16_t>(end.status));
+        bool started = false;
+        RunPoleDetection([&](CPolarityDetctDlg& dlg) {
+            m_messages.clear();
+            clickThroughWindow(dlg.item(CPolarityDetctDlg::IDC_START));
+            ASSERT_TRUE(waitFor([&] { return motion().function == 0x1080; }, 3s)) << "not started";
+            started = true;
+            m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::exception(0x20));
+            if (end.status == 0)
+                drive->set(MotorRegs::kDriveState, 2);
+            EXPECT_TRUE(waitFor([&] { return g_bPollPolarityDetect == 0; }, 3s)) << "the run did not end";
+            EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 2s))
+                << "the refusal was not shown";
+            windowOf(&dlg)->close();
+        });
+        ASSERT_TRUE(started);
+        EXPECT_EQ(motion().function, 0x1080) << "the drive refused the leave but left";
+        EXPECT_TRUE(PendingStops::Any()) << "the refused leave was dropped";
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function stays held";
+        idle(1200ms); // a second refusal is not shown again
+        // The settings dialog's own 0x2000 := 0 as it closes after the detection is refused too, and says so.
+        EXPECT_EQ(m_messages.texts(),
+                  (std::vector<std::string>{refusal, "The operation is not supported(0x10FE)"}));
+        m_sim->clearRegisterFaults(m_motionSlave);
+        ExpectNothingLeft(from);
+    }
+    drive->setFunctionsNeverComplete(true);
+    g_bW2Series = series;
+}
+
+// A wizard detection's Start clicked while the link is down starts nothing, takes nothing and says why: it
+// does not start by itself once the link is back.
+TEST_F(DetectionRoads, AWizardDetectionIsNotStartedOnALostLink) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 4));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        m_messages.clear();
+        clickThroughWindow(startButton(w, false));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                          "The link to the drive is closed; the detection was not started."});
+        EXPECT_FALSE(running(w, false));
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        idle(1s);
+        EXPECT_FALSE(motion().moving) << "the detection started by itself once the link was back";
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+    });
+    ExpectNothingLeft(from);
+}
+
+// The pole detection dialog's Start clicked while the link is down: nothing reached the drive, so nothing is
+// owed to it, and once the link is back the drive hears no leave of a detection that never began.
+TEST_F(DetectionRoads, ThePoleDetectionStartedOnALostLinkOwesNothing) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
+    const int series = g_bW2Series;
+    g_bW2Series = 0;
+    size_t back = 0;
+    RunPoleDetection([&](CPolarityDetctDlg& dlg) {
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        clickThroughWindow(dlg.item(CPolarityDetctDlg::IDC_START));
+        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for a detection that never reached the drive";
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        EXPECT_EQ(g_bPollPolarityDetect, 0);
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        back = m_sim->log().size();
+        windowOf(&dlg)->close();
+    });
+    ASSERT_GT(back, 0u);
+    idle(500ms);
+    for (const SimRequest& r : writesTo(m_motionSlave, back))
+        EXPECT_NE(r.address, 0x2000) << "0x2000 := " << (r.values.empty() ? -1 : r.values[0]);
+    g_bW2Series = series;
+}
+
 // The leave of a detection that the drive refuses with a code outside the standard exceptions, at the
 // wizard's Cancel: the wizard ends, the leave is kept for the drive at 3 with its refusal shown once, the
-// function is free for the rest of the program, and the leave reaches the drive as soon as it takes it. And
+// function is free for the rest of the program, and the leave reaches the drive as soon as it takes it; the
+// restore waits behind it, says so, and follows it. And
 // the inching probe's entry that times out (the drive took it, its reply came too late): the function is
 // given back with its leave kept, and once Online Connect has brought the link back the drive at 3 has left
 // the function.
@@ -446,7 +536,9 @@ TEST_F(DetectionRoads, ARefusedLeaveOrATimedOutProbeIsKeptForTheDrive) {
     for (bool pole : {false, true}) {
         SCOPED_TRACE(pole ? "pole detection refuses its leave" : "phase detection refuses its leave");
         const size_t from = m_sim->log().size();
+        MotorParamValues opening{};
         RunWizard([&](G& w) {
+            opening = w.m_wParaBefore;
             ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, pole ? 5 : 4));
             ASSERT_TRUE(StartDetection(w, pole));
             m_messages.clear();
@@ -457,11 +549,19 @@ TEST_F(DetectionRoads, ARefusedLeaveOrATimedOutProbeIsKeptForTheDrive) {
         EXPECT_TRUE(motion().moving) << "the drive refused the leave but stopped";
         EXPECT_TRUE(PendingStops::Any()) << "the refused leave was dropped";
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function stays held";
-        EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 2s));
+        EXPECT_TRUE(waitFor([&] { return m_messages.texts().size() >= 2; }, 2s));
         idle(1200ms); // a second refusal is not shown again
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refusal});
+        const std::vector<std::string> shown = m_messages.texts();
+        ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[0].rfind("These saved values were not put back on the drive at address 3: PnE00", 0),
+                  0u)
+            << shown[0];
+        EXPECT_EQ(shown[1], refusal);
         m_sim->clearRegisterFaults(m_motionSlave);
         ExpectNothingLeft(from);
+        for (int row = 0; row < kMotorParamCount; ++row)
+            EXPECT_EQ(m_sim->slave(m_motionSlave)->get(MotorParamAddress(row)), opening[row])
+                << "the restore did not follow the leave: " << g_MotorParamTable[row].m_strNumber;
     }
     {
         SCOPED_TRACE("the inching probe's entry times out");

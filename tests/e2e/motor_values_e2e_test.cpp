@@ -3,7 +3,8 @@
 // and keys), the link lost by the drive and brought back by Online Connect. A drive that cannot give its
 // motor name shows it as unknown and keeps its name block; an offset angle typed outside 0..359 is refused
 // before anything is written, while the one the drive holds is shown and named; Cancel after page 4's
-// download on a closed link says the restore was not made.
+// download on a closed link or on the other drive keeps the restore for the drive, which gets it once the
+// program is back there; after the link came back Next reads again before it downloads.
 #include "app/MainMenu.h"
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
@@ -42,19 +43,6 @@ protected:
         for (const char* c = text; *c; ++c)
             QTest::keyClick(windowOf(edit), *c);
     }
-    // Next clicked through the window, once it is enabled.
-    static void clickNext(G& w) {
-        QWidget* next = w.item(G::IDC_NEXT);
-        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, 3s)) << "Next stays disabled";
-        clickThroughWindow(next);
-    }
-    static void nextThroughWindowTo(G& w, int step) {
-        while (w.m_nStep < step) {
-            const int before = w.m_nStep;
-            ASSERT_NO_FATAL_FAILURE(clickNext(w));
-            ASSERT_GT(w.m_nStep, before) << "Next stayed on step " << before;
-        }
-    }
     bool nameBlockWrittenSince(size_t from) {
         for (const SimRequest& r : writesTo(m_motionSlave, from))
             if (r.address == kNameBlock)
@@ -75,11 +63,6 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
     // The drive cannot give its motor name; an earlier drive gave one.
     m_sim->setRegisterFault(m_motionSlave, 3, 0xC811, SimFault::exception(0x20));
     g_strDriveMotorModel = "OTHER-DRIVE-MOTOR";
-    const std::string restoreNotMade =
-        "The link to the drive is closed; the motor parameters the drive had when the wizard opened were not "
-        "written back, and the drive keeps those the wizard downloaded. Reconnect, then check the drive's "
-        "motor "
-        "parameters.";
     const std::string rangeMessage = "The offset angle must lie between 0 and 359.";
     const size_t from = m_sim->log().size();
     m_messages.clear();
@@ -113,58 +96,78 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
         EXPECT_EQ(drive->get(0x0F14), 30) << "page 4's download";
 
-        // The link goes; Cancel cannot restore and says so.
+        // Cancel puts the opening values back; the drive refuses the angle it held, which is said, and the
+        // name it did not give is not written back.
+        const size_t cancel = m_sim->log().size();
+        const std::vector<uint16_t> downloadedName = drive->get(kNameBlock, 16);
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                          "The drive at address 3 refused these saved values, which were not "
+                                          "put back: PnF14."});
+        EXPECT_EQ(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "the restore";
+        EXPECT_EQ(drive->get(0x0F14), 30) << "the drive took the angle it refused";
+        EXPECT_FALSE(nameBlockWrittenSince(cancel)) << "the unknown name was written back";
+        EXPECT_EQ(drive->get(kNameBlock, 16), downloadedName);
+    });
+    EXPECT_FALSE(PendingStops::Any()) << "a refused value was kept";
+
+    // The link goes after the download; Cancel keeps the restore for the drive and says so, without the
+    // unknown name. Back on the drive, the opening values are put back first.
+    m_messages.clear();
+    MotorParamValues opening{};
+    RunWizard([&](G& w) {
+        opening = w.m_wParaBefore;
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+        EXPECT_NE(drive->get(0x0F02), opening[kRowPnF02]) << "page 4's download";
         ASSERT_NO_FATAL_FAILURE(loseLink());
         const size_t lost = m_sim->log().size();
         m_messages.clear();
         clickThroughWindow(w.item(G::IDC_CANCEL));
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{restoreNotMade});
+        ASSERT_EQ(m_messages.texts().size(), 1u);
+        const std::string kept = m_messages.texts().front();
+        EXPECT_EQ(
+            kept.rfind("These saved values were not put back on the drive at address 3: PnE00, PnE01", 0), 0u)
+            << kept;
+        EXPECT_NE(
+            kept.find("Pn080. They are written first once the program is connected to that drive again."),
+            std::string::npos)
+            << kept;
+        EXPECT_EQ(kept.find("motor model name"), std::string::npos) << kept;
         EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
     });
-    EXPECT_EQ(drive->get(0x0F14), 30) << "the drive keeps the downloaded motor";
+    EXPECT_NE(drive->get(0x0F02), opening[kRowPnF02]) << "the restore went on a closed link";
+    const std::vector<uint16_t> downloadedName = drive->get(kNameBlock, 16);
     ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
-
-    // With the link up the restore is made, but the name the drive did not give is not written back.
-    const size_t again = m_sim->log().size();
-    m_messages.clear();
-    RunWizard([&](G& w) {
-        EXPECT_TRUE(m_messages.texts().empty());
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
-        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
-        EXPECT_NE(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "page 4's download";
-        const size_t cancel = m_sim->log().size();
-        const std::vector<uint16_t> downloadedName = drive->get(kNameBlock, 16);
-        clickThroughWindow(w.item(G::IDC_CANCEL));
-        EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "the restore";
-        EXPECT_EQ(drive->get(0x0F14), 30) << "the restore";
-        EXPECT_FALSE(nameBlockWrittenSince(cancel)) << "the unknown name was written back";
-        EXPECT_EQ(drive->get(kNameBlock, 16), downloadedName);
-    });
-    EXPECT_TRUE(m_messages.texts().empty());
-    EXPECT_TRUE(writesTo(otherSlave(), again).empty()) << "something was written to the other drive";
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept restore did not go";
+    for (int row = 0; row < kMotorParamCount; ++row)
+        EXPECT_EQ(drive->get(MotorParamAddress(row)), opening[row]) << g_MotorParamTable[row].m_strNumber;
+    EXPECT_EQ(drive->get(kNameBlock, 16), downloadedName) << "the unknown name was written back";
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
     m_sim->clearRegisterFaults(m_motionSlave);
 }
 
 // The wizard opened on the drive at 3, page 4's download made there; the program is then taken to the drive
 // at 1 (Disconnect, Online Connect) and the wizard cancelled: the opening values go back only to the drive
-// they were read from, so nothing reaches the drive at 1 and the window says the restore was not made. Back
-// on the drive at 3, nothing is owed or held there.
-TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveRestoresNothingThere) {
+// they were read from. Nothing reaches the drive at 1; the restore is kept for the drive at 3, the window
+// says so (and that the name block, written in one request, is not part of it), and the drive at 3 gets it
+// once the program is back there.
+TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveKeepsTheRestoreForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     auto* drive = m_sim->slave(m_motionSlave);
     auto* other = m_sim->slave(otherSlave());
     const uint16_t otherF02 = other->get(0x0F02);
     const size_t from = m_sim->log().size();
-    uint16_t downloadedF02 = 0;
+    MotorParamValues opening{};
     RunWizard([&](G& w) {
+        opening = w.m_wParaBefore;
         ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
-        downloadedF02 = drive->get(0x0F02);
-        ASSERT_NE(downloadedF02, w.m_wParaBefore[kRowPnF02]) << "page 4's download";
+        ASSERT_NE(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "page 4's download";
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
         ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
         const size_t moved = m_sim->log().size();
@@ -172,72 +175,81 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveRestoresN
         clickThroughWindow(w.item(G::IDC_CANCEL));
         EXPECT_FALSE(w.isVisible());
         EXPECT_TRUE(writesTo(otherSlave(), moved).empty()) << "the restore went to the other drive";
-        EXPECT_EQ(
-            m_messages.texts(),
-            std::vector<std::string>{
-                "The motor parameters the drive at address 3 had when the wizard opened were not written "
-                "back: since they were read, the program's link to that drive was lost or it moved to "
-                "another drive. Check the motor parameters of the drive at address 3."});
+        ASSERT_EQ(m_messages.texts().size(), 1u);
+        const std::string kept = m_messages.texts().front();
+        EXPECT_EQ(kept.rfind("These saved values were not put back on the drive at address 3: PnE00", 0), 0u)
+            << kept;
+        EXPECT_NE(kept.find("The motor model name the drive had when the wizard opened was not written back"),
+                  std::string::npos)
+            << kept;
     });
     EXPECT_EQ(other->get(0x0F02), otherF02);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+    EXPECT_TRUE(PendingStops::Any()) << "the restore was dropped";
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
     ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
-    idle(500ms);
-    EXPECT_EQ(drive->get(0x0F02), downloadedF02) << "the drive keeps the downloaded motor";
-    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept restore did not go";
+    for (int row = 0; row < kMotorParamCount; ++row)
+        EXPECT_EQ(drive->get(MotorParamAddress(row)), opening[row]) << g_MotorParamTable[row].m_strNumber;
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the kept restore went to the other drive";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }
 
-// The wizard opened on the drive at 3 and brought to page 3; the program is taken to the drive at 1 and the
-// engineer clicks Next, which downloads page 4's list. That list was computed from the drive at 3's values:
-// it goes to no other drive, and not to the drive at 3 either once the link to it was opened again, since
-// its values may have changed meanwhile. The window says why, stays on page 3, and Cancel has nothing to
-// restore.
-TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAnotherSessionDownloadsNothing) {
+// The wizard opened on the drive at 3 and brought to page 3; the program is taken to the drive at 1, where
+// the wizard offers no Next (page 4's list was computed from the drive at 3's values) and a click on it
+// downloads nothing. Back on the drive at 3, in a new session, the first Next reads again what the wizard
+// shows and says so, writing nothing; the second downloads, and Cancel restores the drive.
+TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAfterTheLinkCameBackDownloadsOnlyWhatItReadAgain) {
     start();
     ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
     const size_t from = m_sim->log().size();
-    const std::string notDownloaded = "The motor parameters were not downloaded: they were computed from the "
-                                      "values of the drive at address "
-                                      "3, and since those were read the program's link to that drive was "
-                                      "lost or it moved to another drive. "
-                                      "Run the motor installation wizard again.";
+    const uint16_t openingF02 = drive->get(0x0F02);
     RunWizard([&](G& w) {
         ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
         ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
+        QWidget* next = w.item(G::IDC_NEXT);
+        EXPECT_TRUE(waitFor([next] { return !next->isEnabled(); }, 1s))
+            << "Next is offered on the other drive";
         m_messages.clear();
-        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        clickThroughWindow(next);
         EXPECT_EQ(w.m_nStep, 3);
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{notDownloaded});
         EXPECT_EQ(w.Page4().m_bDownloaded, 0);
 
-        // Back on the drive at 3, in a new session.
+        // Back on the drive at 3, in a new session; the drive's motor was changed meanwhile.
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
         ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        drive->set(0x0F1D, static_cast<uint16_t>(drive->get(0x0F1D) ^ 0x0040));
         const size_t back = m_sim->log().size();
+        EXPECT_TRUE(waitFor([next] { return next->isEnabled(); }, 1s)) << "Next stays disabled on its drive";
         m_messages.clear();
-        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        clickThroughWindow(next);
         EXPECT_EQ(w.m_nStep, 3);
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{notDownloaded});
+        ASSERT_EQ(m_messages.texts().size(), 1u);
+        EXPECT_EQ(
+            m_messages.texts().front().rfind(
+                "The link to the drive was interrupted after this window read its values. They have been "
+                "read again from the drive at address 3",
+                0),
+            0u);
         EXPECT_TRUE(writesTo(m_motionSlave, back).empty());
-        m_messages.clear();
+        EXPECT_EQ(w.m_wParaBefore[kRowPnF1D], drive->get(0x0F1D)) << "the opening values were not read again";
+        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        EXPECT_EQ(w.m_nStep, 4);
+        EXPECT_NE(drive->get(0x0F02), openingF02) << "page 4's download";
         clickThroughWindow(w.item(G::IDC_CANCEL));
         EXPECT_FALSE(w.isVisible());
-        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
     });
+    EXPECT_EQ(drive->get(0x0F02), openingF02) << "the restore";
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
-    EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "something was written to the drive at 3";
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }
 
 // The wizard worked through both detections on the drive at 3 to its last page; the program is then taken to
-// the drive at 1 and the engineer clicks OK. The motor was computed from the drive at 3's values: OK
-// downloads nothing to the drive at 1, says why and keeps the page; Cancel then says the restore was not made
-// there.
+// the drive at 1, where OK is not offered and a click on it downloads nothing there.
 TEST_F(WizardValuesOnProgram, OkOnAnotherDriveDownloadsNothingThere) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -255,19 +267,16 @@ TEST_F(WizardValuesOnProgram, OkOnAnotherDriveDownloadsNothingThere) {
 
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
         ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
-        m_messages.clear();
-        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        QWidget* ok = w.item(G::IDC_NEXT);
+        EXPECT_TRUE(waitFor([ok] { return !ok->isEnabled(); }, 1s)) << "OK is offered on the other drive";
+        clickThroughWindow(ok);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.m_nStep, 6);
-        EXPECT_EQ(
-            m_messages.texts(),
-            std::vector<std::string>{
-                "The motor parameters were not downloaded: they were computed from the values of the drive "
-                "at address 3, and since those were read the program's link to that drive was lost or it "
-                "moved to another drive. Run the motor installation wizard again."});
     });
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
-    EXPECT_FALSE(PendingStops::Any());
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept restore did not go";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }
 

@@ -205,9 +205,11 @@ int DriveWindow::Gate(const void* context, bool write) {
     if (why == Refusal::None)
         return 0;
     // The gate runs with the lock held: the window says why once the handler is over, one box at a time.
+    // By then the program may be elsewhere: the window says what holds when it speaks.
     if (t_speaks && !window->m_refusalPosted.exchange(true))
-        GuiThread::postTo(window, [window, why] {
-            window->Refuse(why);
+        GuiThread::postTo(window, [window] {
+            if (const Refusal now = window->Check(true); now != Refusal::None)
+                window->Refuse(now);
             window->m_refusalPosted = false;
         });
     return kHoldEnded;
@@ -285,13 +287,12 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
             }
             t_puttingBack = before;
         }
-        std::vector<std::pair<int, uint16_t>> rest;
+        std::vector<PendingStops::Restore> rest;
         for (size_t k = i; k < values.size(); ++k) {
-            rest.emplace_back(values[k].addr, values[k].value);
+            rest.push_back({values[k].addr, values[k].value, values[k].name});
             result.kept.push_back(values[k].name);
         }
-        if (!rest.empty())
-            PendingStops::AddSequence(owner, m_slave, rest, m_identity);
+        PendingStops::AddRestores(owner, m_slave, m_identity, rest);
     }
     return result;
 }

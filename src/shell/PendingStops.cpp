@@ -30,6 +30,8 @@ struct PendingWrite {
     bool refusalShown = false;
     // The drive answered this write without taking it.
     bool answered = false;
+    // A saved value put back (its name): refused, it is dropped and said rather than sent again.
+    std::string restoreName{};
     // A refused write is not sent again before this.
     Clock::time_point notBefore{};
 };
@@ -55,6 +57,16 @@ std::string RefusalText(const PendingWrite& w) {
 // The box waits for the GUI thread's event loop, where no exchange is in progress.
 void ShowRefusal(const PendingWrite& w) {
     GuiThread::post([text = RefusalText(w)] { ShowMessageUnlocked(text, MsgIcon::Warning); });
+}
+
+void ShowRestoreRefused(const PendingWrite& w) {
+    const std::string value = w.restoreName + " := " + std::to_string(w.value);
+    GuiThread::post([text = IsEnglish() ? "The drive at address " + std::to_string(w.slave) +
+                                              " refused the saved value " + value + ", which was not put back."
+                                        : "地址为" + std::to_string(w.slave) + "的驱动器拒绝了保存的数值" +
+                                              value + "，该数值未能写回。"] {
+        ShowMessageUnlocked(text, MsgIcon::Warning);
+    });
 }
 
 bool SameWrite(const PendingWrite& a, const PendingWrite& b) {
@@ -175,6 +187,16 @@ void PendingStops::AddSequence(const void* owner, int slave, const std::vector<s
     }
 }
 
+void PendingStops::AddRestores(const void* owner, int slave, const std::string& identity,
+                               const std::vector<Restore>& restores) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const Restore& r : restores) {
+        PendingWrite w{owner, slave, r.addr, r.value, {}, identity};
+        w.restoreName = r.name;
+        g_pending.push_back(std::move(w));
+    }
+}
+
 void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused,
                         const std::string& identity) {
     Add(owner, addr, value, slave, {}, identity);
@@ -260,8 +282,14 @@ bool PendingStops::Flush() {
             break;
         }
         // The line works but the drive did not take it (a refusal, or a reply that came back garbled):
-        // kept and sent again later; a refusal is shown once.
+        // kept and sent again later; a refusal is shown once. A refused restore is not the drive's to take
+        // later: it is dropped and said.
         const bool refusal = LastFailureWasRefusal();
+        if (refusal && !next->restoreName.empty()) {
+            Erase(*next);
+            ShowRestoreRefused(*next);
+            continue;
+        }
         if (refusal && !next->refusalShown)
             ShowRefusal(*next);
         MarkKept(*next, refusal);

@@ -42,6 +42,17 @@ public:
     // not added again.
     static void AddSequence(const void* owner, int slave, const std::vector<std::pair<int, uint16_t>>& writes,
                             const std::string& identity = {});
+    // One saved value put back on its drive (a window's restore), named as the window names it.
+    struct Restore {
+        int addr;
+        uint16_t value;
+        std::string name;
+    };
+    // Keeps restores for owner, meant for the drive (slave, identity), in their order after everything kept
+    // for it before. Unlike a stop, a restore the drive refuses is not sent again: it is dropped, and that is
+    // said, naming it.
+    static void AddRestores(const void* owner, int slave, const std::string& identity,
+                            const std::vector<Restore>& restores);
     // Keeps a write whose exchange just failed, meant for slave: after an answer (answered) it is sent again
     // only a second later, and a refusal (refused) is shown once now.
     static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused,

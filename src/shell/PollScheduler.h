@@ -52,7 +52,7 @@ struct PollRow {
     std::function<void()> call;      // empty: nothing registered
     // The window the row polls for (read after the condition held): its exchanges are that window's, bound
     // to its drive (shell/DriveWindow.h). Empty, or null: the row acts for no window.
-    std::function<DriveWindow*()> window;
+    std::function<DriveWindow*()> window{};
 };
 
 struct PollRowTiming {

@@ -46,7 +46,7 @@ public:
         size_t opened = 0;    // log index as the window was open and prepared
         size_t afterRoad = 0; // log index once the road was taken (the clicks come after it)
         size_t closed = 0;    // log index once the window was closed
-        std::vector<std::string> messages; // the boxes shown from the road on
+        std::vector<std::string> messages{}; // the boxes shown from the road on
     };
 
     struct Row {
@@ -139,15 +139,17 @@ protected:
                     << "the window does not say that it is another drive's";
             }
             // A leave the owner keeps for the window's drive shows in the window while it is open.
-            if (alive && waitFor([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms))
+            if (alive && waitFor([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms)) {
                 EXPECT_TRUE(waitFor([&] { return !alive || PendingLineShown(*alive); }, 1s))
                     << "a leave is owed with no pending line";
+            }
             for (QWidget* control : row.writers(window)) {
                 if (!alive)
                     break;
-                if (road == WindowRoad::OtherDrive)
+                if (road == WindowRoad::OtherDrive) {
                     EXPECT_FALSE(control->isEnabled())
                         << control->objectName().toStdString() << " is offered on the other drive";
+                }
                 clickThroughWindow(control);
                 idle(200ms);
             }

@@ -79,8 +79,9 @@ protected:
                                           const std::string& high,
                                           std::optional<long long> ownMin = std::nullopt) {
         EXPECT_EQ(DefinitionRange(id).second, high) << id << ": the table's range is not the definition's";
-        if (!ownMin)
+        if (!ownMin) {
             EXPECT_EQ(DefinitionRange(id).first, low) << id << ": the table's range is not the definition's";
+        }
         const std::string below = std::to_string(std::stoll(low) - 1);
         const std::string above = std::to_string(std::stoll(high) + 1);
         return {{below, OutsideRangeText(id, below, low, high)},

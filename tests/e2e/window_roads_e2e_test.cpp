@@ -41,8 +41,9 @@ TEST_F(WindowRoads, EasyFft) {
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
-        if (cell.road == WindowRoad::OtherDrive)
+        if (cell.road == WindowRoad::OtherDrive) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+        }
     };
     RunWindowRoads(row);
 }

@@ -266,7 +266,10 @@ TEST_F(DriveWindowSim, AStopEndedFromAnotherWindowGoesToItsDialogsDrive) {
     ConnectTo(1);
     FeatureWindow jog;
     auto* forward = new CMyButton(&jog);
-    HoldToRun hold(&jog, {forward}, {.stopOwed = [] { return true; }, .stopTag = "0x10F0"});
+    HoldToRun::Actions actions;
+    actions.stopOwed = [] { return true; };
+    actions.stopTag = "0x10F0";
+    HoldToRun hold(&jog, {forward}, actions);
     hold.Press(1);
     // An event of the other window's (its own timer, a notice posted to it) ends the hold.
     QMetaObject::invokeMethod(&other, [&] { hold.End(); }, Qt::QueuedConnection);
@@ -385,6 +388,20 @@ TEST_F(DriveWindowSim, SavedValuesGoBackToTheirOwnDriveOrAreKeptForIt) {
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(window.drive->NotPutBackText(r),
               "The drive at address 1 refused these saved values, which were not put back: Pn100.");
+
+    // A kept value the drive refuses once the program is back is dropped and said, not sent for ever.
+    ConnectTo(3);
+    r = window.drive->PutBack({{0x100, 999, "Pn100"}}, &DriveUsers::Identification);
+    ASSERT_EQ(r.kept, std::vector<std::string>{"Pn100"});
+    ConnectTo(1);
+    m_messages.clear();
+    {
+        CommLock::Guard hold(m_lock);
+        EXPECT_TRUE(PendingStops::Flush());
+    }
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(Said("The drive at address 1 refused the saved value Pn100 := 999, which was not put back."));
+    EXPECT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog)) << "the refusal holds the drive";
 }
 
 } // namespace

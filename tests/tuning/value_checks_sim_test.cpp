@@ -21,7 +21,7 @@ protected:
 struct TypedCase {
     const char* text;
     std::vector<std::string> writes; // empty: refused with `refusal`
-    std::string refusal;
+    std::string refusal{};
 };
 
 // Pn103's range in the definitions.

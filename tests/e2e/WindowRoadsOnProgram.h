@@ -66,6 +66,30 @@ public:
     };
 
 protected:
+    // Runs `inside` in the loop of the modal window of type Window that `run` opens (a menu command, an opener
+    // of the test's); the window is closed afterwards if `inside` left it open.
+    template <class Window>
+    void RunInModal(const std::function<void()>& run, const std::function<void(QWidget&)>& inside) {
+        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<Window*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [dlg, &inside] {
+                dlg->activateWindow();
+                inside(*dlg);
+            });
+        };
+        run();
+        m_runModal = {};
+    }
+    // A row's opener for a window the menu command runs modally.
+    template <class Window>
+    std::function<void(const std::function<void(QWidget&)>&)> OpenedFromMenu(int command) {
+        return [this, command](const std::function<void(QWidget&)>& inside) {
+            RunInModal<Window>([&] { EXPECT_TRUE(runMenuCommand(command)); }, inside);
+        };
+    }
+
     // The text a window bound to the drive at 3 shows on the other drive.
     static std::string AnotherDriveLine(int slave) {
         return "This window was opened for the drive at address " + std::to_string(slave) +

@@ -162,22 +162,14 @@ TEST_F(MotorWindowRoads, EncoderEeprom) {
     row.name = "encoder EEPROM";
     row.open = [&, this](const std::function<void(QWidget&)>& inside) {
         seed("SN-BEFORE");
-        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
-            auto* dlg = dynamic_cast<CMotorEeromAccessDlg*>(&d);
-            if (!dlg)
-                return std::nullopt;
-            return execWithScript(*dlg, [dlg, &inside] {
-                dlg->activateWindow();
-                inside(*dlg);
-            });
-        };
-        {
-            CMotorEeromAccessDlg dlg;
-            dlg.m_wSetImage[0] = EepromImage::kMarker;
-            dlg.m_strModelSet = "KM-NEW";
-            TemplateDialog::RunModal(dlg);
-        }
-        m_runModal = {};
+        RunInModal<CMotorEeromAccessDlg>(
+            [] {
+                CMotorEeromAccessDlg dlg;
+                dlg.m_wSetImage[0] = EepromImage::kMarker;
+                dlg.m_strModelSet = "KM-NEW";
+                TemplateDialog::RunModal(dlg);
+            },
+            inside);
     };
     row.prepare = [&](QWidget& window) {
         auto& d = static_cast<CMotorEeromAccessDlg&>(window);
@@ -213,19 +205,7 @@ TEST_F(MotorWindowRoads, AbsoluteEncoderSetup) {
     drive->setFunctionsNeverComplete(false);
     Row row;
     row.name = "absolute encoder setup";
-    row.open = [this](const std::function<void(QWidget&)>& inside) {
-        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
-            auto* dlg = dynamic_cast<CAbsEncoderSetupDlg*>(&d);
-            if (!dlg)
-                return std::nullopt;
-            return execWithScript(*dlg, [dlg, &inside] {
-                dlg->activateWindow();
-                inside(*dlg);
-            });
-        };
-        EXPECT_TRUE(runMenuCommand(ID_ABSOLUTE_ENCODER_RESET));
-        m_runModal = {};
-    };
+    row.open = OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET);
     row.writers = [](QWidget& window) {
         auto& d = static_cast<CAbsEncoderSetupDlg&>(window);
         return std::vector<QWidget*>{d.m_btnExecute, d.m_btnExecute};

@@ -165,16 +165,7 @@ TEST_F(TestRunWindowRoads, ProgramJog) {
 TEST_F(TestRunWindowRoads, OriginSearch) {
     Row row;
     row.name = "origin search";
-    row.open = [this](const std::function<void(QWidget&)>& inside) {
-        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
-            auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
-            if (!dlg)
-                return std::nullopt;
-            return execWithScript(*dlg, [dlg, &inside] { inside(*dlg); });
-        };
-        EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN));
-        m_runModal = {};
-    };
+    row.open = OpenedFromMenu<CSearchOriginDLg>(ID_SEARCH_ORIGIN);
     row.prepare = [this](QWidget& w) {
         auto& d = static_cast<CSearchOriginDLg&>(w);
         ClosePanel();

@@ -18,16 +18,7 @@ TEST_F(WindowRoads, EasyFft) {
     using F = CEasyFFTDlg;
     Row row;
     row.name = "Easy FFT";
-    row.open = [this](const std::function<void(QWidget&)>& inside) {
-        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
-            auto* dlg = dynamic_cast<F*>(&d);
-            if (!dlg)
-                return std::nullopt;
-            return execWithScript(*dlg, [dlg, &inside] { inside(*dlg); });
-        };
-        EXPECT_TRUE(runMenuCommand(ID_EASY_FFT));
-        m_runModal = {};
-    };
+    row.open = OpenedFromMenu<F>(ID_EASY_FFT);
     row.prepare = [this](QWidget& w) {
         auto& d = static_cast<F&>(w);
         clickThroughWindow(d.Item(F::IDC_SERVO));

@@ -3,6 +3,7 @@
 // owner and reaches the drive first when Online Connect has brought the link back. A triggered trace waiting
 // for its trigger says the link went and ends the same way.
 #include "ProgramOnSim.h"
+#include "TraceSettings.h"
 #include "app/MainMenu.h"
 #include "rttrace/CRealtimeTraceDlg.h"
 #include "rttrace/CRealtimeTracePicture.h"
@@ -131,15 +132,7 @@ TEST_F(RealtimeInProgram, ALinkLostWhileATraceWaitsIsSaidAndTheStopGoesWhenTheLi
         if (auto* login = dynamic_cast<CLoginDlg*>(&d))
             return connectThroughWindow(*login);
         auto* s = dynamic_cast<CTraceSettingDlg*>(&d);
-        if (!s)
-            return int(QDialog::Rejected);
-        const QString input = QString::fromUtf8("/S-ON Servo ON Input");
-        s->m_cmbIO[2]->setCurrentIndex(s->m_cmbIO[2]->findText(input));
-        s->OnSelChangeIO(2);
-        s->m_cmbTargetA->setCurrentIndex(s->m_cmbTargetA->findText(input));
-        s->OnSelChangeTargetA();
-        s->OnClickedOk();
-        return s->result();
+        return s ? WaitForServoOnEdge(*s) : int(QDialog::Rejected);
     });
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(runMenuCommand(32886));

@@ -5,6 +5,7 @@
 // And the realtime trace's close: the trace block's stop is its hold's leave, so a window that holds nothing
 // owes nothing when it closes, and nothing it closes with holds the block or ends a trace armed meanwhile.
 #include "app/MainMenu.h"
+#include "e2e/TraceSettings.h"
 #include "e2e/WindowRoadsOnProgram.h"
 #include "rttrace/CRealtimeTracePicture.h"
 #include "rttrace/CRealtimeTraceDlg.h"
@@ -35,15 +36,8 @@ protected:
         // servo-on input, which stays off, so it stays armed; the realtime trace samples speed and torque and
         // records nothing.
         m_runModal = [](QDialog& d) -> std::optional<int> {
-            if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d)) {
-                const QString input = QString::fromUtf8("/S-ON Servo ON Input");
-                s->m_cmbIO[2]->setCurrentIndex(s->m_cmbIO[2]->findText(input));
-                s->OnSelChangeIO(2);
-                s->m_cmbTargetA->setCurrentIndex(s->m_cmbTargetA->findText(input));
-                s->OnSelChangeTargetA();
-                s->OnClickedOk();
-                return s->result();
-            }
+            if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
+                return WaitForServoOnEdge(*s);
             if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
                 const int addresses[] = {0x01, 0x03, 0x01, 0x22};
                 QComboBox* lists[] = {s->m_cmbData1, s->m_cmbData2, s->m_cmbIO1, s->m_cmbIO2};

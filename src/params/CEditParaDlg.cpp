@@ -10,6 +10,7 @@
 #include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
 #include "textconv/textconv.h"
@@ -97,6 +98,10 @@ CEditParaDlg::CEditParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) 
         connect(button, &QPushButton::clicked, this, b.handler);
     }
     connect(m_btnSelectAll, &QCheckBox::clicked, this, &CEditParaDlg::OnSelectAll);
+    // What it reads is that drive's. The file buttons exchange with the drive too (the file's header, the
+    // model code a file is checked against), so none of them pairs these values with another drive.
+    m_drive = new DriveWindow(this, [this] { return ReadAllParameters(); });
+    m_drive->Guard({m_btnWrite, item(IDC_OPEN), item(IDC_SAVE), item(IDC_INIT)});
 }
 
 CEditParaDlg::~CEditParaDlg() {
@@ -327,15 +332,15 @@ bool CEditParaDlg::ReadNothing() const {
     return any;
 }
 
-void CEditParaDlg::ReadAllParameters() {
+bool CEditParaDlg::ReadAllParameters() {
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager || m_vecGrids.empty())
-        return;
+        return false;
     std::vector<ParaBlock> blocks;
     std::string err;
     if (!BuildParaBlocks(manager->m_vecParas, g_nUserLevel, blocks, err)) {
         ShowMessage(err, MsgIcon::Error);
-        return;
+        return false;
     }
     // Off the GUI thread so the windows keep painting on a slow line; the rows are filled afterwards.
     std::vector<std::vector<uint16_t>> read(blocks.size()); // empty: the block was not read
@@ -368,7 +373,7 @@ void CEditParaDlg::ReadAllParameters() {
     });
 
     std::string outOfRange;
-    std::vector<std::string> notRead;
+    std::vector<std::string> notRead, rebased;
     for (size_t b = 0; b < blocks.size(); ++b) {
         const bool wasRead = !read[b].empty();
         int offset = 0;
@@ -384,18 +389,11 @@ void CEditParaDlg::ReadAllParameters() {
             // A parameter not read gets its row all the same, marked, so nothing unread looks like a value
             // of the drive.
             if (!wasRead) {
-                AddRows(p, Tr("未读取", "not read"));
-                m_vecGrids[0]->SetValueState(p.id, ValueState::NotRead);
-                notRead.push_back(p.id);
+                if (PutNotRead(p))
+                    notRead.push_back(p.id);
                 continue;
             }
-            p.InputValue = ParaText::FromRegisters(p, read[b].data() + at);
-            AddRows(p, p.InputValue);
-            std::string message;
-            if (!ParaText::CheckValue(p, ParaText::WordsValue(p, read[b].data() + at), message)) {
-                m_vecGrids[0]->SetValueState(p.id, ValueState::OutOfRange);
-                outOfRange += "\n" + message;
-            }
+            PutRead(p, read[b].data() + at, outOfRange, rebased);
         }
     }
     if (failedStart >= 0 || !notRead.empty()) {
@@ -416,11 +414,68 @@ void CEditParaDlg::ReadAllParameters() {
                        "skipped by Write:") +
                         outOfRange,
                     MsgIcon::Warning);
+    if (!rebased.empty())
+        ShowMessage(
+            Tr("以下参数的数字是在通讯中断前读取的数值上选择的；伺服现在保存的数值已不同，所选的数字已放到"
+               "重新读取的数值上，请核对：",
+               "The digits chosen for these parameters were chosen over values read before the link was "
+               "interrupted, and the drive now holds other values: the chosen digits were put over the "
+               "values read again. Check them: ") +
+                IdList(rebased),
+            MsgIcon::Warning);
+    return failedStart < 0;
+}
+
+void CEditParaDlg::PutRead(CKorvexPara& p, const std::uint16_t* words, std::string& outOfRange,
+                           std::vector<std::string>& rebased) {
+    const std::string text = ParaText::FromRegisters(p, words);
+    const bool hasRows = m_vecGrids[0]->FindParaRow(p.id) >= 0;
+    if (hasRows && m_states.of(p.id) == ValueState::Edited) {
+        // The engineer's edit stays. A whole value has nothing of a read in it; digits chosen over an earlier
+        // read are put over this one, so none of that read's digits is written.
+        const std::string base = m_states.readBase(p.id);
+        if (base.empty())
+            return;
+        const std::string value = ParaText::RebaseDigits(p.SubParas, base, p.InputValue, text);
+        if (value != p.InputValue)
+            rebased.push_back(p.id + " (" + value + ")");
+        p.InputValue = value;
+        const std::vector<std::string> subs = ParaText::SubSettingTexts(p.SubParas, value);
+        for (CGeneralBasicGridCtrl* grid :
+             {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id)})
+            if (grid)
+                grid->SetParaValue(grid->FindParaRow(p.id), value, &subs);
+        m_states.setReadBase(p.id, text);
+        return;
+    }
+    p.InputValue = text;
+    if (hasRows)
+        ShowParaValue(p, text);
+    else
+        AddRows(p, text);
+    std::string message;
+    if (!ParaText::CheckValue(p, ParaText::WordsValue(p, words), message)) {
+        m_vecGrids[0]->SetValueState(p.id, ValueState::OutOfRange);
+        outOfRange += "\n" + message;
+    }
+}
+
+bool CEditParaDlg::PutNotRead(const CKorvexPara& p) {
+    if (m_vecGrids[0]->FindParaRow(p.id) < 0)
+        AddRows(p, Tr("未读取", "not read"));
+    else if (m_states.of(p.id) == ValueState::Edited && m_states.readBase(p.id).empty())
+        return false;
+    ShowNotRead(p);
+    return true;
 }
 
 void CEditParaDlg::OnWriteParameters() {
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager || m_vecGrids.empty())
+        return;
+    // Only on the editor's drive, and never from a value read before the link came back: the editor then
+    // reads again and says so, and the engineer writes what it shows now.
+    if (!m_drive->MayAct())
         return;
     CGeneralBasicGridCtrl* all = m_vecGrids[0];
     struct Item {
@@ -730,8 +785,8 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
         // its range is marked and unticked.
         if (!v.inRange)
             all->SetValueState(id, ValueState::OutOfRange);
-        else if (changed)
-            all->SetValueState(id, ValueState::Edited);
+        else if (changed || was == ValueState::Edited)
+            all->SetValueState(id, ValueState::Edited); // a whole value: nothing of a read is kept in it
     }
     std::string note;
     for (const std::string& m : report.outOfRange)

@@ -6,14 +6,22 @@
 // read-all that ended early did not read, and say so. The engineer ticks parameters, edits
 // values with the pop-ups, writes the ticked ones, saves and loads parameter files, initialises the drive's
 // parameters and chooses the descriptive columns. Run modally, one fresh dialog per Edit Parameter command.
+//
+// Opened online, it belongs to the drive it read (shell/DriveWindow.h): on another drive (an adapter that
+// came back on another drive at the same address) Write, Open, Save and Initialise are not offered and
+// nothing is exchanged. After the link came back, Write first reads everything again: a value read before is
+// written from the new read, digits chosen in the pop-up over a read value are put over the new read, and
+// a whole value the engineer typed or loaded from a file is kept.
 
 #include "params/CGeneralBasicGridCtrl.h"
 #include "platform/ui/DialogTemplate.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CDemoTab;
+class DriveWindow;
 class QCheckBox;
 class QProgressBar;
 class QPushButton;
@@ -48,7 +56,10 @@ public:
     void OnColumnVisibility();
     void OnInitializeParameters();
     void OnChangeActiveTab(int index);
-    void ReadAllParameters();
+    // Reads every shown parameter from the drive: the rows are made as the editor opens, and set again when
+    // it reads again after the link came back (an edit kept as the class comment says). True when the read
+    // went to its end; a parameter it could not read is shown as not read and is never written.
+    bool ReadAllParameters();
 
     // The file steps behind the Save and Open buttons, after the file dialog.
     void SaveParaFileTo(const std::string& path);
@@ -72,6 +83,8 @@ public:
     QPushButton* m_btnWrite;
     // What is known of each shown value; the grids paint from it.
     ParaValueStates m_states;
+    // The drive the editor belongs to.
+    DriveWindow* m_drive = nullptr;
 
 protected:
     bool OnInitDialog() override;
@@ -84,6 +97,13 @@ private:
     void SetSelectAllCaption(int tab);
     // A parameter's rows in grid 0 and its group grid.
     void AddRows(const CKorvexPara& para, const std::string& valueText);
+    // A shown parameter's value read from its registers: its rows made or set. Appends to outOfRange the
+    // message of a value outside its range, and to rebased the digits chosen that were put over it.
+    void PutRead(CKorvexPara& para, const std::uint16_t* words, std::string& outOfRange,
+                 std::vector<std::string>& rebased);
+    // A shown parameter the read did not reach: shown as not read, unless its row holds a whole value the
+    // engineer chose. Answers whether it was shown as not read.
+    bool PutNotRead(const CKorvexPara& para);
     // Online, when not one shown parameter was read from the drive.
     bool ReadNothing() const;
     // Whether a parameter gets rows at the current user level.

@@ -237,7 +237,14 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
         long long value = 0;
         if (!ParaText::ParseValueText(dlg.m_strValue + "H", value))
             return false;
+        // The digits not chosen are those of the value shown: when that was read from the drive (and not
+        // the engineer's own), the edit keeps it as the read it was composed over.
+        std::string base = m_pStates->readBase(record.id);
+        if (base.empty() && StateOf(paraRow) != ValueState::Edited)
+            base = record.InputValue;
         ApplyValue(record, ParaText::ValueText(record, value), true);
+        if (!base.empty())
+            m_pStates->setReadBase(record.id, base);
         return true;
     }
     CUpdatePara2Dlg dlg;

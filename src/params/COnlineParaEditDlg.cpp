@@ -7,6 +7,8 @@
 #include "params/ParamGlobals.h"
 #include "params/ValueEntry.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveWindow.h"
+#include "shell/FootLine.h"
 #include "textconv/textconv.h"
 #include "uitext/DlgTexts.h"
 
@@ -140,6 +142,15 @@ COnlineParaEditDlg::COnlineParaEditDlg(QWidget* parent, COnlineParaEditDlg** slo
         m_panelFrames.push_back(itemAs<QLabel>(ids.frame));
         m_panelFrames.back()->lower();
     }
+    m_drive = new DriveWindow(this, [this] {
+        const bool read = LoadPanels();
+        ShowAllPanelDigits();
+        return read;
+    });
+    m_drive->Guard({item(IDC_SET)});
+    for (int p = 0; p < kPanels; ++p)
+        for (int d = 0; d < kPositions; ++d)
+            m_drive->Guard({m_upButtons[p][d], m_downButtons[p][d]});
 }
 
 COnlineParaEditDlg::~COnlineParaEditDlg() {
@@ -202,11 +213,11 @@ void COnlineParaEditDlg::ClearPanel(int p) {
     }
 }
 
-void COnlineParaEditDlg::LoadPanels() {
+bool COnlineParaEditDlg::LoadPanels() {
     const CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager) {
         ShowMessage("未找到参数管理器指针!", MsgIcon::Warning);
-        return;
+        return false;
     }
     for (int p = 0; p < kPanels; ++p)
         ClearPanel(p);
@@ -225,7 +236,7 @@ void COnlineParaEditDlg::LoadPanels() {
         std::string err;
         if (!api_hexchar_to_int(n.substr(std::min(n.find_first_not_of("Pn"), n.size())), address, err)) {
             ShowMessage("16位字符串转整数错误!", MsgIcon::Warning);
-            return;
+            return false;
         }
         uint16_t words[2] = {};
         {
@@ -233,7 +244,7 @@ void COnlineParaEditDlg::LoadPanels() {
             const int rc = ReadRegisters(address, regs, words);
             if (rc != 0) {
                 ReportLinkError(rc, "0x20A9", {.timeoutText = "读取参数" + n + "时Modbus通讯中断(0x20A9)!"});
-                return;
+                return false;
             }
         }
         m_nValue[p] = ParaText::WordsValue(d, words);
@@ -263,6 +274,7 @@ void COnlineParaEditDlg::LoadPanels() {
             m_digitStatics[p][pos]->setVisible(pos <= sign);
         }
     }
+    return true;
 }
 
 void COnlineParaEditDlg::ShowPanelDigits(int p) {
@@ -289,6 +301,10 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
     int address = 0;
     std::string err;
     if (!api_hexchar_to_int(n.substr(std::min(n.find_first_not_of("Pn"), n.size())), address, err))
+        return;
+    // Only on the panels' drive, and only from a value read in this link session: the window reads its
+    // panels again first when it is not, and the engineer steps from what they show now.
+    if (!m_drive->MayAct())
         return;
     const long long old = m_nValue[p];
     long long stepped = 0;
@@ -319,7 +335,13 @@ void COnlineParaEditDlg::FitToUsedPanels() {
     if (m_panelFrames.empty())
         return;
     const int found = OnlinePanel::FirstTrailingEmptyPanel(g_strOnlineParaIds);
-    const int h = found < 0 ? g_rcOnlineEditFull.height() : m_panelFrames[found]->geometry().top();
+    int h = found < 0 ? g_rcOnlineEditFull.height() : m_panelFrames[found]->geometry().top();
+    // The lines the shell shows at the window's foot (another drive's) stay below the panels in use.
+    for (FootLine* line : findChildren<FootLine*>())
+        if (QLabel* label = line->Label(); label->isVisibleTo(this)) {
+            label->move(label->x(), h);
+            h += label->height();
+        }
     setFixedHeight(h);
     update();
 }
@@ -329,7 +351,9 @@ void COnlineParaEditDlg::OnSetPanels() {
     if (RunModal(dlg) != QDialog::Accepted)
         return;
     FitToUsedPanels();
-    LoadPanels();
+    // Every panel read again: what the window shows is of this session.
+    if (LoadPanels())
+        m_drive->ValuesRead();
     ShowAllPanelDigits();
 }
 

@@ -6,6 +6,10 @@
 // be brought into the range is refused with a message before anything is written. Values are read when the
 // window opens and after the panel choice ends with OK. Created once by the Edit Online Parameter command;
 // when it closes it clears the frame's slot under the exchange lock and deletes itself.
+//
+// The panels are the drive's it was opened for, read in one link session (shell/DriveWindow.h): on another
+// drive no digit button or panel choice is offered and nothing is exchanged; after the link came back a step
+// reads the panels again first and says so, so no step is computed from a value read before.
 
 #include "params/OnlinePanel.h"
 #include "platform/ui/DialogTemplate.h"
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class DriveWindow;
 class QLabel;
 class QToolButton;
 
@@ -38,7 +43,8 @@ public:
     std::vector<std::vector<QLabel*>> m_digitStatics;
     std::vector<QLabel*> m_numberLabels, m_nameLabels, m_unitLabels, m_rangeLabels, m_panelFrames;
 
-    void LoadPanels();
+    // True when every panel in use was read.
+    bool LoadPanels();
     void ShowPanelDigits(int panel);
     void ShowAllPanelDigits();
     void StepDigit(int panel, int digit, int up);
@@ -61,4 +67,5 @@ private:
     void SetPositionBitmap(int panel, int position, int bitmap);
 
     COnlineParaEditDlg** m_ppSlot;
+    DriveWindow* m_drive = nullptr;
 };

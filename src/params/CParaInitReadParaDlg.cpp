@@ -4,6 +4,7 @@
 #include "model/CKorvexParaManger.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
@@ -56,7 +57,11 @@ bool CParaInitReadParaDlg::OnInitDialog() {
     for (const CKorvexPara& p : manager->m_vecParas)
         m_targets.push_back({p.id, p.ParameterLen / 2, p.RegisterAddress()});
     m_bRunning = true;
-    m_thread = std::thread(&CParaInitReadParaDlg::ParaInitReadThread, this);
+    // The worker reads for the editor that started the initialisation: on its drive only.
+    m_thread = std::thread([this, acting = DriveWindow::ThisThreadActing()] {
+        DriveWindow::SetThisThreadActing(acting);
+        ParaInitReadThread();
+    });
     return true;
 }
 

@@ -19,8 +19,22 @@ public:
         const auto it = m_states.find(id);
         return it == m_states.end() ? ValueState::Held : it->second;
     }
-    void set(const std::string& id, ValueState state) { m_states[id] = state; }
+    // A new state forgets the read the value was composed over.
+    void set(const std::string& id, ValueState state) {
+        m_states[id] = state;
+        m_readBases.erase(id);
+    }
+
+    // Digits chosen in the digit pop-up over a value read from the drive: the others are that read's, so the
+    // edit keeps the read it was composed over, and a later read takes its place for the digits not chosen.
+    // Empty for every other value (a whole value the engineer typed or loaded from a file has no read in it).
+    std::string readBase(const std::string& id) const {
+        const auto it = m_readBases.find(id);
+        return it == m_readBases.end() ? std::string() : it->second;
+    }
+    void setReadBase(const std::string& id, const std::string& base) { m_readBases[id] = base; }
 
 private:
     std::map<std::string, ValueState> m_states;
+    std::map<std::string, std::string> m_readBases;
 };

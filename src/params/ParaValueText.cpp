@@ -291,4 +291,22 @@ std::vector<std::string> SubSettingTexts(const std::vector<CKorvexSubPara>& subs
     return texts;
 }
 
+std::string RebaseDigits(const std::vector<CKorvexSubPara>& subs, const std::string& base,
+                         const std::string& edited, const std::string& fresh) {
+    const std::string from = HexDigits(base);
+    const std::string chosen = HexDigits(edited);
+    std::string digits = HexDigits(fresh);
+    if (from.size() != digits.size() || chosen.size() != digits.size())
+        return fresh;
+    size_t end = digits.size();
+    for (const CKorvexSubPara& sub : subs) {
+        const size_t len = std::min(static_cast<size_t>(std::max(sub.SubParameterLen, 0)), end);
+        const size_t begin = end - len;
+        if (chosen.compare(begin, len, from, begin, len) != 0)
+            digits.replace(begin, len, chosen, begin, len);
+        end = begin;
+    }
+    return digits + "H";
+}
+
 } // namespace ParaText

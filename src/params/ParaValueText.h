@@ -104,4 +104,11 @@ std::string SubSettingText(const CKorvexSubPara& sub, const std::string& subDigi
 std::vector<std::string> SubSettingTexts(const std::vector<CKorvexSubPara>& subs,
                                          const std::string& valueText);
 
+// A value whose sub-settings were chosen in the digit pop-up over `base`, put over `fresh` (the same
+// parameter's value read later): a sub-setting whose digits differ from the base's keeps the digits chosen,
+// every other digit is fresh's. Value texts of one hexadecimal parameter; fresh itself when their digit
+// counts differ.
+std::string RebaseDigits(const std::vector<CKorvexSubPara>& subs, const std::string& base,
+                         const std::string& edited, const std::string& fresh);
+
 } // namespace ParaText

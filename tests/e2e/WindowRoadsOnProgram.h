@@ -56,6 +56,10 @@ public:
         std::function<void(const std::function<void(QWidget&)>& inside)> open;
         // Brings the open window to the state the road finds it in (a motion running, values read); optional.
         std::function<void(QWidget&)> prepare;
+        // Takes the road the way the window lets it be taken; optional, default TakeWindowRoad. A modal
+        // window blocks the menu, so its link comes back through the adapter's return. Afterwards the program
+        // is connected to another drive (OtherDrive) or back to the window's.
+        std::function<void(WindowRoad)> road;
         // The controls that would write, clicked in this order after the road, each through the window.
         std::function<std::vector<QWidget*>(QWidget&)> writers;
         // The window's close; default its close box, through the window.
@@ -103,11 +107,14 @@ protected:
         });
     }
 
-    // A foot line of the window (or of a window opened over it) is shown with this text.
+    // A foot line of the window (or of a window opened over it) is shown with this text, inside its window.
     static bool LineShown(QWidget& window, const std::string& text) {
-        for (FootLine* line : window.findChildren<FootLine*>())
-            if (line->Label()->isVisible() && (text.empty() || line->Label()->text().toStdString() == text))
+        for (FootLine* line : window.findChildren<FootLine*>()) {
+            const QLabel* label = line->Label();
+            if (label->isVisible() && label->parentWidget()->rect().contains(label->geometry()) &&
+                (text.empty() || label->text().toStdString() == text))
                 return true;
+        }
         return false;
     }
     static bool PendingLineShown(QWidget& window) {
@@ -153,7 +160,7 @@ protected:
                 return;
             cell.opened = m_sim->log().size();
             m_messages.clear();
-            TakeWindowRoad(road);
+            row.road ? row.road(road) : TakeWindowRoad(road);
             if (HasFatalFailure() || !alive)
                 return;
             cell.afterRoad = m_sim->log().size();

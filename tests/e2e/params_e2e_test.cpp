@@ -186,11 +186,12 @@ TEST_F(ParamsProgram, ARequestTheDriveRefusesDuringTheReadAllLeavesTheProgramOnl
     EXPECT_FALSE(statusTextShown("Disconnected"));
 }
 
-// The drive falls silent once the read-all has reached the Pn4 group, and the adapter, pulled and plugged back,
-// brings the link back by itself while the editor is open. Double-clicks through the window on rows that were
-// not read (Pn50A's sub-setting, the drive holding 8881; Pn401, the drive holding 900) open no pop-up and say
-// why; Select all and Write, clicked through the window, send what was read and nothing else. What the editor
-// knows of each value survives every repaint on the way.
+// The drive falls silent once the read-all has reached the Pn4 group, and the adapter, pulled and plugged
+// back, brings the link back by itself while the editor is open. Double-clicks through the window on rows
+// that were not read (Pn50A's sub-setting, the drive holding 8881; Pn401, the drive holding 900) open no
+// pop-up and say why. Select all and Write, clicked through the window, send nothing from the read made
+// before the link came back: Write reads everything again first and says so, and the next Write sends what
+// the drive holds now. What the editor knows of each value survives every repaint on the way.
 TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
     ASSERT_NO_FATAL_FAILURE(start());
     // Pn50A is shown to the advanced user.
@@ -220,7 +221,7 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
     });
     int popUps = 0;
     size_t writesFrom = 0;
-    std::vector<std::string> saidByEditor;
+    std::vector<std::string> saidByEditor, saidByWrite;
     DialogRunner::setHook([&](QDialog& d) {
         if (auto* login = dynamic_cast<CLoginDlg*>(&d))
             return connectThroughWindow(*login);
@@ -276,10 +277,18 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
                 EXPECT_FALSE(grid->IsTicked(row)) << id;
             }
 
-        // Select all on the all-parameters tab and Write, through the window.
+        // Select all on the all-parameters tab and Write, through the window. The link came back since the
+        // editor read: Write reads everything again first, writes nothing and says so.
         editor->m_wndTab->setCurrentIndex(0);
         writesFrom = m_sim->log().size();
+        m_messages.clear();
         clickThroughWindow(editor->m_btnSelectAll);
+        clickThroughWindow(editor->m_btnWrite);
+        EXPECT_TRUE(writesTo(1, writesFrom).empty());
+        saidByWrite = m_messages.texts();
+        // What was not read before is read now, and Write sends it as the drive holds it.
+        for (const char* id : {"Pn50A", "Pn401"})
+            EXPECT_EQ(all->StateOf(all->FindParaRow(id)), ValueState::Held) << id;
         clickThroughWindow(editor->m_btnWrite);
         return int(QDialog::Rejected);
     });
@@ -294,11 +303,18 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
                              "parameter editor again once the link is back, or load a parameter file.";
     EXPECT_EQ(saidByEditor, (std::vector<std::string>{"Parameter Pn50A" + said, "Parameter Pn401" + said,
                                                       "Parameter Pn50A" + said}));
-    // Write reached the drive with what was read, and with nothing from the Pn4 group on.
+    ASSERT_EQ(saidByWrite.size(), 1u);
+    EXPECT_EQ(saidByWrite[0],
+              "The link to the drive was interrupted after this window read its values. They have "
+              "been read again from the drive at address 1 and nothing was written: check them, "
+              "then try again.");
+    // The second Write reached the drive with what it holds, the parameters read only now included.
     const std::vector<SimRequest> writes = writesTo(1, writesFrom);
     EXPECT_FALSE(writes.empty());
     for (const SimRequest& w : writes)
-        EXPECT_LT(w.address, 0x400) << w.address;
+        if (w.address == 0x50A || w.address == 0x401)
+            EXPECT_EQ(w.values,
+                      (std::vector<uint16_t>{w.address == 0x50A ? uint16_t(0x8881) : uint16_t(900)}));
     EXPECT_EQ(drive.get(0x50A), 0x8881);
     EXPECT_EQ(drive.get(0x401), 900);
 }

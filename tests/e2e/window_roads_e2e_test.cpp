@@ -4,7 +4,19 @@
 // close. Each row is one program start; its three cells are tests/e2e/WindowRoadsOnProgram.h's.
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"
+#include "params/CEditParaDlg.h"
+#include "params/COnlineParaEditDlg.h"
+#include "params/CUpdatePara2Dlg.h"
+#include "params/CUpdateParaDlg.h"
+#include "params/ParaFile.h"
+#include "platform/DeviceWatcher.h"
 #include "vibration/CEasyFFTDlg.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 using namespace std::chrono_literals;
 
@@ -35,6 +47,204 @@ TEST_F(WindowRoads, EasyFft) {
         if (cell.road == WindowRoad::OtherDrive) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
         }
+    };
+    RunWindowRoads(row);
+}
+
+// The parameter windows' rows: drive 3 holds Pn000 = 0011H (control method 1, direction 1), drive 1 0000H. A
+// value written from Pn000's panel or row is composed from the digits its window read, so each road is taken
+// with the drive's direction digit set back at its own panel while the link is down (0010H), or with the
+// window's Pn000 being another drive's.
+class ParamWindowRoads : public WindowRoads {
+protected:
+    static constexpr uint16_t kOpened = 0x0011;
+    static constexpr uint16_t kSetAtThePanel = 0x0010;
+
+    // The road, through Online Connect, or through the adapter's return for a window that blocks the menu.
+    // That return comes to the address the link left, so there the other drive is one the cable was moved
+    // to: another drive of the type at the same address (another model text).
+    void TakeParamRoad(WindowRoad road, bool throughAdapter) {
+        SimSlave& drive = *m_sim->slave(m_motionSlave);
+        if (!throughAdapter) {
+            if (road == WindowRoad::OtherDrive)
+                return TakeWindowRoad(road);
+            loseLink();
+        } else {
+            m_sim->pullAdapter();
+            DeviceWatcher::fakeRemoval(kAdapterName);
+            ASSERT_EQ(g_bConnected.load(), 0);
+        }
+        if (road == WindowRoad::OtherDrive) {
+            drive.setText(0xC800, 8, kAnotherModel);
+            drive.set(0x000, 0x0000);
+        } else {
+            if (road == WindowRoad::RestartedDuringOutage)
+                m_sim->resetVolatileState(m_motionSlave);
+            drive.set(0x000, kSetAtThePanel);
+        }
+        if (!throughAdapter)
+            return reconnectTo(m_motionSlave);
+        std::string err;
+        ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+        DeviceWatcher::fakeArrival(kAdapterName);
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    }
+    // The cable goes back to the window's drive.
+    void CableBack() { m_sim->slave(m_motionSlave)->setText(0xC800, 8, kModel); }
+
+    // Whether the first write to the register since `from` came after a read of it since then (none: true).
+    bool ReadBeforeWritten(size_t from, int address) const {
+        const std::vector<SimRequest> log = m_sim->log();
+        for (size_t i = from; i < log.size(); ++i) {
+            if (log[i].slave != m_motionSlave || address < log[i].address ||
+                address >= log[i].address + log[i].count)
+                continue;
+            if (log[i].function == 3)
+                return true;
+            if (log[i].function == 6 || log[i].function == 16)
+                return false;
+        }
+        return true;
+    }
+
+    static constexpr const char* kModel = "KD2-01A";
+    static constexpr const char* kAnotherModel = "KD2-02A";
+};
+
+// The online parameter editor, opened on drive 3. An up step on Pn000's digit 1 is computed from the value
+// its panel shows: on drive 1 no digit button is offered and drive 1 keeps 0000H, its direction digit never
+// copied from drive 3. After the link came back the first step reads the panels again and writes nothing;
+// the second steps from what that read gave (0010H to 0020H).
+TEST_F(ParamWindowRoads, OnlineParameterEditor) {
+    Row row;
+    row.name = "Online parameter editor";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        m_sim->slave(m_motionSlave)->set(0x000, kOpened);
+        m_sim->slave(otherSlave())->set(0x000, 0x0000);
+        EXPECT_TRUE(runMenuCommand(ID_EDIT_ONLINE_PARAMETER));
+        QPointer<COnlineParaEditDlg> dlg = m_frame->m_pOnlineParaEditDlg;
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_EQ(dlg->m_strValueText[0], "0011H");
+        inside(*dlg);
+        if (dlg)
+            dlg->reject();
+    };
+    row.road = [this](WindowRoad road) { TakeParamRoad(road, false); };
+    row.writers = [](QWidget& w) {
+        auto& d = static_cast<COnlineParaEditDlg&>(w);
+        return std::vector<QWidget*>{d.m_upButtons[0][1], d.m_upButtons[0][1]};
+    };
+    row.check = [this](const Cell& cell) {
+        const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
+        if (cell.road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(m_sim->slave(otherSlave())->get(0x000), 0x0000);
+            return;
+        }
+        EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+        EXPECT_TRUE(ReadBeforeWritten(cell.afterRoad, 0x000))
+            << "a step was computed from the value read before the link came back";
+        EXPECT_EQ(writes.size(), 1u);
+        EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), 0x0020);
+    };
+    RunWindowRoads(row);
+}
+
+// The parameter editor's Write. The editor is modal, so Online Connect cannot be chosen while it is open: its
+// link comes back only through the adapter's return. Opened on drive 3 (Pn100 = 400, Pn101 = 2000): digit 1
+// of Pn000 chosen in the digit pop-up (0021H, over the value read), Pn100 typed as 555 and Pn101 loaded from
+// a file as 3000. On another drive Write is not offered and nothing is written. Back on its drive the first
+// Write reads everything again and writes nothing; the second writes the digit chosen over the value read
+// now (0020H, said), and the typed and the file's values as they were.
+TEST_F(ParamWindowRoads, ParameterEditorWrite) {
+    using E = CEditParaDlg;
+    const std::string file = path("values.vozi");
+    {
+        ParaFileContent content;
+        content.dataTime = "202601010000.vozi";
+        content.servoType = kModel;
+        content.motorType = "KM-01A30B-A24";
+        content.entries = {{"Pn101", 3000}};
+        write("values.vozi", ParaFile::Format(content));
+    }
+    Row row;
+    row.name = "Parameter editor Write";
+    row.open = [this, file](const std::function<void(QWidget&)>& inside) {
+        SimSlave& drive = *m_sim->slave(m_motionSlave);
+        drive.set(0x000, kOpened);
+        drive.set(0x100, 400);
+        drive.set(0x101, 2000);
+        m_runModal = [&inside, file](QDialog& d) -> std::optional<int> {
+            if (auto* editor = dynamic_cast<E*>(&d))
+                return execWithScript(*editor, [editor, &inside] { inside(*editor); });
+            // Control method (digit 1): torque control.
+            if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d)) {
+                digits->SubList(1)->setCurrentIndex(2);
+                return int(QDialog::Accepted);
+            }
+            if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
+                number->ValueEdit()->setText("555");
+                return execWithScript(*number,
+                                      [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+            }
+            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                files->selectFile(QString::fromStdString(file));
+                return int(QDialog::Accepted);
+            }
+            return std::nullopt;
+        };
+        EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+        m_runModal = {};
+    };
+    row.prepare = [this](QWidget& w) {
+        auto& editor = static_cast<E&>(w);
+        CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+        const size_t said = m_messages.texts().size();
+        for (const char* id : {"Pn000", "Pn100"}) {
+            const QModelIndex cell = all->model()->index(all->FindParaRow(id), all->ValueColumn());
+            all->scrollTo(cell);
+            QCoreApplication::processEvents();
+            QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
+                               windowPoint(all->viewport(), all->visualRect(cell).center()));
+        }
+        clickThroughWindow(editor.item(E::IDC_OPEN));
+        const struct {
+            const char* id;
+            const char* shown;
+        } edited[] = {{"Pn000", "0021H"}, {"Pn100", "555"}, {"Pn101", "3000"}};
+        for (const auto& e : edited) {
+            const int r = all->FindParaRow(e.id);
+            EXPECT_EQ(all->cellText(r, all->ValueColumn()).toStdString(), e.shown) << e.id;
+            EXPECT_TRUE(all->IsTicked(r)) << e.id;
+        }
+        ASSERT_EQ(m_messages.texts().size(), said) << ::testing::PrintToString(m_messages.texts());
+    };
+    row.road = [this](WindowRoad road) { TakeParamRoad(road, true); };
+    row.writers = [](QWidget& w) {
+        auto& editor = static_cast<E&>(w);
+        return std::vector<QWidget*>{editor.m_btnWrite, editor.m_btnWrite};
+    };
+    row.close = [this](QWidget& w) {
+        windowOf(&w)->close();
+        CableBack();
+    };
+    row.check = [this](const Cell& cell) {
+        const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
+        if (cell.road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(writes.empty()) << "the editor wrote to the drive the cable was moved to";
+            return;
+        }
+        EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+        EXPECT_TRUE(std::any_of(cell.messages.begin(), cell.messages.end(), [](const std::string& m) {
+            return m.rfind("The digits chosen for these parameters", 0) == 0 &&
+                   m.find(": Pn000 (0020H)") != std::string::npos;
+        })) << ::testing::PrintToString(cell.messages);
+        EXPECT_TRUE(ReadBeforeWritten(cell.afterRoad, 0x000))
+            << "Pn000 was written from the value read before the link came back";
+        SimSlave& drive = *m_sim->slave(m_motionSlave);
+        EXPECT_EQ(drive.get(0x000), 0x0020);
+        EXPECT_EQ(drive.get(0x100), 555);
+        EXPECT_EQ(drive.get(0x101), 3000);
     };
     RunWindowRoads(row);
 }

@@ -863,6 +863,45 @@ TEST_F(EditorSim, InitialisationReadBackGoesOnPastAParameterTheDriveRefuses) {
     EXPECT_NE(Para("Pn100").InputValue, "999"); // read back after the refusal
 }
 
+// The initialisation's read-back reads for the editor whose Initialise was clicked: once the program is on
+// another drive (an adapter back on another drive at the same address) it reads nothing more there, the
+// parameters it did not reach are shown as not read, and the editor says whose drive it is.
+TEST_F(EditorSim, InitialisationReadBackReadsOnlyTheEditorsDrive) {
+    PendingStops::SetConnectedIdentity("257|KD2-01A");
+    struct IdentityBack {
+        ~IdentityBack() { PendingStops::SetConnectedIdentity({}); }
+    } identityBack;
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    auto dlg = Open();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    int caution = 0;
+    RunInitialisationCountingCautions(caution);
+    Drive().onRead(paras[9].RegisterAddress(),
+                   [](SimSlave&, int) { PendingStops::SetConnectedIdentity("257|KD2-02A"); });
+    m_messages.clear();
+    m_sim.clearLog();
+    QWidget* init = dlg->item(CEditParaDlg::IDC_INIT);
+    QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, init->mapTo(dlg.get(), init->rect().center()));
+    QApplication::processEvents();
+    // 0x2020, 0x2000, 0x2001 and the read-back up to the tenth parameter.
+    EXPECT_EQ(m_sim.log().size(), 3u + 10u);
+    auto* all = dlg->m_vecGrids[0];
+    for (size_t i = 10; i < paras.size(); ++i)
+        if (const int row = all->FindParaRow(paras[i].id); row >= 0)
+            EXPECT_EQ(all->StateOf(row), ValueState::NotRead) << paras[i].id;
+    EXPECT_EQ(caution, 1);
+    const std::vector<std::string> said = m_messages.texts();
+    EXPECT_NE(
+        std::find(
+            said.begin(), said.end(),
+            "This window was opened for the drive at address 1; the program is now connected to another "
+            "drive, and this window writes nothing to it. Close this window and open it again."),
+        said.end())
+        << ::testing::PrintToString(said);
+    Drive().onRead(paras[9].RegisterAddress(), {});
+}
+
 TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn403", "", ""};
     Drive().set(0x403, static_cast<uint16_t>(-5));
@@ -923,6 +962,31 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     dlg->reject();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(slot, nullptr);
+    g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
+}
+
+// After the link came back the panel choice reads every panel again: that is the read a step goes from, so a
+// step right after it writes at once, from what the drive holds now.
+TEST_F(EditorSim, OnlinePanelChoiceIsTheReadAfterTheLinkCameBack) {
+    g_strOnlineParaIds = {"Pn100", "", "", "", ""};
+    COnlineParaEditDlg* slot = nullptr;
+    OnEditOnlineParameter(nullptr, slot);
+    ASSERT_NE(slot, nullptr);
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        DriveOwner::EndAllHolds(); // the link was lost; it is back
+    }
+    Drive().set(0x100, 500);
+    m_answer = [](QDialog&) { return int(QDialog::Accepted); };
+    slot->OnSetPanels();
+    m_sim.clearLog();
+    slot->m_upButtons[0][0]->click();
+    const auto writes = Requests(16);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].values, (std::vector<uint16_t>{501}));
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    slot->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn101", "Pn102", "Pn103"};
 }
 

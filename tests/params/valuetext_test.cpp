@@ -42,6 +42,33 @@ TEST(ParaValueText, SubSettingDigitsFromTheRight) {
     EXPECT_EQ(ParaText::SubDigits("12", ones, 3), "");
 }
 
+// Digits chosen over one read, put over a later one: the sub-settings chosen (their digits differ from the
+// base's) keep the choice, every other digit is the later read's.
+TEST(ParaValueText, ChosenDigitsGoOverTheLaterRead) {
+    const std::vector<CKorvexSubPara> ones{Sub("n.0", 1, {}), Sub("n.1", 1, {}), Sub("n.2", 1, {}),
+                                           Sub("n.3", 1, {})};
+    const struct {
+        const char* base;
+        const char* edited;
+        const char* fresh;
+        const char* rebased;
+    } cases[] = {
+        {"0011H", "0021H", "0010H", "0020H"}, // digit 1 chosen; the direction digit is the drive's now
+        {"0011H", "0021H", "0011H", "0021H"}, // nothing changed on the drive
+        {"0011H", "0011H", "1030H", "1030H"}, // nothing chosen
+        {"0011H", "1021H", "0300H", "1320H"}, // two digits chosen, one left to the drive
+        {"0011H", "0021H", "00000010H", "00000010H"}, // digit counts differ: nothing is matched
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParaText::RebaseDigits(ones, c.base, c.edited, c.fresh), c.rebased)
+            << c.base << " " << c.edited;
+    // A two-digit sub-setting goes whole: one of its digits chosen takes the other with it.
+    const std::vector<CKorvexSubPara> wide{Sub("n.0", 2, {}), Sub("n.2", 1, {})};
+    EXPECT_EQ(ParaText::RebaseDigits(wide, "0123H", "0125H", "0347H"), "0325H");
+    // Digits no sub-setting covers are the later read's.
+    EXPECT_EQ(ParaText::RebaseDigits(wide, "0123H", "9123H", "0347H"), "0347H");
+}
+
 // Lists of parameter numbers in messages: a short one follows its sentence; a long one starts on a line of
 // its own, ten to a line, every line but the last ending with its comma.
 TEST(ParaValueText, ParameterListsBreakOnlyBetweenWholeLines) {

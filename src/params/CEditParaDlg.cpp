@@ -57,13 +57,7 @@ std::string UpperPrefix(const std::string& id) {
     return p;
 }
 
-// Parameter numbers for a message, a few to a line.
-std::string IdList(const std::vector<std::string>& ids) {
-    std::string list;
-    for (size_t i = 0; i < ids.size(); ++i)
-        list += (i == 0 ? "" : i % 10 == 0 ? "\n" : ", ") + ids[i];
-    return list;
-}
+using ParaText::IdList;
 
 std::string NothingReadText() {
     return Tr("参数文件未保存：没有从伺服读取到任何参数。",
@@ -307,11 +301,9 @@ bool CEditParaDlg::ShowParaValue(const CKorvexPara& para, const std::string& tex
 void CEditParaDlg::ShowNotRead(const CKorvexPara& para) {
     if (m_vecGrids.empty() || m_vecGrids[0]->FindParaRow(para.id) < 0)
         return;
-    const std::string text = Tr("未读取", "not read");
-    const std::vector<std::string> subs(para.SubParas.size(), text);
     for (CGeneralBasicGridCtrl* grid : {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, para.id)})
         if (grid)
-            grid->SetParaValue(grid->FindParaRow(para.id), text, &subs);
+            grid->SetParaValue(grid->FindParaRow(para.id), Tr("未读取", "not read"));
     m_vecGrids[0]->SetValueState(para.id, ValueState::NotRead);
 }
 

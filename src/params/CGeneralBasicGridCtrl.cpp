@@ -161,6 +161,10 @@ void CGeneralBasicGridCtrl::SetValueState(const std::string& id, ValueState stat
         grid->setCellBackground(row, grid->ValueColumn(), StateColor(state));
         if (state == ValueState::NotRead || state == ValueState::OutOfRange)
             grid->SetTick(row, false);
+        // Digits nobody read set nothing: a sub-setting row would name a choice (or "other setting") of them.
+        if (state == ValueState::NotRead)
+            for (int sub = row + 1; sub < grid->rowCount() && !grid->IsParaRow(sub); ++sub)
+                grid->setCellText(sub, grid->ValueColumn(), QString());
         grid->viewport()->update();
     }
 }

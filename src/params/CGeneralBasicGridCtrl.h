@@ -64,7 +64,8 @@ public:
     // The state of the value of a parameter row (Held for any other row).
     ValueState StateOf(int row) const;
     // Sets a parameter's value state and paints its value cell from it in grid 0 and in its group grid; a
-    // value not read or out of range is also unticked, as it is not to be written.
+    // value not read or out of range is also unticked, as it is not to be written, and one not read leaves
+    // its sub-setting rows empty.
     void SetValueState(const std::string& id, ValueState state);
     static QColor StateColor(ValueState state);
     void SetTick(int row, bool ticked);

@@ -70,6 +70,9 @@ void CUpdatePara2Dlg::TakeCallerValue() {
 bool CUpdatePara2Dlg::OnInitDialog() {
     TakeCallerValue();
     ShowValue();
+    // The engineer types the new value at once: the entry has the focus, its text selected to be replaced.
+    m_editValue->setFocus();
+    m_editValue->selectAll();
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);

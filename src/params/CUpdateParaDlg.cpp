@@ -112,6 +112,9 @@ bool CUpdateParaDlg::OnInitDialog() {
     itemAs<QLineEdit>(IDC_PARA_ID)->setText(Q(m_strParaId));
     itemAs<QLineEdit>(IDC_PARA_NAME)->setText(Q(m_strParaName));
     m_editValue->setText(Q(m_strValue));
+    // The keys choose at once: the first digit's list has the focus, not OK.
+    if (count > 0)
+        m_comboSub[0]->setFocus();
     return true;
 }
 

@@ -57,6 +57,13 @@ std::string ValueOf(const std::string& line) {
     return line.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
 }
 
+// The text without the blanks around it.
+std::string WithoutBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // Why a file could not be read or written, in the interface language.
 std::string SystemReason(int err) {
     switch (err) {
@@ -74,6 +81,34 @@ std::string SystemReason(int err) {
     default:
         return IsEnglish() ? std::string(std::strerror(err)) : "系统错误" + std::to_string(err);
     }
+}
+
+// Writes all bytes to the descriptor, flushes them to the disk and closes it; 0 or the first error.
+int WriteAndClose(int fd, const std::string& bytes) {
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && err == 0;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
+// An existing regular file opened to be rewritten, emptied; -1 for anything else (nothing waits on a pipe).
+int OpenToRewrite(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
 bool IsParaNumber(const std::string& key) {
@@ -159,9 +194,9 @@ bool Parse(const std::string& bytes, ParaFileContent& content, std::string& prob
     for (long long i = 0; i < count; ++i) {
         const std::string& line = lines[7 + i];
         const std::string key = line.substr(0, line.find(','));
-        ParaFileEntry e{key, 0};
+        ParaFileEntry e{key, 0, WithoutBlanks(ValueOf(line))};
         if (line.find(',') == std::string::npos || !IsParaNumber(key) ||
-            !ParaText::ParseValueText(ValueOf(line), e.value)) {
+            !ParaText::ParseValueText(e.text, e.value)) {
             problem = Tr("第", "line ") + std::to_string(8 + i) +
                       Tr("行不是参数号和数值：“", " is not a parameter number and value: \"") + line +
                       Tr("”", "\"");
@@ -185,19 +220,24 @@ std::vector<LoadedValue> ValueTexts(const std::vector<ParaFileEntry>& entries,
         // 32-bit number and the original program wrote a signed one-register value in its unsigned form.
         const long long lowest = two ? INT32_MIN : INT16_MIN;
         const long long highest = two ? 0xFFFFFFFFLL : 0xFFFFLL;
+        // A value is named as the file writes it: the -7 of a file is no 65529 to the one who wrote it.
+        const std::string asWritten = e.text.empty() ? std::to_string(e.value) : e.text;
         if (e.value < lowest || e.value > highest) {
-            report.notLoaded.push_back(std::string(Tr("参数", "Parameter ")) + d.id + Tr("的值", ": the value ") +
-                                       std::to_string(e.value) +
-                                       Tr("超出寄存器所能保存的数值，未载入", " does not fit its registers, not loaded"));
+            report.notLoaded.push_back(
+                std::string(Tr("参数", "Parameter ")) + d.id + Tr("的值", ": the value ") + asWritten +
+                Tr("超出寄存器所能保存的数值，未载入", " does not fit its registers, not loaded"));
             continue;
         }
         const long long value =
             ParaText::WordsValue(d, ParaText::ToWords(e.value, two ? 2 : 1).data());
+        const std::string text = ParaText::ValueText(d, value);
         std::string message;
         const bool inRange = ParaText::CheckValue(d, value, message);
+        // Beside it, the value its row shows where that reads otherwise.
         if (!inRange)
-            report.outOfRange.push_back(message);
-        out.push_back({e.id, ParaText::ValueText(d, value), inRange});
+            report.outOfRange.push_back(
+                ParaText::OutOfRangeMessage(d, text == asWritten ? text : asWritten + " (" + text + ")"));
+        out.push_back({e.id, text, inRange});
     }
     return out;
 }
@@ -208,21 +248,16 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     std::string tmp = dir + "/.vozi-XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        errText = path + ": " + SystemReason(errno);
-        return false;
+        const int refused = errno;
+        // A folder that takes no new file, as with the settings files: a file there that may be written is
+        // replaced in place (no temporary file protects it then).
+        const int old = refused == EACCES ? OpenToRewrite(path) : -1;
+        const int err = old >= 0 ? WriteAndClose(old, bytes) : refused;
+        if (err != 0)
+            errText = path + ": " + SystemReason(err);
+        return err == 0;
     }
-    int err = 0;
-    for (size_t done = 0; done < bytes.size() && err == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (errno != EINTR)
-            err = errno;
-    }
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    int err = WriteAndClose(fd, bytes);
     // The new file gets the permissions a plain create would have given it.
     const mode_t mask = ::umask(0);
     ::umask(mask);

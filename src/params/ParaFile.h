@@ -11,6 +11,7 @@ class CKorvexParaManger;
 struct ParaFileEntry {
     std::string id;      // "Pn" and three hexadecimal digits
     long long value = 0; // the value as the file gives it
+    std::string text{};  // the value's text in the file, as read (empty for an entry to be written)
 };
 
 struct ParaFileContent {
@@ -49,9 +50,9 @@ int ParseServoId(const std::string& value);
 // value is taken whenever its parameter's registers can hold it: the low 16 (one register) or 32 bits (two)
 // read in the parameter's form, so the unsigned form 65531 of a signed one-register parameter is -5, as the
 // original program's files hold it. A value outside the parameter's documented range is given all the same,
-// marked, with the message naming it in `outOfRange`; only a value no register pattern of the parameter
-// can be (one register: below -32768 or above 65535) is left out and named in `notLoaded`. Numbers the
-// definitions lack are passed over. A file is never refused for one value.
+// marked, with the message naming it (in the file's own text) in `outOfRange`; only a value no register
+// pattern of the parameter can be (one register: below -32768 or above 65535) is left out and named in
+// `notLoaded`. Numbers the definitions lack are passed over. A file is never refused for one value.
 struct LoadedValue {
     std::string id;
     std::string text;
@@ -69,7 +70,8 @@ std::vector<LoadedValue> ValueTexts(const std::vector<ParaFileEntry>& entries,
 constexpr size_t kMaxParaFileBytes = 1 << 20;
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure never
-// leaves half a file and keeps the old one. False with a message naming the file.
+// leaves half a file and keeps the old one. Where the folder takes no new file but `path` is a file that
+// may be written, it is rewritten in place. False with a message naming the file.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& errText);
 
 // The file's bytes; false with a message naming the file when it cannot be read or holds more than

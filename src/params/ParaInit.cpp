@@ -91,21 +91,18 @@ void Run(CEditParaDlg& editor) {
     }
     // The drive has reset every parameter: those the read-back did not reach no longer hold what their
     // rows showed before, so they are shown as not read.
-    std::string notRead;
-    int listed = 0;
+    std::vector<std::string> notRead;
     for (size_t i = n; i < manager->m_vecParas.size(); ++i) {
         const CKorvexPara& p = manager->m_vecParas[i];
         editor.ShowNotRead(p);
-        if (editor.m_vecGrids.empty() || editor.m_vecGrids[0]->FindParaRow(p.id) < 0)
-            continue;
-        notRead += (listed == 0 ? "" : listed % 10 == 0 ? "\n" : ", ") + p.id;
-        ++listed;
+        if (!editor.m_vecGrids.empty() && editor.m_vecGrids[0]->FindParaRow(p.id) >= 0)
+            notRead.push_back(p.id);
     }
     if (!notRead.empty())
         ShowMessage(Tr("初始化后未读回的参数已标出，不会写入伺服，也不会保存到参数文件：",
                        "The parameters not read back after the initialisation are marked; they are neither "
                        "written nor saved: ") +
-                        notRead,
+                        ParaText::IdList(notRead),
                     MsgIcon::Warning);
     CParaInitCautionDlg caution;
     TemplateDialog::RunModal(caution);

@@ -158,15 +158,27 @@ bool ParseValueText(const std::string& text, long long& value) {
 }
 
 bool CheckValue(const CKorvexPara& para, long long value, std::string& message) {
-    bool fromText = false;
-    const Limits limits = RangeLimits(para, &fromText);
+    const Limits limits = RangeLimits(para);
     if (value >= limits.min && value <= limits.max)
         return true;
+    message = OutOfRangeMessage(para, Shown(para, value));
+    return false;
+}
+
+std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueText) {
+    bool fromText = false;
+    const Limits limits = RangeLimits(para, &fromText);
     const std::string range =
         fromText ? para.MinMax : Shown(para, limits.min) + "～" + Shown(para, limits.max);
-    message = std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") +
-              Shown(para, value) + Tr("超出范围", " is outside its range ") + range;
-    return false;
+    return std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") + valueText +
+           Tr("超出范围", " is outside its range ") + range;
+}
+
+std::string IdList(const std::vector<std::string>& ids) {
+    std::string list = ids.size() > 10 ? "\n" : "";
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i == 0 ? "" : i % 10 == 0 ? ",\n" : ", ") + ids[i];
+    return list;
 }
 
 std::string NotAValueMessage(const CKorvexPara& para, const std::string& text) {

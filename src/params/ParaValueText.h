@@ -62,10 +62,16 @@ bool ParseValueText(const std::string& text, long long& value);
 // Whether a value lies within the parameter's range; when not, a message naming the parameter, the value
 // and the range.
 bool CheckValue(const CKorvexPara& para, long long value, std::string& message);
+// That message for a value shown as the text given (a file's text, say, rather than the value it stands for).
+std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueText);
 // A value text to the words that write it, refused with a message when it is not a number or lies outside
 // the parameter's range. Nothing is cut: a value the registers cannot hold is refused.
 bool WordsOfText(const CKorvexPara& para, const std::string& text, std::vector<std::uint16_t>& words,
                  std::string& message);
+// Parameter numbers for a message, ten to a line. A list longer than that starts on a line of its own and
+// each of its lines but the last ends with the comma, so no line of it breaks where the box wraps a sentence.
+std::string IdList(const std::vector<std::string>& ids);
+
 // The message for a text that is not a value of the parameter.
 std::string NotAValueMessage(const CKorvexPara& para, const std::string& text);
 

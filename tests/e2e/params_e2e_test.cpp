@@ -30,6 +30,32 @@ protected:
             return int(QDialog::Rejected);
         });
     }
+    // A double-click through the window on a grid's value cell, its tab made current first.
+    static void doubleClickThroughWindow(CEditParaDlg& editor, CGeneralBasicGridCtrl* grid, int row) {
+        editor.m_wndTab->setCurrentWidget(grid);
+        QCoreApplication::processEvents();
+        const QModelIndex cell = grid->model()->index(row, grid->ValueColumn());
+        grid->scrollTo(cell);
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(windowOf(grid), Qt::LeftButton, {},
+                           windowPoint(grid->viewport(), grid->visualRect(cell).center()));
+        QCoreApplication::processEvents();
+    }
+    // A modal pop-up answered as the engineer answers it: the keys typed through its window, then Enter. One
+    // still open after them (a refused value) fails the test and is cancelled.
+    int typeThenEnter(QDialog& d, const std::string& keys) {
+        QTimer::singleShot(0, &d, [this, &d, keys] {
+            for (char c : keys)
+                QTest::keyClick(windowOf(&d), c);
+            keyThroughWindow(&d, Qt::Key_Return);
+            if (d.isVisible()) {
+                ADD_FAILURE() << "the pop-up stayed open after \"" << keys
+                              << "\" and Enter: " << ::testing::PrintToString(m_messages.texts());
+                d.reject();
+            }
+        });
+        return d.exec();
+    }
     int m_editorRuns = 0;
 };
 
@@ -123,7 +149,8 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
     ASSERT_FALSE(m_messages.texts().empty());
     const std::string said = m_messages.texts()[0];
     EXPECT_EQ(said.rfind("读取参数Pn", 0), 0u) << said;
-    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: " + unread.front()),
+    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: " +
+                        std::string(unread.size() > 10 ? "\n" : "") + unread.front()),
               std::string::npos)
         << said;
     m_sim->clearFault(1);
@@ -199,19 +226,9 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
         CGeneralBasicGridCtrl* pn5 = CGeneralBasicGridCtrl::GroupGrid(editor->m_vecGrids, "Pn50A");
         EXPECT_EQ(all->StateOf(all->FindParaRow("Pn50A")), ValueState::NotRead);
         EXPECT_EQ(all->StateOf(all->FindParaRow("Pn401")), ValueState::NotRead);
-        const auto doubleClick = [&](CGeneralBasicGridCtrl* grid, int row) {
-            editor->m_wndTab->setCurrentWidget(grid);
-            QCoreApplication::processEvents();
-            const QModelIndex cell = grid->model()->index(row, grid->ValueColumn());
-            grid->scrollTo(cell);
-            QCoreApplication::processEvents();
-            QTest::mouseDClick(windowOf(grid), Qt::LeftButton, {},
-                               windowPoint(grid->viewport(), grid->visualRect(cell).center()));
-            QCoreApplication::processEvents();
-        };
-        doubleClick(pn5, pn5->FindParaRow("Pn50A") + 1);
-        doubleClick(pn4, pn4->FindParaRow("Pn401"));
-        doubleClick(all, all->FindParaRow("Pn50A"));
+        doubleClickThroughWindow(*editor, pn5, pn5->FindParaRow("Pn50A") + 1);
+        doubleClickThroughWindow(*editor, pn4, pn4->FindParaRow("Pn401"));
+        doubleClickThroughWindow(*editor, all, all->FindParaRow("Pn50A"));
         saidByEditor = m_messages.texts();
 
         // The states stay as they were through tab changes and paints, in every grid.
@@ -254,4 +271,59 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
         EXPECT_LT(w.address, 0x400) << w.address;
     EXPECT_EQ(drive.get(0x50A), 0x8881);
     EXPECT_EQ(drive.get(0x401), 900);
+}
+
+// The engineer double-clicks a value and types the new one: the keys reach the numeric pop-up's entry, whose
+// text they replace, or the digit pop-up's first list, where the key "1" chooses Pn000's first digit; Enter
+// takes what was typed, the row shows it, and Write, clicked through the window, sends it to the drive.
+TEST_F(ParamsProgram, ValuesTypedIntoThePopUpsAreTheValuesWritten) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    SimSlave& drive = *m_sim->slave(1);
+    ASSERT_EQ(drive.get(0x100), 400);
+    ASSERT_EQ(drive.get(0x000), 0);
+    const struct {
+        const char* id;
+        const char* keys;
+        const char* shown;
+        int address;
+        int written;
+    } typed[] = {{"Pn100", "250", "250", 0x100, 250}, {"Pn000", "1", "0001H", 0x000, 0x0001}};
+    size_t writesFrom = 0;
+    DialogRunner::setHook([&](QDialog& d) {
+        if (auto* login = dynamic_cast<CLoginDlg*>(&d))
+            return connectThroughWindow(*login);
+        if (dynamic_cast<CUpdatePara2Dlg*>(&d))
+            return typeThenEnter(d, typed[0].keys);
+        if (dynamic_cast<CUpdateParaDlg*>(&d))
+            return typeThenEnter(d, typed[1].keys);
+        auto* editor = dynamic_cast<CEditParaDlg*>(&d);
+        if (!editor)
+            return int(QDialog::Rejected);
+        ++m_editorRuns;
+        editor->show();
+        CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
+        for (const auto& t : typed) {
+            SCOPED_TRACE(t.id);
+            doubleClickThroughWindow(*editor, all, all->FindParaRow(t.id));
+            const int row = all->FindParaRow(t.id);
+            EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), t.shown);
+            EXPECT_EQ(all->StateOf(row), ValueState::Edited);
+            EXPECT_TRUE(all->IsTicked(row));
+        }
+        EXPECT_EQ(all->cellText(all->FindParaRow("Pn000") + 1, all->ValueColumn()).toStdString(),
+                  "1:CW rotation for a forward reference (reverse mode)");
+        writesFrom = m_sim->log().size();
+        clickThroughWindow(editor->m_btnWrite);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    ASSERT_EQ(m_editorRuns, 1);
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    std::set<int> written;
+    for (const SimRequest& w : writesTo(1, writesFrom))
+        written.insert(w.address);
+    EXPECT_EQ(written, (std::set<int>{0x000, 0x100}));
+    for (const auto& t : typed)
+        EXPECT_EQ(drive.get(t.address), t.written) << t.id;
 }

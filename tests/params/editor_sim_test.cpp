@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -173,13 +174,21 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     ASSERT_EQ(m_messages.texts().size(), 1u);
     const std::string said = m_messages.texts()[0];
     EXPECT_EQ(said.rfind("读取参数Pn4", 0), 0u) << said;
-    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: Pn400"),
+    EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: \nPn400, "),
               std::string::npos)
         << said;
     // Every Pn4xx..PnF tab has its rows.
     CGeneralBasicGridCtrl* pn4 = CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, "Pn400");
     ASSERT_NE(pn4, nullptr);
     EXPECT_GT(pn4->rowCount(), 0);
+    // Digits nobody read set nothing: the sub-setting rows of what was not read are empty, in every grid.
+    size_t subRows = 0;
+    for (const std::string& id : unread)
+        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, id)})
+            for (int k = 1; k <= static_cast<int>(Para(id).SubParas.size()); ++k, ++subRows)
+                EXPECT_EQ(grid->cellText(grid->FindParaRow(id) + k, 5).toStdString(), "")
+                    << id << " sub-setting " << k;
+    EXPECT_GT(subRows, 0u);
 
     m_messages.clear();
     dlg->OnSelectAll();
@@ -193,10 +202,11 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     }
     EXPECT_EQ(Drive().get(0x400, 0xC00), std::vector<uint16_t>(image.begin() + 0x400, image.end()));
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
-                                          "not written: Pn400",
-                                          0),
-              0u)
+    EXPECT_EQ(
+        m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
+                                    "not written: \nPn400, ",
+                                    0),
+        0u)
         << m_messages.texts()[0];
 
     m_messages.clear();
@@ -211,9 +221,10 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
         EXPECT_EQ(bytes.find("\r\n" + id + ","), std::string::npos) << id;
     EXPECT_NE(bytes.find("\r\nPn100,"), std::string::npos);
     ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_NE(m_messages.texts()[0].find("These parameters were not read from the drive and are not in the file: "
-                                         "Pn400"),
-              std::string::npos)
+    EXPECT_NE(
+        m_messages.texts()[0].find("These parameters were not read from the drive and are not in the file: "
+                                   "\nPn400, "),
+        std::string::npos)
         << m_messages.texts()[0];
 }
 
@@ -321,6 +332,98 @@ TEST_F(EditorSim, HalfReadRowsOpenNoPopUpAndNothingUnreadReachesTheDrive) {
     EXPECT_EQ(Drive().get(0x50A), 0x8881);
     EXPECT_EQ(Drive().get(0x401), 900);
     EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::Held);
+}
+
+// A parameter file loaded over an editor whose read-all stopped at Pn400: each value the file gives a row
+// that was not read becomes a value the engineer chose (shown with its digit settings, ticked in both grids,
+// open to the pop-ups), so Write sends exactly what the file and the engineer chose and Save keeps it; a file
+// value outside its range is shown marked and sent nowhere; a row the file does not list stays not read.
+TEST_F(EditorSim, FileLoadedOverAHalfReadEditorGivesItsRowsTheFilesValues) {
+    ASSERT_NO_FATAL_FAILURE(SilenceAtRequestReading(0x400));
+    auto dlg = Open();
+    m_messages.clear();
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-halfread-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/chosen.vozi";
+    // Pn100 was read (the drive holds 400); Pn401, Pn402 and Pn50A were not; Pn402's 900 is outside 0～800.
+    std::ofstream(path, std::ios::binary)
+        << "DataTime,202401311459.vozi\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,KD2-01A\r\n"
+           "SERVO-ID, 0x0\r\nSERVO-SOFT,213\r\nMOTOR-TYPE,M\r\nPnCnt,4\r\n"
+           "Pn50A,4657\r\nPn100,500\r\nPn401,700\r\nPn402,900\r\n";
+    CGeneralBasicGridCtrl* all = dlg->m_vecGrids[0];
+    for (const char* id : {"Pn401", "Pn402", "Pn403", "Pn50A"})
+        ASSERT_EQ(all->StateOf(all->FindParaRow(id)), ValueState::NotRead) << id;
+    dlg->OpenParaFileFrom(path);
+    EXPECT_EQ(
+        m_messages.texts(),
+        (std::vector<std::string>{"The parameter file was loaded: " + path +
+                                  "\nThese values are outside their range; they were loaded, are marked and "
+                                  "are not ticked for Write:\nParameter Pn402: the value 900 is outside its "
+                                  "range 0\xEF\xBD\x9E"
+                                  "800"}));
+    const std::vector<std::string> pn50a = ParaText::SubSettingTexts(Para("Pn50A").SubParas, "1231H");
+    EXPECT_EQ(pn50a, (std::vector<std::string>{"1:Free allocation", "3:CN1-17", "2:CN1-16", "1:CN1-15"}));
+    const struct {
+        const char* id;
+        const char* shown;
+        ValueState state;
+        bool ticked;
+    } rows[] = {
+        {"Pn100", "500", ValueState::Edited, true},        {"Pn401", "700", ValueState::Edited, true},
+        {"Pn50A", "1231H", ValueState::Edited, true},      {"Pn402", "900", ValueState::OutOfRange, false},
+        {"Pn403", "not read", ValueState::NotRead, false},
+    };
+    for (const auto& r : rows) {
+        for (CGeneralBasicGridCtrl* grid : {all, CGeneralBasicGridCtrl::GroupGrid(dlg->m_vecGrids, r.id)}) {
+            SCOPED_TRACE(std::string(r.id) + " in " + grid->m_strGroupName);
+            const int row = grid->FindParaRow(r.id);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(grid->cellText(row, 5).toStdString(), r.shown);
+            EXPECT_EQ(grid->StateOf(row), r.state);
+            EXPECT_EQ(grid->cellBackground(row, 5), CGeneralBasicGridCtrl::StateColor(r.state));
+            EXPECT_EQ(grid->IsTicked(row), r.ticked);
+            if (std::string(r.id) == "Pn50A") {
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(grid->cellText(row + 1 + k, 5).toStdString(), pn50a[k]) << k;
+            }
+        }
+    }
+    // A loaded row is open to the pop-ups again, from the file's value.
+    int popUps = 0;
+    m_answer = [&popUps](QDialog& d) {
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
+            ++popUps;
+            EXPECT_EQ(number->ValueEdit()->text(), "700");
+        }
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(all->EditRow(all->FindParaRow("Pn401")));
+    EXPECT_EQ(popUps, 1);
+
+    // Write sends the three ticked values and nothing else.
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    std::vector<std::pair<int, std::vector<uint16_t>>> writes;
+    for (const SimRequest& r : Requests(16))
+        writes.emplace_back(r.address, r.values);
+    EXPECT_EQ(writes, (std::vector<std::pair<int, std::vector<uint16_t>>>{
+                          {0x100, {500}}, {0x401, {700}}, {0x50A, {0x1231}}}));
+    EXPECT_EQ(Drive().get(0x402), 800);
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+
+    // Save keeps the file's values, the one outside its range as it is, and leaves out what was not read.
+    m_messages.clear();
+    const std::string saved = dir + "/saved.vozi";
+    dlg->SaveParaFileTo(saved);
+    std::string bytes, err;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(saved, bytes, err)) << err;
+    for (const char* line :
+         {"\r\nPn100,500\r\n", "\r\nPn401,700\r\n", "\r\nPn402,900\r\n", "\r\nPn50A,4657\r\n"})
+        EXPECT_NE(bytes.find(line), std::string::npos) << line;
+    EXPECT_EQ(bytes.find("\r\nPn403,"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 // A read-all that read nothing leaves nothing to back up: Save writes no file of no parameters and says why,
@@ -610,7 +713,7 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     ASSERT_EQ(m_messages.texts().size(), 2u);
     EXPECT_EQ(m_messages.texts()[0], "读取参数Pn" + paras[9].id.substr(2) + "时Modbus通讯中断(0x20AA)!");
     EXPECT_EQ(m_messages.texts()[1].rfind("The parameters not read back after the initialisation are marked; "
-                                          "they are neither written nor saved: " +
+                                          "they are neither written nor saved: \n" +
                                               paras[9].id + ", ",
                                           0),
               0u)
@@ -629,12 +732,16 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
         }
     }
     EXPECT_EQ(Para("Pn100").InputValue, "999"); // after the failure: not read back
-    // The drive reset them all: the rows after the failure show no value, and Write and Save pass them over.
+    // The drive reset them all: the rows after the failure show no value, nor any setting of its digits, and
+    // Write and Save pass them over.
     for (size_t i = 9; i < paras.size(); ++i) {
         const int row = all->FindParaRow(paras[i].id);
         ASSERT_GE(row, 0) << paras[i].id;
         EXPECT_EQ(all->StateOf(row), ValueState::NotRead) << paras[i].id;
         EXPECT_EQ(all->cellText(row, 5), "not read") << paras[i].id;
+        for (size_t k = 1; k <= paras[i].SubParas.size(); ++k)
+            EXPECT_EQ(all->cellText(row + static_cast<int>(k), 5).toStdString(), "")
+                << paras[i].id << " sub-setting " << k;
     }
     const int pn100 = all->FindParaRow("Pn100");
     EXPECT_FALSE(all->IsTicked(pn100));
@@ -770,8 +877,8 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
     // read, and said so.
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_EQ(m_messages.texts()[0].rfind("The parameters not read back after the initialisation are marked; "
-                                          "they are neither written nor saved: " +
-                                              paras[valuesRead].id,
+                                          "they are neither written nor saved: \n" +
+                                              paras[valuesRead].id + ", ",
                                           0),
               0u)
         << m_messages.texts()[0];

@@ -1,10 +1,13 @@
 // The parameter file format: what is written, what is read back, and damaged files.
+#include "common/ChildProcess.h"
 #include "common/LanguageCheck.h"
 #include "model/CKorvexParaManger.h"
 #include "params/ParaFile.h"
 #include "params/ParaValueText.h"
 #include "shell/Globals.h"
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -135,17 +138,29 @@ TEST(ParaFile, OriginalFormsLoadAsStored) {
     const Case cases[] = {
         {"Pn403,65531", InRange, "-5", ""}, // a signed one-register value in its unsigned form
         {"Pn403,-5", InRange, "-5", ""},
-        {"Pn403,32768", OutOfRange, "-32768", "Parameter Pn403: the value -32768 is outside its range -800~0"},
+        {"Pn403,32768", OutOfRange, "-32768",
+         "Parameter Pn403: the value 32768 (-32768) is outside its range -800~0"},
         {"Pn100,5", OutOfRange, "5", "Parameter Pn100: the value 5 is outside its range 10~20000"},
         {"Pn100,65535", OutOfRange, "65535", "Parameter Pn100: the value 65535 is outside its range 10~20000"},
-        {"Pn100,-1", OutOfRange, "65535", "Parameter Pn100: the value 65535 is outside its range 10~20000"},
+        // Named as the file writes it, beside what the row shows.
+        {"Pn100,-1", OutOfRange, "65535",
+         "Parameter Pn100: the value -1 (65535) is outside its range 10~20000"},
+        {"Pn100, -7 ", OutOfRange, "65529",
+         "Parameter Pn100: the value -7 (65529) is outside its range 10~20000"},
+        {"Pn100,FFF9H", OutOfRange, "65529",
+         "Parameter Pn100: the value FFF9H (65529) is outside its range 10~20000"},
         {"Pn000,18", InRange, "0012H", ""},   // the editor writes hexadecimal values in decimal
         {"Pn000,0012H", InRange, "0012H", ""}, // the motor backup writes four digits and H
-        {"Pn000,4608", OutOfRange, "1200H", "Parameter Pn000: the value 1200H is outside its range 0000~1131"},
+        {"Pn000,4608", OutOfRange, "1200H",
+         "Parameter Pn000: the value 4608 (1200H) is outside its range 0000~1131"},
+        {"Pn000,1200H", OutOfRange, "1200H",
+         "Parameter Pn000: the value 1200H is outside its range 0000~1131"},
         {"Pn20E,-1", InRange, "4294967295", ""}, // two registers kept as a signed 32-bit number
         {"Pn50A,4294967291", InRange, "-5", ""},
         {"PnE00,-2147483648", InRange, "80000000H", ""},
         {"Pn100,70000", NotLoaded, "", "Parameter Pn100: the value 70000 does not fit its registers, not loaded"},
+        {"Pn100,10000H", NotLoaded, "",
+         "Parameter Pn100: the value 10000H does not fit its registers, not loaded"},
         {"Pn403,-32769", NotLoaded, "", "Parameter Pn403: the value -32769 does not fit its registers, not loaded"},
         {"Pn20E,4294967296", NotLoaded, "",
          "Parameter Pn20E: the value 4294967296 does not fit its registers, not loaded"},
@@ -236,13 +251,6 @@ TEST(ParaFile, AtomicWriteReplacesOrKeepsTheOldFile) {
     EXPECT_EQ(bytes, "new\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temporary left
 
-    // A folder that cannot be written: a message naming the file, the old file untouched.
-    if (::geteuid() != 0) {
-        ::chmod(dir.c_str(), 0555);
-        EXPECT_FALSE(ParaFile::WriteFileAtomically(path, "lost", err));
-        EXPECT_NE(err.find(path), std::string::npos);
-        ::chmod(dir.c_str(), 0755);
-    }
     EXPECT_FALSE(ParaFile::WriteFileAtomically((dir / "missing" / "b.vozi").string(), "x", err));
     EXPECT_NE(err.find("b.vozi"), std::string::npos);
     ASSERT_TRUE(ParaFile::ReadWholeFile(path, bytes, err));
@@ -250,6 +258,66 @@ TEST(ParaFile, AtomicWriteReplacesOrKeepsTheOldFile) {
     EXPECT_FALSE(ParaFile::ReadWholeFile((dir / "none.vozi").string(), bytes, err));
     EXPECT_NE(err.find("none.vozi"), std::string::npos);
     fs::remove_all(dir);
+}
+
+// A folder that takes no new file (a shared folder the engineer may not write): a parameter file there that
+// may be written is rewritten in place, as the settings files are; a new file, or one that may not be
+// written, is refused with a message naming it, and nothing in the folder changes. Run as "nobody", since
+// root writes anywhere.
+TEST(ParaFile, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
+    const fs::path dir = fs::temp_directory_path() / ("lumeto-vozi-ro-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "open.vozi", std::ios::binary) << "old parameters\r\n";
+    std::ofstream(dir / "locked.vozi", std::ios::binary) << "old parameters\r\n";
+    fs::permissions(dir / "open.vozi", fs::perms(0666));
+    fs::permissions(dir / "locked.vozi", fs::perms(0444));
+    fs::permissions(dir, fs::perms(0555));
+    const ChildRun child = RunTestInChild("ParaFileAsAnotherUser.DISABLED_SaveInTheFolder",
+                                          {{"LUMETO_CHILD_FOLDER", dir.string()}}, /*asNobody=*/true);
+    fs::permissions(dir, fs::perms(0755));
+    ASSERT_TRUE(child.passed()) << child.describe() << "; it wrote: " << child.output;
+    const std::string d = dir.string();
+    EXPECT_EQ(child.output, "folder takes no file\n"
+                            "open.vozi saved\n" +
+                                d + "/locked.vozi: Permission denied\n" + d +
+                                "/new.vozi: Permission denied\n");
+    std::string bytes, err;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(d + "/open.vozi", bytes, err)) << err;
+    EXPECT_EQ(bytes, "new\r\n");
+    ASSERT_TRUE(ParaFile::ReadWholeFile(d + "/locked.vozi", bytes, err)) << err;
+    EXPECT_EQ(bytes, "old parameters\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"locked.vozi", "open.vozi"}));
+    fs::remove_all(dir);
+}
+
+TEST(ParaFileAsAnotherUser, DISABLED_SaveInTheFolder) {
+    if (!IsTestChild())
+        GTEST_SKIP()
+            << "runs only as the child of AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace";
+    g_strLanguage = "English";
+    const std::string folder = ChildRoleValue("LUMETO_CHILD_FOLDER");
+    std::string out;
+    // The folder must refuse a new file to this user, or the case proves nothing.
+    const std::string probe = folder + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    out += fd < 0 ? "folder takes no file\n" : "folder takes files\n";
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    for (const char* name : {"open.vozi", "locked.vozi", "new.vozi"}) {
+        std::string err;
+        out += ParaFile::WriteFileAtomically(folder + "/" + name, "new\r\n", err)
+                   ? name + std::string(" saved")
+                   : err;
+        out += "\n";
+    }
+    WriteChildResult(out);
 }
 
 // A file far larger than any parameter file is refused before it is read; one at the limit is read.

@@ -42,6 +42,24 @@ TEST(ParaValueText, SubSettingDigitsFromTheRight) {
     EXPECT_EQ(ParaText::SubDigits("12", ones, 3), "");
 }
 
+// Lists of parameter numbers in messages: a short one follows its sentence; a long one starts on a line of
+// its own, ten to a line, every line but the last ending with its comma.
+TEST(ParaValueText, ParameterListsBreakOnlyBetweenWholeLines) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 21; ++i)
+        ids.push_back("Pn3" + std::string(i < 16 ? "0" : "1") + "0123456789ABCDEF"[i % 16]);
+    const auto first = [&ids](size_t n) { return std::vector<std::string>(ids.begin(), ids.begin() + n); };
+    EXPECT_EQ(ParaText::IdList({}), "");
+    EXPECT_EQ(ParaText::IdList(first(1)), "Pn300");
+    EXPECT_EQ(ParaText::IdList(first(10)),
+              "Pn300, Pn301, Pn302, Pn303, Pn304, Pn305, Pn306, Pn307, Pn308, Pn309");
+    EXPECT_EQ(ParaText::IdList(first(11)),
+              "\nPn300, Pn301, Pn302, Pn303, Pn304, Pn305, Pn306, Pn307, Pn308, Pn309,\nPn30A");
+    EXPECT_EQ(ParaText::IdList(ids),
+              "\nPn300, Pn301, Pn302, Pn303, Pn304, Pn305, Pn306, Pn307, Pn308, Pn309,\n"
+              "Pn30A, Pn30B, Pn30C, Pn30D, Pn30E, Pn30F, Pn310, Pn311, Pn312, Pn313,\nPn314");
+}
+
 TEST(ParaBlocks, MergeConsecutiveShownRegistersAndSplitAt125) {
     std::vector<CKorvexPara> paras;
     for (int i = 0; i <= 0x7D; ++i) {

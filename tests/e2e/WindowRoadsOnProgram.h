@@ -1,0 +1,196 @@
+#pragma once
+// The window's roads on the whole program: a feature window opened for the drive at 3 (drives 1 and 3 on the
+// bus), left open while the link takes a road, then each of its controls that would write clicked through the
+// window, then its close. One table for every feature window: a row says how to open the window and which
+// controls write; RunWindowRoads takes the three roads on one program start, each on a window opened afresh.
+//
+// Every cell checks what holds for every window:
+// - nothing reaches the other drive, whatever is clicked;
+// - on the other drive the window says so (its foot line) and offers none of its writing controls;
+// - no leave or restore is owed without the window's pending line showing it while it is open;
+// - once the program is back on the window's drive, whatever was kept for it has gone there.
+// A row's own check says what its drive must hold afterwards (restores made, nothing computed from a value of
+// an ended session written).
+
+#include "e2e/MotionRoadsOnProgram.h"
+#include "shell/DriveWindow.h"
+#include "shell/FootLine.h"
+#include "shell/HoldToRun.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class WindowRoad { OtherDrive, LostAndBack, RestartedDuringOutage };
+
+inline const char* WindowRoadName(WindowRoad road) {
+    switch (road) {
+    case WindowRoad::OtherDrive:
+        return "OtherDrive";
+    case WindowRoad::LostAndBack:
+        return "LostAndBack";
+    case WindowRoad::RestartedDuringOutage:
+        return "RestartedDuringOutage";
+    }
+    return "?";
+}
+
+class WindowRoadsOnProgram : public MotionRoadsOnProgram {
+public:
+    // What one cell saw, for the row's own check.
+    struct Cell {
+        WindowRoad road;
+        size_t opened = 0;    // log index as the window was open and prepared
+        size_t afterRoad = 0; // log index once the road was taken (the clicks come after it)
+        size_t closed = 0;    // log index once the window was closed
+        std::vector<std::string> messages; // the boxes shown from the road on
+    };
+
+    struct Row {
+        std::string name;
+        // Opens the window for the drive the program is on and runs `inside` with it while it is open (a
+        // modal window inside its loop); closes whatever is left afterwards (the window may be gone).
+        std::function<void(const std::function<void(QWidget&)>& inside)> open;
+        // Brings the open window to the state the road finds it in (a motion running, values read); optional.
+        std::function<void(QWidget&)> prepare;
+        // The controls that would write, clicked in this order after the road, each through the window.
+        std::function<std::vector<QWidget*>(QWidget&)> writers;
+        // The window's close; default its close box, through the window.
+        std::function<void(QWidget&)> close;
+        // Optional: after the cell, with the program back on the window's drive and whatever was kept for it
+        // gone there.
+        std::function<void(const Cell&)> check;
+    };
+
+protected:
+    // The text a window bound to the drive at 3 shows on the other drive.
+    static std::string AnotherDriveLine(int slave) {
+        return "This window was opened for the drive at address " + std::to_string(slave) +
+               "; the program is now connected to another drive, and this window writes nothing to it. Close "
+               "this window and open it again.";
+    }
+    // Whether a box said that the window read its values again after the link came back.
+    static bool SaidReadAgain(const std::vector<std::string>& messages) {
+        return std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+            return m.rfind("The link to the drive was interrupted after this window read its values", 0) == 0;
+        });
+    }
+
+    // A foot line of the window (or of a window opened over it) is shown with this text.
+    static bool LineShown(QWidget& window, const std::string& text) {
+        for (FootLine* line : window.findChildren<FootLine*>())
+            if (line->Label()->isVisible() && (text.empty() || line->Label()->text().toStdString() == text))
+                return true;
+        return false;
+    }
+    static bool PendingLineShown(QWidget& window) {
+        for (PendingStopLine* line : window.findChildren<PendingStopLine*>())
+            if (line->Label()->isVisible())
+                return true;
+        return false;
+    }
+
+    // Takes the road with the window left open; the program is connected afterwards, to the other drive
+    // (OtherDrive) or back to the window's.
+    void TakeWindowRoad(WindowRoad road) {
+        switch (road) {
+        case WindowRoad::OtherDrive:
+            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            reconnectTo(otherSlave());
+            break;
+        case WindowRoad::LostAndBack:
+            loseLink();
+            reconnectTo(m_motionSlave);
+            break;
+        case WindowRoad::RestartedDuringOutage:
+            loseLink();
+            m_sim->resetVolatileState(m_motionSlave);
+            reconnectTo(m_motionSlave);
+            break;
+        }
+    }
+
+    // One cell: the window opened and prepared, the road, every writer clicked, the close; then the program
+    // back on the window's drive.
+    void RunWindowCell(const Row& row, WindowRoad road) {
+        SCOPED_TRACE(row.name + " / " + WindowRoadName(road));
+        Cell cell{road};
+        const size_t from = m_sim->log().size();
+        bool reached = false;
+        row.open([&](QWidget& window) {
+            reached = true;
+            QPointer<QWidget> alive(&window);
+            if (row.prepare)
+                row.prepare(window);
+            if (HasFatalFailure() || !alive)
+                return;
+            cell.opened = m_sim->log().size();
+            m_messages.clear();
+            TakeWindowRoad(road);
+            if (HasFatalFailure() || !alive)
+                return;
+            cell.afterRoad = m_sim->log().size();
+            if (road == WindowRoad::OtherDrive) {
+                EXPECT_TRUE(waitFor([&] { return !alive || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
+                                    1s))
+                    << "the window does not say that it is another drive's";
+            }
+            // A leave the owner keeps for the window's drive shows in the window while it is open.
+            if (alive && waitFor([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms))
+                EXPECT_TRUE(waitFor([&] { return !alive || PendingLineShown(*alive); }, 1s))
+                    << "a leave is owed with no pending line";
+            for (QWidget* control : row.writers(window)) {
+                if (!alive)
+                    break;
+                if (road == WindowRoad::OtherDrive)
+                    EXPECT_FALSE(control->isEnabled())
+                        << control->objectName().toStdString() << " is offered on the other drive";
+                clickThroughWindow(control);
+                idle(200ms);
+            }
+            if (alive) {
+                if (row.close)
+                    row.close(*alive);
+                else
+                    windowOf(alive)->close();
+            }
+        });
+        ASSERT_TRUE(reached) << "never opened";
+        idle(300ms);
+        cell.closed = m_sim->log().size();
+        cell.messages = m_messages.texts();
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the window wrote to the other drive";
+        if (road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            reconnectTo(m_motionSlave);
+        }
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "what was kept did not go";
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something kept went to the other drive";
+        if (row.check)
+            row.check(cell);
+    }
+
+    // The three roads, each on a window opened afresh, on one program start.
+    void RunWindowRoads(const Row& row) {
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        for (WindowRoad road : {WindowRoad::OtherDrive, WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage}) {
+            RunWindowCell(row, road);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    // Writes that reached the window's drive between two log indexes.
+    std::vector<SimRequest> WritesToWindowDrive(size_t from, size_t to) const {
+        std::vector<SimRequest> writes;
+        const std::vector<SimRequest> log = m_sim->log();
+        for (size_t i = from; i < std::min(to, log.size()); ++i)
+            if (log[i].slave == m_motionSlave && (log[i].function == 6 || log[i].function == 16))
+                writes.push_back(log[i]);
+        return writes;
+    }
+};

@@ -1,0 +1,333 @@
+// A window belongs to the drive it was opened for, against the simulated drives at 1 and 3 over their
+// pseudo-terminal, with clicks sent to the window as the window system sends them: on the other drive its
+// handlers, the windows opened over it, its poll rows and its sequences reach no drive, its takes are refused
+// and it says why; after the link came back its writes and takes wait until it has read again; a stop is
+// never held back; its saved values go back to its own drive, or are kept for that drive and said.
+#include "common/PumpEvents.h"
+#include "drivesim/DriveSim.h"
+#include "link/ModbusLink.h"
+#include "platform/CommLock.h"
+#include "platform/MessageSink.h"
+#include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
+#include "shell/ExchangeSequence.h"
+#include "shell/FootLine.h"
+#include "shell/Globals.h"
+#include "shell/PendingStops.h"
+#include "shell/PollScheduler.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kParam = 0x100; // Pn100, 10..20000
+
+const std::string kAnotherDrive =
+    "This window was opened for the drive at address 1; the program is now connected to another drive, and "
+    "this window writes nothing to it. Close this window and open it again.";
+const std::string kReadAgain =
+    "The link to the drive was interrupted after this window read its values. They have been read again from "
+    "the drive at address 1 and nothing was written: check them, then try again.";
+
+// A window of the kind a feature opens: a button whose handler runs `action`, bound to the drive the program
+// is on, with a reload that reads what it shows (kParam).
+class FeatureWindow : public QDialog {
+public:
+    explicit FeatureWindow(QWidget* parent = nullptr, bool bind = true) : QDialog(parent) {
+        resize(300, 120);
+        button = new QPushButton("Write", this);
+        button->setGeometry(10, 10, 100, 30);
+        connect(button, &QPushButton::clicked, this, [this] {
+            if (action)
+                action();
+        });
+        if (bind)
+            drive = new DriveWindow(this, [this] {
+                ++reloads;
+                CommLock::Guard hold(*g_hCommMutex);
+                return ReadRegisters(kParam, 1, &shown) == 0;
+            });
+    }
+    void Click() {
+        if (!isVisible()) {
+            show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+        }
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    }
+
+    QPushButton* button;
+    DriveWindow* drive = nullptr;
+    std::function<void()> action;
+    int reloads = 0;
+    uint16_t shown = 0;
+};
+
+class DriveWindowSim : public testing::Test {
+protected:
+    void SetUp() override {
+        g_hCommMutex = &m_lock;
+        PendingStops::Reset();
+        DriveOwner::Reset();
+        std::string err;
+        for (int slave : {1, 3})
+            ASSERT_NE(m_sim.addSlave(slave, "kd2-01a", err), nullptr) << err;
+        ASSERT_TRUE(m_sim.start(err)) << err;
+        g_strComPort = m_sim.portPath();
+        g_nSlaveAddr = 1;
+        g_bOnlineMode = 1;
+        g_strLanguage = "English";
+        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        PendingStops::SetConnectedIdentity("257|KD2-01A");
+        DriveOwner::LinkOpened();
+        m_sim.clearLog();
+    }
+    void TearDown() override {
+        PendingStops::Reset();
+        DriveOwner::Reset();
+        g_nSlaveAddr = 1;
+        g_bOnlineMode = 0;
+        CloseModbusContext();
+        g_bConnected = 0;
+    }
+    // Online Connect to the drive at slave (with its identity).
+    void ConnectTo(int slave, const std::string& identity = "257|KD2-01A") {
+        DriveOwner::EndAllHolds();
+        g_nSlaveAddr = slave;
+        modbus_set_slave(GetModbusContext(), slave);
+        PendingStops::SetConnectedIdentity(identity);
+        CommLock::Guard hold(m_lock);
+        DriveOwner::LinkOpened();
+    }
+    std::vector<SimRequest> Writes(int slave) const {
+        std::vector<SimRequest> writes;
+        for (const SimRequest& r : m_sim.log())
+            if (r.slave == slave && (r.function == 6 || r.function == 16))
+                writes.push_back(r);
+        return writes;
+    }
+    static void WriteParam(uint16_t value) {
+        CommLock::Guard hold(*g_hCommMutex);
+        WriteRegister(kParam, value);
+    }
+    bool Said(const std::string& text) {
+        PumpUntil([&] {
+            const auto t = m_messages.texts();
+            return std::find(t.begin(), t.end(), text) != t.end();
+        }, 1s);
+        const auto t = m_messages.texts();
+        return std::find(t.begin(), t.end(), text) != t.end();
+    }
+
+    CommLock m_lock;
+    DriveSim m_sim;
+    RecordingMessageSink m_messages;
+    ScopedMessageSink m_scoped{m_messages};
+};
+
+// The window's handlers, and those of a window opened over it, write to its drive; on the other drive nothing
+// reaches either drive and the window says why, once for a handler that tried twice. A window that belongs to
+// no drive (opened offline, the main frame) writes wherever the program is.
+TEST_F(DriveWindowSim, OnAnotherDriveNothingAWindowDoesReachesADrive) {
+    FeatureWindow window;
+    window.action = [] { WriteParam(11); };
+    window.Click();
+    ASSERT_EQ(Writes(1).size(), 1u);
+
+    ConnectTo(3);
+    window.action = [] {
+        WriteParam(12);
+        WriteParam(13);
+    };
+    window.Click();
+    FeatureWindow over(&window, /*bind=*/false);
+    over.action = [] { WriteParam(14); };
+    over.Click();
+    EXPECT_TRUE(Said(kAnotherDrive));
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kAnotherDrive, kAnotherDrive}));
+    EXPECT_TRUE(Writes(3).empty());
+    EXPECT_EQ(Writes(1).size(), 1u);
+    EXPECT_TRUE(window.drive->OnAnotherDrive());
+
+    g_bOnlineMode = 0;
+    FeatureWindow offline(nullptr, /*bind=*/true);
+    g_bOnlineMode = 1;
+    offline.action = [] { WriteParam(15); };
+    offline.Click();
+    EXPECT_EQ(Writes(3).size(), 1u);
+
+    // The same address with another drive behind it is another drive too.
+    FeatureWindow onThree;
+    onThree.action = [] { WriteParam(16); };
+    ConnectTo(3, "516|W2-04A");
+    onThree.Click();
+    EXPECT_EQ(Writes(3).size(), 1u);
+    EXPECT_TRUE(onThree.drive->OnAnotherDrive());
+}
+
+// On the other drive a guarded control is not offered and a line at the window's foot says why; back on its
+// drive the control is offered as the window last set it, and the line goes.
+TEST_F(DriveWindowSim, OnAnotherDriveTheWindowOffersNoWriteAndSaysWhose) {
+    FeatureWindow window;
+    auto* other = new QPushButton("Other", &window);
+    other->setEnabled(false);
+    window.drive->Guard({window.button, other});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int height = window.height();
+    ConnectTo(3);
+    auto line = [&] {
+        for (FootLine* l : window.findChildren<FootLine*>())
+            if (l->Label()->isVisible() && l->Label()->text().toStdString() == kAnotherDrive)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(line, 1s));
+    EXPECT_GT(window.height(), height) << "no room made for the line";
+    EXPECT_FALSE(window.button->isEnabled());
+    window.button->setEnabled(true); // the window's own state changes meanwhile
+    EXPECT_FALSE(window.button->isEnabled());
+    ConnectTo(1);
+    EXPECT_TRUE(PumpUntil([&] { return !line(); }, 1s));
+    EXPECT_EQ(window.height(), height);
+    EXPECT_TRUE(window.button->isEnabled());
+    EXPECT_FALSE(other->isEnabled());
+}
+
+// After the link came back on the window's drive, its first write (and take) is refused: the window reads
+// again what it shows and says so; the next one works from what it now shows. A stop is never held back.
+TEST_F(DriveWindowSim, AfterTheLinkCameBackTheWindowReadsAgainBeforeItWrites) {
+    FeatureWindow window;
+    window.action = [] { WriteParam(21); };
+    m_sim.slave(1)->set(kParam, 5);
+    ConnectTo(1); // the link was lost and is back on the same drive: a new session
+    window.Click();
+    EXPECT_TRUE(Said(kReadAgain));
+    EXPECT_TRUE(Writes(1).empty());
+    EXPECT_EQ(window.reloads, 1);
+    EXPECT_EQ(window.shown, 5);
+    window.Click();
+    ASSERT_EQ(Writes(1).size(), 1u);
+    EXPECT_EQ(Writes(1)[0].values, std::vector<uint16_t>{21});
+
+    ConnectTo(1);
+    m_messages.clear();
+    window.action = [] {
+        {
+            CommLock::Guard hold(*g_hCommMutex);
+            PendingStops::WriteOrKeep(&DriveUsers::Jog, 0x2001, 0);
+        }
+        EXPECT_FALSE(DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::Jog));
+    };
+    window.Click();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kReadAgain});
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    ASSERT_EQ(Writes(1).size(), 2u);
+    EXPECT_EQ(Writes(1)[1].address, 0x2001) << "the stop was held back";
+    window.action = [] { EXPECT_TRUE(DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::Jog)); };
+    window.Click();
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
+    EXPECT_EQ(DriveOwner::HoldSlave(DriveResource::Function), 1);
+}
+
+// A take made for a window on the other drive is refused with the window's reason, and the owner takes
+// nothing; a take from elsewhere is the owner's rule alone.
+TEST_F(DriveWindowSim, ATakeForAWindowOnAnotherDriveIsRefused) {
+    FeatureWindow window;
+    ConnectTo(3);
+    window.action = [] { EXPECT_FALSE(DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace)); };
+    window.Click();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kAnotherDrive});
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    EXPECT_TRUE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::Trace));
+    EXPECT_EQ(DriveOwner::HoldSlave(DriveResource::TraceBlock), 3);
+}
+
+// A poll row of the window and a sequence its handler starts act for it: on the other drive they reach no
+// drive, and a poll says nothing (its window's line does).
+TEST_F(DriveWindowSim, PollRowsAndSequencesActForTheirWindow) {
+    FeatureWindow window;
+    PollScheduler scheduler{{[] { return true; }, [] { return g_bConnected.load() != 0; }}};
+    int polled = 0;
+    scheduler.setRow(kRowCustomTuning, {{}, [&] {
+                                            ++polled;
+                                            WriteRegister(kParam, 31);
+                                        },
+                                        [&] { return window.drive; }});
+    ConnectTo(3);
+    g_nPollTick = 0;
+    scheduler.TickUnderLock(m_lock);
+    EXPECT_EQ(polled, 1);
+    window.action = [] { RunExchangeSequence([] { WriteParam(32); }); };
+    window.Click();
+    EXPECT_TRUE(Said(kAnotherDrive));
+    EXPECT_TRUE(Writes(3).empty());
+    EXPECT_TRUE(Writes(1).empty());
+    EXPECT_EQ(m_messages.texts().size(), 1u) << "the poll spoke";
+    g_nPollTick = 0;
+}
+
+// Saved values go back to the window's drive: in a later session on that drive they are written; while the
+// program is on another drive, or the link is down, they are kept for it and go there first once the program
+// is back, never to the other drive; a value the drive refuses is named, not kept.
+TEST_F(DriveWindowSim, SavedValuesGoBackToTheirOwnDriveOrAreKeptForIt) {
+    FeatureWindow window;
+    const std::vector<DriveWindow::SavedValue> saved = {{0x100, 777, "Pn100"}, {0x109, 0, "Pn109"}};
+    ConnectTo(1); // a new session on the same drive
+    DriveWindow::PutBackResult r = window.drive->PutBack(saved, &DriveUsers::Identification);
+    EXPECT_TRUE(r.allWritten());
+    EXPECT_EQ(m_sim.slave(1)->get(0x100), 777);
+    EXPECT_EQ(window.drive->NotPutBackText(r), "");
+
+    ConnectTo(3);
+    r = window.drive->PutBack({{0x100, 888, "Pn100"}}, &DriveUsers::Identification);
+    EXPECT_EQ(r.kept, std::vector<std::string>{"Pn100"});
+    EXPECT_EQ(window.drive->NotPutBackText(r),
+              "These saved values were not put back on the drive at address 1: Pn100. They are written first "
+              "once the program is connected to that drive again.");
+    g_strLanguage = "Chinese";
+    EXPECT_EQ(window.drive->NotPutBackText(r),
+              "以下保存的数值未能写回地址为1的驱动器：Pn100。程序再次连接到该驱动器时将首先写入。");
+    g_strLanguage = "English";
+    {
+        CommLock::Guard hold(m_lock);
+        PendingStops::Flush();
+    }
+    EXPECT_TRUE(Writes(3).empty());
+    ConnectTo(1, "516|W2-04A"); // another drive at the window's address gets none of it
+    {
+        CommLock::Guard hold(m_lock);
+        PendingStops::Flush();
+    }
+    EXPECT_EQ(m_sim.slave(1)->get(0x100), 777);
+    ConnectTo(1);
+    {
+        CommLock::Guard hold(m_lock);
+        PendingStops::Flush();
+    }
+    EXPECT_EQ(m_sim.slave(1)->get(0x100), 888);
+    EXPECT_FALSE(PendingStops::Any());
+
+    m_sim.setRegisterFault(1, 6, 0x100, SimFault::exception(3));
+    r = window.drive->PutBack(saved, &DriveUsers::Identification);
+    EXPECT_EQ(r.refused, std::vector<std::string>{"Pn100"});
+    EXPECT_EQ(r.written, std::vector<std::string>{"Pn109"});
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(window.drive->NotPutBackText(r),
+              "The drive at address 1 refused these saved values, which were not put back: Pn100.");
+}
+
+} // namespace

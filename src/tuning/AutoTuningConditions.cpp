@@ -13,8 +13,9 @@ bool AutoTuningConditions::Read(DriveExchange& ex, bool hostReference) {
     }
     uint32_t distance = 0, num = 0, den = 0, scale = 0;
     uint16_t e705[2] = {};
-    if (!(ex.Read(0x2090, load, 0x20D3) && ex.Read(0x2091, mode, 0x20D4) && ex.Read32(0x2092, distance, 0x20D5) &&
-          ex.Read(0x2095, mech, 0x20D6) && ex.Read32(0x20E, num, 0x20D7) && ex.Read32(0x210, den, 0x20D8)))
+    if (!(ex.Read(0x2090, load, 0x20D3) && ex.Read(0x2091, mode, 0x20D4) &&
+          ex.Read32(0x2092, distance, 0x20D5) && ex.Read(0x2095, mech, 0x20D6) &&
+          ex.Read32(0x20E, num, 0x20D7) && ex.Read32(0x210, den, 0x20D8)))
         return false;
     const MsgIcon icon = ex.report().icon;
     ex.report().icon = MsgIcon::Error;

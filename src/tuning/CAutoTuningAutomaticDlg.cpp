@@ -361,7 +361,8 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
         if (!m_drive->MayAct())
             return;
         if (!m_bHostReference) {
-            const AutoTuningMath::DistanceLimit limit = AutoTuningMath::LimitFor(m_nMotorKind, g_nServoSoftVersion);
+            const AutoTuningMath::DistanceLimit limit =
+                AutoTuningMath::LimitFor(m_nMotorKind, g_nServoSoftVersion);
             if (!AutoTuningMath::DistancePasses(m_fMoveDistance, limit.limit)) {
                 ShowMessage(TrText(limit.chinese, limit.english));
                 return;
@@ -639,7 +640,8 @@ void CAutoTuningAutomaticDlg::PutBackSavedSet() {
     std::vector<DriveWindow::SavedValue> values;
     for (const RegisterBlock& block : AutoTuningSets::RestoreWrites(m_bHostReference != 0))
         for (int addr = block.addr; addr < block.addr + block.count; ++addr)
-            values.push_back({addr, static_cast<uint16_t>(m_nSavedGains.Value(addr)), Format("Pn%03X", addr)});
+            values.push_back(
+                {addr, static_cast<uint16_t>(m_nSavedGains.Value(addr)), Format("Pn%03X", addr)});
     const DriveWindow::PutBackResult result = m_drive->PutBack(values, &DriveUsers::AutoTuning);
     if (const std::string text = m_drive->NotPutBackText(result); !text.empty())
         ShowMessageUnlocked(text, MsgIcon::Warning);

@@ -136,7 +136,8 @@ bool CTuningConditionSettingDlg::OnInitDialog() {
     ColourStepLabels();
     for (QWidget* writer : Writers())
         m_drive->Guard({writer});
-    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Identification, this, [this] { OnHoldEnded(); });
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Identification, this,
+                             [this] { OnHoldEnded(); });
     return true;
 }
 
@@ -331,11 +332,12 @@ void CTuningConditionSettingDlg::OnDestroy() {
         g_bPollTuningCondition = 0;
         if (FrameServices* frame = GetMainFrame(); frame && frame->m_pTuningConditionDlg == this)
             frame->m_pTuningConditionDlg = nullptr;
-        // The drive leaves the function first (a measurement run may be moving it with the servo on). Once the
-        // owner ended the hold it keeps the leave for the drive and nothing is written here.
+        // The drive leaves the function first (a measurement run may be moving it with the servo on). Once
+        // the owner ended the hold it keeps the leave for the drive and nothing is written here.
         const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Identification);
         m_bFunctionLeft = rc == 0;
-        DriveExchange::Report(rc, Tag(0x117D), {.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
+        DriveExchange::Report(rc, Tag(0x117D), {.icon = MsgIcon::Warning},
+                              DriveExchange::LinkRule::TestBefore);
     }
     // The six saved parameters go back to the wizard's drive after its leave, in this session or a later one,
     // or are kept for it.

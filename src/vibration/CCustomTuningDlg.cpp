@@ -511,12 +511,13 @@ void CCustomTuningDlg::OnComplete() {
     if (m_bRunCut) {
         // The drive left custom tuning without storing it: nothing is completed, and the close puts the saved
         // gains back.
-        ShowMessage(TrText("定制调谐未保存：运行中与驱动器的通讯中断，或程序已连接到其他驱动器，驱动器未保存就退出"
-                           "了定制调谐。关闭窗口时将写回调谐前保存的增益。",
-                           "Custom tuning was not stored: the link to the drive was lost, or the program "
-                           "connected to another drive, while it ran, and the drive left custom tuning without "
-                           "storing it. The gains saved before it are put back as the window closes."),
-                    MsgIcon::Warning);
+        ShowMessage(
+            TrText("定制调谐未保存：运行中与驱动器的通讯中断，或程序已连接到其他驱动器，驱动器未保存就退出"
+                   "了定制调谐。关闭窗口时将写回调谐前保存的增益。",
+                   "Custom tuning was not stored: the link to the drive was lost, or the program "
+                   "connected to another drive, while it ran, and the drive left custom tuning without "
+                   "storing it. The gains saved before it are put back as the window closes."),
+            MsgIcon::Warning);
         BaseCancel();
         return;
     }
@@ -889,7 +890,8 @@ bool CCustomTuningDlg::PutBackSavedGains() {
     std::vector<DriveWindow::SavedValue> values;
     for (const RegisterBlock& block : CustomTuningGains::CloseWrites(m_nTuningMode))
         for (int addr = block.addr; addr < block.addr + block.count; ++addr)
-            values.push_back({addr, static_cast<uint16_t>(m_nSavedGains.Value(addr)), Format("Pn%03X", addr)});
+            values.push_back(
+                {addr, static_cast<uint16_t>(m_nSavedGains.Value(addr)), Format("Pn%03X", addr)});
     const DriveWindow::PutBackResult result = m_drive->PutBack(values, &DriveUsers::CustomTuning);
     if (const std::string text = m_drive->NotPutBackText(result); !text.empty())
         ShowMessageUnlocked(text, MsgIcon::Warning);

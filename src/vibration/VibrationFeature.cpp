@@ -96,7 +96,9 @@ void RegisterVibrationFeature(FrameServices& frame) {
     frame.SetCommandHandler(kCommandEasyFFT, [&frame] { RunEasyFFTCommand(frame); });
     PollScheduler& s = frame.Scheduler();
     // Each row acts for its window: a countermeasure for the custom tuning it was opened over.
-    const auto custom = [&frame] { return frame.m_pCustomTuningDlg ? frame.m_pCustomTuningDlg->Drive() : nullptr; };
+    const auto custom = [&frame] {
+        return frame.m_pCustomTuningDlg ? frame.m_pCustomTuningDlg->Drive() : nullptr;
+    };
     const auto easyFft = [&frame] { return frame.m_pEasyFFTDlg ? frame.m_pEasyFFTDlg->Drive() : nullptr; };
     s.setRow(kRowCustomTuning, {[&frame] { return frame.m_pCustomTuningDlg && g_bPollCustomTuning; },
                                 [&frame] { frame.m_pCustomTuningDlg->PollTuningStatus(); }, custom});

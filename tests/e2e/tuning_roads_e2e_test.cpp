@@ -412,9 +412,10 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
     }
 }
 
-// A measurement run cut off by a lost link (the poll thread ends it): once Online Connect has brought the link
-// back its leave has reached the drive, page 3 shows the servo off, the wizard says that the identification
-// was ended and offers neither its servo and run buttons nor Next: Forward, clicked, starts nothing.
+// A measurement run cut off by a lost link (the poll thread ends it): once Online Connect has brought the
+// link back its leave has reached the drive, page 3 shows the servo off, the wizard says that the
+// identification was ended and offers neither its servo and run buttons nor Next: Forward, clicked, starts
+// nothing.
 TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -440,8 +441,8 @@ TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
         EXPECT_FALSE(static_cast<W*>(m.dialog)->Item(W::IDC_NEXT)->isEnabled());
         bool told = false;
         for (FootLine* line : m.dialog->findChildren<FootLine*>())
-            told = told || (line->Label()->isVisible() && line->Label()->text().contains("inertia identification "
-                                                                                          "was ended"));
+            told = told || (line->Label()->isVisible() &&
+                            line->Label()->text().contains("inertia identification was ended"));
         EXPECT_TRUE(told) << "the wizard does not say that the identification was ended";
         const size_t before = m_sim->log().size();
         m_messages.clear();

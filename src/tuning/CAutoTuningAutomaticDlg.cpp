@@ -633,18 +633,8 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
         // Leave first; the saved set goes back after.
         LeaveFunction();
     }
-    PutBackSavedSet();
-}
-
-void CAutoTuningAutomaticDlg::PutBackSavedSet() {
-    std::vector<DriveWindow::SavedValue> values;
-    for (const RegisterBlock& block : AutoTuningSets::RestoreWrites(m_bHostReference != 0))
-        for (int addr = block.addr; addr < block.addr + block.count; ++addr)
-            values.push_back(
-                {addr, static_cast<uint16_t>(m_nSavedGains.Value(addr)), Format("Pn%03X", addr)});
-    const DriveWindow::PutBackResult result = m_drive->PutBack(values, &DriveUsers::AutoTuning);
-    if (const std::string text = m_drive->NotPutBackText(result); !text.empty())
-        ShowMessageUnlocked(text, MsgIcon::Warning);
+    m_nSavedGains.PutBack(*m_drive, AutoTuningSets::RestoreWrites(m_bHostReference != 0),
+                          &DriveUsers::AutoTuning);
 }
 
 bool CAutoTuningAutomaticDlg::LeaveFunction() {

@@ -120,8 +120,6 @@ private:
     // An entry into the function (or the tuning mode) failed with rc: the hold is given back, with the leave
     // owed only when the entry reached the drive.
     void EntryFailed(int rc);
-    // The saved tuning set goes back to the window's drive (or is kept for it); the window says what did not.
-    void PutBackSavedSet();
     bool InertiaStep() const { return m_nLoadMoveSel != 1 && !m_bHostReference; }
     void ShowStopped();
     // Leaves the function (and a host-reference run's tuning mode), every write tried even when one fails;

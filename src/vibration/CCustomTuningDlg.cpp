@@ -420,7 +420,8 @@ bool CCustomTuningDlg::StartTuning() {
     // A run the owner cut left the drive with the tuned gains: the saved ones go back before the drive's
     // gains are saved again for this start.
     if (m_bRunCut) {
-        if (!PutBackSavedGains()) {
+        if (!m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
+                                   &DriveUsers::CustomTuning)) {
             m_functionHold.ConfirmLeave();
             return false;
         }
@@ -883,17 +884,6 @@ void CCustomTuningDlg::OnDestroy() {
     }
     // The saved gains go back after the leave.
     if (!m_bCompleted && m_bGainsSaved)
-        PutBackSavedGains();
-}
-
-bool CCustomTuningDlg::PutBackSavedGains() {
-    std::vector<DriveWindow::SavedValue> values;
-    for (const RegisterBlock& block : CustomTuningGains::CloseWrites(m_nTuningMode))
-        for (int addr = block.addr; addr < block.addr + block.count; ++addr)
-            values.push_back(
-                {addr, static_cast<uint16_t>(m_nSavedGains.Value(addr)), Format("Pn%03X", addr)});
-    const DriveWindow::PutBackResult result = m_drive->PutBack(values, &DriveUsers::CustomTuning);
-    if (const std::string text = m_drive->NotPutBackText(result); !text.empty())
-        ShowMessageUnlocked(text, MsgIcon::Warning);
-    return result.allWritten();
+        m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
+                              &DriveUsers::CustomTuning);
 }

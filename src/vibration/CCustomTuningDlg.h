@@ -144,9 +144,6 @@ private:
     // Reads the levels and the countermeasure rows again from the drive and shows them; true when every read
     // went through.
     bool ReloadValues();
-    // The saved gains go back to the window's drive (or are kept for it); what did not is said. True when
-    // they are all on the drive.
-    bool PutBackSavedGains();
     // The run was cut by the owner (the link lost, another drive) while `ended` held the drive: the window
     // shows it, and the saved gains, which the drive may no longer hold, are still to go back.
     void RunCut(const DriveUser& ended);

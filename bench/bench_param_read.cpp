@@ -66,7 +66,6 @@ void BM_ReadAllParameters(benchmark::State& state) {
             registers += r.Count;
         }
     }
-    modbus_t* ctx = GetModbusContext();
     std::vector<uint16_t> words;
     int failures = 0;
     // Time beyond its bytes of every block read, to tell a typical turnaround from the stalls of a busy
@@ -80,7 +79,7 @@ void BM_ReadAllParameters(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             {
                 CommLock::Guard guard(*g_hCommMutex);
-                ok = ReadParaBlock(ctx, block.request, words, failedStart);
+                ok = ReadParaBlock(block.request, words, failedStart) == 0;
             }
             if (baud > 0) {
                 const double us =

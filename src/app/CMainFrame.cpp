@@ -532,9 +532,17 @@ void CMainFrame::HandleRemovalAfterHold() {
 
 void CMainFrame::OnDeviceArrived(const QString& deviceName) {
     ParseUsbIds(deviceName, g_nArrivedUsbVid, g_nArrivedUsbPid);
-    // A port that came while Online Connect's dialog is open may be the one it connects to.
+    // A port that came while Online Connect's dialog is open may be the one it connects to. A port that went
+    // meanwhile keeps its ids: when it was the link's, its removal is the link's.
     if (g_nPollHold > 0)
-        m_portsAtConnect = SerialPorts::list();
+        for (const SerialPortInfo& port : SerialPorts::list()) {
+            const auto known = std::find_if(m_portsAtConnect.begin(), m_portsAtConnect.end(),
+                                            [&](const SerialPortInfo& p) { return p.name == port.name; });
+            if (known == m_portsAtConnect.end())
+                m_portsAtConnect.push_back(port);
+            else
+                *known = port;
+        }
     // The adapter that went while Online Connect held the link is back before it ended: nothing to do.
     if (g_nPollHold > 0 && !m_removalDuringHold.isEmpty()) {
         int vid = 0;

@@ -151,6 +151,6 @@ private:
     // An adapter removal that came while Online Connect held the link (its scan owns the context): handled
     // once the hold ends. Empty when none waits.
     QString m_removalDuringHold;
-    // The ports with their USB ids as Online Connect found them (refreshed when a device arrives meanwhile).
+    // The ports with their USB ids as Online Connect found them, and those that arrived meanwhile.
     std::vector<SerialPortInfo> m_portsAtConnect;
 };

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -39,11 +40,42 @@ int g_nLastOpenError = 0;
 // The thread of the scan that owns the link; a default id while none does.
 std::atomic<std::thread::id> g_scanThread{};
 
-// What the calling thread's last failed exchange met (errno of the library call; 0 when no call was made).
-thread_local int t_lastFailureErrno = 0;
-// Whether the calling thread's last exchange got as far as the line.
-thread_local bool t_lastReachedWire = false;
+// The calling thread's last exchange and what it met.
+thread_local ExchangeFailure t_last;
 thread_local ExchangeGate t_gate;
+bool (*g_linkEnglish)() = nullptr;
+
+// The one rule that tells an answer from a lost link by the library's error number.
+LinkFailure Classify(int err) {
+    if (err == EMBBADEXC || (err >= EMBXILFUN && err <= EMBXGTAR))
+        return LinkFailure::Refused;
+    if (err == EMBBADCRC || err == EMBBADDATA || err == EMBUNKEXC || err == EMBBADSLAVE)
+        return LinkFailure::BadReply;
+    if (err == ETIMEDOUT)
+        return LinkFailure::NoReply;
+    return LinkFailure::IoError;
+}
+
+bool HadReply(const ExchangeFailure& failure) {
+    return failure.kind == LinkFailure::Refused || failure.kind == LinkFailure::BadReply;
+}
+
+// The request one operation makes, kept with its failure.
+struct Request {
+    bool write;
+    int addr;
+    int count;
+    const uint16_t* src; // the words written; null for a read
+};
+
+void NoteFailure(const Request& r, LinkFailure kind, int err) {
+    t_last.kind = kind;
+    t_last.error = err;
+    t_last.write = r.write;
+    t_last.addr = r.addr;
+    t_last.count = r.count;
+    t_last.words.assign(r.src, r.src ? r.src + r.count : r.src);
+}
 
 void Pause(std::chrono::milliseconds d) {
     if (g_pauseObserver)
@@ -51,22 +83,29 @@ void Pause(std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
 }
 
-// The attempt loop shared by the three operations; `call` makes one library call and returns its result.
-template <typename Call> int RunExchange(bool isRead, Call call) {
-    t_lastFailureErrno = 0;
-    t_lastReachedWire = false;
+// The attempt loop shared by the operations; `call` makes one library call and returns its result. `paced`
+// reads pause and retry time-outs by the rule; an unpaced call makes one attempt.
+template <typename Call> int RunExchange(const Request& request, bool paced, Call call) {
+    const bool isRead = !request.write;
     // While Online Connect's scan owns the link, nothing but the scan goes out on it.
-    if (LinkOwnedByScan())
+    if (LinkOwnedByScan()) {
+        NoteFailure(request, LinkFailure::NotSent, 0);
         return kLinkFailed;
+    }
     if (t_gate.check)
-        if (const int refused = t_gate.check(t_gate.context, !isRead))
+        if (const int refused = t_gate.check(t_gate.context, !isRead)) {
+            NoteFailure(request, LinkFailure::NotSent, 0);
             return refused;
-    if (!g_bConnected || g_pModbusCtx == nullptr)
+        }
+    if (!g_bConnected || g_pModbusCtx == nullptr) {
+        NoteFailure(request, LinkFailure::NotSent, 0);
         return kLinkFailed;
-    t_lastReachedWire = true;
+    }
+    t_last.kind = LinkFailure::None;
+    t_last.error = 0;
     int timeouts = 0;
     for (;;) {
-        if (isRead)
+        if (isRead && paced)
             Pause(kPauseBeforeRead);
         // A reply that came after an earlier time-out would otherwise answer this request: the call would
         // report the previous request's values as its own, and every later call would stay one behind.
@@ -74,16 +113,41 @@ template <typename Call> int RunExchange(bool isRead, Call call) {
         if (call(g_pModbusCtx) != -1)
             return 0;
         const int err = errno;
-        t_lastFailureErrno = err;
+        NoteFailure(request, Classify(err), err);
         if (err == EMBBADEXC)
             return EMBBADEXC;
-        if (err != ETIMEDOUT)
+        if (err != ETIMEDOUT || !paced)
             return kLinkFailed;
         if (isRead)
             Pause(kPauseAfterReadTimeout);
         if (++timeouts == kMaxAttempts)
             return kLinkFailed;
     }
+}
+
+// What a standard exception code means, in both languages.
+struct ExceptionMeaning {
+    const char* chinese;
+    const char* english;
+};
+constexpr ExceptionMeaning kExceptionMeanings[] = {
+    {"非法功能", "illegal function"},
+    {"非法数据地址", "illegal data address"},
+    {"非法数据值", "illegal data value"},
+    {"从站设备故障", "slave device failure"},
+    {"确认（驱动器需要更长时间执行）", "acknowledge (the drive needs longer to carry it out)"},
+    {"从站设备忙", "slave device busy"},
+    {"否定确认", "negative acknowledge"},
+    {"存储器奇偶校验错误", "memory parity error"},
+    {"协议未定义的异常码", "an exception code the protocol does not define"},
+    {"网关路径不可用", "gateway path unavailable"},
+    {"网关目标设备无响应", "gateway target device failed to respond"},
+};
+
+std::string Format(const char* format, unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }
 
 } // namespace
@@ -180,35 +244,104 @@ bool FitsOneRequest(int addr, int count, int max) {
 }
 } // namespace
 
+ExchangeFailure LastExchangeFailure() {
+    return t_last;
+}
+
+bool LosesLink(int result, const ExchangeFailure& failure) {
+    return result == kLinkFailed && !HadReply(failure);
+}
+
+bool LosesLink(int result) {
+    return LosesLink(result, t_last);
+}
+
+bool DriveAnswered(int result) {
+    return result == EMBBADEXC || (result == kLinkFailed && HadReply(t_last));
+}
+
 bool LastFailureHadReply() {
-    return t_lastFailureErrno != 0 && t_lastFailureErrno != ETIMEDOUT;
+    return HadReply(t_last);
 }
 
 bool LastFailureReachedWire() {
-    return t_lastReachedWire;
+    return t_last.kind != LinkFailure::NotSent;
 }
 
 bool LastFailureWasRefusal() {
-    return t_lastFailureErrno == EMBBADEXC ||
-           (t_lastFailureErrno >= EMBXILFUN && t_lastFailureErrno <= EMBXGTAR);
+    return t_last.kind == LinkFailure::Refused;
 }
 
 int ReadRegisters(int addr, int count, uint16_t* dest) {
     if (!FitsOneRequest(addr, count, MODBUS_MAX_READ_REGISTERS))
         return EMBMDATA;
-    return RunExchange(true, [&](modbus_t* ctx) { return modbus_read_registers(ctx, addr, count, dest); });
+    return RunExchange({false, addr, count, nullptr}, true,
+                       [&](modbus_t* ctx) { return modbus_read_registers(ctx, addr, count, dest); });
+}
+
+int ReadRegistersOnce(int addr, int count, uint16_t* dest) {
+    if (!FitsOneRequest(addr, count, MODBUS_MAX_READ_REGISTERS))
+        return EMBMDATA;
+    return RunExchange({false, addr, count, nullptr}, false,
+                       [&](modbus_t* ctx) { return modbus_read_registers(ctx, addr, count, dest); });
 }
 
 int WriteRegister(int addr, uint16_t value) {
     if (!FitsOneRequest(addr, 1, 1))
         return EMBMDATA;
-    return RunExchange(false, [&](modbus_t* ctx) { return modbus_write_register(ctx, addr, value); });
+    return RunExchange({true, addr, 1, &value}, true,
+                       [&](modbus_t* ctx) { return modbus_write_register(ctx, addr, value); });
 }
 
 int WriteRegisters(int addr, int count, const uint16_t* src) {
     if (!FitsOneRequest(addr, count, MODBUS_MAX_WRITE_REGISTERS))
         return EMBMDATA;
-    return RunExchange(false, [&](modbus_t* ctx) { return modbus_write_registers(ctx, addr, count, src); });
+    return RunExchange({true, addr, count, src}, true,
+                       [&](modbus_t* ctx) { return modbus_write_registers(ctx, addr, count, src); });
+}
+
+void SetLinkLanguageProbe(bool (*english)()) {
+    g_linkEnglish = english;
+}
+
+std::string RefusalText(const ExchangeFailure& failure, std::string_view tag, std::string_view valueText) {
+    const bool english = g_linkEnglish && g_linkEnglish();
+    // The program names a register below 0x1000 as its parameter.
+    const bool parameter = failure.addr < 0x1000;
+    const std::string target = parameter ? Format("Pn%03X", static_cast<unsigned>(failure.addr))
+                               : english ? "register " + Format("0x%04X", static_cast<unsigned>(failure.addr))
+                                         : "寄存器" + Format("0x%04X", static_cast<unsigned>(failure.addr));
+    // One value: a single register, or the two registers of a parameter, low word first.
+    const size_t n = failure.words.size();
+    std::string value(valueText);
+    if (value.empty() && n == 1)
+        value = parameter ? std::to_string(failure.words[0]) : Format("0x%04X", failure.words[0]);
+    else if (value.empty() && n == 2 && parameter)
+        value = std::to_string(
+            static_cast<int32_t>(static_cast<uint32_t>(failure.words[1]) << 16 | failure.words[0]));
+    const std::string count = std::to_string(failure.count);
+    std::string what;
+    if (failure.write && !value.empty())
+        what = english ? "write " + value + " to " + target : "将" + value + "写入" + target;
+    else if (failure.write)
+        what = english ? "write " + count + " registers from " + target
+                       : "从" + target + "起写入" + count + "个寄存器";
+    else if (failure.count == 1)
+        what = english ? "read " + target : "读取" + target;
+    else
+        what = english ? "read " + count + " registers from " + target
+                       : "从" + target + "起读取" + count + "个寄存器";
+
+    const int code = failure.error - MODBUS_ENOBASE;
+    const bool known = failure.error >= EMBXILFUN && failure.error <= EMBXGTAR;
+    const ExceptionMeaning& meaning = kExceptionMeanings[known ? code - 1 : MODBUS_EXCEPTION_NOT_DEFINED - 1];
+    const std::string tagText = tag.empty() ? "" : "(" + std::string(tag) + ")";
+    if (english)
+        return "The drive refused the request" + tagText + ": " + what + ".\n" +
+               (known ? "Exception code " + std::to_string(code) + ": " : "Exception: ") + meaning.english +
+               ".";
+    return "驱动器拒绝了请求" + tagText + "：" + what + "。\n" +
+           (known ? "异常码" + std::to_string(code) + "：" : "异常：") + meaning.chinese + "。";
 }
 
 int RegistersToText(const uint16_t* regs, int count, char* text) {

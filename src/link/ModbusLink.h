@@ -79,15 +79,58 @@ int LastOpenError();
 int ReadRegisters(int addr, int count, uint16_t* dest);
 int WriteRegister(int addr, uint16_t value);
 int WriteRegisters(int addr, int count, const uint16_t* src);
-// Whether the calling thread's last failed exchange had an answer of some kind (a reply with a bad CRC or
-// length, an exception): the line still works although the call failed. False after a time-out or when no
-// call could be made.
+// One read attempt, without the pauses and the retry of ReadRegisters: the parameter editor's merged reading,
+// which spends a request time per block, not per parameter. Results and failures as the other operations.
+int ReadRegistersOnce(int addr, int count, uint16_t* dest);
+
+// What a failed exchange met. The one classification of the program: an answer of the drive, however bad,
+// means the line works; only no answer, a failing port or a link that is not there is a lost link.
+enum class LinkFailure {
+    None,     // the exchange succeeded
+    NotSent,  // stopped before the line: not connected, no context, the thread's gate, a scan owning the link
+    Refused,  // the drive answered with an exception: it refused the request
+    BadReply, // an answer came back that is not a valid reply (CRC, length, function, slave)
+    NoReply,  // no answer within the response time-out, at every attempt
+    IoError,  // the port itself failed (a pulled adapter: EIO, ECONNRESET, EBADF, ...)
+};
+// The calling thread's last exchange, as its failure is reported: the request and what it met. A report
+// made on another thread (a worker's failure shown by its dialog) carries it there.
+struct ExchangeFailure {
+    LinkFailure kind = LinkFailure::None;
+    int error = 0;      // the library's error number (errno); 0 when no call was made
+    bool write = false; // function 6 or 16 rather than 3
+    int addr = 0;
+    int count = 0;
+    std::vector<uint16_t> words; // the words written
+};
+ExchangeFailure LastExchangeFailure();
+// Whether a register operation's result, with its failure, means the link is lost: 138 after no answer, an
+// I/O error, or when the link is not there. A refusal, a bad reply and every other result are not.
+bool LosesLink(int result, const ExchangeFailure& failure);
+// The same for the calling thread's last exchange.
+bool LosesLink(int result);
+// Whether a failed result of the calling thread's last exchange came with an answer of the drive (an
+// exception reply, whatever its code, or a bad reply): the line works and only this request failed.
+bool DriveAnswered(int result);
+// Whether the calling thread's last failed exchange had an answer of some kind (an exception reply or a bad
+// reply): the line still works although the call failed. False after a time-out, an I/O error or when no call
+// could be made.
 bool LastFailureHadReply();
 // Whether that answer was an exception reply: the drive refused the request.
 bool LastFailureWasRefusal();
 // Whether the calling thread's last failed exchange went to the line at all: false when it was refused before
 // (not connected, no context, the thread's gate, a scan owning the link), so the drive cannot have acted on it.
 bool LastFailureReachedWire();
+
+// The drive's refusal (or an exception reply whose code the protocol does not define), in the program's
+// language: what was asked (a register below 0x1000 is the parameter PnXYZ, any other is named as the
+// register), the value written (valueText, or the words as written), what the exception means, and the tag
+// ("" for none). The one text every site shows for a refusal.
+std::string RefusalText(const ExchangeFailure& failure, std::string_view tag,
+                        std::string_view valueText = {});
+// The language of the link's texts: the shell installs the probe as the program loads; without one the texts
+// are Chinese, the program's default language.
+void SetLinkLanguageProbe(bool (*english)());
 // The calling thread's exchange gate. While one is set, every register operation of this thread asks it
 // first (before anything reaches the line; `write` for the two writes) and returns its nonzero answer instead
 // of exchanging. The shell sets it for the exchanges a feature makes under a hold and for those a window
@@ -135,18 +178,23 @@ struct LinkErrorReport {
     MsgIcon icon = MsgIcon::Warning;
     // 138: the timeout box only while g_bConnected is still set after the hook (false: shown regardless).
     bool testConnected = true;
-    // 138: call NotifyLinkLost first.
+    // 138 that loses the link: call NotifyLinkLost first.
     bool notifyLinkLost = true;
     // EMBBADEXC: the library's own text instead of "The operation is not supported(tag)".
     bool unsupportedAsLibraryText = false;
     // 138: this text instead of "Communication timeout(tag)!" (sites with a message of their own).
     std::string timeoutText = {};
+    // A refusal: the value as the engineer knows it (a parameter's value text) instead of the words written.
+    std::string valueText = {};
+    // The failure as the thread that made the exchange met it; null: the calling thread's last exchange.
+    const ExchangeFailure* failure = nullptr;
 };
 
 // Reports a nonzero result of an exchange; 0 does nothing. The tag is the text between the parentheses of
 // the messages ("0x2083" gives "Communication timeout(0x2083)!" and "The operation is not
-// supported(0x2083)"). 138: NotifyLinkLost (with the caller's hold), then the timeout box; EMBBADEXC: the
-// not-supported box; any other code: the library's text (modbus_strerror).
+// supported(0x2083)"). 138 after an exception reply: the drive's refusal (RefusalText), the link stays up;
+// any other 138: NotifyLinkLost (with the caller's hold) unless an answer came back, then the timeout box;
+// EMBBADEXC: the not-supported box; any other code: the library's text (modbus_strerror).
 //
 // The lock: call it with the holds you took for the exchange still in place (a CommLock::Guard, or the
 // scheduler's hold inside a poll) and do not unlock yourself. While its box is open it releases every hold

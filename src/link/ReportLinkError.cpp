@@ -6,9 +6,11 @@ void ReportLinkError(int result, std::string_view tag, const LinkErrorReport& re
     // An exchange refused under an ended hold: the holder hears of the end through its hold.
     if (result == 0 || result == kHoldEnded)
         return;
+    const ExchangeFailure failure = report.failure ? *report.failure : LastExchangeFailure();
     // The hook runs with the caller's hold: the link-lost handler expects the lock held. A reply that came
-    // back (an exception, a garbled answer) means the drive is there: only a missing reply loses the link.
-    if (result == kLinkFailed && report.notifyLinkLost && !LastFailureHadReply())
+    // back (an exception, a garbled answer) means the drive is there: only a missing reply or a failing port
+    // loses the link.
+    if (report.notifyLinkLost && LosesLink(result, failure))
         NotifyLinkLost();
 
     // Never show a box while holding the lock: a poll waiting for it would stall behind the open box.
@@ -17,7 +19,10 @@ void ReportLinkError(int result, std::string_view tag, const LinkErrorReport& re
         released.emplace(*g_hCommMutex);
 
     const std::string tagText(tag);
-    if (result == kLinkFailed) {
+    if (result == kLinkFailed && failure.kind == LinkFailure::Refused) {
+        // The drive answered: it is shown as the drive's refusal, whatever the link flag says.
+        ShowMessage(RefusalText(failure, tag, report.valueText), report.icon);
+    } else if (result == kLinkFailed) {
         // While the scan owns the link the flag is the scan's: the program's own link is down.
         if (report.testConnected && (!g_bConnected || LinkOwnedByScan()))
             return;

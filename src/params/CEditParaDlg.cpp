@@ -25,6 +25,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -337,22 +338,28 @@ void CEditParaDlg::ReadAllParameters() {
         return;
     }
     // Off the GUI thread so the windows keep painting on a slow line; the rows are filled afterwards.
-    std::vector<std::vector<uint16_t>> read;
+    std::vector<std::vector<uint16_t>> read(blocks.size()); // empty: the block was not read
     int failedStart = -1;
+    std::optional<ExchangeFailure> refusal; // the first block the drive refused
     RunExchangeSequence([&] {
-        for (const ParaBlock& block : blocks) {
+        for (size_t b = 0; b < blocks.size(); ++b) {
             {
                 CommLock::Guard guard(*g_hCommMutex);
-                std::vector<uint16_t> words;
                 int start = 0;
-                // Sent past the register operations, so it keeps their refusal while a scan owns the link.
-                modbus_t* ctx = LinkOwnedByScan() ? nullptr : GetModbusContext();
-                if (!ReadParaBlock(ctx, block.request, words, start)) {
+                const int rc = ReadParaBlock(blocks[b].request, read[b], start);
+                if (rc != 0) {
+                    read[b].clear();
+                    // The drive answered: the line works, so only this block's rows go unread.
+                    if (DriveAnswered(rc)) {
+                        if (!refusal && LastFailureWasRefusal())
+                            refusal = LastExchangeFailure();
+                        continue;
+                    }
                     failedStart = start;
-                    NotifyLinkLost();
+                    if (LosesLink(rc))
+                        NotifyLinkLost();
                     return;
                 }
-                read.push_back(std::move(words));
             }
             // The lock is free between blocks so a waiting poll gets its turn; without a pause this thread
             // would take it straight back.
@@ -363,7 +370,7 @@ void CEditParaDlg::ReadAllParameters() {
     std::string outOfRange;
     std::vector<std::string> notRead;
     for (size_t b = 0; b < blocks.size(); ++b) {
-        const bool wasRead = b < read.size();
+        const bool wasRead = !read[b].empty();
         int offset = 0;
         for (size_t index : blocks[b].paras) {
             CKorvexPara& p = manager->m_vecParas[index];
@@ -391,10 +398,15 @@ void CEditParaDlg::ReadAllParameters() {
             }
         }
     }
-    if (failedStart >= 0) {
-        ShowMessage("读取参数" + HexNumber(failedStart) + "Modbus通讯中断!" +
-                        Tr("\n未读取的参数已标出，不会写入伺服，也不会保存到参数文件：",
-                           "\nThe parameters not read are marked; they are neither written nor saved: ") +
+    if (failedStart >= 0 || !notRead.empty()) {
+        std::string why;
+        if (refusal)
+            why = RefusalText(*refusal, "") + "\n";
+        if (failedStart >= 0)
+            why += "读取参数" + HexNumber(failedStart) + "Modbus通讯中断!\n";
+        ShowMessage(why +
+                        Tr("未读取的参数已标出，不会写入伺服，也不会保存到参数文件：",
+                           "The parameters not read are marked; they are neither written nor saved: ") +
                         IdList(notRead),
                     MsgIcon::Warning);
     }
@@ -492,7 +504,7 @@ void CEditParaDlg::OnWriteParameters() {
             if (reg < 0xF00 || (guardWord & 0xF000) == 0x2000) {
                 const int rc = WriteRegisters(static_cast<int>(reg), n, regs.data());
                 if (rc != 0) {
-                    ReportLinkError(rc, "0x0012", {.icon = MsgIcon::Error});
+                    ReportLinkError(rc, "0x0012", {.icon = MsgIcon::Error, .valueText = items[i].value});
                     return;
                 }
                 written = true;

@@ -305,9 +305,9 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
         const int rc = WriteRegisters(address, regs, words.data());
         if (rc != 0) {
             m_nValue[p] = old;
-            ReportLinkError(
-                rc, "0x3001",
-                {.icon = rc == kLinkFailed || rc == EMBBADEXC ? MsgIcon::Warning : MsgIcon::Error});
+            ReportLinkError(rc, "0x3001",
+                            {.icon = rc == kLinkFailed || rc == EMBBADEXC ? MsgIcon::Warning : MsgIcon::Error,
+                             .valueText = ParaText::ValueText(d, stepped)});
             return;
         }
     }

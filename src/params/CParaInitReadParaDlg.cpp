@@ -82,26 +82,35 @@ void CParaInitReadParaDlg::ParaInitReadThread() {
         uint16_t words[2] = {};
         const int regs = std::min(std::max(t.regs, 0), 2);
         int rc = 0;
+        bool answered = false;
         {
             CommLock::Guard guard(*g_hCommMutex);
             rc = ReadRegisters(reg, regs, words);
-            if (rc == kLinkFailed)
+            answered = DriveAnswered(rc);
+            if (rc != 0 && m_nResult == 0) {
+                m_nResult = rc;
+                m_failure = LastExchangeFailure();
+                m_strFailedId = t.id;
+            }
+            if (LosesLink(rc))
                 NotifyLinkLost();
         }
-        if (rc != 0) {
-            m_nResult = rc;
-            m_strFailedId = t.id;
+        // A parameter the drive refused stays unread; the line works, so the others are read all the same.
+        if (rc != 0 && !answered)
             break;
-        }
-        m_vecValues.push_back(regs == 1   ? words[0]
-                              : regs == 2 ? static_cast<int>(static_cast<uint32_t>(words[1]) << 16 | words[0])
-                                          : 0);
+        if (rc != 0)
+            m_vecValues.emplace_back();
+        else
+            m_vecValues.push_back(regs == 1 ? words[0]
+                                  : regs == 2
+                                      ? static_cast<int>(static_cast<uint32_t>(words[1]) << 16 | words[0])
+                                      : 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     GuiThread::postTo(this, [this] { OnWorkerDone(); });
 }
 
-std::vector<int> CParaInitReadParaDlg::WaitForValues() {
+std::vector<std::optional<int>> CParaInitReadParaDlg::WaitForValues() {
     // The worker never waits for this thread, and the caller holds no exchange lock here, so the join ends.
     if (m_thread.joinable())
         m_thread.join();
@@ -120,9 +129,10 @@ void CParaInitReadParaDlg::OnWorkerDone() {
     if (m_nResult != 0) {
         CommLock::Guard guard(*g_hCommMutex);
         const std::string digits = m_strFailedId.size() > 2 ? m_strFailedId.substr(2) : m_strFailedId;
-        ReportLinkError(
-            m_nResult, "0x20AA",
-            {.notifyLinkLost = false, .timeoutText = "读取参数Pn" + digits + "时Modbus通讯中断(0x20AA)!"});
+        ReportLinkError(m_nResult, "0x20AA",
+                        {.notifyLinkLost = false,
+                         .timeoutText = "读取参数Pn" + digits + "时Modbus通讯中断(0x20AA)!",
+                         .failure = &m_failure});
     }
     done(Accepted);
 }

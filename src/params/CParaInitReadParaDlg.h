@@ -5,9 +5,11 @@
 // worker has ended. Escape or the close box ask the worker to stop; the dialog closes when it has, so no
 // worker outlives its dialog and nothing waits for a worker that waits for the window.
 
+#include "link/ModbusLink.h"
 #include "platform/ui/DialogTemplate.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,9 +26,10 @@ public:
     explicit CParaInitReadParaDlg(QWidget* parent = nullptr);
     ~CParaInitReadParaDlg() override;
 
-    // The values read, one per parameter in definition order; fewer when the read-back stopped early.
-    // Waits for the worker first: the dialog's window may be gone while its last read is still running.
-    std::vector<int> WaitForValues();
+    // The values read, one per parameter in definition order, empty for a parameter the drive refused; fewer
+    // when the read-back stopped early. Waits for the worker first: the dialog's window may be gone while its
+    // last read is still running.
+    std::vector<std::optional<int>> WaitForValues();
     QProgressBar* m_progress;
     QLabel* m_staticText;
 
@@ -46,12 +49,14 @@ private:
     void OnWorkerDone();
 
     std::vector<Target> m_targets;
-    std::vector<int> m_vecValues; // written by the worker only
+    std::vector<std::optional<int>> m_vecValues; // written by the worker only
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     bool m_bRunning = false;
-    // How the worker ended; read by the GUI thread after it has joined the worker.
+    // The worker's first failed read (the drive's refusal, after which it went on, or the lost link that
+    // ended it); read by the GUI thread after it has joined the worker.
     int m_nResult = 0;
+    ExchangeFailure m_failure;
     std::string m_strFailedId;
     std::string m_strConversionError;
 };

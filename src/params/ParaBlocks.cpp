@@ -1,5 +1,6 @@
 #include "params/ParaBlocks.h"
 
+#include "link/ModbusLink.h"
 #include "textconv/textconv.h"
 
 #include <algorithm>
@@ -38,18 +39,15 @@ std::vector<CKorvexRequest> SplitBlock(const CKorvexRequest& block, int maxCount
     return requests;
 }
 
-bool ReadParaBlock(modbus_t* ctx, const CKorvexRequest& block, std::vector<std::uint16_t>& words,
-                   int& failedStart) {
+int ReadParaBlock(const CKorvexRequest& block, std::vector<std::uint16_t>& words, int& failedStart) {
     words.assign(static_cast<size_t>(std::max(block.Count, 0)), 0);
     for (const CKorvexRequest& r : SplitBlock(block)) {
-        // A reply that came after an earlier exchange's time-out would otherwise be taken for this one.
-        if (ctx)
-            modbus_flush(ctx);
-        if (!ctx || modbus_read_registers(ctx, r.StartAddress, r.Count,
-                                          words.data() + (r.StartAddress - block.StartAddress)) == -1) {
+        const int rc =
+            ReadRegistersOnce(r.StartAddress, r.Count, words.data() + (r.StartAddress - block.StartAddress));
+        if (rc != 0) {
             failedStart = r.StartAddress;
-            return false;
+            return rc;
         }
     }
-    return true;
+    return 0;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // The merged reading of all shown parameters: consecutive registers of neighbouring parameters form one
 // block, and each block is read in requests of at most 125 registers (the most one Modbus read may ask for),
-// straight through the library on the shared context, without the pauses and retries of ReadRegisters.
+// one attempt each, without the pauses and retries of ReadRegisters.
 
 #include "model/CKorvexPara.h"
 #include "model/CKorvexRequest.h"
 
 #include <cstdint>
-#include <modbus/modbus.h>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,7 @@ bool BuildParaBlocks(const std::vector<CKorvexPara>& paras, int userLevel, std::
 // The requests that read one block: from its start, 125 registers each, the last one what remains.
 std::vector<CKorvexRequest> SplitBlock(const CKorvexRequest& block, int maxCount = kMaxRegistersPerRead);
 
-// Reads a block into words (resized to the block) with one library call per request, no retry, no pause;
-// what the line holds is discarded before each request, as every other exchange does.
-// Returns true, or false with failedStart set to the first register of the request that failed.
-bool ReadParaBlock(modbus_t* ctx, const CKorvexRequest& block, std::vector<std::uint16_t>& words,
-                   int& failedStart);
+// Reads a block into words (resized to the block) with one attempt per request (ReadRegistersOnce). Returns
+// 0, or the failed request's result with failedStart set to its first register; what that request met is
+// the calling thread's last exchange failure.
+int ReadParaBlock(const CKorvexRequest& block, std::vector<std::uint16_t>& words, int& failedStart);

@@ -3,6 +3,7 @@
 #include "model/CKorvexParaManger.h"
 #include "params/ParaValueText.h"
 #include "shell/Globals.h"
+#include "shell/SystemReason.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -62,25 +62,6 @@ std::string WithoutBlanks(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string()
                                       : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Why a file could not be read or written, in the interface language.
-std::string SystemReason(int err) {
-    switch (err) {
-    case ENOENT:
-        return Tr("文件或文件夹不存在", "No such file or directory");
-    case EACCES:
-    case EPERM:
-        return Tr("没有访问权限", "Permission denied");
-    case EISDIR:
-        return Tr("这是一个文件夹", "Is a directory");
-    case ENOSPC:
-        return Tr("磁盘空间不足", "No space left on device");
-    case EROFS:
-        return Tr("文件系统只读", "Read-only file system");
-    default:
-        return IsEnglish() ? std::string(std::strerror(err)) : "系统错误" + std::to_string(err);
-    }
 }
 
 // Writes all bytes to the descriptor, flushes them to the disk and closes it; 0 or the first error.

@@ -72,7 +72,7 @@ void Run(CEditParaDlg& editor) {
         CParaInitProgressDlg progress;
         TemplateDialog::RunModal(progress);
     }
-    std::vector<int> values;
+    std::vector<std::optional<int>> values;
     {
         CParaInitReadParaDlg read;
         TemplateDialog::RunModal(read);
@@ -81,19 +81,18 @@ void Run(CEditParaDlg& editor) {
     CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
     if (!manager)
         return;
-    const size_t n = std::min(values.size(), manager->m_vecParas.size());
-    for (size_t i = 0; i < n; ++i) {
-        CKorvexPara& p = manager->m_vecParas[i];
-        p.InputValue = ParaText::FromBits(p, static_cast<uint32_t>(values[i]));
-        // A parameter without a group tab still has its row in the all-parameters grid; the values after
-        // it and the closing caution must not be lost to it.
-        editor.ShowParaValue(p, p.InputValue);
-    }
-    // The drive has reset every parameter: those the read-back did not reach no longer hold what their
-    // rows showed before, so they are shown as not read.
+    // The drive has reset every parameter: those the read-back did not reach, or the drive refused, no
+    // longer hold what their rows showed before, so they are shown as not read.
     std::vector<std::string> notRead;
-    for (size_t i = n; i < manager->m_vecParas.size(); ++i) {
-        const CKorvexPara& p = manager->m_vecParas[i];
+    for (size_t i = 0; i < manager->m_vecParas.size(); ++i) {
+        CKorvexPara& p = manager->m_vecParas[i];
+        if (i < values.size() && values[i]) {
+            p.InputValue = ParaText::FromBits(p, static_cast<uint32_t>(*values[i]));
+            // A parameter without a group tab still has its row in the all-parameters grid; the values after
+            // it and the closing caution must not be lost to it.
+            editor.ShowParaValue(p, p.InputValue);
+            continue;
+        }
         editor.ShowNotRead(p);
         if (!editor.m_vecGrids.empty() && editor.m_vecGrids[0]->FindParaRow(p.id) >= 0)
             notRead.push_back(p.id);

@@ -12,6 +12,7 @@
 #include "rttrace/RtAxes.h"
 #include "rttrace/RtButtonPictures.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "uitext/DlgTexts.h"
@@ -130,6 +131,10 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
       m_scroll(itemAs<QScrollBar>(IDC_SCROLL)) {
     setWindowFlag(Qt::Dialog);
     setModal(false);
+    // The window belongs to the drive it was opened on: its capture is that drive's. Nothing it writes is
+    // computed from what it read (the settings choose the channels and the period), so it reads nothing again.
+    m_drive = new DriveWindow(this);
+    m_sampler.SetDrive(m_drive);
     // The sampler asks for a redraw on the poll thread with the lock held: post it, never wait.
     m_sampler.SetRedrawHandler([picture = m_picture] {
         QMetaObject::invokeMethod(
@@ -167,6 +172,7 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
     // The recording indicator only shows a state.
     itemAs<QPushButton>(IDC_RECORDING)->setFocusPolicy(Qt::NoFocus);
     itemAs<QPushButton>(IDC_RECORDING)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_drive->Guard({item(IDC_START_STOP)});
 }
 
 CRealtimeTraceDlg::~CRealtimeTraceDlg() {
@@ -266,6 +272,7 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
     m_sampler.m_strSaveDir = dlg.m_strSaveDir.toStdString();
     m_nRedrawInterval = dlg.m_nRedrawInterval;
     itemAs<QLabel>(IDC_SAVE_DIR)->setText(dlg.m_strSaveDir);
+    itemAs<QLabel>(IDC_SAVE_DIR)->setToolTip(dlg.m_strSaveDir);
     itemAs<QLabel>(IDC_PERIOD)->setText(QString::number(dlg.m_nSamplePeriod));
     if (const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance()) {
         if (auto it = manager->m_mapDataFeedbacks.find(dlg.m_nData1Addr);
@@ -328,6 +335,7 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         if (m_sampler.Start() != 0)
             return;
         showLostSamples();
+        showRecording();
         itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
         SetBitmap(startStop, kStop);
         item(IDC_SETTINGS)->setEnabled(false);
@@ -341,11 +349,9 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         list->setEnabled(true);
     model.SetRunning(false);
     model.FitToCapturedData();
-    // Only a drive that refused the stop keeps it capturing; without a link the stop waits for the link.
+    // Sampling ends here; a stop the drive did not take yet is kept and shown at the window's foot.
     m_sampler.Stop();
     showLostSamples();
-    if (m_sampler.Running())
-        return;
     setScrollRange(model.WindowStartDivision());
     SetBitmap(startStop, kStart);
     item(IDC_SETTINGS)->setEnabled(true);
@@ -362,8 +368,19 @@ void CRealtimeTraceDlg::showLostSamples() {
     itemAs<QLabel>(IDC_LOST_SAMPLES)->setText(parts.join("  "));
 }
 
+void CRealtimeTraceDlg::showRecording() {
+    const std::string end = m_sampler.RecordingEnd();
+    SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING),
+              m_sampler.m_bSaveToFile && end.empty() ? kRecordOn : kRecordOff);
+    auto* folder = itemAs<QLabel>(IDC_SAVE_DIR);
+    const QString dir = QString::fromStdString(m_sampler.m_strSaveDir);
+    folder->setText(end.empty() ? dir : QString::fromUtf8(Tr("记录已中止", "Recording ended")));
+    folder->setToolTip(end.empty() ? dir : QString::fromStdString(end));
+}
+
 void CRealtimeTraceDlg::onSamplerEvent() {
     showLostSamples();
+    showRecording();
     m_picture->update();
     // The drive stopped the sampling (its message comes on its own): the controls of a stopped trace.
     if (!m_sampler.Running() && !item(IDC_SETTINGS)->isEnabled())

@@ -15,6 +15,7 @@
 #include <QString>
 #include <array>
 
+class DriveWindow;
 class QScrollBar;
 class CRealtimeTracePicture;
 class CRealTimeCursorDlg;
@@ -74,6 +75,8 @@ public:
     void PollRealtimeSamples();
 
     CRealtimeTracePicture* Picture() const { return m_picture; }
+    // The window's drive; the realtime row polls for it.
+    DriveWindow* Drive() const { return m_drive; }
     RealtimeSampler& Sampler() { return m_sampler; }
     CRealTimeCursorDlg* CursorWindow() const { return m_pCursorDlg; }
     // Writes the readouts 1539..1547 that carry a text.
@@ -100,11 +103,15 @@ private:
     void showLostSamples();
     // The controls of a stopped sampling (after Stop, or when the drive stopped it).
     void showStopped();
+    // Whether this sampling records: the indicator, and the folder field with the folder, or saying that the
+    // recording ended before its stop (and why, as its tip).
+    void showRecording();
     void updatePicture();
 
     CRealtimeTraceDlg** m_ppSlot;
     CRealtimeTracePicture* m_picture;
     RealtimeSampler m_sampler;
+    DriveWindow* m_drive = nullptr;
     CRealTimeCursorDlg* m_pCursorDlg = nullptr;
     QScrollBar* m_scroll;
     // Made by the first accepted Settings, one each however many follow.

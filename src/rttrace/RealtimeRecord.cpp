@@ -5,18 +5,39 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 std::atomic<RealtimeRecord::SyncFunction> g_syncFunction{nullptr};
 
+// 0, or the error number of the failed sync.
 int SyncDescriptor(int fd) {
     const RealtimeRecord::SyncFunction sync = g_syncFunction.load();
     if (sync)
-        return sync(fd);
+        return sync(fd) == 0 ? 0 : (errno != 0 ? errno : EIO);
     // EINVAL: a device, no disk behind it.
-    return ::fdatasync(fd) == 0 || errno == EINVAL ? 0 : -1;
+    return ::fdatasync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+// Writes the whole text; 0, or the error number of the write that failed (some of the text may be in the
+// file then).
+int WriteAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n > 0) {
+            data += n;
+            left -= static_cast<size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            return errno;
+        } else if (n == 0) {
+            return ENOSPC; // the device took nothing and said nothing
+        }
+    }
+    return 0;
 }
 } // namespace
 
@@ -112,19 +133,21 @@ void RealtimeRecord::AppendSampleLine(std::string& out, float data1, float data2
     out += "\r\n";
 }
 
-bool RealtimeRecord::WriteFileSafely(const std::string& path, const std::string& text) {
+int RealtimeRecord::WriteFileSafely(const std::string& path, const std::string& text) {
     const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(temp.c_str());
-    return false;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int err = WriteAll(fd, text);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0)
+        std::remove(temp.c_str());
+    return err;
 }
 
 bool RealtimeRecord::OpenSegment(const std::string& path, const std::string& headerText) {
@@ -133,42 +156,56 @@ bool RealtimeRecord::OpenSegment(const std::string& path, const std::string& hea
     if (!m_syncThread.joinable())
         m_syncThread = std::thread([this] { syncLoop(); });
     m_strSegmentPath = path;
-    m_pSegmentFile = std::fopen(path.c_str(), "wb");
-    return m_pSegmentFile && AppendToSegment(headerText);
+    m_nWholeBytes = 0;
+    m_nSegmentFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_nSegmentFd < 0) {
+        m_nError = errno;
+        return false;
+    }
+    return AppendToSegment(headerText);
 }
 
 bool RealtimeRecord::AppendToSegment(const std::string& lines) {
-    if (!m_pSegmentFile)
+    if (m_nSegmentFd < 0)
         return false;
-    bool ok = std::fwrite(lines.data(), 1, lines.size(), m_pSegmentFile) == lines.size() &&
-              std::fflush(m_pSegmentFile) == 0;
-    // The system's cache goes to the disk once a second: often enough for a power cut, seldom enough
-    // for a slow disk.
-    const double now =
-        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (ok)
-        ok = requestSync(now);
-    if (ok)
+    int err = WriteAll(m_nSegmentFd, lines);
+    if (err == 0) {
+        m_nWholeBytes += static_cast<long long>(lines.size());
+        // The system's cache goes to the disk once a second: often enough for a power cut, seldom enough
+        // for a slow disk.
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        err = requestSync(now);
+    }
+    if (err == 0)
         return true;
-    std::fclose(m_pSegmentFile);
-    m_pSegmentFile = nullptr;
+    failSegment(err);
     return false;
 }
 
-bool RealtimeRecord::requestSync(double now) {
+void RealtimeRecord::failSegment(int err) {
+    m_nError = err;
+    // A line the disk took only in part is no sample: the segment ends on its last whole line. Should even
+    // that fail, the write's failure is still the one to tell.
+    [[maybe_unused]] const int truncated = ::ftruncate(m_nSegmentFd, static_cast<off_t>(m_nWholeBytes));
+    ::close(m_nSegmentFd);
+    m_nSegmentFd = -1;
+}
+
+int RealtimeRecord::requestSync(double now) {
     std::lock_guard lk(m_syncMutex);
     if (m_nFailedSegment == m_nSegment)
-        return false;
+        return m_nSyncError;
     if (now - m_tLastSync < 1.0 || m_bSyncBusy || m_nSyncFd >= 0)
-        return true;
-    const int fd = ::dup(::fileno(m_pSegmentFile));
+        return 0;
+    const int fd = ::dup(m_nSegmentFd);
     if (fd < 0)
-        return false;
+        return errno;
     m_tLastSync = now;
     m_nSyncFd = fd;
     m_nSyncSegment = m_nSegment;
     m_syncWake.notify_all();
-    return true;
+    return 0;
 }
 
 void RealtimeRecord::syncLoop() {
@@ -181,19 +218,23 @@ void RealtimeRecord::syncLoop() {
         const int segment = m_nSyncSegment;
         m_bSyncBusy = true;
         lk.unlock();
-        const bool synced = SyncDescriptor(fd) == 0;
+        const int err = SyncDescriptor(fd);
         ::close(fd);
         lk.lock();
         m_bSyncBusy = false;
-        if (!synced)
+        if (err != 0) {
             m_nFailedSegment = segment;
+            m_nSyncError = err;
+        }
     }
 }
 
 bool RealtimeRecord::CloseSegment() {
-    if (!m_pSegmentFile)
+    if (m_nSegmentFd < 0)
         return true;
-    const bool ok = std::fclose(m_pSegmentFile) == 0;
-    m_pSegmentFile = nullptr;
+    const bool ok = ::close(m_nSegmentFd) == 0;
+    if (!ok)
+        m_nError = errno;
+    m_nSegmentFd = -1;
     return ok;
 }

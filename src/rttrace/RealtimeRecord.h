@@ -9,10 +9,10 @@
 // write handed to the system at once and forced to the disk at least once a second, so that a crash of the
 // program loses nothing written and a power cut at most the last second. The forcing runs on a thread of the
 // record's own: the appends come from the poll with the exchange lock held, and a slow disk must not stall
-// every exchange behind it. A forcing that failed is reported by the next append to that segment.
+// every exchange behind it. A forcing that failed is reported by the next append to that segment. A write
+// the disk takes only in part (a full disk) is taken back, so a segment always ends on a whole line.
 
 #include <condition_variable>
-#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -48,32 +48,40 @@ public:
     // "%f, %f , %d , %d" and CR LF.
     static void AppendSampleLine(std::string& out, float data1, float data2, int io1, int io2);
 
-    // Writes a whole file through a temporary file in the same folder; false when any step failed (the
-    // temporary file is removed then, and an older file of that name stays as it was).
-    static bool WriteFileSafely(const std::string& path, const std::string& text);
+    // Writes a whole file through a temporary file in the same folder; 0, or the system's error number of
+    // the step that failed (the temporary file is removed then, and an older file of that name stays as it
+    // was).
+    static int WriteFileSafely(const std::string& path, const std::string& text);
 
     // The open segment (close the one before first to learn whether it was written completely). Each
-    // returns false when the file could not be opened, written or closed; a segment that failed is closed
-    // and forgotten. What AppendToSegment accepted is in the file when it returns.
+    // returns false when the file could not be opened, written or closed, and Error() says why; a segment
+    // that failed is closed and forgotten, holding the whole lines it took. What AppendToSegment accepted
+    // (whole lines) is in the file when it returns.
     bool OpenSegment(const std::string& path, const std::string& headerText);
     bool AppendToSegment(const std::string& lines);
     bool CloseSegment();
-    bool SegmentOpen() const { return m_pSegmentFile != nullptr; }
+    bool SegmentOpen() const { return m_nSegmentFd >= 0; }
     const std::string& SegmentPath() const { return m_strSegmentPath; }
+    // The system's error number of the segment's last failure.
+    int Error() const { return m_nError; }
 
     // The call that forces a descriptor's data to the disk (fdatasync by default; nullptr restores it).
-    // Tests put a slow or failing one in its place.
+    // Tests put a slow or failing one in its place; it returns 0, or -1 with errno set.
     using SyncFunction = int (*)(int fd);
     static void SetSyncFunction(SyncFunction sync);
 
 private:
     // Hands a duplicate of the segment's descriptor to the sync thread, unless a sync is still waiting or
-    // running (a disk slower than a second gets the next one as soon as it is done). false when the last sync
-    // of this segment failed.
-    bool requestSync(double now);
+    // running (a disk slower than a second gets the next one as soon as it is done). 0, or the error number
+    // of this segment's last sync when it failed.
+    int requestSync(double now);
     void syncLoop();
+    // Ends the segment after a failure: back to its last whole line, closed.
+    void failSegment(int err);
 
-    std::FILE* m_pSegmentFile = nullptr;
+    int m_nSegmentFd = -1;
+    long long m_nWholeBytes = 0; // the segment's bytes up to the end of its last whole line
+    int m_nError = 0;
     std::string m_strSegmentPath;
     double m_tLastSync = 0; // steady clock, seconds
     int m_nSegment = 0;     // counts the segments opened, so that a sync's failure reaches its own segment
@@ -86,5 +94,6 @@ private:
     bool m_bSyncBusy = false;   // a sync is running
     bool m_bSyncQuit = false;
     int m_nFailedSegment = 0;   // the last segment whose sync failed
+    int m_nSyncError = 0;       // and why
     std::thread m_syncThread;   // started with the first segment
 };

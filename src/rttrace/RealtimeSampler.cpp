@@ -9,10 +9,12 @@
 #include "rttrace/RealtimePictureModel.h"
 #include "rttrace/RtRing.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "shell/RecordIdentity.h"
+#include "shell/SystemReason.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,9 +38,10 @@ struct BlockWrite {
     const char* tag;
 };
 
-std::string RecordProblemText(const std::string& path) {
+// The file, the system's reason, and what it means for the recording.
+std::string RecordProblemText(const std::string& path, int err, const char* consequence) {
     return std::string(Tr("无法写入实时跟踪记录文件:\n", "Cannot write the realtime trace record file:\n")) +
-           path;
+           path + "\n" + SystemReason(err) + "\n" + consequence;
 }
 
 // A message from code that may hold the exchange lock. On the GUI thread the box opens at once with every
@@ -120,11 +124,15 @@ bool RealtimeSampler::ClaimStart() {
         ShowMessage(problem, MsgIcon::Warning);
         return false;
     }
-    // A stop of an earlier capture still owed to the drive goes first: it would end this one, and until it
-    // has gone the block is not free.
+    // A stop of an earlier capture still owed to this drive goes first: it would end this one.
     UnderExchangeLock([] { PendingStops::Flush(); });
     // One feature at a time programs the trace block; the refusal names the one that has it.
-    return DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::RealtimeTrace))
+        return false;
+    // The capture's stop is the hold's leave: however the hold ends, it goes to the capture's drive alone.
+    DriveOwner::SetLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace,
+                         {{kFunctionRegister, kFunctionStop}});
+    return true;
 }
 
 int RealtimeSampler::Start() {
@@ -137,7 +145,7 @@ int RealtimeSampler::Start() {
     m_nBacklog = 0;
     m_nLostSamples = 0;
     const BlockWrite writes[] = {
-        {0x2006, 0, "0x1108"},
+        {kFunctionRegister, kFunctionStop, "0x1108"},
         {0x2100, 2, "0x1109"},
         {0x2101, 1, "0x110A"},
         {0x2103, m_nSamplePeriod * 1000 / 125, "0x110B"},
@@ -150,16 +158,22 @@ int RealtimeSampler::Start() {
         {0x2131, m_nData2Addr, "0x1112"},
         {0x2141, 0, "0x1113"},
         {0x2151, m_nIO2Addr, "0x1114"},
-        {0x2006, kFunctionRealtime, "0x1115"},
+        {kFunctionRegister, kFunctionRealtime, "0x1115"},
         {0x2007, 1, "0x1116"},
     };
     ExchangeHold hold;
-    m_nSlave = PendingStops::ConnectedSlave();
     HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    bool entering = false;
     for (const BlockWrite& w : writes) {
+        entering = entering || (w.address == kFunctionRegister && w.value == kFunctionRealtime);
         const int rc = WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (rc != 0) {
-            giveBlock();
+            // Until its function is written the drive captures nothing, and nothing is owed; from there on
+            // a write that may have reached the drive owes the capture's stop.
+            if (entering)
+                DriveOwner::EntryFailed(DriveResource::TraceBlock, DriveUsers::RealtimeTrace, rc);
+            else
+                DriveOwner::ConfirmLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
             ReportLinkError(rc, w.tag);
             return rc;
         }
@@ -167,7 +181,13 @@ int RealtimeSampler::Start() {
     m_bRunning = true;
     g_bPollRealtimeTrace = 1;
     m_tLastPoll = m_clock();
-    if (m_bSaveToFile) {
+    m_bRecording = m_bSaveToFile;
+    m_bUnnotedLossSaid = false;
+    {
+        std::lock_guard lk(m_recordingEndMutex);
+        m_strRecordingEnd.clear();
+    }
+    if (m_bRecording) {
         WriteRecordHeader();
         OpenRecordSegment();
     }
@@ -176,92 +196,54 @@ int RealtimeSampler::Start() {
 
 int RealtimeSampler::Stop() {
     ExchangeHold hold;
-    // Sampling ends even when the drive does not take the stop; pressing the button again repeats it.
+    // Sampling ends whatever becomes of the stop: one the link cannot carry now, or that the drive refuses,
+    // the owner keeps for the capture's drive and sends until the drive takes it.
     g_bPollRealtimeTrace = 0;
-    if (!onCaptureDrive()) {
-        endWithoutLink();
-        return 0;
-    }
-    const int rc = writeStop();
-    if (rc == kHoldEnded) {
-        // The block's hold is no longer current (the link was lost since, or the program was on another
-        // drive): nothing went to the line; the stop is kept for the capture's drive.
-        endWithoutLink();
-        if (!g_bConnected)
-            ReportLinkError(kLinkFailed, "0x1117");
-        return 0;
-    }
-    if (rc == kLinkFailed) {
-        // Without a link the stop cannot wait for the drive: sampling ends here, and the capture's stop is
-        // written, and the block given back, once the link is back.
-        endWithoutLink();
-        ReportLinkError(rc, "0x1117");
-        return rc;
-    }
-    if (rc != 0) {
-        ReportLinkError(rc, "0x1117");
-        return rc;
-    }
+    const int rc = writeStop("0x1117");
     m_bRunning = false;
     m_bLinkLost = false;
     closeSegment();
-    giveBlock();
-    return 0;
+    return rc;
 }
 
 void RealtimeSampler::StopOnDestroy() {
     ExchangeHold hold;
     g_bPollRealtimeTrace = 0;
-    if (!onCaptureDrive()) {
-        if (m_bRunning)
-            endWithoutLink();
-        return;
-    }
-    int rc = writeStop();
-    if (rc == kHoldEnded && !g_bConnected)
-        rc = kLinkFailed; // said as before: the link is down
-    if (rc == kLinkFailed || rc == kHoldEnded) {
-        endWithoutLink();
-    } else {
-        // The recording is complete either way: close its segment now rather than at the program's exit.
-        closeSegment();
-        m_bRunning = false;
-        giveBlock();
-    }
-    ReportLinkError(rc, "0x1118");
-}
-
-int RealtimeSampler::writeStop() {
-    HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
-    return WriteRegister(0x2006, 0);
-}
-
-void RealtimeSampler::endWithoutLink() {
+    // A window that holds the block owes its capture's stop; one that holds nothing owes nothing.
+    if (DriveOwner::Holds(DriveResource::TraceBlock, DriveUsers::RealtimeTrace))
+        writeStop("0x1118");
+    // The recording is complete either way: close its segment now rather than at the program's exit.
     closeSegment();
     m_bRunning = false;
-    // The drive goes on capturing until the stop reaches it; until then no other feature may program the
-    // block. The owner is the feature, not this window, which may be gone by then.
-    PendingStops::Add(&DriveUsers::RealtimeTrace, 0x2006, 0, m_nSlave,
-                      [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace); });
 }
 
-bool RealtimeSampler::onCaptureDrive() const {
-    return m_nSlave == 0 || PendingStops::ConnectedSlave() == m_nSlave;
+int RealtimeSampler::writeStop(const char* tag) {
+    const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
+    // A refusal is the owner's to show: it keeps the stop and sends it again until the drive takes it.
+    if (rc != 0 && !LastFailureWasRefusal())
+        ReportLinkError(rc, tag);
+    return rc;
+}
+
+bool RealtimeSampler::onAnotherDrive() const {
+    return m_drive && m_drive->OnAnotherDrive();
+}
+
+int RealtimeSampler::captureSlave() const {
+    return m_drive ? m_drive->Slave() : 0;
 }
 
 void RealtimeSampler::endAfterReturn(const std::string& text) {
     g_bPollRealtimeTrace = 0;
     m_bLinkLost = false;
-    endWithoutLink();
+    closeSegment();
+    m_bRunning = false;
+    // The capture's stop is left to the owner, which keeps it for the capture's drive (it already has, when
+    // it ended the hold as the program moved to another drive).
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     ShowProblem(text);
     if (m_onEvent)
         m_onEvent();
-}
-
-void RealtimeSampler::giveBlock() {
-    // Held on while a stop is owed to the drive: the stop's delivery gives it back.
-    if (!PendingStops::Pending(&DriveUsers::RealtimeTrace))
-        DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
 }
 
 void RealtimeSampler::noteLinkLost() {
@@ -274,11 +256,25 @@ void RealtimeSampler::noteLinkLost() {
 
 void RealtimeSampler::closeSegment() {
     if (m_record.SegmentOpen() && !m_record.CloseSegment())
-        reportRecordProblem(m_record.SegmentPath());
+        ShowProblem(RecordProblemText(m_record.SegmentPath(), m_record.Error(),
+                                      Tr("该文件可能不完整。", "The file may be incomplete.")));
 }
 
-void RealtimeSampler::reportRecordProblem(const std::string& path) {
-    ShowProblem(RecordProblemText(path));
+void RealtimeSampler::endRecording(const std::string& path, int err) {
+    m_bRecording = false;
+    {
+        std::lock_guard lk(m_recordingEndMutex);
+        m_strRecordingEnd = path + ": " + SystemReason(err);
+    }
+    ShowProblem(RecordProblemText(path, err,
+                                  Tr("记录已中止,采样继续。", "The recording has ended; sampling goes on.")));
+    if (m_onEvent)
+        m_onEvent();
+}
+
+std::string RealtimeSampler::RecordingEnd() const {
+    std::lock_guard lk(m_recordingEndMutex);
+    return m_strRecordingEnd;
 }
 
 void RealtimeSampler::WriteRecordHeader() {
@@ -303,8 +299,11 @@ void RealtimeSampler::WriteRecordHeader() {
         return;
     const std::string text = RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
                                                         identity.servoId, identity.motorType);
-    if (!RealtimeRecord::WriteFileSafely(path, text)) {
-        reportRecordProblem(path);
+    if (const int err = RealtimeRecord::WriteFileSafely(path, text)) {
+        ShowProblem(RecordProblemText(path, err,
+                                      Tr("记录继续,但没有头文件:丢失的采样无法记入。",
+                                         "The recording goes on without its header file: samples lost cannot be "
+                                         "noted in it.")));
         return;
     }
     m_strHeaderText = text;
@@ -312,15 +311,29 @@ void RealtimeSampler::WriteRecordHeader() {
 }
 
 void RealtimeSampler::noteLossInHeader(long long lost) {
-    if (m_strHeaderPath.empty() || !m_record.SegmentOpen())
+    if (!m_record.SegmentOpen())
         return;
+    if (m_strHeaderPath.empty()) {
+        // The loss is counted in the window; the record cannot tell it, and the engineer is told so once.
+        if (!std::exchange(m_bUnnotedLossSaid, true)) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          Tr("驱动器在读取前覆盖了%lld个采样。记录没有头文件,采样的丢失未能记入记录。",
+                             "The drive overwrote %lld samples before they were read. The recording has no "
+                             "header file, so the loss is not noted in the record."),
+                          lost);
+            ShowProblem(text);
+        }
+        return;
+    }
     const std::string segment = m_record.SegmentPath().substr(m_record.SegmentPath().rfind('/') + 1);
     m_strHeaderText += RealtimeRecord::LossLine(segment, m_nSegmentSamples, lost);
     // The header is rewritten whole, through a temporary file, on the GUI thread: no disk wait while this
     // poll holds the exchange lock. Each rewrite carries every loss so far, so their order does not matter.
     GuiThread::post([path = m_strHeaderPath, text = m_strHeaderText] {
-        if (!RealtimeRecord::WriteFileSafely(path, text))
-            ShowProblem(RecordProblemText(path));
+        if (const int err = RealtimeRecord::WriteFileSafely(path, text))
+            ShowProblem(RecordProblemText(
+                path, err, Tr("丢失的采样未能记入该文件。", "The samples lost could not be noted in it.")));
     });
 }
 
@@ -332,11 +345,9 @@ void RealtimeSampler::OpenRecordSegment() {
     if (!m_record.OpenSegment(path,
                               RealtimeRecord::SegmentHeaderText(m_strStartDateTime, m_nData1Addr,
                                                                 m_nData2Addr, m_nIO1Addr, m_nIO2Addr))) {
-        m_bSegmentProblemShown = true;
-        reportRecordProblem(path);
+        endRecording(path, m_record.Error());
         return;
     }
-    m_bSegmentProblemShown = false;
     m_nSegmentSamples = 0;
 }
 
@@ -360,11 +371,11 @@ void RealtimeSampler::reportRing(int rc, int first, const char* tag, const char*
 void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
     // The same answer would come at every poll: stop once, and say it once, from the GUI thread.
     g_bPollRealtimeTrace = 0;
-    WriteRegister(0x2006, 0); // the drive's capture too, as far as it listens
+    // The drive's capture too, as far as it listens: the hold's leave, kept for the drive when not taken.
+    DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     closeSegment();
     m_bRunning = false;
     m_bStoppedByDrive = true;
-    giveBlock();
     const std::string what(tag);
     GuiThread::post([rc, what] { ReportLinkError(rc, what); });
     if (m_onEvent)
@@ -383,7 +394,7 @@ void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
     m_nBacklog = lap.kept;
     m_tLastPoll = now;
     m_model.MarkGap(gapStart * period, lap.lost);
-    if (m_bSaveToFile)
+    if (m_bRecording)
         noteLossInHeader(lap.lost);
     if (m_onEvent)
         m_onEvent();
@@ -392,7 +403,7 @@ void RealtimeSampler::skipLap(const RtRing::Lap& lap, double now, int period) {
 void RealtimeSampler::PollRealtimeSamples() {
     // The rings of another drive are not this capture's: nothing is read from it, and the capture's stop
     // waits for its own drive.
-    if (!onCaptureDrive()) {
+    if (onAnotherDrive()) {
         char text[400];
         std::snprintf(text, sizeof text,
                       Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
@@ -400,7 +411,7 @@ void RealtimeSampler::PollRealtimeSamples() {
                          "The realtime trace has stopped: the program is now connected to the drive at "
                          "address %d, not to the drive at address %d that was capturing. The capture's stop "
                          "is sent to that drive once the program is connected to it again."),
-                      PendingStops::ConnectedSlave(), m_nSlave);
+                      PendingStops::ConnectedSlave(), captureSlave());
         endAfterReturn(text);
         return;
     }
@@ -413,7 +424,7 @@ void RealtimeSampler::PollRealtimeSamples() {
             Tr("实时跟踪已停止：程序在此期间连接过其他驱动器。采集的停止命令将发送给地址为%d的驱动器。",
                "The realtime trace has stopped: the program was connected to another drive meanwhile. "
                "The capture's stop is sent to the drive at address %d."),
-            m_nSlave);
+            captureSlave());
         endAfterReturn(text);
         return;
     }
@@ -451,7 +462,7 @@ void RealtimeSampler::PollRealtimeSamples() {
         // capture: its ring holds nothing of this one, so sampling ends rather than drawing it. The block's
         // function register holds the realtime capture's code while the drive still captures.
         uint16_t function = 0;
-        const int rcFunction = ReadRegisters(0x2006, 1, &function);
+        const int rcFunction = ReadRegisters(kFunctionRegister, 1, &function);
         if (rcFunction == EMBBADEXC) {
             stopOnDriveFailure(rcFunction, "0x20B5");
             return;
@@ -470,7 +481,7 @@ void RealtimeSampler::PollRealtimeSamples() {
                              "请重新开始采样。",
                              "The realtime trace has stopped: when the link came back, the drive at address %d "
                              "was no longer capturing (it may have been restarted). Start sampling again."),
-                          m_nSlave);
+                          captureSlave());
             endAfterReturn(text);
             return;
         }
@@ -545,11 +556,11 @@ void RealtimeSampler::PollRealtimeSamples() {
         if (m_onRedraw)
             m_onRedraw();
     }
-    if (m_bSaveToFile)
+    if (m_bRecording)
         writeRecordLines(n);
     if (polls % kSegmentPolls == 0) {
         m_model.EmptyStore(g_nRtSampleCount * period);
-        if (m_bSaveToFile)
+        if (m_bRecording)
             OpenRecordSegment();
     }
     if (polls >= kDayPolls) {
@@ -565,8 +576,6 @@ void RealtimeSampler::writeRecordLines(int n) {
     for (int i = 0; i < n; ++i)
         RealtimeRecord::AppendSampleLine(m_lines, m_data1[i], m_data2[i], m_io1[i], m_io2[i]);
     m_nSegmentSamples += n;
-    if (!m_record.AppendToSegment(m_lines) && !m_bSegmentProblemShown) {
-        m_bSegmentProblemShown = true;
-        reportRecordProblem(m_record.SegmentPath());
-    }
+    if (!m_record.AppendToSegment(m_lines))
+        endRecording(m_record.SegmentPath(), m_record.Error());
 }

@@ -14,10 +14,13 @@
 #include "rttrace/RtRing.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+class DriveWindow;
 class RealtimePictureModel;
 
 class RealtimeSampler {
@@ -26,8 +29,10 @@ public:
     static constexpr int kDayPolls = 2160000;    // 24 hours: time starts again at 0
     static constexpr int kMinPeriod = 1;         // ms
     static constexpr int kMaxPeriod = 8191;      // ms; the cycle register holds period x 8
-    // Trace control block values of the continuous mode.
-    static constexpr int kFunctionRealtime = 0x200A;
+    // The trace control block's function register and its values of the continuous mode.
+    static constexpr int kFunctionRegister = 0x2006;
+    static constexpr uint16_t kFunctionStop = 0;
+    static constexpr uint16_t kFunctionRealtime = 0x200A;
 
     explicit RealtimeSampler(RealtimePictureModel& model);
 
@@ -56,14 +61,13 @@ public:
     // reported. The counters and indices start at 0. The trace block must be free (refused with a message
     // naming its holder, -1) and the period one the link keeps up with (refused with a message, -1).
     int Start();
-    // Stops the capture; polling ends whatever the write's result. 0, or the failing result (reported).
-    // A drive that refuses the stop goes on capturing: Running() stays true and Stop may be repeated.
-    // Without a link sampling ends all the same (Running() false, the segment closed); the stop is written,
-    // and the block given back, once the link is back. While the program is connected to another drive
-    // than the one capturing, nothing is written: sampling ends and the stop is kept for that drive.
+    // Stops the capture: its stop is the trace block hold's leave. Sampling ends whatever the write's
+    // result, and the hold with it. A stop the drive refuses, or the link cannot carry now, or meant for
+    // the drive the program is not connected to, the owner keeps for the capture's drive and sends until
+    // the drive takes it. 0, or the failing result (reported; a refusal by the owner).
     int Stop();
-    // The window goes away: sampling ends, the capture is stopped (or its stop kept for the link's
-    // return), the segment closed.
+    // The window goes away: sampling ends; the capture is stopped (or its stop kept) only when this window
+    // holds the block; the segment closed.
     void StopOnDestroy();
     // One poll (poll thread, exchange lock held; returns holding it as it came). Nothing is read unless the
     // program is connected to the drive the capture was started on. After a lost link (whichever row
@@ -71,9 +75,12 @@ public:
     // otherwise sampling ends with a message and the capture's stop is kept for the drive.
     void PollRealtimeSamples();
 
-    // The record files (exchange lock held).
+    // The record files (exchange lock held). A file that cannot be written is named with the system's
+    // reason; a segment that cannot be opened or written ends the recording (sampling goes on).
     void WriteRecordHeader();
     void OpenRecordSegment();
+    // Why this sampling's recording ended before its stop ("" while it records, or when it did not).
+    std::string RecordingEnd() const;
 
     bool Running() const { return m_bRunning; }
     // The drive answered a poll's read with an exception the link does not know: sampling was stopped by
@@ -81,8 +88,8 @@ public:
     bool StoppedByDrive() const { return m_bStoppedByDrive; }
     // The link was lost while sampling; sampling goes on when a poll finds the drive still capturing.
     bool LinkLost() const { return m_bLinkLost; }
-    // The drive the capture was started on (its slave address).
-    int CaptureSlave() const { return m_nSlave; }
+    // The window's drive, which is the capture's: a take on another drive is refused.
+    void SetDrive(const DriveWindow* drive) { m_drive = drive; }
     int ReadIndex() const { return m_nReadIndex; }
     int WriteIndex() const { return m_nWriteIndex; }
     // Samples the drive overwrote before they could be read (skipped; time runs on over the gap).
@@ -103,25 +110,28 @@ private:
     void reportRing(int rc, int first, const char* tag, const char* text);
     void skipLap(const RtRing::Lap& lap, double now, int period);
     void stopOnDriveFailure(int rc, const char* tag);
-    // The capture's stop under the block's pen: kHoldEnded, with nothing on the line, once the hold ended.
-    int writeStop();
-    void endWithoutLink();
-    bool onCaptureDrive() const;
+    // The capture's stop, the hold's leave; a failure other than a refusal is reported with tag.
+    int writeStop(const char* tag);
+    // The program is connected to another drive than the window's.
+    bool onAnotherDrive() const;
+    int captureSlave() const;
+    // Sampling ends after the link came back (another drive, a restarted one): the stop is left to the
+    // owner, and text said.
     void endAfterReturn(const std::string& text);
-    void giveBlock();
     void noteLinkLost();
     void writeRecordLines(int n);
-    // Notes samples the drive overwrote in the recording's header, with the open segment and its place.
+    // Notes samples the drive overwrote in the recording's header, with the open segment and its place; a
+    // recording without a header says once that its losses are not noted.
     void noteLossInHeader(long long lost);
-    void reportRecordProblem(const std::string& path);
+    // Says why the segment failed and ends the recording.
+    void endRecording(const std::string& path, int err);
     void closeSegment();
 
     RealtimePictureModel& m_model;
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStoppedByDrive{false};
     std::atomic<bool> m_bLinkLost{false};
-    // Set on the GUI thread under the lock as the capture starts, read under the lock.
-    int m_nSlave = 0;
+    const DriveWindow* m_drive = nullptr;
     int m_nReadIndex = 0;
     int m_nWriteIndex = 0;
     // What the drive still had unread after the last counted poll, and when that poll ran.
@@ -132,7 +142,11 @@ private:
     RealtimeRecord m_record;
     std::string m_strFileStamp;
     std::string m_strStartDateTime;
-    bool m_bSegmentProblemShown = false;
+    // This sampling records (from a start with recording on until a segment fails).
+    bool m_bRecording = false;
+    bool m_bUnnotedLossSaid = false;
+    mutable std::mutex m_recordingEndMutex;
+    std::string m_strRecordingEnd;
     // The recording's header as written (empty when it could not be), its path, and the sample lines of the
     // open segment: where the drive overwrote samples is noted in the header, the segments keep only samples.
     std::string m_strHeaderText;

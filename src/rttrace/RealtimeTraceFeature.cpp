@@ -21,11 +21,15 @@ void RegisterRealtimeTraceFeature(FrameServices& frame) {
     frame.SetCommandHandler(kCommandRealtimeTrace, [&frame] { OnRealtimeTrace(frame); });
     // The slot and the flag change only under the exchange lock, which the tick holds: a dialog seen here
     // stays alive for the whole call.
+    // The row polls for the window: its exchanges are that window's drive's.
     frame.Scheduler().setRow(
         kRowRealtimeTrace, {[&frame] { return frame.m_pRealtimeTraceDlg != nullptr && g_bPollRealtimeTrace; },
                             [&frame] {
                                 if (CRealtimeTraceDlg* dlg = frame.m_pRealtimeTraceDlg)
                                     dlg->PollRealtimeSamples();
+                            },
+                            [&frame] {
+                                return frame.m_pRealtimeTraceDlg ? frame.m_pRealtimeTraceDlg->Drive() : nullptr;
                             }});
 }
 

@@ -1,7 +1,14 @@
 #include "shell/Globals.h"
 
+#include "link/ModbusLink.h"
+
 std::atomic<int> g_nUserLevel{0};
 std::string g_strLanguage = "Chinese";
+// The link's own texts (a drive's refusal) follow the language the program runs in.
+[[maybe_unused]] const bool g_linkLanguageInstalled = [] {
+    SetLinkLanguageProbe(&IsEnglish);
+    return true;
+}();
 int g_nServoId = 0;
 int g_bW2Series = 0;
 int g_nVoltageClass = 0;

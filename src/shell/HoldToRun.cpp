@@ -2,6 +2,7 @@
 
 #include "platform/CommLock.h"
 #include "shell/CMyButton.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -111,6 +113,13 @@ void HoldToRun::Stop(Road road) {
         return;
     }
     {
+        // The stop is the dialog's, whichever window's event ended the hold (a focus change, another window
+        // activated): it goes only where the dialog's drive is. Acting for the dialog already (its poll,
+        // under its hold's pen), the stop keeps that.
+        DriveWindow* dialog = DriveWindow::Of(m_dialog);
+        std::optional<DriveWindow::Scope> acting;
+        if (DriveWindow::Current() != dialog)
+            acting.emplace(dialog, road == Road::Release);
         CommLock::Guard hold(*g_hCommMutex);
         int result = 0;
         if (PendingStops::MayWrite())

@@ -5,10 +5,12 @@
 #include "setup/SetupBitmaps.h"
 #include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "testrun/CEditAxisDlg.h"
+#include "testrun/KeptLeaveWatch.h"
 #include "testrun/TestRunTexts.h"
 #include "uitext/DlgTexts.h"
 
@@ -79,6 +81,11 @@ CJogOperationDlg::CJogOperationDlg(QWidget* parent)
     actions.stopTag = "0x10F";
     actions.stopReport = None();
     m_hold = new HoldToRun(this, {m_btnForward, m_btnReverse}, std::move(actions));
+    // A leave the owner keeps for the drive is kept under JOG's name.
+    m_hold->ShowPendingOf(&DriveUsers::Jog);
+    m_drive = new DriveWindow(this, [this] { return ReloadSpeed(); });
+    m_drive->Guard({m_btnServo, itemAs<QPushButton>(kSpeedButton), m_btnForward, m_btnReverse});
+    m_leave = new KeptLeaveWatch(this, DriveUsers::Jog, [this](bool off) { ShowServoLeft(off); });
 }
 
 CJogOperationDlg::~CJogOperationDlg() {
@@ -113,22 +120,10 @@ bool CJogOperationDlg::OnInitDialog() {
         ShowMessage("寄存器读失败(0x207A)!", MsgIcon::Error);
         return false;
     }
-    uint16_t kind[2] = {};
-    if (auto failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", None())) {
+    if (auto failure = ReadSpeed()) {
         ReportStep(failure);
         return false;
     }
-    m_nMotorKind = MotorKind(kind[0]);
-    const bool linear = m_nMotorKind == 4;
-    itemAs<QLabel>(kSpeedLabel)->setText(linear ? "Pn383 : JOG speed " : "Pn304: JOG speed ");
-    itemAs<QLabel>(kSpeedUnit)->setText(linear ? "mm/s " : m_nMotorKind == 2 ? "min-1 " : "0.1min-1 ");
-    uint16_t speed = 0;
-    if (auto failure = ReadStep(linear ? 0x383 : 0x304, 1, &speed, "0x207B", None())) {
-        ReportStep(failure);
-        return false;
-    }
-    m_strJogSpeed = QString::number(speed);
-    m_stcJogSpeed->setText(m_strJogSpeed);
 
     WatchHold();
     m_btnForward->m_pTarget = m_hold;
@@ -137,6 +132,29 @@ bool CJogOperationDlg::OnInitDialog() {
     m_btnReverse->m_nPayload = 2;
     g_bPollJogOperation = 1;
     return true;
+}
+
+StepResult CJogOperationDlg::ReadSpeed() {
+    uint16_t kind[2] = {};
+    if (auto failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", None()))
+        return failure;
+    m_nMotorKind = MotorKind(kind[0]);
+    const bool linear = m_nMotorKind == 4;
+    itemAs<QLabel>(kSpeedLabel)->setText(linear ? "Pn383 : JOG speed " : "Pn304: JOG speed ");
+    itemAs<QLabel>(kSpeedUnit)->setText(linear ? "mm/s " : m_nMotorKind == 2 ? "min-1 " : "0.1min-1 ");
+    uint16_t speed = 0;
+    if (auto failure = ReadStep(linear ? 0x383 : 0x304, 1, &speed, "0x207B", None()))
+        return failure;
+    m_strJogSpeed = QString::number(speed);
+    m_stcJogSpeed->setText(m_strJogSpeed);
+    return std::nullopt;
+}
+
+bool CJogOperationDlg::ReloadSpeed() {
+    CommLock::Guard hold(*g_hCommMutex);
+    const StepResult failure = ReadSpeed();
+    ReportStep(failure);
+    return !failure;
 }
 
 void CJogOperationDlg::OnServoOnOff() {
@@ -171,6 +189,7 @@ void CJogOperationDlg::OnServoOnOff() {
         if (plan.enter)
             WatchHold();
         if (end == ServoOnEnd::On) {
+            m_leave->Stop();
             m_bServoOn = 1;
             m_strServoState = "Servo On";
             m_stcServoState->setText(m_strServoState);
@@ -185,20 +204,27 @@ void CJogOperationDlg::OnServoOnOff() {
         }
         return;
     }
-    // Written, or kept by the owner for the drive: either way JOG no longer has it.
+    // Written, or kept by the owner for the drive: either way JOG no longer has it. A leave the drive refused
+    // is the owner's to show: it keeps it and sends it again.
     const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog);
+    const bool refused = LastFailureWasRefusal();
     ShowServoOff();
-    ReportStep(result ? StepResult(StepFailure{result, "0x10F5", None()}) : std::nullopt);
+    ReportStep(result && !refused ? StepResult(StepFailure{result, "0x10F5", None()}) : std::nullopt);
 }
 
 void CJogOperationDlg::ShowServoOff() {
     m_bServoOn = 0;
-    m_strServoState = "Servo OFF";
-    m_stcServoState->setText(m_strServoState);
-    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
     m_btnServo->setText("Serve On");
     SetBitmap(m_btnServo, Bmp::kMotorOn);
     m_bReenterJog = 1;
+    m_leave->Follow();
+}
+
+void CJogOperationDlg::ShowServoLeft(bool off) {
+    m_strServoState = off ? QStringLiteral("Servo OFF") : QString::fromUtf8(KeptLeaveWatch::UnknownText());
+    m_stcServoState->setText(m_strServoState);
+    // No lamp for a state the window does not know.
+    SetBitmap(m_btnServoLamp, off ? Bmp::kLampGrey : 0);
 }
 
 void CJogOperationDlg::WatchHold() {
@@ -260,6 +286,9 @@ void CJogOperationDlg::PollJogKeepAlive() {
 }
 
 void CJogOperationDlg::OnEditJogSpeed() {
+    // The editor starts from the speed shown, and the register written follows the motor kind read.
+    if (!m_drive->MayAct())
+        return;
     CEditAxisDlg edit;
     edit.m_strValue = m_strJogSpeed;
     if (TemplateDialog::RunModal(edit) != QDialog::Accepted)

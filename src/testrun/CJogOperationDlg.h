@@ -7,15 +7,20 @@
 // slot under the exchange lock, and deletes it. While it is open the scheduler calls PollJogStatus every
 // 500 ms and PollJogKeepAlive every second, which re-sends the held direction so the drive keeps moving.
 // The hold itself (press, release and every road that ends it) is the shell's HoldToRun. The dialog holds
-// the drive's function register (DriveOwner) while the drive is in JOG.
+// the drive's function register (DriveOwner) while the drive is in JOG. It belongs to the drive it was opened
+// for (DriveWindow): on another drive it writes nothing, and after the link came back it reads the motor kind
+// and the speed again before it writes anything.
 
 #include "platform/ui/DialogTemplate.h"
+#include "setup/DriveSteps.h"
 
 #include <QFont>
 #include <atomic>
 
 class CMyButton;
+class DriveWindow;
 class HoldToRun;
+class KeptLeaveWatch;
 class QLabel;
 class QPushButton;
 
@@ -36,6 +41,8 @@ public:
     // The scheduler's polls, with the exchange lock held.
     void PollJogStatus();
     void PollJogKeepAlive();
+    // The drive the window belongs to; its poll rows act for it.
+    DriveWindow* Drive() const { return m_drive; }
 
     QString m_strServoState;
     QPushButton* m_btnServoLamp;
@@ -62,12 +69,21 @@ private:
     void OnPress(int direction);
     // After JOG took the drive's function: the dialog hears when the owner ends the hold.
     void WatchHold();
-    // GUI thread: the owner ended the hold (the link lost, another drive): the drive is out of JOG with
-    // its servo off, and the window says so.
+    // GUI thread: the owner ended the hold (the link lost, another drive) and keeps its leave for the drive:
+    // the window starts nothing and shows what it knows of the servo.
     void OnHoldEnded();
+    // The window no longer holds JOG: the servo is off once its leave reached the drive, not known while the
+    // owner keeps it.
     void ShowServoOff();
+    void ShowServoLeft(bool off);
+    // With the lock held: reads the motor kind and the JOG speed and shows them.
+    StepResult ReadSpeed();
+    // The window's reload: what it shows, read again from its drive.
+    bool ReloadSpeed();
     // Stops, leaves the function and gives it back; clears the running flag and the slot.
     void Leave();
     bool m_bClosed = false;
     bool m_bOpened = false; // OnInitDialog ran: the drive may be in the function
+    DriveWindow* m_drive;
+    KeptLeaveWatch* m_leave;
 };

@@ -5,12 +5,14 @@
 #include "setup/LeadingInt.h"
 #include "setup/ServoSequence.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "testrun/CJogProgramPicture.h"
 #include "testrun/CJogProgramRunDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
+#include "testrun/ProgramJogReads.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
@@ -75,6 +77,7 @@ CJogPragramDlg::CJogPragramDlg(QWidget* parent)
             [this](int action) { OnHScroll(action, m_scrTime->sliderPosition()); });
     // The leave the owner keeps for the drive is kept under program JOG's name.
     m_pendingLine = new PendingStopLine(this, &DriveUsers::ProgramJog);
+    m_drive = new DriveWindow(this, [this] { return ReloadConditions(); });
 }
 
 CJogPragramDlg::~CJogPragramDlg() {
@@ -91,15 +94,7 @@ bool CJogPragramDlg::OnInitDialog() {
     }
     const QRect place = item(kPageFrame)->geometry();
     m_condPage = new CJogProgramRunParaDlg(this, this);
-    m_condPage->m_nPattern = m_nPattern;
-    m_condPage->m_nTravel = m_nTravel;
-    m_condPage->m_nSpeed = m_nSpeed;
-    m_condPage->m_nAccTime = m_nAccTime;
-    m_condPage->m_nWaitTime = m_nWaitTime;
-    m_condPage->m_nMoveCount = m_nMoveCount;
-    m_condPage->m_nMaxSpeedMantissa = m_nMaxSpeedMantissa;
-    m_condPage->m_nMaxSpeedExponent = m_nMaxSpeedExponent;
-    m_condPage->m_nMotorKind = m_nMotorKind;
+    m_condPage->TakeValues(*this);
     m_condPage->EnsureInit();
     m_condPage->setGeometry(place);
     m_condPage->show();
@@ -110,6 +105,8 @@ bool CJogPragramDlg::OnInitDialog() {
 
     m_btnRun->setEnabled(false);
     m_btnRun->setText(QString::fromUtf8(Tr("运行", "Run")));
+    m_drive->Guard({m_btnRun, m_condPage->item(CJogProgramRunParaDlg::IDC_APPLY), m_runPage->m_btnServo,
+                    m_runPage->m_btnRun});
     itemAs<QLabel>(kSpeedUnit)->setText(m_nMotorKind == 4 ? "(mm/s)(1-10000)" : "(min-1)(1-10000)");
     m_stcTotalTime->clear();
     m_stcTotalTravel->clear();
@@ -126,6 +123,67 @@ bool CJogPragramDlg::OnInitDialog() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_btnRun, m_cboSpeedScale, m_cboTimeScale})
         w->setFont(m_font);
     return true;
+}
+
+void CJogPragramDlg::TakeReads(const ProgramJogReads& r) {
+    m_nTravel = static_cast<int>(r.travel);
+    m_nSpeed = r.speed;
+    m_nAccTime = r.accTime;
+    m_nWaitTime = r.waitTime;
+    m_nMoveCount = r.moveCount;
+    m_nPattern = r.pattern;
+    m_nMaxSpeedMantissa = r.mantissa;
+    m_nMaxSpeedExponent = r.exponent;
+    m_nGearNumerator = static_cast<int>(r.gearNumerator);
+    m_nGearDenominator = static_cast<int>(r.gearDenominator);
+    m_nPulsesPerUnit = static_cast<int>(r.pulsesPerUnit);
+    m_nMotorKind = r.motorKind;
+    m_nRegC02A = static_cast<int>(r.regC02A);
+    if (!m_condPage)
+        return;
+    // Read again: the page shows what the drive holds now, and a profile drawn before is drawn from it.
+    m_condPage->TakeValues(*this);
+    m_condPage->ShowValues();
+    itemAs<QLabel>(kSpeedUnit)->setText(m_nMotorKind == 4 ? "(mm/s)(1-10000)" : "(min-1)(1-10000)");
+    if (m_bProfileShown)
+        ShowConditions(m_nPattern, m_nTravel, m_nSpeed, m_nAccTime, m_nWaitTime, m_nMoveCount);
+}
+
+bool CJogPragramDlg::ReloadConditions() {
+    ProgramJogReads r;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        StepResult failure = ReadProgramJogMaxSpeed(&r);
+        if (!failure)
+            failure = ReadProgramJogConditions(&r);
+        if (!failure)
+            failure = ReadProgramJogScaling(&r);
+        if (failure) {
+            ReportStep(failure);
+            return false;
+        }
+    }
+    TakeReads(r);
+    return true;
+}
+
+void CJogPragramDlg::ShowConditions(int pattern, int travel, int speed, int accTime, int waitTime,
+                                    int moveCount) {
+    m_nPattern = pattern;
+    m_nTravel = travel;
+    m_nSpeed = m_nMotorKind == 8 ? speed / 10 : speed;
+    m_nAccTime = accTime;
+    m_nWaitTime = waitTime;
+    m_nMoveCount = moveCount;
+    m_bProfileShown = true;
+    BuildSpeedProfile();
+    m_cboSpeedScale->setCurrentIndex(0);
+    m_cboTimeScale->setCurrentIndex(0);
+    m_scrTime->setRange(0, 0);
+    m_scrTime->setValue(0);
+    m_picture->SetProfileColour(moveCount != 0 ? QColor(255, 0, 0) : QColor(255, 255, 0));
+    m_stcTotalTime->setText(QString::number(m_nTotalTime));
+    m_stcTotalTravel->setText(QString::number(travel));
 }
 
 void CJogPragramDlg::BuildSpeedProfile() {

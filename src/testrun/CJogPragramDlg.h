@@ -12,6 +12,10 @@
 // exchange of the run goes through that hold; a leave the link lost is kept by the owner for the drive and
 // written first when the link is back, and the dialog shows it pending. When the owner ends the hold (the
 // link lost, another drive) the page shows the run stopped and nothing is sent again.
+//
+// The dialog belongs to the drive it was opened for (DriveWindow): on another drive it takes, enters, starts
+// and writes nothing. After the link came back it reads the conditions again, and redraws the profile from
+// them, before it writes or runs anything.
 
 #include "platform/ui/DialogTemplate.h"
 #include "setup/DriveSteps.h"
@@ -21,7 +25,9 @@
 #include <atomic>
 
 class CJogProgramPicture;
+class DriveWindow;
 class PendingStopLine;
+struct ProgramJogReads;
 class CJogProgramRunDlg;
 class CJogProgramRunParaDlg;
 class QComboBox;
@@ -46,6 +52,11 @@ public:
     void OnHScroll(int action, int position);
     // The conditions page's Apply: the profile of the conditions now in the members.
     void BuildSpeedProfile();
+    // What the command read, or the window read again: the conditions, the motor and its scaling.
+    void TakeReads(const ProgramJogReads& r);
+    // The conditions the drive holds (as the conditions page shows them) become the dialog's: its profile,
+    // its totals and its run command.
+    void ShowConditions(int pattern, int travel, int speed, int accTime, int waitTime, int moveCount);
     // The run page's Execute: the time axis back to automatic.
     void ResetTimeScale();
 
@@ -58,6 +69,8 @@ public:
     void WatchHold();
     // GUI thread: the owner ended the hold; the run is over and nothing is resumed.
     void OnHoldEnded();
+    // The drive the window belongs to; its poll row and its pages act for it.
+    DriveWindow* Drive() const { return m_drive; }
 
     CJogProgramRunDlg* m_runPage;
     CJogProgramRunParaDlg* m_condPage;
@@ -99,7 +112,11 @@ protected:
 private:
     void UpdateTimeScroll();
     void Leave();
+    // The window's reload: the conditions read again from its drive, the profile redrawn from them.
+    bool ReloadConditions();
 
     bool m_bClosed = false;
-    bool m_bOpened = false; // OnInitDialog ran: the drive may be in the function
+    bool m_bOpened = false;       // OnInitDialog ran: the drive may be in the function
+    bool m_bProfileShown = false; // conditions applied: the profile and the run command are drawn from them
+    DriveWindow* m_drive;
 };

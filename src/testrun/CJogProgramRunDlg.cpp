@@ -5,10 +5,12 @@
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramPicture.h"
+#include "testrun/KeptLeaveWatch.h"
 #include "uitext/DlgTexts.h"
 
 #include <QKeyEvent>
@@ -62,6 +64,7 @@ CJogProgramRunDlg::CJogProgramRunDlg(CJogPragramDlg* owner, QWidget* parent)
     }
     connect(m_btnServo, &QPushButton::clicked, this, &CJogProgramRunDlg::OnServoOnOff);
     connect(m_btnRun, &QPushButton::clicked, this, &CJogProgramRunDlg::OnRunStop);
+    m_leave = new KeptLeaveWatch(this, DriveUsers::ProgramJog, [this](bool off) { ShowServoLeft(off); });
 }
 
 bool CJogProgramRunDlg::OnInitDialog() {
@@ -83,11 +86,19 @@ bool CJogProgramRunDlg::OnInitDialog() {
 }
 
 void CJogProgramRunDlg::ShowServo(bool on) {
+    m_leave->Stop();
     SetBitmap(m_btnServo, on ? Bmp::kMotorOn : Bmp::kMotorOff);
     m_btnServo->setText(on ? T("伺服关闭", "Servo OFF") : T("伺服打开", "Servo On"));
     SetBitmap(m_btnServoLamp, on ? Bmp::kLampGreen : Bmp::kLampGrey);
     m_stcServoState->setText(on ? T("伺服打开", "Serve ON") : T("伺服关闭", "Servo OFF"));
     m_btnRun->setEnabled(on);
+}
+
+void CJogProgramRunDlg::ShowServoLeft(bool off) {
+    // No lamp for a state the page does not know.
+    SetBitmap(m_btnServoLamp, off ? Bmp::kLampGrey : 0);
+    m_stcServoState->setText(off ? T("伺服关闭", "Servo OFF")
+                                 : QString::fromUtf8(KeptLeaveWatch::UnknownText()));
 }
 
 void CJogProgramRunDlg::OnServoOnOff() {
@@ -130,6 +141,7 @@ void CJogProgramRunDlg::OnServoOnOff() {
     StepResult failure = m_pOwner->LeaveFunction("0x10FE", MsgIcon::None);
     m_bServoOn = 0;
     ShowServo(false);
+    m_leave->Follow();
     m_pOwner->m_pendingLine->Update();
     ReportStep(failure);
 }
@@ -137,6 +149,9 @@ void CJogProgramRunDlg::OnServoOnOff() {
 void CJogProgramRunDlg::OnRunStop() {
     // Read once: a run the poll ends meanwhile must not turn this Stop into an Execute nobody confirmed.
     const bool running = m_bRunning != 0;
+    // The run command follows the pattern shown, and the drive runs the conditions the window shows.
+    if (!running && !m_pOwner->Drive()->MayAct())
+        return;
     if (!running && ShowMessage("Please check the safety near an operation part.\nExecute?",
                                 MsgIcon::Question, MsgButtons::YesNo) != IDYES)
         return;
@@ -169,6 +184,7 @@ void CJogProgramRunDlg::OnRunStop() {
 
 void CJogProgramRunDlg::ShowStopped() {
     ShowServo(false);
+    m_leave->Follow();
     m_btnServo->setEnabled(true);
     ShowRunEnded();
     m_btnRun->setEnabled(false);

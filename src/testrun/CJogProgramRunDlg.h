@@ -8,6 +8,7 @@
 #include <atomic>
 
 class CJogPragramDlg;
+class KeptLeaveWatch;
 class QLabel;
 class QPushButton;
 
@@ -21,7 +22,8 @@ public:
     void OnRunStop();
     // The finished run as the poll shows it: Execute again, the servo button free.
     void ShowRunEnded();
-    // The stopped program: the function left, the servo off, Execute disabled.
+    // The stopped program: the function left (or its leave kept: the servo state is then not known),
+    // Execute disabled.
     void ShowStopped();
 
     QPushButton* m_btnServo;
@@ -42,6 +44,9 @@ protected:
 
 private:
     void ShowServo(bool on);
+    // The page no longer holds the function: the servo is off once its leave reached the drive.
+    void ShowServoLeft(bool off);
 
     CJogPragramDlg* m_pOwner;
+    KeptLeaveWatch* m_leave;
 };

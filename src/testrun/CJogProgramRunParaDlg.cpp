@@ -3,10 +3,10 @@
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "testrun/CJogPragramDlg.h"
-#include "testrun/CJogProgramPicture.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <optional>
 
 namespace {
@@ -24,7 +23,6 @@ constexpr int kAccTime = 1508;
 constexpr int kWaitTime = 1509;
 constexpr int kMoveCount = 1510;
 constexpr int kPattern = 1511;
-constexpr int kApply = 1512;
 constexpr int kSpeedLabel = 2238;
 constexpr int kSpeedUnit = 2251;
 constexpr int kMaxTravel = 1 << 30;
@@ -54,7 +52,7 @@ const DlgTemplate kTemplate{
         {-1, CtlKind::Static, 96, 162, 145, 8, "(Times)(0-1000)(0:Infinite)"},
         {2242, CtlKind::Static, 12, 180, 225, 8, "Pn530:Program Jogging Operation Pattern"},
         {kPattern, CtlKind::DropList, 12, 191, 225, 60},
-        {kApply, CtlKind::Button, 182, 228, 55, 18, "Apply"},
+        {CJogProgramRunParaDlg::IDC_APPLY, CtlKind::Button, 182, 228, 55, 18, "Apply"},
     }};
 
 // The first entry out of its range, with its message.
@@ -73,7 +71,7 @@ CJogProgramRunParaDlg::CJogProgramRunParaDlg(CJogPragramDlg* owner, QWidget* par
       m_editWaitTime(itemAs<QLineEdit>(kWaitTime)), m_editMoveCount(itemAs<QLineEdit>(kMoveCount)),
       m_cboPattern(itemAs<QComboBox>(kPattern)), m_pOwner(owner) {
     setWindowFlags(Qt::Widget);
-    connect(itemAs<QPushButton>(kApply), &QPushButton::clicked, this, &CJogProgramRunParaDlg::OnApply);
+    connect(itemAs<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, &CJogProgramRunParaDlg::OnApply);
     connect(m_cboPattern, &QComboBox::activated, this, &CJogProgramRunParaDlg::OnPatternChange);
 }
 
@@ -83,6 +81,23 @@ bool CJogProgramRunParaDlg::OnInitDialog() {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
+    ShowValues();
+    return true;
+}
+
+void CJogProgramRunParaDlg::TakeValues(const CJogPragramDlg& owner) {
+    m_nPattern = owner.m_nPattern;
+    m_nTravel = owner.m_nTravel;
+    m_nSpeed = owner.m_nSpeed;
+    m_nAccTime = owner.m_nAccTime;
+    m_nWaitTime = owner.m_nWaitTime;
+    m_nMoveCount = owner.m_nMoveCount;
+    m_nMaxSpeedMantissa = owner.m_nMaxSpeedMantissa;
+    m_nMaxSpeedExponent = owner.m_nMaxSpeedExponent;
+    m_nMotorKind = owner.m_nMotorKind;
+}
+
+void CJogProgramRunParaDlg::ShowValues() {
     auto* label = itemAs<QLabel>(kSpeedLabel);
     auto* unit = itemAs<QLabel>(kSpeedUnit);
     if (m_nMotorKind == 4) {
@@ -98,7 +113,6 @@ bool CJogProgramRunParaDlg::OnInitDialog() {
     m_editWaitTime->setText(QString::number(m_nWaitTime));
     m_editMoveCount->setText(QString::number(m_nMoveCount));
     m_cboPattern->setCurrentIndex(m_nPattern);
-    return true;
 }
 
 void CJogProgramRunParaDlg::OnPatternChange(int index) {
@@ -106,6 +120,9 @@ void CJogProgramRunParaDlg::OnPatternChange(int index) {
 }
 
 void CJogProgramRunParaDlg::OnApply() {
+    // The limits checked below and the register the speed goes to were read from the drive.
+    if (!m_pOwner->Drive()->MayAct())
+        return;
     // Every entry is checked before the first write: text that is not a whole number within its range is
     // refused as out of range, never taken as 0.
     const Check checks[] = {
@@ -165,22 +182,8 @@ void CJogProgramRunParaDlg::OnApply() {
         }
     }
 
-    CJogPragramDlg& owner = *m_pOwner;
-    owner.m_nPattern = m_nPattern;
-    owner.m_nTravel = m_nTravel;
-    owner.m_nSpeed = m_nMotorKind == 8 ? m_nSpeed / 10 : m_nSpeed;
-    owner.m_nAccTime = m_nAccTime;
-    owner.m_nWaitTime = m_nWaitTime;
-    owner.m_nMoveCount = m_nMoveCount;
-    owner.m_btnRun->setEnabled(true);
-    owner.BuildSpeedProfile();
-    owner.m_cboSpeedScale->setCurrentIndex(0);
-    owner.m_cboTimeScale->setCurrentIndex(0);
-    owner.m_scrTime->setRange(0, 0);
-    owner.m_scrTime->setValue(0);
-    owner.m_picture->SetProfileColour(m_nMoveCount != 0 ? QColor(255, 0, 0) : QColor(255, 255, 0));
-    owner.m_stcTotalTime->setText(QString::number(owner.m_nTotalTime));
-    owner.m_stcTotalTravel->setText(QString::number(m_nTravel));
+    m_pOwner->m_btnRun->setEnabled(true);
+    m_pOwner->ShowConditions(m_nPattern, m_nTravel, m_nSpeed, m_nAccTime, m_nWaitTime, m_nMoveCount);
 }
 
 void CJogProgramRunParaDlg::keyPressEvent(QKeyEvent* e) {

@@ -13,8 +13,13 @@ class CJogProgramRunParaDlg : public TemplateDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 292;
+    static constexpr int IDC_APPLY = 1512;
     CJogProgramRunParaDlg(CJogPragramDlg* owner, QWidget* parent);
 
+    // The conditions, the maximum speed and the motor kind of the dialog, read from the drive.
+    void TakeValues(const CJogPragramDlg& owner);
+    // The labels of the motor kind and the entries of the conditions.
+    void ShowValues();
     void OnApply();
     void OnPatternChange(int index);
 

@@ -5,8 +5,10 @@
 #include "setup/SetupBitmaps.h"
 #include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "testrun/KeptLeaveWatch.h"
 #include "testrun/TestRunTexts.h"
 #include "uitext/DlgTexts.h"
 
@@ -66,6 +68,11 @@ CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
     actions.stopTag = "0x111B";
     actions.stopReport = Site(MsgIcon::None);
     m_hold = new HoldToRun(this, {m_btnForward, m_btnReverse}, std::move(actions));
+    // A leave the owner keeps for the drive is kept under the search's name.
+    m_hold->ShowPendingOf(&DriveUsers::OriginSearch);
+    m_drive = new DriveWindow(this);
+    m_drive->Guard({m_btnServo, m_btnForward, m_btnReverse});
+    m_leave = new KeptLeaveWatch(this, DriveUsers::OriginSearch, [this](bool off) { ShowServoLeft(off); });
 }
 
 bool CSearchOriginDLg::OnInitDialog() {
@@ -130,6 +137,7 @@ void CSearchOriginDLg::OnServoOnOff() {
             return;
         }
         if (end == ServoOnEnd::On) {
+            m_leave->Stop();
             m_bServoOn = 1;
             m_strServoState = "Servo On";
             m_stcServoState->setText(m_strServoState);
@@ -145,11 +153,13 @@ void CSearchOriginDLg::OnServoOnOff() {
             ShowMessage(ServoOnCausesText(), MsgIcon::Error);
         return;
     }
-    if (auto failure = WriteStep(DriveReg::kFunction, 0, "0x1126", Site(MsgIcon::Error))) {
-        ReportStep(failure);
-        return;
-    }
+    // The leave is the owner's: written, or kept for the drive (the pending line tells) and sent again. A
+    // refusal is shown by the owner as it keeps it.
+    const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::OriginSearch);
+    const bool refused = LastFailureWasRefusal();
     ShowServoOff();
+    if (result != 0 && !refused)
+        ReportStep(StepFailure{result, "0x1126", Site(MsgIcon::Error)});
 }
 
 void CSearchOriginDLg::OnHoldEnded() {
@@ -159,11 +169,16 @@ void CSearchOriginDLg::OnHoldEnded() {
 
 void CSearchOriginDLg::ShowServoOff() {
     m_bServoOn = 0;
-    m_strServoState = "Servo OFF";
-    m_stcServoState->setText(m_strServoState);
-    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
     m_btnServo->setText("Serve On");
     SetBitmap(m_btnServo, Bmp::kMotorOn);
+    m_leave->Follow();
+}
+
+void CSearchOriginDLg::ShowServoLeft(bool off) {
+    m_strServoState = off ? QStringLiteral("Servo OFF") : QString::fromUtf8(KeptLeaveWatch::UnknownText());
+    m_stcServoState->setText(m_strServoState);
+    // No lamp for a state the window does not know.
+    SetBitmap(m_btnServoLamp, off ? Bmp::kLampGrey : 0);
 }
 
 void CSearchOriginDLg::OnDirectionDown(int direction) {

@@ -12,6 +12,7 @@
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CSearchOriginDLg.h"
 #include "testrun/JogProgramProfile.h"
+#include "testrun/ProgramJogReads.h"
 
 namespace {
 
@@ -36,34 +37,6 @@ bool HeldByAnother(const DriveUser& user) {
     return true;
 }
 
-// What the program JOG command reads before it opens the dialog.
-struct ProgramJogReads {
-    uint16_t mantissa = 0;
-    uint16_t exponent = 0;
-    int motorKind = 0;
-    uint32_t travel = 0;
-    uint16_t speed = 0;
-    uint16_t accTime = 0;
-    uint16_t waitTime = 0;
-    uint16_t moveCount = 0;
-    uint16_t pattern = 0;
-    uint32_t gearNumerator = 0;
-    uint32_t gearDenominator = 0;
-    uint32_t pulsesPerUnit = 0;
-    uint32_t regC02A = 0;
-};
-
-StepResult Read32(int addr, const char* tag, uint32_t* value) {
-    uint16_t words[2] = {};
-    StepResult failure = ReadStep(addr, 2, words, tag, SiteReport(MsgIcon::Error));
-    *value = Join32(words);
-    return failure;
-}
-
-StepResult Read16(int addr, const char* tag, uint16_t* value) {
-    return ReadStep(addr, 1, value, tag, SiteReport(MsgIcon::Error));
-}
-
 } // namespace
 
 void RegisterTestRunFeature(FrameServices& frame) {
@@ -71,15 +44,22 @@ void RegisterTestRunFeature(FrameServices& frame) {
     frame.SetCommandHandler(TestRunCommand::kJogOperation, [&frame] { OnJogOperation(frame); });
     frame.SetCommandHandler(TestRunCommand::kJogProgram, [&frame] { OnJogProgram(frame); });
     PollScheduler& s = frame.Scheduler();
+    // Each row acts for its window: its exchanges go to the window's drive or nowhere.
+    auto program = [&frame] { return frame.m_pJogProgramDlg->Drive(); };
     s.setRow(kRowJogProgram, PollRow{[&frame] { return frame.m_pJogProgramDlg && g_bPollJogProgram; },
-                                     [&frame] { frame.m_pJogProgramDlg->PollProgramRun(); }});
+                                     [&frame] { frame.m_pJogProgramDlg->PollProgramRun(); }, program});
     auto origin = [&frame] { return frame.m_pSearchOriginDlg && g_bPollSearchOrigin; };
-    s.setRow(kRowSearchOrigin, PollRow{origin, [&frame] { frame.m_pSearchOriginDlg->PollSearchStatus(); }});
+    auto originDrive = [&frame] { return frame.m_pSearchOriginDlg->Drive(); };
+    s.setRow(kRowSearchOrigin,
+             PollRow{origin, [&frame] { frame.m_pSearchOriginDlg->PollSearchStatus(); }, originDrive});
     s.setRow(kRowSearchOriginKeepAlive,
-             PollRow{origin, [&frame] { frame.m_pSearchOriginDlg->PollJogKeepAlive(); }});
+             PollRow{origin, [&frame] { frame.m_pSearchOriginDlg->PollJogKeepAlive(); }, originDrive});
     auto jog = [&frame] { return frame.m_pJogOperationDlg && g_bPollJogOperation; };
-    s.setRow(kRowJogOperation, PollRow{jog, [&frame] { frame.m_pJogOperationDlg->PollJogStatus(); }});
-    s.setRow(kRowJogKeepAlive, PollRow{jog, [&frame] { frame.m_pJogOperationDlg->PollJogKeepAlive(); }});
+    auto jogDrive = [&frame] { return frame.m_pJogOperationDlg->Drive(); };
+    s.setRow(kRowJogOperation,
+             PollRow{jog, [&frame] { frame.m_pJogOperationDlg->PollJogStatus(); }, jogDrive});
+    s.setRow(kRowJogKeepAlive,
+             PollRow{jog, [&frame] { frame.m_pJogOperationDlg->PollJogKeepAlive(); }, jogDrive});
 }
 
 void OnSearchOrigin(FrameServices& frame) {
@@ -176,32 +156,11 @@ void OnJogProgram(FrameServices& frame) {
                    MsgIcon::Error);
             return;
         }
-        uint16_t kind[2] = {};
-        StepResult failure = Read16(0xC01D, "0x209A", &r.mantissa);
-        if (!failure)
-            failure = Read16(0xC01E, "0x209B", &r.exponent);
+        StepResult failure = ReadProgramJogMaxSpeed(&r);
         if (!failure)
             failure = WriteStep(DriveReg::kMode, 3, "0x1106", SiteReport(MsgIcon::Error));
-        if (!failure) {
-            failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", SiteReport(MsgIcon::Error));
-            r.motorKind = MotorKind(kind[0]);
-        }
         if (!failure)
-            failure = Read32(0x531, "0x209C", &r.travel);
-        if (!failure)
-            failure = Read16(r.motorKind == 4 ? 0x585 : 0x533, "0x209D", &r.speed);
-        if (!failure)
-            failure = Read16(0x534, "0x209E", &r.accTime);
-        if (!failure)
-            failure = Read16(0x535, "0x209F", &r.waitTime);
-        if (!failure)
-            failure = Read16(0x536, "0x20A0", &r.moveCount);
-        if (!failure)
-            failure = Read16(0x530, "0x20A1", &r.pattern);
-        if (!failure)
-            failure = Read32(0x20E, "0x20A2", &r.gearNumerator);
-        if (!failure)
-            failure = Read32(0x210, "0x20A3", &r.gearDenominator);
+            failure = ReadProgramJogConditions(&r);
         if (failure) {
             ReportStep(failure);
             return;
@@ -215,11 +174,8 @@ void OnJogProgram(FrameServices& frame) {
                    MsgIcon::Error);
             return;
         }
-        failure = Read32(0xC022, "0x20A4", &r.pulsesPerUnit);
-        if (!failure)
-            failure = Read32(0xC02A, "0x20A4", &r.regC02A);
-        if (failure) {
-            ReportStep(failure);
+        if (auto scaling = ReadProgramJogScaling(&r)) {
+            ReportStep(scaling);
             return;
         }
     }
@@ -227,19 +183,7 @@ void OnJogProgram(FrameServices& frame) {
         return;
     auto* dlg = new CJogPragramDlg(frame.FrameWindow());
     FrameServices::SetSlot(frame.m_pJogProgramDlg, dlg);
-    dlg->m_nTravel = static_cast<int>(r.travel);
-    dlg->m_nSpeed = r.speed;
-    dlg->m_nAccTime = r.accTime;
-    dlg->m_nWaitTime = r.waitTime;
-    dlg->m_nMoveCount = r.moveCount;
-    dlg->m_nPattern = r.pattern;
-    dlg->m_nMaxSpeedMantissa = r.mantissa;
-    dlg->m_nMaxSpeedExponent = r.exponent;
-    dlg->m_nGearNumerator = static_cast<int>(r.gearNumerator);
-    dlg->m_nGearDenominator = static_cast<int>(r.gearDenominator);
-    dlg->m_nPulsesPerUnit = static_cast<int>(r.pulsesPerUnit);
-    dlg->m_nMotorKind = r.motorKind;
-    dlg->m_nRegC02A = static_cast<int>(r.regC02A);
+    dlg->TakeReads(r);
     dlg->EnsureInit();
     dlg->show();
 }

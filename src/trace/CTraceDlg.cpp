@@ -6,6 +6,7 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
@@ -35,23 +36,10 @@
 #include <QTabWidget>
 #include <QTimerEvent>
 #include <cmath>
+#include <cstdio>
 #include <tuple>
 
 namespace {
-
-// A stop the link could not carry: written to the trace's drive before anything else once the link to it is
-// back, and the block stays the trace's until then, so that no other feature programs a block this stop
-// would end.
-void KeepStopForLink(int slave) {
-    PendingStops::Add(&DriveUsers::Trace, TraceReg::kFunction, TraceReg::kFunctionStop,
-                      slave ? slave : PendingStops::ConnectedSlave(),
-                      [] { DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace); });
-}
-
-void GiveBlockUnlessStopPending() {
-    if (!PendingStops::Pending(&DriveUsers::Trace))
-        DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
-}
 
 using D = CTraceDlg;
 
@@ -156,6 +144,12 @@ CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
     for (auto* v : CaptureLists())
         v->reserve(1024);
 
+    // The window belongs to the drive it was opened on. Start encodes the trigger levels with the drive's
+    // scale words, read as the window opens: after the link came back they are read again before Start arms.
+    m_drive = new DriveWindow(this, [this] { return ReadScaleWords(); });
+    // The trace's stop, the block hold's leave, kept by the owner for the trace's drive: shown while owed.
+    new PendingStopLine(this, &DriveUsers::Trace);
+
     connect(Button(IDC_SETTINGS), &QPushButton::clicked, this, &CTraceDlg::OnSettings);
     connect(Button(IDC_START), &QPushButton::clicked, this, &CTraceDlg::OnStartStop);
     connect(itemAs<QComboBox>(IDC_MODE), &QComboBox::activated, this, &CTraceDlg::OnModeChange);
@@ -175,11 +169,12 @@ CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
         connect(itemAs<QRadioButton>(IDC_IO1 + k - 1), &QRadioButton::clicked, this,
                 [this, k] { OnIOSelect(k); });
     }
+    m_drive->Guard({Button(IDC_START)});
 }
 
 CTraceDlg::~CTraceDlg() {
     StopLampTimer();
-    GiveBlockUnlessStopPending();
+    LeaveArmed();
     m_pPicture->SetMeasureWindow(nullptr);
     // Destroyed without closing (its parent went first): the frame must not keep polling it.
     if (!m_bDetached && m_pFrame && g_hCommMutex) {
@@ -247,21 +242,25 @@ bool CTraceDlg::OnInitDialog() {
             Button(IDC_SAVE)->setEnabled(false);
             return true;
         }
-        CommLock::Guard guard(*g_hCommMutex);
-        for (int i = 0; i < 2; ++i) {
-            uint16_t word = 0;
-            if (const int rc = ReadRegisters(kScaleWords[i], 1, &word)) {
-                ReportLinkError(rc, kScaleWordTags[i], {.icon = MsgIcon::Error});
-                return false;
-            }
-            if (CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance())
-                (i == 0 ? manager->m_nScaleA : manager->m_nScaleB) = word;
-        }
-        return true;
+        return ReadScaleWords();
     }();
     m_pMeasureDlg->EnsureInit();
     m_pHistoryDlg->EnsureInit();
     return ok;
+}
+
+bool CTraceDlg::ReadScaleWords() {
+    CommLock::Guard guard(*g_hCommMutex);
+    for (int i = 0; i < 2; ++i) {
+        uint16_t word = 0;
+        if (const int rc = ReadRegisters(kScaleWords[i], 1, &word)) {
+            ReportLinkError(rc, kScaleWordTags[i], {.icon = MsgIcon::Error});
+            return false;
+        }
+        if (CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance())
+            (i == 0 ? manager->m_nScaleA : manager->m_nScaleB) = word;
+    }
+    return true;
 }
 
 bool CTraceDlg::ShowSettings(bool levelWithUnit) {
@@ -419,7 +418,6 @@ void CTraceDlg::ShowStopped() {
     m_nLampCount = 0;
     update();
     m_pPicture->m_bRunning = 0;
-    GiveBlockUnlessStopPending();
 }
 
 void CTraceDlg::OnStartStop() {
@@ -430,23 +428,24 @@ void CTraceDlg::OnStartStop() {
         m_pPicture->m_bRunning = 0;
         start->setText(QString::fromUtf8(kStartText));
         {
+            // The stop is the block hold's leave: the trace is over for this window whatever the drive did,
+            // and a stop that did not reach the drive the owner keeps for the trace's drive (a refusal is the
+            // owner's to show).
             CommLock::Guard guard(*g_hCommMutex);
-            HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::Trace);
-            if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
-                // The trace is over for this window whatever the drive did; the next start programs anew.
-                // Once the owner has ended the block's hold (a lost link, another drive) nothing went out:
-                // the stop is kept for the trace's drive.
-                if (rc == kLinkFailed || rc == kHoldEnded)
-                    KeepStopForLink(m_nTraceSlave);
-                else
-                    GiveBlockUnlessStopPending();
-                ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
+            if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace)) {
+                if (!LastFailureWasRefusal())
+                    ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
                 return;
             }
         }
         ShowStopped();
         return;
     }
+
+    // The levels below are encoded with the scale words read from the drive: on another drive, or with
+    // words of an ended session, nothing is armed.
+    if (!m_drive->MayAct())
+        return;
 
     // A sampling cycle a file held beyond the drive's register is refused, not cut, before anything is written.
     if (m_settings.SamplingCycle < 1 || m_settings.SamplingCycle > TraceSettings::kMaxSamplingCycle) {
@@ -478,20 +477,21 @@ void CTraceDlg::OnStartStop() {
         }
     }
     // One feature at a time programs the trace block; the refusal names the one that has it.
-    // A stop of an earlier trace still owed to the drive goes first: it would end this one, and until it
-    // has gone the block is not free.
+    // A stop of an earlier trace still owed to this drive goes first: it would end this one.
     {
         CommLock::Guard guard(*g_hCommMutex);
         PendingStops::Flush();
     }
     if (!DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace))
         return;
+    // The trace's stop is the hold's leave: however the hold ends, it goes to the trace's drive alone.
+    DriveOwner::SetLeave(DriveResource::TraceBlock, DriveUsers::Trace,
+                         {{TraceReg::kFunction, TraceReg::kFunctionStop}});
     m_bRunning = 1;
     m_pPicture->m_bRunning = 1;
     start->setText(QString::fromUtf8(kStopText));
     for (int id : {IDC_SETTINGS, IDC_MEASURE, IDC_ZOOM, IDC_ZOOM_RESET})
         Button(id)->setEnabled(false);
-    m_nTraceSlave = DriveOwner::HoldSlave(DriveResource::TraceBlock);
     {
         CommLock::Guard guard(*g_hCommMutex);
         HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::Trace);
@@ -507,6 +507,12 @@ void CTraceDlg::OnStartStop() {
     start->setIcon(TraceIcon(310));
     StopLampTimer();
     m_nTimerId = startTimer(kLampPeriodMs);
+}
+
+void CTraceDlg::LeaveArmed() {
+    // Closing the window does not stop the drive's trace: a trace left armed owes nothing, and the block
+    // is free for the next feature, which programs it from its first register.
+    DriveOwner::ConfirmLeave(DriveResource::TraceBlock, DriveUsers::Trace);
 }
 
 void CTraceDlg::OnModeChange(int selection) {
@@ -527,14 +533,14 @@ void CTraceDlg::PollTrace() {
     TraceCaptureData capture;
     const TraceFetch fetch = pen.ok() ? FetchTraceCapture(settings, capture) : TraceFetch::Failed;
     if (!pen.ok() || (fetch == TraceFetch::Failed && g_bConnected == 0)) {
-        // The link went away and the poll has ended: the window shows the trace ended and says why, and the
-        // capture's stop waits for the link.
+        // The link went away (or the program to another drive) and the poll has ended: the window shows the
+        // trace ended and says why; the owner keeps the trace's stop, the hold's leave, for its drive.
         g_bPollTrace = 0;
-        KeepStopForLink(m_nTraceSlave);
+        DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
         CommLock::UnlockAll release(*g_hCommMutex);
         GuiThread::call([&] {
             if (self)
-                self->TraceLinkLost(run);
+                self->TraceEnded(run);
         });
         return;
     }
@@ -543,17 +549,25 @@ void CTraceDlg::PollTrace() {
     // The capture is kept whatever follows: a failed stop or re-arm ends the trace after its message, and
     // the capture still goes to the picture and the history.
     bool ends = m_bSingleShot != 0;
-    if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
+    if (ends) {
+        // A single capture ends the trace: its stop is the hold's leave (a refusal is the owner's to show).
+        g_bPollTrace = 0;
+        if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace);
+            rc != 0 && !LastFailureWasRefusal())
+            ReportLinkError(rc, "0x1130", {.icon = MsgIcon::Warning});
+    } else if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
         g_bPollTrace = 0;
         ends = true;
         ReportLinkError(rc, "0x1130", {.icon = MsgIcon::Warning});
-    } else if (ends) {
-        g_bPollTrace = 0;
     } else if (WriteTraceSequence(
                    TraceArmSequence(settings, m_nDriveLevelA, m_nDriveLevelB, TraceArmKind::Rearm),
                    [] { g_bPollTrace = 0; }) != 0) {
         ends = true;
     }
+    // A continuous trace that could not go on is over: the owner keeps its stop for the drive, which may
+    // still be armed.
+    if (ends)
+        DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
     // The window work runs on the GUI thread with the lock released; the dialog may be closed meanwhile, so
     // the hand-over goes through the guarded pointer and nothing here touches the dialog after it. The
     // running flag is left to the GUI thread: cleared here, a Stop clicked before the hand-over would start a
@@ -565,13 +579,23 @@ void CTraceDlg::PollTrace() {
     });
 }
 
-void CTraceDlg::TraceLinkLost(int run) {
+void CTraceDlg::TraceEnded(int run) {
     if (run != m_nRun || !m_bRunning)
         return;
     m_bRunning = 0;
     ShowStopped();
-    ShowMessage(Tr("与驱动器的通讯中断,跟踪已停止。", "The link to the drive was lost: the trace stopped."),
-                MsgIcon::Warning);
+    if (!m_drive->OnAnotherDrive()) {
+        ShowMessage(Tr("与驱动器的通讯中断,跟踪已停止。", "The link to the drive was lost: the trace stopped."),
+                    MsgIcon::Warning);
+        return;
+    }
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  Tr("程序现在连接的是另一台驱动器,跟踪已停止。停止命令将在程序重新连接地址为%d的驱动器后发送。",
+                     "The program is now connected to another drive: the trace stopped. Its stop is sent to the "
+                     "drive at address %d once the program is connected to that drive again."),
+                  m_drive->Slave());
+    ShowMessage(text, MsgIcon::Warning);
 }
 
 void CTraceDlg::TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace,
@@ -875,9 +899,9 @@ void CTraceDlg::timerEvent(QTimerEvent* event) {
         {
             CommLock::Guard guard(*g_hCommMutex);
             g_bPollTrace = 0;
+            DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
         }
-        KeepStopForLink(m_nTraceSlave);
-        TraceLinkLost(m_nRun);
+        TraceEnded(m_nRun);
         return;
     }
     if (++m_nLampCount >= 1000000)
@@ -926,7 +950,7 @@ void CTraceDlg::PostNcDestroy() {
         }
     }
     m_bDetached = true;
-    GiveBlockUnlessStopPending();
+    LeaveArmed();
     // The Trace command's dialog belongs to nobody but itself once its window is gone.
     if (m_pFrame)
         deleteLater();

@@ -29,6 +29,7 @@ class CSubTriggerDlg;
 class CTraceHistoryDlg;
 class CTraceMeasureDlg;
 class CTracePicture;
+class DriveWindow;
 class FrameServices;
 class QComboBox;
 class QPushButton;
@@ -75,6 +76,8 @@ public:
     ~CTraceDlg() override;
 
     bool OnInitDialog();
+    // The window's drive; the trace row polls for it.
+    DriveWindow* Drive() const { return m_drive; }
     void OnSettings();
     void OnStartStop();
     void OnModeChange(int selection);
@@ -115,8 +118,6 @@ public:
     std::atomic<int> m_bRunning{0};
     // Counts the starts; a capture handed over by the poll carries the number of the trace it belongs to.
     std::atomic<int> m_nRun{0};
-    // The drive (slave address) the current trace was started on.
-    std::atomic<int> m_nTraceSlave{0};
     CSubDataDlg* m_pDataPage = nullptr;
     CSubTriggerDlg* m_pTriggerPage = nullptr;
     CSubIODlg* m_pIOPage = nullptr;
@@ -147,8 +148,13 @@ private:
     // On the GUI thread: a completed capture made with `settings` goes into the lists, picture and history.
     // endsTrace: the poll ended trace number `run` (a single capture, or a stop or re-arm that failed).
     void TakeCapture(const TraceCaptureData& capture, const TraceSettings& settings, bool endsTrace, int run);
-    // GUI thread: the link was lost while run `run` waited for its capture; the poll has ended.
-    void TraceLinkLost(int run);
+    // GUI thread: the link was lost, or the program moved to another drive, while run `run` waited for its
+    // capture; the poll has ended.
+    void TraceEnded(int run);
+    // Reads the drive's two scale words into the feedback manager; false after the failure was reported.
+    bool ReadScaleWords();
+    // The window goes with the trace armed or not: nothing is owed, the block is free.
+    void LeaveArmed();
     // The controls of a stopped trace: Start again, the buttons a trace disables enabled, the lamp grey; the
     // trace block is given back.
     void ShowStopped();
@@ -164,5 +170,6 @@ private:
     QPushButton* Button(int id) const;
 
     FrameServices* m_pFrame;
+    DriveWindow* m_drive = nullptr;
     bool m_bDetached = false;
 };

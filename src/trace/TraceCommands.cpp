@@ -32,7 +32,9 @@ void OnTrace(FrameServices& frame) {
 
 void RegisterTraceFeature(FrameServices& frame) {
     frame.SetCommandHandler(kCommandTrace, [&frame] { OnTrace(frame); });
+    // The row polls for the window: its exchanges are that window's drive's.
     frame.Scheduler().setRow(kRowTrace,
                              PollRow{[&frame] { return frame.m_pTraceDlg != nullptr && g_bPollTrace != 0; },
-                                     [&frame] { frame.m_pTraceDlg->PollTrace(); }});
+                                     [&frame] { frame.m_pTraceDlg->PollTrace(); },
+                                     [&frame] { return frame.m_pTraceDlg ? frame.m_pTraceDlg->Drive() : nullptr; }});
 }

@@ -30,15 +30,17 @@ constexpr const char* kSectionKeys[6] = {"DataTrace1-TraceSize", "DataTrace2-Tra
 constexpr const char* kChannelKeys[6] = {"TraceData1", "TraceData2", "TraceData3",
                                          "TraceIO1",   "TraceIO2",   "TraceIO3"};
 
+// A message of any length: a file's path is named whole, however deep its folder.
 std::string Fmt(const char* format, auto... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
+    const int size = std::snprintf(nullptr, 0, format, args...);
+    std::string text(static_cast<size_t>(std::max(size, 0)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, args...);
     return text;
 }
 
-// "%.6f" with a '.' whatever the process locale.
+// "%.6f" with a '.' whatever the process locale; room for the 309 digits of the largest double.
 std::string FixedSix(double value) {
-    char text[64];
+    char text[400];
     const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
     return std::string(text, r.ptr);
 }
@@ -253,23 +255,31 @@ std::string TraceUnreadableLinesText(const std::vector<int>& lines, size_t shown
         numbers.c_str());
 }
 
-int ParseTraceServoId(const std::string& value) {
-    auto hex = [](std::string_view digits) {
+int ParseTraceServoId(const std::string& value, bool* readable) {
+    bool ok = false;
+    auto hex = [&ok](std::string_view digits) {
         unsigned v = 0;
         const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
-        return r.ec == std::errc() ? static_cast<int>(v) : 0;
+        ok = r.ec == std::errc();
+        return ok ? static_cast<int>(v) : 0;
     };
-    const std::string_view v(value);
-    if (v.starts_with("0x"))
-        return hex(v.substr(2));
-    if (v.size() > 1 && v.substr(1).starts_with("0x"))
-        return hex(v.substr(3));
-    const std::string_view digits = SkipBlanks(v);
-    int decimal = 0;
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), decimal);
-    if (r.ec != std::errc())
-        return 0;
-    return decimal < 100 ? hex(digits) : decimal;
+    const int code = [&] {
+        const std::string_view v(value);
+        if (v.starts_with("0x"))
+            return hex(v.substr(2));
+        if (v.size() > 1 && v.substr(1).starts_with("0x"))
+            return hex(v.substr(3));
+        const std::string_view digits = SkipBlanks(v);
+        int decimal = 0;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), decimal);
+        if (r.ec != std::errc())
+            return 0;
+        ok = true;
+        return decimal < 100 ? hex(digits) : decimal;
+    }();
+    if (readable)
+        *readable = ok;
+    return code;
 }
 
 TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, TraceFileContent& out,
@@ -278,14 +288,29 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
     TraceFileContent c;
     std::string_view line;
 
-    // Lines 1 to 4 decide whether the file belongs to this drive; a file too short for them reads as code 0.
+    // Lines 1 to 4 decide whether the file belongs to this drive. A file too short for them, or without a
+    // drive model code in line 4, is no trace file at all, whatever drive it is opened for.
+    if (bytes.empty()) {
+        errText = Tr("文件为空", "the file is empty");
+        return TraceFileResult::NotATraceFile;
+    }
     constexpr const char* kFirstKeys[4] = {"FileType", "DateTime", "SERVO-TYPE", "SERVO-ID"};
     std::string_view header[4];
-    for (int i = 0; i < 4 && in.more(); ++i)
-        in.next(kFirstKeys[i], header[i]);
+    for (int i = 0; i < 4; ++i) {
+        if (!in.next(kFirstKeys[i], header[i])) {
+            errText = in.fault();
+            return TraceFileResult::NotATraceFile;
+        }
+    }
     c.dateTime = std::string(SkipBlanks(ValueField(header[1])));
     c.servoType = std::string(SkipBlanks(ValueField(header[2])));
-    c.servoId = ParseTraceServoId(std::string(ValueField(header[3])));
+    bool readable = false;
+    c.servoId = ParseTraceServoId(std::string(ValueField(header[3])), &readable);
+    if (!readable) {
+        in.failHere(kFirstKeys[3], Tr("不是驱动器型号代码", "is not a drive model code"));
+        errText = in.fault();
+        return TraceFileResult::NotATraceFile;
+    }
     if (c.servoId != currentServoId) {
         errText = "文件中伺服ID与当前型号不符!";
         return TraceFileResult::ServoMismatch;
@@ -296,8 +321,6 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
     int cycleUs = 0;
     int dataSize = 0;
     const bool ok = [&] {
-        if (in.lineNumber() <= 4)
-            return in.next(kFirstKeys[in.lineNumber() - 1], line);
         if (!in.next("MOTOR-TYPE", line))
             return false;
         c.motorType = std::string(SkipBlanks(ValueField(line)));
@@ -413,6 +436,9 @@ TraceFileResult ReadTraceFile(const std::string& path, int currentServoId, Trace
     if (r == TraceFileResult::Damaged)
         errText = Fmt(Tr("跟踪文件\"%s\"已损坏: %s", "The trace file \"%s\" is damaged: %s"), path.c_str(),
                       fault.c_str());
+    else if (r == TraceFileResult::NotATraceFile)
+        errText = Fmt(Tr("文件\"%s\"不是可读取的跟踪文件: %s", "The file \"%s\" is not a readable trace file: %s"),
+                      path.c_str(), fault.c_str());
     else
         errText = fault;
     return r;

@@ -41,6 +41,7 @@ enum class TraceFileResult {
     Ok,
     CannotOpen,    // errText names the file
     ServoMismatch, // the file's SERVO-ID is not the current drive model code
+    NotATraceFile, // errText names the file and says why: it is empty, or has no drive model code in line 4
     Damaged,       // errText names the file, the line and what is wrong with it
     TooLarge,      // errText names the file and the cap; nothing was parsed
 };
@@ -56,7 +57,8 @@ std::string FormatTraceFile(const TraceFileContent& content);
 // old file as it was. false with a message naming the file.
 bool WriteTraceFile(const std::string& path, const TraceFileContent& content, std::string& errText);
 
-// Parses a whole file. errText (for Damaged) describes the line and the fault, without the file name.
+// Parses a whole file. errText (for Damaged and NotATraceFile) describes the line and the fault, without the
+// file name.
 // Ok with out.unreadableLines not empty: the file was read, those samples as 0.
 TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, TraceFileContent& out,
                                std::string& errText);
@@ -71,8 +73,9 @@ std::string TraceUnreadableLinesText(const std::vector<int>& lines, size_t shown
 std::string TraceClampedFieldsText(const std::vector<std::string>& fields);
 
 // The drive model code of a SERVO-ID value: "0x" + hex at its first or second character is hexadecimal;
-// otherwise decimal, and a decimal below 100 is read again as hexadecimal; unreadable gives 0.
-int ParseTraceServoId(const std::string& value);
+// otherwise decimal, and a decimal below 100 is read again as hexadecimal; unreadable gives 0 (and `readable`
+// false).
+int ParseTraceServoId(const std::string& value, bool* readable = nullptr);
 
 // The local time as the DateTime field.
 std::string TraceFileDateTime();

@@ -64,14 +64,16 @@ TEST_F(IdentitySim, DifferentSeriesWordsSkipTheModelText) {
 TEST_F(IdentitySim, FailedReadGivesZeroForItsValueOnlyAndIsReported) {
     ASSERT_NO_FATAL_FAILURE(connectTo("w2-04a"));
     m_sim.slave(1)->set(0xC005, {0x0021, 0x0003});
-    // The voltage class read meets a standard exception: 138, the timeout box while still connected.
+    // The voltage class read meets a standard exception: the drive's refusal, named, not a timeout.
     m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::exception(2)});
     const DriveIdentity id = ReadDriveIdentity();
     EXPECT_EQ(id.w2Series, 1);
     EXPECT_EQ(id.voltageClass, 0); // not the model text's first byte left in the buffer
     EXPECT_EQ(id.softVersion, 3 * 65536 + 0x21);
     ASSERT_EQ(m_messages.messages().size(), 1u);
-    EXPECT_EQ(m_messages.messages()[0].text, "Communication timeout(0xC00B)!");
+    EXPECT_EQ(m_messages.messages()[0].text,
+              "The drive refused the request(0xC00B): read register 0xC00B.\nException code 2: illegal data "
+              "address.");
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
 }
 

@@ -1,6 +1,7 @@
 #include "common/LayoutCheck.h"
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/TextFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,7 +41,8 @@ std::string Size(const QSize& s) {
 
 std::string LabelFault(const QLabel& label) {
     const QString text = label.text();
-    if (text.isEmpty() || !label.pixmap().isNull())
+    // A field shows a value in the room the template gives it and cuts what is longer.
+    if (text.isEmpty() || !label.pixmap().isNull() || ShowsValue(&label))
         return {};
     if (label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
         return {};

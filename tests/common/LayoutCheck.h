@@ -1,7 +1,8 @@
 #pragma once
 // What the eye checks in a dialog, measured: every static, button, check box, radio button and group box
-// title shows its whole text inside its rectangle in the control's own font, and no two shown controls of
-// one parent overlap (a group box holds the controls inside it). Hidden controls are left out.
+// title shows its whole text inside its rectangle in the control's own font (a field that shows a value cuts
+// it there, TextFit.h), and no two shown controls of one parent overlap (a group box holds the controls
+// inside it). Hidden controls are left out.
 
 #include <QString>
 #include <string>

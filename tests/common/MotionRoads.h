@@ -28,6 +28,10 @@ enum class Road {
     // The link goes and the drive restarts meanwhile (no function, no motion, servo off); then Online
     // Connect.
     DriveRestartedDuringOutage,
+    // The USB serial adapter is pulled: the next exchange meets an I/O error, not a silence, and the program
+    // must take it for a lost link by itself; the removal is reported, the adapter is plugged back and Online
+    // Connect brings the link back.
+    AdapterPulledThenBack,
 };
 
 inline const char* Name(Road road) {
@@ -58,6 +62,8 @@ inline const char* Name(Road road) {
         return "OtherDriveThenClose";
     case Road::DriveRestartedDuringOutage:
         return "DriveRestartedDuringOutage";
+    case Road::AdapterPulledThenBack:
+        return "AdapterPulledThenBack";
     }
     return "?";
 }
@@ -74,7 +80,14 @@ inline std::vector<Road> RunRoads() {
 // The roads on which the owner, not the feature, ends the hold: taken once on each kind of hold.
 inline std::vector<Road> OwnerRoads() {
     return {Road::OtherRowNoticesFirst, Road::MenuDisconnect, Road::OtherDriveThenClose,
-            Road::DriveRestartedDuringOutage};
+            Road::DriveRestartedDuringOutage, Road::AdapterPulledThenBack};
+}
+
+// The roads on which the link goes and comes back to the same drive: the hold ended with it.
+inline bool LinkWentAndCameBack(Road road) {
+    return road == Road::LinkLostThenBack || road == Road::OtherRowNoticesFirst ||
+           road == Road::MenuDisconnect || road == Road::DriveRestartedDuringOutage ||
+           road == Road::AdapterPulledThenBack;
 }
 
 // The Cancel road: the feature's own Cancel (or Back, Next) where it has one, else the dialog's reject.

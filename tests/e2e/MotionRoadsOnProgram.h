@@ -187,6 +187,24 @@ protected:
             ExpectNothingResumed(feature, from);
             break;
         }
+        case Road::AdapterPulledThenBack: {
+            const size_t from = m_sim->log().size();
+            // Only the feature's own exchanges may notice: the status panel is closed, so none of its rows
+            // reads, and the keep-alive is ten seconds away.
+            windowOf(m_frame->m_pMonitorDlg)->close();
+            g_nPollTick = 1;
+            m_sim->pullAdapter();
+            EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, feature.stopWithin + 1s))
+                << "the I/O error was not taken for a lost link";
+            FrameServices::WaitForTickEnd();
+            EXPECT_TRUE(PendingStops::Any()) << "the stop the pulled adapter took is kept";
+            DeviceWatcher::fakeRemoval(kAdapterName);
+            std::string err;
+            ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+            reconnectTo(m_motionSlave);
+            ExpectNothingResumed(feature, from);
+            break;
+        }
         case Road::ProgramExit:
             if (m.modal)
                 QApplication::closeAllWindows();

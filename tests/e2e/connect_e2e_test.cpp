@@ -103,7 +103,7 @@ TEST_P(OnlineConnectFailure, ShowsItsMessageAndLeavesTheLinkDown) {
         EXPECT_EQ(m.icon, c.icon);
     EXPECT_EQ(GetModbusContext() != nullptr, c.contextLeft);
     if (c.how == OpenFailureCase::DriveSilent || c.how == OpenFailureCase::DriveRefuses) {
-        // The link-lost handling ran: no box, the panel says why.
+        // The drive gave no model code, so the program is not connected to it: the panel says so.
         EXPECT_EQ(g_bConnected.load(), 0);
         EXPECT_EQ(StatusButton(m_frame)->text(), "TimeOut Error(Communication Error)");
     }
@@ -130,8 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                         MsgIcon::Error,
                         false},
         OpenFailureCase{"ModelCodeTimesOut", OpenFailureCase::DriveSilent, {}, MsgIcon::Error, true},
-        OpenFailureCase{
-            "ModelCodeStandardException", OpenFailureCase::DriveRefuses, {}, MsgIcon::Error, true},
+        // The drive answered: its refusal is said, not taken for a silence.
+        OpenFailureCase{"ModelCodeStandardException",
+                        OpenFailureCase::DriveRefuses,
+                        {"The drive refused the request(0x2083): read register 0xC000.\nException code 2: "
+                         "illegal data address."},
+                        MsgIcon::Error,
+                        true},
         OpenFailureCase{"ModelCodeUnknownException",
                         OpenFailureCase::DriveUnknownException,
                         {"The operation is not supported(0x2083)"},
@@ -255,6 +260,60 @@ TEST_F(OnlineConnect, AdapterPulledDuringTheScanIsHandledAsARemovalWhenTheDialog
     EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
     EXPECT_EQ(g_nRemovedUsbVid, 0x0403);
     EXPECT_EQ(g_nRemovedUsbPid, 0x6001);
+}
+
+// The link's adapter is pulled while Online Connect's scan probes, and another USB serial adapter is plugged in
+// before the dialog ends, as the window system's port list shows them (the one gone, the other there). The
+// dialog's port is still known as the pulled adapter's: the removal is the link's, said by no box, and the
+// adapter's return reconnects.
+TEST_F(OnlineConnect, AnotherPortArrivingAfterTheAdapterWentLeavesItsReturnToReconnect) {
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    write("config.set", "com:" + m_sim->portPath() + ";bps:1;slave0:1;slave1:3;offline:0");
+    const std::string adapterPort = m_portLink + "#USB#VID_0403&PID_6001";
+    const char* other = "/dev/ttyUSB3#USB#VID_1A86&PID_7523";
+    bool pulled = false;
+    DialogRunner::setHook([&](QDialog& d) {
+        auto* login = dynamic_cast<CLoginDlg*>(&d);
+        if (!login)
+            return int(QDialog::Rejected);
+        // Addresses 2 and 3 are silent: the adapter goes while the scan waits on 2.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (pulled)
+                return;
+            for (const SimRequest& r : m_sim->log())
+                if (r.slave == 2) {
+                    m_sim->pullAdapter();
+                    ::setenv("LUMETO_EXTRA_PORTS", "", 1);
+                    DeviceWatcher::fakeRemoval(kAdapterName);
+                    ::setenv("LUMETO_EXTRA_PORTS", other, 1);
+                    DeviceWatcher::fakeArrival(other);
+                    pulled = true;
+                    return;
+                }
+        });
+        watcher.start(5);
+        return connectThroughWindow(*login);
+    });
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
+    ASSERT_TRUE(pulled);
+    ASSERT_EQ(g_nSlaveAddr, 1);
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(g_nRemovedUsbVid, 0x0403);
+    EXPECT_EQ(g_nRemovedUsbPid, 0x6001);
+
+    // The adapter is back: the link opens on it again and the panel's rows ask drive 1.
+    std::string err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    ::setenv("LUMETO_EXTRA_PORTS", (adapterPort + ":" + other).c_str(), 1);
+    const size_t back = m_sim->log().size();
+    DeviceWatcher::fakeArrival(kAdapterName);
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, back));
+    for (const SimRequest& r : requestsFrom(back))
+        EXPECT_EQ(r.slave, 1);
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
 }
 
 // Another USB serial device goes while Online Connect's scan probes: it is not the link's adapter (its ids

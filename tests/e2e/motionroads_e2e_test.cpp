@@ -2,18 +2,21 @@
 // the stops and leaves that must reach their own drive on the roads that once lost them: a stop kept over a
 // lost link and the bus scan that brings it back, a garbled reply to a direction press, JOG closed while
 // program JOG runs, a program JOG entry that fails, a stop the drive refuses, a tick whose pending stop times
-// out.
+// out; and what JOG and origin search say of the servo while their leave is kept for the drive.
 #include "app/MainMenu.h"
 #include "e2e/MotionRoadsOnProgram.h"
 #include "monitor/CAlarmDisplayDlg.h"
+#include "setup/SetupBitmaps.h"
 #include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
+#include "shell/HoldToRun.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramRunDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
 #include "testrun/CSearchOriginDLg.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -459,26 +462,91 @@ TEST_F(TestRunRoads, AStopRefusedAtTheReleaseIsShownNotTakenForALostLink) {
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
-// JOG with the servo on when the link goes: once Online Connect has the program back on the drive, the
-// window shows what the drive is, servo off with a grey lamp, and a press starts nothing.
-TEST_F(TestRunRoads, AfterTheLinkReturnsJogShowsTheServoOff) {
+// The servo state a window shows once its hold is over, on the two roads that leave the drive in the function
+// with its servo on: the link lost, and a Servo Off the drive refuses. While the owner keeps the leave for
+// the drive the window says it does not know, with no lamp, and its pending line tells of the kept leave;
+// once the leave has reached the drive it shows the servo off with the grey lamp, and a press starts nothing.
+class KeptLeaveShown : public TestRunRoads, public testing::WithParamInterface<const char*> {
+protected:
+    struct Window {
+        uint16_t function;
+        QLabel* state;
+        QPushButton* lamp;
+        QPushButton* servo;
+        CMyButton* forward;
+        QLabel* pending;
+    };
+    // Servo on through the window, then the road, then what the window shows, then Online Connect back (for a
+    // lost link) or the drive taking the leave again (for a refusal).
+    void Road(const Window& w, bool linkLost) {
+        SCOPED_TRACE(linkLost ? "link lost" : "Servo Off refused");
+        clickThroughWindow(w.servo);
+        ASSERT_TRUE(waitFor([&] { return w.state->text() == "Servo On"; }, 3s));
+        if (linkLost) {
+            loseLink();
+        } else {
+            m_sim->setRegisterFault(3, 6, 0x2000, SimFault::exception(4));
+            clickThroughWindow(w.servo);
+        }
+        EXPECT_TRUE(waitFor([&] { return w.state->text() == "State unknown"; }, 2s))
+            << "the window says " << w.state->text().toStdString();
+        EXPECT_EQ(BitmapOf(w.lamp), 0) << "a lamp for a state the window does not know";
+        EXPECT_TRUE(waitFor([&] { return w.pending->isVisible(); }, 1s)) << "no line tells of the kept leave";
+        EXPECT_EQ(motion().function, w.function) << "the drive left the function";
+        if (linkLost)
+            reconnectTo(3);
+        else
+            m_sim->clearRegisterFaults(3);
+        EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+        EXPECT_TRUE(waitFor([&] { return w.state->text() == "Servo OFF"; }, 1s))
+            << "the window says " << w.state->text().toStdString();
+        EXPECT_EQ(BitmapOf(w.lamp), Bmp::kLampGrey);
+        EXPECT_TRUE(waitFor([&] { return !w.pending->isVisible(); }, 1s));
+        const size_t from = m_sim->log().size();
+        pressThroughWindow(w.forward);
+        releaseThroughWindow(w.forward);
+        idle(300ms);
+        EXPECT_TRUE(writesTo(3, from).empty()) << "a press with the servo off wrote to the drive";
+        EXPECT_FALSE(motion().moving);
+    }
+    // Both roads on one window; the refusal first, which leaves the window's values current.
+    void Run(const Window& w) {
+        Road(w, false);
+        Road(w, true);
+    }
+};
+
+TEST_P(KeptLeaveShown, TheWindowSaysWhatItKnowsOfTheServo) {
+    const std::string feature = GetParam();
     start();
     ASSERT_FALSE(HasFatalFailure());
-    CJogOperationDlg* dlg = OpenJogServoOn();
-    ASSERT_NE(dlg, nullptr);
-    ASSERT_EQ(dlg->m_stcServoState->text(), "Servo On");
-    loseLink();
-    reconnectTo(3);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
-    EXPECT_TRUE(waitFor([&] { return dlg->m_bServoOn == 0; }, 2s));
-    EXPECT_EQ(dlg->m_stcServoState->text(), "Servo OFF");
-    EXPECT_EQ(dlg->m_btnServo->text(), "Serve On");
-    const size_t from = m_sim->log().size();
-    pressThroughWindow(dlg->m_btnForward);
-    releaseThroughWindow(dlg->m_btnForward);
-    idle(300ms);
-    EXPECT_TRUE(writesTo(3, from).empty()) << "a press with the servo off wrote to the drive";
-    EXPECT_FALSE(motion().moving);
-    dlg->reject();
+    if (feature == "Jog") {
+        ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+        CJogOperationDlg* dlg = jog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        Run({0x1002, dlg->m_stcServoState, dlg->m_btnServoLamp, dlg->m_btnServo, dlg->m_btnForward,
+             dlg->m_hold->PendingLabel()});
+        dlg->reject();
+    } else {
+        bool ran = false;
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [&, dlg] {
+                ran = true;
+                Run({0x1003, dlg->m_stcServoState, dlg->m_btnServoLamp, dlg->m_btnServo, dlg->m_btnForward,
+                     dlg->m_hold->PendingLabel()});
+            });
+        };
+        EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN));
+        m_runModal = {};
+        EXPECT_TRUE(ran);
+    }
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_TRUE(writesTo(1, 0).empty()) << "something was written to the drive at 1";
 }
+
+INSTANTIATE_TEST_SUITE_P(TestRun, KeptLeaveShown, testing::Values("Jog", "OriginSearch"),
+                         [](const auto& info) { return std::string(info.param); });

@@ -156,6 +156,36 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
     m_sim->clearFault(1);
 }
 
+// The drive refuses the read-all's first request: it answered, so the program stays online and its rows keep
+// polling; only that request's parameters are marked not read, the refusal is said, and the rest is read.
+TEST_F(ParamsProgram, ARequestTheDriveRefusesDuringTheReadAllLeavesTheProgramOnline) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    m_sim->setRegisterFault(1, 3, 0x000, SimFault::exception(2));
+    editorOpens([&](CEditParaDlg& editor) {
+        const auto* all = editor.m_vecGrids[0];
+        EXPECT_EQ(all->StateOf(all->FindParaRow("Pn000")), ValueState::NotRead);
+        EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
+        EXPECT_NE(all->StateOf(all->FindParaRow("Pn100")), ValueState::NotRead);
+        EXPECT_EQ(g_bConnected.load(), 1);
+    });
+    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    m_sim->clearRegisterFaults(1);
+    ASSERT_EQ(m_editorRuns, 1);
+    ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request: read ", 0), 0u)
+        << m_messages.texts()[0];
+    EXPECT_NE(
+        m_messages.texts()[0].find("Exception code 2: illegal data address.\nThe parameters not read are "
+                                   "marked; they are neither written nor saved: Pn000"),
+        std::string::npos)
+        << m_messages.texts()[0];
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
+    const size_t after = m_sim->log().size();
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, after)) << "the status panel's rows stopped";
+    EXPECT_FALSE(statusTextShown("Disconnected"));
+}
+
 // The drive falls silent once the read-all has reached the Pn4 group, and the adapter, pulled and plugged back,
 // brings the link back by itself while the editor is open. Double-clicks through the window on rows that were
 // not read (Pn50A's sub-setting, the drive holding 8881; Pn401, the drive holding 900) open no pop-up and say

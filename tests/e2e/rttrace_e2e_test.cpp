@@ -1,6 +1,6 @@
 // The traces in the whole program, on the real poll thread, while the link goes: the realtime trace's
-// window says so, STOP stops at once, and the capture's stop reaches the drive when Online Connect has
-// brought the link back; until then no other feature may program the trace block. A triggered trace waiting
+// window says so, STOP stops at once, and the capture's stop, the trace block hold's leave, is kept by the
+// owner and reaches the drive first when Online Connect has brought the link back. A triggered trace waiting
 // for its trigger says the link went and ends the same way.
 #include "ProgramOnSim.h"
 #include "app/MainMenu.h"
@@ -91,14 +91,14 @@ TEST_F(RealtimeInProgram, ALinkLostWhileRecordingIsShownStopStopsAndTheStopGoesW
     const size_t taken = dlg->Picture()->Model().SampleTimes().size();
     EXPECT_EQ(Lines(segment), static_cast<long>(3 + taken));
 
-    // STOP without a link: sampling stops at once, the window shows it, the block waits for the stop.
+    // STOP without a link: sampling stops at once, the window shows it, the owner keeps the stop.
     m_messages.clear();
     clickThroughWindow(startStop);
     ASSERT_TRUE(waitFor([dlg] { return !dlg->Sampler().Running(); }));
     EXPECT_EQ(RtButtonPictures::BitmapOf(startStop), RtButtonPictures::kStart);
     EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     EXPECT_EQ(Lines(segment), static_cast<long>(3 + taken));
     const auto pendingLines = dlg->findChildren<PendingStopLine*>();
     ASSERT_EQ(pendingLines.size(), 1);
@@ -156,8 +156,8 @@ TEST_F(RealtimeInProgram, ALinkLostWhileATraceWaitsIsSaidAndTheStopGoesWhenTheLi
     ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }));
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 
     const size_t at = m_sim->log().size();
     ASSERT_NO_FATAL_FAILURE(reconnectTo(1));

@@ -192,8 +192,7 @@ protected:
             f.run = [this, road = cell.road](const std::function<void(Moving)>& inside) {
                 RunEasyFft([&](F& d) {
                     inside({&d, nullptr, true});
-                    if (road != Road::LinkLostThenBack && road != Road::OtherRowNoticesFirst &&
-                        road != Road::MenuDisconnect && road != Road::DriveRestartedDuringOutage)
+                    if (!MotionRoads::LinkWentAndCameBack(road))
                         return;
                     // The search ended with the link: the window shows the servo off, offers no result's
                     // notch setting and polls no measurement, and nothing starts again by itself.
@@ -219,8 +218,7 @@ protected:
                 OpenCustomTuning(0, [&](C& custom) {
                     clickThroughWindow(custom.Item(C::IDC_START));
                     inside({&custom, nullptr, true});
-                    if (road == Road::LinkLostThenBack || road == Road::OtherRowNoticesFirst ||
-                        road == Road::MenuDisconnect || road == Road::DriveRestartedDuringOutage) {
+                    if (MotionRoads::LinkWentAndCameBack(road)) {
                         // The run ended with the link: the window shows it not started and its run poll
                         // does not resume.
                         EXPECT_TRUE(waitFor([&] { return custom.ItemText(C::IDC_START) == "Start"; }, 1s));

@@ -306,10 +306,115 @@ TEST(LinkOpenAsAnotherUser, DISABLED_OpensOnePort) {
     CloseModbusContext();
 }
 
-TEST_F(LinkSimTest, PulledAdapterFailsTheExchange) {
+// A pulled adapter is a failing port, not a drive that answered: every operation meets EIO as it sends and
+// the link counts as lost.
+TEST_F(LinkSimTest, PulledAdapterFailsTheExchangeWithAnIoError) {
     m_sim.pullAdapter();
-    EXPECT_EQ(run(Op::Read), kLinkFailed);
+    for (Op op : {Op::Read, Op::Write, Op::WriteMany}) {
+        EXPECT_EQ(run(op), kLinkFailed) << OpName(op);
+        const ExchangeFailure failure = LastExchangeFailure();
+        EXPECT_EQ(failure.kind, LinkFailure::IoError) << OpName(op) << ": " << modbus_strerror(failure.error);
+        EXPECT_EQ(failure.error, EIO) << modbus_strerror(failure.error);
+        EXPECT_TRUE(LosesLink(kLinkFailed)) << OpName(op);
+        EXPECT_FALSE(LastFailureHadReply()) << OpName(op);
+        EXPECT_TRUE(LastFailureReachedWire()) << OpName(op);
+    }
     EXPECT_EQ(g_bConnected, 1); // only the caller's link-lost handling changes it
+}
+
+// What an exchange met, as the program's one rule names it; the request is kept for the refusal's text.
+struct FailureCase {
+    const char* name;
+    Op op;
+    std::vector<SimFault> faults;
+    int result;
+    LinkFailure kind;
+    int error;
+    bool losesLink;
+};
+
+class LinkFailureTest : public LinkSimTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LinkFailureTest, TellsAnAnswerFromALostLink) {
+    const FailureCase& c = GetParam();
+    m_sim.queueFaults(1, c.faults);
+    EXPECT_EQ(run(c.op), c.result);
+    const ExchangeFailure failure = LastExchangeFailure();
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.error, c.error) << modbus_strerror(failure.error);
+    EXPECT_EQ(LosesLink(c.result), c.losesLink);
+    EXPECT_EQ(DriveAnswered(c.result), !c.losesLink);
+    EXPECT_EQ(failure.write, c.op != Op::Read);
+    EXPECT_EQ(failure.addr, 0x100);
+    EXPECT_EQ(failure.count, c.op == Op::Write ? 1 : 2);
+    const std::vector<uint16_t> written = c.op == Op::Read    ? std::vector<uint16_t>()
+                                          : c.op == Op::Write ? std::vector<uint16_t>(1, 123)
+                                                              : std::vector<uint16_t>({123, 456});
+    EXPECT_EQ(failure.words, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, LinkFailureTest,
+                         ::testing::Values(FailureCase{"Silent",
+                                                       Op::Read,
+                                                       {kNoReply, kNoReply, kNoReply},
+                                                       kLinkFailed,
+                                                       LinkFailure::NoReply,
+                                                       ETIMEDOUT,
+                                                       true},
+                                           FailureCase{"StandardException",
+                                                       Op::Write,
+                                                       {SimFault::exception(3)},
+                                                       kLinkFailed,
+                                                       LinkFailure::Refused,
+                                                       EMBXILVAL,
+                                                       false},
+                                           FailureCase{"TimeoutThenException",
+                                                       Op::WriteMany,
+                                                       {kNoReply, SimFault::exception(2)},
+                                                       kLinkFailed,
+                                                       LinkFailure::Refused,
+                                                       EMBXILADD,
+                                                       false},
+                                           FailureCase{"UnknownException",
+                                                       Op::Read,
+                                                       {SimFault::exception(0x0C)},
+                                                       EMBBADEXC,
+                                                       LinkFailure::Refused,
+                                                       EMBBADEXC,
+                                                       false},
+                                           FailureCase{"BadCrc",
+                                                       Op::WriteMany,
+                                                       {SimFault::badCrc()},
+                                                       kLinkFailed,
+                                                       LinkFailure::BadReply,
+                                                       EMBBADCRC,
+                                                       false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkSimTest, AnExchangeThatNeverWentOutIsNotSentAndAfterASuccessNothingFailed) {
+    g_bConnected = 0;
+    EXPECT_EQ(run(Op::Write), kLinkFailed);
+    EXPECT_EQ(LastExchangeFailure().kind, LinkFailure::NotSent);
+    EXPECT_FALSE(LastFailureReachedWire());
+    EXPECT_TRUE(LosesLink(kLinkFailed));
+    g_bConnected = 1;
+    EXPECT_EQ(run(Op::Read), 0);
+    EXPECT_EQ(LastExchangeFailure().kind, LinkFailure::None);
+}
+
+// The parameter editor's merged reading: one attempt, no pauses, the failure classified as any other.
+TEST_F(LinkSimTest, ReadOnceMakesOneAttemptWithoutPauses) {
+    std::vector<std::chrono::milliseconds> pauses;
+    SetLinkPauseObserver([&](std::chrono::milliseconds d) { pauses.push_back(d); });
+    m_sim.queueFaults(1, {kNoReply, kPass});
+    uint16_t words[2] = {};
+    EXPECT_EQ(ReadRegistersOnce(0x100, 2, words), kLinkFailed);
+    EXPECT_EQ(LastExchangeFailure().kind, LinkFailure::NoReply);
+    EXPECT_EQ(ReadRegistersOnce(0x100, 2, words), 0);
+    EXPECT_EQ(words[0], 400);
+    SetLinkPauseObserver(nullptr);
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(requests(2).size(), 2u);
 }
 
 } // namespace

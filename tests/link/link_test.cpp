@@ -2,6 +2,7 @@
 // the reporting rule with its handling of the exchange lock.
 #include "link/ModbusLink.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -171,6 +172,11 @@ TEST_P(ReportLinkErrorTest, FollowsTheRuleAndShowsNoBoxUnderTheLock) {
 
 const std::string kTimeout = "Communication timeout(0x2083)!";
 const std::string kUnsupported = "The operation is not supported(0x2083)";
+// What an exchange made on another thread met, as a worker hands it to the dialog that reports it.
+const ExchangeFailure kRefusedWrite{LinkFailure::Refused, EMBXILVAL, true, 0xF06, 1, {1000}};
+const ExchangeFailure kGarbledReply{LinkFailure::BadReply, EMBBADCRC, false, 0xE110, 2, {}};
+const ExchangeFailure kPulledAdapter{LinkFailure::IoError, EIO, false, 0xE110, 2, {}};
+const std::string kRefusal = "驱动器拒绝了请求(0x2083)：将1000写入PnF06。\n异常码3：非法数据值。";
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, ReportLinkErrorTest,
@@ -194,7 +200,116 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {modbus_strerror(EMBBADEXC)},
                    0},
-        ReportCase{"OtherCodesWithTheLibraryText", EMBXILADD, {}, true, {modbus_strerror(EMBXILADD)}, 0}),
+        ReportCase{"OtherCodesWithTheLibraryText", EMBXILADD, {}, true, {modbus_strerror(EMBXILADD)}, 0},
+        // An answer means the drive is there: the link stays up. A refusal is the drive's, never a timeout.
+        ReportCase{
+            "RefusalIsTheDrivesRefusal", kLinkFailed, {.failure = &kRefusedWrite}, true, {kRefusal}, 0},
+        ReportCase{"RefusalReplacesTheSitesTimeoutText",
+                   kLinkFailed,
+                   {.timeoutText = "读取参数Pn100时Modbus通讯中断(0x20AA)!", .failure = &kRefusedWrite},
+                   true,
+                   {kRefusal},
+                   0},
+        ReportCase{"GarbledReplyKeepsTheLink", kLinkFailed, {.failure = &kGarbledReply}, true, {kTimeout}, 0},
+        // A failing port is no answer: the link is lost, and once the handler cleared the flag no box
+        // follows.
+        ReportCase{"PulledAdapterLosesTheLink", kLinkFailed, {.failure = &kPulledAdapter}, true, {}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The refusal names what was asked as the program names it, the value, the exception's meaning and the tag.
+struct RefusalCase {
+    const char* name;
+    ExchangeFailure failure;
+    std::string tag;
+    std::string valueText;
+    std::string chinese;
+    std::string english;
+};
+
+class RefusalTextTest : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    void TearDown() override { SetLinkLanguageProbe(nullptr); }
+    static bool English() { return true; }
+    static bool Chinese() { return false; }
+};
+
+TEST_P(RefusalTextTest, InBothLanguages) {
+    const RefusalCase& c = GetParam();
+    EXPECT_EQ(RefusalText(c.failure, c.tag, c.valueText), c.chinese) << "no probe: the default language";
+    SetLinkLanguageProbe(&Chinese);
+    EXPECT_EQ(RefusalText(c.failure, c.tag, c.valueText), c.chinese);
+    SetLinkLanguageProbe(&English);
+    EXPECT_EQ(RefusalText(c.failure, c.tag, c.valueText), c.english);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Request, RefusalTextTest,
+    ::testing::Values(
+        RefusalCase{
+            "ParameterWrite",
+            {LinkFailure::Refused, EMBXILVAL, true, 0xF06, 1, {1000}},
+            "0x10F7",
+            "",
+            "驱动器拒绝了请求(0x10F7)：将1000写入PnF06。\n异常码3：非法数据值。",
+            "The drive refused the request(0x10F7): write 1000 to PnF06.\nException code 3: illegal data "
+            "value."},
+        // A parameter of two registers is one value, low word first; the site's text wins over the words.
+        RefusalCase{
+            "TwoRegisterParameter",
+            {LinkFailure::Refused, EMBXILVAL, true, 0x522, 2, {0xFFFE, 0xFFFF}},
+            "0x0012",
+            "",
+            "驱动器拒绝了请求(0x0012)：将-2写入Pn522。\n异常码3：非法数据值。",
+            "The drive refused the request(0x0012): write -2 to Pn522.\nException code 3: illegal data "
+            "value."},
+        RefusalCase{
+            "TheSitesValueText",
+            {LinkFailure::Refused, EMBXILVAL, true, 0x403, 1, {0xFFF9}},
+            "0x3001",
+            "-7",
+            "驱动器拒绝了请求(0x3001)：将-7写入Pn403。\n异常码3：非法数据值。",
+            "The drive refused the request(0x3001): write -7 to Pn403.\nException code 3: illegal data "
+            "value."},
+        RefusalCase{
+            "CommandRegister",
+            {LinkFailure::Refused, EMBXSFAIL, true, 0x2000, 1, {0}},
+            "0x10F5",
+            "",
+            "驱动器拒绝了请求(0x10F5)：将0x0000写入寄存器0x2000。\n异常码4：从站设备故障。",
+            "The drive refused the request(0x10F5): write 0x0000 to register 0x2000.\nException code 4: "
+            "slave device failure."},
+        RefusalCase{
+            "BlockWrite",
+            {LinkFailure::Refused, EMBXSBUSY, true, 0x3050, 16, std::vector<uint16_t>(16)},
+            "0x0005",
+            "",
+            "驱动器拒绝了请求(0x0005)：从寄存器0x3050起写入16个寄存器。\n异常码6：从站设备忙。",
+            "The drive refused the request(0x0005): write 16 registers from register 0x3050.\nException "
+            "code 6: slave device busy."},
+        RefusalCase{
+            "ParameterRead",
+            {LinkFailure::Refused, EMBXILADD, false, 0x100, 1, {}},
+            "0x20AA",
+            "",
+            "驱动器拒绝了请求(0x20AA)：读取Pn100。\n异常码2：非法数据地址。",
+            "The drive refused the request(0x20AA): read Pn100.\nException code 2: illegal data address."},
+        // The parameter editor's merged reading has no tag.
+        RefusalCase{
+            "BlockReadWithoutATag",
+            {LinkFailure::Refused, EMBXILADD, false, 0x000, 125, {}},
+            "",
+            "",
+            "驱动器拒绝了请求：从Pn000起读取125个寄存器。\n异常码2：非法数据地址。",
+            "The drive refused the request: read 125 registers from Pn000.\nException code 2: illegal data "
+            "address."},
+        RefusalCase{
+            "ACodeTheProtocolDoesNotDefine",
+            {LinkFailure::Refused, EMBBADEXC, false, 0xE110, 2, {}},
+            "0x2077",
+            "",
+            "驱动器拒绝了请求(0x2077)：从寄存器0xE110起读取2个寄存器。\n异常：协议未定义的异常码。",
+            "The drive refused the request(0x2077): read 2 registers from register 0xE110.\nException: an "
+            "exception code the protocol does not define."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -189,6 +189,47 @@ TEST_F(WizardSim, DownloadWritesThePnFRowsOnlyWhenPnE01SaysTheMotorIsTheUsers) {
     EXPECT_EQ(steps.back(), "W3050x16");
 }
 
+// A row the drive refuses is the drive's refusal, named, in the program's language, never a timeout; the link
+// stays up and the walk goes on with the next row.
+TEST_F(WizardSim, ADownloadRowTheDriveRefusesIsShownAsTheDrivesRefusal) {
+    CMotorInstallGuideDlg& w = OpenWizard();
+    CMotorInstallSub4Dlg& page = w.Page4();
+    int rowF06 = -1;
+    for (int row = 0; row < kMotorParamCount; ++row) {
+        page.SetCellText(row, 5, MotorText::ValueText(row, w.m_wParaBefore[row]));
+        if (MotorParamAddress(row) == 0xF06)
+            rowF06 = row;
+    }
+    ASSERT_GE(rowF06, 0);
+    page.SetCellText(kRowPnE01, 5, "2000H");
+    page.SetCellText(rowF06, 5, "300");
+    const struct {
+        const char* language;
+        std::string said;
+    } languages[] = {
+        {"English",
+         "The drive refused the request(0x10F7): write 300 to PnF06.\nException code 3: illegal data "
+         "value."},
+        {"Chinese", "驱动器拒绝了请求(0x10F7)：将300写入PnF06。\n异常码3：非法数据值。"},
+    };
+    m_sim.setRegisterFault(1, 6, 0xF06, SimFault::exception(3));
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        g_strLanguage = l.language;
+        m_messages.clear();
+        m_sim.clearLog();
+        page.OnDownload();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{l.said});
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+        EXPECT_EQ(m_frame->m_nLinkLost, 0) << "a refusal is an answer, not a lost link";
+        const StepList steps = Steps();
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back(), "W3050x16") << "the walk went on after the refused row";
+    }
+    m_sim.clearRegisterFaults(1);
+    g_strLanguage = "English";
+}
+
 TEST_F(WizardSim, CancelAfterTheDownloadRestoresTheDrive) {
     CMotorInstallGuideDlg& w = OpenWizard();
     const MotorParamValues before = w.m_wParaBefore;

@@ -60,6 +60,14 @@ protected:
         return dlg;
     }
     std::vector<SimRequest> Requests(int function) const { return RequestsOf(m_sim, function); }
+    // Stands in for the main frame's link-lost handling: counts the calls, so a test sees whether a failure
+    // took the program offline.
+    struct LinkLostCount : ILinkLostTarget {
+        LinkLostCount() { SetLinkLostTarget(this); }
+        ~LinkLostCount() override { SetLinkLostTarget(nullptr); }
+        void OnLinkLost() override { ++calls; }
+        int calls = 0;
+    };
     // The drive falls silent at the read-all's request that reads the register, and answers again after it.
     void SilenceAtRequestReading(int address) {
         std::vector<ParaBlock> blocks;
@@ -134,24 +142,52 @@ TEST_F(EditorSim, LevelZeroReadsPnEButShowsNoRow) {
     EXPECT_EQ(dlg->m_vecGrids[0]->FindParaRow("Pn002"), -1);
 }
 
-TEST_F(EditorSim, FailedReadNamesTheRequestAndKeepsEarlierRows) {
+// A block the drive refuses is an answer, not a lost link: its rows are marked not read, the reading goes on
+// with the next block, and the refusal is said in the program's language.
+TEST_F(EditorSim, ABlockTheDriveRefusesIsLeftUnreadAndTheReadGoesOn) {
     std::vector<ParaBlock> blocks;
     std::string err;
     ASSERT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, 2, blocks, err));
     ASSERT_GE(blocks.size(), 3u);
-    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(4)});
-    auto dlg = Open();
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "读取参数Pn%03XModbus通讯中断!", blocks[1].request.StartAddress);
-    ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0].rfind(expected, 0), 0u) << m_messages.texts()[0];
-    EXPECT_EQ(m_sim.log().size(), 2u); // no retry
-    const auto* all = dlg->m_vecGrids[0];
-    EXPECT_GE(all->FindParaRow("Pn000"), 0);
-    EXPECT_NE(all->StateOf(all->FindParaRow("Pn000")), ValueState::NotRead);
-    // The rows of what was not read are there, marked, with no value of the drive.
-    EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::NotRead);
-    EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "not read");
+    ASSERT_EQ(blocks[1].request.StartAddress, 0x006);
+    ASSERT_EQ(blocks[1].request.Count, 3);
+    const struct {
+        const char* language;
+        std::string said;
+    } languages[] = {
+        {"English",
+         "The drive refused the request: read 3 registers from Pn006.\nException code 4: slave device "
+         "failure.\nThe parameters not read are marked; they are neither written nor saved: Pn006, "
+         "Pn007, Pn008"},
+        {"Chinese",
+         "驱动器拒绝了请求：从Pn006起读取3个寄存器。\n异常码4：从站设备故障。\n未读取的参数已标出，"
+         "不会写入伺服，也不会保存到参数文件：Pn006, Pn007, Pn008"},
+    };
+    for (const auto& l : languages) {
+        g_strLanguage = l.language;
+        LinkLostCount lost;
+        m_messages.clear();
+        m_sim.clearLog();
+        m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(4)});
+        auto dlg = Open();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{l.said});
+        EXPECT_EQ(lost.calls, 0) << "a refusal took the program offline";
+        size_t requests = 0;
+        for (const ParaBlock& b : blocks)
+            requests += SplitBlock(b.request).size();
+        EXPECT_EQ(m_sim.log().size(), requests); // every block asked once, none again
+        const auto* all = dlg->m_vecGrids[0];
+        EXPECT_NE(all->StateOf(all->FindParaRow("Pn000")), ValueState::NotRead);
+        for (const char* id : {"Pn006", "Pn007", "Pn008"}) {
+            EXPECT_EQ(all->StateOf(all->FindParaRow(id)), ValueState::NotRead) << id;
+            EXPECT_EQ(all->cellText(all->FindParaRow(id), 5),
+                      l.language == std::string("English") ? "not read" : "未读取");
+        }
+        // The blocks after the refused one were read.
+        EXPECT_NE(all->StateOf(all->FindParaRow("Pn100")), ValueState::NotRead);
+        EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
+    }
+    g_strLanguage = "English";
 }
 
 // The link lost in the middle of the read-all, at the request that reads Pn400: what was not read is marked
@@ -498,7 +534,7 @@ TEST_F(EditorSim, BlockReadDiscardsALateReplyOfAnEarlierExchange) {
     int failed = -1;
     {
         CommLock::Guard guard(*g_hCommMutex);
-        ASSERT_TRUE(ReadParaBlock(GetModbusContext(), CKorvexRequest(0x000, 2), words, failed)) << failed;
+        ASSERT_EQ(ReadParaBlock(CKorvexRequest(0x000, 2), words, failed), 0) << failed;
     }
     EXPECT_EQ(words, (std::vector<uint16_t>{0x0123, 0x0456}));
 }
@@ -549,19 +585,55 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
+// A write that fails ends the write and keeps the edits: a refusal says what the drive refused, in the
+// program's language, and leaves the link up; a silent drive keeps the timeout text.
 TEST_F(EditorSim, FailedWriteStopsAndKeepsTheEdits) {
-    auto dlg = Open();
-    auto* all = dlg->m_vecGrids[0];
-    for (const char* id : {"Pn100", "Pn101"}) {
-        all->SetTick(all->FindParaRow(id), true);
-        all->setCellBackground(all->FindParaRow(id), 5, CGeneralBasicGridCtrl::kEditedColor);
+    const struct {
+        const char* name;
+        const char* language;
+        std::vector<SimFault> faults;
+        std::string said;
+        int linkLost;
+    } cases[] = {
+        {"refused",
+         "English",
+         {SimFault::none(), SimFault::exception(2)},
+         "The drive refused the request(0x0012): write 400 to Pn100.\nException code 2: illegal data "
+         "address.",
+         0},
+        {"refused",
+         "Chinese",
+         {SimFault::none(), SimFault::exception(2)},
+         "驱动器拒绝了请求(0x0012)：将400写入Pn100。\n异常码2：非法数据地址。",
+         0},
+        {"silent",
+         "English",
+         {SimFault::none(), SimFault::noReply(), SimFault::noReply(), SimFault::noReply()},
+         "Communication timeout(0x0012)!",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.language);
+        g_strLanguage = c.language;
+        LinkLostCount lost;
+        auto dlg = Open();
+        auto* all = dlg->m_vecGrids[0];
+        for (const char* id : {"Pn100", "Pn101"}) {
+            all->SetTick(all->FindParaRow(id), true);
+            all->setCellBackground(all->FindParaRow(id), 5, CGeneralBasicGridCtrl::kEditedColor);
+        }
+        m_messages.clear();
+        m_sim.clearLog();
+        m_sim.queueFaults(1, c.faults);
+        dlg->OnWriteParameters();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+        EXPECT_EQ(lost.calls, c.linkLost);
+        EXPECT_EQ(Requests(16).size(), c.faults.size() - 1);
+        EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
+        EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
     }
-    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(2)});
-    dlg->OnWriteParameters();
-    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Communication timeout(0x0012)!"}));
-    EXPECT_EQ(Requests(16).size(), 1u);
-    EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
-    EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
+    g_strLanguage = "English";
 }
 
 TEST_F(EditorSim, InitialisationResetsAndReadsEveryParameterBack) {
@@ -693,6 +765,7 @@ TEST_F(EditorSim, InitialisationLeavesNothingOwedToTheFunctionRegister) {
     m_sim.clearRegisterFaults(1);
 }
 
+// The link lost during the read-back ends it: what was read stays, the rest is marked not read.
 TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     // The first nine parameters and Pn100 hold values other than the factory ones when the editor opens.
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
@@ -705,9 +778,9 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
     m_sim.clearLog();
     int caution = 0;
     RunInitialisationCountingCautions(caution);
-    // 0x2020, 0x2000, 0x2001, then the tenth parameter read fails.
+    // 0x2020, 0x2000, 0x2001, then the drive falls silent at the tenth parameter's read.
     std::vector<SimFault> faults(12, SimFault::none());
-    faults.push_back(SimFault::exception(4));
+    faults.insert(faults.end(), 3, SimFault::noReply());
     m_sim.queueFaults(1, faults);
     dlg->OnInitializeParameters();
     ASSERT_EQ(m_messages.texts().size(), 2u);
@@ -718,7 +791,7 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
                                           0),
               0u)
         << m_messages.texts()[1];
-    EXPECT_EQ(m_sim.log().size(), 13u);
+    EXPECT_EQ(m_sim.log().size(), 15u); // the tenth read's three attempts, then nothing
     EXPECT_EQ(caution, 1);
     // The nine read before the failure now hold the drive's factory values, in grid and record alike.
     auto* all = dlg->m_vecGrids[0];
@@ -754,6 +827,42 @@ TEST_F(EditorSim, InitialisationReadBackFailureKeepsWhatWasRead) {
               (std::vector<std::string>{"Nothing was written.\nNot read from the drive, not written: Pn100"}));
 }
 
+// A parameter the drive refuses during the read-back is an answer, not a lost link: the read-back says so
+// with its tag, marks that parameter not read and reads every other one.
+TEST_F(EditorSim, InitialisationReadBackGoesOnPastAParameterTheDriveRefuses) {
+    const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
+    ASSERT_EQ(paras[9].ParameterLen, 2) << "one register at the refused read";
+    SetNonFactoryValues();
+    auto dlg = Open();
+    int caution = 0;
+    RunInitialisationCountingCautions(caution);
+    LinkLostCount lost;
+    m_messages.clear();
+    m_sim.clearLog();
+    std::vector<SimFault> faults(12, SimFault::none()); // 0x2020, 0x2000, 0x2001, nine parameters
+    faults.push_back(SimFault::exception(2));
+    m_sim.queueFaults(1, faults);
+    dlg->OnInitializeParameters();
+    EXPECT_EQ(lost.calls, 0) << "a refusal took the program offline";
+    EXPECT_EQ(
+        m_messages.texts(),
+        (std::vector<std::string>{"The drive refused the request(0x20AA): read " + paras[9].id +
+                                      ".\nException code 2: illegal data address.",
+                                  "The parameters not read back after the initialisation are marked; they "
+                                  "are neither written nor saved: " +
+                                      paras[9].id}));
+    EXPECT_EQ(caution, 1);
+    EXPECT_EQ(m_sim.log().size(), 3 + paras.size()); // one read of every parameter, none again
+    auto* all = dlg->m_vecGrids[0];
+    EXPECT_EQ(all->StateOf(all->FindParaRow(paras[9].id)), ValueState::NotRead);
+    for (size_t i : {size_t(8), size_t(10), paras.size() - 1}) {
+        const std::vector<uint16_t> words = Drive().get(paras[i].RegisterAddress(), 2);
+        EXPECT_EQ(paras[i].InputValue, ParaText::FromRegisters(paras[i], words.data())) << paras[i].id;
+        EXPECT_NE(all->StateOf(all->FindParaRow(paras[i].id)), ValueState::NotRead) << paras[i].id;
+    }
+    EXPECT_NE(Para("Pn100").InputValue, "999"); // read back after the refusal
+}
+
 TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     g_strOnlineParaIds = {"Pn000", "Pn100", "Pn403", "", ""};
     Drive().set(0x403, static_cast<uint16_t>(-5));
@@ -786,12 +895,29 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     EXPECT_EQ(dlg->m_strValueText[1], "410");
     EXPECT_EQ(COnlineParaEditDlg::DigitBitmapOf(dlg->m_digitStatics[1][1]), OnlinePanel::DigitBitmap('1'));
 
-    // A refused write puts the value back.
-    m_sim.queueFaults(1, {SimFault::exception(4)});
-    dlg->m_upButtons[1][0]->click();
-    EXPECT_EQ(dlg->m_nValue[1], 410);
-    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"Communication timeout(0x3001)!"}));
-    EXPECT_EQ(Drive().get(0x100), 410);
+    // A refused write puts the value back and says what the drive refused, in the program's language.
+    const struct {
+        const char* language;
+        std::string said;
+    } languages[] = {
+        {"English",
+         "The drive refused the request(0x3001): write 411 to Pn100.\nException code 4: slave device "
+         "failure."},
+        {"Chinese", "驱动器拒绝了请求(0x3001)：将411写入Pn100。\n异常码4：从站设备故障。"},
+    };
+    for (const auto& l : languages) {
+        g_strLanguage = l.language;
+        LinkLostCount lost;
+        m_messages.clear();
+        m_sim.queueFaults(1, {SimFault::exception(4)});
+        dlg->m_upButtons[1][0]->click();
+        EXPECT_EQ(dlg->m_nValue[1], 410);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{l.said});
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(lost.calls, 0);
+        EXPECT_EQ(Drive().get(0x100), 410);
+    }
+    g_strLanguage = "English";
 
     // Closing clears the slot and the window goes.
     dlg->reject();

@@ -92,6 +92,27 @@ TEST(TextFit, EachLongTextGetsRoomWithoutOverlaps) {
     EXPECT_EQ(dlg.Rects(), after);
 }
 
+// A field (a static with a frame round it) shows a value: however long the value, set before the dialog opens
+// or after, the field and the dialog keep their template sizes and the text is cut, as a field cuts it.
+TEST(TextFit, AFieldKeepsItsSizeWhateverItsValue) {
+    Fitted dlg(Template("Port", "Baud", "Note", "OK", "Group"));
+    auto* field = static_cast<QLabel*>(dlg.item(12));
+    field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    field->setText(kLonger);
+    const auto rects = dlg.Rects();
+    const QSize size = dlg.size();
+    dlg.EnsureInit();
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.Rects(), rects);
+    field->setText(QString(kLong) + kLong);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.Rects(), rects);
+    EXPECT_EQ(dlg.size(), size);
+    EXPECT_FALSE(field->wordWrap());
+    EXPECT_EQ(Faults(dlg), std::vector<std::string>{});
+}
+
 // A text set after the dialog has opened (a caption that follows the current tab, a status line, a language's
 // text applied late) gets its room as it is set, in either language, without overlaps; so does one set while
 // its control is hidden, once it is shown. The dialog's other controls stay where they were.

@@ -7,17 +7,22 @@
 #include "rttrace/RtButtonPictures.h"
 
 #include "common/CommaLocale.h"
+#include "common/PumpEvents.h"
 #include "platform/PollTimer.h"
 #include "shell/DriveOwner.h"
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <sys/mount.h>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +35,32 @@ fs::path FreshFolder(const std::string& name) {
     fs::create_directories(dir);
     return dir;
 }
+
+// A disk of two pages of its own over a folder: a tmpfs mounted for the test (which needs root), taken away
+// again with the folder by the destructor.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& dir) : m_dir(dir) {
+        m_mounted = ::mount("lumeto-test", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=8k") == 0;
+        if (!m_mounted)
+            m_why = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(m_dir.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    const std::string& why() const { return m_why; }
+
+private:
+    fs::path m_dir;
+    bool m_mounted = false;
+    std::string m_why;
+};
 
 // A choice that records into dir, the rest as the dialog offers it.
 RealtimeChoice SavingTo(const fs::path& dir) {
@@ -386,6 +417,37 @@ TEST_F(RealtimeSim, AStallLongerThanTheRingIsCountedMarkedAndTheSurvivorsKept) {
     fs::remove_all(dir);
 }
 
+// A recording without its header (the drive refused the identity read) cannot note a loss in the record:
+// the engineer is told so at the first loss, and once only, however much more is lost.
+TEST_F(RealtimeSim, ALossARecordingWithoutHeaderCannotNoteIsSaidOnce) {
+    const fs::path dir = FreshFolder("rttrace_nohead");
+    double now = 0;
+    CRealtimeTraceDlg* dlg = OpenRecordingOnAHandClock(dir, now);
+    ASSERT_NE(dlg, nullptr);
+    // The block's 15 writes, then the identity's first read refused.
+    std::vector<SimFault> faults(15, SimFault::none());
+    faults.push_back(SimFault::exception(0x0C));
+    m_sim.queueFaults(1, faults);
+    dlg->OnBnClickedStartStop();
+    ASSERT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x20CB)"});
+    m_capture->advance(Drive(), 8);
+    now = 80;
+    m_frame.Poll();
+    // Two stalls of 30 s, each longer than the ring.
+    for (int stall = 0; stall < 2; ++stall) {
+        m_capture->advance(Drive(), 3000);
+        now += 30000;
+        m_frame.Poll();
+    }
+    EXPECT_GT(dlg->Sampler().LostSamples(), 3000 - (1024 - 64));
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{"The operation is not supported(0x20CB)",
+                                        "The drive overwrote 2040 samples before they were read. The recording "
+                                        "has no header file, so the loss is not noted in the record."}));
+    dlg->OnBnClickedStartStop();
+    fs::remove_all(dir);
+}
+
 // Stalls near one ring, and a drive whose clock runs slower than its period: the ring positions give the
 // count, the clock only the lap. Below a ring nothing is lost; from a ring on the drive went round, and
 // everything but the last 960 words is counted, marked, written as a marker line and skipped in time.
@@ -511,8 +573,8 @@ TEST_F(RealtimeSim, TheDefaultPeriodRunsTwentySecondsAt9600BaudWithNothingLost) 
 
 // The link goes while a recording runs: the window says so, and every sample taken is in the record file
 // at once. The link comes back: sampling goes on. It goes again and STOP is pressed: sampling stops at
-// once, the file is closed, and the capture's stop waits for the link, the block staying the realtime
-// trace's until the drive has it.
+// once, the file is closed, and the capture's stop, the block hold's leave, is kept by the owner for the
+// drive, to which it goes first once the link is back.
 TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     const fs::path dir = FreshFolder("rttrace_loss");
     CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
@@ -558,9 +620,8 @@ TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     EXPECT_EQ(RtButtonPictures::BitmapOf(dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_START_STOP)),
               RtButtonPictures::kStart);
     EXPECT_EQ(Lines(segment), 3 + 12);
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
-    EXPECT_FALSE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::Trace));
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 
     // The link is back: the first tick writes the stop before any row, and the block is free.
     m_sim.clearFault(1);
@@ -597,8 +658,9 @@ TEST_F(RealtimeSim, StopWhileTheProgramIsOnAnotherDriveIsKeptForTheCapturingDriv
     EXPECT_TRUE(dlg->item(CRealtimeTraceDlg::IDC_SETTINGS)->isEnabled());
     EXPECT_TRUE(m_sim.log().empty()) << "something went to the drive at 3";
     EXPECT_TRUE(m_messages.texts().empty());
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 3));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 
     moveTo(1);
     m_frame.Tick(1);
@@ -909,12 +971,99 @@ TEST_F(RealtimeSim, AnUnwritableFolderIsNamedAndSamplingGoesOn) {
     for (const std::string& t : texts) {
         EXPECT_NE(t.find("Cannot write the realtime trace record file:"), std::string::npos) << t;
         EXPECT_NE(t.find(choice.folder + "/" + dlg->Sampler().FileStamp()), std::string::npos) << t;
+        EXPECT_NE(t.find("\nNo such file or directory\n"), std::string::npos) << t;
     }
     EXPECT_EQ(g_bPollRealtimeTrace, 1);
     m_capture->advance(Drive(), 6);
     m_frame.Poll();
     EXPECT_EQ(dlg->Picture()->Model().Data1Values().size(), 6u);
     EXPECT_EQ(m_messages.texts().size(), 2u); // not once per poll
+}
+
+// The disk fills while a recording runs: the box names the segment and the system's reason and says that the
+// recording ended; the window says so where it showed the folder; the segment holds the whole polls written
+// before, each line whole; sampling goes on. A start on the full disk says that neither the header nor the
+// segment could be written; once there is room again, the next start records.
+TEST_F(RealtimeSim, ARecordingThatFillsTheDiskEndsOnAWholeLineAndSaysSo) {
+    const fs::path dir = FreshFolder("rttrace_full");
+    SmallDisk disk(dir);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no disk of the test's own: " << disk.why();
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
+    auto* indicator = dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_RECORDING);
+    auto* folder = dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_SAVE_DIR);
+    dlg->OnBnClickedStartStop();
+    ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    const std::string segment = (dir / (dlg->Sampler().FileStamp() + name)).string();
+    int polls = 0;
+    while (dlg->Sampler().RecordingEnd().empty() && polls < 40) {
+        m_capture->advance(Drive(), 50);
+        m_frame.Poll();
+        ++polls;
+    }
+    ASSERT_FALSE(dlg->Sampler().RecordingEnd().empty());
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Cannot write the realtime trace record file:\n" + segment +
+                                       "\nNo space left on device\nThe recording has ended; sampling goes on."});
+    EXPECT_EQ(RtButtonPictures::BitmapOf(indicator), RtButtonPictures::kRecordOff);
+    EXPECT_EQ(folder->text(), "Recording ended");
+    EXPECT_EQ(folder->toolTip().toStdString(), segment + ": No space left on device");
+
+    // Whole lines only: the samples of every poll before the one the disk could not take.
+    const std::string text = Slurp(segment);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.size() - 1));
+    ASSERT_GE(polls, 2);
+    ASSERT_EQ(lines.size(), 3u + 50 * (polls - 1));
+    const auto d1 = DriveValues(0, 0, 50 * (polls - 1));
+    const auto d2 = DriveValues(1, 0, 50 * (polls - 1));
+    for (size_t n = 0; n + 3 < lines.size(); ++n) {
+        std::string expected;
+        RealtimeRecord::AppendSampleLine(expected, d1[n], d2[n], m_capture->Word(0, n) >> 15,
+                                         m_capture->Word(1, n) >> 15);
+        ASSERT_EQ(lines[3 + n] + "\r\n", expected) << n;
+    }
+
+    // Sampling goes on, without the disk and without another box.
+    m_capture->advance(Drive(), 50);
+    m_frame.Poll();
+    EXPECT_EQ(dlg->Picture()->Model().Data1Values().size(), 50u * (polls + 1));
+    EXPECT_EQ(Slurp(segment), text);
+    dlg->OnBnClickedStartStop();
+    EXPECT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(folder->text(), "Recording ended");
+
+    // A start on the full disk: the header cannot be written, nor the segment.
+    m_messages.clear();
+    dlg->OnBnClickedStartStop();
+    const std::string stamp = (dir / dlg->Sampler().FileStamp()).string();
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{
+                  "Cannot write the realtime trace record file:\n" + stamp +
+                      ".cvs\nNo space left on device\nThe recording goes on without its header file: samples "
+                      "lost cannot be noted in it.",
+                  "Cannot write the realtime trace record file:\n" + stamp + name +
+                      "\nNo space left on device\nThe recording has ended; sampling goes on."}));
+    EXPECT_EQ(folder->text(), "Recording ended");
+    EXPECT_EQ(g_bPollRealtimeTrace, 1);
+    dlg->OnBnClickedStartStop();
+
+    // Room again: the next start records, and the window shows its folder.
+    for (const auto& entry : fs::directory_iterator(dir))
+        fs::remove(entry.path());
+    m_messages.clear();
+    dlg->OnBnClickedStartStop();
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(RtButtonPictures::BitmapOf(indicator), RtButtonPictures::kRecordOn);
+    EXPECT_EQ(folder->text().toStdString(), dir.string());
+    dlg->OnBnClickedStartStop();
 }
 
 TEST_F(RealtimeSim, ClosingTheWindowStopsTheCaptureAndFreesTheSlot) {
@@ -954,36 +1103,47 @@ protected:
     }
 };
 
-// A stop the drive does not take: sampling ends, the message names the write, the window still shows a
-// running trace and holds the block, and Stop again ends it.
-TEST_F(RealtimeSimFailures, AFailedStopWriteIsReportedAndStopCanBeRepeated) {
-    CRealtimeTraceDlg* dlg = RunningWithTheNextWriteRefused();
-    ASSERT_NE(dlg, nullptr);
-    dlg->OnBnClickedStartStop();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1117)"});
-    EXPECT_EQ(g_bPollRealtimeTrace, 0);
-    EXPECT_TRUE(dlg->Sampler().Running());
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::RealtimeTrace);
-    m_messages.clear();
-    m_sim.clearLog();
-    dlg->OnBnClickedStartStop();
-    EXPECT_TRUE(m_messages.texts().empty());
-    ASSERT_EQ(m_sim.log().size(), 1u);
-    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
-    EXPECT_FALSE(dlg->Sampler().Running());
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
-}
-
-// Closing while sampling: the stop write fails, the message names it, and the window, the poll and the
-// block are gone all the same.
-TEST_F(RealtimeSimFailures, AFailedStopWriteOnCloseIsReportedAndTheWindowGoes) {
-    CRealtimeTraceDlg* dlg = RunningWithTheNextWriteRefused();
-    ASSERT_NE(dlg, nullptr);
-    dlg->close();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1118)"});
-    EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
-    EXPECT_EQ(g_bPollRealtimeTrace, 0);
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+// A stop the drive does not take, by STOP or by the close: sampling ends, the owner says the drive refused
+// it and keeps it for the drive, the window shows it owed while it has one, and the stop goes again a second
+// later until the drive takes it.
+TEST_F(RealtimeSimFailures, AStopTheDriveRefusesIsSaidKeptAndSentAgain) {
+    const std::string refused = "The drive at address 1 refused the stop (0x2006 := 0): the motor may still be "
+                                "moving or the drive may still be in its function. The stop is sent again until "
+                                "the drive takes it.";
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "STOP");
+        QPointer<CRealtimeTraceDlg> dlg = RunningWithTheNextWriteRefused();
+        ASSERT_NE(dlg, nullptr);
+        if (close)
+            dlg->close();
+        else
+            dlg->OnBnClickedStartStop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refused});
+        EXPECT_EQ(g_bPollRealtimeTrace, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+        EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
+        if (close) {
+            EXPECT_EQ(m_frame.m_pRealtimeTraceDlg, nullptr);
+        } else {
+            EXPECT_FALSE(dlg->Sampler().Running());
+            const auto lines = dlg->findChildren<PendingStopLine*>();
+            ASSERT_EQ(lines.size(), 1u);
+            lines.front()->Update();
+            EXPECT_TRUE(lines.front()->Shown());
+        }
+        m_sim.clearLog();
+        ASSERT_TRUE(PumpUntil([this] {
+            m_frame.Tick(1);
+            return !PendingStops::Pending(&DriveUsers::RealtimeTrace);
+        }));
+        const auto writes = Requests(6);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].address, 0x2006);
+        EXPECT_EQ(writes[0].values.at(0), 0);
+        if (dlg)
+            dlg->close();
+    }
 }
 
 // The record header needs the drive's identity; a failed read is named by its tag, no header is written,

@@ -5,6 +5,8 @@
 #include "common/CommaLocale.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <clocale>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -98,12 +101,12 @@ TEST(RecordFormat, SampleLinesInTheCLocale) {
 
 TEST_F(RecordFiles, AHeaderReplacesTheOldOneOnlyWhenItIsComplete) {
     const std::string path = (m_dir / "h.cvs").string();
-    ASSERT_TRUE(RealtimeRecord::WriteFileSafely(path, "first\r\n"));
-    ASSERT_TRUE(RealtimeRecord::WriteFileSafely(path, "second\r\n"));
+    ASSERT_EQ(RealtimeRecord::WriteFileSafely(path, "first\r\n"), 0);
+    ASSERT_EQ(RealtimeRecord::WriteFileSafely(path, "second\r\n"), 0);
     EXPECT_EQ(ReadAll(path), "second\r\n");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
-    // A folder that does not exist: false, and nothing left behind.
-    EXPECT_FALSE(RealtimeRecord::WriteFileSafely((m_dir / "missing" / "h.cvs").string(), "x"));
+    // A folder that does not exist: its reason, and nothing left behind.
+    EXPECT_EQ(RealtimeRecord::WriteFileSafely((m_dir / "missing" / "h.cvs").string(), "x"), ENOENT);
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
 }
 
@@ -121,7 +124,38 @@ TEST_F(RecordFiles, SegmentsAreWrittenUnderTheirNameAndReportFailures) {
     EXPECT_FALSE(record.OpenSegment(missing, "head\r\n"));
     EXPECT_FALSE(record.SegmentOpen());
     EXPECT_EQ(record.SegmentPath(), missing);
+    EXPECT_EQ(record.Error(), ENOENT);
     EXPECT_FALSE(record.AppendToSegment("x\r\n"));
+}
+
+// A write the disk takes only in part is taken back: the segment ends on its last whole line, and the
+// failure says why. (The file size limit stops the write part way, as a full disk does.)
+TEST_F(RecordFiles, AWriteTakenOnlyInPartIsTakenBack) {
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit wide = limit;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string path = (m_dir / "s-01.cvs").string();
+    const std::string line1 = std::string(60, '1') + "\r\n";
+    const std::string line2 = std::string(60, '2') + "\r\n";
+    RealtimeRecord record;
+    const bool opened = record.OpenSegment(path, "head\r\n");
+    const bool first = record.AppendToSegment(line1);
+    const bool second = record.AppendToSegment(line2); // 32 of its 62 bytes fit
+    const int error = record.Error();
+    const bool open = record.SegmentOpen();
+    ::setrlimit(RLIMIT_FSIZE, &wide);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(ReadAll(path), "head\r\n" + line1);
 }
 
 TEST_F(RecordFiles, AFullDiskIsReportedAtTheWrite) {
@@ -131,6 +165,8 @@ TEST_F(RecordFiles, AFullDiskIsReportedAtTheWrite) {
     // Each write is handed on at once: the failure shows at the first one.
     EXPECT_FALSE(record.OpenSegment("/dev/full", "head\r\n"));
     EXPECT_FALSE(record.SegmentOpen());
+    EXPECT_EQ(record.Error(), ENOSPC);
+    EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
 // A disk that takes half a second for each sync, or one whose syncs fail; each counts its calls.
@@ -142,6 +178,7 @@ int SlowSync(int) {
 }
 int FailingSync(int) {
     ++g_syncCalls;
+    errno = EIO;
     return -1;
 }
 
@@ -204,6 +241,7 @@ TEST_F(RecordSync, AFailedSyncIsReportedByTheNextAppendToItsSegment) {
     }
     EXPECT_TRUE(refused) << "the failed sync was never reported";
     EXPECT_FALSE(record.SegmentOpen());
+    EXPECT_EQ(record.Error(), EIO);
     RealtimeRecord::SetSyncFunction(nullptr);
     ASSERT_TRUE(record.OpenSegment((m_dir / "s-02.cvs").string(), "head\r\n"));
     EXPECT_TRUE(record.AppendToSegment("y\r\n"));

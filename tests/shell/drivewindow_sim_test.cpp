@@ -11,8 +11,10 @@
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
+#include "shell/CMyButton.h"
 #include "shell/FootLine.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "shell/PendingStops.h"
 #include "shell/PollScheduler.h"
 
@@ -254,6 +256,26 @@ TEST_F(DriveWindowSim, ATakeForAWindowOnAnotherDriveIsRefused) {
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     EXPECT_TRUE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::Trace));
     EXPECT_EQ(DriveOwner::HoldSlave(DriveResource::TraceBlock), 3);
+}
+
+// A held run's stop is its dialog's, whichever window's event ends the hold: an event of a window of another
+// drive ends the JOG held on drive 1, and the stop goes to drive 1 all the same.
+TEST_F(DriveWindowSim, AStopEndedFromAnotherWindowGoesToItsDialogsDrive) {
+    ConnectTo(3);
+    FeatureWindow other; // drive 3's
+    ConnectTo(1);
+    FeatureWindow jog;
+    auto* forward = new CMyButton(&jog);
+    HoldToRun hold(&jog, {forward}, {.stopOwed = [] { return true; }, .stopTag = "0x10F0"});
+    hold.Press(1);
+    // An event of the other window's (its own timer, a notice posted to it) ends the hold.
+    QMetaObject::invokeMethod(&other, [&] { hold.End(); }, Qt::QueuedConnection);
+    PumpUntil([] { return false; }, 100ms);
+    const std::vector<SimRequest> writes = Writes(1);
+    ASSERT_EQ(writes.size(), 1u) << "the stop did not reach the drive that runs";
+    EXPECT_EQ(writes[0].address, 0x2001);
+    EXPECT_TRUE(Writes(3).empty());
+    EXPECT_FALSE(PendingStops::Any());
 }
 
 // A poll row of the window and a sequence its handler starts act for it: on the other drive they reach no

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -246,6 +249,35 @@ TEST_F(ExchangeSequenceTest, TheCloseBoxIsHeldBackAndTheWindowStays) {
     EXPECT_EQ(dlg.closeEvents, 1);
     EXPECT_EQ(dlg.rejects, 1);
     EXPECT_EQ(result, int(QDialog::Rejected));
+}
+
+// Text an input method commits (Chinese typed through it) reaches the focused entry as the platform's input
+// context sends it, to the focus object, not as keys: held back like keys while a sequence runs, taken
+// afterwards.
+TEST_F(ExchangeSequenceTest, InputMethodTextIsHeldBackLikeKeys) {
+    QWidget window;
+    window.resize(120, 40);
+    auto* entry = new QLineEdit(&window);
+    entry->setGeometry(0, 0, 120, 25);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    entry->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QGuiApplication::focusObject(), entry);
+    auto commit = [](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    };
+    CommLock::Guard hold(m_lock);
+    RunExchangeSequence([&] {
+        GuiThread::post([&] { commit(QString::fromUtf8("速度")); });
+        std::this_thread::sleep_for(50ms);
+    });
+    EXPECT_EQ(entry->text(), "");
+    commit(QString::fromUtf8("转矩"));
+    EXPECT_EQ(entry->text(), QString::fromUtf8("转矩"));
 }
 
 } // namespace

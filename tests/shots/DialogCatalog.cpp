@@ -279,6 +279,47 @@ void OpenDetectionSteps(QWidget* parent) {
     g_nVoltageClass = voltage;
 }
 
+// The realtime trace's settings dialog opened with a record folder of the length an engineer's folders have,
+// and its window after OK took it: each is visited with the suffix, so the check can hold them to the size
+// they have with a short folder.
+void OpenRealtimeWithFolder(QWidget* f, const std::string& suffix, const std::string& folder) {
+    std::fprintf(stderr, "opening the realtime trace with the folder %s\n", folder.c_str());
+    const QString settingsName = Name(CRealtimeTraceSettingDlg::IDD, "CRealtimeTraceSettingDlg") + suffix.c_str();
+    const QString windowName = Name(CRealtimeTraceDlg::IDD, "CRealtimeTraceDlg") + suffix.c_str();
+    CRealtimeTraceDlg window(f);
+    window.EnsureInit();
+    window.show();
+    window.Sampler().m_bSaveToFile = true;
+    window.Sampler().m_strSaveDir = folder;
+    int result = QDialog::Rejected;
+    DialogRunner::setHook([&](QDialog& d) {
+        auto* settings = dynamic_cast<CRealtimeTraceSettingDlg*>(&d);
+        if (!settings)
+            return int(QDialog::Rejected);
+        settings->EnsureInit();
+        settings->show();
+        Visit(settings, settingsName);
+        // Two signals to sample, as the engineer picks them; OK takes the folder.
+        QComboBox* lists[] = {settings->m_cmbData1, settings->m_cmbData2};
+        for (int channel = 0; channel < 2; ++channel) {
+            lists[channel]->setCurrentIndex(1);
+            settings->OnSelchangeChannel(channel);
+        }
+        settings->OnBnClickedOk();
+        settings->hide();
+        result = settings->result();
+        return result;
+    });
+    window.OnBnClickedSettings();
+    DialogRunner::setHook(g_startHook);
+    if (result != QDialog::Accepted) {
+        Fail(settingsName.toStdString() + " did not end with OK");
+        return;
+    }
+    Visit(&window, windowName);
+    window.hide();
+}
+
 void OpenEveryDialog(QWidget* f) {
     Open(CAboutDlg::IDD, "CAboutDlg", std::make_unique<CAboutDlg>(f));
     Open(CAdvancedUserDlg::IDD, "CAdvancedUserDlg", std::make_unique<CAdvancedUserDlg>(f));
@@ -332,6 +373,12 @@ void OpenEveryDialog(QWidget* f) {
         owner.EnsureInit();
         owner.OnBnClickedSettings();
     });
+    OpenRealtimeWithFolder(f, "-longfolder",
+                           "/home/engineer/commissioning/line-3/axis-07/realtime-records/2024-03-05/afternoon");
+    // A name without a place to break it, as a file or folder name can be.
+    OpenRealtimeWithFolder(f, "-longname",
+                           "/srv/RealtimeTraceOfTheFeedAxisAfterTheGearboxWasReplacedAndTheSpeedLoopRetuned"
+                           "OnTheNightShiftOfTheThirdLineWithTheNewEncoderCable");
     Open(CAbsEncoderSetupDlg::IDD, "CAbsEncoderSetupDlg", std::make_unique<CAbsEncoderSetupDlg>(f));
     Open(CAbsEncoderVerifyDlg::IDD, "CAbsEncoderVerifyDlg", std::make_unique<CAbsEncoderVerifyDlg>(f));
     Open(CAbsoluteEncoderWarningDlg::IDD, "CAbsoluteEncoderWarningDlg",

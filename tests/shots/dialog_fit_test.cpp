@@ -5,8 +5,10 @@
 #include "platform/MessageSink.h"
 #include "shots/DialogCatalog.h"
 
+#include <QSize>
 #include <QWidget>
 #include <cstdio>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -65,6 +67,10 @@ const std::vector<std::string> kWindows = {
     "301-CRealTimeCursorDlg",
     "175-CUpdateParaDlg",
     "287-CRealtimeTraceSettingDlg",
+    "287-CRealtimeTraceSettingDlg-longfolder",
+    "286-CRealtimeTraceDlg-longfolder",
+    "287-CRealtimeTraceSettingDlg-longname",
+    "286-CRealtimeTraceDlg-longname",
     "226-CAbsEncoderSetupDlg",
     "227-CAbsEncoderVerifyDlg",
     "225-CAbsoluteEncoderWarningDlg",
@@ -124,16 +130,30 @@ const std::vector<std::string> kWindows = {
 
 class DialogFit : public testing::TestWithParam<const char*> {};
 
+// A window visited with a long value ("-long..." after its name) has the size it has with a short one: a value
+// is cut in its field, never given room.
 TEST_P(DialogFit, EveryTextFitsItsControlAndNoControlsOverlap) {
     CancellingSink sink;
     ScopedMessageSink scoped(sink);
     LayoutCheck check;
     std::vector<std::string> seen, failures;
+    std::map<std::string, QSize> sizes;
     ASSERT_TRUE(VisitEveryDialog(
         BinDir(), GetParam(),
         [&](QWidget& window, const QString& name) {
-            seen.push_back(name.toStdString());
+            const std::string n = name.toStdString();
+            seen.push_back(n);
             CheckLayout(window, name, check);
+            const std::string plain = n.substr(0, n.find("-long"));
+            if (plain == n)
+                sizes[n] = window.size();
+            else if (!sizes.count(plain))
+                check.faults.push_back(n + ": visited before " + plain);
+            else if (window.size() != sizes[plain])
+                check.faults.push_back(n + ": " + std::to_string(window.width()) + "x" +
+                                       std::to_string(window.height()) + " where " + plain + " is " +
+                                       std::to_string(sizes[plain].width()) + "x" +
+                                       std::to_string(sizes[plain].height()));
         },
         &failures));
     std::printf("%s: %d windows, %d controls measured, %zu faults\n", GetParam(), check.windows, check.controls,

@@ -5,6 +5,7 @@
 #include "setup/SetupSimFixture.h"
 #include "shell/CMyButton.h"
 #include "shell/HoldToRun.h"
+#include "shell/PendingStops.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/TestRunCommands.h"
@@ -214,6 +215,41 @@ TEST_F(JogSim, AStatusPollTheDriveRefusesEndsTheHold) {
     m_sim.clearLog();
     Release(dlg, 1);
     EXPECT_TRUE(Writes().empty()) << "the release has nothing left to stop";
+}
+
+// Servo off refused by the drive: the owner keeps the leave and shows the drive's refusal once, in the
+// program's language; no timeout box beside it, and the link stays up. The leave goes once the drive takes
+// it.
+TEST_F(JogSim, AServoOffTheDriveRefusesIsShownOnceAsTheDrivesRefusal) {
+    const struct {
+        const char* language;
+        const char* said;
+    } languages[] = {{"English", "The drive at address 1 refused the stop (0x2000 := 0)"},
+                     {"Chinese", "地址为1的驱动器拒绝了停止命令(0x2000 := 0)"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        g_strLanguage = l.language;
+        CJogOperationDlg* dlg = Open();
+        ASSERT_NE(dlg, nullptr);
+        dlg->OnServoOnOff();
+        ASSERT_EQ(dlg->m_bServoOn, 1);
+        m_messages.clear();
+        m_sim.setRegisterFault(1, 6, 0x2000, SimFault::exception(4));
+        QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(); // the owner's box waits for the event loop
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_NE(m_messages.texts()[0].find(l.said), std::string::npos) << m_messages.texts()[0];
+        EXPECT_EQ(m_frame->m_nLinkLost, 0) << "a refusal is an answer, not a lost link";
+        EXPECT_EQ(g_bConnected, 1);
+        EXPECT_EQ(m_sim.Motion(1).function, 0x1002);
+        m_sim.clearRegisterFaults(1);
+        QTest::qWait(1100); // a refused stop waits a second before it goes again
+        { CommLock::Guard flush(*g_hCommMutex); }
+        EXPECT_FALSE(PendingStops::Any());
+        EXPECT_EQ(m_sim.Motion(1).function, 0);
+        Close(dlg);
+    }
+    g_strLanguage = "English";
 }
 
 // What is typed into the speed editor reaches the drive exactly, or not at all: a refused speed shows its

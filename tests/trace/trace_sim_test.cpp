@@ -492,6 +492,25 @@ TEST_F(TraceSimTest, SavedCaptureLoadsBackAndADamagedFileChangesNothing) {
     EXPECT_NE(m_messages.texts()[0].find(damaged.toStdString()), std::string::npos) << m_messages.texts()[0];
     EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size()) << "the picture keeps what it showed";
 
+    // An empty file and a file of another kind are no trace files: said so in the window's language, not
+    // taken for a trace of another drive model.
+    const QString empty = dir.filePath("empty.std");
+    const QString picture = dir.filePath("picture.std");
+    std::ofstream(empty.toStdString(), std::ios::binary).flush();
+    std::ofstream(picture.toStdString(), std::ios::binary) << "\x89PNG\r\n\x1a\n\r\nIHDR\r\n\xff\xfe\r\n";
+    const struct {
+        QString file;
+        const char* said;
+    } notTrace[] = {{empty, "\" is not a readable trace file: the file is empty"},
+                    {picture, "\" is not a readable trace file: line 4 (SERVO-ID) is not a drive model code"}};
+    for (const auto& k : notTrace) {
+        m_messages.clear();
+        PickFile(k.file);
+        dlg->OnOpenTraceFile();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The file \"" + k.file.toStdString() + k.said});
+        EXPECT_EQ(dlg->m_pPicture->m_vecValues[0].size(), shown.size()) << "the picture keeps what it showed";
+    }
+
     // A file of an older version with an infinite sample on line 34 (Data1's fifth): it opens, the sample
     // reads as 0, and the message names the file and the line.
     const QString older = dir.filePath("older.std");
@@ -597,8 +616,8 @@ TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) 
 }
 
 // The link goes while a trace waits for its trigger: the window says so and shows the trace ended, and the
-// capture's stop waits for the link, the block staying the trace's until then, so that no other feature
-// programs a block that stop would end. Once the link is back the stop goes before every poll.
+// capture's stop, the block hold's leave, is kept by the owner for the drive. Once the link is back the stop
+// goes before every poll.
 TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
     struct LinkDrop : ILinkLostTarget {
         void OnLinkLost() override { g_bConnected = 0; }
@@ -617,9 +636,8 @@ TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
               std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
-    EXPECT_FALSE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::RealtimeTrace));
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 
     // The link is back: the first tick writes the stop before any poll, and the block is free.
     m_sim.clearFault(1);
@@ -668,8 +686,8 @@ TEST_F(TraceSimTest, ThePollThatMeetsTheLostLinkEndsTheTraceItself) {
               std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     // The lamp timer, now served, finds the trace ended and says nothing more.
     const auto end = std::chrono::steady_clock::now() + 300ms;
     while (std::chrono::steady_clock::now() < end)
@@ -703,8 +721,8 @@ TEST_F(TraceSimTest, ALinkLostFoundByAnotherRowEndsTheTraceAllTheSame) {
     EXPECT_EQ(g_bPollTrace.load(), 0);
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_TRUE(m_sim.log().empty());
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), &DriveUsers::Trace);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     g_bConnected = 1;
     m_frame.Tick();
     ASSERT_FALSE(m_sim.log().empty());
@@ -713,7 +731,7 @@ TEST_F(TraceSimTest, ALinkLostFoundByAnotherRowEndsTheTraceAllTheSame) {
 }
 
 // Stop clicked while the poll hands a finished single capture over: the trace ends, the capture is kept,
-// and the click does not start another trace.
+// and the click does not start another trace; the poll's stop ended the hold, so the click owes nothing.
 TEST_F(TraceSimTest, StopClickedAsASingleCaptureFinishesStartsNothing) {
     CTraceDlg* dlg = Open();
     Settings(*dlg, SpeedTorqueSettings);
@@ -738,10 +756,8 @@ TEST_F(TraceSimTest, StopClickedAsASingleCaptureFinishesStartsNothing) {
     poll.join();
     QCoreApplication::processEvents();
 
-    const auto after = RequestsFrom(before);
-    ASSERT_EQ(after.size(), 1u) << "the click wrote more than the stop";
-    EXPECT_EQ(after[0].address, 0x2006);
-    EXPECT_EQ(after[0].values, std::vector<uint16_t>{0});
+    EXPECT_TRUE(RequestsFrom(before).empty()) << "the click wrote to the drive";
+    EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(g_bPollTrace.load(), 0);
     EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
@@ -758,7 +774,10 @@ TEST_F(TraceSimTest, AFetchedCaptureIsKeptWhenTheStopOrTheRearmFails) {
         int failingRequest; // counted from the first request of the poll that finds the capture complete
         const char* message;
     } cases[] = {
-        {false, 35, "The operation is not supported(0x1130)"}, // status, 33 ring reads, trigger index, stop
+        // status, 33 ring reads, trigger index, stop: a single capture's stop is the hold's leave, whose
+        // refusal the owner says
+        {false, 35, "The drive at address 1 refused the stop (0x2006 := 0): the motor may still be moving or the "
+                    "drive may still be in its function. The stop is sent again until the drive takes it."},
         {true, 35, "The operation is not supported(0x1130)"},
         {true, 36, "The operation is not supported(0x1131)"}, // the first write of the re-arm
     };
@@ -786,6 +805,8 @@ TEST_F(TraceSimTest, AFetchedCaptureIsKeptWhenTheStopOrTheRearmFails) {
         EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
         EXPECT_TRUE(GetDlgItemAs<QPushButton>(dlg, CTraceDlg::IDC_SAVE)->isEnabled());
         EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+        // The drive may still be armed: the owner keeps the stop and sends it again until the drive takes it.
+        EXPECT_TRUE(TickUntil([] { return !PendingStops::Any(); }));
     }
 }
 
@@ -890,7 +911,8 @@ TEST_F(TraceSimTest, AFailedScaleWordReadIsReportedWithItsTag) {
 }
 
 // A failed write of Start's arming sequence stops there with its tag, nothing is polled, and Stop ends it;
-// a failed write of Stop is reported and the trace is over for the window. The block is given back both ways.
+// a Stop the drive refuses is said by the owner, which keeps it and sends it again, and the trace is over for
+// the window. The block is given back both ways.
 TEST_F(TraceSimTest, StartAndStopWriteFailuresAreReported) {
     CTraceDlg* dlg = Open();
     Settings(*dlg, SpeedTorqueSettings);
@@ -915,10 +937,15 @@ TEST_F(TraceSimTest, StartAndStopWriteFailuresAreReported) {
     m_messages.clear();
     m_sim.queueFaults(1, {SimFault::exception(0x0C)});
     dlg->OnStartStop();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1148)"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The drive at address 1 refused the stop (0x2006 := 0): the motor may "
+                                       "still be moving or the drive may still be in its function. The stop is "
+                                       "sent again until the drive takes it."});
     EXPECT_EQ(g_bPollTrace.load(), 0);
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
 }
 
 // A trigger level that, scaled for the drive, does not fit its two registers is refused before any write.

@@ -423,7 +423,8 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
     EXPECT_EQ(frame.m_pTraceDlg, dlg) << "a second Trace shows the same dialog";
 
     // The row: no poll unless the running flag is set (offline no tick runs at all). Outside the trace's hold
-    // a poll reaches no wire and shows no link box: it ends the trace and keeps the capture's stop.
+    // a poll reaches no wire and shows no link box: it ends the trace, and a window that holds nothing owes
+    // nothing.
     g_bOnlineMode = 1;
     g_bConnected = 1;
     g_nPollTick = 0;
@@ -437,8 +438,7 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
         frame.Tick();
     EXPECT_EQ(g_bPollTrace.load(), 0) << "the row did not poll within its period of 5 ticks";
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace));
-    PendingStops::Reset();
+    EXPECT_FALSE(PendingStops::Any());
     m_messages.clear();
     g_bConnected = 1;
 
@@ -457,7 +457,7 @@ TEST_F(TraceWidgetTest, TraceCommandKeepsOneDialogInTheSlotAndTheRowPollsItOnlyW
     for (int i = 0; i < 12; ++i)
         frame.Tick();
     EXPECT_TRUE(m_messages.texts().empty());
-    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace)) << "the row polled a dialog that is gone";
+    EXPECT_EQ(g_bPollTrace.load(), 1) << "the row polled a dialog that is gone";
     g_bPollTrace = 0;
     g_bOnlineMode = 0;
     g_bConnected = 0;

@@ -6,6 +6,7 @@
 #include "common/CommaLocale.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,21 +142,59 @@ TEST_F(TraceFileTest, ReaderTakesLfLinesColoursModulo256AndTruncatedCycles) {
 }
 
 TEST_F(TraceFileTest, ServoIdIsHexWithItsPrefixOrForSmallDecimals) {
-    const std::pair<const char*, int> cases[] = {
-        {"0x101", 0x101}, {" 0x204", 0x204}, {"1234", 1234}, {" 99", 0x99}, {"", 0}, {"abc", 0}, {"  0x1", 0},
+    const struct {
+        const char* text;
+        int code;
+        bool readable;
+    } cases[] = {
+        {"0x101", 0x101, true}, {" 0x204", 0x204, true}, {"1234", 1234, true}, {" 99", 0x99, true},
+        {"  0x1", 0, true},     {"0x0", 0, true},        {"", 0, false},       {"abc", 0, false},
+        {"0xzz", 0, false},     {" -", 0, false},
     };
-    for (const auto& [text, code] : cases)
-        EXPECT_EQ(ParseTraceServoId(text), code) << "'" << text << "'";
+    for (const auto& c : cases) {
+        bool readable = !c.readable;
+        EXPECT_EQ(ParseTraceServoId(c.text, &readable), c.code) << "'" << c.text << "'";
+        EXPECT_EQ(readable, c.readable) << "'" << c.text << "'";
+    }
 }
 
-TEST_F(TraceFileTest, FileOfAnotherDriveModelOrAnEmptyFileIsRefused) {
+// A file of another drive model is refused with the model message; a file that has no drive model code to
+// compare (empty, too short, or line 4 no code at all) is no trace file, whatever drive it is opened for.
+TEST_F(TraceFileTest, FileOfAnotherDriveModelOrNoTraceFileAtAllIsRefused) {
     TraceFileContent c = Content();
     c.servoId = 0x204;
     TraceFileContent back;
     std::string err;
     EXPECT_EQ(ParseTraceFile(FormatTraceFile(c), 0x101, back, err), TraceFileResult::ServoMismatch);
     EXPECT_EQ(err, "文件中伺服ID与当前型号不符!");
-    EXPECT_EQ(ParseTraceFile("", 0x101, back, err), TraceFileResult::ServoMismatch);
+
+    const std::string good = FormatTraceFile(Content());
+    const struct {
+        std::string bytes;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {"", "the file is empty", "文件为空"},
+        {"\r\n", "line 2 (DateTime) is missing", "第2行(DateTime)缺失"},
+        {good.substr(0, good.find("SERVO-ID")), "line 4 (SERVO-ID) is missing", "第4行(SERVO-ID)缺失"},
+        {"FileType, Trace Data File\r\nDateTime, 1\r\nSERVO-TYPE, x\r\nSERVO-ID, none\r\n",
+         "line 4 (SERVO-ID) is not a drive model code", "第4行(SERVO-ID)不是驱动器型号代码"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n\xff\xfe", 18),
+         "line 4 (SERVO-ID) is not a drive model code", "第4行(SERVO-ID)不是驱动器型号代码"},
+    };
+    for (const auto& k : cases) {
+        for (const char* language : {"English", "Chinese"}) {
+            g_strLanguage = language;
+            SCOPED_TRACE(std::string(language) + " " + testing::PrintToString(k.bytes.substr(0, 12)));
+            // The drive model code 0, which an unreadable code once read as, changes nothing.
+            for (int current : {0x101, 0}) {
+                back.settings.SamplingCycle = 77;
+                EXPECT_EQ(ParseTraceFile(k.bytes, current, back, err), TraceFileResult::NotATraceFile);
+                EXPECT_EQ(err, g_strLanguage == "English" ? k.english : k.chinese);
+                EXPECT_EQ(back.settings.SamplingCycle, 77);
+            }
+        }
+    }
 }
 
 TEST_F(TraceFileTest, EachBrokenFieldIsNamedWithItsLine) {
@@ -303,6 +342,17 @@ TEST_F(TraceFileTest, WriteReplacesTheFileWholeAndFailuresNameTheFile) {
         << "FileType, Trace Data File\r\n\r\n\r\nSERVO-ID, 0x101\r\n";
     EXPECT_EQ(ReadTraceFile(path, 0x101, back, err), TraceFileResult::Damaged);
     EXPECT_EQ(err, "The trace file \"" + path + "\" is damaged: line 5 (MOTOR-TYPE) is missing");
+
+    // An empty file, in either language, named whole however deep its folder.
+    const QString folders = QStringList(6, QString(60, 'd')).join('/');
+    const std::string deep = dir.filePath(folders + "/empty.std").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep.substr(0, deep.rfind('/')))));
+    std::ofstream(deep, std::ios::binary).flush();
+    EXPECT_EQ(ReadTraceFile(deep, 0x101, back, err), TraceFileResult::NotATraceFile);
+    EXPECT_EQ(err, "The file \"" + deep + "\" is not a readable trace file: the file is empty");
+    g_strLanguage = "Chinese";
+    EXPECT_EQ(ReadTraceFile(deep, 0x101, back, err), TraceFileResult::NotATraceFile);
+    EXPECT_EQ(err, "文件\"" + deep + "\"不是可读取的跟踪文件: 文件为空");
 }
 
 // A file larger than any trace file is not read at all: the reader stops one byte past its cap and says so,
@@ -404,8 +454,9 @@ TEST_F(TraceFileTest, NumbersUseAPointUnderACommaLocale) {
     c.settings.TraceData1 = 1;
     c.settings.TraceData2 = 3;
     c.settings.TriggerA_Level = -1250;
-    c.data[0] = {1.25, -3.5, 1234567.125};
-    c.data[1] = {0.000001, -0.5, 42.0};
+    // A value as large as a file may hold is written whole, every digit of it, and reads back the same.
+    c.data[0] = {1.25, -3.5, 1234567.125, -1e300};
+    c.data[1] = {0.000001, -0.5, 42.0, 0.0};
     const std::string bytes = FormatTraceFile(c);
     EXPECT_NE(bytes.find("\r\n1.250000\r\n-3.500000\r\n1234567.125000\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n0.000001\r\n-0.500000\r\n42.000000\r\n"), std::string::npos);

@@ -266,7 +266,7 @@ void FitLabel(QLabel* label) {
 
 void FitControl(QWidget* c) {
     if (auto* label = qobject_cast<QLabel*>(c)) {
-        if (!label->text().isEmpty() && label->pixmap().isNull() && PlainText(*label))
+        if (!label->text().isEmpty() && label->pixmap().isNull() && PlainText(*label) && !ShowsValue(label))
             FitLabel(label);
         return;
     }
@@ -335,9 +335,14 @@ void Collect(QWidget* w, int depth, std::vector<std::pair<int, QWidget*>>& hosts
 
 } // namespace
 
+bool ShowsValue(const QWidget* control) {
+    auto* label = qobject_cast<const QLabel*>(control);
+    return label && label->frameShape() != QFrame::NoFrame;
+}
+
 QSize TextShortfall(const QWidget* control) {
     if (auto* label = qobject_cast<const QLabel*>(control)) {
-        if (label->text().isEmpty() || !label->pixmap().isNull() || !PlainText(*label))
+        if (label->text().isEmpty() || !label->pixmap().isNull() || !PlainText(*label) || ShowsValue(label))
             return QSize(0, 0);
         const QRect room = LabelRoom(*label);
         return Shortfall(LabelNeed(*label, label->wordWrap(), room.width()), room.size());

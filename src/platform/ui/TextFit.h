@@ -5,12 +5,20 @@
 // below it, or else a strip is opened for it through the whole dialog (controls beyond it move over, those
 // across it and the dialog grow), so growing never lays one control over another. Controls whose texts fit
 // are left where the template puts them.
+//
+// Only captions and labels are given room: their texts are the language's. A static drawn as a field (a
+// frame round it) shows a value (a folder, a file name, a reading), whatever its length: it keeps its
+// template size and its text is cut there, as the system's fields cut it, so a value never grows its window.
 
 #include <QSize>
 
 class QWidget;
 
-// How much wider and taller the control must be to show its whole text (0, 0 when it fits or shows none).
+// Whether the control is a field that shows a value, whose text is never given room.
+bool ShowsValue(const QWidget* control);
+
+// How much wider and taller the control must be to show its whole text (0, 0 when it fits, shows none or
+// shows a value).
 QSize TextShortfall(const QWidget* control);
 
 // Gives every template control under root (root's own controls and those of its pages) the room its text

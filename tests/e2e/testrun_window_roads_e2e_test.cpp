@@ -1,0 +1,198 @@
+// The window roads of JOG, program JOG and origin search: each window opened for the drive at 3 with its
+// servo on (program JOG running), left open while the program moves to the drive at 1, while the link is lost
+// and comes back, and while the drive restarts during the outage; then each of its controls that would write,
+// then its close (tests/e2e/WindowRoadsOnProgram.h). Before each road the drive's stored value behind what
+// the window shows is changed, as another tool would: back on the drive, no write may carry the value the
+// window read before the road.
+#include "app/MainMenu.h"
+#include "e2e/WindowRoadsOnProgram.h"
+#include "monitor/CMonitorDlg.h"
+#include "shell/CMyButton.h"
+#include "testrun/CJogOperationDlg.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramRunDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
+#include "testrun/CSearchOriginDLg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class TestRunWindowRoads : public WindowRoadsOnProgram {
+protected:
+    CJogOperationDlg* jog() const { return m_frame ? m_frame->m_pJogOperationDlg : nullptr; }
+    CJogPragramDlg* programJog() const { return m_frame ? m_frame->m_pJogProgramDlg : nullptr; }
+
+    // The drive's stored value at addr becomes another one than the window read; the value it read.
+    uint16_t ChangeBehindTheWindow(int addr) {
+        SimSlave* drive = m_sim->slave(m_motionSlave);
+        const uint16_t read = drive->get(addr);
+        drive->set(addr, static_cast<uint16_t>(read + 7));
+        return read;
+    }
+
+    // The status panel's rows read the servo status too: closed, only the window's rows would.
+    void ClosePanel() {
+        m_frame->m_pMonitorDlg->close();
+        FrameServices::WaitForTickEnd();
+    }
+    // On the other drive the window's poll rows exchange nothing there: its keep-alive reads the servo
+    // status.
+    void ExpectNoPollThere(const Cell& cell) {
+        if (cell.road != WindowRoad::OtherDrive)
+            return;
+        const std::vector<SimRequest> log = m_sim->log();
+        for (size_t i = cell.afterRoad; i < std::min(cell.closed, log.size()); ++i)
+            EXPECT_FALSE(log[i].slave == otherSlave() && log[i].address == 0xE110)
+                << "the window's keep-alive read the other drive";
+    }
+
+    // Back on the window's drive after the road: the window said that it read its values again, and every
+    // write after the road that is not a stop or a leave came after it read `reloaded` again and carries
+    // nothing of `stale` to `addr`.
+    void ExpectNothingWrittenFromBeforeTheRoad(const Cell& cell, int reloaded, int addr, uint16_t stale) {
+        if (cell.road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty())
+                << "the window wrote to its drive while the program was on the other";
+            return;
+        }
+        EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+        const std::vector<SimRequest> log = m_sim->log();
+        bool readAgain = false;
+        for (size_t i = cell.afterRoad; i < std::min(cell.closed, log.size()); ++i) {
+            const SimRequest& r = log[i];
+            if (r.slave != m_motionSlave)
+                continue;
+            if (r.function == 3 && r.address <= reloaded && reloaded < r.address + r.count)
+                readAgain = true;
+            if (r.function != 6 && r.function != 16)
+                continue;
+            const bool leave =
+                (r.address == 0x2000 || r.address == 0x2001) && r.values == std::vector<uint16_t>{0};
+            EXPECT_TRUE(leave || readAgain)
+                << "0x" << std::hex << r.address << " written before the window read its values again";
+            EXPECT_FALSE(r.address == addr && !r.values.empty() && r.values[0] == stale)
+                << "0x" << std::hex << addr << " := " << std::dec << stale << ", read before the road";
+        }
+    }
+};
+
+// JOG with its servo on: Servo On, the speed, both directions, Servo On again. Its speed is read again before
+// anything is written.
+TEST_F(TestRunWindowRoads, Jog) {
+    uint16_t staleSpeed = 0;
+    Row row;
+    row.name = "JOG";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+        CJogOperationDlg* dlg = jog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        inside(*dlg);
+        if (CJogOperationDlg* left = jog())
+            left->reject();
+    };
+    row.prepare = [&](QWidget& w) {
+        auto& d = static_cast<CJogOperationDlg&>(w);
+        ClosePanel();
+        clickThroughWindow(d.m_btnServo);
+        ASSERT_TRUE(waitFor([&] { return d.m_bServoOn != 0; }, 3s));
+        staleSpeed = ChangeBehindTheWindow(0x304);
+    };
+    row.writers = [](QWidget& w) {
+        auto& d = static_cast<CJogOperationDlg&>(w);
+        return std::vector<QWidget*>{d.m_btnServo, d.item(1281), d.m_btnForward, d.m_btnReverse,
+                                     d.m_btnServo};
+    };
+    row.check = [&](const Cell& cell) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        ExpectNothingWrittenFromBeforeTheRoad(cell, 0x304, 0x304, staleSpeed);
+        ExpectNoPollThere(cell);
+    };
+    RunWindowRoads(row);
+}
+
+// Program JOG running its program: Servo On and Execute on the run page, back to the conditions, Apply, Run,
+// Servo On and Execute again. Its conditions and profile are read again before anything is written or run.
+TEST_F(TestRunWindowRoads, ProgramJog) {
+    uint16_t staleSpeed = 0;
+    Row row;
+    row.name = "program JOG";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+        CJogPragramDlg* dlg = programJog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        inside(*dlg);
+        if (CJogPragramDlg* left = programJog())
+            left->reject();
+    };
+    row.prepare = [&](QWidget& w) {
+        auto& d = static_cast<CJogPragramDlg&>(w);
+        CJogProgramRunParaDlg* page = d.m_condPage;
+        page->m_editTravel->setText("32768");
+        page->m_editSpeed->setText("500");
+        page->m_editMoveCount->setText("0");
+        clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
+        clickThroughWindow(d.m_btnRun);
+        clickThroughWindow(d.m_runPage->m_btnServo);
+        clickThroughWindow(d.m_runPage->m_btnRun); // Execute, confirmed with Yes
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s)) << "the program did not run";
+        staleSpeed = ChangeBehindTheWindow(0x533);
+    };
+    row.writers = [](QWidget& w) {
+        auto& d = static_cast<CJogPragramDlg&>(w);
+        QWidget* apply = d.m_condPage->item(CJogProgramRunParaDlg::IDC_APPLY);
+        return std::vector<QWidget*>{
+            d.m_runPage->m_btnServo, d.m_runPage->m_btnRun, d.m_btnRun, apply, d.m_btnRun,
+            d.m_runPage->m_btnServo, d.m_runPage->m_btnRun};
+    };
+    row.check = [&](const Cell& cell) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        // The reload reads the encoder's scaling last.
+        ExpectNothingWrittenFromBeforeTheRoad(cell, 0xC02A, 0x533, staleSpeed);
+    };
+    RunWindowRoads(row);
+}
+
+// The origin search with its servo on: both directions, then Servo On. It shows nothing it read, so back on
+// its drive Servo On, a new command of the engineer's, enters the search again.
+TEST_F(TestRunWindowRoads, OriginSearch) {
+    Row row;
+    row.name = "origin search";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [dlg, &inside] { inside(*dlg); });
+        };
+        EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN));
+        m_runModal = {};
+    };
+    row.prepare = [this](QWidget& w) {
+        auto& d = static_cast<CSearchOriginDLg&>(w);
+        ClosePanel();
+        clickThroughWindow(d.m_btnServo);
+        ASSERT_TRUE(waitFor([&] { return d.m_bServoOn != 0; }, 3s));
+    };
+    row.writers = [](QWidget& w) {
+        auto& d = static_cast<CSearchOriginDLg&>(w);
+        return std::vector<QWidget*>{d.m_btnForward, d.m_btnReverse, d.m_btnServo};
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        if (cell.road == WindowRoad::OtherDrive)
+            EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+        ExpectNoPollThere(cell);
+    };
+    RunWindowRoads(row);
+}
+
+} // namespace

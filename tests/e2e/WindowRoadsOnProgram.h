@@ -140,9 +140,15 @@ protected:
                                     1s))
                     << "the window does not say that it is another drive's";
             }
-            // A leave the owner keeps for the window's drive shows in the window while it is open.
+            // A leave the owner keeps for the window's drive shows in the window while it is open (and while it
+            // is owed: back on its drive it may go before the line's next look).
             if (open() && waitFor([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms)) {
-                EXPECT_TRUE(waitFor([&] { return !open() || PendingLineShown(*alive); }, 1s))
+                EXPECT_TRUE(waitFor(
+                    [&] {
+                        return !open() || PendingLineShown(*alive) ||
+                               !PendingStops::PendingFor(m_motionSlave, {});
+                    },
+                    1s))
                     << "a leave is owed with no pending line";
             }
             for (QWidget* control : row.writers(window)) {

@@ -540,6 +540,10 @@ void CMotorInstallGuideDlg::OnNext() {
             return;
         }
         PrepareParameterPage();
+        if (!CheckParaAfter()) {
+            m_nStep = 2;
+            return;
+        }
         EndRuns(true, false);
         ShowStepPage();
         break;
@@ -580,6 +584,10 @@ void CMotorInstallGuideDlg::OnNext() {
         if (!DriveOwner::PenCurrent(m_savedPen)) {
             --m_nStep;
             ShowMessage(MotorDriveIo::DownloadElsewhereText(m_savedPen.slave), MsgIcon::Error);
+            return;
+        }
+        if (!CheckParaAfter()) {
+            --m_nStep;
             return;
         }
         DownloadMotor();
@@ -653,6 +661,13 @@ MotorDataTexts CMotorInstallGuideDlg::PageTexts() const {
     t.overloadTime1 = t2(P2::IDC_TIME1);
     t.overloadTime2 = t2(P2::IDC_TIME2);
     return t;
+}
+
+bool CMotorInstallGuideDlg::CheckParaAfter() {
+    const std::string problem = MotorConversion::CheckRowRanges(m_wParaAfter, MotorConversion::AllRows());
+    if (!problem.empty())
+        ShowMessage(problem, MsgIcon::Error);
+    return problem.empty();
 }
 
 bool CMotorInstallGuideDlg::CheckMotorData() {

@@ -143,6 +143,9 @@ private:
     void ColourStepPanel();
     void ResetStepPanel();
     bool CheckMotorData();
+    // Every value about to go to the drive lies within its parameter's range; false after saying which does
+    // not.
+    bool CheckParaAfter();
     // Step preparations.
     void PrepareFeedbackPage();
     void PrepareParameterPage();

@@ -186,9 +186,23 @@ std::string Limit(double v) {
 // The maximum torque or force has no limit of its own: the check of its ratio to the rated one decides.
 constexpr double kNoUpperLimit = std::numeric_limits<double>::infinity();
 
+// The rows whose values come from the motor data page and from the overload page.
+constexpr int kMotorDataRows[] = {kRowPnF02, kRowPnF03, kRowPnF04, kRowPnF05, kRowPnF06, kRowPnF07, kRowPnF08,
+                                  kRowPnF09, kRowPnF0A, kRowPnF0B, kRowPnF0C, kRowPnF0D, kRowPnF0E, kRowPnF10,
+                                  kRowPnF11, kRowPnF12, kRowPnF13, kRowPnF14, kRowPnF15, kRowPnF18};
+constexpr int kOverloadRows[] = {kRowPnF19, kRowPnF1A, kRowPnF1B};
+
+// The drive's values of the rows a page's texts give, for the check against the definitions. The other
+// rows are not looked at.
+MotorParamValues PageValues(const MotorDataTexts& t, bool linear) {
+    CMotorPara m;
+    ReadMotorTexts(t, m);
+    return MotorToParameters(m, linear, {});
+}
+
 // One edit of the pages: its text, whether it takes a whole number, the limits (the lower one from the
-// page's own check, the upper one what the register, in its unit, can hold), the message for a missing,
-// non-numeric or too small entry and the name the range message gives.
+// page's own check, the upper one what the register, in its unit, can hold, or the top of its parameter's
+// range), the message for a missing, non-numeric or too small entry and the name the range message gives.
 struct FieldRule {
     const std::string* text;
     bool integer;
@@ -215,6 +229,33 @@ std::string Check(const FieldRule& r, double& value) {
 }
 
 } // namespace
+
+ParaText::Limits RowLimits(int row) {
+    return ParaText::RangeLimits(ParaText::DefinitionOf(g_MotorParamTable[row].m_strNumber));
+}
+
+double RowUpper(int row, double perUnit) {
+    return static_cast<double>(RowLimits(row).max) / perUnit;
+}
+
+std::string CheckRowRanges(const MotorParamValues& values, std::span<const int> rows) {
+    std::string message;
+    for (int row : rows)
+        if (!ParaText::CheckValue(ParaText::DefinitionOf(g_MotorParamTable[row].m_strNumber), values[row],
+                                  message))
+            return message;
+    return {};
+}
+
+std::span<const int> AllRows() {
+    static const auto rows = [] {
+        std::array<int, kMotorParamCount> all{};
+        for (int i = 0; i < kMotorParamCount; ++i)
+            all[i] = i;
+        return all;
+    }();
+    return rows;
+}
 
 std::string StoredOffsetAngleNote(int angle, const std::string& model) {
     if (angle >= 0 && angle <= kMaxOffsetAngle)
@@ -243,9 +284,9 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
     const FieldRule common[] = {
         {&t.power, true, 1, 655359, "请输入电机功率参数!", "Please enter the motor power parameter.",
          "电机功率(W)", "The motor power (W)"},
-        {&t.ratedCurrent, false, 0.1, 6553.5, "请输入电机额定电流参数!",
+        {&t.ratedCurrent, false, 0.1, RowUpper(kRowPnF07, 10), "请输入电机额定电流参数!",
          "Please enter the motor continuous current parameter.", "电机额定电流(A)", "The rated current (A)"},
-        {&t.maxCurrent, false, 0.1, 6553.5, "请输入电机最大电流参数!",
+        {&t.maxCurrent, false, 0.1, RowUpper(kRowPnF08, 10), "请输入电机最大电流参数!",
          "Please enter the motor peak current parameter.", "电机最大电流(A)", "The maximum current (A)"},
         {&t.ratedSpeed, true, 10, 25599, "请输入电机额定速度参数!",
          "Please enter the motor rated speed parameter.", "电机额定速度", "The rated speed"},
@@ -257,7 +298,7 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "Please enter the motor continuous force parameter.", "电机额定推力(N)", "The rated force (N)"},
         {&t.maxTorque, false, 1, kNoUpperLimit, "请输入电机最大推力参数!",
          "Please enter the motor peak force parameter.", "电机最大推力(N)", "The maximum force (N)"},
-        {&t.polePitch, false, 1, 6553.5, "请输入电机磁极距参数!",
+        {&t.polePitch, false, 1, RowUpper(kRowPnF15, 10), "请输入电机磁极距参数!",
          "Please enter the line motor half electrical cycle length parameter.", "电机磁极距(mm)",
          "The pole pitch (mm)"},
         {&t.inertia, false, 0.01, 6553500, "请输入电机线圈质量参数!",
@@ -274,26 +315,28 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "电机磁极数", "The number of poles"},
         {&t.inertia, false, 0.1, 655350000, "请输入电机惯量参数!",
          "Please enter the motor inertia parameter.", "电机惯量", "The rotor inertia"},
-        {&t.polePitch, false, 0, 6553.5, "请输入电机磁极距参数!",
+        {&t.polePitch, false, 0, RowUpper(kRowPnF15, 10), "请输入电机磁极距参数!",
          "Please enter the line motor half electrical cycle length parameter.", "电机磁极距(mm)",
          "The pole pitch (mm)", true},
     };
     const FieldRule tail[] = {
-        {&t.backEmf, false, 10, 6553.5, "请输入电机反电势参数!", "Please enter the motor back emf parameter.",
-         "电机反电势", "The back EMF"},
-        {&t.resistance, false, 0.001, 131.07, "请输入电机绕组电阻参数!",
+        {&t.backEmf, false, 10, RowUpper(kRowPnF09, 10), "请输入电机反电势参数!",
+         "Please enter the motor back emf parameter.", "电机反电势", "The back EMF"},
+        {&t.resistance, false, 0.001, RowUpper(kRowPnF0B, 500), "请输入电机绕组电阻参数!",
          "Please enter the motor resistance parameter.", "电机绕组电阻(Ω)", "The resistance (ohm)"},
         // PnF14 holds an angle of one electrical turn, as the motor settings dialog takes it for the same
         // register: a negative angle would reach the drive as 65531 and more.
-        {&t.offsetAngle, true, 0, kMaxOffsetAngle, "请输入电机电气偏移角参数!",
-         "Please enter the motor offset angle parameter.", "电机电气偏移角", "The offset angle", false, true},
-        {&t.ld, false, 0, 655.35, "请输入电机Ld参数!", "Please enter the motor Ld parameter.", "电机Ld(mH)",
-         "Ld (mH)"},
-        {&t.lq, false, 0, 655.35, "请输入电机Lq参数!", "Please enter the motor Lq parameter.", "电机Lq(mH)",
-         "Lq (mH)"},
-        {&t.kp, true, 800, 65535, "请输入电机电流增益参数!", "Please enter the current loop gain parameters.",
-         "电机电流增益", "The current loop gain"},
-        {&t.ki, true, 10, 65535, "请输入电机电流积分参数!",
+        {&t.offsetAngle, true, 0, std::min<double>(kMaxOffsetAngle, RowUpper(kRowPnF14, 1)),
+         "请输入电机电气偏移角参数!", "Please enter the motor offset angle parameter.", "电机电气偏移角",
+         "The offset angle", false, true},
+        {&t.ld, false, 0, RowUpper(kRowPnF0D, 100), "请输入电机Ld参数!",
+         "Please enter the motor Ld parameter.", "电机Ld(mH)", "Ld (mH)"},
+        {&t.lq, false, 0, RowUpper(kRowPnF0A, 100), "请输入电机Lq参数!",
+         "Please enter the motor Lq parameter.", "电机Lq(mH)", "Lq (mH)"},
+        {&t.kp, true, 800, std::min(RowUpper(kRowPnF10, 1), RowUpper(kRowPnF12, 1)),
+         "请输入电机电流增益参数!", "Please enter the current loop gain parameters.", "电机电流增益",
+         "The current loop gain"},
+        {&t.ki, true, 10, std::min(RowUpper(kRowPnF11, 1), RowUpper(kRowPnF13, 1)), "请输入电机电流积分参数!",
          "Please enter the current loop integration parameter.", "电机电流积分", "The current loop integral"},
     };
     double value = 0;
@@ -316,14 +359,18 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
         return std::string(MotorTr("电机额定速度", "The rated speed")) +
                MotorTr("应在", " must lie between ") + "10" + MotorTr("~", " and ") + Limit(speedLimit) +
                MotorTr("之间!", ".");
-    // PnF06 holds the maximum in percent of the rated torque or force.
+    // PnF06 holds the maximum in whole percent of the rated torque or force, within its range.
     double tr = 0, tmax = 0;
     MotorText::ParseNumber(t.ratedTorque, tr);
     MotorText::ParseNumber(t.maxTorque, tmax);
-    if (tmax * 100 / tr >= 65536)
-        return MotorTr("电机最大扭矩(推力)不能超过额定值的65535%!",
-                       "The maximum torque (force) must not exceed 65535 % of the rated one.");
-    return {};
+    const double ratioLimit = RowUpper(kRowPnF06, 1);
+    if (tmax * 100 / tr >= ratioLimit + 1) {
+        const std::string limit = Limit(ratioLimit);
+        return std::string(MotorTr("电机最大扭矩(推力)不能超过额定值的",
+                                   "The maximum torque (force) must not exceed ")) +
+               limit + MotorTr("%!", " % of the rated one.");
+    }
+    return CheckRowRanges(PageValues(t, linear), kMotorDataRows);
 }
 
 std::string CheckOverloadTexts(const MotorDataTexts& t) {
@@ -334,8 +381,8 @@ std::string CheckOverloadTexts(const MotorDataTexts& t) {
          "连续转矩(%)", "The continuous torque (%)"},
         {&t.overloadMiddle1, true, 0, 2559, "请输入过载中间转矩1参数!", "Please enter the middle torque 1.",
          "过载中间转矩1(%)", "The middle torque 1 (%)"},
-        {&t.overloadMiddle2, true, 0, 65535, "请输入过载中间转矩2参数!", "Please enter the middle torque 2.",
-         "过载中间转矩2(%)", "The middle torque 2 (%)"},
+        {&t.overloadMiddle2, true, 0, RowUpper(kRowPnF1A, 1), "请输入过载中间转矩2参数!",
+         "Please enter the middle torque 2.", "过载中间转矩2(%)", "The middle torque 2 (%)"},
         {&t.overloadTime1, true, 0, 2559, "请输入过载中间转矩1允许时间参数!",
          "Please enter the time of middle torque 1.", "过载中间转矩1允许时间(s)",
          "The time of middle torque 1 (s)"},
@@ -347,7 +394,7 @@ std::string CheckOverloadTexts(const MotorDataTexts& t) {
     for (const FieldRule& r : rules)
         if (std::string problem = Check(r, value); !problem.empty())
             return problem;
-    return {};
+    return CheckRowRanges(PageValues(t, false), kOverloadRows);
 }
 
 std::string CheckFeedbackTexts(const std::string& first, const std::string& second) {

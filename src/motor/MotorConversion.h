@@ -6,9 +6,11 @@
 
 #include "motor/CMotorPara.h"
 #include "motor/MotorParamTable.h"
+#include "params/ParaValueText.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 using MotorParamValues = std::array<uint16_t, kMotorParamCount>;
@@ -35,10 +37,22 @@ void ReadMotorTexts(const MotorDataTexts& texts, CMotorPara& motor);
 // encoder) are the caller's. `after` starts as a copy of `before`.
 MotorParamValues MotorToParameters(const CMotorPara& motor, bool linear, const MotorParamValues& before);
 
+// The range of a row's parameter in the loaded definitions (what its register holds without them).
+ParaText::Limits RowLimits(int row);
+// The largest number an edit may hold for a row written as the number times perUnit (PnF07 holds a current
+// in 0.1 A: perUnit 10): the top of the row's range, in the edit's unit.
+double RowUpper(int row, double perUnit);
+// The first of the rows whose value lies outside its parameter's range in the loaded definitions, as that
+// parameter's range message; empty when every one lies within.
+std::string CheckRowRanges(const MotorParamValues& values, std::span<const int> rows);
+// Every row of the table, for the check of a whole conversion.
+std::span<const int> AllRows();
+
 // The first failing check of the motor data page, as the message to show; empty when the page may be left.
 // userLibrary: the motor is to be stored in the user motor library, whose lines cannot hold a comma. Every
 // edit must hold a number (a whole one where the record keeps an int) within its lower limit and within
-// what its register holds, so the conversion never cuts, wraps or spills a value into a neighbouring byte.
+// what its register holds, so the conversion never cuts, wraps or spills a value into a neighbouring byte;
+// and every value the page gives a parameter must lie within that parameter's range in the definitions.
 std::string CheckMotorTexts(const MotorDataTexts& texts, bool linear, bool userLibrary);
 // The same for the overload page's five edits.
 std::string CheckOverloadTexts(const MotorDataTexts& texts);

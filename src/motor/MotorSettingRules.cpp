@@ -5,7 +5,9 @@
 #include "motor/MotorLanguage.h"
 #include "motor/MotorValueText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using MotorText::Units16;
 
@@ -325,6 +327,21 @@ const FieldRule kFields[] = {
      "输入的过载最大电流允许时间应在%d~%d之间!"},
 };
 
+// The edits whose number goes to one or two parameters as the number times perUnit: they also keep within
+// the top of those parameters' ranges.
+struct FieldRows {
+    int id;
+    int row, row2;
+    double perUnit;
+};
+
+const FieldRows kFieldRows[] = {
+    {2260, kRowPnF07, kRowPnF07, 10},  {2261, kRowPnF08, kRowPnF08, 10}, {2268, kRowPnF09, kRowPnF09, 10},
+    {2269, kRowPnF0B, kRowPnF0B, 500}, {2271, kRowPnF14, kRowPnF14, 1},  {2272, kRowPnF0A, kRowPnF0A, 100},
+    {2273, kRowPnF0D, kRowPnF0D, 100}, {2274, kRowPnF10, kRowPnF12, 1},  {2275, kRowPnF11, kRowPnF13, 1},
+    {2278, kRowPnF1A, kRowPnF1A, 1},
+};
+
 std::string Number(double v, int decimals) {
     return decimals == 0 ? std::to_string(static_cast<long long>(v)) : MotorText::Fixed(v, decimals);
 }
@@ -382,6 +399,10 @@ FieldCheck CheckField(int editId, const std::string& text, bool w2, bool linear)
     // A linear motor's mass goes to the drive in 0.01 kg, a rotary inertia in its own unit.
     if (editId == 2270 && linear)
         rule.upper = 6553.5;
+    for (const FieldRows& f : kFieldRows)
+        if (f.id == editId)
+            rule.upper = std::min({rule.upper, MotorConversion::RowUpper(f.row, f.perUnit),
+                                   MotorConversion::RowUpper(f.row2, f.perUnit)});
     FieldCheck check;
     double value = 0;
     const char* english = englishRange ? englishRange : "Input value range from %d to %d .";
@@ -411,15 +432,27 @@ std::string CheckValuesForDrive(const MotorParaValues& v, bool linear) {
                           0, speedLimit, 0);
     if (v.ratedTorque == 0 && v.maxTorque != 0)
         return MotorTr("电机额定扭矩/推力不能为0!", "The rated torque (force) must not be 0.");
-    if (v.ratedTorque != 0 && v.maxTorque * 100 / v.ratedTorque >= 65536)
-        return MotorTr("电机最大扭矩/推力不能超过额定值的65535%!",
-                       "The maximum torque (force) must not exceed 65535 % of the rated one.");
+    // PnF06 holds the maximum in whole percent of the rated one, within its range.
+    const double ratioLimit = MotorConversion::RowUpper(kRowPnF06, 1);
+    if (v.ratedTorque != 0 && v.maxTorque * 100 / v.ratedTorque >= ratioLimit + 1)
+        return MotorTr("电机最大扭矩/推力不能超过额定值的", "The maximum torque (force) must not exceed ") +
+               Number(ratioLimit, 0) + MotorTr("%!", " % of the rated one.");
     // The kind may have changed since the mass or inertia was entered.
     if ((linear ? v.inertia * 100 : v.inertia) > 655350)
         return WithLimits(
             MotorTr("输入的电机本体惯量/质量应在%s~%s之间!", "Input value range from %d to %d ."), 0,
             linear ? 6553.5 : 655350, 2);
-    return {};
+    // Every value the write sends must lie within its parameter's range, or the drive would refuse it
+    // halfway through.
+    uint16_t image[kSettingImageRegs] = {};
+    ValuesToDrive(v, linear, 0, image);
+    MotorParamValues values{};
+    std::vector<int> rows;
+    for (int i = 0; i < kSettingImageRegs; ++i) {
+        values[kRowPnF02 + i] = image[i];
+        rows.push_back(kRowPnF02 + i);
+    }
+    return MotorConversion::CheckRowRanges(values, rows);
 }
 
 std::string FieldText(int editId, double value) {

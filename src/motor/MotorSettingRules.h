@@ -82,8 +82,9 @@ struct FieldCheck {
 // editId 2259..2280, 2319 or 2321.
 FieldCheck CheckField(int editId, const std::string& text, bool w2, bool linear);
 // What Write to Drive refuses before it writes anything: values that each keep their limits but together
-// do not fit the registers (a rated speed beyond its byte in the unit the maximum speed sets, a maximum
-// torque beyond 65535 % of the rated one, a mass or inertia beyond PnF0C for the motor kind). Empty: fits.
+// do not fit the registers or the parameters' ranges (a rated speed beyond its byte in the unit the maximum
+// speed sets, a maximum torque beyond PnF06's range in percent of the rated one, a mass or inertia beyond
+// PnF0C for the motor kind, any register value outside its parameter's range). Empty: fits.
 std::string CheckValuesForDrive(const MotorParaValues& values, bool linear);
 // The text of a stored value in its field's format.
 std::string FieldText(int editId, double value);

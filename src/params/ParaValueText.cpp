@@ -1,5 +1,6 @@
 #include "params/ParaValueText.h"
 
+#include "model/CKorvexParaManger.h"
 #include "shell/Globals.h"
 
 #include <algorithm>
@@ -157,6 +158,19 @@ bool ParseValueText(const std::string& text, long long& value) {
     return true;
 }
 
+namespace {
+
+std::string RangeMessage(const CKorvexPara& para, const std::string& valueText, const std::string& range) {
+    return std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") + valueText +
+           Tr("超出范围", " is outside its range ") + range;
+}
+
+std::string LimitsText(const CKorvexPara& para, const Limits& limits) {
+    return Shown(para, limits.min) + "～" + Shown(para, limits.max);
+}
+
+} // namespace
+
 bool CheckValue(const CKorvexPara& para, long long value, std::string& message) {
     const Limits limits = RangeLimits(para);
     if (value >= limits.min && value <= limits.max)
@@ -168,10 +182,7 @@ bool CheckValue(const CKorvexPara& para, long long value, std::string& message) 
 std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueText) {
     bool fromText = false;
     const Limits limits = RangeLimits(para, &fromText);
-    const std::string range =
-        fromText ? para.MinMax : Shown(para, limits.min) + "～" + Shown(para, limits.max);
-    return std::string(Tr("参数", "Parameter ")) + para.id + Tr("的值", ": the value ") + valueText +
-           Tr("超出范围", " is outside its range ") + range;
+    return RangeMessage(para, valueText, fromText ? para.MinMax : LimitsText(para, limits));
 }
 
 std::string IdList(const std::vector<std::string>& ids) {
@@ -179,6 +190,30 @@ std::string IdList(const std::vector<std::string>& ids) {
     for (size_t i = 0; i < ids.size(); ++i)
         list += (i == 0 ? "" : i % 10 == 0 ? ",\n" : ", ") + ids[i];
     return list;
+}
+
+CKorvexPara DefinitionOf(const std::string& id) {
+    if (const CKorvexParaManger* paras = CKorvexParaManger::GetInstance()) {
+        const CKorvexPara& found = paras->FindParaConst(id);
+        if (found.id == id)
+            return found;
+    }
+    CKorvexPara undefined;
+    undefined.id = id;
+    return undefined;
+}
+
+bool CheckTypedValue(const std::string& id, long long value, std::string& message,
+                     const std::optional<Limits>& own) {
+    const CKorvexPara para = DefinitionOf(id);
+    if (!own)
+        return CheckValue(para, value, message);
+    const Limits range = RangeLimits(para);
+    const Limits kept{std::max(range.min, own->min), std::min(range.max, own->max)};
+    if (value >= kept.min && value <= kept.max)
+        return true;
+    message = RangeMessage(para, Shown(para, value), LimitsText(para, kept));
+    return false;
 }
 
 std::string NotAValueMessage(const CKorvexPara& para, const std::string& text) {

@@ -10,6 +10,7 @@
 #include "model/CKorvexPara.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ std::string IdList(const std::vector<std::string>& ids);
 
 // The message for a text that is not a value of the parameter.
 std::string NotAValueMessage(const CKorvexPara& para, const std::string& text);
+
+// The definition of the parameter with this number among the loaded definitions; without one (no definitions
+// loaded, or the number not defined), a record of that number without a range: one unsigned register.
+CKorvexPara DefinitionOf(const std::string& id);
+// A value a person entered for the parameter with this number, on its way to the drive: it must lie within
+// the range of the parameter's definition and, where the window keeps a narrower rule of its own, within
+// `own` too. False, with the range message naming the range it must keep, when it does not.
+bool CheckTypedValue(const std::string& id, long long value, std::string& message,
+                     const std::optional<Limits>& own = std::nullopt);
 
 // The C library's decimal reading: leading blanks, an optional sign, the digits that follow; 0 without
 // digits. `digits` tells whether any digit was read.

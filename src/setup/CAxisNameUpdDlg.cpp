@@ -1,6 +1,8 @@
 #include "setup/CAxisNameUpdDlg.h"
 
 #include "platform/MessageSink.h"
+#include "setup/DriveText.h"
+#include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -40,6 +42,16 @@ bool CAxisNameUpdDlg::OnInitDialog() {
 }
 
 void CAxisNameUpdDlg::accept() {
+    if (const size_t bytes = DriveTextLength(m_edit->text().toStdString()); bytes > kMaxBytes) {
+        const std::string count = std::to_string(bytes);
+        ShowMessage(Tr("轴名称最多32个字节(一个汉字占2个字节)，输入的名称有",
+                       "The axis name holds at most 32 bytes "
+                       "(a Chinese character takes two); "
+                       "this one takes ") +
+                        count + Tr("个字节。", "."),
+                    MsgIcon::Error);
+        return;
+    }
     m_strName = m_edit->text();
     TemplateDialog::accept();
 }

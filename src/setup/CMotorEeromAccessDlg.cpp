@@ -2,6 +2,7 @@
 
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
+#include "setup/DriveText.h"
 #include "setup/EepromImage.h"
 #include "setup/EepromTransfer.h"
 #include "shell/DriveOwner.h"
@@ -204,7 +205,32 @@ bool CMotorEeromAccessDlg::TakeDrive() {
     return DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::EncoderEeprom);
 }
 
+namespace {
+
+// A typed text longer than its field of the image is refused, not cut; empty when it fits.
+std::string TextTooLong(const QLineEdit* edit, size_t field, const char* chinese, const char* english) {
+    const size_t bytes = DriveTextLength(edit->text().toStdString());
+    if (bytes <= field)
+        return {};
+    const std::string limit = std::to_string(field);
+    const std::string count = std::to_string(bytes);
+    return IsEnglish() ? std::string(english) + " holds at most " + limit +
+                             " bytes (a Chinese character takes two); this one takes " + count +
+                             ". Nothing was written."
+                       : std::string(chinese) + "最多" + limit + "个字节(一个汉字占2个字节)，输入的有" +
+                             count + "个字节，未写入。";
+}
+
+} // namespace
+
 void CMotorEeromAccessDlg::OnDownload() {
+    for (const std::string& tooLong :
+         {TextTooLong(m_editSerialSet, 2 * EepromImage::kSerialWords, "序列号", "The serial number"),
+          TextTooLong(m_editModelSet, 2 * EepromImage::kModelWords, "电机型号", "The motor model")})
+        if (!tooLong.empty()) {
+            ShowMessage(tooLong, MsgIcon::Error);
+            return;
+        }
     if (m_readState == ReadState::None || m_readState == ReadState::Failed) {
         ShowMessage(Tr("未能读取编码器EEROM，不能写入：请先上传。",
                        "The encoder EEROM could not be read, so nothing is written: Upload first."),

@@ -24,6 +24,10 @@ std::string DriveTextBytes(const std::string& utf8, size_t maxBytes) {
     return gbk.substr(0, end);
 }
 
+size_t DriveTextLength(const std::string& utf8) {
+    return DriveTextBytes(utf8, std::string::npos).size();
+}
+
 std::string DriveTextFromBytes(const std::string& bytes) {
     const std::string text = bytes.substr(0, bytes.find('\0'));
     std::string utf8;

@@ -9,6 +9,8 @@
 
 // The bytes of a text as the drive stores them (GBK), cut to at most maxBytes without splitting a character.
 std::string DriveTextBytes(const std::string& utf8, size_t maxBytes);
+// The bytes the whole text takes in a drive field. A typed text longer than its field is refused, not cut.
+size_t DriveTextLength(const std::string& utf8);
 // The text of the bytes read from the drive, up to the first zero byte; a byte that is not GBK shows as '?'.
 std::string DriveTextFromBytes(const std::string& bytes);
 

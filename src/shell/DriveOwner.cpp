@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -70,6 +71,12 @@ void PostEndNotice(Hold& hold) {
         QMetaObject::invokeMethod(hold.noticeReceiver.data(), std::move(hold.notice), Qt::QueuedConnection);
 }
 
+// A stop or leave the connected drive answered without taking it (it goes again a second later).
+bool StopStillOwed() {
+    return g_bConnected &&
+           PendingStops::RefusedFor(PendingStops::ConnectedSlave(), PendingStops::ConnectedIdentity());
+}
+
 // The gate of a HeldExchanges scope: asked before each register operation of its thread.
 int CheckPen(const void* context, bool /*write*/) {
     const DrivePen& pen = *static_cast<const DrivePen*>(context);
@@ -103,7 +110,7 @@ bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
     Hold& hold = Slot(resource);
     if (hold.user == &user)
         return true;
-    if (hold.user)
+    if (hold.user || StopStillOwed())
         return false;
     hold = Hold{};
     hold.user = &user;
@@ -123,9 +130,24 @@ bool DriveOwner::TakeOrRefuse(DriveResource resource, const DriveUser& user) {
     // The window says why it may not take (and reads again what it shows, when that is why).
     if (DriveWindow* window = DriveWindow::Current(); window && !window->MayAct())
         return false;
+    if (g_hCommMutex && !g_hCommMutex->heldByCurrentThread()) {
+        // A first hold of the lock writes what is owed to the drive first.
+        CommLock::Guard flush(*g_hCommMutex);
+    }
     if (TryTake(resource, user))
         return true;
     const DriveUser* holder = Holder(resource);
+    if (!holder && StopStillOwed()) {
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      Tr("地址为%d的驱动器尚未接受之前的停止命令，该命令将继续重发，直到驱动器接受。"
+                         "在此之前不会启动新的功能。",
+                         "The drive at address %d has not yet taken an earlier stop, which is sent again until "
+                         "it does. Nothing new is started on it until then."),
+                      PendingStops::ConnectedSlave());
+        ShowMessageUnlocked(text, MsgIcon::Warning);
+        return false;
+    }
     // The holder may have let go in between; then the refusal would name nobody, so ask once more.
     if (!holder)
         return TakeOrRefuse(resource, user);

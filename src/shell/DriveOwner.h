@@ -76,7 +76,8 @@ public:
     // holds it already (a repeated take keeps the hold's drive and leave). A new hold of the function leaves
     // with 0x2000 := 0; one of the trace block owes nothing. Made for a window (shell/DriveWindow.h), it is
     // refused while the program is connected to another drive than the window's, or while what the window
-    // shows was read in an ended session.
+    // shows was read in an ended session. A new hold is refused while the connected drive has refused a stop or
+    // leave that is sent again until it takes it: that stop would end what the new hold starts.
     static bool TryTake(DriveResource resource, const DriveUser& user);
     // Takes the resource, or shows the refusal (with every hold of the exchange lock released) and returns
     // false: the holder's name, or why the window may not take.
@@ -86,9 +87,10 @@ public:
     static void SetLeave(DriveResource resource, const DriveUser& user, std::vector<DriveWrite> leave);
     // With the exchange lock held: when user holds the resource, writes its leave to the hold's drive. All
     // answered: the hold ends with nothing owed and 0 is returned. A failure stops the writes and returns
-    // its code; the hold stays (the holder may try again; Give leaves it pending). Returns 0 and writes
-    // nothing when user does not hold the resource. While the program talks to another drive the hold ends
-    // with its leave pending for its own drive, and 0 is returned.
+    // its code; the hold ends with the rest of its leave kept for its drive (a refusal is shown once and sent
+    // again a second later, a lost one goes once the link is back). Returns 0 and writes nothing when user
+    // does not hold the resource. While the program talks to another drive the hold ends with its leave
+    // pending for its own drive, and 0 is returned.
     static int WriteLeave(DriveResource resource, const DriveUser& user);
     // The drive is out of the holder's function (its leave reached the drive, or its entry never did): the
     // hold ends with nothing owed.

@@ -64,8 +64,11 @@ PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner)
                QString::fromUtf8(Tr("停止命令尚未送达驱动器：通讯恢复后将首先发送。",
                                     "Stop not yet sent to the drive: it goes first when the link is back.")),
                [this] {
+                   // A bound dialog tells of what is owed to its own drive only.
+                   const DriveWindow* bound = DriveWindow::Of(parent());
+                   const int slave = bound ? bound->Slave() : 0;
                    for (const void* o : m_owners)
-                       if (PendingStops::Pending(o))
+                       if (slave ? PendingStops::Pending(o, slave) : PendingStops::Pending(o))
                            return true;
                    return false;
                }),

@@ -28,6 +28,8 @@ struct PendingWrite {
     // The drive's identity when it was kept; empty: whichever drive answers at slave.
     std::string identity;
     bool refusalShown = false;
+    // The drive answered this write without taking it.
+    bool answered = false;
     // A refused write is not sent again before this.
     Clock::time_point notBefore{};
 };
@@ -82,6 +84,7 @@ void MarkKept(const PendingWrite& w, bool shown) {
     for (PendingWrite& p : g_pending)
         if (SameWrite(p, w)) {
             p.refusalShown = p.refusalShown || shown;
+            p.answered = true;
             p.notBefore = Clock::now() + kRefusedRetry;
             return;
         }
@@ -201,6 +204,14 @@ bool PendingStops::Pending(const void* owner, int slave) {
 
 bool PendingStops::PendingFor(int slave, const std::string& identity) {
     return AnyFor(slave, identity);
+}
+
+bool PendingStops::RefusedFor(int slave, const std::string& identity) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (SameDrive(p, slave, identity) && p.answered)
+            return true;
+    return false;
 }
 
 bool PendingStops::Any() {

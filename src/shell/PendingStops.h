@@ -51,6 +51,8 @@ public:
     static bool Pending(const void* owner, int slave);
     // Whether anything is kept for the drive (slave, identity), whoever kept it.
     static bool PendingFor(int slave, const std::string& identity);
+    // Whether the drive (slave, identity) answered a kept write without taking it (it is sent again later).
+    static bool RefusedFor(int slave, const std::string& identity);
     static bool Any();
 
     // Whether a pending write may go to the line now from this thread: the lock is held, the link is up and

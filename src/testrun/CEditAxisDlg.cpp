@@ -2,7 +2,6 @@
 
 #include "platform/MessageSink.h"
 #include "setup/LeadingInt.h"
-#include "shell/Globals.h"
 #include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
 
@@ -46,39 +45,45 @@ bool CEditAxisDlg::OnInitDialog() {
         ShowMessage(err, MsgIcon::Error);
         return false;
     }
-    // With its range running upwards (1..10000) the control proposes +1 for its up arrow, the opposite of
-    // the buttons' default report.
+    // With its range running upwards the control proposes +1 for its up arrow, the opposite of the buttons'
+    // default report.
     connect(m_spin, &UpDownButtons::stepped, this, [this](int delta) { OnDeltaPosSpin(-delta); });
     return true;
 }
 
 void CEditAxisDlg::OnDeltaPosSpin(int delta) {
-    const int value = LeadingInt(m_edit->text());
+    const ParaText::Limits limits = SpeedLimits();
+    const long long value = LeadingInt(m_edit->text());
     if (delta == -1)
-        m_edit->setText(QString::number(std::max(value - 1, kMin)));
+        m_edit->setText(QString::number(std::max(value - 1, limits.min)));
     else if (delta == 1)
-        m_edit->setText(QString::number(std::min(value + 1, kMax)));
+        m_edit->setText(QString::number(std::min(value + 1, limits.max)));
 }
 
 void CEditAxisDlg::accept() {
     int speed = 0;
-    if (!ParseSpeed(m_edit->text(), &speed)) {
-        ShowMessage(RefusalText(), MsgIcon::Error);
+    std::string message;
+    if (!CheckSpeed(m_edit->text(), &speed, message)) {
+        ShowMessage(message, MsgIcon::Error);
         return;
     }
     m_strValue = m_edit->text().trimmed();
     TemplateDialog::accept();
 }
 
-bool CEditAxisDlg::ParseSpeed(const QString& text, int* speed) {
+ParaText::Limits CEditAxisDlg::SpeedLimits() const {
+    const ParaText::Limits range = ParaText::RangeLimits(ParaText::DefinitionOf(m_strParaId));
+    return {std::max<long long>(range.min, kMin), range.max};
+}
+
+bool CEditAxisDlg::CheckSpeed(const QString& text, int* speed, std::string& message) const {
     long long value = 0;
-    if (!ParseWholeNumber(text, &value) || value < kMin || value > kMax)
+    if (!ParseWholeNumber(text, &value)) {
+        message = ParaText::NotAValueMessage(ParaText::DefinitionOf(m_strParaId), text.toStdString());
+        return false;
+    }
+    if (!ParaText::CheckTypedValue(m_strParaId, value, message, SpeedLimits()))
         return false;
     *speed = static_cast<int>(value);
     return true;
-}
-
-std::string CEditAxisDlg::RefusalText() {
-    return Tr("JOG速度必须是1到10000之间的整数，未写入驱动器。",
-              "The JOG speed must be a whole number from 1 to 10000; nothing was written to the drive.");
 }

@@ -289,18 +289,19 @@ void CJogOperationDlg::OnEditJogSpeed() {
     // The editor starts from the speed shown, and the register written follows the motor kind read.
     if (!m_drive->MayAct())
         return;
+    const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
     CEditAxisDlg edit;
     edit.m_strValue = m_strJogSpeed;
+    edit.m_strParaId = speedRegister == 0x383 ? "Pn383" : "Pn304";
     if (TemplateDialog::RunModal(edit) != QDialog::Accepted)
         return;
     // Checked again here: nothing but a speed within the range reaches the drive.
     int speed = 0;
-    if (!CEditAxisDlg::ParseSpeed(edit.m_strValue, &speed)) {
-        ShowMessage(CEditAxisDlg::RefusalText(), MsgIcon::Error);
+    if (std::string message; !edit.CheckSpeed(edit.m_strValue, &speed, message)) {
+        ShowMessage(message, MsgIcon::Error);
         return;
     }
     CommLock::Guard hold(*g_hCommMutex);
-    const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
     StepResult failure = WriteStep(speedRegister, speed, "0x10F7", SiteReport(MsgIcon::Error));
     if (!failure) {
         m_strJogSpeed = QString::number(speed);

@@ -1,5 +1,6 @@
 #include "testrun/CJogProgramRunParaDlg.h"
 
+#include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
@@ -25,7 +26,6 @@ constexpr int kMoveCount = 1510;
 constexpr int kPattern = 1511;
 constexpr int kSpeedLabel = 2238;
 constexpr int kSpeedUnit = 2251;
-constexpr int kMaxTravel = 1 << 30;
 constexpr int kMaxPattern = 5;
 
 const DlgTemplate kTemplate{
@@ -55,13 +55,11 @@ const DlgTemplate kTemplate{
         {CJogProgramRunParaDlg::IDC_APPLY, CtlKind::Button, 182, 228, 55, 18, "Apply"},
     }};
 
-// The first entry out of its range, with its message.
-struct Check {
+// An entry and the parameter it goes to.
+struct Entry {
     QLineEdit* edit;
     int* member;
-    int min;
-    int max;
-    const char* message;
+    const char* paraId;
 };
 } // namespace
 
@@ -123,22 +121,27 @@ void CJogProgramRunParaDlg::OnApply() {
     // The limits checked below and the register the speed goes to were read from the drive.
     if (!m_pOwner->Drive()->MayAct())
         return;
-    // Every entry is checked before the first write: text that is not a whole number within its range is
-    // refused as out of range, never taken as 0.
-    const Check checks[] = {
-        {m_editTravel, &m_nTravel, 1, kMaxTravel, "Pn531参数值溢出!"},
-        {m_editSpeed, &m_nSpeed, 1, 10000, "Pn533参数值溢出!"},
-        {m_editAccTime, &m_nAccTime, 2, 10000, "Pn534参数值溢出!"},
-        {m_editWaitTime, &m_nWaitTime, 0, 10000, "Pn535参数值溢出!"},
-        {m_editMoveCount, &m_nMoveCount, 0, 1000, "Pn536参数值溢出!"},
+    // Every entry is checked before the first write: text that is not a whole number within its parameter's
+    // range is refused, never taken as 0.
+    const Entry entries[] = {
+        {m_editTravel, &m_nTravel, "Pn531"},
+        {m_editSpeed, &m_nSpeed, m_nMotorKind == 4 ? "Pn585" : "Pn533"},
+        {m_editAccTime, &m_nAccTime, "Pn534"},
+        {m_editWaitTime, &m_nWaitTime, "Pn535"},
+        {m_editMoveCount, &m_nMoveCount, "Pn536"},
     };
-    for (const Check& c : checks) {
+    for (const Entry& e : entries) {
         long long value = 0;
-        if (!ParseWholeNumber(c.edit->text(), &value) || value < c.min || value > c.max) {
-            ShowMessage(c.message, MsgIcon::Error);
+        std::string message;
+        if (!ParseWholeNumber(e.edit->text(), &value))
+            message =
+                ParaText::NotAValueMessage(ParaText::DefinitionOf(e.paraId), e.edit->text().toStdString());
+        else if (ParaText::CheckTypedValue(e.paraId, value, message))
+            *e.member = static_cast<int>(value);
+        if (!message.empty()) {
+            ShowMessage(message, MsgIcon::Error);
             return;
         }
-        *c.member = static_cast<int>(value);
     }
     // A pattern the drive held outside the list leaves nothing selected: it must be chosen, not written as
     // 0xFFFF.

@@ -547,7 +547,7 @@ int CTraceSettingDlg::TriggerWord(const QComboBox* target, const QComboBox* edge
 void CTraceSettingDlg::OnClickedOk() {
     // Values the drive cannot take are refused here, before anything is handed back.
     const int samplingTime = Number(m_editSamplingTime);
-    if (samplingTime < 125 || samplingTime / 125 > kMaxCycle) {
+    if (samplingTime < 125 || samplingTime > 125 * kMaxCycle) {
         ShowMessage(
             Tr("采样时间须在125到8191875us之间!", "The sampling time must be from 125 to 8191875 us."),
             MsgIcon::Warning);

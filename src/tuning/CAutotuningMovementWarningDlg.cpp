@@ -62,10 +62,11 @@ void CAutotuningMovementWarningDlg::OnPaint(QPainter& painter) {
 }
 
 void CAutotuningMovementWarningDlg::OnNext() {
-    // Pn103 takes 0 to 20000 %: anything else (empty, no number, beyond 16 bits) is refused before a write.
+    // Only a ratio within Pn103's range goes to the drive: anything else (empty, no number, beyond 16 bits)
+    // is refused before a write.
     std::string refusal;
     int ratio = 0;
-    if (!ReadRegisterValue(ItemText(IDC_RATIO), 0, 20000, "Pn103", ratio, refusal)) {
+    if (!ReadParameterValue(ItemText(IDC_RATIO), "Pn103", ratio, refusal)) {
         ShowMessage(refusal, MsgIcon::Warning);
         return;
     }

@@ -157,6 +157,15 @@ void CTuningAxis2Dlg::OnIdentify() {
     if (!function.ok())
         return;
     DriveHold traceBlock(DriveResource::TraceBlock, DriveUsers::Identification);
+    // Until the wizard runs nothing has entered the drive's function: a road out before it owes nothing.
+    struct NotEnteredYet {
+        DriveHold& function;
+        bool armed = true;
+        ~NotEnteredYet() {
+            if (armed)
+                function.ConfirmLeave();
+        }
+    } notEntered{function};
     if (!traceBlock.ok())
         return;
     uint16_t p100 = 0, p101 = 0, p102 = 0, p103 = 0, p109 = 0, p324 = 0, f0c = 0, f18 = 0, c01c = 0, c01d = 0,
@@ -184,6 +193,7 @@ void CTuningAxis2Dlg::OnIdentify() {
             return;
     }
     const int kind = (e705[0] >> 8) & 0xE;
+    notEntered.armed = false;
     CTuningConditionSettingDlg wizard;
     wizard.m_nSavedPn100 = p100;
     wizard.m_nSavedPn101 = p101;

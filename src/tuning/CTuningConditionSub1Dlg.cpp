@@ -235,18 +235,22 @@ void CTuningConditionSub1Dlg::TypedValue(int editId, bool (ReferenceConditions::
 }
 
 void CTuningConditionSub1Dlg::OnAccelKillFocus() {
-    TypedValue(IDC_ACCEL, &ReferenceConditions::TypeAccel, m_ref.m_dAccelMin, m_ref.m_dAccelMax,
-               m_ref.m_dAccel, "输入的当前加速度应在%.2lf~%.2lf之间!");
+    TypedValue(
+        IDC_ACCEL, &ReferenceConditions::TypeAccel, m_ref.m_dAccelMin, m_ref.m_dAccelMax, m_ref.m_dAccel,
+        TrText("输入的当前加速度应在%.2lf~%.2lf之间!", "The acceleration must lie between %.2lf and %.2lf!"));
 }
 
 void CTuningConditionSub1Dlg::OnSpeedKillFocus() {
     TypedValue(IDC_SPEED, &ReferenceConditions::TypeSpeed, m_ref.m_dSpeedMin, m_ref.m_dSpeedLimit,
-               m_ref.m_dSpeed, "输入的当前速度应在%.2lf~%.2lf之间!");
+               m_ref.m_dSpeed,
+               TrText("输入的当前速度应在%.2lf~%.2lf之间!", "The speed must lie between %.2lf and %.2lf!"));
 }
 
 void CTuningConditionSub1Dlg::OnDistanceKillFocus() {
-    TypedValue(IDC_DISTANCE, &ReferenceConditions::TypeDistance, m_ref.m_dDistanceMin, m_ref.m_dDistanceLimit,
-               m_ref.m_dDistance, "输入的当前距离应在%.2lf~%.2lf之间!");
+    TypedValue(
+        IDC_DISTANCE, &ReferenceConditions::TypeDistance, m_ref.m_dDistanceMin, m_ref.m_dDistanceLimit,
+        m_ref.m_dDistance,
+        TrText("输入的当前距离应在%.2lf~%.2lf之间!", "The distance must lie between %.2lf and %.2lf!"));
 }
 
 void CTuningConditionSub1Dlg::OnEditSpeedGain() {

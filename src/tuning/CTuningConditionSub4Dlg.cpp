@@ -1,5 +1,6 @@
 #include "tuning/CTuningConditionSub4Dlg.h"
 
+#include "params/ParaValueText.h"
 #include "shell/DriveOwner.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/DriveExchange.h"
@@ -58,8 +59,8 @@ void CTuningConditionSub4Dlg::OnPaint(QPainter& painter) {
 
 void CTuningConditionSub4Dlg::OnWriteResult() {
     // The ratio the measurement gave goes to Pn103 only inside the parameter's range.
-    if (m_nIdentifiedRatio < 0 || m_nIdentifiedRatio > 20000) {
-        ShowMessage(RangeRefusal("Pn103", 0, 20000), MsgIcon::Warning);
+    if (std::string refusal; !ParaText::CheckTypedValue("Pn103", m_nIdentifiedRatio, refusal)) {
+        ShowMessage(refusal, MsgIcon::Warning);
         return;
     }
     {

@@ -1,5 +1,6 @@
 #include "tuning/TuningText.h"
 
+#include "params/ParaValueText.h"
 #include "shell/Globals.h"
 
 #include <charconv>
@@ -42,33 +43,32 @@ bool ReadInteger(const std::string& text, int& value) {
     return true;
 }
 
-std::string RangeRefusal(const char* field, int lo, int hi) {
-    return IsChinese() ? Format("%s 须为 %d 到 %d 之间的整数，未写入驱动器。", field, lo, hi)
-                       : Format("%s must be a whole number from %d to %d. Nothing was written to the drive.",
-                                field, lo, hi);
-}
-
 bool ReadRegisterValue(const std::string& text, int lo, int hi, const char* field, int& value,
                        std::string& refusal) {
-    // The fields' own reading (leading blanks, a sign, the digits up to the first other character, so "150%"
-    // is 150), but text without digits and any value outside lo..hi, however large, are refused.
-    size_t i = text.find_first_not_of(" \t\n\r\f\v");
-    bool negative = false;
-    if (i != std::string::npos && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long parsed = 0;
+    // The fields' own reading: leading blanks, a sign, the digits up to the first other character, so "150%"
+    // is 150.
     bool digits = false;
-    for (; i != std::string::npos && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digits = true;
-        if (parsed <= INT_MAX)
-            parsed = parsed * 10 + (text[i] - '0');
-    }
-    if (negative)
-        parsed = -parsed;
+    const long long parsed = ParaText::LeadingDecimal(text, &digits);
     if (!digits || parsed < lo || parsed > hi) {
-        refusal = RangeRefusal(field, lo, hi);
+        refusal = IsChinese() ? Format("%s 须为 %d 到 %d 之间的整数，未写入驱动器。", field, lo, hi)
+                              : Format("%s must be a whole number from %d to %d. Nothing was written to the "
+                                       "drive.",
+                                       field, lo, hi);
         return false;
     }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ReadParameterValue(const std::string& text, const char* id, int& value, std::string& refusal) {
+    bool digits = false;
+    const long long parsed = ParaText::LeadingDecimal(text, &digits);
+    if (!digits) {
+        refusal = ParaText::NotAValueMessage(ParaText::DefinitionOf(id), text);
+        return false;
+    }
+    if (!ParaText::CheckTypedValue(id, parsed, refusal))
+        return false;
     value = static_cast<int>(parsed);
     return true;
 }

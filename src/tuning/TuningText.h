@@ -19,8 +19,9 @@ bool ReadInteger(const std::string& text, int& value);
 // current language) naming the field and its range. Locale-independent.
 bool ReadRegisterValue(const std::string& text, int lo, int hi, const char* field, int& value,
                        std::string& refusal);
-// The refusal of a value outside lo..hi for a field (the same text ReadRegisterValue gives).
-std::string RangeRefusal(const char* field, int lo, int hi);
+// The same for a register that is a parameter (`id` such as "Pn103"): the number must lie within the range
+// of the parameter's definition; the refusal is the parameter's range message.
+bool ReadParameterValue(const std::string& text, const char* id, int& value, std::string& refusal);
 // A number as atof reads it; text that is no number gives 0.
 double AtofText(const std::string& text);
 

@@ -1,5 +1,6 @@
 #include "vibration/CEasyFFT2Dlg.h"
 
+#include "params/ParaValueText.h"
 #include "shell/DriveWindow.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
@@ -79,14 +80,16 @@ void CEasyFFT2Dlg::OnPaint(QPainter& painter) {
 }
 
 void CEasyFFT2Dlg::OnWriting() {
-    // The drive's result goes into Pn409 or Pn40C as it stands; one those parameters cannot take is said
+    // The drive's result goes into Pn409 or Pn40C as it stands; one outside that parameter's range is said
     // before anything is written, Pn408 included.
-    if (m_nNewFrequency < kMinNotchFrequency || m_nNewFrequency > kMaxNotchFrequency) {
+    const ParaText::Limits range =
+        ParaText::RangeLimits(ParaText::DefinitionOf(m_nStep == 2 ? "Pn40C" : "Pn409"));
+    if (m_nNewFrequency < range.min || m_nNewFrequency > range.max) {
         ShowMessage(
-            Format(TrText("测得的频率 %d Hz 不在陷波滤波器频率的范围 %d 到 %d Hz 之内，未写入驱动器。",
+            Format(TrText("测得的频率 %d Hz 不在陷波滤波器频率的范围 %lld 到 %lld Hz 之内，未写入驱动器。",
                           "The measured frequency %d Hz is not within the notch filter frequency range "
-                          "of %d to %d Hz. Nothing was written to the drive."),
-                   m_nNewFrequency, kMinNotchFrequency, kMaxNotchFrequency),
+                          "of %lld to %lld Hz. Nothing was written to the drive."),
+                   m_nNewFrequency, range.min, range.max),
             MsgIcon::Warning);
         return;
     }

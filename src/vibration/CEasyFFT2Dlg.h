@@ -20,10 +20,6 @@ public:
         IDC_NEW = 1312
     };
 
-    // What Pn409 and Pn40C take, in Hz.
-    static constexpr int kMinNotchFrequency = 50;
-    static constexpr int kMaxNotchFrequency = 5000;
-
     explicit CEasyFFT2Dlg(QWidget* parent = nullptr);
 
     std::string m_strCurrentFrequency;

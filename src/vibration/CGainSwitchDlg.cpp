@@ -77,9 +77,9 @@ void CGainSwitchDlg::OnSet() {
     // All three are checked before the first write: a refused value leaves the drive as it was.
     int wait = 0, change = 0, gain = 0;
     std::string refusal;
-    if (!(ReadRegisterValue(ItemText(IDC_WAIT), 0, 65535, "Pn135", wait, refusal) &&
-          ReadRegisterValue(ItemText(IDC_SWITCH), 0, 65535, "Pn131", change, refusal) &&
-          ReadRegisterValue(ItemText(IDC_STOPPED), 10, 20000, "Pn104", gain, refusal))) {
+    if (!(ReadParameterValue(ItemText(IDC_WAIT), "Pn135", wait, refusal) &&
+          ReadParameterValue(ItemText(IDC_SWITCH), "Pn131", change, refusal) &&
+          ReadParameterValue(ItemText(IDC_STOPPED), "Pn104", gain, refusal))) {
         ShowMessage(refusal, MsgIcon::Warning);
         return;
     }

@@ -11,6 +11,7 @@
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CMotorInstallSub6Dlg.h"
 #include "motor/MotorParamTable.h"
+#include "motor/MotorValueText.h"
 #include "motor/WizardSteps.h"
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
@@ -70,8 +71,6 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
     auto* drive = m_sim->slave(m_motionSlave);
     // The drive's own motor is the user's (page 1 may be edited) and holds an offset angle it should not.
     drive->set(0x0E01, static_cast<uint16_t>((drive->get(0x0E01) & 0x0FFF) | 0x2000));
-    drive->set(0x0F10, 1200);
-    drive->set(0x0F12, 1200);
     drive->set(0x0F14, 0xFFFB);
     // The drive cannot give its motor name; an earlier drive gave one.
     m_sim->setRegisterFault(m_motionSlave, 3, 0xC811, SimFault::exception(0x20));
@@ -270,4 +269,61 @@ TEST_F(WizardValuesOnProgram, OkOnAnotherDriveDownloadsNothingThere) {
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
+// The drive takes its motor from its code table (PnE01 0x1234, three reserved digits); the engineer enters a
+// new motor of the user library, starting from the drive's, and types a maximum torque of ten times the rated
+// one: page 1 refuses it with PnF06's range and nothing is written. With a maximum the drive takes, page 4's
+// download gives PnE01 the user's code with its reserved digits kept (0x2234), every PnF row and the name
+// block, without a message; both detections run and OK downloads the motor again, every value taken, still
+// without a message.
+TEST_F(WizardValuesOnProgram, ValuesTheDriveRefusesAreRefusedOnTheirPageAndTheRestIsTakenWhole) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->setFunctionsNeverComplete(false);
+    drive->set(0x0E01, 0x1234);
+    const size_t from = m_sim->log().size();
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "UserMotorlib", "New motor"));
+        typeThroughWindow(w.Page1().item(P1::IDC_MODEL), "MY-MOTOR-1234");
+        QWidget* maxTorque = w.Page1().item(P1::IDC_MAX_TORQUE);
+        const std::string typical = w.Page1().ItemText(P1::IDC_MAX_TORQUE);
+        const double rated = std::stod(w.Page1().ItemText(P1::IDC_RATED_TORQUE));
+        typeThroughWindow(maxTorque, MotorText::Fixed(rated * 10, 2).c_str());
+        m_messages.clear();
+        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        EXPECT_EQ(w.m_nStep, 0);
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"The maximum torque (force) must not exceed 800 % of the rated one."});
+        EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "a refused maximum wrote to the drive";
+
+        typeThroughWindow(maxTorque, typical.c_str());
+        m_messages.clear();
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(drive->get(0x0E01), 0x2234) << "page 4's download";
+        for (int row = kRowPnF02; row < kMotorParamCount; ++row)
+            EXPECT_EQ(drive->get(MotorParamAddress(row)), w.m_wParaAfter[row])
+                << g_MotorParamTable[row].m_strNumber;
+        EXPECT_TRUE(nameBlockWrittenSince(from));
+
+        clickThroughWindow(w.Page5().item(CMotorInstallSub5Dlg::IDC_START));
+        ASSERT_TRUE(waitFor([&] { return w.Page5().m_bDone == 1; }, 10s)) << "phase detection did not end";
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 5));
+        clickThroughWindow(w.Page6().item(CMotorInstallSub6Dlg::IDC_START));
+        ASSERT_TRUE(waitFor([&] { return w.Page6().m_bDone == 1; }, 10s)) << "pole detection did not end";
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
+        const MotorParamValues final = w.m_wParaAfter;
+        const size_t ok = m_sim->log().size();
+        m_messages.clear();
+        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        EXPECT_FALSE(w.isVisible()) << "OK ends the wizard";
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_FALSE(writesTo(m_motionSlave, ok).empty()) << "OK's download";
+        for (int row = 0; row < kMotorParamCount; ++row)
+            EXPECT_EQ(drive->get(MotorParamAddress(row)), final[row]) << g_MotorParamTable[row].m_strNumber;
+    });
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }

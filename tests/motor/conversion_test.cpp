@@ -1,6 +1,7 @@
 // The motor record and the drive's 34 motor parameters: value texts, the conversion both ways, the page
 // checks and the encoder codes.
 
+#include "common/ShippedParameters.h"
 #include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
 #include "motor/MotorValueText.h"
@@ -12,6 +13,15 @@
 using namespace MotorConversion;
 
 namespace {
+
+// The checks read the parameters' ranges from the loaded definitions, as the program has them.
+class ShippedParametersEnvironment : public testing::Environment {
+public:
+    void SetUp() override { LoadShippedParameters(); }
+    void TearDown() override { CKorvexParaManger::DeleteInstance(); }
+};
+const testing::Environment* const kShippedParameters =
+    testing::AddGlobalTestEnvironment(new ShippedParametersEnvironment);
 
 class LanguageScope {
 public:
@@ -359,7 +369,7 @@ TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
         {"655.3499999", &MotorDataTexts::ld, false, "", kRowPnF0D, 65534},
         {"4.34999999999", &MotorDataTexts::lq, false, "", kRowPnF0A, 434},
         {"0.299999999", &MotorDataTexts::ratedCurrent, false, "", kRowPnF07, 2},
-        // Upper limits: what the register holds.
+        // Upper limits: what the register holds, within the parameter's range.
         {"655.36", &MotorDataTexts::ld, false, "Ld (mH) must lie between 0 and 655.35.", 0, 0},
         {"65535", &MotorDataTexts::kp, false, "", kRowPnF10, 65535},
         {"65536", &MotorDataTexts::kp, false, "The current loop gain must lie between 800 and 65535.", 0, 0},
@@ -395,12 +405,18 @@ TEST(MotorDataCheck, TypedTextGivesTheWordsOrARefusal) {
         {"2.5", &MotorDataTexts::power, false, "Please enter the motor power parameter.", 0, 0},
         {"1,5", &MotorDataTexts::backEmf, false, "Please enter the motor back emf parameter.", 0, 0},
         {"", &MotorDataTexts::polePitch, false, "", kRowPnF15, 0},
-        // The maximum torque as a percentage of the rated one.
-        {"65535", &MotorDataTexts::maxTorque, false,
-         "The maximum torque (force) must not exceed 65535 % of the rated one.", 0, 0},
+        // The maximum torque as a whole percentage of the rated one (1.27 Nm), within PnF06's range 0～800:
+        // ten times the rated torque, or a typo such as 38 for 3.8, is refused on the page.
+        {"12.7", &MotorDataTexts::maxTorque, false,
+         "The maximum torque (force) must not exceed 800 % of the rated one.", 0, 0},
+        {"38", &MotorDataTexts::maxTorque, false,
+         "The maximum torque (force) must not exceed 800 % of the rated one.", 0, 0},
+        {"10.18", &MotorDataTexts::maxTorque, false,
+         "The maximum torque (force) must not exceed 800 % of the rated one.", 0, 0},
         {"1e300", &MotorDataTexts::maxTorque, false,
-         "The maximum torque (force) must not exceed 65535 % of the rated one.", 0, 0},
-        {"832.28", &MotorDataTexts::maxTorque, false, "", kRowPnF06, 65533},
+         "The maximum torque (force) must not exceed 800 % of the rated one.", 0, 0},
+        {"10.17", &MotorDataTexts::maxTorque, false, "", kRowPnF06, 800},
+        {"10.16", &MotorDataTexts::maxTorque, false, "", kRowPnF06, 800},
     };
     for (const auto& c : cases) {
         MotorDataTexts t = GoodRotaryTexts();
@@ -442,8 +458,12 @@ TEST(MotorDataCheck, OverloadPageRefusesWhatItsBytesCannotHold) {
         {"2559", &MotorDataTexts::overloadMiddle1, "", kRowPnF19, 255 * 256 + 100},
         {"2560", &MotorDataTexts::overloadMiddle1, "The middle torque 1 (%) must lie between 0 and 2559.", 0,
          0},
-        {"65536", &MotorDataTexts::overloadMiddle2, "The middle torque 2 (%) must lie between 0 and 65535.",
-         0, 0},
+        // Middle torque 2 goes to PnF1A as it stands, within its range 0～800.
+        {"800", &MotorDataTexts::overloadMiddle2, "", kRowPnF1A, 800},
+        {"801", &MotorDataTexts::overloadMiddle2, "The middle torque 2 (%) must lie between 0 and 800.", 0,
+         0},
+        {"65536", &MotorDataTexts::overloadMiddle2, "The middle torque 2 (%) must lie between 0 and 800.", 0,
+         0},
         {"2559", &MotorDataTexts::overloadTime1, "", kRowPnF1B, 255 + 3 * 256},
         {"256", &MotorDataTexts::overloadTime2, "The time of middle torque 2 (s) must lie between 0 and 255.",
          0, 0},
@@ -471,6 +491,60 @@ TEST(MotorDataCheck, ChineseMessages) {
     MotorDataTexts t = GoodRotaryTexts();
     t.power = "0";
     EXPECT_EQ(CheckMotorTexts(t, false, false), "请输入电机功率参数!");
+    t = GoodRotaryTexts();
+    t.maxTorque = "12.7";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "电机最大扭矩(推力)不能超过额定值的800%!");
+    t = GoodRotaryTexts();
+    t.overloadMiddle2 = "801";
+    EXPECT_EQ(CheckOverloadTexts(t), "过载中间转矩2(%)应在0~800之间!");
+}
+
+// The limits follow the definitions: a narrower range of a parameter narrows the edit that writes it, and a
+// value the page's own rules let through but its parameter's range does not is refused with the parameter's
+// range message, on the page where it is typed. The conversion as a whole is checked against every row.
+TEST(MotorDataCheck, LimitsFollowTheDefinitions) {
+    LanguageScope english("English");
+    CKorvexParaManger& paras = *CKorvexParaManger::GetInstance();
+    struct Narrowed {
+        const char* id;
+        std::string saved;
+    };
+    std::vector<Narrowed> narrowed;
+    const auto narrow = [&](const char* id, const char* range) {
+        narrowed.push_back({id, paras.FindPara(id).MinMax});
+        paras.FindPara(id).MinMax = range;
+    };
+    narrow("PnF07", "0\xEF\xBD\x9E"
+                    "100"); // rated current up to 10.0 A
+    narrow("PnF02", "0\xEF\xBD\x9E"
+                    "300"); // power, written through its exponent ladder
+    narrow("PnF1B", "0000\xEF\xBD\x9E"
+                    "0200"); // the overload times, two bytes of one register
+    MotorDataTexts t = GoodRotaryTexts();
+    t.ratedCurrent = "10.1";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "The rated current (A) must lie between 0.1 and 10.");
+    t.ratedCurrent = "10";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "Parameter PnF02: the value 400 is outside its range "
+                                                "0\xEF\xBD\x9E"
+                                                "300");
+    t.power = "300";
+    EXPECT_EQ(CheckMotorTexts(t, false, false), "");
+    EXPECT_EQ(CheckOverloadTexts(t), "Parameter PnF1B: the value 0301H is outside its range "
+                                     "0000\xEF\xBD\x9E"
+                                     "0200");
+    t.overloadTime2 = "1";
+    EXPECT_EQ(CheckOverloadTexts(t), "");
+    CMotorPara m;
+    ReadMotorTexts(t, m);
+    MotorParamValues after = MotorToParameters(m, false, {});
+    EXPECT_EQ(CheckRowRanges(after, AllRows()), "");
+    after[kRowPnE07] = 0; // within
+    after[kRowPnF16] = 2001;
+    EXPECT_EQ(CheckRowRanges(after, AllRows()), "Parameter PnF16: the value 2001 is outside its range "
+                                                "0\xEF\xBD\x9E"
+                                                "2000");
+    for (const Narrowed& n : narrowed)
+        paras.FindPara(n.id).MinMax = n.saved;
 }
 
 // A stored offset angle outside what may be typed is named with its value and where it is held, in both

@@ -255,10 +255,24 @@ TEST(MotorSettingRules, ValuesThatTogetherDoNotFitAreRefusedBeforeWriting) {
         << "rated speed in 10 min-1";
     v.ratedSpeed = 2559;
     EXPECT_EQ(CheckValuesForDrive(v, false), "");
+    // PnF06 takes the maximum in whole percent of the rated one within its range, 0～800.
     v.ratedTorque = 0.01;
     v.maxTorque = 1000;
     EXPECT_EQ(CheckValuesForDrive(v, false),
-              "The maximum torque (force) must not exceed 65535 % of the rated one.");
+              "The maximum torque (force) must not exceed 800 % of the rated one.");
+    v.ratedTorque = 1.27;
+    v.maxTorque = 10.18;
+    EXPECT_EQ(CheckValuesForDrive(v, false),
+              "The maximum torque (force) must not exceed 800 % of the rated one.");
+    v.maxTorque = 10.17;
+    EXPECT_EQ(CheckValuesForDrive(v, false), "");
+    // A value each field lets through but its parameter's range does not is refused before the first write.
+    v.offsetAngle = 361;
+    EXPECT_EQ(CheckValuesForDrive(v, false),
+              "Parameter PnF14: the value 361 is outside its range 0\xEF\xBD\x9E"
+              "360");
+    v.offsetAngle = 0;
+    v.maxTorque = 1000;
     v.ratedTorque = 0;
     EXPECT_EQ(CheckValuesForDrive(v, false), "The rated torque (force) must not be 0.");
     v.maxTorque = 0;

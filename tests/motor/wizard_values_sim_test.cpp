@@ -10,6 +10,7 @@
 #include "motor/MotorConversion.h"
 #include "motor/MotorLibrary.h"
 #include "motor/MotorParamTable.h"
+#include "motor/MotorSettingRules.h"
 #include "motor/MotorValueText.h"
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
@@ -24,14 +25,6 @@ namespace {
 
 class WizardValuesSim : public MotorSimFixture {
 protected:
-    void SetUp() override {
-        MotorSimFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The drive's own motor passes the motor data page, whose current loop gain starts at 800.
-        m_drive->set(0xF10, 1200);
-        m_drive->set(0xF12, 1200);
-    }
     void TearDown() override {
         g_bW2Series = 0;
         MotorSimFixture::TearDown();
@@ -71,6 +64,18 @@ TEST_F(WizardValuesSim, RefusedEntriesLeaveEveryRegisterAsItWasAndSayWhy) {
         {"Ld not a number",
          [](CMotorInstallGuideDlg& w) { w.Page1().SetItemText(CMotorInstallSub1Dlg::IDC_LD, "abc"); }, 0,
          "Please enter the motor Ld parameter."},
+        // The drive's motor has 1.27 Nm rated: ten times that is beyond PnF06's range (0～800 %).
+        {"maximum torque beyond PnF06's range",
+         [](CMotorInstallGuideDlg& w) {
+             w.Page1().SetItemText(CMotorInstallSub1Dlg::IDC_MAX_TORQUE, "12.7");
+         },
+         0, "The maximum torque (force) must not exceed 800 % of the rated one."},
+        {"overload middle 2 beyond PnF1A's range",
+         [](CMotorInstallGuideDlg& w) {
+             w.OnNext();
+             w.Page2().SetItemText(CMotorInstallSub2Dlg::IDC_MIDDLE2, "801");
+         },
+         1, "The middle torque 2 (%) must lie between 0 and 800."},
         {"overload base beyond its byte",
          [](CMotorInstallGuideDlg& w) {
              w.OnNext();
@@ -117,6 +122,111 @@ TEST_F(WizardValuesSim, RefusedEntriesLeaveEveryRegisterAsItWasAndSayWhy) {
         EXPECT_TRUE(Writes().empty()) << c.name << ": nothing was downloaded, nothing is restored";
         CloseWizard();
     }
+}
+
+// A drive whose PnE01 holds 0x1234 (motor data from its code table, three reserved digits) gets the
+// user's code with its reserved digits kept, 0x2234, which the definitions take: page 4's download writes
+// it, then all 30 PnF rows behind the gate and the name block, and says nothing.
+TEST_F(WizardValuesSim, PnE01WithItsReservedDigitsIsTakenAndOpensTheGate) {
+    m_drive->set(0xE01, 0x1234);
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    m_messages.clear();
+    NextTo(4);
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_drive->get(0xE01), 0x2234);
+    EXPECT_EQ(w.m_wParaAfter[kRowPnE01], 0x2234);
+    for (int row = kRowPnF02; row < kMotorParamCount; ++row)
+        EXPECT_EQ(m_drive->get(MotorParamAddress(row)), w.m_wParaAfter[row])
+            << g_MotorParamTable[row].m_strNumber;
+    EXPECT_EQ(m_drive->get(0x3050), 0x5A5A) << "the name block";
+    EXPECT_FALSE(WritesTo(0xF1F).empty()) << "the last PnF row went to the drive";
+}
+
+// A value of the conversion that no edit gives (the drag amplitude PnF16) and that lies outside its range in
+// the definitions: the feedback page's Next says which parameter and stays, and nothing is written.
+TEST_F(WizardValuesSim, AConvertedValueOutsideItsDefinitionStopsBeforeTheDownload) {
+    CKorvexPara& f16 = CKorvexParaManger::GetInstance()->FindPara("PnF16");
+    const std::string range = f16.MinMax;
+    f16.MinMax = "0\xEF\xBD\x9E"
+                 "1000";
+    CMotorInstallGuideDlg& w = OpenWizard();
+    w.OnNext();
+    w.OnNext();
+    ASSERT_EQ(w.m_nStep, 2);
+    const std::vector<uint16_t> before = Dump();
+    m_sim.clearLog();
+    m_messages.clear();
+    w.OnNext();
+    f16.MinMax = range;
+    EXPECT_EQ(w.m_nStep, 2);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Parameter PnF16: the value 1200 is outside its range "
+                                       "0\xEF\xBD\x9E"
+                                       "1000"});
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(Dump() == before);
+}
+
+// Every simulated drive's own motor is one the program accepts: its page texts pass the wizard's checks on
+// the motor data and overload pages, the settings dialog takes every field and the write, and the drive's
+// 34 values lie within their parameters' ranges.
+TEST(SimulatedDriveMotor, EveryProfilesMotorPassesTheProgramsChecks) {
+    g_strLanguage = "English";
+    ASSERT_NO_FATAL_FAILURE(LoadShippedParameters());
+    for (const char* profile : {"kd2-01a", "kd4-10d", "w2-04a"}) {
+        SCOPED_TRACE(profile);
+        DriveSim sim;
+        std::string err;
+        SimSlave* drive = sim.addSlave(1, profile, err);
+        ASSERT_NE(drive, nullptr) << err;
+        MotorParamValues rows{};
+        for (int row = 0; row < kMotorParamCount; ++row)
+            rows[row] = drive->get(MotorParamAddress(row));
+        EXPECT_EQ(MotorConversion::CheckRowRanges(rows, MotorConversion::AllRows()), "");
+        // The profiles hold a rotary motor (0xE705).
+        CMotorPara motor;
+        MotorConversion::ParametersToMotor(rows, false, motor);
+        MotorDataTexts texts = MotorConversion::MotorToTexts(motor);
+        texts.model = "KM-SIM";
+        EXPECT_EQ(MotorConversion::CheckMotorTexts(texts, false, false), "");
+        EXPECT_EQ(MotorConversion::CheckOverloadTexts(texts), "");
+        uint16_t image[kSettingImageRegs];
+        for (int i = 0; i < kSettingImageRegs; ++i)
+            image[i] = rows[kRowPnF02 + i];
+        const MotorParaValues v = MotorSettingRules::ValuesFromDrive(image, false);
+        const std::pair<int, double> fields[] = {
+            {2259, v.power},
+            {2260, v.ratedCurrent},
+            {2261, v.maxCurrent},
+            {2262, v.ratedTorque},
+            {2263, v.maxTorque},
+            {2264, v.ratedSpeed},
+            {2265, v.maxSpeed},
+            {2266, v.poles},
+            {2267, v.polePitch},
+            {2268, v.backEmf},
+            {2269, v.resistance},
+            {2270, v.inertia},
+            {2271, v.offsetAngle},
+            {2272, v.lq},
+            {2273, v.ld},
+            {2274, v.kp},
+            {2275, v.ki},
+            {2276, v.overloadBase},
+            {2277, v.overloadMiddle},
+            {2278, v.overloadMax},
+            {2279, v.overloadMiddleTime},
+            {2280, v.overloadMaxTime},
+        };
+        for (const auto& [id, value] : fields)
+            EXPECT_EQ(MotorSettingRules::CheckField(id, MotorSettingRules::FieldText(id, value), false, false)
+                          .message,
+                      "")
+                << id << " " << value;
+        EXPECT_EQ(MotorSettingRules::CheckValuesForDrive(v, false), "");
+    }
+    CKorvexParaManger::DeleteInstance();
 }
 
 TEST_F(WizardValuesSim, SettingsDialogRefusesBeforeItsFirstWrite) {

@@ -1168,6 +1168,9 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     for (const CKorvexPara& p : CKorvexParaManger::GetInstance()->m_vecParas) {
         std::vector<uint16_t> words = drive->get(p.RegisterAddress(), 2);
         EXPECT_EQ(ParaText::FromRegisters(p, words.data()), p.InputValue) << p.id;
+        // What the drive holds is a value the program itself takes.
+        std::string outside;
+        EXPECT_TRUE(ParaText::CheckValue(p, ParaText::WordsValue(p, words.data()), outside)) << outside;
         // The drive lets the bus write exactly the parameters a person may write.
         EXPECT_EQ(drive->canWrite(p.RegisterAddress(), p.RegisterCount()), p.ReadWrite == 1) << p.id;
         // It takes exactly the values of the definitions' range, as the program checks them, and refuses

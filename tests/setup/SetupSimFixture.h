@@ -6,6 +6,7 @@
 
 #include "common/FrameRegistration.h"
 #include "common/PumpEvents.h"
+#include "common/ShippedParameters.h"
 #include "common/ShippedTexts.h"
 #include "common/SimLink.h"
 #include "common/StopOnFailedSetUp.h"
@@ -81,6 +82,8 @@ protected:
         PendingStops::Reset();
         g_strLanguage = "English";
         UseLanguage("English");
+        LoadShippedParameters();
+        StopIfSetUpFailed();
         m_frame = std::make_unique<FakeFrame>();
         // Every modal dialog ends with OK unless a test says otherwise.
         DialogRunner::setHook([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Accepted); });
@@ -99,6 +102,7 @@ protected:
         g_bOnlineMode = 0;
         g_nPollTick = 0;
         m_docs.reset();
+        CKorvexParaManger::DeleteInstance();
         g_strLanguage = "Chinese";
     }
 

@@ -107,7 +107,30 @@ TEST_F(EepromSim, DownloadWritesTheImageAndTheTextsWordByWord) {
     auto dlg = Open();
     dlg->show();
     EXPECT_FALSE(dlg->m_progress->isVisible()) << "the bar shows only while writing";
-    Edit(*dlg, 2409)->setText("SN-0123456789ABCDEF"); // what the engineer typed is written, cut to 16
+    // A text longer than its field is refused before anything is written, not cut to fit.
+    const struct {
+        const char *serial, *model, *message;
+    } tooLong[] = {
+        {"SN-0123456789ABCDEF", "KM-NEW",
+         "The serial number holds at most 16 bytes (a Chinese character takes two); this one takes 19. "
+         "Nothing "
+         "was written."},
+        {"SN-0042", "KM-0123456789ABCDEFG-\xE7\x94\xB5", // 21 characters and a Chinese one: 23 bytes
+         "The motor model holds at most 22 bytes (a Chinese character takes two); this one takes 23. Nothing "
+         "was written."},
+    };
+    for (const auto& c : tooLong) {
+        Edit(*dlg, 2409)->setText(QString::fromUtf8(c.serial));
+        Edit(*dlg, 2414)->setText(QString::fromUtf8(c.model));
+        m_sim.clearLog();
+        m_messages.clear();
+        dlg->OnDownload();
+        EXPECT_TRUE(Log().empty()) << c.serial;
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+    }
+    m_messages.clear();
+    Edit(*dlg, 2409)->setText("SN-0123456789ABC"); // what the engineer typed is written as it stands
+    Edit(*dlg, 2414)->setText("KM-NEW");
     m_sim.clearLog();
     // No event of the GUI thread runs while the write holds the exchange lock.
     bool ranUnderLock = false;
@@ -123,7 +146,7 @@ TEST_F(EepromSim, DownloadWritesTheImageAndTheTextsWordByWord) {
     EXPECT_TRUE(m_messages.texts().empty());
     const auto steps = Steps();
     std::vector<std::string> expected{"W2000=0", "W2080=0", "W2081=7E", "W2000=200C"};
-    const auto serial = EepromImage::SerialWords("SN-0123456789ABCDEF");
+    const auto serial = EepromImage::SerialWords("SN-0123456789ABC");
     const auto model = EepromImage::ModelWords("KM-NEW");
     char buf[32];
     for (int i = 0; i < 59; ++i) {

@@ -12,6 +12,7 @@
 #include "setup/CResetDlg.h"
 #include "setup/CWireCheckDlg.h"
 #include "setup/CWriteProtectDlg.h"
+#include "setup/DriveText.h"
 #include "setup/SetupBitmaps.h"
 #include "setup/SetupCommands.h"
 
@@ -320,7 +321,8 @@ TEST_F(SetupSim, AbsoluteEncoderSetupWaitKeepsTheWindowsPainting) {
     // Something asks for a repaint while the setup waits for the drive.
     std::thread asker([&] {
         m_sim.waitForRequests(5, 5s);
-        QMetaObject::invokeMethod(&probe, [&probe] { probe.update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &probe, [&probe] { probe.update(); }, Qt::QueuedConnection);
     });
     running = true;
     dlg.OnExecute();
@@ -376,6 +378,52 @@ TEST_F(SetupSim, AxisNameIsEditedAndWrittenOnlyFromATickedRow) {
     dlg.OnDblClkList();
     EXPECT_FALSE(dlg.m_btnWrite->isEnabled());
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Please choose a different AXIS name!"});
+}
+
+// A name the drive's 32 bytes cannot hold whole is refused in the edit dialog, which stays open; one that
+// fills them exactly is taken and written whole.
+TEST_F(SetupSim, AxisNameLongerThanTheDrivesFieldIsRefusedNotCut) {
+    CAxisNameSetUp dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    QTreeWidgetItem* row = dlg.m_list->topLevelItem(0);
+    row->setCheckState(0, Qt::Checked);
+    const struct {
+        std::string name;
+        size_t bytes; // 0: taken
+    } cases[] = {
+        {std::string(33, 'A'), 33},
+        {std::string(31, 'A') + "\xE8\xBD\xB4", 33}, // a Chinese character takes two bytes
+        {std::string(30, 'A') + "\xE8\xBD\xB4", 0},
+        {std::string(32, 'B'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sim.clearLog();
+        m_messages.clear();
+        bool accepted = false;
+        Script([&](QDialog& d) {
+            auto& edit = dynamic_cast<CAxisNameUpdDlg&>(d);
+            edit.m_edit->setText(QString::fromStdString(c.name));
+            edit.accept();
+            accepted = edit.result() == QDialog::Accepted;
+            return edit.result();
+        });
+        dlg.OnDblClkList();
+        EXPECT_EQ(accepted, c.bytes == 0);
+        if (c.bytes != 0) {
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{"The axis name holds at most 32 bytes (a Chinese character takes "
+                                         "two); this one takes " +
+                                         std::to_string(c.bytes) + "."});
+            EXPECT_NE(row->text(2).toStdString(), c.name);
+            continue;
+        }
+        EXPECT_TRUE(m_messages.texts().empty());
+        dlg.OnWrite();
+        ASSERT_EQ(Writes().size(), 1u);
+        EXPECT_EQ(m_drive->text(0x3000, 16), DriveTextBytes(c.name, 32)) << "the whole name, as GBK";
+    }
 }
 
 TEST_F(SetupSim, AxisNameThatCannotBeReadLeavesNothingToWrite) {

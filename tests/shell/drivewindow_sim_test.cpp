@@ -278,6 +278,41 @@ TEST_F(DriveWindowSim, AStopEndedFromAnotherWindowGoesToItsDialogsDrive) {
     EXPECT_FALSE(PendingStops::Any());
 }
 
+// While the drive has refused a stop that is sent again, nothing new is taken on it: the late stop would end
+// it. Once the drive took the stop, the take goes. A bound window's pending line tells of what is owed to its
+// own drive only.
+TEST_F(DriveWindowSim, NothingNewIsTakenWhileTheDriveRefusesAStop) {
+    FeatureWindow window;
+    PendingStopLine line(&window, &DriveUsers::Jog);
+    PendingStops::Add(&DriveUsers::Jog, 0x2001, 0, 3, {}, "257|KD2-01A");
+    line.Update();
+    EXPECT_FALSE(line.Shown()) << "drive 3's stop shown in drive 1's window";
+
+    m_sim.setRegisterFault(1, 6, 0x2001, SimFault::exception(4));
+    PendingStops::Add(&DriveUsers::Jog, 0x2001, 0);
+    line.Update();
+    EXPECT_TRUE(line.Shown());
+    {
+        CommLock::Guard hold(m_lock);
+        EXPECT_FALSE(PendingStops::Flush());
+    }
+    m_messages.clear();
+    EXPECT_FALSE(DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The drive at address 1 has not yet taken an earlier stop, which is sent "
+                                       "again until it does. Nothing new is started on it until then."});
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    m_sim.clearRegisterFaults(1);
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+            return DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace);
+        },
+        3s));
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Jog, 1));
+    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Jog, 3));
+}
+
 // A poll row of the window and a sequence its handler starts act for it: on the other drive they reach no
 // drive, and a poll says nothing (its window's line does).
 TEST_F(DriveWindowSim, PollRowsAndSequencesActForTheirWindow) {

@@ -260,11 +260,26 @@ TEST_F(JogSim, SpeedEntryWritesExactlyWhatIsInRangeAndRefusesTheRest) {
     struct Case {
         const char* typed;
         int written; // -1: refused
+        const char* message = "";
+    };
+    // Pn304's range (0～10000), from 1: a JOG at speed 0 does not move.
+    const auto outside = [](const std::string& value) {
+        return OutsideRangeText("Pn304", value, "1", "10000");
     };
     const Case cases[] = {
-        {"1", 1},      {"10000", 10000}, {" 750 ", 750},     {"0", -1},   {"10001", -1},
-        {"20000", -1}, {"", -1},         {"abc", -1},        {"12x", -1}, {"1e3", -1},
-        {"65537", -1}, {"-1", -1},       {"4294967297", -1},
+        {"1", 1},
+        {"10000", 10000},
+        {" 750 ", 750},
+        {"0", -1, "0"},
+        {"10001", -1, "10001"},
+        {"20000", -1, "20000"},
+        {"", -1},
+        {"abc", -1},
+        {"12x", -1},
+        {"1e3", -1},
+        {"65537", -1, "65537"},
+        {"-1", -1, "-1"},
+        {"4294967297", -1, "4294967297"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -289,7 +304,9 @@ TEST_F(JogSim, SpeedEntryWritesExactlyWhatIsInRangeAndRefusesTheRest) {
             EXPECT_TRUE(Log().empty());
             EXPECT_EQ(m_drive->get(0, 0x10000), before) << "register dump before == after";
             EXPECT_EQ(dlg->m_stcJogSpeed->text(), shown);
-            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{CEditAxisDlg::RefusalText()});
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{*c.message ? outside(c.message) : NotAValueText("Pn304", c.typed)});
         }
     }
     // The dialog checks again what the editor hands back.
@@ -301,7 +318,7 @@ TEST_F(JogSim, SpeedEntryWritesExactlyWhatIsInRangeAndRefusesTheRest) {
     };
     dlg->OnEditJogSpeed();
     EXPECT_TRUE(Log().empty());
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{CEditAxisDlg::RefusalText()});
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{outside("0")});
     m_answer = [](QDialog&) { return int(QDialog::Rejected); };
     m_sim.clearLog();
     dlg->OnEditJogSpeed();
@@ -316,4 +333,16 @@ TEST_F(JogSim, LinearMotorUsesItsOwnSpeedParameter) {
     EXPECT_EQ(dlg->m_stcJogSpeed->text(), "50");
     EXPECT_EQ(dlg->itemAs<QLabel>(1279)->text(), "Pn383 : JOG speed ");
     EXPECT_EQ(dlg->itemAs<QLabel>(2250)->text(), "mm/s ");
+    // Its speed entry keeps to Pn383's range and names it.
+    m_answer = [](QDialog& d) {
+        auto& edit = dynamic_cast<CEditAxisDlg&>(d);
+        edit.m_edit->setText("10001");
+        edit.accept();
+        return edit.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    m_sim.clearLog();
+    m_messages.clear();
+    QTest::mouseClick(dlg->itemAs<QPushButton>(1281), Qt::LeftButton);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{OutsideRangeText("Pn383", "10001", "1", "10000")});
 }

@@ -111,7 +111,8 @@ TEST_F(ProgramJogSim, ApplyChecksWritesAndDrawsTheProfile) {
     ASSERT_NE(dlg, nullptr);
     m_sim.clearLog();
     Apply(dlg, "0", "500");
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Pn531参数值溢出!"});
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{OutsideRangeText("Pn531", "0", "1", "1073741824")});
     Apply(dlg, "1073741825", "500");
     EXPECT_TRUE(Log().empty());
 
@@ -142,35 +143,38 @@ TEST_F(ProgramJogSim, ApplyChecksWritesAndDrawsTheProfile) {
 TEST_F(ProgramJogSim, ApplyRefusesBeforeWritingAnything) {
     CJogPragramDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
-    struct Case {
+    // Each entry keeps its parameter's range in the definitions; text that is no whole number is refused too.
+    const auto outside = OutsideRangeText;
+    const auto notAValue = NotAValueText;
+    const std::string overSpeed = "The large value than the motor maximum speed is setup\n";
+    const struct {
         int field; // 0 travel, 1 speed, 2 acceleration, 3 waiting, 4 movements
         const char* text;
-        const char* message;
-    };
-    const std::string overSpeed = "The large value than the motor maximum speed is setup\n";
-    const Case cases[] = {
-        {0, "", "Pn531参数值溢出!"},
-        {0, "abc", "Pn531参数值溢出!"},
-        {0, "1e3", "Pn531参数值溢出!"},
-        {0, "12x", "Pn531参数值溢出!"},
-        {0, "1073741825", "Pn531参数值溢出!"},
-        {0, "4294967296", "Pn531参数值溢出!"},
-        {1, "0", "Pn533参数值溢出!"},
-        {1, "10001", "Pn533参数值溢出!"},
-        {1, "7000", nullptr},
-        {2, "1", "Pn534参数值溢出!"},
-        {2, "65536", "Pn534参数值溢出!"},
-        {3, "-1", "Pn535参数值溢出!"},
-        {3, "x", "Pn535参数值溢出!"},
-        {3, "", "Pn535参数值溢出!"},
-        {4, "1001", "Pn536参数值溢出!"},
-        {4, "ten", "Pn536参数值溢出!"},
+        std::string message; // empty: the maximum speed's refusal
+    } cases[] = {
+        {0, "", notAValue("Pn531", "")},
+        {0, "abc", notAValue("Pn531", "abc")},
+        {0, "1e3", notAValue("Pn531", "1e3")},
+        {0, "12x", notAValue("Pn531", "12x")},
+        {0, "0", outside("Pn531", "0", "1", "1073741824")},
+        {0, "1073741825", outside("Pn531", "1073741825", "1", "1073741824")},
+        {0, "4294967296", outside("Pn531", "4294967296", "1", "1073741824")},
+        {1, "0", outside("Pn533", "0", "1", "10000")},
+        {1, "10001", outside("Pn533", "10001", "1", "10000")},
+        {1, "7000", ""},
+        {2, "1", outside("Pn534", "1", "2", "10000")},
+        {2, "65536", outside("Pn534", "65536", "2", "10000")},
+        {3, "-1", outside("Pn535", "-1", "0", "10000")},
+        {3, "x", notAValue("Pn535", "x")},
+        {3, "", notAValue("Pn535", "")},
+        {4, "1001", outside("Pn536", "1001", "0", "1000")},
+        {4, "ten", notAValue("Pn536", "ten")},
     };
     CJogProgramRunParaDlg* page = dlg->m_condPage;
     QLineEdit* edits[] = {page->m_editTravel, page->m_editSpeed, page->m_editAccTime, page->m_editWaitTime,
                           page->m_editMoveCount};
     const char* good[] = {"32768", "500", "100", "100", "1"};
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + " '" + c.text + "'");
         for (int i = 0; i < 5; ++i)
             edits[i]->setText(i == c.field ? c.text : good[i]);
@@ -182,7 +186,7 @@ TEST_F(ProgramJogSim, ApplyRefusesBeforeWritingAnything) {
         EXPECT_TRUE(Log().empty());
         EXPECT_EQ(m_drive->get(0, 0x10000), before) << "register dump before == after";
         ASSERT_EQ(m_messages.texts().size(), 1u);
-        if (c.message)
+        if (!c.message.empty())
             EXPECT_EQ(m_messages.texts()[0], c.message);
         else
             EXPECT_EQ(m_messages.texts()[0].rfind(overSpeed, 0), 0u);

@@ -1,5 +1,6 @@
 // The test run dialogs without a drive: the shipped interface files apply to each of them in both languages,
 // the JOG speed entry steps within its range, and the profile picture draws its profile and cursor.
+#include "common/ShippedParameters.h"
 #include "link/ModbusLink.h"
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
@@ -49,6 +50,8 @@ TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndRefusesTextOutsideIt) {
     std::string err;
     ASSERT_TRUE(LoadShippedDocuments("English", docs, err)) << err;
     ScopedUiDocuments scope(std::move(docs.interfaceDoc), std::move(docs.specialDoc));
+    g_strLanguage = "English";
+    ASSERT_NO_FATAL_FAILURE(LoadShippedParameters());
     CEditAxisDlg dlg;
     dlg.m_strValue = "2";
     ASSERT_TRUE(dlg.EnsureInit());
@@ -61,8 +64,8 @@ TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndRefusesTextOutsideIt) {
         dlg.OnDeltaPosSpin(delta);
         EXPECT_EQ(dlg.m_edit->text(), after) << before << " " << delta;
     }
-    // OK takes a whole number within 1..10000 only; anything else is refused with its message, the dialog
-    // stays open and the value stays as it was.
+    // OK takes a whole number within Pn304's range from 1 only; anything else is refused with its message,
+    // the dialog stays open and the value stays as it was.
     const std::tuple<const char*, bool, const char*> typed[] = {
         {"1", true, "1"},          {"10000", true, "10000"},
         {" 750 ", true, "750"},    {"+20", true, "+20"},
@@ -81,10 +84,11 @@ TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndRefusesTextOutsideIt) {
         dlg.accept();
         EXPECT_EQ(dlg.result() == QDialog::Accepted, accepted) << text;
         EXPECT_EQ(dlg.m_strValue.toStdString(), accepted ? std::string(value) : "keep") << text;
-        EXPECT_EQ(messages.texts(), accepted ? std::vector<std::string>{}
-                                             : std::vector<std::string>{CEditAxisDlg::RefusalText()})
-            << text;
+        EXPECT_EQ(messages.texts().size(), accepted ? 0u : 1u) << text;
+        if (!accepted && !messages.texts().empty())
+            EXPECT_EQ(messages.texts()[0].rfind("Parameter Pn304: ", 0), 0u) << messages.texts()[0];
     }
+    CKorvexParaManger::DeleteInstance();
 }
 
 TEST(TestRunWidgets, PictureDrawsTheProfileAndTheCursorOverABlackPlot) {

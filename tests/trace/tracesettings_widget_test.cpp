@@ -110,12 +110,17 @@ TEST_F(TraceSettingsTest, OkRefusesSamplingTimesAndPreTriggersTheDriveCannotTake
     dlg->m_editSamplingTime->setText("100");
     dlg->OnClickedOk();
     EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // One microsecond above the largest is above it too, though its cycle would fit the register.
+    dlg->m_editSamplingTime->setText("8191876");
+    dlg->OnClickedOk();
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
     dlg->m_editSamplingTime->setText("250");
     dlg->m_editPreTrigger->setText("150");
     dlg->OnClickedOk();
     EXPECT_NE(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(m_messages.texts(),
               (std::vector<std::string>{"The sampling time must be from 125 to 8191875 us.",
+                                        "The sampling time must be from 125 to 8191875 us.",
                                         "The pre-trigger must be from 0 to 100 %."}));
     EXPECT_EQ(dlg->m_nCycle, 1) << "nothing was handed back";
 }

@@ -128,7 +128,7 @@ TEST_F(ReferencePageTest, TypedValuesOutsideTheBoundsAreRefused) {
     auto* speed = m_page->ItemAs<QLineEdit>(CTuningConditionSub1Dlg::IDC_SPEED);
     speed->setText("900");
     m_page->OnSpeedKillFocus();
-    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"输入的当前速度应在0.15~550.00之间!"}));
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"The speed must lie between 0.15 and 550.00!"}));
     EXPECT_EQ(speed->text(), "500.00");
     speed->setText("550");
     m_page->OnSpeedKillFocus();
@@ -137,6 +137,19 @@ TEST_F(ReferencePageTest, TypedValuesOutsideTheBoundsAreRefused) {
     speed->setText("fast");
     m_page->OnSpeedKillFocus();
     EXPECT_EQ(speed->text(), "550.00");
+    // The refusal in both languages.
+    const std::pair<const char*, const char*> languages[] = {
+        {"Chinese", "输入的当前速度应在0.15~550.00之间!"},
+        {"English", "The speed must lie between 0.15 and 550.00!"}};
+    for (const auto& [language, message] : languages) {
+        const std::string saved = g_strLanguage;
+        g_strLanguage = language;
+        m_messages.clear();
+        speed->setText("900");
+        m_page->OnSpeedKillFocus();
+        g_strLanguage = saved;
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{message}) << language;
+    }
 }
 
 TEST_F(Fixture, TuningLessLevelPictureFollowsTheLevel) {

@@ -1,5 +1,6 @@
 // Typed and computed values of the tuning dialogs against the simulated drive: each text either becomes the
 // register words written, or is refused with its message and the drive's registers are exactly as before.
+#include "common/ShippedParameters.h"
 #include "shell/DriveOwner.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
@@ -19,11 +20,14 @@ protected:
 
 struct TypedCase {
     const char* text;
-    std::vector<std::string> writes; // empty: refused
+    std::vector<std::string> writes; // empty: refused with `refusal`
+    std::string refusal;
 };
 
-const char* const kPn103Refusal =
-    "Pn103 must be a whole number from 0 to 20000. Nothing was written to the drive.";
+// Pn103's range in the definitions.
+std::string Pn103Refusal(const std::string& value) {
+    return OutsideRangeText("Pn103", value, "0", "20000");
+}
 
 TEST_F(TuningValueChecks, MovementCheckWritesPn103OrRefusesItsText) {
     const TypedCase cases[] = {
@@ -31,12 +35,12 @@ TEST_F(TuningValueChecks, MovementCheckWritesPn103OrRefusesItsText) {
         {"150%", {"W 0x0103 = 150"}},
         {"0", {"W 0x0103 = 0"}},
         {"20000", {"W 0x0103 = 20000"}},
-        {"", {}},
-        {"abc", {}},
-        {"-1", {}},
-        {"20001", {}},
-        {"70000", {}},      // once written as 4464
-        {"4294967446", {}}, // beyond 32 bits
+        {"", {}, NotAValueText("Pn103", "")},
+        {"abc", {}, NotAValueText("Pn103", "abc")},
+        {"-1", {}, Pn103Refusal("-1")},
+        {"20001", {}, Pn103Refusal("20001")},
+        {"70000", {}, Pn103Refusal("70000")},           // once written as 4464
+        {"4294967446", {}, Pn103Refusal("4294967446")}, // beyond 32 bits
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,7 +61,7 @@ TEST_F(TuningValueChecks, MovementCheckWritesPn103OrRefusesItsText) {
         EXPECT_EQ(Writes(), c.writes);
         if (c.writes.empty()) {
             EXPECT_EQ(Dump(), before);
-            EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kPn103Refusal}));
+            EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{c.refusal}));
             EXPECT_NE(result, int(QDialog::Accepted)); // the check stays open
         } else {
             EXPECT_TRUE(m_messages.texts().empty());
@@ -89,7 +93,7 @@ TEST_F(TuningValueChecks, AnIdentifiedRatioOutsidePn103sRangeIsNotWritten) {
         }
         EXPECT_TRUE(Log().empty());
         EXPECT_EQ(Dump(), before);
-        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kPn103Refusal}));
+        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{Pn103Refusal(std::to_string(ratio))}));
     }
 }
 

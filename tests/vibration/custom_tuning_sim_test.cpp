@@ -1,5 +1,6 @@
 // Custom tuning against the simulated drive: the road from the tuning window, the start and stop with the
 // saved gains, the level steps, Complete, the auto-setting poll and the row Cancel buttons; gain switching.
+#include "common/ShippedParameters.h"
 #include "shell/DriveOwner.h"
 #include "shell/PendingStops.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
@@ -115,8 +116,7 @@ TEST_F(CustomTuningTest, WriteProhibitionRefusesCustomWhileGainSwitchStillOpens)
     m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_ADVANCED);
     // The empty switching time is refused before the first write (and 70000 would be too).
     EXPECT_TRUE(Writes().empty());
-    EXPECT_EQ(m_messages.texts().back(),
-              "Pn131 must be a whole number from 0 to 65535. Nothing was written to the drive.");
+    EXPECT_EQ(m_messages.texts().back(), NotAValueText("Pn131", ""));
 }
 
 TEST_F(CustomTuningTest, StartStopAndCloseRestoreTheFifteenGainsOfModeZero) {

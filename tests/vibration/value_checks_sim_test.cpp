@@ -2,6 +2,7 @@
 // FFT amplitude, the vibration suppression frequency and custom tuning's starting values. Each text either
 // becomes the register words written, or is refused with its message and the drive's registers are exactly
 // as before.
+#include "common/ShippedParameters.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/TuningLinks.h"
 #include "vibration/CCuntomTuningModeDlg.h"
@@ -42,14 +43,15 @@ TEST_F(VibrationValueChecks, GainSwitchingWritesItsThreeValuesOrRefusesBeforeThe
         {"120ms", "0", "400", with(120, 0, 400), ""},
         {"65535", "65535", "20000", with(65535, 65535, 20000), ""},
         {"0", "5", "10", with(0, 5, 10), ""},
-        {"", "5", "400", {}, Refusal("Pn135", 0, 65535)},
-        {"65536", "5", "400", {}, Refusal("Pn135", 0, 65535)},
-        {"5", "abc", "400", {}, Refusal("Pn131", 0, 65535)},
-        {"5", "-1", "400", {}, Refusal("Pn131", 0, 65535)},
-        {"5", "5", "70000", {}, Refusal("Pn104", 10, 20000)},
-        {"5", "5", "9", {}, Refusal("Pn104", 10, 20000)},
-        {"5", "5", "", {}, Refusal("Pn104", 10, 20000)},
-        {"5", "5", "99999999999", {}, Refusal("Pn104", 10, 20000)},
+        // Each keeps its parameter's range in the definitions.
+        {"", "5", "400", {}, NotAValueText("Pn135", "")},
+        {"65536", "5", "400", {}, OutsideRangeText("Pn135", "65536", "0", "65535")},
+        {"5", "abc", "400", {}, NotAValueText("Pn131", "abc")},
+        {"5", "-1", "400", {}, OutsideRangeText("Pn131", "-1", "0", "65535")},
+        {"5", "5", "70000", {}, OutsideRangeText("Pn104", "70000", "10", "20000")},
+        {"5", "5", "9", {}, OutsideRangeText("Pn104", "9", "10", "20000")},
+        {"5", "5", "", {}, NotAValueText("Pn104", "")},
+        {"5", "5", "99999999999", {}, OutsideRangeText("Pn104", "99999999999", "10", "20000")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.wait) + " / " + c.change + " / " + c.gain);

@@ -1,12 +1,15 @@
 #include "tuning/CAutoTuningAutomaticDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "tuning/AutoTuningConditions.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DriveExchange.h"
+#include "tuning/HoldEndedLine.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningPictures.h"
 #include "tuning/TuningText.h"
@@ -143,6 +146,13 @@ CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
     OnClicked(IDC_FINISH, [this] { OnFinish(); });
     OnClicked(IDC_BACK, [this] { OnBack(); });
+    // Opened by the conditions dialog right after it wrote the conditions and read the saved set.
+    m_drive = new DriveWindow(this, [this] { return ReloadConditions(); });
+    // Back hands this window's conditions to a new conditions dialog, which would take them for the drive
+    // the program is on.
+    m_drive->Guard({Item(IDC_SERVO), Item(IDC_START), Item(IDC_FINISH), Item(IDC_BACK)});
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::AutoTuning);
+    m_endedLine = new HoldEndedLine(this);
 }
 
 CAutoTuningAutomaticDlg::~CAutoTuningAutomaticDlg() {
@@ -199,15 +209,39 @@ bool CAutoTuningAutomaticDlg::OnInitDialog() {
     for (int id : {IDC_LAMP_INERTIA, IDC_LAMP_OSCILLATION, IDC_LAMP_GAIN_SEARCH, IDC_LAMP_COMPLETE,
                    IDC_ARROW_WAITING, IDC_ARROW_INERTIA, IDC_ARROW_OSCILLATION, IDC_ARROW_GAIN_SEARCH})
         SetFace(id, P::kDarkGrey);
+    ShowConditions();
+    for (int id : {IDC_NOTCH_LAMP, IDC_ANTIRES_LAMP, IDC_VIB_LAMP})
+        TuningPictures::SetBitmap(Item(id), 261);
+    EnableItem(IDC_FINISH, false);
+    return true;
+}
+
+void CAutoTuningAutomaticDlg::ShowConditions() {
     SetItemText(IDC_CONVERTED, Format("%.2f", m_fMoveDistance));
     m_nRunCommand = m_fMoveDistance > 0.0f ? 2 : 3;
     SetItemText(IDC_MODE_TEXT, ModeText(m_nTuningMode));
     SetItemText(IDC_MECHANISM_TEXT, MechanismText(m_nMechanism));
     SetItemText(IDC_DISTANCE, std::to_string(static_cast<long long>(m_nMoveDistance) * 1000));
-    for (int id : {IDC_NOTCH_LAMP, IDC_ANTIRES_LAMP, IDC_VIB_LAMP})
-        TuningPictures::SetBitmap(Item(id), 261);
-    EnableItem(IDC_FINISH, false);
+}
+
+bool CAutoTuningAutomaticDlg::ReloadConditions() {
+    AutoTuningConditions conditions;
+    {
+        ExchangeHold hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!conditions.Read(ex, m_bHostReference != 0))
+            return false;
+    }
+    conditions.CopyTo(*this, m_bHostReference != 0);
+    if (!m_bHostReference)
+        m_fMoveDistance = conditions.Distance();
+    ShowConditions();
     return true;
+}
+
+void CAutoTuningAutomaticDlg::EntryFailed(int rc) {
+    DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::AutoTuning, rc);
+    m_functionHold.ConfirmLeave();
 }
 
 void CAutoTuningAutomaticDlg::ArrangeControls() {
@@ -242,6 +276,8 @@ void CAutoTuningAutomaticDlg::ArrangeControls() {
 
 void CAutoTuningAutomaticDlg::OnServoOnOff() {
     if (!m_bServoOn) {
+        if (!m_drive->MayAct())
+            return;
         if (!m_functionHold.ok())
             m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
         if (!m_functionHold.ok())
@@ -253,17 +289,18 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
             ExchangeHold hold;
             HeldExchanges pen(m_pen);
             DriveExchange ex({.icon = MsgIcon::None});
-            bool entered = false;
-            if (ex.Write(0x2000, 0, 0x1037) && ex.Wait(50) && ex.Write(0x2000, 0x1201, 0x1038) &&
-                ex.Wait(200)) {
-                const int rc = WriteRegister(0x2001, 4);
+            if (!(ex.Write(0x2000, 0, 0x1037) && ex.Wait(50) && ex.Write(0x2000, 0x1201, 0x1038) &&
+                  ex.Wait(200))) {
+                // The function was not entered: owed only when an entry reached the drive unanswered.
+                EntryFailed(ex.result());
+                return;
+            }
+            const int rc = WriteRegister(0x2001, 4);
+            if (rc != 0) {
                 if (rc == EMBBADEXC)
                     ShowMessageUnlocked(kServoOnRefusal, MsgIcon::Error);
-                else if (rc != 0)
+                else
                     ReportLinkError(rc, Tag(0x1039).text, {.icon = MsgIcon::Error});
-                entered = rc == 0;
-            }
-            if (!entered) {
                 // Not switched on: the function entered on the way is left again before the drive is given
                 // back.
                 if (g_bConnected && WriteRegister(0x2000, 0) == 0)
@@ -319,6 +356,19 @@ void CAutoTuningAutomaticDlg::ShowStopped() {
 }
 
 void CAutoTuningAutomaticDlg::OnStartTuning() {
+    if (!m_bRunning) {
+        // The run goes over the distance the window shows, this drive's of this session.
+        if (!m_drive->MayAct())
+            return;
+        if (!m_bHostReference) {
+            const AutoTuningMath::DistanceLimit limit =
+                AutoTuningMath::LimitFor(m_nMotorKind, g_nServoSoftVersion);
+            if (!AutoTuningMath::DistancePasses(m_fMoveDistance, limit.limit)) {
+                ShowMessage(TrText(limit.chinese, limit.english));
+                return;
+            }
+        }
+    }
     g_nAutoTuningBlinkCount = 0;
     g_bAutoTuningApplyDone = 0;
     if (!m_bRunning) {
@@ -351,15 +401,20 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                 HeldExchanges held(m_pen);
                 DriveExchange ex({.icon = MsgIcon::Warning});
                 uint32_t status = 0;
-                if (!ex.Read32(0xE110, status, 0x2012))
+                if (!ex.Read32(0xE110, status, 0x2012)) {
+                    // Nothing was entered.
+                    m_functionHold.ConfirmLeave();
                     return;
+                }
                 if (!(status & 0x10000)) {
                     m_functionHold.ConfirmLeave();
                     ShowMessageUnlocked(kServoOffRefusal, MsgIcon::Warning);
                     return;
                 }
-                if (!ex.Write(0x2004, 0x1202, 0x103A))
+                if (!ex.Write(0x2004, 0x1202, 0x103A)) {
+                    EntryFailed(ex.result());
                     return;
+                }
             }
             m_bRunning = 1;
             m_nStep = 1;
@@ -527,6 +582,9 @@ void CAutoTuningAutomaticDlg::OnFinish() {
 }
 
 void CAutoTuningAutomaticDlg::OnBack() {
+    // The new conditions dialog takes this window's conditions as the drive's of this session.
+    if (!m_drive->MayAct())
+        return;
     BaseCancel();
     FrameServices* frame = GetMainFrame();
     if (frame && frame->m_pAutoTuningDlg) {
@@ -566,32 +624,17 @@ void CAutoTuningAutomaticDlg::OnCancel() {
 }
 
 void CAutoTuningAutomaticDlg::OnDestroy() {
-    // From here the window's leave is the function hold's, kept for the drive when it cannot be written.
-    ExchangeHold hold;
-    g_bPollAutoTuning = 0;
-    ClearSlot(this);
-    if (m_bFinished)
-        return;
-    // Leave first; the saved set goes back after, only to the drive it was read from, in that session.
-    LeaveFunction();
-    HeldExchanges pen(m_savedPen);
-    if (!pen.ok()) {
-        const std::string slave = std::to_string(m_savedPen.slave);
-        ShowMessageUnlocked(
-            Tr(("调谐前保存的参数未能写回地址为" + slave +
-                "的驱动器：程序已不再与读出这些参数时的驱动器连接。请检查该驱动器的调谐参数。")
-                   .c_str(),
-               ("The tuning values saved before autotuning were not written back to the drive "
-                "at address " +
-                slave +
-                ": the program is no longer connected to the drive they were read from. Check "
-                "that drive's tuning parameters.")
-                   .c_str()),
-            MsgIcon::Warning);
-        return;
+    {
+        ExchangeHold hold;
+        g_bPollAutoTuning = 0;
+        ClearSlot(this);
+        if (m_bFinished)
+            return;
+        // Leave first; the saved set goes back after.
+        LeaveFunction();
     }
-    DriveExchange ex({.icon = MsgIcon::Warning});
-    m_nSavedGains.WriteBlocks(ex, AutoTuningSets::RestoreWrites(m_bHostReference != 0));
+    m_nSavedGains.PutBack(*m_drive, AutoTuningSets::RestoreWrites(m_bHostReference != 0),
+                          &DriveUsers::AutoTuning);
 }
 
 bool CAutoTuningAutomaticDlg::LeaveFunction() {
@@ -613,9 +656,11 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
                               DriveExchange::LinkRule::Common);
         return result == 0;
     }
-    // Nothing held (never switched on, or the owner ended the hold and keeps its leave): the close's leave
-    // goes only to the drive this window was opened on, in that session.
-    HeldExchanges pen(m_pen.valid() ? m_pen : m_savedPen);
+    // Nothing held: the function was never entered or was left (Servo OFF), or the owner ended the hold and
+    // keeps its leave for the drive. Nothing is owed; the close's function writes go only where they find
+    // the drive as the window last read it.
+    if (!m_drive->OnItsDrive() || !m_drive->ValuesCurrent())
+        return true;
     bool left = true;
     const auto step = [&left](int addr, int value, int tag) {
         DriveExchange ex({.icon = MsgIcon::Warning});
@@ -630,6 +675,7 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
 
 void CAutoTuningAutomaticDlg::WatchHold() {
     m_pen = m_functionHold.Pen();
+    m_endedLine->Clear();
     DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::AutoTuning, this,
                              [this] { OnHoldEnded(); });
 }
@@ -650,6 +696,8 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
     }
     if (IsWindowDestroyed())
         return;
+    m_endedLine->Show(DriveUsers::AutoTuning);
+    m_pendingLine->Update();
     if (wasRunning)
         ShowStopped();
     m_bServoOn = 0;
@@ -657,8 +705,11 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
     TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
     SetItemText(IDC_SERVO_TEXT, ServoOffText());
     TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 261);
-    if (!m_bHostReference)
+    if (!m_bHostReference) {
         EnableItem(IDC_START, false);
+        // Not waiting for execution any more: the servo is off.
+        SetFace(IDC_LAMP_WAITING, P::kDarkGrey);
+    }
     // A completed run's result is stored by Finish while the drive is still in the function; with the function
     // left it can no longer be, so Finish is not offered. The lamps still show how the run ended.
     EnableItem(IDC_FINISH, false);

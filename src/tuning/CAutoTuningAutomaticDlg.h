@@ -12,6 +12,10 @@
 #include <atomic>
 #include <cstdint>
 
+class DriveWindow;
+class HoldEndedLine;
+class PendingStopLine;
+
 // Counts the polls of a run; the blinking lamp is green on an odd count.
 extern std::atomic<uint64_t> g_nAutoTuningBlinkCount;
 // 1 once the poll has sent the apply command of a host-reference run.
@@ -80,8 +84,6 @@ public:
     int m_nStep = 0;
     int m_bHostReference = 0;
     SavedGains m_nSavedGains;
-    // The drive and link session m_nSavedGains was read from: the only place the restore may go.
-    DrivePen m_savedPen;
     int m_nRatioDen = 0;
     int m_nRatioNum = 0;
     int m_nEncoderScale = 0;
@@ -96,6 +98,9 @@ public:
     // The scheduler's poll, every 40 ticks while the slot and g_bPollAutoTuning are set: poll thread, lock
     // held on entry and on return.
     void PollTuningStatus();
+    // The drive the window was opened for (the one its conditions were written to and its saved set read
+    // from); its poll acts for it.
+    DriveWindow* Drive() const { return m_drive; }
 
 protected:
     bool OnInitDialog() override;
@@ -106,6 +111,15 @@ protected:
 
 private:
     void ArrangeControls();
+    // Shows the mode, the mechanism and the distance the members hold, and takes the run command from the
+    // distance.
+    void ShowConditions();
+    // Reads the conditions and the distance's conversion again from the drive and shows them; true when every
+    // read went through.
+    bool ReloadConditions();
+    // An entry into the function (or the tuning mode) failed with rc: the hold is given back, with the leave
+    // owed only when the entry reached the drive.
+    void EntryFailed(int rc);
     bool InertiaStep() const { return m_nLoadMoveSel != 1 && !m_bHostReference; }
     void ShowStopped();
     // Leaves the function (and a host-reference run's tuning mode), every write tried even when one fails;
@@ -135,4 +149,7 @@ private:
     DrivePen m_pen;
     // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
     DriveHold m_functionHold;
+    DriveWindow* m_drive = nullptr;
+    PendingStopLine* m_pendingLine = nullptr;
+    HoldEndedLine* m_endedLine = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "tuning/CAutoTuningDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "tuning/AutoTuningConditions.h"
 #include "tuning/AutoTuningMath.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
@@ -75,6 +77,9 @@ CAutoTuningDlg::CAutoTuningDlg(QWidget* parent)
     OnClicked(IDC_DEFAULT_PARAMS, [this] { OnDefaultParamsClicked(); });
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+    // Opened with the conditions its opener has just read from the drive the program is on.
+    m_drive = new DriveWindow(this, [this] { return ReloadConditions(); });
+    m_drive->Guard({Item(IDC_NEXT)});
 }
 
 CAutoTuningDlg::~CAutoTuningDlg() {
@@ -92,7 +97,13 @@ bool CAutoTuningDlg::OnInitDialog() {
         Item(id)->setFont(m_font);
     if (m_bHostReference)
         ArrangeForHostReference();
-    else
+    ShowConditions();
+    SetCheck(IDC_DEFAULT_PARAMS, m_bDefaultParams != 0);
+    return true;
+}
+
+void CAutoTuningDlg::ShowConditions() {
+    if (!m_bHostReference)
         SelectEntry(ItemAs<QComboBox>(IDC_LOAD_MOVE), m_nLoadMoveSel);
     SelectEntry(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode - 1);
     SelectEntry(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1);
@@ -103,9 +114,20 @@ bool CAutoTuningDlg::OnInitDialog() {
         RecomputeDistance();
         SetItemText(IDC_UNIT, m_nMotorKind == 4 ? " mm(LINEAR)" : " r(ROTARY)");
     }
-    SetCheck(IDC_DEFAULT_PARAMS, m_bDefaultParams != 0);
     SetItemText(IDC_MODE_TEXT, AutoTuningMath::AutoTuningModeDescription(m_nTuningMode, IsChinese()));
     SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
+}
+
+bool CAutoTuningDlg::ReloadConditions() {
+    AutoTuningConditions conditions;
+    {
+        ExchangeHold hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!conditions.Read(ex, m_bHostReference != 0))
+            return false;
+    }
+    conditions.CopyTo(*this, m_bHostReference != 0);
+    ShowConditions();
     return true;
 }
 
@@ -177,6 +199,9 @@ void CAutoTuningDlg::PostNcDestroy() {
 }
 
 void CAutoTuningDlg::OnNext() {
+    // Every write of Next is computed from the conditions shown, which must be this drive's of this session.
+    if (!m_drive->MayAct())
+        return;
     const bool ready = m_bHostReference ? NextWithReference() : NextWithoutReference();
     if (ready && WriteDefaultSet())
         OpenRunDialog();
@@ -227,7 +252,6 @@ bool CAutoTuningDlg::NextWithoutReference() {
         if (!m_nSavedGains.ReadBlocks(ex, {block}))
             return false;
     }
-    m_savedPen = DriveOwner::ConnectedPen();
     return true;
 }
 
@@ -238,7 +262,6 @@ bool CAutoTuningDlg::NextWithReference() {
         if (!(ex.Write(0x2091, m_nTuningMode, 0x1064) && ex.Write(0x2095, m_nMechanism, 0x1065) &&
               m_nSavedGains.ReadBlocks(ex, AutoTuningSets::SavedSetReads(true))))
             return false;
-        m_savedPen = DriveOwner::ConnectedPen();
     }
     CAutotuningMovementWarningDlg check;
     check.m_nLoadMoveSel = m_nLoadMoveSel;
@@ -280,7 +303,6 @@ void CAutoTuningDlg::OpenRunDialog() {
     run->m_nMoveDistance = m_nMoveDistance;
     for (size_t i = 0; i < m_nSavedGains.Registers().size(); ++i)
         run->m_nSavedGains.SetAt(static_cast<int>(i), m_nSavedGains.At(static_cast<int>(i)));
-    run->m_savedPen = m_savedPen;
     run->m_nRatioDen = m_nRatioDen;
     run->m_nRatioNum = m_nRatioNum;
     run->m_nEncoderScale = m_nEncoderScale;

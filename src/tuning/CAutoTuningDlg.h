@@ -8,9 +8,10 @@
 // itself when its window is destroyed); modal on its opener's stack when custom tuning or the movement check
 // opens it (no slot, no self-deletion).
 
-#include "shell/DriveOwner.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
+
+class DriveWindow;
 
 class CAutoTuningDlg : public TuningDialog {
     Q_OBJECT
@@ -60,8 +61,6 @@ public:
     int m_nMechanism = 0;
     int m_nMoveDistance = 0;
     SavedGains m_nSavedGains;
-    // The drive and link session the saved set was read from.
-    DrivePen m_savedPen;
     QFont m_font;
 
     void OnLoadMoveSelChange(int index);
@@ -80,9 +79,15 @@ protected:
 
 private:
     void ArrangeForHostReference();
+    // Shows the conditions the members hold.
+    void ShowConditions();
+    // Reads the conditions again from the drive and shows them; true when every read went through.
+    bool ReloadConditions();
     void RecomputeDistance();
     bool NextWithoutReference();
     bool NextWithReference();
     bool WriteDefaultSet();
     void OpenRunDialog();
+    // The drive the dialog was opened for: its conditions are that drive's.
+    DriveWindow* m_drive = nullptr;
 };

@@ -3,7 +3,9 @@
 #include "model/CKorvexParaManger.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
+#include "tuning/AutoTuningConditions.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningWarning2Dlg.h"
@@ -60,6 +62,8 @@ CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTemplate, pare
     OnClicked(IDC_FINISH, [this] { OnFinish(); });
     OnClicked(IDC_IDENTIFY, [this] { OnIdentify(); });
     OnClicked(IDC_ADVANCED, [this] { OnAdvanced(); });
+    m_drive = new DriveWindow(this, [this] { return ReadInertiaRatio(); });
+    m_drive->Guard({Item(IDC_IDENTIFY), Item(IDC_EDIT_RATIO), Item(IDC_AUTOTUNING), Item(IDC_ADVANCED)});
 }
 
 CTuningAxis2Dlg::~CTuningAxis2Dlg() {
@@ -81,12 +85,17 @@ bool CTuningAxis2Dlg::OnInitDialog() {
         Button(id)->setFont(m_font);
         TuningPictures::SetBitmap(Button(id), id == IDC_IDENTIFY ? 320 : 321);
     }
+    ReadInertiaRatio();
+    return true;
+}
+
+bool CTuningAxis2Dlg::ReadInertiaRatio() {
     uint16_t ratio = 0;
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Read(0x103, ratio, 0x20D0))
-            return true;
+            return false;
     }
     m_nInertiaRatio = ratio;
     SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
@@ -118,6 +127,9 @@ void CTuningAxis2Dlg::OnNoReference() {
 }
 
 void CTuningAxis2Dlg::OnEditInertiaRatio() {
+    // The pop-up starts from the ratio shown, which must be this drive's of this session.
+    if (!m_drive->MayAct())
+        return;
     CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
     if (!paras) {
         ShowMessage("参数管理器指针为空!", MsgIcon::Error);
@@ -215,9 +227,8 @@ void CTuningAxis2Dlg::OnAutoTuning() {
 }
 
 void CTuningAxis2Dlg::AutoTuningWithoutReference() {
-    uint16_t prohibit = 0, p139 = 0, loadMove = 0, mode = 0, mechanism = 0;
-    uint32_t distance = 0, ratioNum = 0, ratioDen = 0, scale = 0;
-    uint16_t e705[2] = {};
+    uint16_t prohibit = 0, p139 = 0;
+    AutoTuningConditions conditions;
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Question});
@@ -228,16 +239,7 @@ void CTuningAxis2Dlg::AutoTuningWithoutReference() {
             return;
         }
         ex.report().icon = MsgIcon::Warning;
-        if (!(ex.Read(0x139, p139, 0x20D2) && ex.Read(0x2090, loadMove, 0x20D3) &&
-              ex.Read(0x2091, mode, 0x20D4) && ex.Read32(0x2092, distance, 0x20D5) &&
-              ex.Read(0x2095, mechanism, 0x20D6) && ex.Read32(0x20E, ratioNum, 0x20D7) &&
-              ex.Read32(0x210, ratioDen, 0x20D8)))
-            return;
-        ex.report().icon = MsgIcon::Error;
-        if (!ex.Read(0xE705, 2, e705, 0x209C))
-            return;
-        ex.report().icon = MsgIcon::Warning;
-        if (!ex.Read32(((e705[0] >> 8) & 0xE) == 4 ? 0xC02A : 0xC022, scale, 0x20D9))
+        if (!(ex.Read(0x139, p139, 0x20D2) && conditions.Read(ex, false)))
             return;
     }
     FrameServices* frame = GetMainFrame();
@@ -249,19 +251,13 @@ void CTuningAxis2Dlg::AutoTuningWithoutReference() {
     if (frame)
         FrameServices::SetSlot(frame->m_pAutoTuningDlg, dlg);
     dlg->m_bHostReference = m_nReferenceMode;
-    dlg->m_nRatioNum = static_cast<int>(ratioNum);
-    dlg->m_nRatioDen = static_cast<int>(ratioDen);
-    dlg->m_nEncoderScale = static_cast<int>(scale);
-    dlg->m_nMotorKind = (e705[0] >> 8) & 0xE;
-    dlg->m_nLoadMoveSel = loadMove;
-    dlg->m_nTuningMode = mode;
-    dlg->m_nMechanism = mechanism;
-    dlg->m_nMoveDistance = static_cast<int>(distance);
+    conditions.CopyTo(*dlg, false);
     dlg->CreateModeless(this);
 }
 
 void CTuningAxis2Dlg::AutoTuningWithReference() {
-    uint16_t prohibit = 0, mode = 0, mechanism = 0, unused = 0;
+    uint16_t prohibit = 0, unused = 0;
+    AutoTuningConditions conditions;
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
@@ -285,7 +281,7 @@ void CTuningAxis2Dlg::AutoTuningWithReference() {
         for (const auto& [addr, tag] : kReads)
             if (!ex.Read(addr, unused, tag))
                 return;
-        if (!(ex.Read(0x2091, mode, 0x20F0) && ex.Read(0x2095, mechanism, 0x20F1)))
+        if (!conditions.Read(ex, true))
             return;
     }
     FrameServices* frame = GetMainFrame();
@@ -297,8 +293,7 @@ void CTuningAxis2Dlg::AutoTuningWithReference() {
     if (frame)
         FrameServices::SetSlot(frame->m_pAutoTuningDlg, dlg);
     dlg->m_bHostReference = 1;
-    dlg->m_nTuningMode = mode;
-    dlg->m_nMechanism = mechanism;
+    conditions.CopyTo(*dlg, true);
     dlg->CreateModeless(this);
 }
 

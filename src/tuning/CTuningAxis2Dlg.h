@@ -6,6 +6,8 @@
 
 #include "tuning/TuningDialog.h"
 
+class DriveWindow;
+
 class CTuningAxis2Dlg : public TuningDialog {
     Q_OBJECT
 public:
@@ -50,4 +52,8 @@ protected:
 private:
     void AutoTuningWithoutReference();
     void AutoTuningWithReference();
+    // Reads Pn103 and shows it; true when the read went through.
+    bool ReadInertiaRatio();
+    // The drive the window was opened for; Pn103 is what it shows of it.
+    DriveWindow* m_drive = nullptr;
 };

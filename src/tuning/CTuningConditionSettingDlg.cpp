@@ -1,13 +1,16 @@
 #include "tuning/CTuningConditionSettingDlg.h"
 
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "tuning/CTuningConditionSub1Dlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
 #include "tuning/CTuningConditionSub3Dlg.h"
 #include "tuning/CTuningConditionSub4Dlg.h"
 #include "tuning/DriveExchange.h"
+#include "tuning/HoldEndedLine.h"
 #include "tuning/IdentificationMath.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningPictures.h"
@@ -67,6 +70,11 @@ CTuningConditionSettingDlg::CTuningConditionSettingDlg(QWidget* parent) : Tuning
     OnClicked(IDC_BACK, [this] { OnBack(); });
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+    // Opened with the parameters its opener has just read from the drive the program is on. Nothing it shows
+    // is written in a later session: the wizard ends with its hold, and its restore is a put-back.
+    m_drive = new DriveWindow(this);
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::Identification);
+    m_endedLine = new HoldEndedLine(this);
 }
 
 CTuningConditionSettingDlg::~CTuningConditionSettingDlg() = default;
@@ -126,9 +134,36 @@ bool CTuningConditionSettingDlg::OnInitDialog() {
     Item(IDC_BACK)->setFont(m_font);
     Item(IDC_NEXT)->setFont(m_font);
     ColourStepLabels();
-    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Identification, m_page3,
-                             [page3 = m_page3] { page3->EndAfterHoldEnded(); });
+    for (QWidget* writer : Writers())
+        m_drive->Guard({writer});
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Identification, this,
+                             [this] { OnHoldEnded(); });
     return true;
+}
+
+std::vector<QWidget*> CTuningConditionSettingDlg::Writers() const {
+    return {Item(IDC_BACK),
+            Item(IDC_NEXT),
+            m_page1->Item(CTuningConditionSub1Dlg::IDC_EDIT_PN100),
+            m_page1->Item(CTuningConditionSub1Dlg::IDC_EDIT_PN324),
+            m_page2->Item(CTuningConditionSub2Dlg::IDC_START),
+            m_page3->Item(CTuningConditionSub3Dlg::IDC_SERVO),
+            m_page3->Item(CTuningConditionSub3Dlg::IDC_FORWARD),
+            m_page3->Item(CTuningConditionSub3Dlg::IDC_REVERSE),
+            m_page4->Item(CTuningConditionSub4Dlg::IDC_WRITE)};
+}
+
+void CTuningConditionSettingDlg::OnHoldEnded() {
+    // The owner keeps the leave for the drive. The set-up, the measurement and the result belong to the ended
+    // session: nothing of them goes on; the close puts the saved parameters back.
+    m_bHoldEnded = true;
+    m_page3->EndAfterHoldEnded();
+    if (IsWindowDestroyed())
+        return;
+    for (QWidget* writer : Writers())
+        writer->setEnabled(false);
+    m_endedLine->Show(DriveUsers::Identification);
+    m_pendingLine->Update();
 }
 
 void CTuningConditionSettingDlg::ShowPage(int page) {
@@ -151,12 +186,12 @@ void CTuningConditionSettingDlg::OnPaint(QPainter& painter) {
 }
 
 void CTuningConditionSettingDlg::EnableNext(bool enable) {
-    EnableItem(IDC_NEXT, enable);
+    EnableItem(IDC_NEXT, enable && !m_bHoldEnded);
 }
 
 void CTuningConditionSettingDlg::EnableNavigation(bool back, bool next, bool cancel) {
-    EnableItem(IDC_BACK, back);
-    EnableItem(IDC_NEXT, next);
+    EnableItem(IDC_BACK, back && !m_bHoldEnded);
+    EnableItem(IDC_NEXT, next && !m_bHoldEnded);
     EnableItem(IDC_CANCEL, cancel);
 }
 
@@ -292,29 +327,30 @@ void CTuningConditionSettingDlg::PollIdentification() {
 }
 
 void CTuningConditionSettingDlg::OnDestroy() {
-    // The closing leave below is the wizard's; one the link refuses stays owed through the opener's hold.
-    ExchangeHold hold;
-    HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
-    g_bPollTuningCondition = 0;
-    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pTuningConditionDlg == this)
-        frame->m_pTuningConditionDlg = nullptr;
-    // The drive leaves the function first (a measurement run may be moving it with the servo on); the six
-    // saved parameters go back after, each one tried even when one before it failed.
     {
-        DriveExchange ex = WizardExchange(MsgIcon::Warning);
-        m_bFunctionLeft = ex.Write(0x2000, 0, 0x117D);
+        ExchangeHold hold;
+        g_bPollTuningCondition = 0;
+        if (FrameServices* frame = GetMainFrame(); frame && frame->m_pTuningConditionDlg == this)
+            frame->m_pTuningConditionDlg = nullptr;
+        // The drive leaves the function first (a measurement run may be moving it with the servo on). Once
+        // the owner ended the hold it keeps the leave for the drive and nothing is written here.
+        const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Identification);
+        m_bFunctionLeft = rc == 0;
+        DriveExchange::Report(rc, Tag(0x117D), {.icon = MsgIcon::Warning},
+                              DriveExchange::LinkRule::TestBefore);
     }
-    const struct {
-        int addr, value, tag;
-    } restores[] = {{0x100, m_nSavedPn100, 0x1178},
-                    {0x101, m_nSavedPn101, 0x1179},
-                    {0x102, m_nSavedPn102, 0x117A},
-                    {0x103, m_nSavedPn103, 0x117B},
-                    {0x109, m_nSavedPn109, 0x117C}};
-    for (const auto& r : restores) {
-        DriveExchange ex = WizardExchange(MsgIcon::Warning);
-        ex.Write(r.addr, r.value, r.tag);
-    }
-    DriveExchange ex = WizardExchange(MsgIcon::None);
-    ex.Write32(0x520, static_cast<uint32_t>(m_nSavedPn520), 0x0019);
+    // The six saved parameters go back to the wizard's drive after its leave, in this session or a later one,
+    // or are kept for it.
+    const auto pn520 = static_cast<uint32_t>(m_nSavedPn520);
+    const DriveWindow::PutBackResult result =
+        m_drive->PutBack({{0x100, static_cast<uint16_t>(m_nSavedPn100), "Pn100"},
+                          {0x101, static_cast<uint16_t>(m_nSavedPn101), "Pn101"},
+                          {0x102, static_cast<uint16_t>(m_nSavedPn102), "Pn102"},
+                          {0x103, static_cast<uint16_t>(m_nSavedPn103), "Pn103"},
+                          {0x109, static_cast<uint16_t>(m_nSavedPn109), "Pn109"},
+                          {0x520, static_cast<uint16_t>(pn520 & 0xFFFF), "Pn520 (0x520)"},
+                          {0x521, static_cast<uint16_t>(pn520 >> 16), "Pn520 (0x521)"}},
+                         &DriveUsers::Identification);
+    if (const std::string text = m_drive->NotPutBackText(result); !text.empty())
+        ShowMessageUnlocked(text, MsgIcon::Warning);
 }

@@ -7,6 +7,11 @@
 
 #include "tuning/TuningDialog.h"
 
+#include <vector>
+
+class DriveWindow;
+class HoldEndedLine;
+class PendingStopLine;
 class CTuningConditionSub1Dlg;
 class CTuningConditionSub2Dlg;
 class CTuningConditionSub3Dlg;
@@ -57,8 +62,14 @@ public:
     CTuningConditionSub2Dlg* Page2() const { return m_page2; }
     CTuningConditionSub3Dlg* Page3() const { return m_page3; }
     CTuningConditionSub4Dlg* Page4() const { return m_page4; }
+    // Back and Next are enabled only while the wizard's hold goes on.
     void EnableNext(bool enable);
     void EnableNavigation(bool back, bool next, bool cancel);
+    // The owner ended the wizard's hold (a lost link, another drive): the identification is over and only
+    // Cancel is offered, which puts the saved parameters back.
+    bool HoldEnded() const { return m_bHoldEnded; }
+    // The drive the wizard was opened for (its saved parameters are that drive's); its poll acts for it.
+    DriveWindow* Drive() const { return m_drive; }
     // Page 4 wrote the identified ratio into Pn103: the close keeps it there.
     void KeepWrittenRatio(int ratio) { m_nSavedPn103 = ratio; }
 
@@ -80,9 +91,16 @@ private:
     bool ServoOffCheck();
     bool LeaveMeasurement();
     void ColourStepLabels();
+    // The controls of the wizard and its pages that write to the drive.
+    std::vector<QWidget*> Writers() const;
+    void OnHoldEnded();
 
     CTuningConditionSub1Dlg* m_page1 = nullptr;
     CTuningConditionSub2Dlg* m_page2 = nullptr;
     CTuningConditionSub3Dlg* m_page3 = nullptr;
     CTuningConditionSub4Dlg* m_page4 = nullptr;
+    DriveWindow* m_drive = nullptr;
+    PendingStopLine* m_pendingLine = nullptr;
+    HoldEndedLine* m_endedLine = nullptr;
+    bool m_bHoldEnded = false;
 };

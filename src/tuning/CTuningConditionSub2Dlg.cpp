@@ -119,7 +119,8 @@ void CTuningConditionSub2Dlg::OnStartDownload() {
             bar->setValue(lastBlock * 100 / 170);
     }
     m_bBusy = false;
-    EnableItem(IDC_START, true);
+    // A download the owner's end of the hold cut short is not offered again: the identification is over.
+    EnableItem(IDC_START, !(m_pWizard && m_pWizard->HoldEnded()));
     if (m_pWizard)
         m_pWizard->EnableNavigation(true, false, true);
     if (!complete)

@@ -1,7 +1,10 @@
 #include "tuning/CTuningLessDlg.h"
 
+#include "shell/DriveWindow.h"
+#include "shell/HoldToRun.h"
 #include "tuning/DigitCells.h"
 #include "tuning/DriveExchange.h"
+#include "tuning/HoldEndedLine.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningPictures.h"
 
@@ -35,6 +38,12 @@ CTuningLessDlg::CTuningLessDlg(QWidget* parent) : TuningDialog(kTemplate, parent
     OnClicked(IDC_DOWN, [this] { OnLevelDown(); });
     OnClicked(IDC_FINISH, [this] { OnFinish(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+    // The level it shows is read as it opens; after the owner ended its hold it writes nothing more, so it
+    // never writes a level of an ended session.
+    m_drive = new DriveWindow(this);
+    m_drive->Guard({Item(IDC_UP), Item(IDC_DOWN), Item(IDC_FINISH)});
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::TuningLess);
+    m_endedLine = new HoldEndedLine(this);
 }
 
 int CTuningLessDlg::GetLevelBitmapId(int level) {
@@ -174,6 +183,10 @@ void CTuningLessDlg::OnHoldEnded() {
     m_bHoldEnded = true;
     m_bModeEntered = false;
     m_bReady = 0;
+    if (IsWindowDestroyed())
+        return;
     for (int id : {IDC_UP, IDC_DOWN, IDC_FINISH})
         EnableItem(id, false);
+    m_endedLine->Show(DriveUsers::TuningLess);
+    m_pendingLine->Update();
 }

@@ -6,6 +6,10 @@
 #include "shell/DriveOwner.h"
 #include "tuning/TuningDialog.h"
 
+class DriveWindow;
+class HoldEndedLine;
+class PendingStopLine;
+
 namespace DriveUsers {
 inline constexpr DriveUser TuningLess{"免调整等级设定", "tuning-less level setting"};
 } // namespace DriveUsers
@@ -55,4 +59,7 @@ private:
     bool m_bHoldEnded = false;
     // The drive is in the tuning-less level mode, entered by this dialog and not left yet.
     bool m_bModeEntered = false;
+    DriveWindow* m_drive = nullptr;
+    PendingStopLine* m_pendingLine = nullptr;
+    HoldEndedLine* m_endedLine = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "tuning/SavedGains.h"
 
+#include "shell/DriveWindow.h"
 #include "tuning/DriveExchange.h"
+#include "tuning/TuningText.h"
 
 #include <algorithm>
 
@@ -45,4 +47,16 @@ bool SavedGains::WriteBlocks(DriveExchange& exchange, const std::vector<Register
             return false;
     }
     return true;
+}
+
+bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks,
+                         const void* owner) const {
+    std::vector<DriveWindow::SavedValue> values;
+    for (const RegisterBlock& block : blocks)
+        for (int addr = block.addr; addr < block.addr + block.count; ++addr)
+            values.push_back({addr, static_cast<uint16_t>(Value(addr)), Format("Pn%03X", addr)});
+    const DriveWindow::PutBackResult result = window.PutBack(values, owner);
+    if (const std::string text = window.NotPutBackText(result); !text.empty())
+        ShowMessageUnlocked(text, MsgIcon::Warning);
+    return result.allWritten();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class DriveExchange;
+class DriveWindow;
 
 // A run of consecutive registers read or written in one request, with its call site's tag.
 struct RegisterBlock {
@@ -33,6 +34,10 @@ public:
     bool ReadBlocks(DriveExchange& exchange, const std::vector<RegisterBlock>& blocks);
     // Writes the blocks from their entries, in order; false at the first failed write.
     bool WriteBlocks(DriveExchange& exchange, const std::vector<RegisterBlock>& blocks) const;
+    // Puts the blocks' entries back on the window's drive one register at a time, in this session or a later
+    // one, or keeps them for it under owner; says which did not go back (with no lock held). True when all
+    // are on the drive.
+    bool PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks, const void* owner) const;
 
 private:
     std::vector<int> m_registers;

@@ -67,13 +67,19 @@ void RunTuningLessLevelCommand() {
 }
 
 PollRow TuningConditionPollRow(FrameServices& frame) {
-    return PollRow{[&frame] { return frame.m_pTuningConditionDlg != nullptr && g_bPollTuningCondition != 0; },
-                   [&frame] { frame.m_pTuningConditionDlg->PollIdentification(); }};
+    return PollRow{
+        [&frame] { return frame.m_pTuningConditionDlg != nullptr && g_bPollTuningCondition != 0; },
+        [&frame] { frame.m_pTuningConditionDlg->PollIdentification(); },
+        [&frame] { return frame.m_pTuningConditionDlg ? frame.m_pTuningConditionDlg->Drive() : nullptr; }};
 }
 
 PollRow AutoTuningPollRow(FrameServices& frame) {
     return PollRow{[&frame] { return frame.m_pAutoTuningAutomaticDlg != nullptr && g_bPollAutoTuning != 0; },
-                   [&frame] { frame.m_pAutoTuningAutomaticDlg->PollTuningStatus(); }};
+                   [&frame] { frame.m_pAutoTuningAutomaticDlg->PollTuningStatus(); },
+                   [&frame] {
+                       return frame.m_pAutoTuningAutomaticDlg ? frame.m_pAutoTuningAutomaticDlg->Drive()
+                                                              : nullptr;
+                   }};
 }
 
 void RegisterTuningFeature(FrameServices& frame) {

@@ -1,10 +1,13 @@
 #include "vibration/CCustomTuningDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/HoldToRun.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DigitCells.h"
 #include "tuning/DriveExchange.h"
+#include "tuning/HoldEndedLine.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningPictures.h"
 #include "tuning/TuningText.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -195,6 +199,18 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
     OnClicked(IDC_VIB_CANCEL, [this] { OnCancelVibSuppression(); });
     for (const StepButton& s : kSteps)
         OnClicked(s.id, [this, s] { StepLevel(s.upper, s.step); });
+    // Opened with the rows its opener has just read; it reads its levels itself as it opens.
+    m_drive = new DriveWindow(this, [this] { return ReloadValues(); });
+    m_drive->Guard({Item(IDC_START), Item(IDC_VIB_DETECT), Item(IDC_NOTCH_CANCEL), Item(IDC_ANTIRES_CANCEL),
+                    Item(IDC_VIB_CANCEL), Item(IDC_ANTIRES_ADJUST), Item(IDC_VIB_SUPPRESSION),
+                    Item(IDC_TO_AUTOTUNING), Item(IDC_COMPLETE)});
+    for (const StepButton& s : kSteps)
+        m_drive->Guard({Item(s.id)});
+    // What the owner keeps for this window's hold, or for the countermeasure it handed the drive to.
+    m_pendingLine = new PendingStopLine(this, &DriveUsers::CustomTuning);
+    m_pendingLine->AddOwner(&DriveUsers::AntiResonance);
+    m_pendingLine->AddOwner(&DriveUsers::VibSuppression);
+    m_endedLine = new HoldEndedLine(this);
 }
 
 CCustomTuningDlg::~CCustomTuningDlg() = default;
@@ -202,15 +218,23 @@ CCustomTuningDlg::~CCustomTuningDlg() = default;
 void CCustomTuningDlg::OnHoldEnded() {
     // The owner keeps the mode's leave for the drive; this hold no longer stands for anything.
     m_functionHold.Give();
+    RunCut(DriveUsers::CustomTuning);
+}
+
+void CCustomTuningDlg::RunCut(const DriveUser& ended) {
     {
         ExchangeHold hold;
         g_bPollCustomTuningRun = 0;
         g_bPollCustomTuning = 1;
+        m_bRunCut = m_bRunCut || m_bStarted;
         m_bStarted = 0;
         m_bBaselineTaken = 0;
     }
-    if (!IsWindowDestroyed())
-        ShowNotStarted();
+    if (IsWindowDestroyed())
+        return;
+    ShowNotStarted();
+    m_endedLine->Show(ended);
+    m_pendingLine->Update();
 }
 
 bool CCustomTuningDlg::OnInitDialog() {
@@ -244,6 +268,18 @@ bool CCustomTuningDlg::OnInitDialog() {
 
     ExchangeHold hold;
     DriveExchange ex = HandlerExchange();
+    if (!ReadLevels(ex))
+        return false;
+    const int friction = (m_nSavedGains.Value(0x408) >> 12) & 0xF;
+    m_strFriction = friction == 0 ? TrText("禁能", "Disable") : friction == 1 ? TrText("使能", "Enable") : "";
+    SetItemText(IDC_FRICTION_TEXT, m_strFriction);
+    g_bPollCustomTuning = 1;
+    g_bPollCustomTuningRun = 0;
+    ShowLevels();
+    return true;
+}
+
+bool CCustomTuningDlg::ReadLevels(DriveExchange& ex) {
     uint16_t level = 0, ffLevel = 0, gains = 0;
     if (!ex.Read(0x2051, level, 0x2030))
         return false;
@@ -257,11 +293,34 @@ bool CCustomTuningDlg::OnInitDialog() {
         return false;
     m_nGainCount = gains;
     SetItemText(IDC_GAIN_TEXT, Format("%d Gains", m_nGainCount));
-    const int friction = (m_nSavedGains.Value(0x408) >> 12) & 0xF;
-    m_strFriction = friction == 0 ? TrText("禁能", "Disable") : friction == 1 ? TrText("使能", "Enable") : "";
-    SetItemText(IDC_FRICTION_TEXT, m_strFriction);
-    g_bPollCustomTuning = 1;
-    g_bPollCustomTuningRun = 0;
+    return true;
+}
+
+bool CCustomTuningDlg::ReloadValues() {
+    uint16_t r1140 = 0, r1145 = 0, r1160 = 0, r1161 = 0, r140C = 0;
+    uint16_t notch[2] = {};
+    {
+        ExchangeHold hold;
+        DriveExchange ex = HandlerExchange();
+        if (!(ReadLevels(ex) && ex.Read(0x1140, r1140, 0x2112) && ex.Read(0x1145, r1145, 0x2113) &&
+              ex.Read(0x1160, r1160, 0x2114) && ex.Read(0x1161, r1161, 0x2115) &&
+              ex.Read(0x1408, 2, notch, 0x2116) && ex.Read(0x140C, r140C, 0x2117)))
+            return false;
+    }
+    m_nVibSuppSelect = r1140;
+    m_nVibSuppFreq = r1145;
+    m_nAntiResSelect = r1160;
+    m_nAntiResFreq = r1161;
+    m_nNotchSelect = notch[0];
+    m_nNotch1Freq = notch[1];
+    m_nNotch2Freq = r140C;
+    for (int id : {IDC_NOTCH1_FREQ, IDC_NOTCH2_FREQ, IDC_ANTIRES_FREQ, IDC_VIB_FREQ})
+        SetItemText(id, "----");
+    for (int id : {IDC_NOTCH1_STATE, IDC_NOTCH2_STATE, IDC_ANTIRES_STATE, IDC_VIB_STATE})
+        SetItemText(id, "inactive");
+    for (int id : {IDC_NOTCH_CANCEL, IDC_ANTIRES_CANCEL, IDC_VIB_CANCEL})
+        EnableItem(id, false);
+    ShowRowsAtOpening();
     ShowLevels();
     return true;
 }
@@ -358,21 +417,40 @@ bool CCustomTuningDlg::StartTuning() {
     const bool two = TwoLevels();
     if (!TakeFunction())
         return false;
+    // A run the owner cut left the drive with the tuned gains: the saved ones go back before the drive's
+    // gains are saved again for this start.
+    if (m_bRunCut) {
+        if (!m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
+                                   &DriveUsers::CustomTuning)) {
+            m_functionHold.ConfirmLeave();
+            return false;
+        }
+        m_bRunCut = false;
+    }
     {
         ExchangeHold hold;
         HeldExchanges pen(m_pen);
         DriveExchange ex = HandlerExchange();
-        if (!m_nSavedGains.ReadBlocks(ex, CustomTuningGains::StartReads(m_nTuningMode)))
+        // Until the mode's entry nothing is owed to the drive; an entry that failed is owed only when it
+        // reached the drive unanswered.
+        if (!m_nSavedGains.ReadBlocks(ex, CustomTuningGains::StartReads(m_nTuningMode))) {
+            m_functionHold.ConfirmLeave();
             return false;
+        }
         m_bGainsSaved = 1;
-        m_savedPen = m_pen;
         const bool friction = ItemText(IDC_FRICTION_TEXT) == TrText("使能", "Enable");
         const int pn408 = (m_nSavedGains.Value(0x408) & 0x0FFF) + (friction ? 0x1000 : 0);
         if (!(ex.Write(0x408, pn408, two ? 0x1079 : 0x1072) &&
               ex.Write(0x2050, m_nTuningMode, two ? 0x107A : 0x1073) &&
-              ex.Write(0x2095, m_nMechanism, two ? 0x107B : 0x1074) &&
-              ex.Write(0x2004, 0x1203, two ? 0x107C : 0x1075)))
+              ex.Write(0x2095, m_nMechanism, two ? 0x107B : 0x1074))) {
+            m_functionHold.ConfirmLeave();
             return false;
+        }
+        if (!ex.Write(0x2004, 0x1203, two ? 0x107C : 0x1075)) {
+            DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::CustomTuning, ex.result());
+            m_functionHold.ConfirmLeave();
+            return false;
+        }
         uint16_t mode = 0;
         const bool read = two ? ex.Read(0x2004, mode, 0x204C)
                               : ex.ReadWithTexts(0x2004, 1, &mode, "Communication timeout(0x2004)!",
@@ -431,6 +509,19 @@ void CCustomTuningDlg::ShowNotStarted() {
 }
 
 void CCustomTuningDlg::OnComplete() {
+    if (m_bRunCut) {
+        // The drive left custom tuning without storing it: nothing is completed, and the close puts the saved
+        // gains back.
+        ShowMessage(
+            TrText("定制调谐未保存：运行中与驱动器的通讯中断，或程序已连接到其他驱动器，驱动器未保存就退出"
+                   "了定制调谐。关闭窗口时将写回调谐前保存的增益。",
+                   "Custom tuning was not stored: the link to the drive was lost, or the program "
+                   "connected to another drive, while it ran, and the drive left custom tuning without "
+                   "storing it. The gains saved before it are put back as the window closes."),
+            MsgIcon::Warning);
+        BaseCancel();
+        return;
+    }
     {
         ExchangeHold hold;
         if (m_bStarted) {
@@ -467,7 +558,7 @@ void CCustomTuningDlg::OnAntiResAdjust() {
             g_bPollCustomTuning = 1;
         }
     }
-    CAntiResonanceDlg dlg;
+    CAntiResonanceDlg dlg(this);
     dlg.m_pCustomTuningDlg = this;
     dlg.m_bCustomTuningActive = m_bStarted;
     dlg.m_nTuningMode = m_nTuningMode;
@@ -492,7 +583,7 @@ void CCustomTuningDlg::OnVibSuppression() {
             g_bPollCustomTuning = 1;
         }
     }
-    CVibSuppressionDlg dlg;
+    CVibSuppressionDlg dlg(this);
     dlg.m_pCustomTuningDlg = this;
     dlg.m_bCustomTuningActive = m_bStarted;
     dlg.m_nTuningMode = m_nTuningMode;
@@ -524,14 +615,7 @@ template <class T> void CCustomTuningDlg::RunCountermeasureDialog(T* FrameServic
         // and custom tuning does not resume on a drive that is not in its mode.
         if (function.ok() && !dlg.m_bHandedBack) {
             function.Give();
-            if (m_bStarted) {
-                ExchangeHold hold;
-                m_bStarted = 0;
-                m_bBaselineTaken = 0;
-                g_bPollCustomTuning = 1;
-                g_bPollCustomTuningRun = 0;
-            }
-            ShowNotStarted();
+            RunCut(user);
             return;
         }
     }
@@ -543,6 +627,7 @@ bool CCustomTuningDlg::TakeFunction() {
     if (!m_functionHold.ok()) {
         m_functionHold = DriveHold(DriveResource::Function, DriveUsers::CustomTuning);
         if (m_functionHold.ok()) {
+            m_endedLine->Clear();
             DriveOwner::SetLeave(DriveResource::Function, DriveUsers::CustomTuning, {{0x2004, 0}});
             DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::CustomTuning, this,
                                      [this] { OnHoldEnded(); });
@@ -767,45 +852,38 @@ void CCustomTuningDlg::PollTuningStatus() {
 
 void CCustomTuningDlg::OnDestroy() {
     SetAnimation(false);
-    ExchangeHold hold;
-    bool left = true;
-    bool restored = true;
-    if (!m_bCompleted && m_bGainsSaved) {
-        // The close's writes go only to the drive the gains were read from, in that session; when the owner
-        // ended the hold there, it keeps the mode's leave for that drive.
-        HeldExchanges pen(m_functionHold.Current() ? m_functionHold.Pen() : m_savedPen);
-        restored = pen.ok();
-        DriveExchange ex = HandlerExchange();
-        const CustomTuningGains::ModeTags tags = CustomTuningGains::CloseModeTags(m_nTuningMode);
-        const bool set = (!tags.mechanism || ex.Write(0x2095, m_nMechanism, tags.mechanism)) &&
-                         (!tags.level || ex.Write(0x2051, m_nLevel, tags.level));
-        // The mode is left even when a setting before it failed.
-        DriveExchange leave = HandlerExchange();
-        left = leave.Write(0x2004, 0, tags.leave);
-        if (left && set)
-            m_nSavedGains.WriteBlocks(ex, CustomTuningGains::CloseWrites(m_nTuningMode));
+    {
+        ExchangeHold hold;
+        bool left = true;
+        // Started, the mode is left through the hold; once the owner ended the hold it keeps the mode's leave
+        // for the drive, and the close's mode writes go only where they find the drive as the window last
+        // read it.
+        if (!m_bCompleted && m_bGainsSaved &&
+            (m_functionHold.Current() || (m_drive->OnItsDrive() && m_drive->ValuesCurrent()))) {
+            std::optional<HeldExchanges> pen;
+            if (m_functionHold.Current())
+                pen.emplace(m_functionHold.Pen());
+            DriveExchange ex = HandlerExchange();
+            const CustomTuningGains::ModeTags tags = CustomTuningGains::CloseModeTags(m_nTuningMode);
+            if (!m_bRunCut)
+                (!tags.mechanism || ex.Write(0x2095, m_nMechanism, tags.mechanism)) &&
+                    (!tags.level || ex.Write(0x2051, m_nLevel, tags.level));
+            // The mode is left even when a setting before it failed.
+            DriveExchange leave = HandlerExchange();
+            left = leave.Write(0x2004, 0, tags.leave);
+        }
+        // A mode this dialog could not leave stays owed to the drive it was entered on.
+        if (left)
+            m_functionHold.ConfirmLeave();
+        else
+            m_functionHold.Give();
+        if (FrameServices* frame = GetMainFrame(); frame && frame->m_pCustomTuningDlg == this)
+            frame->m_pCustomTuningDlg = nullptr;
+        g_bPollCustomTuning = 0;
+        g_bPollCustomTuningRun = 0;
     }
-    // A mode this dialog could not leave stays owed to the drive it was entered on.
-    if (left)
-        m_functionHold.ConfirmLeave();
-    else
-        m_functionHold.Give();
-    if (FrameServices* frame = GetMainFrame(); frame && frame->m_pCustomTuningDlg == this)
-        frame->m_pCustomTuningDlg = nullptr;
-    g_bPollCustomTuning = 0;
-    g_bPollCustomTuningRun = 0;
-    if (!restored) {
-        const std::string slave = std::to_string(m_savedPen.slave);
-        ShowMessageUnlocked(
-            Tr(("调谐前保存的参数未能写回地址为" + slave +
-                "的驱动器：程序已不再与读出这些参数时的驱动器连接。请检查该驱动器的调谐参数。")
-                   .c_str(),
-               ("The tuning values saved before custom tuning were not written back to the drive at "
-                "address " +
-                slave +
-                ": the program is no longer connected to the drive they were read from. Check that "
-                "drive's tuning parameters.")
-                   .c_str()),
-            MsgIcon::Warning);
-    }
+    // The saved gains go back after the leave.
+    if (!m_bCompleted && m_bGainsSaved)
+        m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
+                              &DriveUsers::CustomTuning);
 }

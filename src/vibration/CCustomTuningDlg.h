@@ -13,6 +13,9 @@
 
 #include <string>
 
+class DriveWindow;
+class HoldEndedLine;
+class PendingStopLine;
 class QTimer;
 
 class CCustomTuningDlg : public TuningDialog {
@@ -125,6 +128,9 @@ public:
 
     // The scheduler's poll, every 50 ticks once for each running flag that is set: poll thread, lock held.
     void PollTuningStatus();
+    // The drive the window was opened for (its levels, rows and saved gains are that drive's); its polls and
+    // the countermeasures it opens act for it.
+    DriveWindow* Drive() const { return m_drive; }
 
 protected:
     bool OnInitDialog() override;
@@ -133,6 +139,14 @@ protected:
 
 private:
     void ShowRowsAtOpening();
+    // With the lock held: the level(s) and the gain count from the drive; false at the first failed read.
+    bool ReadLevels(DriveExchange& ex);
+    // Reads the levels and the countermeasure rows again from the drive and shows them; true when every read
+    // went through.
+    bool ReloadValues();
+    // The run was cut by the owner (the link lost, another drive) while `ended` held the drive: the window
+    // shows it, and the saved gains, which the drive may no longer hold, are still to go back.
+    void RunCut(const DriveUser& ended);
     bool StartTuning();
     bool StopTuning();
     void SetAnimation(bool play);
@@ -159,6 +173,10 @@ private:
     // The drive and link session of the last hold: the mode's writes and the run poll go through it (set
     // with the exchange lock held, read by the poll).
     DrivePen m_pen;
-    // Where the saved gains were read: they go back only to that drive, in that session.
-    DrivePen m_savedPen;
+    DriveWindow* m_drive = nullptr;
+    PendingStopLine* m_pendingLine = nullptr;
+    HoldEndedLine* m_endedLine = nullptr;
+    // Started custom tuning was ended by the owner: it was left without storing, and the saved gains have not
+    // gone back yet (a new Start puts them back first; Complete stores nothing).
+    bool m_bRunCut = false;
 };

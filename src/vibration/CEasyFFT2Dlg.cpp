@@ -1,6 +1,7 @@
 #include "vibration/CEasyFFT2Dlg.h"
 
 #include "params/ParaValueText.h"
+#include "shell/DriveWindow.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
 #include "tuning/TuningText.h"
@@ -42,6 +43,23 @@ CEasyFFT2Dlg::CEasyFFT2Dlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
     Item(IDC_DOWN_ARROW)->hide();
     Item(IDC_RIGHT_ARROW)->hide();
     OnClicked(IDC_WRITING, [this] { OnWriting(); });
+    // Opened with the Pn408 and Pn409 the search has just read from the drive the program is on.
+    m_drive = new DriveWindow(this, [this] { return ReloadNotch(); });
+    m_drive->Guard({Item(IDC_WRITING)});
+}
+
+bool CEasyFFT2Dlg::ReloadNotch() {
+    uint16_t pn408 = 0, pn409 = 0;
+    {
+        ExchangeHold hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!(ex.Read(0x408, pn408, 0x206E) && ex.Read(0x409, pn409, 0x206F)))
+            return false;
+    }
+    m_nPn408 = pn408;
+    m_strCurrentFrequency = std::to_string(pn409);
+    SetItemText(IDC_CURRENT, m_strCurrentFrequency);
+    return true;
 }
 
 bool CEasyFFT2Dlg::OnInitDialog() {
@@ -75,6 +93,9 @@ void CEasyFFT2Dlg::OnWriting() {
             MsgIcon::Warning);
         return;
     }
+    // Pn408 is written from the value shown, the drive's of this session.
+    if (!m_drive->MayAct())
+        return;
     ExchangeHold hold;
     m_nPn408 = EasyFFTSteps::NotchSelection(m_nPn408, m_nStep);
     DriveExchange ex({.icon = MsgIcon::Error});

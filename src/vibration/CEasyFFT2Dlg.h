@@ -6,6 +6,8 @@
 
 #include <string>
 
+class DriveWindow;
+
 class CEasyFFT2Dlg : public TuningDialog {
     Q_OBJECT
 public:
@@ -32,4 +34,10 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnPaint(QPainter& painter) override;
+
+private:
+    // Reads Pn408 and Pn409 again and shows them; true when both reads went through.
+    bool ReloadNotch();
+    // The drive the search ran on: Pn408's other digits are kept as that drive holds them.
+    DriveWindow* m_drive = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "shell/PendingStops.h"
 #include "shell/UpDownButtons.h"
 #include "tuning/DriveExchange.h"
+#include "tuning/HoldEndedLine.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningPictures.h"
 #include "tuning/TuningText.h"
@@ -98,12 +99,14 @@ CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, pa
     m_pendingLine = new PendingStopLine(this, &DriveUsers::EasyFft);
     m_drive = new DriveWindow(this);
     m_drive->Guard({Item(IDC_SERVO), Item(IDC_RUN), Item(IDC_COMPLETE)});
+    m_endedLine = new HoldEndedLine(this);
 }
 
 CEasyFFTDlg::~CEasyFFTDlg() = default;
 
 void CEasyFFTDlg::WatchHold() {
     m_pen = DriveOwner::Pen(DriveResource::Function, DriveUsers::EasyFft);
+    m_endedLine->Clear();
     DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::EasyFft, this, [this] { OnHoldEnded(); });
 }
 
@@ -320,6 +323,7 @@ void CEasyFFTDlg::OnHoldEnded() {
     m_pendingLine->Update();
     if (IsWindowDestroyed())
         return;
+    m_endedLine->Show(DriveUsers::EasyFft);
     // As Servo OFF leaves it: Servo ON takes the function and enters it again. A result measured before
     // stays shown, but its notch setting is not offered: the drive it came from is not this session's.
     ShowServoOff();

@@ -15,6 +15,7 @@
 #include "tuning/TuningDialog.h"
 
 class DriveWindow;
+class HoldEndedLine;
 class PendingStopLine;
 
 class CEasyFFTDlg : public TuningDialog {
@@ -61,6 +62,8 @@ public:
     bool FunctionLeft() const { return m_bLeft; }
     // The line that tells while the owner keeps this window's stop or leave for its drive.
     PendingStopLine* PendingLine() const { return m_pendingLine; }
+    // The drive the window was opened for; its polls act for it.
+    DriveWindow* Drive() const { return m_drive; }
 
 protected:
     bool OnInitDialog() override;
@@ -80,7 +83,8 @@ private:
     bool m_bLeft = false;
     // The pen of the hold the function was entered under; read by the measurement poll with the lock held.
     DrivePen m_pen;
-    // The drive (slave address) the window was opened on; Servo ON enters the function on no other.
     PendingStopLine* m_pendingLine = nullptr;
+    // The drive the window was opened on; Servo ON enters the function on no other.
     DriveWindow* m_drive = nullptr;
+    HoldEndedLine* m_endedLine = nullptr;
 };

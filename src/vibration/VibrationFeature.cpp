@@ -1,6 +1,7 @@
 #include "vibration/VibrationFeature.h"
 
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
@@ -94,18 +95,25 @@ void RunCustomTuningModeDialog(int tuningMode, int mechanism) {
 void RegisterVibrationFeature(FrameServices& frame) {
     frame.SetCommandHandler(kCommandEasyFFT, [&frame] { RunEasyFFTCommand(frame); });
     PollScheduler& s = frame.Scheduler();
+    // Each row acts for its window: a countermeasure for the custom tuning it was opened over.
+    const auto custom = [&frame] {
+        return frame.m_pCustomTuningDlg ? frame.m_pCustomTuningDlg->Drive() : nullptr;
+    };
+    const auto easyFft = [&frame] { return frame.m_pEasyFFTDlg ? frame.m_pEasyFFTDlg->Drive() : nullptr; };
     s.setRow(kRowCustomTuning, {[&frame] { return frame.m_pCustomTuningDlg && g_bPollCustomTuning; },
-                                [&frame] { frame.m_pCustomTuningDlg->PollTuningStatus(); }});
+                                [&frame] { frame.m_pCustomTuningDlg->PollTuningStatus(); }, custom});
     s.setRow(kRowCustomTuningRun, {[&frame] { return frame.m_pCustomTuningDlg && g_bPollCustomTuningRun; },
-                                   [&frame] { frame.m_pCustomTuningDlg->PollTuningStatus(); }});
+                                   [&frame] { frame.m_pCustomTuningDlg->PollTuningStatus(); }, custom});
     s.setRow(kRowAntiResonance, {[&frame] { return frame.m_pAntiResonanceDlg && g_bPollAntiResonance; },
-                                 [&frame] { frame.m_pAntiResonanceDlg->PollVibrationDetection(); }});
+                                 [&frame] { frame.m_pAntiResonanceDlg->PollVibrationDetection(); },
+                                 [&frame] { return DriveWindow::Of(frame.m_pAntiResonanceDlg); }});
     s.setRow(kRowVibSuppression, {[&frame] { return frame.m_pVibSuppressionDlg && g_bPollVibSuppression; },
-                                  [&frame] { frame.m_pVibSuppressionDlg->PollFrequency(); }});
+                                  [&frame] { frame.m_pVibSuppressionDlg->PollFrequency(); },
+                                  [&frame] { return DriveWindow::Of(frame.m_pVibSuppressionDlg); }});
     s.setRow(kRowEasyFFTMeasure, {[&frame] { return frame.m_pEasyFFTDlg && g_bPollEasyFFTMeasure; },
-                                  [&frame] { frame.m_pEasyFFTDlg->PollMeasurement(); }});
+                                  [&frame] { frame.m_pEasyFFTDlg->PollMeasurement(); }, easyFft});
     s.setRow(kRowEasyFFTStatus, {[&frame] { return frame.m_pEasyFFTDlg && g_bPollEasyFFTStatus; },
-                                 [&frame] { frame.m_pEasyFFTDlg->PollServoStatus(); }});
+                                 [&frame] { frame.m_pEasyFFTDlg->PollServoStatus(); }, easyFft});
     TuningLinks::SetAdvancedChooser([] { RunAdvancedChooser(); });
     TuningLinks::SetCustomTuningModeDialog(
         [](int mode, int mechanism) { RunCustomTuningModeDialog(mode, mechanism); });

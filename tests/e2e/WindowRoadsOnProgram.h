@@ -154,6 +154,8 @@ protected:
         row.open([&](QWidget& window) {
             reached = true;
             QPointer<QWidget> alive(&window);
+            // A window the road closed is gone, though a modal one's object lives on until its loop returns.
+            const auto open = [&] { return alive && alive->isVisible(); };
             if (row.prepare)
                 row.prepare(window);
             if (HasFatalFailure() || !alive)
@@ -161,21 +163,27 @@ protected:
             cell.opened = m_sim->log().size();
             m_messages.clear();
             row.road ? row.road(road) : TakeWindowRoad(road);
-            if (HasFatalFailure() || !alive)
+            if (HasFatalFailure() || !open())
                 return;
             cell.afterRoad = m_sim->log().size();
             if (road == WindowRoad::OtherDrive) {
-                EXPECT_TRUE(waitFor([&] { return !alive || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
+                EXPECT_TRUE(waitFor([&] { return !open() || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
                                     1s))
                     << "the window does not say that it is another drive's";
             }
-            // A leave the owner keeps for the window's drive shows in the window while it is open.
-            if (alive && waitFor([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms)) {
-                EXPECT_TRUE(waitFor([&] { return !alive || PendingLineShown(*alive); }, 1s))
+            // A leave the owner keeps for the window's drive shows in the window while it is open (and while it
+            // is owed: back on its drive it may go before the line's next look).
+            if (open() && waitFor([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms)) {
+                EXPECT_TRUE(waitFor(
+                    [&] {
+                        return !open() || PendingLineShown(*alive) ||
+                               !PendingStops::PendingFor(m_motionSlave, {});
+                    },
+                    1s))
                     << "a leave is owed with no pending line";
             }
             for (QWidget* control : row.writers(window)) {
-                if (!alive)
+                if (!open())
                     break;
                 if (road == WindowRoad::OtherDrive) {
                     EXPECT_FALSE(control->isEnabled())
@@ -184,7 +192,7 @@ protected:
                 clickThroughWindow(control);
                 idle(200ms);
             }
-            if (alive) {
+            if (open()) {
                 if (row.close)
                     row.close(*alive);
                 else

@@ -311,10 +311,12 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
     // The second Write reached the drive with what it holds, the parameters read only now included.
     const std::vector<SimRequest> writes = writesTo(1, writesFrom);
     EXPECT_FALSE(writes.empty());
-    for (const SimRequest& w : writes)
-        if (w.address == 0x50A || w.address == 0x401)
+    for (const SimRequest& w : writes) {
+        if (w.address == 0x50A || w.address == 0x401) {
             EXPECT_EQ(w.values,
                       (std::vector<uint16_t>{w.address == 0x50A ? uint16_t(0x8881) : uint16_t(900)}));
+        }
+    }
     EXPECT_EQ(drive.get(0x50A), 0x8881);
     EXPECT_EQ(drive.get(0x401), 900);
 }

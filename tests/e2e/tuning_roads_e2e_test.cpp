@@ -7,6 +7,7 @@
 #include "app/MainMenu.h"
 #include "e2e/MotionRoadsOnProgram.h"
 #include "shell/DriveOwner.h"
+#include "shell/FootLine.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutoTuningWarningDlg.h"
@@ -255,12 +256,13 @@ TEST_P(TuningRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
     const bool closedByHand =
         c.road == Road::CloseBox || c.road == Road::Esc || c.road == Road::Enter || c.road == Road::Cancel;
     if (IsIdentification(c.run) && closedByHand) {
-        // The wizard leaves the function before anything else, then writes the six saved parameters back.
+        // The wizard leaves the function before anything else, then puts the six saved parameters back (Pn520
+        // in its two words).
         const std::vector<SimRequest> writes = writesTo(m_motionSlave, m_roadFrom);
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.front().address, 0x2000);
         EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0});
-        EXPECT_EQ(writes.size(), 7u);
+        EXPECT_EQ(writes.size(), 8u);
     }
 }
 
@@ -410,9 +412,10 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
     }
 }
 
-// A measurement run cut off by a lost link (the poll thread ends it): once Online Connect has brought the link
-// back its leave has reached the drive, page 3 shows the servo off, and Forward starts nothing until the
-// servo is switched on again.
+// A measurement run cut off by a lost link (the poll thread ends it): once Online Connect has brought the
+// link back its leave has reached the drive, page 3 shows the servo off, the wizard says that the
+// identification was ended and offers neither its servo and run buttons nor Next: Forward, clicked, starts
+// nothing.
 TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -433,11 +436,19 @@ TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
             2s))
             << "page 3 does not show the servo off";
         EXPECT_EQ(g_bPollTuningCondition, 0);
+        for (int id : {P3::IDC_SERVO, P3::IDC_FORWARD, P3::IDC_REVERSE})
+            EXPECT_FALSE(page3->Item(id)->isEnabled());
+        EXPECT_FALSE(static_cast<W*>(m.dialog)->Item(W::IDC_NEXT)->isEnabled());
+        bool told = false;
+        for (FootLine* line : m.dialog->findChildren<FootLine*>())
+            told = told || (line->Label()->isVisible() &&
+                            line->Label()->text().contains("inertia identification was ended"));
+        EXPECT_TRUE(told) << "the wizard does not say that the identification was ended";
         const size_t before = m_sim->log().size();
         m_messages.clear();
         clickThroughWindow(page3->Item(P3::IDC_FORWARD));
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"请把伺服打开!"});
-        EXPECT_TRUE(writesTo(m_motionSlave, before).empty()) << "Forward started a run without Servo ON";
+        EXPECT_TRUE(m_messages.texts().empty());
+        EXPECT_TRUE(writesTo(m_motionSlave, before).empty()) << "Forward started a run";
         idle(300ms);
         EXPECT_FALSE(running(f)) << "the run resumed";
         f.cancel(m);
@@ -617,8 +628,8 @@ TEST_F(TuningRoads, ADriveMovedStopTheDriveRefusesIsReported) {
 
 // Autotuning running on the drive at 3; Online Connect takes the program to the drive at 1 and the window is
 // closed there: neither the leave nor the saved tuning set reaches the drive at 1 (its Pn100 stays its own),
-// the window says the set was not written back, and the leave reaches the drive at 3 once the program is back
-// there, where nothing is held or moving afterwards.
+// the window says the set is kept for the drive at 3, and both reach that drive, the leave first, once the
+// program is back there: its Pn100 is its saved value again, and nothing is held or moving afterwards.
 TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -636,7 +647,7 @@ TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
     const auto told = [this] {
         for (const std::string& t : m_messages.texts())
-            if (t.find("were not written back to the drive at address 3") != std::string::npos)
+            if (t.rfind("These saved values were not put back on the drive at address 3: Pn100, Pn101", 0) == 0)
                 return true;
         return false;
     };
@@ -650,6 +661,7 @@ TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     reconnectTo(m_motionSlave);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+    EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x100), 777) << "the saved set did not go back";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty());
 }

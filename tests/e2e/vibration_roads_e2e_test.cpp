@@ -522,8 +522,8 @@ TEST_F(VibrationRoads, ACountermeasureClosesOnceItsLeaveWentThroughThoughTheHand
 
 // Started custom tuning on drive 3; the program moves to drive 1 through Online Connect and the engineer
 // closes custom tuning there with its Cancel. Its close writes nothing to drive 1 (not the mode's leave,
-// not the saved gains) and says that the gains were not put back; the mode's leave waits for drive 3 and
-// goes there first once the program is back on it.
+// not the saved gains) and says that the gains are kept for drive 3; the mode's leave and then the gains go
+// there once the program is back on it.
 TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -545,14 +545,16 @@ TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndIts
     EXPECT_TRUE(PendingStops::Any()) << "the mode's leave for drive 3 was dropped";
     bool told = false;
     for (const std::string& text : m_messages.texts())
-        told = told || text.find("were not written back to the drive at address 3") != std::string::npos;
+        told = told || text.rfind("These saved values were not put back on the drive at address 3: Pn100", 0) == 0;
     EXPECT_TRUE(told) << ::testing::PrintToString(m_messages.texts());
+    m_sim->slave(m_motionSlave)->set(0x100, 1); // as tuned; the saved gain must come back
 
     EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
     reconnectTo(m_motionSlave);
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
         << "0x2004 = 0x" << std::hex << motion().tuningMode;
-    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
+    EXPECT_NE(m_sim->slave(m_motionSlave)->get(0x100), 1) << "the saved gains did not go back";
     EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     ExpectNothingLeft();
 }

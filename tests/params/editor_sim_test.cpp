@@ -887,9 +887,11 @@ TEST_F(EditorSim, InitialisationReadBackReadsOnlyTheEditorsDrive) {
     // 0x2020, 0x2000, 0x2001 and the read-back up to the tenth parameter.
     EXPECT_EQ(m_sim.log().size(), 3u + 10u);
     auto* all = dlg->m_vecGrids[0];
-    for (size_t i = 10; i < paras.size(); ++i)
-        if (const int row = all->FindParaRow(paras[i].id); row >= 0)
+    for (size_t i = 10; i < paras.size(); ++i) {
+        if (const int row = all->FindParaRow(paras[i].id); row >= 0) {
             EXPECT_EQ(all->StateOf(row), ValueState::NotRead) << paras[i].id;
+        }
+    }
     EXPECT_EQ(caution, 1);
     const std::vector<std::string> said = m_messages.texts();
     EXPECT_NE(

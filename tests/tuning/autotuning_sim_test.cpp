@@ -1,6 +1,7 @@
 // Autotuning against the simulated drive: the conditions, the saved tuning set, the default set, the movement
 // check, the run window with its poll, Finish, and the saved set written back when a run is abandoned.
 #include "shell/DriveOwner.h"
+#include "shell/FootLine.h"
 #include "shell/PendingStops.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
@@ -13,6 +14,8 @@
 #include "tuning/TuningPictures.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +49,18 @@ protected:
     }
 
     QColor Face(A* run, int id) { return TuningPictures::FaceColorOf(run->Item(id)); }
+    // The lines shown at the window's foot, top first.
+    static std::vector<std::string> ShownFootLines(QWidget* window) {
+        std::vector<std::pair<int, std::string>> lines;
+        for (FootLine* line : window->findChildren<FootLine*>())
+            if (line->Label()->isVisible())
+                lines.emplace_back(line->Label()->y(), line->Label()->text().toStdString());
+        std::sort(lines.begin(), lines.end());
+        std::vector<std::string> texts;
+        for (const auto& [y, text] : lines)
+            texts.push_back(text);
+        return texts;
+    }
     static QColor Colour(unsigned ref) { return TuningPictures::FromColorRef(ref); }
 };
 
@@ -202,10 +217,44 @@ TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
     EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::AutoTuning));
+    // It no longer waits for execution, and its foot says what ended and that the stop is still owed.
+    EXPECT_EQ(Face(run, A::IDC_LAMP_WAITING), Colour(P::kDarkGrey));
+    EXPECT_EQ(ShownFootLines(run), (std::vector<std::string>{
+                                       "Stop not yet sent to the drive: it goes first when the link is back.",
+                                       "The link to the drive was lost, or the program connected to another "
+                                       "drive: autotuning was ended and does not start again by itself."}));
     // What reaches the drive once the link is back through Online Connect (the stop, then the leave, once
     // each, and no run command) is proven on the whole program:
     // TuningRoads.ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt.
     EXPECT_EQ(g_bPollAutoTuning, 0);
+}
+
+// Servo ON of a drive-moved run, and Start of a host-reference one, tried while the link is down: the entry
+// never reaches the drive, so the function is given back at once with nothing owed to the drive.
+TEST_F(AutoTuningTest, AnEntryTriedWhileTheLinkIsDownOwesNothing) {
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host reference" : "drive-moved");
+        CAutoTuningDlg* conditions = OpenConditions(host);
+        ASSERT_NE(conditions, nullptr);
+        if (host)
+            ScriptAs<CAutotuningMovementWarningDlg>([](CAutotuningMovementWarningDlg& d) {
+                d.Click(CAutotuningMovementWarningDlg::IDC_NEXT);
+                return d.result();
+            });
+        conditions->Click(CAutoTuningDlg::IDC_NEXT);
+        A* run = m_frame.m_pAutoTuningAutomaticDlg;
+        ASSERT_NE(run, nullptr);
+        g_bConnected = 0;
+        m_sim.clearLog();
+        run->Click(host ? A::IDC_START : A::IDC_SERVO);
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
+        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
+        g_bConnected = 1;
+        run->Click(A::IDC_CANCEL);
+        conditions->DestroyWindow();
+        EXPECT_FALSE(PendingStops::Any());
+    }
 }
 
 // A completed run whose hold the owner ends (the link lost before Finish): the lamps keep showing how the run

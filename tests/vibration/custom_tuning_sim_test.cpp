@@ -1,6 +1,8 @@
 // Custom tuning against the simulated drive: the road from the tuning window, the start and stop with the
 // saved gains, the level steps, Complete, the auto-setting poll and the row Cancel buttons; gain switching.
 #include "common/ShippedParameters.h"
+#include "shell/DriveOwner.h"
+#include "shell/PendingStops.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/TuningPictures.h"
@@ -9,6 +11,7 @@
 #include "vibration/CTuningCustomDlg.h"
 #include "vibration/VibrationFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 namespace {
@@ -160,12 +163,13 @@ TEST_F(CustomTuningTest, StartStopAndCloseRestoreTheFifteenGainsOfModeZero) {
         m_sim.clearLog();
         d.Click(C::IDC_CANCEL);
     });
-    // The close restores the gains once more and leaves the mode.
+    // The close leaves the mode, then puts the fifteen gains back once more, one register at a time.
     const auto close = Writes();
-    ASSERT_EQ(close.size(), 1u + 12u);
+    ASSERT_EQ(close.size(), 1u + 15u);
     EXPECT_EQ(close[0], "W 0x2004 = 0");
     EXPECT_EQ(close[1], "W 0x0100 = 400");
-    EXPECT_EQ(close.back(), "W 0x040C = 5000 70");
+    EXPECT_EQ(close[close.size() - 2], "W 0x040C = 5000");
+    EXPECT_EQ(close.back(), "W 0x040D = 70");
     EXPECT_EQ(Drive().get(0x100), 400);
     EXPECT_EQ(g_bPollCustomTuningRun, 0);
 }
@@ -201,7 +205,7 @@ TEST_F(CustomTuningTest, AFailedCompleteStillRestoresOnCancel) {
     const auto writes = Writes();
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes[0], "W 0x2004 = 0");
-    EXPECT_EQ(writes.size(), 13u);
+    EXPECT_EQ(writes.size(), 1u + 15u);
 }
 
 TEST_F(CustomTuningTest, ReadBackMismatchEndsTheStart) {
@@ -216,6 +220,51 @@ TEST_F(CustomTuningTest, ReadBackMismatchEndsTheStart) {
     });
     // The gains were saved, so the close puts them back and leaves the mode.
     EXPECT_EQ(Writes().front(), "W 0x2004 = 0");
+}
+
+// Start tried while the link is down: nothing reaches the drive, so the function is given back at once with
+// nothing owed, and with no gains saved the close puts nothing back.
+TEST_F(CustomTuningTest, AStartTriedWhileTheLinkIsDownOwesNothing) {
+    RunCustomTuning(0, [this](C& d) {
+        g_bConnected = 0;
+        m_sim.clearLog();
+        d.Click(C::IDC_START);
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(d.m_bStarted, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
+        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
+        g_bConnected = 1;
+        d.Click(C::IDC_CANCEL);
+    });
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(PendingStops::Any());
+}
+
+// Started custom tuning whose hold the owner ended (the link lost and back) left the drive without storing,
+// with the tuned gains. Started again, it puts the saved gains back before it saves
+// the drive's gains anew, so the close still restores the gains of before the first start.
+TEST_F(CustomTuningTest, AStartAfterACutRunPutsTheSavedGainsBackFirst) {
+    const uint16_t before = Drive().get(0x100);
+    RunCustomTuning(0, [this, before](C& d) {
+        d.Click(C::IDC_START);
+        d.Click(C::IDC_UP_100);
+        ASSERT_EQ(Drive().get(0x100), 500);
+        {
+            ExchangeHold hold;
+            DriveOwner::EndAllHolds();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(d.m_bStarted, 0);
+        m_sim.clearLog();
+        d.Click(C::IDC_START);
+        const auto writes = Writes();
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes[0], "W 0x0100 = " + std::to_string(before))
+            << "the saved gains did not go back first";
+        EXPECT_EQ(d.m_bStarted, 1);
+        d.Click(C::IDC_CANCEL);
+    });
+    EXPECT_EQ(Drive().get(0x100), before);
 }
 
 TEST_F(CustomTuningTest, PollShowsTheCountermeasuresTheDriveSet) {

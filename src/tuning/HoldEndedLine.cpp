@@ -1,0 +1,23 @@
+#include "tuning/HoldEndedLine.h"
+
+#include "shell/DriveOwner.h"
+#include "tuning/TuningText.h"
+
+#include <QLabel>
+
+HoldEndedLine::HoldEndedLine(QWidget* dialog) : FootLine(dialog, {}, [this] { return m_ended; }) {}
+
+void HoldEndedLine::Show(const DriveUser& ended) {
+    Label()->setText(QString::fromStdString(
+        Format(TrText("与驱动器的通讯中断，或程序已连接到其他驱动器：%s已结束，不会自行重新开始。",
+                      "The link to the drive was lost, or the program connected to another drive: %s was "
+                      "ended and does not start again by itself."),
+               ended.Name())));
+    m_ended = true;
+    Update();
+}
+
+void HoldEndedLine::Clear() {
+    m_ended = false;
+    Update();
+}

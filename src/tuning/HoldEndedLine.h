@@ -1,0 +1,22 @@
+#pragma once
+// The line at a tuning dialog's foot that tells, once the drive's owner ended the dialog's hold (the link
+// lost, another drive connected), that what the dialog ran on the drive was ended and starts again only on a
+// new command; its pending line tells meanwhile whether the stop still waits for the drive.
+
+#include "shell/FootLine.h"
+
+struct DriveUser;
+
+class HoldEndedLine : public FootLine {
+    Q_OBJECT
+public:
+    explicit HoldEndedLine(QWidget* dialog);
+    // From the owner's end notice: the line names what was ended.
+    void Show(const DriveUser& ended);
+    // A new command of the engineer took the drive again.
+    void Clear();
+    bool Ended() const { return m_ended; }
+
+private:
+    bool m_ended = false;
+};

@@ -1,0 +1,465 @@
+// The tuning and vibration windows on the window's road table: each opened for the drive at 3 as the program
+// opens it, left open while the program moves to the drive at 1, while the link is lost and comes back, and
+// while the drive restarts during the outage; then its writing controls clicked through the window, then its
+// close. Beside the table's own checks, each row asks the drive at 3 afterwards: its saved values are back
+// (the tuning set, custom tuning's gains, the identification's six parameters), no write went out computed
+// from a value read before the road, and the window said what happened.
+#include "app/MainMenu.h"
+#include "e2e/WindowRoadsOnProgram.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/CTuningConditionSettingDlg.h"
+#include "tuning/CTuningConditionSub2Dlg.h"
+#include "tuning/CTuningConditionSub3Dlg.h"
+#include "tuning/CTuningLessDlg.h"
+#include "vibration/CAntiResonanceDlg.h"
+#include "vibration/CCuntomTuningModeDlg.h"
+#include "vibration/CCustomTuningDlg.h"
+#include "vibration/CEasyFFT2Dlg.h"
+#include "vibration/CEasyFFTDlg.h"
+#include "vibration/CTuningCustomDlg.h"
+#include "vibration/CVibSuppressionDlg.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using A = CAutoTuningAutomaticDlg;
+using K = CAutoTuningDlg;
+using T = CTuningAxis2Dlg;
+using W = CTuningConditionSettingDlg;
+using P3 = CTuningConditionSub3Dlg;
+using C = CCustomTuningDlg;
+
+class TuningWindowRoads : public WindowRoadsOnProgram {
+protected:
+    void SetUp() override {
+        WindowRoadsOnProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The tuning-less function off, so that the tuning command opens the tuning window.
+        drive().set(0x170, drive().get(0x170) & 0xFFF0);
+    }
+
+    SimSlave& drive() { return *m_sim->slave(m_motionSlave); }
+
+    // The line of a window whose hold the owner ended, naming what was ended.
+    static std::string EndedLine(const std::string& feature) {
+        return "The link to the drive was lost, or the program connected to another drive: " + feature +
+               " was ended and does not start again by itself.";
+    }
+    static int Count(const std::vector<std::string>& messages, const std::string& start) {
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(),
+                                              [&](const std::string& m) { return m.rfind(start, 0) == 0; }));
+    }
+    static int ReadAgainCount(const std::vector<std::string>& messages) {
+        return Count(messages, "The link to the drive was interrupted after this window read its values");
+    }
+    // A put-back kept for the drive at 3 was said, naming its first value.
+    static bool SaidKept(const std::vector<std::string>& messages, const std::string& first) {
+        return Count(messages, "These saved values were not put back on the drive at address 3: " + first) ==
+               1;
+    }
+    // Writes of a register, with their values, that reached the window's drive between two log indexes.
+    std::vector<uint16_t> WritesOf(int addr, size_t from, size_t to) const {
+        std::vector<uint16_t> values;
+        for (const SimRequest& r : WritesToWindowDrive(from, to))
+            if (r.address == addr && !r.values.empty())
+                values.push_back(r.values[0]);
+        return values;
+    }
+
+    // The tuning window from the main frame's menu, opened afresh for the drive the program is on.
+    T* OpenTuningWindow() {
+        EXPECT_TRUE(runMenuCommand(ID_TUNING));
+        T* window = m_frame->m_pTuningAxis2Dlg;
+        EXPECT_NE(window, nullptr) << ::testing::PrintToString(m_messages.texts());
+        return window;
+    }
+    // The tuning window and whatever it opened modeless go; the next cell opens them afresh.
+    void CloseTuningWindows() {
+        if (A* run = m_frame->m_pAutoTuningAutomaticDlg)
+            run->DestroyWindow();
+        if (K* conditions = m_frame->m_pAutoTuningDlg)
+            conditions->DestroyWindow();
+        if (T* window = m_frame->m_pTuningAxis2Dlg)
+            window->DestroyWindow();
+    }
+
+    // The drive-moved autotuning conditions from the tuning window, through its window.
+    K* OpenConditions() {
+        T* window = OpenTuningWindow();
+        if (!window)
+            return nullptr;
+        clickThroughWindow(window->Item(T::IDC_NO_REFERENCE));
+        clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+        K* conditions = m_frame->m_pAutoTuningDlg;
+        EXPECT_NE(conditions, nullptr) << ::testing::PrintToString(m_messages.texts());
+        return conditions;
+    }
+
+    // Custom tuning as the program opens it (Tuning, Advanced, Custom, Next), in tuning mode `mode`; `inside`
+    // runs in its modal loop, and a countermeasure it opens is run by m_countermeasure.
+    void OpenCustomTuning(int mode, const std::function<void(C&)>& inside) {
+        drive().set(0x2050, static_cast<uint16_t>(mode));
+        m_runModal = [this, &inside](QDialog& d) -> std::optional<int> {
+            if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
+                return execWithScript(
+                    *chooser, [chooser] { clickThroughWindow(chooser->Item(CTuningCustomDlg::IDC_CUSTOM)); });
+            if (auto* selection = dynamic_cast<CCuntomTuningModeDlg*>(&d))
+                return execWithScript(*selection, [selection] {
+                    clickThroughWindow(selection->Item(CCuntomTuningModeDlg::IDC_NEXT));
+                });
+            if (auto* custom = dynamic_cast<C*>(&d))
+                return execWithScript(*custom, [custom, &inside] { inside(*custom); });
+            if (m_countermeasure)
+                return m_countermeasure(d);
+            return std::nullopt;
+        };
+        if (T* window = OpenTuningWindow())
+            clickThroughWindow(window->Item(T::IDC_ADVANCED));
+        m_runModal = {};
+        m_countermeasure = {};
+        CloseTuningWindows();
+    }
+
+    // A countermeasure's row: opened from started custom tuning (mode 0 for anti-resonance control, 2 for
+    // vibration suppression) with its mode entered through `enter`. Once the road has closed it, custom
+    // tuning shows its run ended by the owner, and its Cancel puts its saved gains back.
+    Row CountermeasureRow(const std::string& name, bool antiRes, int enter, const std::string& ended) {
+        Row row;
+        row.name = name;
+        row.open = [this, antiRes, ended](const std::function<void(QWidget&)>& inside) {
+            drive().set(0x100, 777);
+            m_countermeasure = [antiRes, &inside](QDialog& d) -> std::optional<int> {
+                if (antiRes ? !dynamic_cast<CAntiResonanceDlg*>(&d) : !dynamic_cast<CVibSuppressionDlg*>(&d))
+                    return std::nullopt;
+                return execWithScript(d, [&d, &inside] { inside(d); });
+            };
+            OpenCustomTuning(antiRes ? 0 : 2, [&](C& custom) {
+                clickThroughWindow(custom.Item(C::IDC_START));
+                EXPECT_EQ(motion().tuningMode, 0x1203);
+                clickThroughWindow(custom.Item(antiRes ? C::IDC_ANTIRES_ADJUST : C::IDC_VIB_SUPPRESSION));
+                // Back from the countermeasure the road closed: custom tuning is not started and says why.
+                EXPECT_EQ(custom.ItemText(C::IDC_START), "Start");
+                EXPECT_TRUE(waitFor([&] { return LineShown(custom, EndedLine(ended)); }, 1s))
+                    << "custom tuning does not say that " << ended << " was ended";
+                clickThroughWindow(custom.Item(C::IDC_CANCEL));
+            });
+        };
+        row.prepare = [this, enter](QWidget& w) {
+            clickThroughWindow(GetDlgItem(&w, enter));
+            ASSERT_TRUE(waitFor(
+                [this] { return motion().tuningMode == 0x1204 || motion().tuningMode == 0x1205; }, 2s))
+                << "the countermeasure's mode was not entered";
+        };
+        row.writers = [](QWidget&) { return std::vector<QWidget*>{}; };
+        row.check = [this](const Cell& cell) {
+            EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+                << "0x2004 = 0x" << std::hex << motion().tuningMode;
+            EXPECT_EQ(drive().get(0x100), 777) << "custom tuning's saved gains are not back";
+            if (cell.road == WindowRoad::OtherDrive) {
+                EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
+            }
+        };
+        return row;
+    }
+
+    std::function<std::optional<int>(QDialog&)> m_countermeasure;
+    // What a window showed as it closed, for the row's check.
+    std::string m_shown;
+};
+
+// The autotuning run window of a drive-moved run, running. Item: the run window left open while the program
+// moves to the other drive wrote its Servo ON and Start there. Now it offers neither there and says whose it
+// is; back on its drive it reads its conditions and distance again before Servo ON; its saved tuning set goes
+// back to the drive at 3 after the leave, whether the close was made there or on the other drive.
+TEST_F(TuningWindowRoads, AutoTuningRun) {
+    Row row;
+    row.name = "Autotuning run";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x100, 777);
+        K* conditions = OpenConditions();
+        if (!conditions)
+            return;
+        m_runModal = [](QDialog& d) -> std::optional<int> {
+            if (dynamic_cast<CAutoTuningWarningDlg*>(&d))
+                return int(QDialog::Rejected); // the drive's own set, not the default one
+            return std::nullopt;
+        };
+        clickThroughWindow(conditions->Item(K::IDC_NEXT));
+        m_runModal = {};
+        if (A* run = m_frame->m_pAutoTuningAutomaticDlg)
+            inside(*run);
+        else
+            ADD_FAILURE() << "the run window did not open " << ::testing::PrintToString(m_messages.texts());
+        CloseTuningWindows();
+    };
+    row.prepare = [this](QWidget& w) {
+        auto& run = static_cast<A&>(w);
+        clickThroughWindow(run.Item(A::IDC_SERVO));
+        clickThroughWindow(run.Item(A::IDC_START));
+        ASSERT_TRUE(waitFor([this] { return motion().moving; }, 3s)) << "the run did not start";
+        drive().set(0x100, 555); // as the run tuned it
+        // The distance the drive holds changes behind the window: only a window that read it again shows it.
+        drive().set(0x2092, static_cast<uint16_t>(drive().get(0x2092) + 7));
+    };
+    row.writers = [this](QWidget& w) {
+        auto& run = static_cast<A&>(w);
+        EXPECT_TRUE(waitFor([&] { return LineShown(run, EndedLine("autotuning")); }, 1s))
+            << "the run window does not say that autotuning was ended";
+        EXPECT_EQ(run.ItemText(A::IDC_SERVO_TEXT), "Servo OFF");
+        return std::vector<QWidget*>{run.Item(A::IDC_SERVO), run.Item(A::IDC_START), run.Item(A::IDC_FINISH)};
+    };
+    row.close = [this](QWidget& w) {
+        m_shown = static_cast<A&>(w).ItemText(A::IDC_DISTANCE);
+        windowOf(&w)->close();
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        EXPECT_EQ(drive().get(0x100), 777) << "the saved tuning set is not back";
+        // Nothing entered the function or ran after the road.
+        EXPECT_TRUE(WritesOf(0x2001, cell.afterRoad, cell.closed).empty() ||
+                    WritesOf(0x2001, cell.afterRoad, cell.closed) == std::vector<uint16_t>{4});
+        for (uint16_t v : WritesOf(0x2000, cell.afterRoad, cell.closed))
+            EXPECT_EQ(v, 0) << "the function was entered after the road";
+        if (cell.road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(SaidKept(cell.messages, "Pn100, Pn101")) << ::testing::PrintToString(cell.messages);
+        } else {
+            // Servo ON read the conditions again instead of switching on.
+            EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
+            EXPECT_EQ(m_shown, std::to_string(drive().get(0x2092) * 1000LL));
+        }
+    };
+    RunWindowRoads(row);
+}
+
+// The autotuning conditions over the tuning window. Back on its drive, Next and the tuning window's Pn103
+// Edit read again what their windows show (the conditions and the distance's conversion, Pn103) and write
+// nothing.
+TEST_F(TuningWindowRoads, AutoTuningConditionsAndTuningWindow) {
+    Row row;
+    row.name = "Autotuning conditions";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        if (K* conditions = OpenConditions())
+            inside(*conditions);
+        CloseTuningWindows();
+    };
+    row.prepare = [this](QWidget&) { drive().set(0x2092, static_cast<uint16_t>(drive().get(0x2092) + 3)); };
+    row.writers = [this](QWidget& w) {
+        return std::vector<QWidget*>{static_cast<K&>(w).Item(K::IDC_NEXT),
+                                     m_frame->m_pTuningAxis2Dlg->Item(T::IDC_EDIT_RATIO)};
+    };
+    row.close = [this](QWidget& w) {
+        m_shown = static_cast<K&>(w).ItemText(K::IDC_DISTANCE);
+        windowOf(&w)->close();
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+        if (cell.road != WindowRoad::OtherDrive) {
+            EXPECT_EQ(ReadAgainCount(cell.messages), 2) << ::testing::PrintToString(cell.messages);
+            EXPECT_EQ(m_shown, std::to_string(drive().get(0x2092)));
+        }
+    };
+    RunWindowRoads(row);
+}
+
+// The identification wizard measuring on page 3. Item: its close restored nothing after any link loss, even
+// back on the same drive, and its servo, run and Next buttons were refused without a word while they looked
+// offered. Now the wizard says the identification was ended and offers only Cancel, and its six parameters go
+// back to the drive at 3 after the leave (Pn520 no longer the unlimited 0x05000000, Pn109 no longer 100).
+TEST_F(TuningWindowRoads, IdentificationWizard) {
+    Row row;
+    row.name = "Identification wizard";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x109, 0);
+        drive().set(0x520, 0x1234);
+        drive().set(0x521, 0x0050);
+        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
+            auto* w = dynamic_cast<W*>(&d);
+            if (!w)
+                return std::nullopt;
+            return execWithScript(*w, [w, &inside] { inside(*w); });
+        };
+        if (T* window = OpenTuningWindow())
+            clickThroughWindow(window->Item(T::IDC_IDENTIFY));
+        m_runModal = {};
+        CloseTuningWindows();
+    };
+    row.prepare = [this](QWidget& w) {
+        auto& wizard = static_cast<W&>(w);
+        clickThroughWindow(wizard.Item(W::IDC_NEXT));
+        clickThroughWindow(wizard.Page2()->Item(CTuningConditionSub2Dlg::IDC_START));
+        clickThroughWindow(wizard.Item(W::IDC_NEXT));
+        clickThroughWindow(wizard.Page3()->Item(P3::IDC_SERVO));
+        clickThroughWindow(wizard.Page3()->Item(P3::IDC_FORWARD));
+        ASSERT_EQ(drive().get(0x2001), 18) << "the run did not start";
+        ASSERT_EQ(drive().get(0x521), 0x0500);
+        ASSERT_EQ(drive().get(0x109), 100);
+    };
+    row.writers = [this](QWidget& w) {
+        auto& wizard = static_cast<W&>(w);
+        EXPECT_TRUE(waitFor([&] { return LineShown(wizard, EndedLine("inertia identification")); }, 1s))
+            << "the wizard does not say that the identification was ended";
+        const std::vector<QWidget*> writers{
+            wizard.Page3()->Item(P3::IDC_SERVO), wizard.Page3()->Item(P3::IDC_FORWARD),
+            wizard.Page3()->Item(P3::IDC_REVERSE), wizard.Item(W::IDC_NEXT), wizard.Item(W::IDC_BACK)};
+        for (QWidget* writer : writers)
+            EXPECT_FALSE(writer->isEnabled()) << "offered after the identification was ended";
+        EXPECT_TRUE(wizard.Item(W::IDC_CANCEL)->isEnabled());
+        return writers;
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        EXPECT_EQ(drive().get(0x109), 0) << "Pn109 was not put back";
+        EXPECT_EQ(drive().get(0x520), 0x1234) << "Pn520 was not put back";
+        EXPECT_EQ(drive().get(0x521), 0x0050) << "Pn520 was not put back";
+        // Back on its drive the close put them back at once: nothing to say about them.
+        const bool kept = SaidKept(cell.messages, "Pn100");
+        EXPECT_EQ(kept, cell.road == WindowRoad::OtherDrive) << ::testing::PrintToString(cell.messages);
+        EXPECT_EQ(Count(cell.messages, "The drive at address 3 refused"), 0);
+    };
+    RunWindowRoads(row);
+}
+
+// The tuning-less level window in its level mode. It says the mode was ended and offers no level step nor
+// Finish; the mode's leave reaches the drive at 3 only.
+TEST_F(TuningWindowRoads, TuningLessLevel) {
+    using L = CTuningLessDlg;
+    Row row;
+    row.name = "Tuning-less level";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x170, drive().get(0x170) | 0x0001);
+        m_runModal = [&inside](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<L*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [dlg, &inside] { inside(*dlg); });
+        };
+        EXPECT_TRUE(runMenuCommand(ID_TUNING_LESS_LEVEL));
+        m_runModal = {};
+        drive().set(0x170, drive().get(0x170) & 0xFFF0);
+    };
+    row.prepare = [this](QWidget& w) {
+        clickThroughWindow(static_cast<L&>(w).Item(L::IDC_UP));
+        ASSERT_EQ(motion().tuningMode, 0x1200) << "the level mode was not entered";
+    };
+    row.writers = [](QWidget& w) {
+        auto& d = static_cast<L&>(w);
+        EXPECT_TRUE(waitFor([&] { return LineShown(d, EndedLine("tuning-less level setting")); }, 1s));
+        return std::vector<QWidget*>{d.Item(L::IDC_UP), d.Item(L::IDC_DOWN), d.Item(L::IDC_FINISH)};
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "0x2004 = 0x" << std::hex << motion().tuningMode;
+        for (const SimRequest& r : WritesToWindowDrive(cell.afterRoad, cell.closed))
+            EXPECT_FALSE(r.address == 0x20E0 || r.address == 0x2005) << "a level went out after the road";
+    };
+    RunWindowRoads(row);
+}
+
+// Custom tuning started on the drive at 3, whose level (400) is not the other drive's (40). Item: Start after
+// the owner ended the hold started the other drive with the first drive's level, and Complete then neither
+// stored nor restored, and said nothing. Now Start is not offered on the other drive and, back on its drive,
+// reads the level again; Complete says nothing was stored, and the saved gains go back to the drive at 3.
+TEST_F(TuningWindowRoads, CustomTuning) {
+    Row row;
+    row.name = "Custom tuning";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x100, 777);
+        drive().set(0x2051, 400);
+        m_sim->slave(otherSlave())->set(0x2051, 40);
+        OpenCustomTuning(0, [&](C& custom) { inside(custom); });
+    };
+    row.prepare = [this](QWidget& w) {
+        clickThroughWindow(static_cast<C&>(w).Item(C::IDC_START));
+        ASSERT_EQ(motion().tuningMode, 0x1203) << ::testing::PrintToString(m_messages.texts());
+        ASSERT_EQ(drive().get(0x100), 400); // retuned from the level
+        drive().set(0x2051, 300);           // the level the drive holds changes behind the window
+    };
+    row.writers = [](QWidget& w) {
+        auto& custom = static_cast<C&>(w);
+        EXPECT_TRUE(waitFor([&] { return LineShown(custom, EndedLine("custom tuning")); }, 1s))
+            << "custom tuning does not say that it was ended";
+        EXPECT_EQ(custom.ItemText(C::IDC_START), "Start");
+        return std::vector<QWidget*>{custom.Item(C::IDC_START), custom.Item(C::IDC_UP_1),
+                                     custom.Item(C::IDC_VIB_DETECT), custom.Item(C::IDC_COMPLETE)};
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+            << "0x2004 = 0x" << std::hex << motion().tuningMode;
+        EXPECT_EQ(drive().get(0x100), 777) << "the saved gains are not back";
+        EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2051), 40);
+        for (uint16_t level : WritesOf(0x2051, cell.afterRoad, cell.closed))
+            EXPECT_NE(level, 400) << "a level read before the road was written";
+        if (cell.road == WindowRoad::OtherDrive) {
+            EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
+        } else {
+            EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
+            EXPECT_EQ(Count(cell.messages, "Custom tuning was not stored"), 1)
+                << ::testing::PrintToString(cell.messages);
+        }
+    };
+    RunWindowRoads(row);
+}
+
+// Anti-resonance control opened from started custom tuning, its manual setting entered. The road closes it
+// with its leave kept for the drive at 3; custom tuning says it was ended.
+TEST_F(TuningWindowRoads, AntiResonance) {
+    RunWindowRoads(CountermeasureRow("Anti-resonance control", true, CAntiResonanceDlg::IDC_MANUAL_SET,
+                                     "anti-resonance control"));
+}
+
+// Vibration suppression opened from started two-level custom tuning, its frequency set.
+TEST_F(TuningWindowRoads, VibrationSuppression) {
+    RunWindowRoads(CountermeasureRow("Vibration suppression", false, CVibSuppressionDlg::IDC_SET,
+                                     "vibration suppression"));
+}
+
+// The Easy FFT notch setting, opened by Measurement Complete with the drive's Pn408 and Pn409, while Pn408
+// changes on the drive behind it. Writing sets the stage's digit in Pn408: back on its drive it reads Pn408
+// again instead of writing the other digits as they were read before the road.
+TEST_F(TuningWindowRoads, EasyFftNotchSetting) {
+    using F = CEasyFFTDlg;
+    using N = CEasyFFT2Dlg;
+    Row row;
+    row.name = "Easy FFT notch setting";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x408, 0x0000);
+        drive().setFunctionsNeverComplete(false);
+        m_runModal = [this, &inside](QDialog& d) -> std::optional<int> {
+            if (auto* notch = dynamic_cast<N*>(&d))
+                return execWithScript(*notch, [notch, &inside] { inside(*notch); });
+            auto* search = dynamic_cast<F*>(&d);
+            if (!search)
+                return std::nullopt;
+            return execWithScript(*search, [this, search] {
+                clickThroughWindow(search->Item(F::IDC_SERVO));
+                clickThroughWindow(search->Item(F::IDC_RUN));
+                ASSERT_TRUE(waitFor([&] { return search->Item(F::IDC_COMPLETE)->isEnabled(); }, 5s))
+                    << "the search found nothing";
+                clickThroughWindow(search->Item(F::IDC_COMPLETE));
+            });
+        };
+        EXPECT_TRUE(runMenuCommand(ID_EASY_FFT));
+        m_runModal = {};
+        drive().setFunctionsNeverComplete(true);
+    };
+    row.prepare = [this](QWidget&) { drive().set(0x408, 0x1000); };
+    row.writers = [](QWidget& w) { return std::vector<QWidget*>{static_cast<N&>(w).Item(N::IDC_WRITING)}; };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(WritesOf(0x408, cell.afterRoad, cell.closed).empty())
+            << "Pn408 was written from an old read";
+        EXPECT_EQ(drive().get(0x408), 0x1000);
+        if (cell.road != WindowRoad::OtherDrive) {
+            EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
+        }
+    };
+    RunWindowRoads(row);
+}
+
+} // namespace

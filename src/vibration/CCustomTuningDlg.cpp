@@ -297,23 +297,14 @@ bool CCustomTuningDlg::ReadLevels(DriveExchange& ex) {
 }
 
 bool CCustomTuningDlg::ReloadValues() {
-    uint16_t r1140 = 0, r1145 = 0, r1160 = 0, r1161 = 0, r140C = 0;
-    uint16_t notch[2] = {};
+    CustomTuningGains::Selections selections;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
-        if (!(ReadLevels(ex) && ex.Read(0x1140, r1140, 0x2112) && ex.Read(0x1145, r1145, 0x2113) &&
-              ex.Read(0x1160, r1160, 0x2114) && ex.Read(0x1161, r1161, 0x2115) &&
-              ex.Read(0x1408, 2, notch, 0x2116) && ex.Read(0x140C, r140C, 0x2117)))
+        if (!(ReadLevels(ex) && selections.Read(ex)))
             return false;
     }
-    m_nVibSuppSelect = r1140;
-    m_nVibSuppFreq = r1145;
-    m_nAntiResSelect = r1160;
-    m_nAntiResFreq = r1161;
-    m_nNotchSelect = notch[0];
-    m_nNotch1Freq = notch[1];
-    m_nNotch2Freq = r140C;
+    selections.CopyTo(*this);
     for (int id : {IDC_NOTCH1_FREQ, IDC_NOTCH2_FREQ, IDC_ANTIRES_FREQ, IDC_VIB_FREQ})
         SetItemText(id, "----");
     for (int id : {IDC_NOTCH1_STATE, IDC_NOTCH2_STATE, IDC_ANTIRES_STATE, IDC_VIB_STATE})

@@ -1,5 +1,7 @@
 #include "vibration/CustomTuningGains.h"
 
+#include "tuning/DriveExchange.h"
+
 namespace CustomTuningGains {
 
 SavedGains MakeSavedSet() {
@@ -59,6 +61,17 @@ ModeTags StopModeTags(int tuningMode) {
 
 ModeTags CloseModeTags(int tuningMode) {
     return TwoLevels(tuningMode) ? ModeTags{0x109D, 0x109E, 0x109F} : ModeTags{0, 0, 0x1093};
+}
+
+bool Selections::Read(DriveExchange& ex) {
+    uint16_t notch[2] = {};
+    if (!(ex.Read(0x1140, vibSuppSelect, 0x2112) && ex.Read(0x1145, vibSuppFreq, 0x2113) &&
+          ex.Read(0x1160, antiResSelect, 0x2114) && ex.Read(0x1161, antiResFreq, 0x2115) &&
+          ex.Read(0x1408, 2, notch, 0x2116) && ex.Read(0x140C, notch2Freq, 0x2117)))
+        return false;
+    notchSelect = notch[0];
+    notch1Freq = notch[1];
+    return true;
 }
 
 } // namespace CustomTuningGains

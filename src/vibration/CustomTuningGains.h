@@ -4,6 +4,7 @@
 
 #include "tuning/SavedGains.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace CustomTuningGains {
@@ -30,5 +31,26 @@ struct ModeTags {
 };
 ModeTags StopModeTags(int tuningMode);
 ModeTags CloseModeTags(int tuningMode);
+
+// The countermeasure selections and frequencies custom tuning shows and hands on: vibration suppression
+// (Pn140, Pn145), anti-resonance (Pn160, Pn161) and the notches (Pn408, Pn409, Pn40C).
+struct Selections {
+    uint16_t vibSuppSelect = 0, vibSuppFreq = 0, antiResSelect = 0, antiResFreq = 0;
+    uint16_t notchSelect = 0, notch1Freq = 0, notch2Freq = 0;
+
+    // False, with the failure reported through the exchange, when a read fails.
+    bool Read(DriveExchange& ex);
+
+    template <class Window>
+    void CopyTo(Window& w) const {
+        w.m_nVibSuppSelect = vibSuppSelect;
+        w.m_nVibSuppFreq = vibSuppFreq;
+        w.m_nAntiResSelect = antiResSelect;
+        w.m_nAntiResFreq = antiResFreq;
+        w.m_nNotchSelect = notchSelect;
+        w.m_nNotch1Freq = notch1Freq;
+        w.m_nNotch2Freq = notch2Freq;
+    }
+};
 
 } // namespace CustomTuningGains

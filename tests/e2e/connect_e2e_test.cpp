@@ -7,6 +7,7 @@
 #include "monitor/PanelLamp.h"
 
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -37,6 +38,24 @@ protected:
                 return int(QDialog::Rejected);
             return script(*login);
         });
+    }
+    // Runs `then` once, from the dialog's own event loop, as soon as the scan has asked address 2 (silent here):
+    // the adapter or another device goes while the scan waits on it. The returned timer lives as long as the
+    // dialog's script.
+    std::unique_ptr<QTimer> onceTheScanAsksAddress2(bool& done, std::function<void()> then) {
+        auto watcher = std::make_unique<QTimer>();
+        QObject::connect(watcher.get(), &QTimer::timeout, [this, &done, then = std::move(then)] {
+            if (done)
+                return;
+            for (const SimRequest& r : m_sim->log())
+                if (r.slave == 2) {
+                    then();
+                    done = true;
+                    return;
+                }
+        });
+        watcher->start(5);
+        return watcher;
     }
     // Scan and Connect on the first drive found; then `after` runs (to script the drive's next answers).
     int scanAndConnect(CLoginDlg& dlg, const std::function<void()>& after = {}) {
@@ -235,19 +254,10 @@ TEST_F(OnlineConnect, AdapterPulledDuringTheScanIsHandledAsARemovalWhenTheDialog
     write("config.set", "com:" + m_sim->portPath() + ";bps:1;slave0:1;slave1:3;offline:0");
     bool pulled = false;
     scriptDialog([&](CLoginDlg& dlg) {
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (pulled)
-                return;
-            for (const SimRequest& r : m_sim->log())
-                if (r.slave == 2) {
-                    m_sim->pullAdapter();
-                    DeviceWatcher::fakeRemoval(kAdapterName);
-                    pulled = true;
-                    return;
-                }
+        const auto watcher = onceTheScanAsksAddress2(pulled, [&] {
+            m_sim->pullAdapter();
+            DeviceWatcher::fakeRemoval(kAdapterName);
         });
-        watcher.start(5);
         return scanAndConnect(dlg);
     });
     m_frame->RunCommand(ID_ONLINE_CONNECT);
@@ -277,22 +287,13 @@ TEST_F(OnlineConnect, AnotherPortArrivingAfterTheAdapterWentLeavesItsReturnToRec
         if (!login)
             return int(QDialog::Rejected);
         // Addresses 2 and 3 are silent: the adapter goes while the scan waits on 2.
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (pulled)
-                return;
-            for (const SimRequest& r : m_sim->log())
-                if (r.slave == 2) {
-                    m_sim->pullAdapter();
-                    ::setenv("LUMETO_EXTRA_PORTS", "", 1);
-                    DeviceWatcher::fakeRemoval(kAdapterName);
-                    ::setenv("LUMETO_EXTRA_PORTS", other, 1);
-                    DeviceWatcher::fakeArrival(other);
-                    pulled = true;
-                    return;
-                }
+        const auto watcher = onceTheScanAsksAddress2(pulled, [&] {
+            m_sim->pullAdapter();
+            ::setenv("LUMETO_EXTRA_PORTS", "", 1);
+            DeviceWatcher::fakeRemoval(kAdapterName);
+            ::setenv("LUMETO_EXTRA_PORTS", other, 1);
+            DeviceWatcher::fakeArrival(other);
         });
-        watcher.start(5);
         return connectThroughWindow(*login);
     });
     ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
@@ -324,18 +325,8 @@ TEST_F(OnlineConnect, AnotherDeviceRemovedDuringTheScanHidesNoFailureAndIsNotThe
     write("config.set", "com:" + m_sim->portPath() + ";bps:1;slave0:1;slave1:3;offline:0");
     bool removed = false;
     scriptDialog([&](CLoginDlg& dlg) {
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (removed)
-                return;
-            for (const SimRequest& r : m_sim->log())
-                if (r.slave == 2) {
-                    DeviceWatcher::fakeRemoval("/dev/ttyUSB3#USB#VID_1A86&PID_7523");
-                    removed = true;
-                    return;
-                }
-        });
-        watcher.start(5);
+        const auto watcher = onceTheScanAsksAddress2(
+            removed, [] { DeviceWatcher::fakeRemoval("/dev/ttyUSB3#USB#VID_1A86&PID_7523"); });
         // The drive found answers the link's first read with an exception code the library does not know.
         return scanAndConnect(dlg, [this] { m_sim->setFault(1, SimFault::exception(0x0C)); });
     });

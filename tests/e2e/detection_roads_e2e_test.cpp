@@ -122,6 +122,22 @@ protected:
         return f;
     }
 
+    // The program started with a motor at the motion address whose pole offset can be detected (the settings
+    // dialog offers the detection); the series flag is put back as it was when the test ends.
+    void StartWithPoleDetection() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        auto* drive = m_sim->slave(m_motionSlave);
+        drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
+        m_series = g_bW2Series;
+        m_seriesSaved = true;
+        g_bW2Series = 0;
+    }
+    void TearDown() override {
+        if (m_seriesSaved)
+            g_bW2Series = m_series;
+        WizardOnProgram::TearDown();
+    }
+
     static Road SharedRoad(const std::string& road) {
         for (Road r : MotionRoads::RunRoads())
             if (road != "Enter" && road == MotionRoads::Name(r))
@@ -130,6 +146,10 @@ protected:
             return Road::OtherDriveThenClose;
         return Road::Cancel; // the wizard's own roads and Enter (then Cancel) go through the feature's cancel
     }
+
+private:
+    int m_series = 0;
+    bool m_seriesSaved = false;
 };
 
 class DetectionRoadCell : public DetectionRoads, public testing::WithParamInterface<DetectionCell> {};
@@ -366,11 +386,7 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
 // noticed: the function is left with the window, or once Online Connect has brought the link back, and the
 // detection does not resume.
 TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    // A motor whose pole offset can be detected: the settings dialog offers the detection.
-    m_sim->slave(3)->set(0x0E01, static_cast<uint16_t>(m_sim->slave(3)->get(0x0E01) | 0x1000));
-    const int series = g_bW2Series;
+    ASSERT_NO_FATAL_FAILURE(StartWithPoleDetection());
     for (const char* road : {"CloseBox", "LinkLostThenBack"}) {
         for (bool drag : {false, true}) {
             SCOPED_TRACE(std::string(road) + (drag ? ", drag" : ", inching"));
@@ -413,7 +429,6 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
             ExpectNothingLeft(from);
         }
     }
-    g_bW2Series = series;
 }
 
 // The inching detection of the pole detection dialog ends inside its poll (the drive's failure, its success,
@@ -421,12 +436,8 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
 // kept for the drive at 3 with its refusal shown once, the close does not drop it, and it reaches the drive
 // as soon as the drive takes it.
 TEST_F(DetectionRoads, ThePoleDetectionDialogKeepsALeaveTheDriveRefusesInItsPoll) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(StartWithPoleDetection());
     auto* drive = m_sim->slave(m_motionSlave);
-    drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
-    const int series = g_bW2Series;
-    g_bW2Series = 0;
     const std::string refusal =
         "The drive at address 3 refused the stop (0x2000 := 0): the motor may still be "
         "moving or the drive may still be in its function. The stop is sent again "
@@ -466,7 +477,6 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogKeepsALeaveTheDriveRefusesInItsPoll
         ExpectNothingLeft(from);
     }
     drive->setFunctionsNeverComplete(true);
-    g_bW2Series = series;
 }
 
 // A wizard detection's Start clicked while the link is down starts nothing, takes nothing and says why: it
@@ -495,12 +505,7 @@ TEST_F(DetectionRoads, AWizardDetectionIsNotStartedOnALostLink) {
 // The pole detection dialog's Start clicked while the link is down: nothing reached the drive, so nothing is
 // owed to it, and once the link is back the drive hears no leave of a detection that never began.
 TEST_F(DetectionRoads, ThePoleDetectionStartedOnALostLinkOwesNothing) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    auto* drive = m_sim->slave(m_motionSlave);
-    drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
-    const int series = g_bW2Series;
-    g_bW2Series = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWithPoleDetection());
     size_t back = 0;
     RunPoleDetection([&](CPolarityDetctDlg& dlg) {
         ASSERT_NO_FATAL_FAILURE(loseLink());
@@ -516,7 +521,6 @@ TEST_F(DetectionRoads, ThePoleDetectionStartedOnALostLinkOwesNothing) {
     idle(500ms);
     for (const SimRequest& r : writesTo(m_motionSlave, back))
         EXPECT_NE(r.address, 0x2000) << "0x2000 := " << (r.values.empty() ? -1 : r.values[0]);
-    g_bW2Series = series;
 }
 
 // The leave of a detection that the drive refuses with a code outside the standard exceptions, at the

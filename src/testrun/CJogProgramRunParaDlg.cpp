@@ -99,10 +99,10 @@ void CJogProgramRunParaDlg::ShowValues() {
     auto* label = itemAs<QLabel>(kSpeedLabel);
     auto* unit = itemAs<QLabel>(kSpeedUnit);
     if (m_nMotorKind == 4) {
-        label->setText("Pn585:Program Jogging Movement Speed");
+        label->setText(QString::fromUtf8(Tr("Pn585:程序JOG移动速度", "Pn585:Program Jogging Movement Speed")));
         unit->setText("(mm/s)(1-10000)");
     } else {
-        label->setText("Pn533:Program Jogging Movement Speed");
+        label->setText(QString::fromUtf8(Tr("Pn533:程序JOG移动速度", "Pn533:Program Jogging Movement Speed")));
         unit->setText(m_nMotorKind == 2 ? "(min-1)(1-10000)" : "(0.1min-1)(1-10000)");
     }
     m_editTravel->setText(QString::number(m_nTravel));

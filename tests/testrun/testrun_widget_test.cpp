@@ -85,10 +85,30 @@ TEST(TestRunWidgets, JogSpeedEntryStepsWithinItsRangeAndRefusesTextOutsideIt) {
         EXPECT_EQ(dlg.result() == QDialog::Accepted, accepted) << text;
         EXPECT_EQ(dlg.m_strValue.toStdString(), accepted ? std::string(value) : "keep") << text;
         EXPECT_EQ(messages.texts().size(), accepted ? 0u : 1u) << text;
-        if (!accepted && !messages.texts().empty())
+        if (!accepted && !messages.texts().empty()) {
             EXPECT_EQ(messages.texts()[0].rfind("Parameter Pn304: ", 0), 0u) << messages.texts()[0];
+        }
     }
     CKorvexParaManger::DeleteInstance();
+}
+
+// The speed's label follows the motor kind in the program's language, as every other label of the page does.
+TEST(TestRunWidgets, ProgramJogSpeedLabelIsInTheProgramsLanguage) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"Chinese", 2, "Pn533:程序JOG移动速度"},
+        {"Chinese", 4, "Pn585:程序JOG移动速度"},
+        {"English", 8, "Pn533:Program Jogging Movement Speed"},
+        {"English", 4, "Pn585:Program Jogging Movement Speed"},
+    };
+    const std::string language = g_strLanguage;
+    for (const auto& [lang, kind, text] : cases) {
+        g_strLanguage = lang;
+        CJogProgramRunParaDlg page(nullptr, nullptr);
+        page.m_nMotorKind = kind;
+        page.ShowValues();
+        EXPECT_EQ(page.itemAs<QLabel>(2238)->text().toStdString(), text) << lang << " " << kind;
+    }
+    g_strLanguage = language;
 }
 
 TEST(TestRunWidgets, PictureDrawsTheProfileAndTheCursorOverABlackPlot) {

@@ -271,7 +271,7 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
             Scope acting(this);
             const bool before = std::exchange(t_puttingBack, true);
             for (; i < values.size(); ++i) {
-                const int rc = WriteRegister(values[i].addr, values[i].value);
+                const int rc = PendingStops::WriteRestore(values[i].addr, values[i].value, values[i].more);
                 if (rc == 0) {
                     result.written.push_back(values[i].name);
                     continue;
@@ -289,7 +289,7 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
         }
         std::vector<PendingStops::Restore> rest;
         for (size_t k = i; k < values.size(); ++k) {
-            rest.push_back({values[k].addr, values[k].value, values[k].name});
+            rest.push_back({values[k].addr, values[k].value, values[k].name, values[k].more});
             result.kept.push_back(values[k].name);
         }
         PendingStops::AddRestores(owner, m_slave, m_identity, rest);

@@ -81,6 +81,9 @@ public:
         int addr;
         uint16_t value;
         std::string name;
+        // The registers after addr put back in the same request: a 32-bit parameter's high word, or a block
+        // the drive takes as one.
+        std::vector<uint16_t> more = {};
     };
     struct PutBackResult {
         std::vector<std::string> written; // on the drive now

@@ -32,6 +32,8 @@ struct PendingWrite {
     bool answered = false;
     // A saved value put back (its name): refused, it is dropped and said rather than sent again.
     std::string restoreName{};
+    // A restore's registers after addr, written in the same request.
+    std::vector<uint16_t> more{};
     // A refused write is not sent again before this.
     Clock::time_point notBefore{};
 };
@@ -60,7 +62,9 @@ void ShowRefusal(const PendingWrite& w) {
 }
 
 void ShowRestoreRefused(const PendingWrite& w) {
-    const std::string value = w.restoreName + " := " + std::to_string(w.value);
+    std::string value = w.restoreName + " := " + std::to_string(w.value);
+    for (uint16_t word : w.more)
+        value += ", " + std::to_string(word);
     GuiThread::post([text = IsEnglish() ? "The drive at address " + std::to_string(w.slave) +
                                               " refused the saved value " + value + ", which was not put back."
                                         : "地址为" + std::to_string(w.slave) + "的驱动器拒绝了保存的数值" +
@@ -71,11 +75,23 @@ void ShowRestoreRefused(const PendingWrite& w) {
 
 bool SameWrite(const PendingWrite& a, const PendingWrite& b) {
     return a.owner == b.owner && a.slave == b.slave && a.addr == b.addr && a.value == b.value &&
-           a.identity == b.identity;
+           a.identity == b.identity && a.more == b.more;
 }
 
 std::mutex g_identityMutex;
 std::string g_connectedIdentity;
+
+} // namespace
+
+int PendingStops::WriteRestore(int addr, uint16_t value, const std::vector<uint16_t>& more) {
+    if (more.empty())
+        return WriteRegister(addr, value);
+    std::vector<uint16_t> words{value};
+    words.insert(words.end(), more.begin(), more.end());
+    return WriteRegisters(addr, static_cast<int>(words.size()), words.data());
+}
+
+namespace {
 
 bool SameDrive(const PendingWrite& w, int slave, const std::string& identity) {
     return w.slave == slave && (w.identity.empty() || identity.empty() || w.identity == identity);
@@ -193,6 +209,7 @@ void PendingStops::AddRestores(const void* owner, int slave, const std::string& 
     for (const Restore& r : restores) {
         PendingWrite w{owner, slave, r.addr, r.value, {}, identity};
         w.restoreName = r.name;
+        w.more = r.more;
         g_pending.push_back(std::move(w));
     }
 }
@@ -270,7 +287,7 @@ bool PendingStops::Flush() {
     const ExchangeGate gate = SetThreadExchangeGate({});
     bool lost = false;
     while (std::optional<PendingWrite> next = Next(slave, identity)) {
-        const int result = WriteRegister(next->addr, next->value);
+        const int result = WriteRestore(next->addr, next->value, next->more);
         if (result == 0) {
             Erase(*next);
             if (next->delivered)

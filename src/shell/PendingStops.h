@@ -47,12 +47,18 @@ public:
         int addr;
         uint16_t value;
         std::string name;
+        // The registers after addr that go in the same request (a 32-bit parameter's high word, a block the
+        // drive takes as one).
+        std::vector<uint16_t> more = {};
     };
     // Keeps restores for owner, meant for the drive (slave, identity), in their order after everything kept
     // for it before. Unlike a stop, a restore the drive refuses is not sent again: it is dropped, and that is
     // said, naming it.
     static void AddRestores(const void* owner, int slave, const std::string& identity,
                             const std::vector<Restore>& restores);
+    // Writes a restore (or a stop, which has no more) on the connected drive: one request for value and the
+    // registers after it. The caller holds the exchange lock.
+    static int WriteRestore(int addr, uint16_t value, const std::vector<uint16_t>& more);
     // Keeps a write whose exchange just failed, meant for slave: after an answer (answered) it is sent again
     // only a second later, and a refusal (refused) is shown once now.
     static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused,

@@ -348,8 +348,7 @@ void CTuningConditionSettingDlg::OnDestroy() {
                           {0x102, static_cast<uint16_t>(m_nSavedPn102), "Pn102"},
                           {0x103, static_cast<uint16_t>(m_nSavedPn103), "Pn103"},
                           {0x109, static_cast<uint16_t>(m_nSavedPn109), "Pn109"},
-                          {0x520, static_cast<uint16_t>(pn520 & 0xFFFF), "Pn520 (0x520)"},
-                          {0x521, static_cast<uint16_t>(pn520 >> 16), "Pn520 (0x521)"}},
+                          {0x520, static_cast<uint16_t>(pn520 & 0xFFFF), "Pn520", {uint16_t(pn520 >> 16)}}},
                          &DriveUsers::Identification);
     if (const std::string text = m_drive->NotPutBackText(result); !text.empty())
         ShowMessageUnlocked(text, MsgIcon::Warning);

@@ -52,9 +52,16 @@ bool SavedGains::WriteBlocks(DriveExchange& exchange, const std::vector<Register
 bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks,
                          const void* owner) const {
     std::vector<DriveWindow::SavedValue> values;
-    for (const RegisterBlock& block : blocks)
-        for (int addr = block.addr; addr < block.addr + block.count; ++addr)
-            values.push_back({addr, static_cast<uint16_t>(Value(addr)), Format("Pn%03X", addr)});
+    // A block goes back in its one request, as WriteBlocks writes it.
+    for (const RegisterBlock& block : blocks) {
+        DriveWindow::SavedValue value{block.addr, static_cast<uint16_t>(Value(block.addr)),
+                                      Format("Pn%03X", block.addr)};
+        for (int addr = block.addr + 1; addr < block.addr + block.count; ++addr)
+            value.more.push_back(static_cast<uint16_t>(Value(addr)));
+        if (block.count > 1)
+            value.name += Format("-Pn%03X", block.addr + block.count - 1);
+        values.push_back(std::move(value));
+    }
     const DriveWindow::PutBackResult result = window.PutBack(values, owner);
     if (const std::string text = window.NotPutBackText(result); !text.empty())
         ShowMessageUnlocked(text, MsgIcon::Warning);

@@ -257,12 +257,12 @@ TEST_P(TuningRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
         c.road == Road::CloseBox || c.road == Road::Esc || c.road == Road::Enter || c.road == Road::Cancel;
     if (IsIdentification(c.run) && closedByHand) {
         // The wizard leaves the function before anything else, then puts the six saved parameters back (Pn520
-        // in its two words).
+        // in one request of its two words).
         const std::vector<SimRequest> writes = writesTo(m_motionSlave, m_roadFrom);
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.front().address, 0x2000);
         EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0});
-        EXPECT_EQ(writes.size(), 8u);
+        EXPECT_EQ(writes.size(), 7u);
     }
 }
 

@@ -160,11 +160,11 @@ TEST_F(IdentificationTest, SixRunsIdentifyTheLoadAndTheResultIsKept) {
         m_sim.clearLog();
         w.Click(W::IDC_NEXT);
     });
-    // The close leaves the function first, then puts the opening values back one register at a time (Pn520
-    // low word first), but keeps the identified ratio that was written.
+    // The close leaves the function first, then puts the opening values back (Pn520 in one request, low word
+    // first), but keeps the identified ratio that was written.
     EXPECT_EQ(Writes(),
               (std::vector<std::string>{"W 0x2000 = 0", "W 0x0100 = 400", "W 0x0101 = 2000", "W 0x0102 = 400",
-                                        "W 0x0103 = 200", "W 0x0109 = 0", "W 0x0520 = 0", "W 0x0521 = 80"}));
+                                        "W 0x0103 = 200", "W 0x0109 = 0", "W 0x0520 = 0 80"}));
     EXPECT_EQ(Drive().get(0x103), 200);
     EXPECT_TRUE(m_messages.texts().empty());
 }
@@ -222,7 +222,7 @@ TEST_F(IdentificationTest, CancelOnPageOneStillRestoresTheSixParameters) {
     });
     EXPECT_EQ(Writes(),
               (std::vector<std::string>{"W 0x2000 = 0", "W 0x0100 = 400", "W 0x0101 = 2000", "W 0x0102 = 400",
-                                        "W 0x0103 = 100", "W 0x0109 = 0", "W 0x0520 = 0", "W 0x0521 = 80"}));
+                                        "W 0x0103 = 100", "W 0x0109 = 0", "W 0x0520 = 0 80"}));
 }
 
 TEST_F(IdentificationTest, ServoOnAtTheMeasurementStepIsRefusedAndTheStepStays) {

@@ -110,7 +110,7 @@ TEST_F(TuningRoadsTest, IdentificationCloseTriesEveryRestoreWhenOneFails) {
     });
     EXPECT_EQ(Writes(),
               (std::vector<std::string>{"W 0x2000 = 0", "W 0x0100 =", "W 0x0101 = 2000", "W 0x0102 = 400",
-                                        "W 0x0103 = 100", "W 0x0109 = 0", "W 0x0520 = 0", "W 0x0521 = 80"}));
+                                        "W 0x0103 = 100", "W 0x0109 = 0", "W 0x0520 = 0 80"}));
     // The refused value is named, as the drive's refusal.
     EXPECT_EQ(m_messages.texts(),
               (std::vector<std::string>{"The drive at address 1 refused these saved values, "

@@ -163,13 +163,12 @@ TEST_F(CustomTuningTest, StartStopAndCloseRestoreTheFifteenGainsOfModeZero) {
         m_sim.clearLog();
         d.Click(C::IDC_CANCEL);
     });
-    // The close leaves the mode, then puts the fifteen gains back once more, one register at a time.
+    // The close leaves the mode, then puts the fifteen gains back once more, each block in one request.
     const auto close = Writes();
-    ASSERT_EQ(close.size(), 1u + 15u);
+    ASSERT_EQ(close.size(), 1u + 12u);
     EXPECT_EQ(close[0], "W 0x2004 = 0");
     EXPECT_EQ(close[1], "W 0x0100 = 400");
-    EXPECT_EQ(close[close.size() - 2], "W 0x040C = 5000");
-    EXPECT_EQ(close.back(), "W 0x040D = 70");
+    EXPECT_EQ(close.back(), "W 0x040C = 5000 70");
     EXPECT_EQ(Drive().get(0x100), 400);
     EXPECT_EQ(g_bPollCustomTuningRun, 0);
 }
@@ -205,7 +204,7 @@ TEST_F(CustomTuningTest, AFailedCompleteStillRestoresOnCancel) {
     const auto writes = Writes();
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes[0], "W 0x2004 = 0");
-    EXPECT_EQ(writes.size(), 1u + 15u);
+    EXPECT_EQ(writes.size(), 13u);
 }
 
 TEST_F(CustomTuningTest, ReadBackMismatchEndsTheStart) {

@@ -248,6 +248,10 @@ ExchangeFailure LastExchangeFailure() {
     return t_last;
 }
 
+void SetLastExchangeFailure(const ExchangeFailure& failure) {
+    t_last = failure;
+}
+
 bool LosesLink(int result, const ExchangeFailure& failure) {
     return result == kLinkFailed && !HadReply(failure);
 }

@@ -104,6 +104,9 @@ struct ExchangeFailure {
     std::vector<uint16_t> words; // the words written
 };
 ExchangeFailure LastExchangeFailure();
+// Makes failure the calling thread's last: a sequence run on a worker thread hands its last exchange's
+// failure back to the thread it ran for.
+void SetLastExchangeFailure(const ExchangeFailure& failure);
 // Whether a register operation's result, with its failure, means the link is lost: 138 after no answer, an
 // I/O error, or when the link is not there. A refusal, a bad reply and every other result are not.
 bool LosesLink(int result, const ExchangeFailure& failure);

@@ -1,5 +1,6 @@
 #include "monitor/AlarmFunction.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 #include "link/ModbusLink.h"
@@ -26,11 +27,18 @@ const AlarmFunctionSteps kHistoryClearSteps{
     "历史报警清除未在3秒内完成(0x200C)!",
     "The alarm history clear did not complete within 3 seconds(0x200C)!"};
 
+AlarmFunctionOutcome CheckAlarmFunctionFree() {
+    if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function))
+        return {.result = AlarmFunctionOutcome::Held,
+                .text = DriveOwner::RefusalText(DriveResource::Function, *holder)};
+    return {};
+}
+
 AlarmFunctionOutcome ExecuteAlarmFunction(const AlarmFunctionSteps& steps,
                                           const std::function<void()>& idle) {
     const auto deadline = std::chrono::steady_clock::now() + kAlarmFunctionLimit;
     auto failed = [](int rc, const char* tag, MsgIcon icon) {
-        return AlarmFunctionOutcome{AlarmFunctionOutcome::LinkFailed, rc, tag, icon};
+        return AlarmFunctionOutcome{AlarmFunctionOutcome::LinkFailed, rc, tag, icon, LastExchangeFailure()};
     };
     for (;;) {
         if (int rc = WriteRegister(0x2000, steps.function))
@@ -53,7 +61,9 @@ AlarmFunctionOutcome ExecuteAlarmFunction(const AlarmFunctionSteps& steps,
 
 void ReportAlarmFunctionFailure(const AlarmFunctionSteps& steps, const AlarmFunctionOutcome& outcome) {
     if (outcome.result == AlarmFunctionOutcome::LinkFailed)
-        ReportLinkError(outcome.rc, outcome.tag, {.icon = outcome.icon});
+        ReportLinkError(outcome.rc, outcome.tag, {.icon = outcome.icon, .failure = &outcome.failure});
+    else if (outcome.result == AlarmFunctionOutcome::Held)
+        ShowMessageUnlocked(outcome.text, MsgIcon::Warning);
     else if (outcome.result == AlarmFunctionOutcome::NotCompleted)
         ShowMessageUnlocked(Tr(steps.notCompletedChinese, steps.notCompletedEnglish), MsgIcon::Warning);
 }

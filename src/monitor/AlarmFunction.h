@@ -4,6 +4,7 @@
 // 0x2000 to 0 would hold the caller (and every poll waiting for the exchange lock) for good, so the wait is
 // bounded and the caller reports that the function did not complete.
 
+#include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
 
 #include <chrono>
@@ -37,11 +38,19 @@ struct AlarmFunctionOutcome {
         Done,         // 0x2000 read 0
         LinkFailed,   // an exchange failed: rc, tag, icon
         NotCompleted, // 0x2000 still read nonzero when the limit ran out
+        Held,         // another feature keeps the drive in its function: nothing was sent (text says whose)
     } result = Done;
     int rc = 0;
     std::string tag = {};
     MsgIcon icon = MsgIcon::None;
+    // The failed exchange as the thread that made it met it (the function runs on a sequence's worker).
+    ExchangeFailure failure = {};
+    std::string text = {};
 };
+
+// Held, with the owner's refusal, while another feature keeps the drive in its function: the function code
+// would throw the drive out of it mid-motion, under that feature's window.
+AlarmFunctionOutcome CheckAlarmFunctionFree();
 
 // Runs the function; the caller holds the exchange lock. `idle` runs after every pass that did not end it.
 AlarmFunctionOutcome ExecuteAlarmFunction(const AlarmFunctionSteps& steps, const std::function<void()>& idle);

@@ -14,7 +14,7 @@ std::function<void(std::chrono::milliseconds)> g_waitHook;
 StepResult Check(int result, const std::string& tag, const LinkErrorReport& report) {
     if (result == 0)
         return std::nullopt;
-    return StepFailure{result, tag, report};
+    return StepFailure{result, tag, report, LastExchangeFailure()};
 }
 } // namespace
 
@@ -39,8 +39,12 @@ StepResult ReadStep(int addr, int count, uint16_t* dest, const std::string& tag,
 }
 
 void ReportStep(const StepResult& failure) {
-    if (failure)
-        ReportLinkError(failure->result, failure->tag, failure->report);
+    if (!failure)
+        return;
+    LinkErrorReport report = failure->report;
+    if (!report.failure)
+        report.failure = &failure->failure;
+    ReportLinkError(failure->result, failure->tag, report);
 }
 
 StepResult ReadServoOn(const std::string& tag, bool* on) {

@@ -28,6 +28,9 @@ struct StepFailure {
     int result = 0;
     std::string tag;
     LinkErrorReport report;
+    // The failure as the step met it, on whichever thread made it (a sequence runs on a worker), for the
+    // report made later: a refusal stays the drive's answer whatever the reporting thread did since.
+    ExchangeFailure failure = {};
 };
 using StepResult = std::optional<StepFailure>;
 

@@ -51,6 +51,7 @@ void RunExchangeSequence(const std::function<void()>& sequence, QWidget* allowIn
     bool heldByGui = false;
     std::atomic<bool> done{false};
     std::exception_ptr failure;
+    ExchangeFailure last;
     // The sequence acts for whatever the caller acts for: its window's drive, its hold's pen.
     const DriveWindow::Acting acting = DriveWindow::ThisThreadActing();
 
@@ -65,6 +66,7 @@ void RunExchangeSequence(const std::function<void()>& sequence, QWidget* allowIn
         } catch (...) {
             failure = std::current_exception();
         }
+        last = LastExchangeFailure();
         if (heldByGui)
             lock->passTo(gui);
         done = true;
@@ -85,6 +87,8 @@ void RunExchangeSequence(const std::function<void()>& sequence, QWidget* allowIn
     }
     qApp->removeEventFilter(&holdBack);
     worker.join();
+    // The caller reports what the sequence met as its own exchange's failure (a refusal is no lost link).
+    SetLastExchangeFailure(last);
     if (failure)
         std::rethrow_exception(failure);
 }

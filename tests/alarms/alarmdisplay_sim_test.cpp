@@ -10,6 +10,7 @@
 #include "monitor/CAlarmHistoryDlg.h"
 #include "monitor/DisplayCommands.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveOwner.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -257,6 +258,44 @@ TEST_F(AlarmDisplaySimTest, HistoryClearOnADriveThatNeverCompletesIsBounded) {
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"The alarm history clear did not complete within 3 seconds(0x200C)!"});
     EXPECT_EQ(history(dlg)->topLevelItem(0)->text(1), "A.710:Overload (instantaneous)");
+    EXPECT_EQ(m_lock.holdCount(), 0);
+}
+
+// The reset and the clear, refused: by the drive (its answer, said as such; the link stays), and while
+// another feature keeps the drive in its function (nothing sent: the function code would throw the drive
+// out of it under that feature's window).
+TEST_F(AlarmDisplaySimTest, ResetAndClearRefusedByTheDriveOrByAnotherFeatureSayWhy) {
+    CAlarmDisplayDlg dlg;
+    ASSERT_TRUE(dlg.EnsureInit());
+    const struct {
+        const char* name;
+        std::function<void(CAlarmDisplayDlg&)> run;
+        const char* refusal;
+    } functions[] = {
+        {"reset", [](CAlarmDisplayDlg& d) { d.OnResetAlarm(); }, "The drive refused the request(0x1004)"},
+        {"clear", [](CAlarmDisplayDlg& d) { d.HistoryPage()->OnClearHistory(); },
+         "The drive refused the request(0x1006)"},
+    };
+    for (const auto& f : functions) {
+        SCOPED_TRACE(f.name);
+        m_messages.clear();
+        m_sim.clearLog();
+        m_sim.queueFaults(1, {SimFault::exception(4)});
+        f.run(dlg);
+        ASSERT_EQ(m_messages.texts().size(), 1u);
+        EXPECT_EQ(m_messages.texts()[0].rfind(f.refusal, 0), 0u) << m_messages.texts()[0];
+        EXPECT_EQ(g_bConnected.load(), 1) << "the refusal was taken for a lost link";
+
+        ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+        m_messages.clear();
+        m_sim.clearLog();
+        f.run(dlg);
+        EXPECT_TRUE(m_sim.log().empty());
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{"The drive is in use by JOG operation. End it first, then try again."});
+        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::Jog); // JOG never entered here
+        DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
+    }
     EXPECT_EQ(m_lock.holdCount(), 0);
 }
 

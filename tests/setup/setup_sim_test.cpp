@@ -285,6 +285,16 @@ TEST_F(SetupSim, AbsoluteEncoderSetupLeavesItsFunctionOnEveryEnd) {
     EXPECT_EQ(Steps(), (StepList{"W2000=1008", "W2001!", "W2000=0"}));
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x1002)"});
     EXPECT_EQ(m_drive->get(0x2000), 0);
+    // A standard refusal, met by the sequence's own thread, is the drive's answer there too: said as the
+    // drive's refusal, with the link kept.
+    m_messages.clear();
+    m_sim.clearLog();
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(3)});
+    dlg.OnExecute();
+    EXPECT_EQ(Steps(), (StepList{"W2000=1008", "W2001!", "W2000=0"}));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request(0x1002)", 0), 0u) << m_messages.texts()[0];
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refusal was taken for a lost link";
 
     ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
     m_messages.clear();

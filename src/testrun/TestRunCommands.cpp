@@ -5,6 +5,7 @@
 #include "setup/CSearchOrigWarningDlg.h"
 #include "setup/DriveSteps.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
@@ -34,6 +35,17 @@ bool HeldByAnother(const DriveUser& user) {
     if (!holder || holder == &user)
         return false;
     ShowMessageUnlocked(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+    return true;
+}
+
+// The command's window is still open for another drive: the command sends nothing to the connected one
+// (its mode write included); the window comes forward and says whose it is.
+template <class Dialog> bool OpenForAnotherDrive(Dialog* dlg) {
+    if (!dlg || !dlg->Drive() || !dlg->Drive()->OnAnotherDrive())
+        return false;
+    dlg->raise();
+    dlg->activateWindow();
+    ShowMessageUnlocked(dlg->Drive()->AnotherDriveText(), MsgIcon::Warning);
     return true;
 }
 
@@ -98,7 +110,7 @@ void OnSearchOrigin(FrameServices& frame) {
 }
 
 void OnJogOperation(FrameServices& frame) {
-    if (HeldByAnother(DriveUsers::Jog) || !Confirmed<CJogOperationWarningDlg>())
+    if (OpenForAnotherDrive(frame.m_pJogOperationDlg) || HeldByAnother(DriveUsers::Jog) || !Confirmed<CJogOperationWarningDlg>())
         return;
     {
         CommLock::Guard hold(*g_hCommMutex);
@@ -135,7 +147,7 @@ void OnJogOperation(FrameServices& frame) {
 }
 
 void OnJogProgram(FrameServices& frame) {
-    if (HeldByAnother(DriveUsers::ProgramJog) || !Confirmed<CJogPragramWarningDlg>())
+    if (OpenForAnotherDrive(frame.m_pJogProgramDlg) || HeldByAnother(DriveUsers::ProgramJog) || !Confirmed<CJogPragramWarningDlg>())
         return;
     ProgramJogReads r;
     {

@@ -62,6 +62,9 @@ public:
         std::function<void(WindowRoad)> road;
         // The controls that would write, clicked in this order after the road, each through the window.
         std::function<std::vector<QWidget*>(QWidget&)> writers;
+        // The menu command that opened a modeless window, run again on the other drive after the writers
+        // (0: none): with the window still open it sends nothing there either.
+        int again = 0;
         // The window's close; default its close box, through the window.
         std::function<void(QWidget&)> close;
         // Optional: after the cell, with the program back on the window's drive and whatever was kept for it
@@ -191,6 +194,11 @@ protected:
                 }
                 clickThroughWindow(control);
                 idle(200ms);
+            }
+            if (row.again && road == WindowRoad::OtherDrive && open()) {
+                m_messages.clear();
+                EXPECT_TRUE(runMenuCommand(row.again));
+                EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLine(m_motionSlave)});
             }
             if (open()) {
                 if (row.close)

@@ -86,6 +86,7 @@ TEST_F(TestRunWindowRoads, Jog) {
     uint16_t staleSpeed = 0;
     Row row;
     row.name = "JOG";
+    row.again = ID_JOG_OPERATION;
     row.open = [this](const std::function<void(QWidget&)>& inside) {
         ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
         CJogOperationDlg* dlg = jog();
@@ -122,6 +123,7 @@ TEST_F(TestRunWindowRoads, ProgramJog) {
     uint16_t staleSpeed = 0;
     Row row;
     row.name = "program JOG";
+    row.again = ID_JOG_PROGRAM;
     row.open = [this](const std::function<void(QWidget&)>& inside) {
         ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
         CJogPragramDlg* dlg = programJog();

@@ -124,11 +124,24 @@ const char* kServoOffRefusal = "This function cannot be executed under the follo
 
 const char* kFailureText = "调谐失败.原因：调谐中无法再降低增益、定位完成后10秒内未输出/COIN信号";
 
-// A silent exchange: a lost link still reaches the link-lost handling, nothing is shown.
+// A silent exchange: a lost link still reaches the link-lost handling, nothing is shown. A drive that
+// answers without taking the request keeps the link: the caller stops the run and says the refusal.
 bool Silent(int rc) {
-    if (rc == kLinkFailed)
+    if (LosesLink(rc))
         NotifyLinkLost();
     return rc == 0;
+}
+
+// What the failed silent exchange leaves to say once the run is stopped: the drive's refusal, or nothing (a
+// lost link is said by the link-lost handling).
+std::string RefusalOfLast() {
+    return LastFailureWasRefusal() ? RefusalText(LastExchangeFailure(), "", "") : std::string();
+}
+
+// With no hold of the exchange lock while the box is up.
+void Say(const std::string& refusal) {
+    if (!refusal.empty())
+        ShowMessageUnlocked(refusal, MsgIcon::Warning);
 }
 
 void ClearSlot(CAutoTuningAutomaticDlg* dlg) {
@@ -376,16 +389,20 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
             ExchangeHold hold;
             HeldExchanges pen(m_pen);
             if (!m_bHostReference) {
-                if (!Silent(WriteRegister(0x2008, 3)))
+                if (!Silent(WriteRegister(0x2008, 3))) {
+                    Say(RefusalOfLast());
                     return;
+                }
                 // From the run command on the run's stop comes before the leave: the owner keeps both for
                 // this drive if the link goes or another drive is connected.
                 SetRunLeave(true);
                 if (!Silent(WriteRegister(0x2001, m_nRunCommand))) {
+                    const std::string refusal = RefusalOfLast();
                     // The drive may have started on a command whose reply was lost: stopped now when it
                     // answers, otherwise the stop stays in the leave.
                     if (g_bConnected && WriteRunStop())
                         SetRunLeave(false);
+                    Say(refusal);
                     return;
                 }
             } else {
@@ -498,8 +515,13 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     if (!(Silent(ReadRegisters(0x1408, 1, &notch)) && Silent(ReadRegisters(0x1160, 1, &antiRes)) &&
           Silent(ReadRegisters(0x1140, 1, &vib)) && Silent(ReadRegisters(0x2094, 1, &status)))) {
         // The polling ends. A lost link has ended the hold too: the owner keeps the run's stop for the drive
-        // and the window hears it; nothing polls again until a new Start.
+        // and the window hears it; nothing polls again until a new Start. A drive that refused the read is
+        // still running: the run is stopped, then the refusal said.
         g_bPollAutoTuning = 0;
+        if (const std::string refusal = RefusalOfLast(); !refusal.empty()) {
+            EndRunAfterFailedWrite();
+            Say(refusal);
+        }
         return;
     }
     m_nNotchSelect = notch;
@@ -508,7 +530,9 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     m_nTuningStatus = status;
     if (m_bHostReference && (status & 0xFF) == P::kStatusWaitApply && !g_bAutoTuningApplyDone) {
         if (!Silent(WriteRegister(0x2005, 1))) {
+            const std::string refusal = RefusalOfLast();
             EndRunAfterFailedWrite();
+            Say(refusal);
             return;
         }
         g_bAutoTuningApplyDone = 1;
@@ -556,8 +580,11 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     });
 
     // The run command goes out at every poll of a drive-moved run, the one that saw the end included.
-    if (!host && !Silent(WriteRegister(0x2001, m_nRunCommand)) && !view.completed)
+    if (!host && !Silent(WriteRegister(0x2001, m_nRunCommand)) && !view.completed) {
+        const std::string refusal = RefusalOfLast();
         EndRunAfterFailedWrite();
+        Say(refusal);
+    }
     // Last, with nothing of this window touched after it: the window may close while the box is open.
     if (view.failed)
         ShowMessageUnlocked(kFailureText, MsgIcon::None);

@@ -263,7 +263,7 @@ bool CAutoTuningDlg::NextWithReference() {
               m_nSavedGains.ReadBlocks(ex, AutoTuningSets::SavedSetReads(true))))
             return false;
     }
-    CAutotuningMovementWarningDlg check;
+    CAutotuningMovementWarningDlg check(this); // over this window: it acts for this window's drive
     check.m_nLoadMoveSel = m_nLoadMoveSel;
     check.m_nTuningMode = m_nTuningMode;
     check.m_nMechanism = m_nMechanism;
@@ -278,7 +278,8 @@ bool CAutoTuningDlg::NextWithReference() {
 bool CAutoTuningDlg::WriteDefaultSet() {
     if (!m_bDefaultParams)
         return true;
-    CAutoTuningWarningDlg confirm;
+    // Over this window: its writes act for this window's drive.
+    CAutoTuningWarningDlg confirm(this);
     if (confirm.DoModal() != IDOK)
         return true;
     ExchangeHold hold;

@@ -127,6 +127,20 @@ protected:
         return false;
     }
 
+    // The adapter is pulled (the program's own exchanges meet the I/O error) and comes back on another drive at
+    // the same address (the cable moved to a drive of the given model text); the program reconnects by itself.
+    void AdapterBackOnAnotherDrive(const std::string& model) {
+        m_sim->pullAdapter();
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s)) << "the I/O error was not a lost link";
+        FrameServices::WaitForTickEnd();
+        DeviceWatcher::fakeRemoval(kAdapterName);
+        m_sim->slave(m_motionSlave)->setText(0xC800, 8, model);
+        std::string err;
+        ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+        DeviceWatcher::fakeArrival(kAdapterName);
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 10s)) << "no automatic reconnection";
+    }
+
     // Takes the road with the window left open; the program is connected afterwards, to the other drive
     // (OtherDrive) or back to the window's.
     void TakeWindowRoad(WindowRoad road) {

@@ -462,4 +462,76 @@ TEST_F(TuningWindowRoads, EasyFftNotchSetting) {
     RunWindowRoads(row);
 }
 
+
+// The drive refuses autotuning's run command, then a read of the run's poll: each refusal is the drive's
+// answer, said as such; the link stays, and a run the drive is in is stopped rather than left running with
+// the program offline.
+TEST_F(TuningWindowRoads, AutoTuningRefusalsAreTheDrivesAnswer) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    K* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(K::IDC_NEXT));
+    A* run = m_frame->m_pAutoTuningAutomaticDlg;
+    ASSERT_NE(run, nullptr);
+    clickThroughWindow(run->Item(A::IDC_SERVO));
+    const auto refusalSaid = [this] {
+        const std::vector<std::string> said = m_messages.texts();
+        return std::any_of(said.begin(), said.end(), [](const std::string& t) {
+            return t.rfind("The drive refused the request: ", 0) == 0;
+        });
+    };
+
+    m_messages.clear();
+    m_sim->setRegisterFault(m_motionSlave, 6, 0x2001, SimFault::exception(4));
+    clickThroughWindow(run->Item(A::IDC_START));
+    EXPECT_TRUE(waitFor(refusalSaid, 2s)) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
+    m_sim->clearRegisterFaults(m_motionSlave);
+    if (run->m_bRunning) // the stop was refused as well: Stop stays offered
+        clickThroughWindow(run->Item(A::IDC_START));
+    ASSERT_TRUE(waitFor([&] { return !run->m_bRunning; }, 2s));
+
+    clickThroughWindow(run->Item(A::IDC_START));
+    ASSERT_TRUE(waitFor([this] { return motion().moving; }, 3s)) << "the run did not start";
+    m_messages.clear();
+    m_sim->setRegisterFault(m_motionSlave, 3, 0x1140, SimFault::exception(2));
+    EXPECT_TRUE(waitFor(refusalSaid, 3s)) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refused read took the program offline";
+    EXPECT_TRUE(waitFor([this] { return !motion().moving; }, 2s)) << "the run was left running";
+    m_sim->clearRegisterFaults(m_motionSlave);
+    CloseTuningWindows();
+}
+
+// The default-set confirmation is open over the conditions when the adapter is pulled and comes back on
+// another drive at the same address (the cable moved): its OK writes nothing there.
+TEST_F(TuningWindowRoads, TheDefaultSetConfirmationWritesNothingToAnotherDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string model = drive().text(0xC800, 8);
+    K* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
+    size_t afterRoad = 0;
+    bool confirmed = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* confirm = dynamic_cast<CAutoTuningWarningDlg*>(&d);
+        if (!confirm)
+            return std::nullopt;
+        return execWithScript(*confirm, [&, confirm] {
+            ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive("KD2-02A"));
+            afterRoad = m_sim->log().size();
+            clickThroughWindow(confirm->Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+            confirmed = true;
+        });
+    };
+    clickThroughWindow(conditions->Item(K::IDC_NEXT));
+    m_runModal = {};
+    ASSERT_TRUE(confirmed);
+    idle(300ms);
+    EXPECT_TRUE(writesTo(m_motionSlave, afterRoad).empty()) << "the confirmation wrote to another drive";
+    CloseTuningWindows();
+    drive().setText(0xC800, 8, model);
+}
+
 } // namespace

@@ -10,7 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "testrun/CEditAxisDlg.h"
-#include "testrun/KeptLeaveWatch.h"
+#include "shell/KeptLeaveWatch.h"
 #include "testrun/TestRunTexts.h"
 #include "uitext/DlgTexts.h"
 

@@ -10,7 +10,7 @@
 #include "shell/HoldToRun.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramPicture.h"
-#include "testrun/KeptLeaveWatch.h"
+#include "shell/KeptLeaveWatch.h"
 #include "uitext/DlgTexts.h"
 
 #include <QKeyEvent>

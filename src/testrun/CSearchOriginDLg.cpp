@@ -8,7 +8,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
-#include "testrun/KeptLeaveWatch.h"
+#include "shell/KeptLeaveWatch.h"
 #include "testrun/TestRunTexts.h"
 #include "uitext/DlgTexts.h"
 

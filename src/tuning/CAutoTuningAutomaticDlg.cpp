@@ -4,6 +4,7 @@
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/KeptLeaveWatch.h"
 #include "tuning/AutoTuningConditions.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/AutoTuningSets.h"
@@ -166,6 +167,11 @@ CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
     m_drive->Guard({Item(IDC_SERVO), Item(IDC_START), Item(IDC_FINISH), Item(IDC_BACK)});
     m_pendingLine = new PendingStopLine(this, &DriveUsers::AutoTuning);
     m_endedLine = new HoldEndedLine(this);
+    // Once the hold ended the servo is off only when the kept leave has reached the drive.
+    m_leave = new KeptLeaveWatch(this, DriveUsers::AutoTuning, [this](bool off) {
+        SetItemText(IDC_SERVO_TEXT, off ? ServoOffText() : KeptLeaveWatch::UnknownText());
+        TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), off ? 261 : 0);
+    });
 }
 
 CAutoTuningAutomaticDlg::~CAutoTuningAutomaticDlg() {
@@ -295,6 +301,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
             m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
         if (!m_functionHold.ok())
             return;
+        m_leave->Stop();
         // The close's leave, kept for this drive if the owner ends the hold.
         SetRunLeave(false);
         WatchHold();
@@ -410,6 +417,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
                     if (!m_functionHold.ok())
                         return;
+                    m_leave->Stop();
                     // A host-reference run keeps the drive in a tuning mode rather than a function.
                     DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
                                          {{0x2005, 0}, {0x2004, 0}});
@@ -730,8 +738,7 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
     m_bServoOn = 0;
     SetItemText(IDC_SERVO, ServoOnText());
     TuningPictures::SetBitmap(Item(IDC_SERVO), 266);
-    SetItemText(IDC_SERVO_TEXT, ServoOffText());
-    TuningPictures::SetBitmap(Item(IDC_SERVO_LAMP), 261);
+    m_leave->Follow();
     if (!m_bHostReference) {
         EnableItem(IDC_START, false);
         // Not waiting for execution any more: the servo is off.

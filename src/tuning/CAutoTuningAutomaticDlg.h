@@ -14,6 +14,7 @@
 
 class DriveWindow;
 class HoldEndedLine;
+class KeptLeaveWatch;
 class PendingStopLine;
 
 // Counts the polls of a run; the blinking lamp is green on an odd count.
@@ -152,4 +153,5 @@ private:
     DriveWindow* m_drive = nullptr;
     PendingStopLine* m_pendingLine = nullptr;
     HoldEndedLine* m_endedLine = nullptr;
+    KeptLeaveWatch* m_leave = nullptr;
 };

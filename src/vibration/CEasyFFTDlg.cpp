@@ -3,6 +3,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/KeptLeaveWatch.h"
 #include "shell/PendingStops.h"
 #include "shell/UpDownButtons.h"
 #include "tuning/DriveExchange.h"
@@ -100,6 +101,11 @@ CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, pa
     m_drive = new DriveWindow(this);
     m_drive->Guard({Item(IDC_SERVO), Item(IDC_RUN), Item(IDC_COMPLETE)});
     m_endedLine = new HoldEndedLine(this);
+    // Once the hold ended the servo is off only when the kept leave has reached the drive.
+    m_leave = new KeptLeaveWatch(this, DriveUsers::EasyFft, [this](bool off) {
+        SetItemText(IDC_SERVO_STATE, off ? TrText("伺服关闭", "Servo OFF") : KeptLeaveWatch::UnknownText());
+        TuningPictures::SetBitmap(Item(IDC_LAMP), off ? 261 : 0);
+    });
 }
 
 CEasyFFTDlg::~CEasyFFTDlg() = default;
@@ -167,6 +173,7 @@ void CEasyFFTDlg::OnServo() {
             m_bReEnterFunction || !DriveOwner::Holds(DriveResource::Function, DriveUsers::EasyFft);
         if (enter && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::EasyFft))
             return;
+        m_leave->Stop();
         ExchangeHold hold;
         if (enter)
             WatchHold();
@@ -327,6 +334,7 @@ void CEasyFFTDlg::OnHoldEnded() {
     // As Servo OFF leaves it: Servo ON takes the function and enters it again. A result measured before
     // stays shown, but its notch setting is not offered: the drive it came from is not this session's.
     ShowServoOff();
+    m_leave->Follow();
     m_bReEnterFunction = 1;
     EnableItem(IDC_COMPLETE, false);
 }

@@ -16,6 +16,7 @@
 
 class DriveWindow;
 class HoldEndedLine;
+class KeptLeaveWatch;
 class PendingStopLine;
 
 class CEasyFFTDlg : public TuningDialog {
@@ -87,4 +88,5 @@ private:
     // The drive the window was opened on; Servo ON enters the function on no other.
     DriveWindow* m_drive = nullptr;
     HoldEndedLine* m_endedLine = nullptr;
+    KeptLeaveWatch* m_leave = nullptr;
 };

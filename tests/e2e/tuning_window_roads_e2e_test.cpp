@@ -210,7 +210,9 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
         auto& run = static_cast<A&>(w);
         EXPECT_TRUE(waitFor([&] { return LineShown(run, EndedLine("autotuning")); }, 1s))
             << "the run window does not say that autotuning was ended";
-        EXPECT_EQ(run.ItemText(A::IDC_SERVO_TEXT), "Servo OFF");
+        // The run's stop and leave are kept for the drive on the other drive: its servo state is not known.
+        EXPECT_EQ(run.ItemText(A::IDC_SERVO_TEXT),
+                  PendingStops::PendingFor(m_motionSlave, {}) ? "State unknown" : "Servo OFF");
         return std::vector<QWidget*>{run.Item(A::IDC_SERVO), run.Item(A::IDC_START), run.Item(A::IDC_FINISH)};
     };
     row.close = [this](QWidget& w) {

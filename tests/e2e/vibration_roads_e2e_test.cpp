@@ -560,7 +560,7 @@ TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndIts
 }
 
 // The Easy FFT search measuring on drive 3; the program moves to drive 1 through Online Connect. The window
-// shows the servo off and a line saying that it is drive 3's; its Servo ON and Run are no longer offered, and
+// shows the servo state unknown (drive 3 has not yet taken the leave) and a line saying that it is drive 3's; its Servo ON and Run are no longer offered, and
 // clicked there they write nothing to drive 1, and neither does its close box. The measurement's stop and the function's leave
 // wait for drive 3 and go there first once the program is back; the pending line says so meanwhile.
 TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
@@ -572,8 +572,8 @@ TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsF
         from = m_sim->log().size();
         EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
         reconnectTo(otherSlave());
-        EXPECT_TRUE(waitFor([&] { return d.ItemText(F::IDC_SERVO_STATE) == "Servo OFF"; }, 1s))
-            << "the window still shows the servo on";
+        EXPECT_TRUE(waitFor([&] { return d.ItemText(F::IDC_SERVO_STATE) == "State unknown"; }, 1s))
+            << "the window shows a servo state it does not know";
         EXPECT_TRUE(d.PendingLine()->Label()->isVisible()) << "no line tells of the kept stop";
         const auto lines = d.findChildren<FootLine*>();
         EXPECT_TRUE(waitFor(
@@ -592,7 +592,7 @@ TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsF
         EXPECT_FALSE(d.Item(F::IDC_RUN)->isEnabled());
         clickThroughWindow(d.Item(F::IDC_SERVO));
         clickThroughWindow(d.Item(F::IDC_RUN));
-        EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "Servo OFF");
+        EXPECT_EQ(d.ItemText(F::IDC_SERVO_STATE), "State unknown");
         windowOf(&d)->close();
     });
     idle(500ms);

@@ -199,14 +199,14 @@ TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     run->Click(A::IDC_START);
     PollOnce([run] { run->PollTuningStatus(); });
     ASSERT_EQ(g_bPollAutoTuning, 1);
-    m_sim.setFault(1, SimFault::exception(4));
+    m_sim.setFault(1, SimFault::noReply());
     PollOnce([run] { run->PollTuningStatus(); });
     EXPECT_EQ(g_bConnected, 0);
     EXPECT_EQ(g_bPollAutoTuning, 0);
     EXPECT_TRUE(m_messages.texts().empty());
     m_sim.clearFault(1);
     // The frame's link-lost handling ends the hold: the run's stop and the function's leave are kept for the
-    // drive, and the window shows the run stopped and the servo off.
+    // drive, and the window shows the run stopped and, while the leave is kept, the servo state unknown.
     {
         ExchangeHold hold;
         DriveOwner::EndAllHolds();
@@ -217,6 +217,7 @@ TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
     EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::AutoTuning));
+    EXPECT_EQ(run->ItemText(A::IDC_SERVO_TEXT), "State unknown");
     // It no longer waits for execution, and its foot says what ended and that the stop is still owed.
     EXPECT_EQ(Face(run, A::IDC_LAMP_WAITING), Colour(P::kDarkGrey));
     EXPECT_EQ(ShownFootLines(run), (std::vector<std::string>{

@@ -1,5 +1,5 @@
 #pragma once
-// What a test run window may say of the servo once it no longer holds the drive's function. Its leave
+// What a feature window may say of the servo once it no longer holds the drive's function. Its leave
 // (0x2000 := 0, which also switches the servo off) either reached the drive, and the servo is off, or the
 // drive's owner keeps it for the window's drive (the link went, or the drive refused it), and the drive may
 // still be in the function with its servo on: the window says it does not know until the kept leave has gone.

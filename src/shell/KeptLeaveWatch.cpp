@@ -1,4 +1,4 @@
-#include "testrun/KeptLeaveWatch.h"
+#include "shell/KeptLeaveWatch.h"
 
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"

@@ -586,13 +586,14 @@ void CMainFrame::OnReconnectTimer() {
             modbus_set_debug(ctx, 0);
             // The adapter may come back on another drive at the same address: what it is known by is read
             // again, so the windows and the kept stops of the drive before tell the two apart.
+            // A drive that does not say what it is (still starting, or silent) is not taken for the one
+            // before, nor for another type: the link stays down, as after a failed connection.
             ScanRow drive;
             g_bConnected = 1;
-            if (BusScanner::ReadIdentity(drive) != 0)
-                drive = ScanRow{};
+            connectFailed = BusScanner::ReadIdentity(drive) != 0;
             g_bConnected = 0;
-            typeChanged = g_nServoId != 0 && g_nServoId != drive.modelCode;
-            if (typeChanged)
+            typeChanged = !connectFailed && g_nServoId != 0 && g_nServoId != drive.modelCode;
+            if (connectFailed || typeChanged)
                 CloseModbusContext();
             else
                 PendingStops::SetConnectedIdentity(drive.modelCode ? drive.Identity() : std::string());

@@ -169,6 +169,25 @@ TEST_F(ProgramOnSim, PulledAdapterDropsTheLinkAndItsReturnReconnects) {
     EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
 }
 
+// The adapter comes back on a drive that does not answer what it is (still starting): it is neither taken for
+// the drive before nor said to be of another type; the link stays down as after a failed connection.
+TEST_F(ProgramOnSim, AdapterReturningOnADriveThatDoesNotSayWhatItIsLeavesTheLinkDown) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->pullAdapter();
+    DeviceWatcher::fakeRemoval(kAdapterName);
+    m_sim->setFault(1, SimFault::noReply());
+    std::string err;
+    ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+    DeviceWatcher::fakeArrival(kAdapterName);
+
+    ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Modbus Communication connection failed"});
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
+    m_sim->clearFault(1);
+}
+
 TEST_F(ProgramOnSim, AdapterReturningWithAnotherDriveTypeLeavesTheLinkDown) {
     ASSERT_NO_FATAL_FAILURE(start());
     m_sim->pullAdapter();

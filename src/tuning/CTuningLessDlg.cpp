@@ -118,12 +118,17 @@ void CTuningLessDlg::StepLevel(bool up) {
         ShowMessage("初始化错误!", MsgIcon::Error);
         return;
     }
-    m_nLevel = up ? DigitCells::StepUp(m_nLevel, 1, 1, 7) : DigitCells::StepDown(m_nLevel, 1, 1, 7);
+    const int level = up ? DigitCells::StepUp(m_nLevel, 1, 1, 7) : DigitCells::StepDown(m_nLevel, 1, 1, 7);
+    {
+        ExchangeHold hold;
+        HeldExchanges pen(m_pen);
+        DriveExchange ex({.icon = MsgIcon::Error});
+        // The picture shows a level the drive has taken, never one it refused or never heard.
+        if (!(ex.Write(0x20E0, level, up ? 0x118B : 0x118D) && ex.Write(0x2005, 1, up ? 0x118C : 0x118E)))
+            return;
+    }
+    m_nLevel = level;
     repaint();
-    ExchangeHold hold;
-    HeldExchanges pen(m_pen);
-    DriveExchange ex({.icon = MsgIcon::Error});
-    ex.Write(0x20E0, m_nLevel, up ? 0x118B : 0x118D) && ex.Write(0x2005, 1, up ? 0x118C : 0x118E);
 }
 
 void CTuningLessDlg::OnLevelUp() {

@@ -256,6 +256,22 @@ TEST_F(TuningLessTest, LevelsClampAtTheirEndsAndAreStillWritten) {
                                         "W 0x20E0 = 7", "W 0x2005 = 1", "W 0x2004 = 0"}));
 }
 
+// A level the drive refuses is not shown as taken: the picture keeps the level the drive holds.
+TEST_F(TuningLessTest, ARefusedLevelIsNotShown) {
+    Run([this](CTuningLessDlg& d) {
+        ASSERT_EQ(d.m_nLevel, 4);
+        m_sim.setRegisterFault(1, 6, 0x20E0, SimFault::exception(3));
+        d.Click(CTuningLessDlg::IDC_UP);
+        EXPECT_EQ(d.m_nLevel, 4);
+        m_sim.clearRegisterFaults(1);
+        d.Click(CTuningLessDlg::IDC_UP);
+        EXPECT_EQ(d.m_nLevel, 5);
+        d.Click(CTuningLessDlg::IDC_CANCEL);
+    });
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request(0x118B)", 0), 0u) << m_messages.texts()[0];
+}
+
 TEST_F(TuningLessTest, RefusalsLeaveTheArrowsDeadButCancelStillLeavesTheMode) {
     struct Case {
         std::function<void(SimSlave&)> setup;

@@ -314,10 +314,14 @@ void CMainFrame::PollTimerProc() {
 
 bool CMainFrame::PollRead(int address, int count, uint16_t* regs, const char* tag) {
     const int rc = ReadRegisters(address, count, regs);
-    if (rc == 0)
+    if (rc == 0) {
+        m_answeredPollReads.erase(address);
         return true;
-    if (rc == kLinkFailed)
+    }
+    if (LosesLink(rc))
         OnLinkLost();
+    else if (!m_answeredPollReads.insert(address).second)
+        return false; // said at the first refusal; the poll goes on
     ReportLinkError(rc, tag, {.icon = MsgIcon::Warning, .notifyLinkLost = false});
     return false;
 }
@@ -325,8 +329,9 @@ bool CMainFrame::PollRead(int address, int count, uint16_t* regs, const char* ta
 void CMainFrame::PollAlarmCode() {
     uint16_t code = 0;
     const int rc = ReadRegisters(0xE50A, 1, &code);
-    // Only a lost link matters here; the panel decides what a code of 0 shows.
-    if (rc == kLinkFailed)
+    // Only a lost link matters here (a refusal is the drive's answer); the panel decides what a code of 0
+    // shows.
+    if (LosesLink(rc))
         OnLinkLost();
     else if (rc == 0 && m_pMonitorDlg)
         m_pMonitorDlg->ShowAlarm(code);

@@ -169,6 +169,23 @@ TEST_F(ProgramOnSim, PulledAdapterDropsTheLinkAndItsReturnReconnects) {
     EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
 }
 
+// The drive refuses a register the status panel polls: its answer is said once, the link and the poll go on,
+// and nothing is said again while it keeps refusing.
+TEST_F(ProgramOnSim, APanelReadTheDriveRefusesIsSaidOnceAndKeepsTheLink) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_messages.clear();
+    m_sim->setRegisterFault(1, 3, 0xE51B, SimFault::exception(2));
+    ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }));
+    const size_t from = m_sim->log().size();
+    idle(std::chrono::milliseconds(1500));
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
+    ASSERT_EQ(m_messages.texts().size(), 1u) << testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request(0x208B): read register 0xE51B.", 0), 0u)
+        << m_messages.texts()[0];
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, from)) << "the panel stopped polling";
+    m_sim->clearRegisterFaults(1);
+}
+
 // The adapter comes back on a drive that does not answer what it is (still starting): it is neither taken for
 // the drive before nor said to be of another type; the link stays down as after a failed connection.
 TEST_F(ProgramOnSim, AdapterReturningOnADriveThatDoesNotSayWhatItIsLeavesTheLinkDown) {

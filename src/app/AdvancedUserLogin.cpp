@@ -1,6 +1,7 @@
 #include "app/AdvancedUserLogin.h"
 
 #include "app/CAdvancedUserDlg.h"
+#include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "platform/ui/DialogRunner.h"
@@ -54,8 +55,10 @@ LoginOutcome ApplyAdvancedUserLogin(const std::string& password) {
     const int rc = WriteRegister(0x2003, 0x10);
     if (rc == 0)
         return LoginOutcome::Close;
-    if (rc == kLinkFailed)
+    if (LosesLink(rc))
         NotifyLinkLost();
+    else if (rc != EMBBADEXC && LastFailureWasRefusal())
+        ShowMessageUnlocked(RefusalText(LastExchangeFailure(), "", ""), MsgIcon::Warning);
     return LoginOutcome::Stay;
 }
 

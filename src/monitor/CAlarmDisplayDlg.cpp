@@ -94,7 +94,7 @@ bool CAlarmDisplayDlg::OnInitDialog() {
     uint16_t regs[8] = {};
     if (const int rc = ReadRegisters(0xC800, 8, regs)) {
         // The dialog stays open, empty and unpolled, without a message.
-        if (rc == kLinkFailed)
+        if (LosesLink(rc))
             NotifyLinkLost();
         return false;
     }
@@ -176,7 +176,7 @@ void CAlarmDisplayDlg::ReportReloadFailure(const ReloadResult& result, bool hist
         ShowMessageUnlocked(result.errText, alarmTextIcon);
         return;
     }
-    if (result.rc == kLinkFailed) {
+    if (LosesLink(result.rc)) {
         NotifyLinkLost();
         const bool always = historyAlways && result.failed == ReloadResult::History;
         if (!always && !g_bConnected)

@@ -139,7 +139,7 @@ void CMonitorFormView::PollValues() {
         const int rc = ReadRegisters(address, count, regs);
         if (rc != 0) {
             // A failed read ends this poll without a message; a dead link is reported to the frame.
-            if (rc == kLinkFailed)
+            if (LosesLink(rc))
                 NotifyLinkLost();
             return;
         }

@@ -357,18 +357,21 @@ int RealtimeSampler::readRing(int first, int registers, std::vector<uint16_t>& w
 }
 
 void RealtimeSampler::reportRing(int rc, int first, const char* tag, const char* text) {
-    if (rc == EMBBADEXC) {
+    // A drive that answers (a refusal included) keeps the link: the sampling stops on its answer.
+    if (rc == EMBBADEXC || DriveAnswered(rc)) {
         stopOnDriveFailure(rc, tag);
         return;
     }
     char timeout[160];
     std::snprintf(timeout, sizeof timeout, text, first);
     ReportLinkError(rc, tag, {.timeoutText = timeout});
-    if (rc == kLinkFailed)
+    if (LosesLink(rc))
         noteLinkLost();
 }
 
 void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
+    // The answer as this thread met it, before the leave's write: the GUI thread says it.
+    const ExchangeFailure failure = LastExchangeFailure();
     // The same answer would come at every poll: stop once, and say it once, from the GUI thread.
     g_bPollRealtimeTrace = 0;
     // The drive's capture too, as far as it listens: the hold's leave, kept for the drive when not taken.
@@ -377,7 +380,7 @@ void RealtimeSampler::stopOnDriveFailure(int rc, const char* tag) {
     m_bRunning = false;
     m_bStoppedByDrive = true;
     const std::string what(tag);
-    GuiThread::post([rc, what] { ReportLinkError(rc, what); });
+    GuiThread::post([rc, what, failure] { ReportLinkError(rc, what, {.failure = &failure}); });
     if (m_onEvent)
         m_onEvent();
 }
@@ -446,7 +449,7 @@ void RealtimeSampler::PollRealtimeSamples() {
         checkPen.emplace(DriveResource::TraceBlock, DriveUsers::RealtimeTrace);
     uint16_t writeIndex = 0;
     const int rc = ReadRegisters(RtRing::kWriteIndex, 1, &writeIndex);
-    if (rc == EMBBADEXC) {
+    if (rc == EMBBADEXC || DriveAnswered(rc)) {
         stopOnDriveFailure(rc, "0x20B5");
         return;
     }
@@ -463,7 +466,7 @@ void RealtimeSampler::PollRealtimeSamples() {
         // function register holds the realtime capture's code while the drive still captures.
         uint16_t function = 0;
         const int rcFunction = ReadRegisters(kFunctionRegister, 1, &function);
-        if (rcFunction == EMBBADEXC) {
+        if (rcFunction == EMBBADEXC || DriveAnswered(rcFunction)) {
             stopOnDriveFailure(rcFunction, "0x20B5");
             return;
         }

@@ -108,7 +108,7 @@ void CWireCheckDlg::PollSignals() {
     if (result == 0)
         return;
     // A lost link is reported once: by the poll that met it while the link still counted as up.
-    if (result == kLinkFailed) {
+    if (LosesLink(result)) {
         if (!g_bConnected)
             return;
         NotifyLinkLost();
@@ -128,10 +128,12 @@ int CWireCheckDlg::ReadOutputs(std::string& errText) {
 int CWireCheckDlg::ReadSignals(int reg, const char* tag, const char* timeoutText, std::string& errText) {
     uint16_t value = 0;
     const int result = ReadRegisters(reg, 1, &value);
-    if (result == kLinkFailed)
+    if (LosesLink(result))
         errText = timeoutText;
     else if (result == EMBBADEXC)
         errText = std::string("The operation is not supported(") + tag + ")";
+    else if (result != 0 && LastFailureWasRefusal())
+        errText = RefusalText(LastExchangeFailure(), tag, "");
     else if (result != 0)
         errText = modbus_strerror(result);
     if (result != 0)

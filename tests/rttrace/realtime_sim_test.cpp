@@ -1103,6 +1103,26 @@ protected:
     }
 };
 
+// The drive refuses a read of the sampling with a standard exception: the sampling stops on the drive's answer,
+// said once as its refusal, and the link stays.
+TEST_F(RealtimeSimFailures, ARefusedSamplingReadStopsOnTheDrivesAnswer) {
+    const RealtimeChoice choice;
+    CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnBnClickedStartStop();
+    ASSERT_EQ(g_bPollRealtimeTrace, 1);
+    m_messages.clear();
+    m_sim.queueFaults(1, {SimFault::exception(2)});
+    m_capture->advance(Drive(), 8);
+    m_frame.Poll();
+    m_frame.Poll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_bPollRealtimeTrace, 0);
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refusal was taken for a lost link";
+    ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request(", 0), 0u) << m_messages.texts()[0];
+}
+
 // A stop the drive does not take, by STOP or by the close: sampling ends, the owner says the drive refused
 // it and keeps it for the drive, the window shows it owed while it has one, and the stop goes again a second
 // later until the drive takes it.

@@ -96,6 +96,13 @@ TEST_F(SetupSim, WiringCheckPollReportsItsOwnTexts) {
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.messages()[0].text, "The operation is not supported(0x2129)");
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+    // Inputs refused with a standard exception: the drive's refusal, and the link stays.
+    m_messages.clear();
+    m_sim.queueFaults(1, {SimFault::exception(2)});
+    m_frame->Tick(50);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request(0x2128)", 0), 0u) << m_messages.texts()[0];
+    EXPECT_EQ(m_frame->m_nLinkLost, 0);
     // A silent drive: the link-lost handling runs, and the Chinese text is shown once.
     m_messages.clear();
     m_sim.setFault(1, SimFault::noReply());

@@ -1,5 +1,6 @@
 #include "monitor/CAlarmDisplayDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 
 #include "link/ModbusLink.h"
@@ -46,6 +47,8 @@ int ReadFailure(int rc, const char* timeoutText, std::string& errText) {
 } // namespace
 
 CAlarmDisplayDlg::CAlarmDisplayDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+    // The window belongs to the drive it was opened for: on another drive it writes nothing.
+    new DriveWindow(this);
     m_listCurrent = itemAs<QTreeWidget>(IDC_CURRENT_ALARM);
     QWidget* place = item(IDC_TAB_PLACE);
     place->hide();

@@ -1,5 +1,6 @@
 #include "setup/CAxisNameSetUp.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "setup/CAxisNameUpdDlg.h"
 #include "setup/DriveSteps.h"
@@ -50,6 +51,8 @@ void ReportRead(StepResult failure) {
 CAxisNameSetUp::CAxisNameSetUp(QWidget* parent)
     : TemplateDialog(kTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
       m_list(itemAs<QTreeWidget>(kList)) {
+    // The window belongs to the drive it was opened for: on another drive it writes nothing.
+    new DriveWindow(this);
     m_btnWrite->setFlat(true);
     m_list->viewport()->installEventFilter(this);
     connect(m_btnWrite, &QPushButton::clicked, this, &CAxisNameSetUp::OnWrite);

@@ -1,5 +1,6 @@
 #include "setup/CWriteProtectDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
@@ -42,6 +43,8 @@ std::vector<CtlTemplate> Controls() {
 CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
     : TemplateDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent),
       m_btnApply(itemAs<QPushButton>(kApply)), m_stcMessage(itemAs<QLabel>(kMessage)) {
+    // The window belongs to the drive it was opened for: on another drive it writes nothing.
+    new DriveWindow(this);
     item(kPadlockFrame)->hide();
     m_btnApply->setFlat(true);
     SetBitmap(item(kPrefix), Bmp::kSegmentP);

@@ -4,12 +4,14 @@
 // close. Each row is one program start; its three cells are tests/e2e/WindowRoadsOnProgram.h's.
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"
+#include "monitor/CAlarmDisplayDlg.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "params/CUpdateParaDlg.h"
 #include "params/ParaFile.h"
 #include "platform/DeviceWatcher.h"
+#include "setup/CWriteProtectDlg.h"
 #include "vibration/CEasyFFTDlg.h"
 
 #include <QComboBox>
@@ -49,6 +51,39 @@ TEST_F(WindowRoads, EasyFft) {
         }
     };
     RunWindowRoads(row);
+}
+
+// Modal windows of the setup and alarm menus that write, left open while the adapter is pulled and comes back
+// on another drive at the same address (the cable moved): write protection's Apply and the alarm display's
+// Reset write nothing there, and say whose window it is.
+TEST_F(WindowRoads, SetupAndAlarmWindowsWriteNothingToADriveTheCableMovedTo) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string model = m_sim->slave(m_motionSlave)->text(0xC800, 8);
+    // The window of type W the menu command opens; its control `writer` clicked on the other drive.
+    const auto cell = [&]<class W>(W*, const char* name, int command, int writer) {
+        SCOPED_TRACE(name);
+        bool clicked = false;
+        size_t afterRoad = 0;
+        RunInModal<W>([&] { EXPECT_TRUE(runMenuCommand(command)); },
+                      [&](QWidget& w) {
+                          ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive("KD2-02A"));
+                          m_messages.clear();
+                          afterRoad = m_sim->log().size();
+                          clickThroughWindow(static_cast<W&>(w).item(writer));
+                          idle(300ms);
+                          clicked = true;
+                      });
+        ASSERT_TRUE(clicked);
+        EXPECT_TRUE(writesTo(m_motionSlave, afterRoad).empty()) << "the window wrote to another drive";
+        const std::vector<std::string> said = m_messages.texts();
+        EXPECT_NE(std::find(said.begin(), said.end(), AnotherDriveLine(m_motionSlave)), said.end())
+            << ::testing::PrintToString(said);
+        // The cable goes back: the next window opens on the drive it was first.
+        ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive(model));
+    };
+    cell(static_cast<CWriteProtectDlg*>(nullptr), "write protection", ID_WRITE_PROTECTION, 1227);
+    cell(static_cast<CAlarmDisplayDlg*>(nullptr), "alarm display", ID_DISPLAY_ALARM, CAlarmDisplayDlg::IDC_RESET);
 }
 
 // The parameter windows' rows: drive 3 holds Pn000 = 0011H (control method 1, direction 1), drive 1 0000H. A

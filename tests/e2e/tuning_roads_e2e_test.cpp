@@ -576,13 +576,16 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
         EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning"; }, 2s))
             << "the window still shows the run while the link is down";
         EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
-        EXPECT_EQ(run->ItemText(A::IDC_SERVO_TEXT), "Servo OFF");
+        // The drive still runs with its servo on until the kept stop reaches it: the window does not know.
+        EXPECT_EQ(run->ItemText(A::IDC_SERVO_TEXT), "State unknown");
         EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
         EXPECT_EQ(g_bPollAutoTuning, 0);
         EXPECT_TRUE(PendingStops::Any()) << "the run's stop was not kept";
         EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
         ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
         EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept stop did not go";
+        EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_SERVO_TEXT) == "Servo OFF"; }, 1s))
+            << "the window does not show the servo off once its leave went";
         idle(1000ms); // more than two of the run's poll periods
         std::vector<std::pair<int, int>> writes;
         for (const SimRequest& r : writesTo(m_motionSlave, lost))

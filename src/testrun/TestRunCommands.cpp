@@ -110,7 +110,8 @@ void OnSearchOrigin(FrameServices& frame) {
 }
 
 void OnJogOperation(FrameServices& frame) {
-    if (OpenForAnotherDrive(frame.m_pJogOperationDlg) || HeldByAnother(DriveUsers::Jog) || !Confirmed<CJogOperationWarningDlg>())
+    if (OpenForAnotherDrive(frame.m_pJogOperationDlg) || HeldByAnother(DriveUsers::Jog) ||
+        !Confirmed<CJogOperationWarningDlg>())
         return;
     {
         CommLock::Guard hold(*g_hCommMutex);
@@ -147,7 +148,8 @@ void OnJogOperation(FrameServices& frame) {
 }
 
 void OnJogProgram(FrameServices& frame) {
-    if (OpenForAnotherDrive(frame.m_pJogProgramDlg) || HeldByAnother(DriveUsers::ProgramJog) || !Confirmed<CJogPragramWarningDlg>())
+    if (OpenForAnotherDrive(frame.m_pJogProgramDlg) || HeldByAnother(DriveUsers::ProgramJog) ||
+        !Confirmed<CJogPragramWarningDlg>())
         return;
     ProgramJogReads r;
     {

@@ -523,10 +523,11 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     if (!(Silent(ReadRegisters(0x1408, 1, &notch)) && Silent(ReadRegisters(0x1160, 1, &antiRes)) &&
           Silent(ReadRegisters(0x1140, 1, &vib)) && Silent(ReadRegisters(0x2094, 1, &status)))) {
         // The polling ends. A lost link has ended the hold too: the owner keeps the run's stop for the drive
-        // and the window hears it; nothing polls again until a new Start. A drive that refused the read is
-        // still running: the run is stopped, then the refusal said.
+        // and the window hears it; nothing polls again until a new Start. A drive that answered without the
+        // values (a refusal, a garbled reply) is still running: the run is stopped, then a refusal said.
         g_bPollAutoTuning = 0;
-        if (const std::string refusal = RefusalOfLast(); !refusal.empty()) {
+        if (LastFailureHadReply()) {
+            const std::string refusal = RefusalOfLast();
             EndRunAfterFailedWrite();
             Say(refusal);
         }

@@ -128,13 +128,16 @@ protected:
     }
 
     // The adapter is pulled (the program's own exchanges meet the I/O error) and comes back on another drive at
-    // the same address (the cable moved to a drive of the given model text); the program reconnects by itself.
-    void AdapterBackOnAnotherDrive(const std::string& model) {
+    // the same address (the cable moved to a drive of the given model text, or, with a serial number, to a drive
+    // of that serial number: a twin when the model text is the one it had); the program reconnects by itself.
+    void AdapterBackOnAnotherDrive(const std::string& model, const std::string& serial = {}) {
         m_sim->pullAdapter();
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s)) << "the I/O error was not a lost link";
         FrameServices::WaitForTickEnd();
         DeviceWatcher::fakeRemoval(kAdapterName);
         m_sim->slave(m_motionSlave)->setText(0xC800, 8, model);
+        if (!serial.empty())
+            m_sim->slave(m_motionSlave)->setText(0xC808, 8, serial);
         std::string err;
         ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
         DeviceWatcher::fakeArrival(kAdapterName);

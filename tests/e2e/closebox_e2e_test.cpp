@@ -24,7 +24,7 @@ namespace {
 // What became of one press of a window's close box.
 struct CloseBox {
     std::atomic<bool> queued{false};
-    bool sent = false;
+    std::atomic<bool> sent{false};
     bool duringSequence = false; // an exchange sequence ran when it arrived
     bool accepted = true;        // the window took it (and closes)
     bool visibleAfter = false;
@@ -164,8 +164,14 @@ TEST_F(CloseBoxProgram, DuringTheAbsoluteEncoderSetupTheWindowStaysUntilTheSetup
         if (!dlg)
             return int(QDialog::Accepted);
         EXPECT_TRUE(exposed(dlg));
-        // The set-up's first look at the function register.
-        drive->onRead(0x2000, [dlg, &box](SimSlave&, int) { PressCloseBoxLater(dlg, box); });
+        // The set-up's first look at the function register presses the close box; the drive ends the set-up
+        // only once the close has been answered, so the close arrives during the work however slow the machine.
+        drive->setFunctionsNeverComplete(true);
+        drive->onRead(0x2000, [dlg, &box](SimSlave& s, int) {
+            PressCloseBoxLater(dlg, box);
+            if (box.sent)
+                s.set(0x2000, 0);
+        });
         from = m_sim->log().size();
         clickThroughWindow(dlg->m_btnExecute);
         drive->onRead(0x2000, {});

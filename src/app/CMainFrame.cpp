@@ -77,6 +77,8 @@ CMainFrame::~CMainFrame() {
     for (QDialog* dlg : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (dlg->isVisible())
             dlg->reject();
+    // The link closes after this: whatever is still held or owed to its drive goes while it answers.
+    DriveOwner::EndAllHoldsBeforeClose();
     delete m_pMonitorDlg;
     m_pMonitorDlg = nullptr;
     SetMainFrame(nullptr);
@@ -488,8 +490,10 @@ bool CMainFrame::IsLinkAdapter(const QString& deviceName) const {
 }
 
 void CMainFrame::OnDisconnect() {
-    CommLock::Guard guard(*g_hCommMutex);
     StopPollTimer();
+    // The drive still answers: it is stopped and out of every function before the link goes.
+    DriveOwner::EndAllHoldsBeforeClose();
+    CommLock::Guard guard(*g_hCommMutex);
     OnLinkLost();
     CloseModbusContext();
     g_bOnlineMode = 0;

@@ -84,6 +84,10 @@ public:
     // returns whether nothing at all is pending.
     static bool Flush();
 
+    // Every write kept for the connected drive and waiting to be sent again after the drive refused it is due
+    // now: a link the program is about to close gives it one more try (Flush) rather than keeping it.
+    static void DueNow();
+
     // A stop written now, after the pending ones: with the lock held and MayWrite, writes it and returns the
     // result, keeping it on a time-out and on a refusal (shown once); without MayWrite keeps it and returns
     // 138.

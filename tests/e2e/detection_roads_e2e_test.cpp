@@ -44,7 +44,7 @@ std::vector<DetectionCell> AllCells() {
     std::vector<DetectionCell> cells;
     for (bool pole : {false, true})
         for (const char* road : {"CloseBox", "Esc", "Enter", "Cancel", "PageCancel", "Next", "Back",
-                                 "LinkLostThenBack", "ProgramExit", "OtherDriveThenClose"})
+                                 "LinkLostThenBack", "ProgramExit", "OtherDriveThenClose", "MenuDisconnect"})
             cells.push_back({pole, road});
     return cells;
 }
@@ -142,8 +142,9 @@ protected:
         for (Road r : MotionRoads::RunRoads())
             if (road != "Enter" && road == MotionRoads::Name(r))
                 return r;
-        if (road == MotionRoads::Name(Road::OtherDriveThenClose))
-            return Road::OtherDriveThenClose;
+        for (Road r : {Road::OtherDriveThenClose, Road::MenuDisconnect})
+            if (road == MotionRoads::Name(r))
+                return r;
         return Road::Cancel; // the wizard's own roads and Enter (then Cancel) go through the feature's cancel
     }
 
@@ -423,12 +424,12 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
 }
 
 // The pole detection dialog, opened by the motor parameter settings dialog's button (inching, Fn080; drag,
-// Fn300 on a W2 drive), its detection ended by the close box, or cut off by a lost link that another row
-// noticed: the function is left with the window, or once Online Connect has brought the link back, and the
-// detection does not resume.
+// Fn300 on a W2 drive), its detection ended by the close box, cut off by a lost link that another row
+// noticed, or by Disconnect: the function is left with the window, once Online Connect has brought the link
+// back, or before Disconnect closes the link that still answers; the detection does not resume.
 TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
     ASSERT_NO_FATAL_FAILURE(StartWithPoleDetection());
-    for (const char* road : {"CloseBox", "LinkLostThenBack"}) {
+    for (const char* road : {"CloseBox", "LinkLostThenBack", "MenuDisconnect"}) {
         for (bool drag : {false, true}) {
             SCOPED_TRACE(std::string(road) + (drag ? ", drag" : ", inching"));
             g_bW2Series = drag ? 1 : 0;
@@ -445,6 +446,18 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
                     windowOf(dlg)->close();
                     EXPECT_EQ(g_bPollPolarityDetect, 0);
                     EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1s)) << "still moving";
+                    return;
+                }
+                if (std::string(road) == "MenuDisconnect") {
+                    const size_t before = m_sim->log().size();
+                    EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+                    Feature detection;
+                    ExpectLeftBeforeTheLinkClosed(detection, before);
+                    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+                    idle(700ms);
+                    EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
+                    EXPECT_EQ(g_bPollPolarityDetect, 0);
+                    windowOf(dlg)->close();
                     return;
                 }
                 ASSERT_NO_FATAL_FAILURE(loseLink());

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -280,8 +281,11 @@ void DriveOwner::SetEndNotice(DriveResource resource, const DriveUser& user, QOb
 }
 
 namespace {
-// With g_ownerMutex held: ends the session and the holds (the trace block's only when `traceBlockToo`).
-void EndSession(bool traceBlockToo) {
+using EndNotice = std::pair<QPointer<QObject>, std::function<void()>>;
+
+// With g_ownerMutex held: ends the session and the holds (the trace block's only when `traceBlockToo`). The
+// holders' notices are posted, or handed to `heardNow` for the caller to run on the GUI thread itself.
+void EndSession(bool traceBlockToo, std::vector<EndNotice>* heardNow = nullptr) {
     ++g_session;
     g_sessionSlave = 0;
     g_sessionIdentity.clear();
@@ -290,7 +294,10 @@ void EndSession(bool traceBlockToo) {
         if (!hold.user || (i == 1 && !traceBlockToo))
             continue;
         KeepLeavePending(hold);
-        PostEndNotice(hold);
+        if (!heardNow)
+            PostEndNotice(hold);
+        else if (hold.notice && hold.noticeReceiver)
+            heardNow->emplace_back(hold.noticeReceiver, std::move(hold.notice));
         hold = Hold{};
     }
 }
@@ -299,6 +306,26 @@ void EndSession(bool traceBlockToo) {
 void DriveOwner::EndAllHolds() {
     std::lock_guard lock(g_ownerMutex);
     EndSession(false);
+}
+
+void DriveOwner::EndAllHoldsBeforeClose() {
+    std::vector<EndNotice> notices;
+    {
+        // The first take writes what was owed before; the flush then the leaves of the holds ended here, and
+        // tries once more what the drive refused a moment ago.
+        std::optional<CommLock::Guard> guard;
+        if (g_hCommMutex)
+            guard.emplace(*g_hCommMutex);
+        {
+            std::lock_guard lock(g_ownerMutex);
+            EndSession(false, &notices);
+        }
+        PendingStops::DueNow();
+        PendingStops::Flush();
+    }
+    for (auto& [receiver, notice] : notices)
+        if (receiver)
+            notice();
 }
 
 bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {

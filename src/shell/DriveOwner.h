@@ -14,10 +14,11 @@
 // opening until that link is lost or a link to another drive is opened): its pen. The exchanges a holder
 // makes inside a HeldExchanges scope go through its pen: each register operation of that thread is checked
 // before the wire, and one under a pen whose drive is not the connected one or whose session has ended is
-// refused with kHoldEnded. The owner ends every hold at once when the link is lost (whichever row noticed,
-// Disconnect, an adapter removal) or another drive is connected (EndAllHolds, LinkOpened): each hold's
-// leave is kept for its own drive, and its holder hears it once, on the GUI thread, through the notice it
-// set (SetEndNotice).
+// refused with kHoldEnded. The owner ends every hold at once when the link is lost (whichever row noticed, an
+// adapter removal) or another drive is connected (EndAllHolds, LinkOpened): each hold's leave is kept for its
+// own drive, and its holder hears it once, on the GUI thread, through the notice it set (SetEndNotice). A
+// link the program closes itself while it answers (Disconnect, exit) gets what it is owed first
+// (EndAllHoldsBeforeClose).
 
 #include "link/ModbusLink.h"
 
@@ -134,6 +135,15 @@ public:
     // capture still programmed (checked at its first good read, then Renew), or gives it up. Call it with the
     // exchange lock held; it shows no box and does not wait.
     static void EndAllHolds();
+    // The program itself closes a link that still answers (Disconnect, exit): a live link pays what it owes
+    // before it closes. Every hold of the function ends as on a lost link, its leave kept for its own drive;
+    // then everything kept for the connected drive is written to it while it answers, the leaves with it and
+    // what it refused a moment ago tried once more (a refusal is kept and said once, as always); then each
+    // holder hears of the end at once, here, so that
+    // the stop it makes itself (a held button's) still reaches the drive. Only a link already lost keeps them
+    // for later. A hold of the trace block goes on as over a lost link. GUI thread, holding no lock (a holder
+    // may say something); the caller closes the link after it.
+    static void EndAllHoldsBeforeClose();
     // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
     // session. False (nothing changed) unless user holds the resource on the connected drive.
     static bool Renew(DriveResource resource, const DriveUser& user);

@@ -318,6 +318,15 @@ bool PendingStops::Flush() {
     return !AnyFor(slave, identity);
 }
 
+void PendingStops::DueNow() {
+    const int slave = ConnectedSlave();
+    const std::string identity = ConnectedIdentity();
+    std::lock_guard lock(g_pendingMutex);
+    for (PendingWrite& p : g_pending)
+        if (SameDrive(p, slave, identity))
+            p.notBefore = {};
+}
+
 int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
     // The earlier ones go first; while they cannot, this one waits behind them.
     if (!MayWrite() || (!Flush() && !MayWrite())) {

@@ -23,8 +23,10 @@ enum class Road {
     // The status panel's rows fall silent and notice the lost link while the feature's own poll still
     // answers; then Online Connect brings the link back.
     OtherRowNoticesFirst,
-    MenuDisconnect,      // Disconnect from the menu while it runs; then Online Connect
-    OtherDriveThenClose, // Online Connect moves the program to the other drive, then the window is closed
+    // Disconnect from the menu while it runs (the drive still answers); then Online Connect.
+    MenuDisconnect,
+    // The link goes and Online Connect moves the program to the other drive, then the window is closed.
+    OtherDriveThenClose,
     // The link goes and the drive restarts meanwhile (no function, no motion, servo off); then Online
     // Connect.
     DriveRestartedDuringOutage,

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -162,14 +163,14 @@ protected:
             const size_t from = m_sim->log().size();
             EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
             EXPECT_EQ(g_bConnected.load(), 0);
+            ExpectLeftBeforeTheLinkClosed(feature, from);
             reconnectTo(m_motionSlave);
             ExpectNothingResumed(feature, from);
             break;
         }
         case Road::OtherDriveThenClose: {
             const size_t from = m_sim->log().size();
-            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
-            reconnectTo(otherSlave());
+            LoseLinkThenConnectTo(otherSlave());
             if (dialog)
                 windowOf(m.dialog)->close();
             idle(1500ms); // more than a tick and a retry
@@ -214,6 +215,28 @@ protected:
         }
     }
 
+    // The link goes (the drives fall silent) and Online Connect takes the program to the drive at `slave`:
+    // what was owed to the drive it left waits for it there. (Disconnect would have sent it first.)
+    void LoseLinkThenConnectTo(int slave) {
+        loseLink();
+        reconnectTo(slave);
+    }
+
+    // The program closed a link that still answered (Disconnect, exit): it did not keep the stop and the
+    // leave for later but sent them first. With the link closed now, the drive is asked: it no longer moves
+    // and is in no function and no tuning mode; the log since `from` holds the write that took it out
+    // (0x2000 := 0, or 0x2004 := 0 for a tuning mode), and nothing is kept for it.
+    void ExpectLeftBeforeTheLinkClosed(const Feature& feature, size_t from) {
+        EXPECT_FALSE(running(feature)) << "the drive still runs what the feature started";
+        EXPECT_TRUE(motion().idle()) << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex
+                                     << motion().function << ", 0x2004 = 0x" << motion().tuningMode;
+        const std::vector<SimRequest> writes = writesTo(m_motionSlave, from);
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const SimRequest& r) {
+            return (r.address == 0x2000 || r.address == 0x2004) && r.values == std::vector<uint16_t>{0};
+        })) << "no leave reached the drive before the link closed";
+        EXPECT_FALSE(PendingStops::Any()) << "kept for later though the drive answered";
+    }
+
     // Once the link is back on the drive: the kept leave went first and the feature starts nothing again
     // (no run command, no resumed poll) without a new command.
     void ExpectNothingResumed(const Feature& feature, size_t from) {
@@ -252,8 +275,10 @@ protected:
         if (closedInLoop) {
             EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
         }
-        if (road == Road::ProgramExit)
+        if (road == Road::ProgramExit) {
             exitProgram();
+            ExpectLeftBeforeTheLinkClosed(feature, from);
+        }
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, std::chrono::seconds(3)))
             << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function
             << ", 0x2004 = 0x" << motion().tuningMode;

@@ -3,6 +3,8 @@
 // bus), left open while the link takes a road, then each of its controls that would write clicked through the
 // window, then its close. One table for every feature window: a row says how to open the window and which
 // controls write; RunWindowRoads takes the three roads on one program start, each on a window opened afresh.
+// RunWindowRoadsWithoutAChoice brings the link back with Online Connect's dialog closed without a choice,
+// also after the cable moved to another drive at the window's address (another model, or a twin).
 //
 // Every cell checks what holds for every window:
 // - nothing reaches the other drive, whatever is clicked;
@@ -22,9 +24,18 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-enum class WindowRoad { OtherDrive, LostAndBack, RestartedDuringOutage };
+enum class WindowRoad {
+    OtherDrive,            // Online Connect to the drive at the other address
+    LostAndBack,           // the link lost and back on the window's drive
+    RestartedDuringOutage, // the same, the drive restarted meanwhile
+    // The link lost and the cable moved meanwhile to another drive at the window's address: of another model
+    // text, or a twin (the same model, another serial number); the link comes back to that drive.
+    CableToAnotherModel,
+    CableToATwin,
+};
 
 inline const char* WindowRoadName(WindowRoad road) {
     switch (road) {
@@ -34,8 +45,20 @@ inline const char* WindowRoadName(WindowRoad road) {
         return "LostAndBack";
     case WindowRoad::RestartedDuringOutage:
         return "RestartedDuringOutage";
+    case WindowRoad::CableToAnotherModel:
+        return "CableToAnotherModel";
+    case WindowRoad::CableToATwin:
+        return "CableToATwin";
     }
     return "?";
+}
+
+inline bool CableMoved(WindowRoad road) {
+    return road == WindowRoad::CableToAnotherModel || road == WindowRoad::CableToATwin;
+}
+// Whether the road leaves the program on a drive other than the window's.
+inline bool OnAnotherDriveAfter(WindowRoad road) {
+    return road == WindowRoad::OtherDrive || CableMoved(road);
 }
 
 class WindowRoadsOnProgram : public MotionRoadsOnProgram {
@@ -145,7 +168,7 @@ protected:
     }
 
     // Takes the road with the window left open; the program is connected afterwards, to the other drive
-    // (OtherDrive) or back to the window's.
+    // (OtherDrive), to the drive the cable moved to, or back to the window's.
     void TakeWindowRoad(WindowRoad road) {
         switch (road) {
         case WindowRoad::OtherDrive:
@@ -154,14 +177,36 @@ protected:
             break;
         case WindowRoad::LostAndBack:
             loseLink();
-            reconnectTo(m_motionSlave);
+            BackToTheWindowsAddress();
             break;
         case WindowRoad::RestartedDuringOutage:
             loseLink();
             m_sim->resetVolatileState(m_motionSlave);
-            reconnectTo(m_motionSlave);
+            BackToTheWindowsAddress();
+            break;
+        case WindowRoad::CableToAnotherModel:
+        case WindowRoad::CableToATwin: {
+            loseLink();
+            SimSlave& drive = *m_sim->slave(m_motionSlave);
+            m_cableFrom = {drive.text(0xC800, 8), drive.text(0xC808, 8)};
+            if (road == WindowRoad::CableToAnotherModel)
+                drive.setText(0xC800, 8, "KD2-02A");
+            else
+                drive.setText(0xC808, 8, "KD2A99999999");
+            m_cableMoved = m_sim->log().size();
+            BackToTheWindowsAddress();
             break;
         }
+        }
+    }
+    // The link back at the window's address: through Online Connect's scan and Connect on that drive, or with
+    // its dialog closed without a choice (m_backWithoutAChoice).
+    void BackToTheWindowsAddress() {
+        if (!m_backWithoutAChoice)
+            return reconnectTo(m_motionSlave);
+        ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; })) << "the link did not open again";
+        ASSERT_EQ(g_nSlaveAddr, m_motionSlave);
     }
 
     // One cell: the window opened and prepared, the road, every writer clicked, the close; then the program
@@ -186,7 +231,7 @@ protected:
             if (HasFatalFailure() || !open())
                 return;
             cell.afterRoad = m_sim->log().size();
-            if (road == WindowRoad::OtherDrive) {
+            if (OnAnotherDriveAfter(road)) {
                 EXPECT_TRUE(waitFor([&] { return !open() || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
                                     1s))
                     << "the window does not say that it is another drive's";
@@ -205,14 +250,14 @@ protected:
             for (QWidget* control : row.writers(window)) {
                 if (!open())
                     break;
-                if (road == WindowRoad::OtherDrive) {
+                if (OnAnotherDriveAfter(road)) {
                     EXPECT_FALSE(control->isEnabled())
                         << control->objectName().toStdString() << " is offered on the other drive";
                 }
                 clickThroughWindow(control);
                 idle(200ms);
             }
-            if (row.again && road == WindowRoad::OtherDrive && open()) {
+            if (row.again && OnAnotherDriveAfter(road) && open()) {
                 m_messages.clear();
                 EXPECT_TRUE(runMenuCommand(row.again));
                 EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLine(m_motionSlave)});
@@ -233,6 +278,16 @@ protected:
             EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
             reconnectTo(m_motionSlave);
         }
+        if (CableMoved(road)) {
+            // Nothing reached the drive the cable moved to: neither the window's clicks nor what was kept for
+            // the window's drive. The cable goes back.
+            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            EXPECT_TRUE(WritesToWindowDrive(m_cableMoved, m_sim->log().size()).empty())
+                << "written to the drive the cable moved to";
+            m_sim->slave(m_motionSlave)->setText(0xC800, 8, m_cableFrom.first);
+            m_sim->slave(m_motionSlave)->setText(0xC808, 8, m_cableFrom.second);
+            reconnectTo(m_motionSlave);
+        }
         EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "what was kept did not go";
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something kept went to the other drive";
         if (row.check)
@@ -250,6 +305,21 @@ protected:
         }
     }
 
+    // The roads on which Online Connect's dialog is closed without a choice, each on a window opened afresh,
+    // on one program start: the program opens the link again on the address it had, to whatever drive is
+    // there.
+    void RunWindowRoadsWithoutAChoice(const Row& row) {
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        m_backWithoutAChoice = true;
+        for (WindowRoad road : {WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage,
+                                WindowRoad::CableToAnotherModel, WindowRoad::CableToATwin}) {
+            RunWindowCell(row, road);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
     // Writes that reached the window's drive between two log indexes.
     std::vector<SimRequest> WritesToWindowDrive(size_t from, size_t to) const {
         std::vector<SimRequest> writes;
@@ -259,4 +329,10 @@ protected:
                 writes.push_back(log[i]);
         return writes;
     }
+
+    bool m_backWithoutAChoice = false;
+    // A cable road: the log index once the cable had moved, and the model text and serial number of the drive
+    // it moved from.
+    size_t m_cableMoved = 0;
+    std::pair<std::string, std::string> m_cableFrom;
 };

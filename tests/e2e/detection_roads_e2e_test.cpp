@@ -4,8 +4,8 @@
 // drive at 3 still and in no function, nothing written to the drive at 1, no stop pending and nobody holding
 // the function. Besides the shared roads: the wizard's own Cancel, Next and Back, the page's Cancel, each
 // also taken while a detection poll is inside its hand-over to the window; a software reset inside the wizard
-// that reconnects to the same drive or cannot reconnect; OK on a closed link; the pole detection dialog
-// closed while it runs; a detection cut off by a lost link.
+// that reconnects to the same drive, cannot reconnect, or finds a twin of it; OK on a closed link; the pole
+// detection dialog closed while it runs; a detection cut off by a lost link.
 #include "drivesim/MotorBehaviours.h"
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
@@ -44,7 +44,7 @@ std::vector<DetectionCell> AllCells() {
     std::vector<DetectionCell> cells;
     for (bool pole : {false, true})
         for (const char* road : {"CloseBox", "Esc", "Enter", "Cancel", "PageCancel", "Next", "Back",
-                                 "LinkLostThenBack", "ProgramExit", "OtherDriveThenClose"})
+                                 "LinkLostThenBack", "ProgramExit", "OtherDriveThenClose", "MenuDisconnect"})
             cells.push_back({pole, road});
     return cells;
 }
@@ -142,8 +142,9 @@ protected:
         for (Road r : MotionRoads::RunRoads())
             if (road != "Enter" && road == MotionRoads::Name(r))
                 return r;
-        if (road == MotionRoads::Name(Road::OtherDriveThenClose))
-            return Road::OtherDriveThenClose;
+        for (Road r : {Road::OtherDriveThenClose, Road::MenuDisconnect})
+            if (road == MotionRoads::Name(r))
+                return r;
         return Road::Cancel; // the wizard's own roads and Enter (then Cancel) go through the feature's cancel
     }
 
@@ -285,6 +286,47 @@ TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnot
     EXPECT_FALSE(m_sim->Motion(3).moving);
 }
 
+// The same reset, and while the drive restarts the cable is moved to its twin at the same address (the same
+// model, another serial number): the wizard does not take the twin for its drive. It ends with its message
+// and writes nothing more, there or to the drive at 1, and the link to the twin stays down.
+TEST_F(DetectionRoads, ASoftwareResetOntoATwinEndsTheWizardWithoutAnotherWrite) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(3)->set(0xE50A, 0x0710);
+    size_t afterReset = 0;
+    bool ended = false;
+    RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 3));
+            m_messages.clear();
+            clickThroughWindow(w.item(G::IDC_NEXT));
+            ended = !w.isVisible() && w.result() == QDialog::Rejected;
+        },
+        [&](QDialog& d) -> std::optional<int> {
+            auto* reset = dynamic_cast<CResetDlg*>(&d);
+            if (!reset)
+                return std::nullopt;
+            return execWithScript(*reset, [&, reset] {
+                clickThroughWindow(reset->m_btnReset);
+                m_sim->slave(3)->setText(0xC808, 8, "KD2A99999999");
+                m_sim->slave(3)->set(0xE50A, 0);
+                afterReset = m_sim->log().size();
+                reset->accept();
+            });
+        });
+    EXPECT_TRUE(ended) << "the wizard went on with the twin";
+    EXPECT_EQ(g_bConnected, 0);
+    ASSERT_GT(afterReset, 0u) << "the reset did not run";
+    EXPECT_TRUE(writesTo(1, afterReset).empty()) << "written to the drive at 1 after the reset";
+    EXPECT_TRUE(writesTo(3, afterReset).empty()) << "written to the twin after the reset";
+    ASSERT_FALSE(m_messages.texts().empty());
+    EXPECT_EQ(
+        m_messages.texts().back(),
+        "The drive could not be reconnected after the software reset. The motor installation wizard ends "
+        "without writing anything more. Reconnect with Online Connect.");
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
 // The same reset with the drive at 3 answering again: the wizard reconnects to it (not to another), the poll
 // runs again, and the phase detection runs there and is left by the wizard's Cancel.
 TEST_F(DetectionRoads, ASoftwareResetInsideTheWizardReconnectsToTheSameDrive) {
@@ -382,12 +424,12 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
 }
 
 // The pole detection dialog, opened by the motor parameter settings dialog's button (inching, Fn080; drag,
-// Fn300 on a W2 drive), its detection ended by the close box, or cut off by a lost link that another row
-// noticed: the function is left with the window, or once Online Connect has brought the link back, and the
-// detection does not resume.
+// Fn300 on a W2 drive), its detection ended by the close box, cut off by a lost link that another row
+// noticed, or by Disconnect: the function is left with the window, once Online Connect has brought the link
+// back, or before Disconnect closes the link that still answers; the detection does not resume.
 TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
     ASSERT_NO_FATAL_FAILURE(StartWithPoleDetection());
-    for (const char* road : {"CloseBox", "LinkLostThenBack"}) {
+    for (const char* road : {"CloseBox", "LinkLostThenBack", "MenuDisconnect"}) {
         for (bool drag : {false, true}) {
             SCOPED_TRACE(std::string(road) + (drag ? ", drag" : ", inching"));
             g_bW2Series = drag ? 1 : 0;
@@ -404,6 +446,18 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogLeavesTheFunctionOnItsRoads) {
                     windowOf(dlg)->close();
                     EXPECT_EQ(g_bPollPolarityDetect, 0);
                     EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 1s)) << "still moving";
+                    return;
+                }
+                if (std::string(road) == "MenuDisconnect") {
+                    const size_t before = m_sim->log().size();
+                    EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+                    Feature detection;
+                    ExpectLeftBeforeTheLinkClosed(detection, before);
+                    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+                    idle(700ms);
+                    EXPECT_TRUE(motion().idle()) << "the detection resumed after reconnecting";
+                    EXPECT_EQ(g_bPollPolarityDetect, 0);
+                    windowOf(dlg)->close();
                     return;
                 }
                 ASSERT_NO_FATAL_FAILURE(loseLink());

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -49,6 +50,8 @@ std::vector<Cell> AllCells() {
         cells.push_back({"Jog", r});
         cells.push_back({"ProgramJog", r});
     }
+    // Disconnect closes a link that still answers: the search is stopped and left before it closes.
+    cells.push_back({"OriginSearch", Road::MenuDisconnect});
     return cells;
 }
 
@@ -427,6 +430,70 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
     EXPECT_EQ(log[static_cast<size_t>(stop)].outcome, SimRequest::Outcome::Answered);
     EXPECT_TRUE(writesTo(1, 0).empty()) << "something was written to the drive at 1";
 }
+
+// JOG's Servo Off, and the drive refuses the leave (0x2000 := 0): the refusal is said once and the leave
+// kept, to go again a second later. Before that second is over the program closes the link itself
+// while the drive answers, by Disconnect or by its exit: the leave is tried once more first. A drive that
+// takes it now is out of JOG when the link closes and nothing is kept; one that refuses it again keeps it,
+// and nothing more is said.
+struct LeaveAtClose {
+    bool exit;  // the program's exit, else Disconnect
+    bool takes; // the drive takes the leave when it is tried again
+};
+
+void PrintTo(const LeaveAtClose& c, std::ostream* os) {
+    *os << (c.exit ? "exit" : "Disconnect") << (c.takes ? ", taken" : ", refused again");
+}
+
+class RefusedLeaveAtClose : public TestRunRoads, public testing::WithParamInterface<LeaveAtClose> {};
+
+TEST_P(RefusedLeaveAtClose, IsTriedOnceMoreBeforeTheLinkCloses) {
+    const LeaveAtClose c = GetParam();
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    m_sim->setRegisterFault(3, 6, 0x2000, SimFault::exception(4));
+    m_messages.clear();
+    clickThroughWindow(dlg->m_btnServo);
+    const auto refusals = [this] {
+        const std::vector<std::string> said = m_messages.texts();
+        return std::count_if(said.begin(), said.end(), [](const std::string& t) {
+            return t.find("The drive at address 3 refused the stop (0x2000 := 0)") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return refusals() == 1; }, 1s)) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_TRUE(PendingStops::Any());
+    if (c.takes)
+        m_sim->clearRegisterFaults(3);
+    const size_t before = m_sim->log().size();
+    if (c.exit)
+        exitProgram();
+    else
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+    const std::vector<SimRequest> atClose = requestsFrom(before);
+    EXPECT_TRUE(std::any_of(atClose.begin(), atClose.end(), [](const SimRequest& r) {
+        return r.slave == 3 && r.function == 6 && r.address == 0x2000;
+    })) << "the leave was not tried again";
+    if (c.takes) {
+        EXPECT_TRUE(motion().idle()) << "0x2000 = 0x" << std::hex << motion().function;
+        EXPECT_FALSE(PendingStops::Any());
+    } else {
+        EXPECT_NE(motion().function, 0);
+        EXPECT_TRUE(PendingStops::Any()) << "a leave the drive refused again is kept";
+    }
+    idle(300ms);
+    EXPECT_EQ(refusals(), 1) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRun, RefusedLeaveAtClose,
+                         testing::Values(LeaveAtClose{false, true}, LeaveAtClose{false, false},
+                                         LeaveAtClose{true, true}, LeaveAtClose{true, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.exit ? "Exit" : "Disconnect") +
+                                    (info.param.takes ? "_Taken" : "_RefusedAgain");
+                         });
 
 // JOG's stop at the release refused by the drive with a standard exception (and with a code outside them):
 // the drive answered, so the link stays up; the refusal is shown, the stop kept and sent again, and it goes

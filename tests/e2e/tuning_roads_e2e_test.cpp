@@ -266,9 +266,9 @@ TEST_P(TuningRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
     }
 }
 
-// The program moves to the other drive while a measurement run goes; the wizard's servo and run buttons are
-// then clicked through the window system. Nothing reaches the other drive; the run's leave is kept for its
-// own drive and goes first once the program is back on it.
+// The link goes and the program moves to the other drive while a measurement run goes; the wizard's servo and
+// run buttons are then clicked through the window system. Nothing reaches the other drive; the run's leave is
+// kept for its own drive and goes first once the program is back on it.
 TEST_F(TuningRoads, AnIdentificationOnAnotherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -280,8 +280,7 @@ TEST_F(TuningRoads, AnIdentificationOnAnotherDriveWritesNothingThereAndItsLeaveW
         ASSERT_NE(w, nullptr);
         P3* page3 = w->Page3();
         const size_t from = m_sim->log().size();
-        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
-        ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
+        ASSERT_NO_FATAL_FAILURE(LoseLinkThenConnectTo(otherSlave()));
         EXPECT_TRUE(waitFor([&] { return !page3->m_bServoOn; })) << "page 3 still shows the servo on";
         clickThroughWindow(page3->Item(P3::IDC_SERVO));
         clickThroughWindow(page3->Item(P3::IDC_FORWARD));
@@ -300,9 +299,10 @@ TEST_F(TuningRoads, AnIdentificationOnAnotherDriveWritesNothingThereAndItsLeaveW
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "the wizard's close wrote to the other drive";
 }
 
-// The tuning-less level running on drive 3 (its mode entered, a level applied); the program moves to drive 1
-// through Online Connect. The window shows the level mode ended; its Finish, a level step and its close box
-// write nothing to drive 1; the mode's leave waits for drive 3 and goes there first once the program is back.
+// The tuning-less level running on drive 3 (its mode entered, a level applied); the link goes and Online
+// Connect takes the program to drive 1. The window shows the level mode ended; its Finish, a level step and
+// its close box write nothing to drive 1; the mode's leave waits for drive 3 and goes there first once the
+// program is back.
 TEST_F(TuningRoads, TuningLessLevelOnAnotherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -318,8 +318,7 @@ TEST_F(TuningRoads, TuningLessLevelOnAnotherDriveWritesNothingThereAndItsLeaveWa
         EXPECT_EQ(drive().get(0x2004), 0x1200) << "the level mode was not entered";
         clickThroughWindow(dlg->Item(L::IDC_DOWN));
         from = m_sim->log().size();
-        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
-        reconnectTo(otherSlave());
+        LoseLinkThenConnectTo(otherSlave());
         EXPECT_TRUE(waitFor([&] { return !dlg->Item(L::IDC_FINISH)->isEnabled(); }, 1s))
             << "the window still offers the level mode";
         clickThroughWindow(dlg->Item(L::IDC_FINISH));
@@ -538,14 +537,16 @@ INSTANTIATE_TEST_SUITE_P(Tuning, TuningCutOff, testing::ValuesIn(kCutOffs),
 
 // A drive-moved run going when the link goes, however the program hears it: another poll row notices first
 // (the run's own poll still answers), Disconnect from the menu, or the run's own poll. The run's stop and the
-// function's leave reach the drive once, in that order, after Online Connect; no run command goes out again
-// and the window shows the run stopped and the servo off before the link is back.
+// function's leave reach the drive once, in that order: after Online Connect when the link was lost, before
+// the link closes when Disconnect closed it while the drive still answered. No run command goes out again and
+// the window shows the run stopped and the servo off before the link is back.
 TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     const struct {
         const char* name;
         std::function<void()> lose;
+        bool answers; // the program closed the link itself while the drive answered
     } roads[] = {
         {"OtherRowNoticesFirst",
          [this] {
@@ -554,15 +555,25 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
              ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s)) << "no row noticed";
              FrameServices::WaitForTickEnd();
              m_sim->clearRegisterFaults(m_motionSlave);
-         }},
-        {"MenuDisconnect", [this] { EXPECT_TRUE(runMenuCommand(ID_DISCONNECT)); }},
+         },
+         false},
+        {"MenuDisconnect", [this] { EXPECT_TRUE(runMenuCommand(ID_DISCONNECT)); }, true},
         {"RunPoll",
          [this] {
              m_sim->setRegisterFault(m_motionSlave, 3, 0x1408, SimFault::noReply());
-             ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 5s)) << "the run's poll did not notice";
+             ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 5s))
+                 << "the run's poll did not notice";
              FrameServices::WaitForTickEnd();
              m_sim->clearRegisterFaults(m_motionSlave);
-         }},
+         },
+         false},
+    };
+    const std::vector<std::pair<int, int>> stopAndLeave{{0x2008, 1}, {0x2001, 4}, {0x2000, 0}, {0x2008, 1}};
+    const auto writesSince = [this](size_t index) {
+        std::vector<std::pair<int, int>> writes;
+        for (const SimRequest& r : writesTo(m_motionSlave, index))
+            writes.push_back({r.address, r.values.empty() ? -1 : r.values[0]});
+        return writes;
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
@@ -576,22 +587,29 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
         EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning"; }, 2s))
             << "the window still shows the run while the link is down";
         EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
-        // The drive still runs with its servo on until the kept stop reaches it: the window does not know.
-        EXPECT_EQ(run->ItemText(A::IDC_SERVO_TEXT), "State unknown");
         EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
         EXPECT_EQ(g_bPollAutoTuning, 0);
-        EXPECT_TRUE(PendingStops::Any()) << "the run's stop was not kept";
-        EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+        if (road.answers) {
+            // Nothing was kept for later: the drive took the stop and the leave before the link closed.
+            EXPECT_EQ(writesSince(from), stopAndLeave) << "the stop and the leave before the link closed";
+            EXPECT_FALSE(PendingStops::Any()) << "kept for later though the drive answered";
+            EXPECT_TRUE(motion().idle()) << "the drive runs on after Disconnect";
+            EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_SERVO_TEXT) == "Servo OFF"; }, 1s));
+        } else {
+            // The drive still runs with its servo on until the kept stop reaches it: the window does not
+            // know.
+            EXPECT_EQ(run->ItemText(A::IDC_SERVO_TEXT), "State unknown");
+            EXPECT_TRUE(PendingStops::Any()) << "the run's stop was not kept";
+            EXPECT_TRUE(motion().moving) << "nothing reached the drive while the link was down";
+        }
         ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
         EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept stop did not go";
         EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_SERVO_TEXT) == "Servo OFF"; }, 1s))
             << "the window does not show the servo off once its leave went";
         idle(1000ms); // more than two of the run's poll periods
-        std::vector<std::pair<int, int>> writes;
-        for (const SimRequest& r : writesTo(m_motionSlave, lost))
-            writes.push_back({r.address, r.values.empty() ? -1 : r.values[0]});
-        EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0x2008, 1}, {0x2001, 4}, {0x2000, 0}, {0x2008, 1}}))
-            << "the stop and the leave, once each, and no run command";
+        const std::vector<std::pair<int, int>> afterTheRoad =
+            road.answers ? decltype(stopAndLeave){} : stopAndLeave;
+        EXPECT_EQ(writesSince(lost), afterTheRoad) << "the stop and the leave, once each, and no run command";
         EXPECT_TRUE(motion().idle());
         EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
         EXPECT_EQ(run->m_bRunning.load(), 0);
@@ -629,10 +647,11 @@ TEST_F(TuningRoads, ADriveMovedStopTheDriveRefusesIsReported) {
     EXPECT_FALSE(PendingStops::Any());
 }
 
-// Autotuning running on the drive at 3; Online Connect takes the program to the drive at 1 and the window is
-// closed there: neither the leave nor the saved tuning set reaches the drive at 1 (its Pn100 stays its own),
-// the window says the set is kept for the drive at 3, and both reach that drive, the leave first, once the
-// program is back there: its Pn100 is its saved value again, and nothing is held or moving afterwards.
+// Autotuning running on the drive at 3; the link goes, Online Connect takes the program to the drive at 1 and
+// the window is closed there: neither the leave nor the saved tuning set reaches the drive at 1 (its Pn100
+// stays its own), the window says the set is kept for the drive at 3, and both reach that drive, the leave
+// first, once the program is back there: its Pn100 is its saved value again, and nothing is held or moving
+// afterwards.
 TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -642,8 +661,7 @@ TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
     const size_t from = m_sim->log().size();
-    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
-    reconnectTo(otherSlave());
+    LoseLinkThenConnectTo(otherSlave());
     ASSERT_FALSE(HasFatalFailure());
     m_messages.clear();
     clickThroughWindow(run->Item(A::IDC_CANCEL));

@@ -520,10 +520,10 @@ TEST_F(VibrationRoads, ACountermeasureClosesOnceItsLeaveWentThroughThoughTheHand
     EXPECT_TRUE(writesTo(1, from).empty());
 }
 
-// Started custom tuning on drive 3; the program moves to drive 1 through Online Connect and the engineer
-// closes custom tuning there with its Cancel. Its close writes nothing to drive 1 (not the mode's leave,
-// not the saved gains) and says that the gains are kept for drive 3; the mode's leave and then the gains go
-// there once the program is back on it.
+// Started custom tuning on drive 3; the link goes, Online Connect takes the program to drive 1 and the
+// engineer closes custom tuning there with its Cancel. Its close writes nothing to drive 1 (not the mode's
+// leave, not the saved gains) and says that the gains are kept for drive 3; the mode's leave and then the
+// gains go there once the program is back on it.
 TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -531,8 +531,7 @@ TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndIts
     OpenCustomTuning(0, [&](C& custom) {
         ASSERT_NO_FATAL_FAILURE(StartCustomTuning(custom));
         from = m_sim->log().size();
-        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
-        reconnectTo(otherSlave());
+        LoseLinkThenConnectTo(otherSlave());
         EXPECT_TRUE(waitFor([&] { return custom.ItemText(C::IDC_START) == "Start"; }, 1s))
             << "the window still shows the tuning running";
         EXPECT_EQ(g_bPollCustomTuningRun.load(), 0);
@@ -559,10 +558,11 @@ TEST_F(VibrationRoads, CustomTuningClosedOnTheOtherDriveWritesNothingThereAndIts
     ExpectNothingLeft();
 }
 
-// The Easy FFT search measuring on drive 3; the program moves to drive 1 through Online Connect. The window
-// shows the servo state unknown (drive 3 has not yet taken the leave) and a line saying that it is drive 3's; its Servo ON and Run are no longer offered, and
-// clicked there they write nothing to drive 1, and neither does its close box. The measurement's stop and the function's leave
-// wait for drive 3 and go there first once the program is back; the pending line says so meanwhile.
+// The Easy FFT search measuring on drive 3; the link goes and Online Connect takes the program to drive 1.
+// The window shows the servo state unknown (drive 3 has not yet taken the leave) and a line saying that it is
+// drive 3's; its Servo ON and Run are no longer offered, and clicked there they write nothing to drive 1, and
+// neither does its close box. The measurement's stop and the function's leave wait for drive 3 and go there
+// first once the program is back; the pending line says so meanwhile.
 TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -570,8 +570,7 @@ TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsF
     RunEasyFft([&](F& d) {
         ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s)) << "the search did not start";
         from = m_sim->log().size();
-        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
-        reconnectTo(otherSlave());
+        LoseLinkThenConnectTo(otherSlave());
         EXPECT_TRUE(waitFor([&] { return d.ItemText(F::IDC_SERVO_STATE) == "State unknown"; }, 1s))
             << "the window shows a servo state it does not know";
         EXPECT_TRUE(d.PendingLine()->Label()->isVisible()) << "no line tells of the kept stop";

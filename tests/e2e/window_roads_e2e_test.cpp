@@ -11,7 +11,9 @@
 #include "params/CUpdateParaDlg.h"
 #include "params/ParaFile.h"
 #include "platform/DeviceWatcher.h"
+#include "setup/CResetDlg.h"
 #include "setup/CWriteProtectDlg.h"
+#include "setup/SetupCommands.h"
 #include "vibration/CEasyFFTDlg.h"
 
 #include <QComboBox>
@@ -183,6 +185,48 @@ TEST_F(ParamWindowRoads, OnlineParameterEditor) {
         EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), 0x0020);
     };
     RunWindowRoads(row);
+}
+
+// The software reset from the menu with the online parameter editor open for the drive at 3. While the drive
+// restarts the cable is moved to its twin (the same model, another serial number); Online Connect's dialog is
+// closed without a choice and the link opens to the twin, which the editor does not take for its drive: it
+// says so, offers no step, and a step clicked writes nothing there.
+TEST_F(ParamWindowRoads, AfterASoftwareResetTheOnlineEditorDoesNotTakeATwinForItsDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(m_motionSlave)->set(0x000, kOpened);
+    EXPECT_TRUE(runMenuCommand(ID_EDIT_ONLINE_PARAMETER));
+    QPointer<COnlineParaEditDlg> dlg = m_frame->m_pOnlineParaEditDlg;
+    ASSERT_FALSE(dlg.isNull());
+    bool reset = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* resetDlg = dynamic_cast<CResetDlg*>(&d);
+        if (!resetDlg)
+            return std::nullopt;
+        return execWithScript(*resetDlg, [&, resetDlg] {
+            clickThroughWindow(resetDlg->m_btnReset);
+            m_sim->slave(m_motionSlave)->setText(0xC808, 8, "KD2A99999999");
+            reset = true;
+            resetDlg->accept();
+        });
+    };
+    EXPECT_TRUE(runMenuCommand(SetupCommand::kSoftwareReset));
+    m_runModal = {};
+    ASSERT_TRUE(reset) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_EQ(g_bConnected.load(), 0) << "the reset left the link open";
+    const size_t back = m_sim->log().size();
+    ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; })) << "the link did not open again";
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave)); }, 1s))
+        << "the editor does not say that it is another drive's";
+    QWidget* step = dlg->m_upButtons[0][1];
+    EXPECT_FALSE(step->isEnabled()) << "a step is offered on the twin";
+    clickThroughWindow(step);
+    idle(300ms);
+    EXPECT_TRUE(writesTo(m_motionSlave, back).empty()) << "the editor wrote to the twin";
+    EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), kOpened);
+    dlg->reject();
 }
 
 // The parameter editor's Write. The editor is modal, so Online Connect cannot be chosen while it is open: its

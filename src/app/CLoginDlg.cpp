@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
 #include "shell/UpDownButtons.h"
@@ -65,6 +66,8 @@ QString Q(const std::string& s) {
 } // namespace
 
 CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+    // Online Connect chooses the drive: it belongs to none.
+    DriveWindow::ProgramWindow(this);
     m_comboPort = itemAs<QComboBox>(IDC_PORT);
     m_comboBaud = itemAs<QComboBox>(IDC_BAUD);
     m_comboType = itemAs<QComboBox>(IDC_TYPE);

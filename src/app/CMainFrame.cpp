@@ -19,6 +19,7 @@
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 #include "shell/PortAccess.h"
@@ -289,6 +290,7 @@ void CMainFrame::RunCommand(int id) {
         return;
     // Copied: a handler may replace itself.
     const std::function<void()> handler = m_handlers[id];
+    const DriveWindow::ForProgram command(ProgramExchange::MenuCommand);
     handler();
     UpdateCommandUI();
 }
@@ -399,6 +401,7 @@ void CMainFrame::OnStatusTimer() {
 }
 
 void CMainFrame::OnOnlineConnect() {
+    const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
     std::vector<std::string> ports;
     std::string err;
     if (!EnumSerialPorts(ports, err)) {
@@ -515,6 +518,7 @@ void CMainFrame::OnDeviceRemoved(const QString& deviceName) {
     }
     // With the lock no tick is inside an exchange. The link may not depend on the device that went: ask the
     // drive.
+    const DriveWindow::ForProgram asking(ProgramExchange::DeviceRemovalCheck);
     CommLock::Guard guard(*g_hCommMutex);
     uint16_t code = 0;
     const bool alive = ReadRegisters(0xC000, 1, &code) == 0;
@@ -572,6 +576,7 @@ void CMainFrame::OnReconnectTimer() {
     // Disconnect, Online Connect or its still open connection dialog took over while we waited.
     if (!g_bOnlineMode || g_bConnected || g_nPollHold > 0)
         return;
+    const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
     bool connectFailed = false;
     bool typeChanged = false;
     {

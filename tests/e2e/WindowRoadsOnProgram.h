@@ -2,10 +2,15 @@
 // The window's roads on the whole program: a feature window opened for the drive at 3 (drives 1 and 3 on the
 // bus), left open while the link takes a road, then each of its controls that would write clicked through the
 // window, then its close. One table for every feature window: a row says how to open the window and which
-// controls write; RunWindowRoads takes the three roads on one program start, each on a window opened afresh.
+// controls write; RunWindowRoads takes the five roads on one program start, each on a window opened afresh:
+// (a) the program moves to the drive at 1, (b) the link is lost and comes back, (c) the drive restarts during
+// the outage, (d) the adapter is pulled and comes back on another drive at the same address (the cable moved
+// to a drive of another model text), (e) the same with a twin (same model code and text, another serial
+// number).
 //
 // Every cell checks what holds for every window:
-// - nothing reaches the other drive, whatever is clicked;
+// - nothing reaches the other drive, whatever is clicked; after (d) and (e) nothing reaches the drive at 3
+//   until the cable is back on the window's drive, neither from the window nor kept for the window's drive;
 // - on the other drive the window says so (its foot line) and offers none of its writing controls;
 // - no leave or restore is owed without the window's pending line showing it while it is open;
 // - once the program is back on the window's drive, whatever was kept for it has gone there.
@@ -24,7 +29,13 @@
 #include <string>
 #include <vector>
 
-enum class WindowRoad { OtherDrive, LostAndBack, RestartedDuringOutage };
+enum class WindowRoad {
+    OtherDrive,
+    LostAndBack,
+    RestartedDuringOutage,
+    AdapterOnAnotherDrive,
+    AdapterOnTwin
+};
 
 inline const char* WindowRoadName(WindowRoad road) {
     switch (road) {
@@ -34,8 +45,22 @@ inline const char* WindowRoadName(WindowRoad road) {
         return "LostAndBack";
     case WindowRoad::RestartedDuringOutage:
         return "RestartedDuringOutage";
+    case WindowRoad::AdapterOnAnotherDrive:
+        return "AdapterOnAnotherDrive";
+    case WindowRoad::AdapterOnTwin:
+        return "AdapterOnTwin";
     }
     return "?";
+}
+
+// After the road the program is connected to another drive than the window's.
+inline bool OnAnotherDrive(WindowRoad road) {
+    return road == WindowRoad::OtherDrive || road == WindowRoad::AdapterOnAnotherDrive ||
+           road == WindowRoad::AdapterOnTwin;
+}
+// The road moves the cable: the drive at the window's address is another one until it is moved back.
+inline bool CableMoved(WindowRoad road) {
+    return road == WindowRoad::AdapterOnAnotherDrive || road == WindowRoad::AdapterOnTwin;
 }
 
 class WindowRoadsOnProgram : public MotionRoadsOnProgram {
@@ -58,17 +83,17 @@ public:
         std::function<void(QWidget&)> prepare;
         // Takes the road the way the window lets it be taken; optional, default TakeWindowRoad. A modal
         // window blocks the menu, so its link comes back through the adapter's return. Afterwards the program
-        // is connected to another drive (OtherDrive) or back to the window's.
+        // is connected to another drive (OnAnotherDrive) or back to the window's.
         std::function<void(WindowRoad)> road;
         // The controls that would write, clicked in this order after the road, each through the window.
         std::function<std::vector<QWidget*>(QWidget&)> writers;
         // The menu command that opened a modeless window, run again on the other drive after the writers
-        // (0: none): with the window still open it sends nothing there either.
+        // (0: none): with the window still open it sends nothing there either (checked on road (a)).
         int again = 0;
         // The window's close; default its close box, through the window.
         std::function<void(QWidget&)> close;
-        // Optional: after the cell, with the program back on the window's drive and whatever was kept for it
-        // gone there.
+        // Optional: after the cell, with the program back on the window's drive (the cable moved back) and
+        // whatever was kept for it gone there.
         std::function<void(const Cell&)> check;
     };
 
@@ -127,9 +152,10 @@ protected:
         return false;
     }
 
-    // The adapter is pulled (the program's own exchanges meet the I/O error) and comes back on another drive at
-    // the same address (the cable moved to a drive of the given model text, or, with a serial number, to a drive
-    // of that serial number: a twin when the model text is the one it had); the program reconnects by itself.
+    // The adapter is pulled (the program's own exchanges meet the I/O error) and comes back on another drive
+    // at the same address (the cable moved to a drive of the given model text, or, with a serial number, to a
+    // drive of that serial number: a twin when the model text is the one it had); the program reconnects by
+    // itself. m_cableMoved is the log index from which the drive now there can hear.
     void AdapterBackOnAnotherDrive(const std::string& model, const std::string& serial = {}) {
         m_sim->pullAdapter();
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s)) << "the I/O error was not a lost link";
@@ -138,10 +164,20 @@ protected:
         m_sim->slave(m_motionSlave)->setText(0xC800, 8, model);
         if (!serial.empty())
             m_sim->slave(m_motionSlave)->setText(0xC808, 8, serial);
+        m_cableMoved = m_sim->log().size();
         std::string err;
         ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
         DeviceWatcher::fakeArrival(kAdapterName);
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 10s)) << "no automatic reconnection";
+    }
+    // The cable goes back to the window's drive (its model text and serial number at the start), once the
+    // window is closed: the program leaves the drive it was on and connects to the window's again.
+    void CableBackToTheWindowsDrive() {
+        SimSlave& drive = *m_sim->slave(m_motionSlave);
+        drive.setText(0xC800, 8, m_firstModel);
+        drive.setText(0xC808, 8, m_firstSerial);
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        reconnectTo(m_motionSlave);
     }
 
     // Takes the road with the window left open; the program is connected afterwards, to the other drive
@@ -160,6 +196,12 @@ protected:
             loseLink();
             m_sim->resetVolatileState(m_motionSlave);
             reconnectTo(m_motionSlave);
+            break;
+        case WindowRoad::AdapterOnAnotherDrive:
+            AdapterBackOnAnotherDrive(kAnotherModel);
+            break;
+        case WindowRoad::AdapterOnTwin:
+            AdapterBackOnAnotherDrive(m_firstModel, kTwinSerial);
             break;
         }
     }
@@ -186,7 +228,7 @@ protected:
             if (HasFatalFailure() || !open())
                 return;
             cell.afterRoad = m_sim->log().size();
-            if (road == WindowRoad::OtherDrive) {
+            if (OnAnotherDrive(road)) {
                 EXPECT_TRUE(waitFor([&] { return !open() || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
                                     1s))
                     << "the window does not say that it is another drive's";
@@ -205,7 +247,7 @@ protected:
             for (QWidget* control : row.writers(window)) {
                 if (!open())
                     break;
-                if (road == WindowRoad::OtherDrive) {
+                if (OnAnotherDrive(road)) {
                     EXPECT_FALSE(control->isEnabled())
                         << control->objectName().toStdString() << " is offered on the other drive";
                 }
@@ -229,7 +271,11 @@ protected:
         cell.closed = m_sim->log().size();
         cell.messages = m_messages.texts();
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the window wrote to the other drive";
-        if (road == WindowRoad::OtherDrive) {
+        if (CableMoved(road)) {
+            EXPECT_TRUE(writesTo(m_motionSlave, m_cableMoved).empty())
+                << "something reached the drive the cable was moved to";
+            CableBackToTheWindowsDrive();
+        } else if (road == WindowRoad::OtherDrive) {
             EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
             reconnectTo(m_motionSlave);
         }
@@ -239,16 +285,29 @@ protected:
             row.check(cell);
     }
 
-    // The three roads, each on a window opened afresh, on one program start.
+    // The five roads, each on a window opened afresh, on one program start.
     void RunWindowRoads(const Row& row) {
         start();
         ASSERT_FALSE(HasFatalFailure());
-        for (WindowRoad road : {WindowRoad::OtherDrive, WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage}) {
+        m_firstModel = m_sim->slave(m_motionSlave)->text(0xC800, 8);
+        m_firstSerial = m_sim->slave(m_motionSlave)->text(0xC808, 8);
+        for (WindowRoad road :
+             {WindowRoad::OtherDrive, WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage,
+              WindowRoad::AdapterOnAnotherDrive, WindowRoad::AdapterOnTwin}) {
             RunWindowCell(row, road);
             if (HasFatalFailure())
                 return;
         }
     }
+
+    // The drive the cable is moved to on road (d): a drive of the type with another model text; on road (e) a
+    // twin of the window's drive with another serial number.
+    static constexpr const char* kAnotherModel = "KD2-02A";
+    static constexpr const char* kTwinSerial = "KD2A24069999";
+    // The window's drive as the program started: where the cable goes back to.
+    std::string m_firstModel;
+    std::string m_firstSerial;
+    size_t m_cableMoved = 0;
 
     // Writes that reached the window's drive between two log indexes.
     std::vector<SimRequest> WritesToWindowDrive(size_t from, size_t to) const {

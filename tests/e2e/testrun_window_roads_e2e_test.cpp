@@ -42,7 +42,7 @@ protected:
     // On the other drive the window's poll rows exchange nothing there: its keep-alive reads the servo
     // status.
     void ExpectNoPollThere(const Cell& cell) {
-        if (cell.road != WindowRoad::OtherDrive)
+        if (!OnAnotherDrive(cell.road))
             return;
         const std::vector<SimRequest> log = m_sim->log();
         for (size_t i = cell.afterRoad; i < std::min(cell.closed, log.size()); ++i)
@@ -54,7 +54,7 @@ protected:
     // write after the road that is not a stop or a leave came after it read `reloaded` again and carries
     // nothing of `stale` to `addr`.
     void ExpectNothingWrittenFromBeforeTheRoad(const Cell& cell, int reloaded, int addr, uint16_t stale) {
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDrive(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty())
                 << "the window wrote to its drive while the program was on the other";
             return;
@@ -181,7 +181,7 @@ TEST_F(TestRunWindowRoads, OriginSearch) {
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDrive(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
         }
         ExpectNoPollThere(cell);

@@ -73,17 +73,6 @@ bool Probe(modbus_t* ctx, int address, ScanRow& row, bool& foreign) {
 
 } // namespace
 
-int BusScanner::ReadIdentity(ScanRow& row) {
-    if (const int rc = ReadModelText(row))
-        return rc;
-    Sleep(10);
-    std::uint16_t code = 0;
-    if (const int rc = ReadRegisters(0xC000, 1, &code))
-        return rc;
-    row.modelCode = code;
-    return 0;
-}
-
 std::string BusScanner::DeviceName(const std::string& port) {
 #ifdef _WIN32
     // Ports numbered 10 and above open only under their device path there.

@@ -15,11 +15,6 @@ struct ScanRow {
     std::string motorModel; // 0xC811.., 22 characters
     std::string axisName;   // 0x3000.., 32 characters
     int modelCode = 0;      // 0xC000
-
-    // What the program knows a connected drive by, beside its address: its model code and model text. The
-    // motor model and the axis name are left out: the motor installation and the axis name change them on
-    // the same drive.
-    std::string Identity() const { return std::to_string(modelCode) + "|" + driveModel; }
 };
 
 class BusScanner {
@@ -35,10 +30,6 @@ public:
     // The addresses a typed range means: reversed ends are swapped and each end is brought into the valid
     // slave addresses 1..247, so the first run's 0..0 scans address 1.
     static std::pair<int, int> Range(int first, int last);
-
-    // Reads what Identity() is made of from the drive the link addresses (the model block, then the model
-    // code), as the scan reads them. 0, or the result of the read that failed.
-    static int ReadIdentity(ScanRow& row);
 
     // The device name the scan opens for a port. Only some systems need a special form for high port
     // numbers; elsewhere it is the port name itself.

@@ -11,8 +11,8 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveConnection.h"
 #include "shell/Globals.h"
-#include "shell/PendingStops.h"
 #include "shell/PortAccess.h"
 
 #include "app/CSplashWnd.h"
@@ -150,7 +150,6 @@ bool CKorvexUIApp::InitInstance() {
         g_strComPort = dlg.GetPortText();
         g_nBaudRate = std::atoi(dlg.GetBaudText().c_str());
         g_nSlaveAddr = dlg.GetSlaveAddr();
-        PendingStops::SetConnectedIdentity(dlg.GetDriveIdentity());
     }
 
     if (g_bOnlineMode) {
@@ -161,17 +160,16 @@ bool CKorvexUIApp::InitInstance() {
             ShowMessage(err, MsgIcon::Error);
             return false;
         }
-        // The lock does not exist yet and no other thread runs.
-        uint16_t code = 0;
-        const int rc = ReadRegisters(0xC000, 1, &code);
-        if (rc != 0) {
+        // The lock does not exist yet and no other thread runs. A drive that does not say what it is ends
+        // start-up.
+        int rc = 0;
+        if (DriveConnection::Take(&rc) != DriveConnection::Result::Connected) {
             LinkErrorReport report;
             report.icon = MsgIcon::Error;
             report.testConnected = false;
             ReportLinkError(rc, "0x20C0", report);
             return false;
         }
-        g_nServoId = code;
     }
 
     for (const LoaderStep& step : m_services.loaders) {

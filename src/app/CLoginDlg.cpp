@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveConnection.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
@@ -380,14 +381,11 @@ void CLoginDlg::OnConnect() {
     const std::string label = row.driveModel + " " + row.motorModel + " No." + std::to_string(row.address);
 
     if (g_nServoId != 0 && row.modelCode != g_nServoId) {
-        ShowMessage(Tr("连接伺服类型发生变更，请重启软件！",
-                       "Connection servo type has changed, Please restart Lumeto."),
-                    MsgIcon::Warning);
+        ShowMessage(DriveConnection::TypeChangedText(), MsgIcon::Warning);
         return;
     }
     WriteConfig(m_comboPort->currentText().toStdString());
     m_nSlaveAddr = row.address;
-    m_strDriveIdentity = row.Identity();
     g_strServoTypeText = row.driveModel;
     g_strWindowTitle = title;
     g_strDriveLabel = label;
@@ -404,9 +402,7 @@ void CLoginDlg::OnOffline() {
     }
     // The definitions loaded at start-up belong to one drive type; another needs a restart.
     if (g_nServoId != 0 && m_nOfflineServoId != g_nServoId) {
-        ShowMessage(Tr("连接伺服类型发生变更，请重启软件！",
-                       "Connection servo type has changed, Please restart Lumeto."),
-                    MsgIcon::Warning);
+        ShowMessage(DriveConnection::TypeChangedText(), MsgIcon::Warning);
         return;
     }
     g_bConnected = 0;

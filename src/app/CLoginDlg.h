@@ -3,7 +3,8 @@
 // scans that range for drives of our family and ends with Connect on one drive found (online) or with
 // Offline and a drive type from "ServoType.xml". It remembers the last choices in "config.set" and builds
 // the main window's title, the drive label and the drive model text. It opens no lasting link: the scan
-// opens and closes its own context, and the caller opens the real link after OK.
+// opens and closes its own context, and the caller opens the real link after OK, where the drive says what
+// it is (shell/DriveConnection.h).
 
 #include "app/BusScanner.h"
 #include "app/CServoType.h"
@@ -62,8 +63,6 @@ public:
     std::string GetPortText() const { return m_strPort; }
     std::string GetBaudText() const { return m_strBaud; }
     int GetSlaveAddr() const { return m_nSlaveAddr; }
-    // What the chosen drive is known by (ScanRow::Identity).
-    const std::string& GetDriveIdentity() const { return m_strDriveIdentity; }
     // The drive type code chosen for offline work.
     int GetOfflineServoId() const { return m_nOfflineServoId; }
 
@@ -104,7 +103,6 @@ private:
     std::string m_strBaud = "19200";
     int m_nBaudRate = 0;
     int m_nSlaveAddr = 1;
-    std::string m_strDriveIdentity;
     std::vector<CServoType> m_servoTypes;
     int m_nOfflineServoId = 0;
     int m_nPortTimerId = 0;

@@ -18,10 +18,10 @@
 #include "platform/ui/DialogRunner.h"
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
+#include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
-#include "shell/PendingStops.h"
 #include "shell/PortAccess.h"
 #include "testrun/TestRunCommands.h"
 #include "trace/TraceCommands.h"
@@ -417,11 +417,6 @@ void CMainFrame::OnOnlineConnect() {
         WaitForTickEnd();
         ConnectAfterDialog(ports);
     }
-    if (g_bConnected) {
-        // A link to another drive ends every hold taken on the one before.
-        CommLock::Guard guard(*g_hCommMutex);
-        DriveOwner::LinkOpened();
-    }
     // An adapter pulled while the hold was on is handled as any removal: the link waits for its return.
     HandleRemovalAfterHold();
     setWindowTitle(Q(g_strWindowTitle));
@@ -435,7 +430,6 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
             g_strComPort = dlg.GetPortText();
             g_nBaudRate = std::atoi(dlg.GetBaudText().c_str());
             g_nSlaveAddr = dlg.GetSlaveAddr();
-            PendingStops::SetConnectedIdentity(dlg.GetDriveIdentity());
         }
     }
     // A device that went while the dialog was open matters only when it is the adapter of the link's port:
@@ -448,7 +442,7 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
     }
     LinkOpenFailure failure = LinkOpenFailure::None;
     int rc = 0;
-    uint16_t code = 0;
+    DriveConnection::Result taken = DriveConnection::Result::Silent;
     std::string err;
     // A port that no longer opens, or a drive that no longer answers, after the link's adapter went while the
     // dialog was open is that removal's state (the link returns with the adapter), not a failure to report.
@@ -458,18 +452,23 @@ void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
         // A context left from the lost link is dropped, so the link opens afresh on the chosen port.
         CloseModbusContext();
         if (OpenModbusLink(err, &failure))
-            rc = ReadRegisters(0xC000, 1, &code);
-        // A drive that does not give its model code (no reply, or a refusal) is not connected to.
-        if (failure == LinkOpenFailure::None && rc == kLinkFailed)
+            taken = DriveConnection::Take(&rc);
+        // A drive that does not say what it is, or is of another type, is not connected to.
+        if (failure == LinkOpenFailure::None && taken != DriveConnection::Result::Connected)
             OnLinkLost();
         if (failure == LinkOpenFailure::None && rc != 0 && !adapterWent)
             ReportLinkError(rc, "0x2083", {.icon = MsgIcon::Error, .notifyLinkLost = false});
+        if (taken == DriveConnection::Result::TypeChanged)
+            CloseModbusContext();
     }
-    if (failure == LinkOpenFailure::None && rc == 0) {
+    if (taken == DriveConnection::Result::Connected) {
         // The link works without the device that went.
         m_removalDuringHold.clear();
-        g_nServoId = code;
         StartPollTimer();
+        return;
+    }
+    if (taken == DriveConnection::Result::TypeChanged) {
+        ShowMessage(DriveConnection::TypeChangedText(), MsgIcon::Warning);
         return;
     }
     if (adapterWent)
@@ -577,8 +576,7 @@ void CMainFrame::OnReconnectTimer() {
     if (!g_bOnlineMode || g_bConnected || g_nPollHold > 0)
         return;
     const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
-    bool connectFailed = false;
-    bool typeChanged = false;
+    DriveConnection::Result taken = DriveConnection::Result::Silent;
     {
         // The timer is stopped, but another thread may use the context (inside a modal loop of ours).
         CommLock::Guard guard(*g_hCommMutex);
@@ -589,40 +587,27 @@ void CMainFrame::OnReconnectTimer() {
         if (!CreateModbusContext(&ctx, g_strComPort, g_nBaudRate, 'N', 8, 1, err))
             return;
         modbus_set_debug(ctx, 0);
-        if (modbus_connect(ctx) == -1) {
-            connectFailed = true;
-        } else {
+        if (modbus_connect(ctx) != -1) {
             modbus_set_slave(ctx, g_nSlaveAddr);
             modbus_set_debug(ctx, 0);
-            // The adapter may come back on another drive at the same address: what it is known by is read
-            // again, so the windows and the kept stops of the drive before tell the two apart.
-            // A drive that does not say what it is (still starting, or silent) is not taken for the one
-            // before, nor for another type: the link stays down, as after a failed connection.
-            ScanRow drive;
+            // The adapter may come back on another drive at the same address: it is taken only for what it
+            // says it is, so the windows and the kept stops of the drive before tell the two apart.
             g_bConnected = 1;
-            connectFailed = BusScanner::ReadIdentity(drive) != 0;
-            g_bConnected = 0;
-            typeChanged = !connectFailed && g_nServoId != 0 && g_nServoId != drive.modelCode;
-            if (connectFailed || typeChanged)
-                CloseModbusContext();
-            else
-                PendingStops::SetConnectedIdentity(drive.modelCode ? drive.Identity() : std::string());
+            taken = DriveConnection::Take();
         }
+        if (taken != DriveConnection::Result::Connected)
+            CloseModbusContext();
     }
-    if (connectFailed) {
+    if (taken == DriveConnection::Result::Silent) {
         ShowMessage("Modbus Communication connection failed");
         return;
     }
-    if (typeChanged) {
-        ShowMessage(Tr("连接伺服类型发生变更，请重启软件！",
-                       "Connection servo type has changed, Please restart Lumeto."));
+    if (taken == DriveConnection::Result::TypeChanged) {
+        ShowMessage(DriveConnection::TypeChangedText());
         return;
     }
     StartPollTimer();
     SetStatusText("在线", "Online");
-    g_bConnected = 1;
-    CommLock::Guard guard(*g_hCommMutex);
-    DriveOwner::LinkOpened();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
@@ -1125,16 +1126,15 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
     if (g_bConnected)
         return true;
     // The reset closed the link. It is opened again as Online Connect opens it, on the same port and only to
-    // the same drive type; otherwise the wizard ends here and writes nothing more.
+    // the wizard's own drive (not another one the cable was moved to, not a twin of it); otherwise the wizard
+    // ends here and writes nothing more.
     bool back = false;
     {
         const ExchangeHold hold;
         CloseModbusContext();
         std::string err;
-        if (OpenModbusLink(err) == 1) {
-            uint16_t code = 0;
-            back = ReadRegisters(0xC000, 1, &code) == 0 && (g_nServoId == 0 || code == g_nServoId);
-        }
+        if (OpenModbusLink(err) == 1)
+            back = DriveConnection::Take() == DriveConnection::Result::Connected && m_drive->OnItsDrive();
         if (!back) {
             CloseModbusContext();
             g_bConnected = 0;

@@ -20,12 +20,14 @@ public:
     // The drive the program is connected to (or was, while the link is down): the slave address chosen in
     // Online Connect.
     static int ConnectedSlave();
-    // The identity of that drive as the program read it when it connected (what Online Connect's scan
-    // identifies a drive by); empty when it was not read. Set by the application at every link opening.
+    // The identity of that drive as it said it when the link to it opened (DriveId::Key: model code, model
+    // text, serial number); empty before any drive was connected to. Set by the one way into a connection
+    // (shell/DriveConnection.h) at every link opening, before anything kept is flushed.
     static std::string ConnectedIdentity();
     static void SetConnectedIdentity(std::string identity);
     // Whether a drive kept as (slave, identity) is the one the program is connected to, or was last: an
-    // empty identity on either side matches any drive at that address.
+    // empty identity on either side (kept or asked before any drive said what it is) matches any drive at
+    // that address.
     static bool IsConnectedDrive(int slave, const std::string& identity);
 
     // Keeps register := value for owner, meant for slave (after the earlier ones; a second identical one

@@ -1,12 +1,13 @@
 #pragma once
 // The whole program against the simulated drive: a private copy of the program folder's data, the real
-// start-up, the real main frame with its poll rows on the real poll thread, and the device watcher on its fake
-// source. The connection dialog is run modally and worked through its window as an engineer works it: Scan
-// clicked, the wanted drive's row clicked, Connect clicked, each as input the window system delivers.
+// start-up, the real main frame with its poll rows on the real poll thread, and the device watcher on its
+// fake source. The connection dialog is run modally and worked through its window as an engineer works it:
+// Scan clicked, the wanted drive's row clicked, Connect clicked, each as input the window system delivers.
 //
 // The one harness for whole-program tests: several drives on one bus (m_drives), the link lost by the drive
-// (loseLink) and brought back through the menu's Online Connect (reconnectTo), input through the window
-// (clickThroughWindow, pressThroughWindow, keyThroughWindow) and menu commands (runMenuCommand).
+// (loseLink) and brought back through the menu's Online Connect (reconnectTo, or reconnectWithoutAChoice with
+// its dialog closed), input through the window (clickThroughWindow, pressThroughWindow, keyThroughWindow) and
+// menu commands (runMenuCommand).
 
 #include "app/AppTestDir.h"
 #include "app/CKorvexUIApp.h"
@@ -81,10 +82,15 @@ protected:
     }
 
     // The connection dialog, run modally: Scan, the row of drive m_connectTo (0: the first found), Connect,
-    // each clicked through the dialog's window; Esc when no such drive was found.
+    // each clicked through the dialog's window; Esc when no such drive was found, and at once when the dialog
+    // is to be closed without a choice.
     int connectThroughWindow(CLoginDlg& login) {
         login.EnsureInit();
         QTimer::singleShot(0, &login, [this, &login] {
+            if (m_closeWithoutAChoice) {
+                keyThroughWindow(&login, Qt::Key_Escape);
+                return;
+            }
             m_scanStart = m_sim->log().size();
             clickThroughWindow(login.item(CLoginDlg::IDC_SCAN));
             m_scanEnd = m_sim->log().size();
@@ -218,6 +224,15 @@ protected:
         ASSERT_EQ(g_nSlaveAddr, slave);
     }
 
+    // Online Connect from the menu, its dialog closed without a choice (Esc): the program opens the link
+    // again on the settings it had, to whatever drive answers there now.
+    void reconnectWithoutAChoice() {
+        m_closeWithoutAChoice = true;
+        const bool ran = runMenuCommand(ID_ONLINE_CONNECT);
+        m_closeWithoutAChoice = false;
+        ASSERT_TRUE(ran);
+    }
+
     // The writes (functions 6 and 16) that reached one drive since the log index.
     std::vector<SimRequest> writesTo(int slave, size_t from) const {
         std::vector<SimRequest> writes;
@@ -232,6 +247,8 @@ protected:
     // the scan lists).
     std::vector<int> m_drives = {1};
     int m_connectTo = 0;
+    // The connection dialog is closed without a choice (reconnectWithoutAChoice).
+    bool m_closeWithoutAChoice = false;
     int m_lastScanAddress = 3;
     // Every other dialog the program runs modally (a command's safety warning, a modal feature dialog): its
     // result, or the dialog run by the test (exec with a script); empty: rejected at once.

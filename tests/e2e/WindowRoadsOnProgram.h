@@ -2,15 +2,16 @@
 // The window's roads on the whole program: a feature window opened for the drive at 3 (drives 1 and 3 on the
 // bus), left open while the link takes a road, then each of its controls that would write clicked through the
 // window, then its close. One table for every feature window: a row says how to open the window and which
-// controls write; RunWindowRoads takes the five roads on one program start, each on a window opened afresh:
+// controls write; RunWindowRoads takes five roads on one program start, each on a window opened afresh:
 // (a) the program moves to the drive at 1, (b) the link is lost and comes back, (c) the drive restarts during
 // the outage, (d) the adapter is pulled and comes back on another drive at the same address (the cable moved
 // to a drive of another model text), (e) the same with a twin (same model code and text, another serial
-// number).
+// number). RunWindowRoadsWithoutAChoice brings the link back with Online Connect's dialog closed without a
+// choice, also after the cable moved to another drive at the window's address (another model, or a twin).
 //
 // Every cell checks what holds for every window:
-// - nothing reaches the other drive, whatever is clicked; after (d) and (e) nothing reaches the drive at 3
-//   until the cable is back on the window's drive, neither from the window nor kept for the window's drive;
+// - nothing reaches the other drive, whatever is clicked; after the cable moved nothing reaches the drive at
+//   the window's address until the cable is back, neither from the window nor kept for the window's drive;
 // - on the other drive the window says so (its foot line) and offers none of its writing controls;
 // - no leave or restore is owed without the window's pending line showing it while it is open;
 // - once the program is back on the window's drive, whatever was kept for it has gone there.
@@ -27,14 +28,21 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class WindowRoad {
-    OtherDrive,
-    LostAndBack,
-    RestartedDuringOutage,
-    AdapterOnAnotherDrive,
-    AdapterOnTwin
+    OtherDrive,            // Online Connect to the drive at the other address
+    LostAndBack,           // the link lost and back on the window's drive
+    RestartedDuringOutage, // the same, the drive restarted meanwhile
+    // The link lost and the cable moved meanwhile to another drive at the window's address: of another model
+    // text, or a twin (the same model, another serial number); the link comes back to that drive.
+    CableToAnotherModel,
+    CableToATwin,
+    // The adapter pulled and back on another drive at the window's address, of another model text or a twin;
+    // the program reconnects by itself.
+    AdapterOnAnotherModel,
+    AdapterOnATwin,
 };
 
 inline const char* WindowRoadName(WindowRoad road) {
@@ -45,22 +53,25 @@ inline const char* WindowRoadName(WindowRoad road) {
         return "LostAndBack";
     case WindowRoad::RestartedDuringOutage:
         return "RestartedDuringOutage";
-    case WindowRoad::AdapterOnAnotherDrive:
-        return "AdapterOnAnotherDrive";
-    case WindowRoad::AdapterOnTwin:
-        return "AdapterOnTwin";
+    case WindowRoad::CableToAnotherModel:
+        return "CableToAnotherModel";
+    case WindowRoad::CableToATwin:
+        return "CableToATwin";
+    case WindowRoad::AdapterOnAnotherModel:
+        return "AdapterOnAnotherModel";
+    case WindowRoad::AdapterOnATwin:
+        return "AdapterOnATwin";
     }
     return "?";
 }
 
-// After the road the program is connected to another drive than the window's.
-inline bool OnAnotherDrive(WindowRoad road) {
-    return road == WindowRoad::OtherDrive || road == WindowRoad::AdapterOnAnotherDrive ||
-           road == WindowRoad::AdapterOnTwin;
-}
-// The road moves the cable: the drive at the window's address is another one until it is moved back.
 inline bool CableMoved(WindowRoad road) {
-    return road == WindowRoad::AdapterOnAnotherDrive || road == WindowRoad::AdapterOnTwin;
+    return road == WindowRoad::CableToAnotherModel || road == WindowRoad::CableToATwin ||
+           road == WindowRoad::AdapterOnAnotherModel || road == WindowRoad::AdapterOnATwin;
+}
+// Whether the road leaves the program on a drive other than the window's.
+inline bool OnAnotherDriveAfter(WindowRoad road) {
+    return road == WindowRoad::OtherDrive || CableMoved(road);
 }
 
 class WindowRoadsOnProgram : public MotionRoadsOnProgram {
@@ -83,17 +94,17 @@ public:
         std::function<void(QWidget&)> prepare;
         // Takes the road the way the window lets it be taken; optional, default TakeWindowRoad. A modal
         // window blocks the menu, so its link comes back through the adapter's return. Afterwards the program
-        // is connected to another drive (OnAnotherDrive) or back to the window's.
+        // is connected to another drive (OtherDrive) or back to the window's.
         std::function<void(WindowRoad)> road;
         // The controls that would write, clicked in this order after the road, each through the window.
         std::function<std::vector<QWidget*>(QWidget&)> writers;
         // The menu command that opened a modeless window, run again on the other drive after the writers
-        // (0: none): with the window still open it sends nothing there either (checked on road (a)).
+        // (0: none): with the window still open it sends nothing there either.
         int again = 0;
         // The window's close; default its close box, through the window.
         std::function<void(QWidget&)> close;
-        // Optional: after the cell, with the program back on the window's drive (the cable moved back) and
-        // whatever was kept for it gone there.
+        // Optional: after the cell, with the program back on the window's drive and whatever was kept for it
+        // gone there.
         std::function<void(const Cell&)> check;
     };
 
@@ -170,18 +181,9 @@ protected:
         DeviceWatcher::fakeArrival(kAdapterName);
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 10s)) << "no automatic reconnection";
     }
-    // The cable goes back to the window's drive (its model text and serial number at the start), once the
-    // window is closed: the program leaves the drive it was on and connects to the window's again.
-    void CableBackToTheWindowsDrive() {
-        SimSlave& drive = *m_sim->slave(m_motionSlave);
-        drive.setText(0xC800, 8, m_firstModel);
-        drive.setText(0xC808, 8, m_firstSerial);
-        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
-        reconnectTo(m_motionSlave);
-    }
 
     // Takes the road with the window left open; the program is connected afterwards, to the other drive
-    // (OtherDrive) or back to the window's.
+    // (OtherDrive), to the drive the cable moved to, or back to the window's.
     void TakeWindowRoad(WindowRoad road) {
         switch (road) {
         case WindowRoad::OtherDrive:
@@ -190,20 +192,46 @@ protected:
             break;
         case WindowRoad::LostAndBack:
             loseLink();
-            reconnectTo(m_motionSlave);
+            BackToTheWindowsAddress();
             break;
         case WindowRoad::RestartedDuringOutage:
             loseLink();
             m_sim->resetVolatileState(m_motionSlave);
-            reconnectTo(m_motionSlave);
+            BackToTheWindowsAddress();
             break;
-        case WindowRoad::AdapterOnAnotherDrive:
-            AdapterBackOnAnotherDrive(kAnotherModel);
-            break;
-        case WindowRoad::AdapterOnTwin:
-            AdapterBackOnAnotherDrive(m_firstModel, kTwinSerial);
+        case WindowRoad::CableToAnotherModel:
+        case WindowRoad::CableToATwin: {
+            loseLink();
+            SimSlave& drive = *m_sim->slave(m_motionSlave);
+            m_cableFrom = {drive.text(0xC800, 8), drive.text(0xC808, 8)};
+            if (road == WindowRoad::CableToAnotherModel)
+                drive.setText(0xC800, 8, kAnotherModel);
+            else
+                drive.setText(0xC808, 8, kTwinSerial);
+            m_cableMoved = m_sim->log().size();
+            BackToTheWindowsAddress();
             break;
         }
+        case WindowRoad::AdapterOnAnotherModel:
+        case WindowRoad::AdapterOnATwin: {
+            SimSlave& drive = *m_sim->slave(m_motionSlave);
+            m_cableFrom = {drive.text(0xC800, 8), drive.text(0xC808, 8)};
+            if (road == WindowRoad::AdapterOnAnotherModel)
+                AdapterBackOnAnotherDrive(kAnotherModel);
+            else
+                AdapterBackOnAnotherDrive(m_cableFrom.first, kTwinSerial);
+            break;
+        }
+        }
+    }
+    // The link back at the window's address: through Online Connect's scan and Connect on that drive, or with
+    // its dialog closed without a choice (m_backWithoutAChoice).
+    void BackToTheWindowsAddress() {
+        if (!m_backWithoutAChoice)
+            return reconnectTo(m_motionSlave);
+        ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; })) << "the link did not open again";
+        ASSERT_EQ(g_nSlaveAddr, m_motionSlave);
     }
 
     // One cell: the window opened and prepared, the road, every writer clicked, the close; then the program
@@ -228,7 +256,7 @@ protected:
             if (HasFatalFailure() || !open())
                 return;
             cell.afterRoad = m_sim->log().size();
-            if (OnAnotherDrive(road)) {
+            if (OnAnotherDriveAfter(road)) {
                 EXPECT_TRUE(waitFor([&] { return !open() || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
                                     1s))
                     << "the window does not say that it is another drive's";
@@ -247,14 +275,14 @@ protected:
             for (QWidget* control : row.writers(window)) {
                 if (!open())
                     break;
-                if (OnAnotherDrive(road)) {
+                if (OnAnotherDriveAfter(road)) {
                     EXPECT_FALSE(control->isEnabled())
                         << control->objectName().toStdString() << " is offered on the other drive";
                 }
                 clickThroughWindow(control);
                 idle(200ms);
             }
-            if (row.again && road == WindowRoad::OtherDrive && open()) {
+            if (row.again && OnAnotherDriveAfter(road) && open()) {
                 m_messages.clear();
                 EXPECT_TRUE(runMenuCommand(row.again));
                 EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLine(m_motionSlave)});
@@ -271,12 +299,18 @@ protected:
         cell.closed = m_sim->log().size();
         cell.messages = m_messages.texts();
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the window wrote to the other drive";
-        if (CableMoved(road)) {
-            EXPECT_TRUE(writesTo(m_motionSlave, m_cableMoved).empty())
-                << "something reached the drive the cable was moved to";
-            CableBackToTheWindowsDrive();
-        } else if (road == WindowRoad::OtherDrive) {
+        if (road == WindowRoad::OtherDrive) {
             EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            reconnectTo(m_motionSlave);
+        }
+        if (CableMoved(road)) {
+            // Nothing reached the drive the cable moved to: neither the window's clicks nor what was kept for
+            // the window's drive. The cable goes back.
+            EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+            EXPECT_TRUE(WritesToWindowDrive(m_cableMoved, m_sim->log().size()).empty())
+                << "written to the drive the cable moved to";
+            m_sim->slave(m_motionSlave)->setText(0xC800, 8, m_cableFrom.first);
+            m_sim->slave(m_motionSlave)->setText(0xC808, 8, m_cableFrom.second);
             reconnectTo(m_motionSlave);
         }
         EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "what was kept did not go";
@@ -285,29 +319,33 @@ protected:
             row.check(cell);
     }
 
-    // The five roads, each on a window opened afresh, on one program start.
+    // Roads (a) to (e), each on a window opened afresh, on one program start.
     void RunWindowRoads(const Row& row) {
         start();
         ASSERT_FALSE(HasFatalFailure());
-        m_firstModel = m_sim->slave(m_motionSlave)->text(0xC800, 8);
-        m_firstSerial = m_sim->slave(m_motionSlave)->text(0xC808, 8);
         for (WindowRoad road :
              {WindowRoad::OtherDrive, WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage,
-              WindowRoad::AdapterOnAnotherDrive, WindowRoad::AdapterOnTwin}) {
+              WindowRoad::AdapterOnAnotherModel, WindowRoad::AdapterOnATwin}) {
             RunWindowCell(row, road);
             if (HasFatalFailure())
                 return;
         }
     }
 
-    // The drive the cable is moved to on road (d): a drive of the type with another model text; on road (e) a
-    // twin of the window's drive with another serial number.
-    static constexpr const char* kAnotherModel = "KD2-02A";
-    static constexpr const char* kTwinSerial = "KD2A24069999";
-    // The window's drive as the program started: where the cable goes back to.
-    std::string m_firstModel;
-    std::string m_firstSerial;
-    size_t m_cableMoved = 0;
+    // The roads on which Online Connect's dialog is closed without a choice, each on a window opened afresh,
+    // on one program start: the program opens the link again on the address it had, to whatever drive is
+    // there.
+    void RunWindowRoadsWithoutAChoice(const Row& row) {
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        m_backWithoutAChoice = true;
+        for (WindowRoad road : {WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage,
+                                WindowRoad::CableToAnotherModel, WindowRoad::CableToATwin}) {
+            RunWindowCell(row, road);
+            if (HasFatalFailure())
+                return;
+        }
+    }
 
     // Writes that reached the window's drive between two log indexes.
     std::vector<SimRequest> WritesToWindowDrive(size_t from, size_t to) const {
@@ -318,4 +356,15 @@ protected:
                 writes.push_back(log[i]);
         return writes;
     }
+
+    // The drive a cable road moves to: one of the type with another model text, or a twin of the window's
+    // drive with another serial number.
+    static constexpr const char* kAnotherModel = "KD2-02A";
+    static constexpr const char* kTwinSerial = "KD2A99999999";
+
+    bool m_backWithoutAChoice = false;
+    // A cable road: the log index once the cable had moved, and the model text and serial number of the drive
+    // it moved from.
+    size_t m_cableMoved = 0;
+    std::pair<std::string, std::string> m_cableFrom;
 };

@@ -186,6 +186,32 @@ TEST_F(OnlineConnect, CancelReopensTheLinkWithTheOldSettings) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
+// Cancel after a lost link while a drive of another type took the address: the link opens again on the old
+// settings, the drive says what it is, and it is refused as the dialog refuses it; the link stays down.
+TEST_F(OnlineConnect, CancelRefusesADriveOfAnotherTypeAtTheOldAddress) {
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    std::string err;
+    ASSERT_NE(m_sim->addSlave(1, Profile("w2-04a"), err), nullptr) << err;
+    size_t before = 0;
+    scriptDialog([&](CLoginDlg& dlg) {
+        dlg.EnsureInit();
+        before = m_sim->log().size();
+        dlg.reject();
+        return dlg.result();
+    });
+    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"Connection servo type has changed, Please restart Lumeto."});
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(GetModbusContext(), nullptr);
+    EXPECT_EQ(g_nServoId, 0x0101);
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_ONLINE_CONNECT));
+    for (const SimRequest& r : requestsFrom(before))
+        EXPECT_EQ(r.function, 3) << "written to a drive of another type";
+    idle(std::chrono::milliseconds(300));
+    EXPECT_FALSE(anyAt(requestsFrom(before), kPanelAddresses)) << "the panel polls a drive not taken";
+}
+
 // Offline: no link is opened, the timer runs (its ticks do nothing offline) and the caption says Offline.
 TEST_F(OnlineConnect, OfflineOpensNoLink) {
     ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());

@@ -4,8 +4,8 @@
 // drive at 3 still and in no function, nothing written to the drive at 1, no stop pending and nobody holding
 // the function. Besides the shared roads: the wizard's own Cancel, Next and Back, the page's Cancel, each
 // also taken while a detection poll is inside its hand-over to the window; a software reset inside the wizard
-// that reconnects to the same drive or cannot reconnect; OK on a closed link; the pole detection dialog
-// closed while it runs; a detection cut off by a lost link.
+// that reconnects to the same drive, cannot reconnect, or finds a twin of it; OK on a closed link; the pole
+// detection dialog closed while it runs; a detection cut off by a lost link.
 #include "drivesim/MotorBehaviours.h"
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
@@ -283,6 +283,47 @@ TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnot
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     EXPECT_FALSE(m_sim->Motion(3).moving);
+}
+
+// The same reset, and while the drive restarts the cable is moved to its twin at the same address (the same
+// model, another serial number): the wizard does not take the twin for its drive. It ends with its message
+// and writes nothing more, there or to the drive at 1, and the link to the twin stays down.
+TEST_F(DetectionRoads, ASoftwareResetOntoATwinEndsTheWizardWithoutAnotherWrite) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(3)->set(0xE50A, 0x0710);
+    size_t afterReset = 0;
+    bool ended = false;
+    RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 3));
+            m_messages.clear();
+            clickThroughWindow(w.item(G::IDC_NEXT));
+            ended = !w.isVisible() && w.result() == QDialog::Rejected;
+        },
+        [&](QDialog& d) -> std::optional<int> {
+            auto* reset = dynamic_cast<CResetDlg*>(&d);
+            if (!reset)
+                return std::nullopt;
+            return execWithScript(*reset, [&, reset] {
+                clickThroughWindow(reset->m_btnReset);
+                m_sim->slave(3)->setText(0xC808, 8, "KD2A99999999");
+                m_sim->slave(3)->set(0xE50A, 0);
+                afterReset = m_sim->log().size();
+                reset->accept();
+            });
+        });
+    EXPECT_TRUE(ended) << "the wizard went on with the twin";
+    EXPECT_EQ(g_bConnected, 0);
+    ASSERT_GT(afterReset, 0u) << "the reset did not run";
+    EXPECT_TRUE(writesTo(1, afterReset).empty()) << "written to the drive at 1 after the reset";
+    EXPECT_TRUE(writesTo(3, afterReset).empty()) << "written to the twin after the reset";
+    ASSERT_FALSE(m_messages.texts().empty());
+    EXPECT_EQ(
+        m_messages.texts().back(),
+        "The drive could not be reconnected after the software reset. The motor installation wizard ends "
+        "without writing anything more. Reconnect with Online Connect.");
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }
 
 // The same reset with the drive at 3 answering again: the wizard reconnects to it (not to another), the poll

@@ -160,12 +160,13 @@ TEST_F(ProgramOnSim, PulledAdapterDropsTheLinkAndItsReturnReconnects) {
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
     EXPECT_TRUE(statusTextShown("Online"));
     EXPECT_NE(m_frame->m_nPollTimerId, 0u);
-    // The drive is asked what it is (its model text, then its model code) before any poll.
+    // The drive is asked what it is (its model code, model text and serial number) before any poll.
     const std::vector<SimRequest> after = requestsFrom(pluggedAt);
-    ASSERT_GE(after.size(), 2u);
-    EXPECT_EQ(after[0].address, 0xC800);
-    EXPECT_EQ(after[1].address, 0xC000);
-    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, pluggedAt + 2));
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[0].address, 0xC000);
+    EXPECT_EQ(after[1].address, 0xC800);
+    EXPECT_EQ(after[2].address, 0xC808);
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, pluggedAt + 3));
     EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
 }
 

@@ -1,9 +1,10 @@
 // The window roads of JOG, program JOG and origin search: each window opened for the drive at 3 with its
 // servo on (program JOG running), left open while the program moves to the drive at 1, while the link is lost
-// and comes back, and while the drive restarts during the outage; then each of its controls that would write,
-// then its close (tests/e2e/WindowRoadsOnProgram.h). Before each road the drive's stored value behind what
-// the window shows is changed, as another tool would: back on the drive, no write may carry the value the
-// window read before the road.
+// and comes back, and while the drive restarts during the outage (for JOG also with Online Connect's dialog
+// closed without a choice, and with the cable moved to another drive at its address); then each of its
+// controls that would write, then its close (tests/e2e/WindowRoadsOnProgram.h). Before each road the drive's
+// stored value behind what the window shows is changed, as another tool would: back on the drive, no write
+// may carry the value the window read before the road.
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"
 #include "monitor/CMonitorDlg.h"
@@ -42,19 +43,55 @@ protected:
     // On the other drive the window's poll rows exchange nothing there: its keep-alive reads the servo
     // status.
     void ExpectNoPollThere(const Cell& cell) {
-        if (!OnAnotherDrive(cell.road))
+        if (!OnAnotherDriveAfter(cell.road))
             return;
+        const int there = cell.road == WindowRoad::OtherDrive ? otherSlave() : m_motionSlave;
         const std::vector<SimRequest> log = m_sim->log();
         for (size_t i = cell.afterRoad; i < std::min(cell.closed, log.size()); ++i)
-            EXPECT_FALSE(log[i].slave == otherSlave() && log[i].address == 0xE110)
+            EXPECT_FALSE(log[i].slave == there && log[i].address == 0xE110)
                 << "the window's keep-alive read the other drive";
+    }
+
+    // JOG from the menu with its servo on; staleSpeed takes the speed it read before the road.
+    Row JogRow(uint16_t& staleSpeed) {
+        Row row;
+        row.name = "JOG";
+        row.again = ID_JOG_OPERATION;
+        row.open = [this](const std::function<void(QWidget&)>& inside) {
+            ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+            CJogOperationDlg* dlg = jog();
+            ASSERT_NE(dlg, nullptr);
+            dlg->activateWindow();
+            inside(*dlg);
+            if (CJogOperationDlg* left = jog())
+                left->reject();
+        };
+        row.prepare = [this, &staleSpeed](QWidget& w) {
+            auto& d = static_cast<CJogOperationDlg&>(w);
+            ClosePanel();
+            clickThroughWindow(d.m_btnServo);
+            ASSERT_TRUE(waitFor([&] { return d.m_bServoOn != 0; }, 3s));
+            staleSpeed = ChangeBehindTheWindow(0x304);
+        };
+        row.writers = [](QWidget& w) {
+            auto& d = static_cast<CJogOperationDlg&>(w);
+            return std::vector<QWidget*>{d.m_btnServo, d.item(1281), d.m_btnForward, d.m_btnReverse,
+                                         d.m_btnServo};
+        };
+        row.check = [this, &staleSpeed](const Cell& cell) {
+            EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
+                << "0x2000 = 0x" << std::hex << motion().function;
+            ExpectNothingWrittenFromBeforeTheRoad(cell, 0x304, 0x304, staleSpeed);
+            ExpectNoPollThere(cell);
+        };
+        return row;
     }
 
     // Back on the window's drive after the road: the window said that it read its values again, and every
     // write after the road that is not a stop or a leave came after it read `reloaded` again and carries
     // nothing of `stale` to `addr`.
     void ExpectNothingWrittenFromBeforeTheRoad(const Cell& cell, int reloaded, int addr, uint16_t stale) {
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty())
                 << "the window wrote to its drive while the program was on the other";
             return;
@@ -84,37 +121,16 @@ protected:
 // anything is written.
 TEST_F(TestRunWindowRoads, Jog) {
     uint16_t staleSpeed = 0;
-    Row row;
-    row.name = "JOG";
-    row.again = ID_JOG_OPERATION;
-    row.open = [this](const std::function<void(QWidget&)>& inside) {
-        ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
-        CJogOperationDlg* dlg = jog();
-        ASSERT_NE(dlg, nullptr);
-        dlg->activateWindow();
-        inside(*dlg);
-        if (CJogOperationDlg* left = jog())
-            left->reject();
-    };
-    row.prepare = [&](QWidget& w) {
-        auto& d = static_cast<CJogOperationDlg&>(w);
-        ClosePanel();
-        clickThroughWindow(d.m_btnServo);
-        ASSERT_TRUE(waitFor([&] { return d.m_bServoOn != 0; }, 3s));
-        staleSpeed = ChangeBehindTheWindow(0x304);
-    };
-    row.writers = [](QWidget& w) {
-        auto& d = static_cast<CJogOperationDlg&>(w);
-        return std::vector<QWidget*>{d.m_btnServo, d.item(1281), d.m_btnForward, d.m_btnReverse,
-                                     d.m_btnServo};
-    };
-    row.check = [&](const Cell& cell) {
-        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
-            << "0x2000 = 0x" << std::hex << motion().function;
-        ExpectNothingWrittenFromBeforeTheRoad(cell, 0x304, 0x304, staleSpeed);
-        ExpectNoPollThere(cell);
-    };
-    RunWindowRoads(row);
+    RunWindowRoads(JogRow(staleSpeed));
+}
+
+// The same JOG window, the link brought back by Online Connect with its dialog closed without a choice: to
+// its own drive (lost and back, restarted meanwhile), or to the drive the cable was moved to meanwhile, of
+// another model or a twin. There JOG's kept leave stays kept and its Servo On writes nothing; back on its own
+// drive the leave goes there.
+TEST_F(TestRunWindowRoads, JogBackWithoutAChoice) {
+    uint16_t staleSpeed = 0;
+    RunWindowRoadsWithoutAChoice(JogRow(staleSpeed));
 }
 
 // Program JOG running its program: Servo On and Execute on the run page, back to the conditions, Apply, Run,
@@ -181,7 +197,7 @@ TEST_F(TestRunWindowRoads, OriginSearch) {
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
         }
         ExpectNoPollThere(cell);

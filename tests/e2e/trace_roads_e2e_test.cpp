@@ -142,7 +142,7 @@ TEST_F(TraceWindows, TriggeredTraceRoads) {
     row.check = [this](const Cell& cell) {
         EXPECT_EQ(traceFunction(m_motionSlave), 0) << "the trace is still armed on its drive";
         EXPECT_TRUE(StopAmong(WritesToWindowDrive(cell.opened, m_sim->log().size())));
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(Said(cell.messages, "The program is now connected to another drive: the trace stopped. Its "
                                             "stop is sent to the drive at address 3 once the program is "
                                             "connected to that drive again."))

@@ -185,7 +185,7 @@ protected:
             EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
                 << "0x2004 = 0x" << std::hex << motion().tuningMode;
             EXPECT_EQ(drive().get(0x100), 777) << "custom tuning's saved gains are not back";
-            if (OnAnotherDrive(cell.road)) {
+            if (OnAnotherDriveAfter(cell.road)) {
                 EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
             }
         };
@@ -255,7 +255,7 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
                     WritesOf(0x2001, cell.afterRoad, cell.closed) == std::vector<uint16_t>{4});
         for (uint16_t v : WritesOf(0x2000, cell.afterRoad, cell.closed))
             EXPECT_EQ(v, 0) << "the function was entered after the road";
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(SaidKept(cell.messages, "Pn100, Pn101")) << ::testing::PrintToString(cell.messages);
         } else {
             // Servo ON read the conditions again instead of switching on.
@@ -288,7 +288,7 @@ TEST_F(TuningWindowRoads, AutoTuningConditionsAndTuningWindow) {
     };
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
-        if (!OnAnotherDrive(cell.road)) {
+        if (!OnAnotherDriveAfter(cell.road)) {
             EXPECT_EQ(ReadAgainCount(cell.messages), 2) << ::testing::PrintToString(cell.messages);
             EXPECT_EQ(m_shown, std::to_string(drive().get(0x2092)));
         }
@@ -349,7 +349,7 @@ TEST_F(TuningWindowRoads, IdentificationWizard) {
         EXPECT_EQ(drive().get(0x521), 0x0050) << "Pn520 was not put back";
         // Back on its drive the close put them back at once: nothing to say about them.
         const bool kept = SaidKept(cell.messages, "Pn100");
-        EXPECT_EQ(kept, OnAnotherDrive(cell.road)) << ::testing::PrintToString(cell.messages);
+        EXPECT_EQ(kept, OnAnotherDriveAfter(cell.road)) << ::testing::PrintToString(cell.messages);
         EXPECT_EQ(Count(cell.messages, "The drive at address 3 refused"), 0);
     };
     RunWindowRoads(row);
@@ -425,7 +425,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
         EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2051), 40);
         for (uint16_t level : WritesOf(0x2051, cell.afterRoad, cell.closed))
             EXPECT_NE(level, 400) << "a level read before the road was written";
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
         } else {
             EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
@@ -484,7 +484,7 @@ TEST_F(TuningWindowRoads, EasyFftNotchSetting) {
         EXPECT_TRUE(WritesOf(0x408, cell.afterRoad, cell.closed).empty())
             << "Pn408 was written from an old read";
         EXPECT_EQ(drive().get(0x408), 0x1000);
-        if (!OnAnotherDrive(cell.road)) {
+        if (!OnAnotherDriveAfter(cell.road)) {
             EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
         }
     };
@@ -516,7 +516,7 @@ TEST_F(TuningWindowRoads, GainSwitching) {
         return std::vector<QWidget*>{gains.Item(G::IDC_SET), gains.Item(G::IDC_SET)};
     };
     row.check = [this](const Cell& cell) {
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
             return;
         }
@@ -557,7 +557,7 @@ TEST_F(TuningWindowRoads, CustomTuningModeSelection) {
     };
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_EQ(m_checkOpened, 0) << "Next went on on another drive";
             return;
         }
@@ -596,7 +596,7 @@ TEST_F(TuningWindowRoads, MovementCheck) {
         return std::vector<QWidget*>{check.Item(M::IDC_NEXT), check.Item(M::IDC_NEXT)};
     };
     row.check = [this](const Cell& cell) {
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
             return;
         }

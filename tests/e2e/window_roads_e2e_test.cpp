@@ -17,6 +17,7 @@
 #include "setup/CResetDlg.h"
 #include "setup/CWireCheckDlg.h"
 #include "setup/CWriteProtectDlg.h"
+#include "setup/SetupCommands.h"
 #include "vibration/CEasyFFTDlg.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ protected:
     // own drive its writer wrote (the register given).
     void ExpectWritesOnlyOnItsDrive(const Cell& cell, int address) const {
         const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(writes.empty()) << "the window wrote to the drive now there";
             return;
         }
@@ -79,7 +80,7 @@ TEST_F(WindowRoads, EasyFft) {
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
         }
     };
@@ -133,7 +134,7 @@ TEST_F(WindowRoads, AlarmDisplay) {
     };
     row.check = [this](const Cell& cell) {
         ExpectWritesOnlyOnItsDrive(cell, 0x2000);
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_FALSE(ReadOn(DriveNowThere(cell.road), 0xE50A, ReadsFrom(cell), cell.closed))
                 << "the display polled the drive now there";
         }
@@ -166,7 +167,7 @@ TEST_F(WindowRoads, WiringCheck) {
     row.writers = [](QWidget&) { return std::vector<QWidget*>{}; };
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_FALSE(ReadOn(DriveNowThere(cell.road), 0xE006, ReadsFrom(cell), cell.closed))
                 << "the wiring check polled the drive now there";
         }
@@ -233,7 +234,7 @@ protected:
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
     }
     // The cable goes back to the window's drive.
-    void CableBack() { m_sim->slave(m_motionSlave)->setText(0xC800, 8, m_firstModel); }
+    void CableBack() { m_sim->slave(m_motionSlave)->setText(0xC800, 8, kModel); }
 
     // Whether the first write to the register since `from` came after a read of it since then (none: true).
     bool ReadBeforeWritten(size_t from, int address) const {
@@ -278,7 +279,7 @@ TEST_F(ParamWindowRoads, OnlineParameterEditor) {
     };
     row.check = [this](const Cell& cell) {
         const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(writes.empty());
             if (cell.road == WindowRoad::OtherDrive) {
                 EXPECT_EQ(m_sim->slave(otherSlave())->get(0x000), 0x0000);
@@ -292,6 +293,48 @@ TEST_F(ParamWindowRoads, OnlineParameterEditor) {
         EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), 0x0020);
     };
     RunWindowRoads(row);
+}
+
+// The software reset from the menu with the online parameter editor open for the drive at 3. While the drive
+// restarts the cable is moved to its twin (the same model, another serial number); Online Connect's dialog is
+// closed without a choice and the link opens to the twin, which the editor does not take for its drive: it
+// says so, offers no step, and a step clicked writes nothing there.
+TEST_F(ParamWindowRoads, AfterASoftwareResetTheOnlineEditorDoesNotTakeATwinForItsDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(m_motionSlave)->set(0x000, kOpened);
+    EXPECT_TRUE(runMenuCommand(ID_EDIT_ONLINE_PARAMETER));
+    QPointer<COnlineParaEditDlg> dlg = m_frame->m_pOnlineParaEditDlg;
+    ASSERT_FALSE(dlg.isNull());
+    bool reset = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* resetDlg = dynamic_cast<CResetDlg*>(&d);
+        if (!resetDlg)
+            return std::nullopt;
+        return execWithScript(*resetDlg, [&, resetDlg] {
+            clickThroughWindow(resetDlg->m_btnReset);
+            m_sim->slave(m_motionSlave)->setText(0xC808, 8, "KD2A99999999");
+            reset = true;
+            resetDlg->accept();
+        });
+    };
+    EXPECT_TRUE(runMenuCommand(SetupCommand::kSoftwareReset));
+    m_runModal = {};
+    ASSERT_TRUE(reset) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_EQ(g_bConnected.load(), 0) << "the reset left the link open";
+    const size_t back = m_sim->log().size();
+    ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; })) << "the link did not open again";
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave)); }, 1s))
+        << "the editor does not say that it is another drive's";
+    QWidget* step = dlg->m_upButtons[0][1];
+    EXPECT_FALSE(step->isEnabled()) << "a step is offered on the twin";
+    clickThroughWindow(step);
+    idle(300ms);
+    EXPECT_TRUE(writesTo(m_motionSlave, back).empty()) << "the editor wrote to the twin";
+    EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), kOpened);
+    dlg->reject();
 }
 
 // The parameter editor's Write. The editor is modal, so Online Connect cannot be chosen while it is open: its
@@ -374,7 +417,7 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
     };
     row.check = [this](const Cell& cell) {
         const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
-        if (OnAnotherDrive(cell.road)) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(writes.empty()) << "the editor wrote to the drive the cable was moved to";
             return;
         }

@@ -401,7 +401,6 @@ void CMainFrame::OnStatusTimer() {
 }
 
 void CMainFrame::OnOnlineConnect() {
-    const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
     std::vector<std::string> ports;
     std::string err;
     if (!EnumSerialPorts(ports, err)) {
@@ -575,7 +574,6 @@ void CMainFrame::OnReconnectTimer() {
     // Disconnect, Online Connect or its still open connection dialog took over while we waited.
     if (!g_bOnlineMode || g_bConnected || g_nPollHold > 0)
         return;
-    const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
     DriveConnection::Result taken = DriveConnection::Result::Silent;
     {
         // The timer is stopped, but another thread may use the context (inside a modal loop of ours).

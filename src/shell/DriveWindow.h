@@ -48,8 +48,7 @@ struct DriveWindowDelivery;
 // The program's own exchanges that act for no window: the only ones a handler, poll row or sequence acting
 // for no window may make (DriveWindow::ForProgram). Each acts on the drive connected as it is made.
 enum class ProgramExchange {
-    // Opening a link and reading what the drive is: Online Connect and the automatic reconnection (start-up's
-    // runs before the first event).
+    // Reading what the drive is as a link opens (shell/DriveConnection.h), on every road into a connection.
     Connect,
     // Asking the drive whether the link outlived the removal of a device.
     DeviceRemovalCheck,

@@ -125,6 +125,8 @@ void CMainFrame::CreateStatusPanel() {
     if (m_pMonitorDlg)
         return;
     m_pMonitorDlg = new CMonitorDlg(this);
+    // The status panel shows whichever drive is connected: it belongs to none.
+    DriveWindow::ProgramWindow(m_pMonitorDlg);
     // The quick buttons run the frame's commands as the menu would: a disabled one does nothing.
     connect(m_pMonitorDlg, &CMonitorDlg::commandRequested, this, &CMainFrame::RunCommand,
             Qt::DirectConnection);

@@ -21,8 +21,8 @@
 // read again what it shows (a default binding) may not write after the link came back: it refuses with a
 // message to close it and open it again. Windows that write only fixed commands or what the engineer typed
 // bind themselves with no reload and write on; windows that write back values they read bind themselves
-// with their reload. Not bound: the program's own windows (ProgramWindow: the main frame, Online Connect's
-// dialog), Qt's message boxes and file dialogs, pop-ups, tool tips and splash screens.
+// with their reload. Not bound: the program's own windows (ProgramWindow: the main frame, its status panel,
+// Online Connect's dialog), Qt's message boxes and file dialogs, pop-ups, tool tips and splash screens.
 //
 // Acting for no window. A handler of a window that is bound to nothing, and a poll row or sequence acting
 // for no window, exchanges nothing but the program's own exchanges named in ProgramExchange (ForProgram);

@@ -120,6 +120,7 @@ TEST_F(WindowRoads, AxisName) {
 // The alarm display: its poll reads the alarms of its own drive only, and Reset and the history's Clear run
 // their fixed commands there only. The status panel is closed, so that only the display reads 0xE50A.
 TEST_F(WindowRoads, AlarmDisplay) {
+    m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(false);
     Row row;
     row.name = "alarm display";
     row.open = OpenedFromMenu<CAlarmDisplayDlg>(ID_DISPLAY_ALARM);

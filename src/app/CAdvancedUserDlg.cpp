@@ -3,6 +3,7 @@
 #include "app/AdvancedUserLogin.h"
 #include "monitor/DialogLook.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveWindow.h"
 #include "uitext/DlgTexts.h"
 
 #include <QKeyEvent>
@@ -35,6 +36,8 @@ CAdvancedUserDlg::CAdvancedUserDlg(QWidget* parent) : TemplateDialog(kTemplate, 
         itemAs<QPushButton>(id)->setAutoDefault(false);
     connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &CAdvancedUserDlg::OnOK);
     connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
+    // OK writes the login's fixed command to the drive the window was opened for, and to no other.
+    (new DriveWindow(this))->Guard({item(IDC_OK)});
 }
 
 bool CAdvancedUserDlg::OnInitDialog() {

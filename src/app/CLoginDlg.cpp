@@ -5,6 +5,7 @@
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "shell/DriveConnection.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
 #include "shell/UpDownButtons.h"
@@ -66,6 +67,8 @@ QString Q(const std::string& s) {
 } // namespace
 
 CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+    // Online Connect chooses the drive: it belongs to none.
+    DriveWindow::ProgramWindow(this);
     m_comboPort = itemAs<QComboBox>(IDC_PORT);
     m_comboBaud = itemAs<QComboBox>(IDC_BAUD);
     m_comboType = itemAs<QComboBox>(IDC_TYPE);

@@ -20,6 +20,7 @@
 #include "setup/SetupCommands.h"
 #include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/PortAccess.h"
 #include "testrun/TestRunCommands.h"
@@ -126,6 +127,8 @@ void CMainFrame::CreateStatusPanel() {
     if (m_pMonitorDlg)
         return;
     m_pMonitorDlg = new CMonitorDlg(this);
+    // The status panel shows whichever drive is connected: it belongs to none.
+    DriveWindow::ProgramWindow(m_pMonitorDlg);
     // The quick buttons run the frame's commands as the menu would: a disabled one does nothing.
     connect(m_pMonitorDlg, &CMonitorDlg::commandRequested, this, &CMainFrame::RunCommand,
             Qt::DirectConnection);
@@ -291,6 +294,7 @@ void CMainFrame::RunCommand(int id) {
         return;
     // Copied: a handler may replace itself.
     const std::function<void()> handler = m_handlers[id];
+    const DriveWindow::ForProgram command(ProgramExchange::MenuCommand);
     handler();
     UpdateCommandUI();
 }
@@ -518,6 +522,7 @@ void CMainFrame::OnDeviceRemoved(const QString& deviceName) {
     }
     // With the lock no tick is inside an exchange. The link may not depend on the device that went: ask the
     // drive.
+    const DriveWindow::ForProgram asking(ProgramExchange::DeviceRemovalCheck);
     CommLock::Guard guard(*g_hCommMutex);
     uint16_t code = 0;
     const bool alive = ReadRegisters(0xC000, 1, &code) == 0;

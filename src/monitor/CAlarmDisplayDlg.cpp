@@ -47,8 +47,9 @@ int ReadFailure(int rc, const char* timeoutText, std::string& errText) {
 } // namespace
 
 CAlarmDisplayDlg::CAlarmDisplayDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
-    // The window belongs to the drive it was opened for: on another drive it writes nothing.
-    new DriveWindow(this);
+    // The window belongs to the drive it was opened for: on another drive it writes nothing. Its commands
+    // are fixed ones, so it needs no reload to write after the link came back.
+    auto* drive = new DriveWindow(this);
     m_listCurrent = itemAs<QTreeWidget>(IDC_CURRENT_ALARM);
     QWidget* place = item(IDC_TAB_PLACE);
     place->hide();
@@ -65,6 +66,7 @@ CAlarmDisplayDlg::CAlarmDisplayDlg(QWidget* parent) : TemplateDialog(kTemplate, 
     m_wndTab->addTab(m_pageHistory, QString());
 
     connect(itemAs<QPushButton>(IDC_RESET), &QPushButton::clicked, this, &CAlarmDisplayDlg::OnResetAlarm);
+    drive->Guard({item(IDC_RESET), m_pageHistory->item(CAlarmHistoryDlg::IDC_CLEAR)});
     connect(m_listCurrent, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* row) { LoadDiagnosis(m_listCurrent->indexOfTopLevelItem(row)); });
 }

@@ -14,8 +14,8 @@ class CAlarmDisplayDlg;
 // dialog goes away (the dialog itself clears g_bPollAlarmDisplay when it closes). GUI thread.
 void RunDisplayAlarmCommand(CAlarmDisplayDlg*& slot);
 
-// The alarm display's row: polls while the slot is set and g_bPollAlarmDisplay is set. The slot is read
-// where it lives (the frame's member), on every tick.
+// The alarm display's row: polls for the display's window while the slot is set and g_bPollAlarmDisplay is
+// set. The slot is read where it lives (the frame's member), on every tick.
 PollRow AlarmDisplayPollRow(CAlarmDisplayDlg* const& slot);
 
 // Runs the product information modally (no parent). GUI thread.

@@ -52,11 +52,12 @@ CAxisNameSetUp::CAxisNameSetUp(QWidget* parent)
     : TemplateDialog(kTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
       m_list(itemAs<QTreeWidget>(kList)) {
     // The window belongs to the drive it was opened for: on another drive it writes nothing.
-    new DriveWindow(this);
+    auto* drive = new DriveWindow(this);
     m_btnWrite->setFlat(true);
     m_list->viewport()->installEventFilter(this);
     connect(m_btnWrite, &QPushButton::clicked, this, &CAxisNameSetUp::OnWrite);
     connect(m_list, &QTreeWidget::itemChanged, this, &CAxisNameSetUp::OnItemChangedList);
+    drive->Guard({m_btnWrite});
 }
 
 bool CAxisNameSetUp::OnInitDialog() {

@@ -230,11 +230,10 @@ std::string TextTooLong(const QLineEdit* edit, size_t field, const char* chinese
 } // namespace
 
 bool CMotorEeromAccessDlg::ReadAgain() {
-    // The read takes the drive's function, which the window's own rule holds back until it has read again:
-    // it acts for no window, on the window's drive only.
+    // The read takes the drive's function, on the window's drive only; as the window's reload it is not held
+    // back by the values it replaces.
     if (!m_drive->OnItsDrive())
         return false;
-    const DriveWindow::Scope reading(nullptr);
     const QString serialRead = m_strSerialCur;
     if (!TakeDrive()) {
         SetReadState(ReadState::Failed);

@@ -1,9 +1,10 @@
 #include "setup/CWireCheckDlg.h"
 
-#include "shell/Globals.h"
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/DriveWindow.h"
+#include "shell/Globals.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,8 @@ const std::array<CWireCheckDlg::Signal, 14> CWireCheckDlg::kSignals{{
 CWireCheckDlg::CWireCheckDlg(QWidget* parent)
     : TemplateDialog(DlgTemplate{IDD, 429, 376, "", Controls()}, parent),
       m_editModel(itemAs<QLineEdit>(kModelEdit)) {
+    // The signals shown are the drive's the window was opened for: on another drive its poll reads nothing.
+    new DriveWindow(this);
     item(kPanelFrame)->hide();
     for (const Signal& s : kSignals) {
         auto* indicator = itemAs<QPushButton>(s.indicator);
@@ -105,7 +108,8 @@ void CWireCheckDlg::PollSignals() {
     int result = ReadInputs(errText);
     if (result == 0)
         result = ReadOutputs(errText);
-    if (result == 0)
+    // On another drive the window's foot line says why nothing is read.
+    if (result == 0 || result == kHoldEnded)
         return;
     // A lost link is reported once: by the poll that met it while the link still counted as up.
     if (LosesLink(result)) {

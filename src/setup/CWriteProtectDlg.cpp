@@ -44,7 +44,7 @@ CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
     : TemplateDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent),
       m_btnApply(itemAs<QPushButton>(kApply)), m_stcMessage(itemAs<QLabel>(kMessage)) {
     // The window belongs to the drive it was opened for: on another drive it writes nothing.
-    new DriveWindow(this);
+    auto* drive = new DriveWindow(this);
     item(kPadlockFrame)->hide();
     m_btnApply->setFlat(true);
     SetBitmap(item(kPrefix), Bmp::kSegmentP);
@@ -59,6 +59,7 @@ CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
                 [this, position] { StepDigit(position, -1); });
     }
     connect(m_btnApply, &QPushButton::clicked, this, &CWriteProtectDlg::OnApply);
+    drive->Guard({m_btnApply});
 }
 
 bool CWriteProtectDlg::OnInitDialog() {

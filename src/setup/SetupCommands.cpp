@@ -9,6 +9,7 @@
 #include "setup/CWriteProtectDlg.h"
 #include "setup/DriveSteps.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 
@@ -18,9 +19,11 @@ void RegisterSetupFeature(FrameServices& frame) {
     frame.SetCommandHandler(SetupCommand::kSoftwareReset, [] { OnSoftwareReset(); });
     frame.SetCommandHandler(SetupCommand::kAbsoluteEncoderReset, [] { OnAbsoluteEncoderReset(); });
     frame.SetCommandHandler(SetupCommand::kWriteProtection, [] { OnWriteProtection(); });
+    // The row reads for the wiring check's window: the signals it shows are its drive's.
     frame.Scheduler().setRow(kRowWireCheck,
                              PollRow{[&frame] { return frame.m_pWireCheckDlg && g_bPollWireCheck; },
-                                     [&frame] { frame.m_pWireCheckDlg->PollSignals(); }});
+                                     [&frame] { frame.m_pWireCheckDlg->PollSignals(); },
+                                     [&frame] { return DriveWindow::Of(frame.m_pWireCheckDlg); }});
 }
 
 void OnWireCheck(FrameServices& frame) {

@@ -2,6 +2,7 @@
 
 #include "link/ModbusLink.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
@@ -54,11 +55,12 @@ DriveConnection::Result DriveConnection::Take(int* rc, DriveId* read) {
     // Held before the lock is taken: its first take flushes nothing while the drive is not yet known.
     const PollHold poll;
     const ExchangeHold lock;
-    // The program's own exchanges, whatever window or hold this thread acts for.
-    const ExchangeGate gate = SetThreadExchangeGate({});
     DriveId id;
-    const int result = ReadId(id);
-    SetThreadExchangeGate(gate);
+    const int result = [&id] {
+        // The program's own exchanges, whatever window or hold this thread acts for.
+        const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
+        return ReadId(id);
+    }();
     if (rc)
         *rc = result;
     if (read)

@@ -180,7 +180,7 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
         return kLinkFailed;
     }
     // Checked above; the leave is the owner's own write.
-    OutsideHeldExchanges direct;
+    const DriveWindow::ForProgram direct(ProgramExchange::OwnerWrites);
     for (size_t i = 0; i < hold.leave.size(); ++i) {
         const DriveWrite& w = hold.leave[i];
         const int result = WriteRegister(w.addr, w.value);
@@ -362,12 +362,6 @@ HeldExchanges::HeldExchanges(DrivePen pen)
     : m_pen(pen), m_ok(DriveOwner::PenCurrent(pen)), m_before(SetThreadExchangeGate({&CheckPen, &m_pen})) {}
 
 HeldExchanges::~HeldExchanges() {
-    SetThreadExchangeGate(m_before);
-}
-
-OutsideHeldExchanges::OutsideHeldExchanges() : m_before(SetThreadExchangeGate({})) {}
-
-OutsideHeldExchanges::~OutsideHeldExchanges() {
     SetThreadExchangeGate(m_before);
 }
 

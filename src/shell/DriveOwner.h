@@ -174,18 +174,6 @@ private:
     ExchangeGate m_before;
 };
 
-// For a scope on this thread, no pen: the exchanges of the owner's own writes (a flush of pending stops).
-class OutsideHeldExchanges {
-public:
-    OutsideHeldExchanges();
-    ~OutsideHeldExchanges();
-    OutsideHeldExchanges(const OutsideHeldExchanges&) = delete;
-    OutsideHeldExchanges& operator=(const OutsideHeldExchanges&) = delete;
-
-private:
-    ExchangeGate m_before;
-};
-
 // Holds a resource for a scope (or until Give): the resource is given back when the hold goes away.
 class DriveHold {
 public:

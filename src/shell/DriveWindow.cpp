@@ -11,12 +11,16 @@
 #include "shell/PendingStops.h"
 
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <QtGlobal>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -25,12 +29,31 @@ namespace {
 // any thread.
 std::mutex g_windowsMutex;
 std::unordered_map<const QObject*, DriveWindow*> g_windows;
+// The program's own windows, which belong to no drive (under g_windowsMutex).
+std::unordered_set<const QObject*> g_programWindows;
 
 thread_local DriveWindow* t_current = nullptr;
 thread_local bool t_speaks = false;
 // Saved values going back to the window's drive: they were read from it, so an ended session does not hold
 // them back.
 thread_local bool t_puttingBack = false;
+// The window reading again what it shows: its own rule on old values does not hold back that read.
+thread_local const DriveWindow* t_reloading = nullptr;
+
+// Acting for no window: nothing but the program's own exchanges reaches the bus. A refusal here is a window
+// or a handler the binding missed, so it is logged for whoever runs the program.
+int RefuseForNoWindow(const void*, bool write) {
+    qWarning("An exchange (%s) acting for no window was refused before the wire", write ? "write" : "read");
+    return kHoldEnded;
+}
+constexpr ExchangeGate kNoWindowGate{&RefuseForNoWindow, nullptr};
+
+int AllowProgramExchange(const void*, bool) {
+    return 0;
+}
+// The gate's context names the exchange, for whoever looks at a thread in a debugger.
+constexpr const char* kProgramExchangeNames[] = {"connect", "device removal check", "menu command",
+                                                 "owner's writes", "poll"};
 
 // What an event's delivery replaced, given back when it ends.
 struct Delivery {
@@ -54,28 +77,77 @@ DriveWindow* Lookup(const QObject* object) {
     return nullptr;
 }
 
-// An event is delivered: its handlers act for the receiver's window. A delivery nested in a handler of the
-// same window keeps what that handler set up (a hold's pen); one to another window, or to none, starts
-// afresh, so a box's or the main frame's handlers never act under a feature's pen.
-void* EnterDelivery(QObject* receiver) {
-    DriveWindow* window = Lookup(receiver);
-    t_deliveries.push_back({t_current, t_speaks, ThreadExchangeGate()});
-    if (window && window == t_current)
-        return nullptr;
-    DriveWindow::SetThisThreadActing(DriveWindow::Acting{window, window != nullptr, {}});
-    return nullptr;
+// Whether a window the program shows is bound as it is first shown: not the program's own windows, nor
+// Qt's boxes and file dialogs, pop-ups, tool tips or splash screens, which act for no drive.
+bool BindsByDefault(const QWidget* window) {
+    switch (window->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+        break;
+    default:
+        return false;
+    }
+    if (qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window))
+        return false;
+    std::lock_guard lock(g_windowsMutex);
+    return g_programWindows.count(window) == 0;
 }
 
-void LeaveDelivery(void*) {
-    const Delivery d = t_deliveries.back();
-    t_deliveries.pop_back();
-    t_current = d.window;
-    t_speaks = d.speaks;
-    SetThreadExchangeGate(d.gate);
-}
+} // namespace
+
+// The application's deliveries: an event's handlers act for the receiver's window, which is bound as it is
+// first shown.
+struct DriveWindowDelivery {
+    // The window is shown for the first time with no binding: it acts for the window the showing handler
+    // acts for, or gets a binding of its own.
+    static void BindAsShown(QWidget* window) {
+        if (!window->isWindow() || Lookup(window) || !BindsByDefault(window))
+            return;
+        if (DriveWindow* opener = t_current) {
+            {
+                std::lock_guard lock(g_windowsMutex);
+                g_windows[window] = opener;
+            }
+            QObject::connect(window, &QObject::destroyed, [window] {
+                std::lock_guard lock(g_windowsMutex);
+                g_windows.erase(window);
+            });
+            return;
+        }
+        new DriveWindow(window, DriveWindow::Default{});
+    }
+
+    // An event is delivered: its handlers act for the receiver's window. A delivery nested in a handler of
+    // the same window keeps what that handler set up (a hold's pen); one to another window, or to none,
+    // starts afresh, so a box's or the main frame's handlers never act under a feature's pen.
+    static void* Enter(QObject* receiver, QEvent* event) {
+        if (event->type() == QEvent::Show && receiver->isWidgetType())
+            BindAsShown(static_cast<QWidget*>(receiver));
+        DriveWindow* window = Lookup(receiver);
+        t_deliveries.push_back({t_current, t_speaks, ThreadExchangeGate()});
+        if (window && window == t_current)
+            return nullptr;
+        DriveWindow::SetThisThreadActing(
+            DriveWindow::Acting{window, window != nullptr, window ? ExchangeGate{} : kNoWindowGate});
+        return nullptr;
+    }
+
+    static void Leave(void*) {
+        const Delivery d = t_deliveries.back();
+        t_deliveries.pop_back();
+        t_current = d.window;
+        t_speaks = d.speaks;
+        SetThreadExchangeGate(d.gate);
+    }
+};
+
+namespace {
 
 [[maybe_unused]] const bool g_hooksInstalled = [] {
-    Application::SetScopeHooks({&EnterDelivery, &LeaveDelivery});
+    Application::SetScopeHooks({&DriveWindowDelivery::Enter, &DriveWindowDelivery::Leave});
     return true;
 }();
 
@@ -101,11 +173,22 @@ DriveWindow::DriveWindow(QWidget* window, std::function<bool()> reload)
         g_windows[window] = this;
     }
     m_line = new FootLine(window, {}, [this] { return OnAnotherDrive(); });
-    if (g_bOnlineMode)
+    // A window opened by a handler of a bound window belongs to that window's drive, whichever is connected.
+    if (const DriveWindow* opener = t_current; opener && opener->m_slave != 0) {
+        m_slave = opener->m_slave;
+        m_identity = opener->m_identity;
+        ValuesRead();
+        m_line->Label()->setText(QString::fromStdString(AnotherDriveText()));
+    } else if (g_bOnlineMode) {
         BindToConnected();
+    }
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, &DriveWindow::Watch);
     watch->start(100);
+}
+
+DriveWindow::DriveWindow(QWidget* window, Default) : DriveWindow(window) {
+    m_default = true;
 }
 
 DriveWindow::~DriveWindow() {
@@ -139,7 +222,7 @@ bool DriveWindow::OnAnotherDrive() const {
 }
 
 bool DriveWindow::ValuesCurrent() const {
-    return !m_reload || m_readSession.load() == DriveOwner::Session();
+    return (!m_reload && !m_default) || m_readSession.load() == DriveOwner::Session();
 }
 
 void DriveWindow::ValuesRead() {
@@ -153,7 +236,7 @@ DriveWindow::Refusal DriveWindow::Check(bool write) const {
     if (!PendingStops::IsConnectedDrive(m_slave, m_identity))
         return Refusal::AnotherDrive;
     // A stop or a leave is not computed from anything the window shows.
-    if (write && !ValuesCurrent() && !t_puttingBack && !PendingStops::WritingStop())
+    if (write && !ValuesCurrent() && t_reloading != this && !t_puttingBack && !PendingStops::WritingStop())
         return Refusal::OldValues;
     return Refusal::None;
 }
@@ -180,7 +263,22 @@ void DriveWindow::Refuse(Refusal why) {
         ShowMessageUnlocked(AnotherDriveText(), MsgIcon::Warning);
         return;
     }
-    const bool read = m_reload && m_reload();
+    if (!m_reload) {
+        // A default binding cannot read again what its window shows: only a window opened afresh can.
+        ShowMessageUnlocked(
+            Format(
+                Tr("此窗口打开后，与地址为%d的驱动器的通讯曾经中断，此窗口无法重新读取它显示的数值，"
+                   "未写入任何数据。请关闭此窗口后重新打开。",
+                   "The link to the drive at address %d was interrupted after this window opened, and this "
+                   "window cannot read again what it shows. Nothing was written: close this window and "
+                   "open it again."),
+                m_slave),
+            MsgIcon::Warning);
+        return;
+    }
+    const DriveWindow* before = std::exchange(t_reloading, this);
+    const bool read = m_reload();
+    t_reloading = before;
     if (read)
         ValuesRead();
     ShowMessageUnlocked(
@@ -208,6 +306,7 @@ int DriveWindow::Gate(const void* context, bool write) {
     // By then the program may be elsewhere: the window says what holds when it speaks.
     if (t_speaks && !window->m_refusalPosted.exchange(true))
         GuiThread::postTo(window, [window] {
+            const Scope acting(window, true);
             if (const Refusal now = window->Check(true); now != Refusal::None)
                 window->Refuse(now);
             window->m_refusalPosted = false;
@@ -318,7 +417,7 @@ std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {
 
 DriveWindow::Scope::Scope(DriveWindow* window, bool speaks)
     : m_window(t_current), m_speaks(t_speaks), m_gate(ThreadExchangeGate()) {
-    SetThisThreadActing({window, speaks, {}});
+    SetThisThreadActing({window, speaks, window ? ExchangeGate{} : kNoWindowGate});
 }
 
 DriveWindow::Scope::~Scope() {
@@ -339,4 +438,25 @@ void DriveWindow::SetThisThreadActing(const Acting& acting) {
         SetThreadExchangeGate(acting.gate);
     else
         SetThreadExchangeGate(acting.window ? ExchangeGate{&DriveWindow::Gate, acting.window} : ExchangeGate{});
+}
+
+DriveWindow::ForProgram::ForProgram(ProgramExchange what) : m_before(ThisThreadActing()) {
+    t_current = nullptr;
+    t_speaks = false;
+    SetThreadExchangeGate({&AllowProgramExchange, kProgramExchangeNames[static_cast<int>(what)]});
+}
+
+DriveWindow::ForProgram::~ForProgram() {
+    t_current = m_before.window;
+    t_speaks = m_before.speaks;
+    SetThreadExchangeGate(m_before.gate);
+}
+
+void DriveWindow::ProgramWindow(QWidget* window) {
+    std::lock_guard lock(g_windowsMutex);
+    g_programWindows.insert(window);
+    QObject::connect(window, &QObject::destroyed, [window] {
+        std::lock_guard lock(g_windowsMutex);
+        g_programWindows.erase(window);
+    });
 }

@@ -13,12 +13,23 @@
 // - Restores. Saved values go back to the window's own drive (PutBack), also in a later session, or are kept
 //   for it like a leave while the program is elsewhere, and the window is told which were not put back.
 //
-// The application object delivers every event inside the scope of the receiver's window
-// (platform/ui/Application.h): a handler of a bound window, or of a window opened over it, acts for it. Poll
-// rows and exchange sequences carry the scope of the window they act for (Scope).
+// Bound by default. The application object delivers every event inside the scope of the receiver's window
+// (platform/ui/Application.h): a handler of a bound window, or of a window opened over it, acts for it. A
+// window that no binding covers yet is bound as it is first shown, whatever its parent: to the window the
+// handler that shows it acts for (a dialog opened over a bound window acts for that window), or else, as a
+// window of its own, to the drive the program is connected to. A window of its own that did not say how to
+// read again what it shows (a default binding) may not write after the link came back: it refuses with a
+// message to close it and open it again. Windows that write only fixed commands or what the engineer typed
+// bind themselves with no reload and write on; windows that write back values they read bind themselves
+// with their reload. Not bound: the program's own windows (ProgramWindow: the main frame, its status panel,
+// Online Connect's dialog), Qt's message boxes and file dialogs, pop-ups, tool tips and splash screens.
 //
-// GUI thread, except Current(), Scope and the gate, which any thread acting for a window uses.
-
+// Acting for no window. A handler of a window that is bound to nothing, and a poll row or sequence acting
+// for no window, exchanges nothing but the program's own exchanges named in ProgramExchange (ForProgram);
+// any other exchange is refused before the wire (kHoldEnded), so a window added later cannot forget to be
+// bound. Poll rows and exchange sequences carry the scope of the window they act for (Scope).
+//
+// GUI thread, except Current(), Scope, ForProgram and the gates, which any thread acting for a window uses.
 #include "shell/DriveOwner.h"
 
 #include <QObject>
@@ -32,14 +43,32 @@
 
 class FootLine;
 class QWidget;
+struct DriveWindowDelivery;
+
+// The program's own exchanges that act for no window: the only ones a handler, poll row or sequence acting
+// for no window may make (DriveWindow::ForProgram). Each acts on the drive connected as it is made.
+enum class ProgramExchange {
+    // Reading what the drive is as a link opens (shell/DriveConnection.h), on every road into a connection.
+    Connect,
+    // Asking the drive whether the link outlived the removal of a device.
+    DeviceRemovalCheck,
+    // A command of the main frame (menu, toolbar, status panel); the windows it opens are bound.
+    MenuCommand,
+    // The drive owner's own writes: a hold's leave, and the flush of the stops and restores kept for the
+    // drive now connected.
+    OwnerWrites,
+    // The poll rows that act for no window: the status panel, the monitor views and the keep-alive.
+    Poll,
+};
 
 class DriveWindow : public QObject {
     Q_OBJECT
 public:
     // Binds window, and every window opened over it, to the drive the program is connected to (or was last,
-    // while the link is down); opened offline it belongs to no drive until BindToConnected. reload reads
-    // again what the window shows from its drive (GUI thread; true when it could); none for a window that
-    // shows nothing it read.
+    // while the link is down); opened offline it belongs to no drive until BindToConnected. Made by a handler
+    // that acts for a bound window, it belongs to that window's drive. reload reads again what the window
+    // shows from its drive (GUI thread; true when it could); none for a window that shows nothing it read, or
+    // that writes only fixed commands and what the engineer typed.
     explicit DriveWindow(QWidget* window, std::function<bool()> reload = {});
     ~DriveWindow() override;
 
@@ -124,12 +153,32 @@ public:
     static Acting ThisThreadActing();
     static void SetThisThreadActing(const Acting& acting);
 
+    // For a scope on this thread, the exchanges are the program's own (what), acting for no window.
+    class ForProgram {
+    public:
+        explicit ForProgram(ProgramExchange what);
+        ~ForProgram();
+        ForProgram(const ForProgram&) = delete;
+        ForProgram& operator=(const ForProgram&) = delete;
+
+    private:
+        Acting m_before;
+    };
+
+    // window is one of the program's own: it belongs to no drive, and its handlers act for no window.
+    static void ProgramWindow(QWidget* window);
+
 signals:
     // The program moved to another drive or back (GUI thread).
     void driveChanged();
 
 private:
     enum class Refusal { None, AnotherDrive, OldValues };
+    struct Default {};
+    // The binding a window gets by default as it is first shown (no reload, values of its opening only).
+    DriveWindow(QWidget* window, Default);
+    // The application's deliveries (DriveWindow.cpp).
+    friend struct DriveWindowDelivery;
     Refusal Check(bool write) const;
     // Says why (and reads again for old values); GUI thread, from a handler or a posted call.
     void Refuse(Refusal why);
@@ -138,6 +187,7 @@ private:
 
     QPointer<QWidget> m_window;
     std::function<bool()> m_reload;
+    bool m_default = false;
     int m_slave = 0;
     std::string m_identity;
     std::atomic<uint64_t> m_readSession{0};

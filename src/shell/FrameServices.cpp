@@ -1,6 +1,7 @@
 #include "shell/FrameServices.h"
 
 #include "platform/GuiThread.h"
+#include "shell/DriveWindow.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -20,6 +21,9 @@ FrameServices* GetMainFrame() {
 
 void SetMainFrame(FrameServices* frame) {
     g_mainFrame.store(frame);
+    // The frame acts for no drive: its own exchanges are the program's, named where it makes them.
+    if (QWidget* window = frame ? frame->FrameWindow() : nullptr)
+        DriveWindow::ProgramWindow(window);
 }
 
 FrameServices::TickScope::TickScope() {

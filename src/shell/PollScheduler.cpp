@@ -69,6 +69,7 @@ void PollScheduler::runDueRows() {
             DriveWindow::Scope acting(row.window());
             row.call();
         } else {
+            DriveWindow::ForProgram acting(ProgramExchange::Poll);
             row.call();
         }
     }

@@ -51,7 +51,8 @@ struct PollRow {
     std::function<bool()> condition; // empty: the row always runs when due
     std::function<void()> call;      // empty: nothing registered
     // The window the row polls for (read after the condition held): its exchanges are that window's, bound
-    // to its drive (shell/DriveWindow.h). Empty, or null: the row acts for no window.
+    // to its drive (shell/DriveWindow.h); null: the row acts for no window and exchanges nothing. Empty: the
+    // row is one of the program's own (the status panel's, the monitor views', the keep-alive).
     std::function<DriveWindow*()> window{};
 };
 

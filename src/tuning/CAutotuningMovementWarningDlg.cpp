@@ -1,5 +1,6 @@
 #include "tuning/CAutotuningMovementWarningDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningLinks.h"
@@ -40,11 +41,15 @@ CAutotuningMovementWarningDlg::CAutotuningMovementWarningDlg(QWidget* parent)
     OnClicked(IDC_BACK, [this] { OnBack(); });
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+    m_drive = new DriveWindow(this, [this] { return ReadRatio(); });
+    m_drive->Guard({Item(IDC_NEXT)});
 }
 
 bool CAutotuningMovementWarningDlg::OnInitDialog() {
-    if (!LoadXmlTexts(IDD, &m_font))
-        return false;
+    return LoadXmlTexts(IDD, &m_font) && ReadRatio();
+}
+
+bool CAutotuningMovementWarningDlg::ReadRatio() {
     uint16_t ratio = 0;
     {
         ExchangeHold hold;
@@ -62,6 +67,8 @@ void CAutotuningMovementWarningDlg::OnPaint(QPainter& painter) {
 }
 
 void CAutotuningMovementWarningDlg::OnNext() {
+    if (!m_drive->MayAct())
+        return;
     // Only a ratio within Pn103's range goes to the drive: anything else (empty, no number, beyond 16 bits)
     // is refused before a write.
     std::string refusal;

@@ -1,5 +1,6 @@
 #include "tuning/TuningDialog.h"
 
+#include "shell/DriveWindow.h"
 #include "tuning/TuningHandOver.h"
 #include "uitext/DlgTexts.h"
 
@@ -13,6 +14,19 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <optional>
+
+namespace {
+
+// A dialog's close writes for its own drive, whichever window's handler ended it (a modal dialog's opener,
+// once the loop returned): it acts for the dialog's window.
+std::optional<DriveWindow::Scope> ActingForItself(TuningDialog* dialog) {
+    if (DriveWindow* window = DriveWindow::Of(dialog))
+        return std::optional<DriveWindow::Scope>(std::in_place, window);
+    return std::nullopt;
+}
+
+} // namespace
 
 TuningDialog::TuningDialog(const DlgTemplate& tpl, QWidget* parent)
     : TemplateDialog(tpl, parent, DialogFont()) {
@@ -27,6 +41,7 @@ int TuningDialog::DoModal() {
     const int result = RunModal(*this);
     if (!m_bDestroyed) {
         m_bDestroyed = true;
+        const auto acting = ActingForItself(this);
         OnDestroy();
     }
     return result == QDialog::Accepted ? IDOK : IDCANCEL;
@@ -49,7 +64,10 @@ void TuningDialog::DestroyWindow() {
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
-    OnDestroy();
+    {
+        const auto acting = ActingForItself(this);
+        OnDestroy();
+    }
     hide();
     PostNcDestroy();
 }

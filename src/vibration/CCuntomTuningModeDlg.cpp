@@ -1,5 +1,6 @@
 #include "vibration/CCuntomTuningModeDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "tuning/AutoTuningMath.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
@@ -56,6 +57,13 @@ CCuntomTuningModeDlg::CCuntomTuningModeDlg(QWidget* parent) : TuningDialog(kTemp
     OnClicked(IDC_DISABLE, [this] { OnFrictionDisable(); });
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
+    m_drive = new DriveWindow(this, [this] {
+        if (!ReadDriveSelections() || !ReadPn408())
+            return false;
+        UpdateFrictionButtons();
+        return true;
+    });
+    m_drive->Guard({Item(IDC_NEXT)});
 }
 
 std::string CCuntomTuningModeDlg::ModeDescription(int mode, bool chinese) {
@@ -89,8 +97,17 @@ std::string CCuntomTuningModeDlg::ModeDescription(int mode, bool chinese) {
 }
 
 bool CCuntomTuningModeDlg::OnInitDialog() {
-    if (!LoadXmlTexts(IDD))
+    if (!LoadXmlTexts(IDD) || !ReadPn408())
         return false;
+    m_strTuningMode = SelectEntry(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode);
+    m_strMechanism = SelectEntry(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1);
+    SetItemText(IDC_MODE_TEXT, ModeDescription(m_nTuningMode, IsChinese()));
+    SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
+    UpdateFrictionButtons();
+    return true;
+}
+
+bool CCuntomTuningModeDlg::ReadPn408() {
     uint16_t pn408 = 0;
     {
         ExchangeHold hold;
@@ -100,11 +117,6 @@ bool CCuntomTuningModeDlg::OnInitDialog() {
     }
     m_nPn408 = pn408;
     m_bPn408Read = 1;
-    m_strTuningMode = SelectEntry(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode);
-    m_strMechanism = SelectEntry(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1);
-    SetItemText(IDC_MODE_TEXT, ModeDescription(m_nTuningMode, IsChinese()));
-    SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
-    UpdateFrictionButtons();
     return true;
 }
 
@@ -156,6 +168,10 @@ bool CCuntomTuningModeDlg::ReadDriveSelections() {
 }
 
 void CCuntomTuningModeDlg::OnNext() {
+    // Custom tuning writes from what this window read: on another drive, or after the link came back, it
+    // does not start from it.
+    if (!m_drive->MayAct())
+        return;
     // Without the drive's Pn408 custom tuning would write its friction digit from nothing.
     if (!m_bPn408Read) {
         ShowMessage(

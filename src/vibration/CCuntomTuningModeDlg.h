@@ -6,6 +6,8 @@
 
 #include <string>
 
+class DriveWindow;
+
 class CCuntomTuningModeDlg : public TuningDialog {
     Q_OBJECT
 public:
@@ -60,4 +62,10 @@ protected:
 
 private:
     void UpdateFrictionButtons();
+    // Reads Pn408 (friction compensation and the notch filters' use); false, with the failure reported, when
+    // the read fails.
+    bool ReadPn408();
+
+    // What Next hands to custom tuning was read here: after the link came back it is read again first.
+    DriveWindow* m_drive;
 };

@@ -1,5 +1,6 @@
 #include "vibration/CGainSwitchDlg.h"
 
+#include "shell/DriveWindow.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
 #include "tuning/TuningText.h"
@@ -54,6 +55,37 @@ CGainSwitchDlg::CGainSwitchDlg(QWidget* parent) : TuningDialog(kTemplate, parent
     ItemAs<QLabel>(1840)->setWordWrap(true);
     OnClicked(IDC_SET, [this] { OnSet(); });
     OnClicked(IDC_PERCENT, [this] { OnSetInPercent(); });
+    m_drive = new DriveWindow(this, [this] {
+        if (!ReadValues())
+            return false;
+        ShowValues();
+        return true;
+    });
+    m_drive->Guard({Item(IDC_SET)});
+}
+
+bool CGainSwitchDlg::ReadValues() {
+    uint16_t p139 = 0, p135 = 0, p131 = 0, p100 = 0, p104 = 0;
+    {
+        ExchangeHold hold;
+        DriveExchange ex({.icon = MsgIcon::Warning});
+        if (!(ex.Read(0x139, p139, 0x2118) && ex.Read(0x135, p135, 0x2119) && ex.Read(0x131, p131, 0x211A) &&
+              ex.Read(0x100, p100, 0x211B) && ex.Read(0x104, p104, 0x211C)))
+            return false;
+    }
+    m_nGainSwitchSelect = p139;
+    m_nWaitTime = p135;
+    m_nSwitchTime = p131;
+    m_nRunningGain = p100;
+    m_nStoppedGain = p104;
+    return true;
+}
+
+void CGainSwitchDlg::ShowValues() {
+    SetItemText(IDC_WAIT, std::to_string(m_nWaitTime));
+    SetItemText(IDC_SWITCH, std::to_string(m_nSwitchTime));
+    SetItemText(IDC_STOPPED, std::to_string(m_nStoppedGain));
+    SetItemText(IDC_RUNNING, std::to_string(m_nRunningGain));
 }
 
 bool CGainSwitchDlg::OnInitDialog() {
@@ -62,10 +94,7 @@ bool CGainSwitchDlg::OnInitDialog() {
     CreateDefaultDlgFont(&m_font);
     Item(IDC_SET)->setFont(m_font);
     TuningPictures::SetBitmap(Item(IDC_SET), 219);
-    SetItemText(IDC_WAIT, std::to_string(m_nWaitTime));
-    SetItemText(IDC_SWITCH, std::to_string(m_nSwitchTime));
-    SetItemText(IDC_STOPPED, std::to_string(m_nStoppedGain));
-    SetItemText(IDC_RUNNING, std::to_string(m_nRunningGain));
+    ShowValues();
     return true;
 }
 
@@ -74,6 +103,8 @@ void CGainSwitchDlg::OnPaint(QPainter& painter) {
 }
 
 void CGainSwitchDlg::OnSet() {
+    if (!m_drive->MayAct())
+        return;
     // All three are checked before the first write: a refused value leaves the drive as it was.
     int wait = 0, change = 0, gain = 0;
     std::string refusal;

@@ -4,6 +4,8 @@
 
 #include "tuning/TuningDialog.h"
 
+class DriveWindow;
+
 class CGainSwitchDlg : public TuningDialog {
     Q_OBJECT
 public:
@@ -27,6 +29,10 @@ public:
     int m_nStoppedGain = 0;
     QFont m_font;
 
+    // Reads the switching condition, the times and both gains from the drive into the members. False, with
+    // the failure reported, when a read fails.
+    bool ReadValues();
+
     void OnSet();
     // The button has no action of its own.
     void OnSetInPercent() {}
@@ -34,4 +40,10 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnPaint(QPainter& painter) override;
+
+private:
+    void ShowValues();
+
+    // Set writes values it read: after the link came back it reads them again first.
+    DriveWindow* m_drive;
 };

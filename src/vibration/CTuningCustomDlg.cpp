@@ -91,24 +91,8 @@ void CTuningCustomDlg::OnCustom() {
 
 void CTuningCustomDlg::OnGainSwitch() {
     BaseOK();
-    uint16_t p139 = 0, p135 = 0, p131 = 0, p100 = 0, p104 = 0;
-    {
-        ExchangeHold hold;
-        DriveExchange ex({.icon = MsgIcon::Warning});
-        if (!(ex.Read(0x139, p139, 0x2118) && ex.Read(0x135, p135, 0x2119) && ex.Read(0x131, p131, 0x211A) &&
-              ex.Read(0x100, p100, 0x211B) && ex.Read(0x104, p104, 0x211C)))
-            return;
-    }
-    m_nPn139 = p139;
-    m_nPn135 = p135;
-    m_nPn131 = p131;
-    m_nPn100 = p100;
-    m_nPn104 = p104;
     CGainSwitchDlg gains;
-    gains.m_nGainSwitchSelect = m_nPn139;
-    gains.m_nWaitTime = m_nPn135;
-    gains.m_nSwitchTime = m_nPn131;
-    gains.m_nRunningGain = m_nPn100;
-    gains.m_nStoppedGain = m_nPn104;
+    if (!gains.ReadValues())
+        return;
     gains.DoModal();
 }

@@ -12,11 +12,6 @@ public:
 
     explicit CTuningCustomDlg(QWidget* parent = nullptr);
 
-    int m_nPn139 = 0;
-    int m_nPn135 = 0;
-    int m_nPn131 = 0;
-    int m_nPn100 = 0;
-    int m_nPn104 = 0;
     int m_nWriteProhibit = 0;
     int m_n2050 = 0;
     int m_n2095 = 0;

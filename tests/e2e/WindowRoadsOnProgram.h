@@ -2,12 +2,16 @@
 // The window's roads on the whole program: a feature window opened for the drive at 3 (drives 1 and 3 on the
 // bus), left open while the link takes a road, then each of its controls that would write clicked through the
 // window, then its close. One table for every feature window: a row says how to open the window and which
-// controls write; RunWindowRoads takes the three roads on one program start, each on a window opened afresh.
-// RunWindowRoadsWithoutAChoice brings the link back with Online Connect's dialog closed without a choice,
-// also after the cable moved to another drive at the window's address (another model, or a twin).
+// controls write; RunWindowRoads takes five roads on one program start, each on a window opened afresh:
+// (a) the program moves to the drive at 1, (b) the link is lost and comes back, (c) the drive restarts during
+// the outage, (d) the adapter is pulled and comes back on another drive at the same address (the cable moved
+// to a drive of another model text), (e) the same with a twin (same model code and text, another serial
+// number). RunWindowRoadsWithoutAChoice brings the link back with Online Connect's dialog closed without a
+// choice, also after the cable moved to another drive at the window's address (another model, or a twin).
 //
 // Every cell checks what holds for every window:
-// - nothing reaches the other drive, whatever is clicked;
+// - nothing reaches the other drive, whatever is clicked; after the cable moved nothing reaches the drive at
+//   the window's address until the cable is back, neither from the window nor kept for the window's drive;
 // - on the other drive the window says so (its foot line) and offers none of its writing controls;
 // - no leave or restore is owed without the window's pending line showing it while it is open;
 // - once the program is back on the window's drive, whatever was kept for it has gone there.
@@ -35,6 +39,10 @@ enum class WindowRoad {
     // text, or a twin (the same model, another serial number); the link comes back to that drive.
     CableToAnotherModel,
     CableToATwin,
+    // The adapter pulled and back on another drive at the window's address, of another model text or a twin;
+    // the program reconnects by itself.
+    AdapterOnAnotherModel,
+    AdapterOnATwin,
 };
 
 inline const char* WindowRoadName(WindowRoad road) {
@@ -49,12 +57,17 @@ inline const char* WindowRoadName(WindowRoad road) {
         return "CableToAnotherModel";
     case WindowRoad::CableToATwin:
         return "CableToATwin";
+    case WindowRoad::AdapterOnAnotherModel:
+        return "AdapterOnAnotherModel";
+    case WindowRoad::AdapterOnATwin:
+        return "AdapterOnATwin";
     }
     return "?";
 }
 
 inline bool CableMoved(WindowRoad road) {
-    return road == WindowRoad::CableToAnotherModel || road == WindowRoad::CableToATwin;
+    return road == WindowRoad::CableToAnotherModel || road == WindowRoad::CableToATwin ||
+           road == WindowRoad::AdapterOnAnotherModel || road == WindowRoad::AdapterOnATwin;
 }
 // Whether the road leaves the program on a drive other than the window's.
 inline bool OnAnotherDriveAfter(WindowRoad road) {
@@ -150,9 +163,10 @@ protected:
         return false;
     }
 
-    // The adapter is pulled (the program's own exchanges meet the I/O error) and comes back on another drive at
-    // the same address (the cable moved to a drive of the given model text, or, with a serial number, to a drive
-    // of that serial number: a twin when the model text is the one it had); the program reconnects by itself.
+    // The adapter is pulled (the program's own exchanges meet the I/O error) and comes back on another drive
+    // at the same address (the cable moved to a drive of the given model text, or, with a serial number, to a
+    // drive of that serial number: a twin when the model text is the one it had); the program reconnects by
+    // itself. m_cableMoved is the log index from which the drive now there can hear.
     void AdapterBackOnAnotherDrive(const std::string& model, const std::string& serial = {}) {
         m_sim->pullAdapter();
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s)) << "the I/O error was not a lost link";
@@ -161,6 +175,7 @@ protected:
         m_sim->slave(m_motionSlave)->setText(0xC800, 8, model);
         if (!serial.empty())
             m_sim->slave(m_motionSlave)->setText(0xC808, 8, serial);
+        m_cableMoved = m_sim->log().size();
         std::string err;
         ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
         DeviceWatcher::fakeArrival(kAdapterName);
@@ -190,11 +205,21 @@ protected:
             SimSlave& drive = *m_sim->slave(m_motionSlave);
             m_cableFrom = {drive.text(0xC800, 8), drive.text(0xC808, 8)};
             if (road == WindowRoad::CableToAnotherModel)
-                drive.setText(0xC800, 8, "KD2-02A");
+                drive.setText(0xC800, 8, kAnotherModel);
             else
-                drive.setText(0xC808, 8, "KD2A99999999");
+                drive.setText(0xC808, 8, kTwinSerial);
             m_cableMoved = m_sim->log().size();
             BackToTheWindowsAddress();
+            break;
+        }
+        case WindowRoad::AdapterOnAnotherModel:
+        case WindowRoad::AdapterOnATwin: {
+            SimSlave& drive = *m_sim->slave(m_motionSlave);
+            m_cableFrom = {drive.text(0xC800, 8), drive.text(0xC808, 8)};
+            if (road == WindowRoad::AdapterOnAnotherModel)
+                AdapterBackOnAnotherDrive(kAnotherModel);
+            else
+                AdapterBackOnAnotherDrive(m_cableFrom.first, kTwinSerial);
             break;
         }
         }
@@ -294,11 +319,13 @@ protected:
             row.check(cell);
     }
 
-    // The three roads, each on a window opened afresh, on one program start.
+    // Roads (a) to (e), each on a window opened afresh, on one program start.
     void RunWindowRoads(const Row& row) {
         start();
         ASSERT_FALSE(HasFatalFailure());
-        for (WindowRoad road : {WindowRoad::OtherDrive, WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage}) {
+        for (WindowRoad road :
+             {WindowRoad::OtherDrive, WindowRoad::LostAndBack, WindowRoad::RestartedDuringOutage,
+              WindowRoad::AdapterOnAnotherModel, WindowRoad::AdapterOnATwin}) {
             RunWindowCell(row, road);
             if (HasFatalFailure())
                 return;
@@ -329,6 +356,11 @@ protected:
                 writes.push_back(log[i]);
         return writes;
     }
+
+    // The drive a cable road moves to: one of the type with another model text, or a twin of the window's
+    // drive with another serial number.
+    static constexpr const char* kAnotherModel = "KD2-02A";
+    static constexpr const char* kTwinSerial = "KD2A99999999";
 
     bool m_backWithoutAChoice = false;
     // A cable road: the log index once the cable had moved, and the model text and serial number of the drive

@@ -82,7 +82,7 @@ TEST_F(MotorWindowRoads, MotorWizard) {
             << "0x2000 = 0x" << std::hex << motion().function;
         EXPECT_EQ(drive->get(kPnF02), openingF02) << "the opening values were not put back";
         EXPECT_EQ(drive->get(kPn080), openingPn080) << "Pn080 was not put back";
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
             EXPECT_TRUE(Said(cell.messages, "These saved values were not put back on the drive at address 3: "
                                             "PnE00, PnE01, PnE04, PnE07, PnF02"))
@@ -129,7 +129,7 @@ TEST_F(MotorWindowRoads, PoleDetection) {
     row.check = [&, this](const Cell& cell) {
         EXPECT_TRUE(waitFor([this] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
         } else {
             EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
@@ -184,7 +184,7 @@ TEST_F(MotorWindowRoads, EncoderEeprom) {
         EXPECT_TRUE(waitFor([this] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
         const std::vector<uint16_t> words = store();
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
             EXPECT_EQ(EepromImage::SerialOf(words.data()), "SN-AFTER");
             return;
@@ -215,7 +215,7 @@ TEST_F(MotorWindowRoads, AbsoluteEncoderSetup) {
             << "0x2000 = 0x" << std::hex << motion().function;
         const std::vector<uint16_t> setup = WrittenValues(0x2000, cell.afterRoad, cell.closed);
         const bool ran = std::count(setup.begin(), setup.end(), SetupRegs::kFunctionAbsEncoderSetup) != 0;
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
             return;
         }

@@ -197,7 +197,7 @@ TEST_F(TestRunWindowRoads, OriginSearch) {
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
         }
         ExpectNoPollThere(cell);

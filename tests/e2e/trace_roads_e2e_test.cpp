@@ -142,10 +142,13 @@ TEST_F(TraceWindows, TriggeredTraceRoads) {
     row.check = [this](const Cell& cell) {
         EXPECT_EQ(traceFunction(m_motionSlave), 0) << "the trace is still armed on its drive";
         EXPECT_TRUE(StopAmong(WritesToWindowDrive(cell.opened, m_sim->log().size())));
-        if (cell.road == WindowRoad::OtherDrive) {
-            EXPECT_TRUE(Said(cell.messages, "The program is now connected to another drive: the trace stopped. Its "
-                                            "stop is sent to the drive at address 3 once the program is "
-                                            "connected to that drive again."))
+        if (OnAnotherDriveAfter(cell.road)) {
+            // A cable moved took the link first: the trace stopped as the link went.
+            EXPECT_TRUE(Said(cell.messages, CableMoved(cell.road)
+                                                ? "The link to the drive was lost: the trace stopped."
+                                                : "The program is now connected to another drive: the trace "
+                                                  "stopped. Its stop is sent to the drive at address 3 once the "
+                                                  "program is connected to that drive again."))
                 << ::testing::PrintToString(cell.messages);
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
             return;
@@ -196,6 +199,15 @@ TEST_F(TraceWindows, RealtimeTraceRoads) {
             EXPECT_TRUE(cell.messages.empty()) << ::testing::PrintToString(cell.messages);
             EXPECT_TRUE(StopAmong(afterRoad));
             EXPECT_TRUE(OnlyStops(afterRoad)) << "the STOP click wrote more than the stop";
+            break;
+        case WindowRoad::CableToAnotherModel:
+        case WindowRoad::CableToATwin:
+        case WindowRoad::AdapterOnAnotherModel:
+        case WindowRoad::AdapterOnATwin:
+            // The capture went with the link; its stop is kept for the drive at 3 and reaches it once the cable
+            // is back.
+            EXPECT_TRUE(afterRoad.empty());
+            EXPECT_TRUE(StopAmong(WritesToWindowDrive(cell.closed, m_sim->log().size())));
             break;
         case WindowRoad::RestartedDuringOutage:
             EXPECT_TRUE(Said(cell.messages,

@@ -9,6 +9,7 @@
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
@@ -19,6 +20,7 @@
 #include "vibration/CCustomTuningDlg.h"
 #include "vibration/CEasyFFT2Dlg.h"
 #include "vibration/CEasyFFTDlg.h"
+#include "vibration/CGainSwitchDlg.h"
 #include "vibration/CTuningCustomDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
 
@@ -125,6 +127,29 @@ protected:
         CloseTuningWindows();
     }
 
+    // A dialog of the tuning window's advanced chooser (its button `button`), run by `run` (as m_runModal).
+    void OpenFromAdvancedChooser(int button, const std::function<std::optional<int>(QDialog&)>& run) {
+        m_runModal = [&run, button](QDialog& d) -> std::optional<int> {
+            if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
+                return execWithScript(*chooser,
+                                      [chooser, button] { clickThroughWindow(chooser->Item(button)); });
+            return run(d);
+        };
+        if (T* window = OpenTuningWindow())
+            clickThroughWindow(window->Item(T::IDC_ADVANCED));
+        m_runModal = {};
+        CloseTuningWindows();
+    }
+    // Whether the window's drive was asked for a register between two log indexes.
+    bool ReadOf(int addr, size_t from, size_t to) const {
+        const std::vector<SimRequest> log = m_sim->log();
+        for (size_t i = from; i < std::min(to, log.size()); ++i)
+            if (log[i].slave == m_motionSlave && log[i].function == 3 && log[i].address <= addr &&
+                addr < log[i].address + log[i].count)
+                return true;
+        return false;
+    }
+
     // A countermeasure's row: opened from started custom tuning (mode 0 for anti-resonance control, 2 for
     // vibration suppression) with its mode entered through `enter`. Once the road has closed it, custom
     // tuning shows its run ended by the owner, and its Cancel puts its saved gains back.
@@ -160,7 +185,7 @@ protected:
             EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
                 << "0x2004 = 0x" << std::hex << motion().tuningMode;
             EXPECT_EQ(drive().get(0x100), 777) << "custom tuning's saved gains are not back";
-            if (cell.road == WindowRoad::OtherDrive) {
+            if (OnAnotherDriveAfter(cell.road)) {
                 EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
             }
         };
@@ -168,6 +193,8 @@ protected:
     }
 
     std::function<std::optional<int>(QDialog&)> m_countermeasure;
+    // How often the movement check was opened in a cell.
+    int m_checkOpened = 0;
     // What a window showed as it closed, for the row's check.
     std::string m_shown;
 };
@@ -228,7 +255,7 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
                     WritesOf(0x2001, cell.afterRoad, cell.closed) == std::vector<uint16_t>{4});
         for (uint16_t v : WritesOf(0x2000, cell.afterRoad, cell.closed))
             EXPECT_EQ(v, 0) << "the function was entered after the road";
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(SaidKept(cell.messages, "Pn100, Pn101")) << ::testing::PrintToString(cell.messages);
         } else {
             // Servo ON read the conditions again instead of switching on.
@@ -261,7 +288,7 @@ TEST_F(TuningWindowRoads, AutoTuningConditionsAndTuningWindow) {
     };
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
-        if (cell.road != WindowRoad::OtherDrive) {
+        if (!OnAnotherDriveAfter(cell.road)) {
             EXPECT_EQ(ReadAgainCount(cell.messages), 2) << ::testing::PrintToString(cell.messages);
             EXPECT_EQ(m_shown, std::to_string(drive().get(0x2092)));
         }
@@ -322,7 +349,7 @@ TEST_F(TuningWindowRoads, IdentificationWizard) {
         EXPECT_EQ(drive().get(0x521), 0x0050) << "Pn520 was not put back";
         // Back on its drive the close put them back at once: nothing to say about them.
         const bool kept = SaidKept(cell.messages, "Pn100");
-        EXPECT_EQ(kept, cell.road == WindowRoad::OtherDrive) << ::testing::PrintToString(cell.messages);
+        EXPECT_EQ(kept, OnAnotherDriveAfter(cell.road)) << ::testing::PrintToString(cell.messages);
         EXPECT_EQ(Count(cell.messages, "The drive at address 3 refused"), 0);
     };
     RunWindowRoads(row);
@@ -398,7 +425,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
         EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2051), 40);
         for (uint16_t level : WritesOf(0x2051, cell.afterRoad, cell.closed))
             EXPECT_NE(level, 400) << "a level read before the road was written";
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
         } else {
             EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
@@ -457,13 +484,128 @@ TEST_F(TuningWindowRoads, EasyFftNotchSetting) {
         EXPECT_TRUE(WritesOf(0x408, cell.afterRoad, cell.closed).empty())
             << "Pn408 was written from an old read";
         EXPECT_EQ(drive().get(0x408), 0x1000);
-        if (cell.road != WindowRoad::OtherDrive) {
+        if (!OnAnotherDriveAfter(cell.road)) {
             EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
         }
     };
     RunWindowRoads(row);
 }
 
+// Gain switching from the tuning window's advanced chooser, opened with the drive's waiting time (Pn135 =
+// 120), which changes behind it (77). Item: opened with no parent, it acted for no window, and after the
+// adapter came back on another drive its Set wrote the first drive's values there. Now Set is not offered on
+// another drive; back on its drive the first Set reads the values again and writes nothing, the second writes
+// what was read then.
+TEST_F(TuningWindowRoads, GainSwitching) {
+    using G = CGainSwitchDlg;
+    Row row;
+    row.name = "Gain switching";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x135, 120);
+        OpenFromAdvancedChooser(CTuningCustomDlg::IDC_GAIN_SWITCH,
+                                [&inside](QDialog& d) -> std::optional<int> {
+                                    auto* gains = dynamic_cast<G*>(&d);
+                                    if (!gains)
+                                        return std::nullopt;
+                                    return execWithScript(*gains, [gains, &inside] { inside(*gains); });
+                                });
+    };
+    row.prepare = [this](QWidget&) { drive().set(0x135, 77); };
+    row.writers = [](QWidget& w) {
+        auto& gains = static_cast<G&>(w);
+        return std::vector<QWidget*>{gains.Item(G::IDC_SET), gains.Item(G::IDC_SET)};
+    };
+    row.check = [this](const Cell& cell) {
+        if (OnAnotherDriveAfter(cell.road)) {
+            EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+            return;
+        }
+        EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
+        EXPECT_EQ(WritesOf(0x135, cell.afterRoad, cell.closed), std::vector<uint16_t>{77})
+            << "Set wrote a waiting time read before the road";
+    };
+    RunWindowRoads(row);
+}
+
+// Custom tuning's mode selection from the advanced chooser, friction compensation off in the drive's Pn408,
+// switched on behind the window. Next hands what the window read to custom tuning: on another drive it is not
+// offered; back on its drive the first Next reads Pn408 and the selections again and opens nothing, the
+// second goes on to the movement check (cancelled here).
+TEST_F(TuningWindowRoads, CustomTuningModeSelection) {
+    using M = CCuntomTuningModeDlg;
+    Row row;
+    row.name = "Custom tuning mode selection";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x408, 0x0000);
+        m_checkOpened = 0;
+        OpenFromAdvancedChooser(CTuningCustomDlg::IDC_CUSTOM,
+                                [this, &inside](QDialog& d) -> std::optional<int> {
+                                    if (dynamic_cast<CAutotuningMovementWarningDlg*>(&d)) {
+                                        ++m_checkOpened;
+                                        return int(QDialog::Rejected);
+                                    }
+                                    auto* mode = dynamic_cast<M*>(&d);
+                                    if (!mode)
+                                        return std::nullopt;
+                                    return execWithScript(*mode, [mode, &inside] { inside(*mode); });
+                                });
+    };
+    row.prepare = [this](QWidget&) { drive().set(0x408, 0x1000); };
+    row.writers = [](QWidget& w) {
+        auto& mode = static_cast<M&>(w);
+        return std::vector<QWidget*>{mode.Item(M::IDC_NEXT), mode.Item(M::IDC_NEXT)};
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+        if (OnAnotherDriveAfter(cell.road)) {
+            EXPECT_EQ(m_checkOpened, 0) << "Next went on on another drive";
+            return;
+        }
+        EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
+        EXPECT_TRUE(ReadOf(0x408, cell.afterRoad, cell.closed)) << "Pn408 was not read again";
+        EXPECT_EQ(m_checkOpened, 1);
+    };
+    RunWindowRoads(row);
+}
+
+// The movement check of custom tuning, opened with the drive's inertia ratio (Pn103 = 321), which changes
+// behind it (150). Item: after the adapter came back on another drive its Next wrote Pn103 := 321 there. Now
+// Next is not offered on another drive; back on its drive the first Next reads Pn103 again and writes
+// nothing, the second writes 150 (custom tuning, which it then opens, is cancelled here).
+TEST_F(TuningWindowRoads, MovementCheck) {
+    using M = CAutotuningMovementWarningDlg;
+    Row row;
+    row.name = "Movement check";
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        drive().set(0x103, 321);
+        OpenFromAdvancedChooser(CTuningCustomDlg::IDC_CUSTOM, [&inside](QDialog& d) -> std::optional<int> {
+            if (auto* mode = dynamic_cast<CCuntomTuningModeDlg*>(&d))
+                return execWithScript(
+                    *mode, [mode] { clickThroughWindow(mode->Item(CCuntomTuningModeDlg::IDC_NEXT)); });
+            if (dynamic_cast<C*>(&d))
+                return int(QDialog::Rejected);
+            auto* check = dynamic_cast<M*>(&d);
+            if (!check)
+                return std::nullopt;
+            return execWithScript(*check, [check, &inside] { inside(*check); });
+        });
+    };
+    row.prepare = [this](QWidget&) { drive().set(0x103, 150); };
+    row.writers = [](QWidget& w) {
+        auto& check = static_cast<M&>(w);
+        return std::vector<QWidget*>{check.Item(M::IDC_NEXT), check.Item(M::IDC_NEXT)};
+    };
+    row.check = [this](const Cell& cell) {
+        if (OnAnotherDriveAfter(cell.road)) {
+            EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+            return;
+        }
+        EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
+        EXPECT_EQ(WritesOf(0x103, cell.afterRoad, cell.closed), std::vector<uint16_t>{150})
+            << "Next wrote an inertia ratio read before the road";
+    };
+    RunWindowRoads(row);
+}
 
 // The drive refuses autotuning's run command, then a read of the run's poll: each refusal is the drive's
 // answer, said as such; the link stays, and a run the drive is in is stopped rather than left running with

@@ -2,16 +2,20 @@
 // and 3 on the bus), left open while the program moves to the other drive, while the link is lost and comes
 // back, and while the drive restarts during the outage; then each of its controls that would write, then its
 // close. Each row is one program start; its three cells are tests/e2e/WindowRoadsOnProgram.h's.
+#include "app/CAdvancedUserDlg.h"
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"
 #include "monitor/CAlarmDisplayDlg.h"
+#include "monitor/CAlarmHistoryDlg.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "params/CUpdateParaDlg.h"
 #include "params/ParaFile.h"
 #include "platform/DeviceWatcher.h"
+#include "setup/CAxisNameSetUp.h"
 #include "setup/CResetDlg.h"
+#include "setup/CWireCheckDlg.h"
 #include "setup/CWriteProtectDlg.h"
 #include "setup/SetupCommands.h"
 #include "vibration/CEasyFFTDlg.h"
@@ -26,7 +30,35 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class WindowRoads : public WindowRoadsOnProgram {};
+class WindowRoads : public WindowRoadsOnProgram {
+protected:
+    // The drive at the window's address on a road that leaves the program on another drive: the drive at 1,
+    // or the one the cable was moved to.
+    int DriveNowThere(WindowRoad road) const {
+        return road == WindowRoad::OtherDrive ? otherSlave() : m_motionSlave;
+    }
+    // Where the drive now there can first hear.
+    size_t ReadsFrom(const Cell& cell) const { return CableMoved(cell.road) ? m_cableMoved : cell.afterRoad; }
+    bool ReadOn(int slave, int address, size_t from, size_t to) const {
+        const std::vector<SimRequest> log = m_sim->log();
+        for (size_t i = from; i < std::min(to, log.size()); ++i)
+            if (log[i].slave == slave && log[i].function == 3 && log[i].address == address)
+                return true;
+        return false;
+    }
+    // A window that writes a fixed command or what the engineer set: nothing on another drive; back on its
+    // own drive its writer wrote (the register given).
+    void ExpectWritesOnlyOnItsDrive(const Cell& cell, int address) const {
+        const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
+        if (OnAnotherDriveAfter(cell.road)) {
+            EXPECT_TRUE(writes.empty()) << "the window wrote to the drive now there";
+            return;
+        }
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const SimRequest& r) {
+            return r.address == address;
+        })) << "its writer wrote nothing on its own drive";
+    }
+};
 
 // Easy FFT measuring on its drive. Its result is meant for that drive's notch filter and it shows nothing it
 // read, so back on its drive Servo ON, a new command of the engineer's, enters the function again.
@@ -48,44 +80,115 @@ TEST_F(WindowRoads, EasyFft) {
     row.check = [this](const Cell& cell) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
         }
     };
     RunWindowRoads(row);
 }
 
-// Modal windows of the setup and alarm menus that write, left open while the adapter is pulled and comes back
-// on another drive at the same address (the cable moved): write protection's Apply and the alarm display's
-// Reset write nothing there, and say whose window it is.
-TEST_F(WindowRoads, SetupAndAlarmWindowsWriteNothingToADriveTheCableMovedTo) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string model = m_sim->slave(m_motionSlave)->text(0xC800, 8);
-    // The window of type W the menu command opens; its control `writer` clicked on the other drive.
-    const auto cell = [&]<class W>(W*, const char* name, int command, int writer) {
-        SCOPED_TRACE(name);
-        bool clicked = false;
-        size_t afterRoad = 0;
-        RunInModal<W>([&] { EXPECT_TRUE(runMenuCommand(command)); },
-                      [&](QWidget& w) {
-                          ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive("KD2-02A"));
-                          m_messages.clear();
-                          afterRoad = m_sim->log().size();
-                          clickThroughWindow(static_cast<W&>(w).item(writer));
-                          idle(300ms);
-                          clicked = true;
-                      });
-        ASSERT_TRUE(clicked);
-        EXPECT_TRUE(writesTo(m_motionSlave, afterRoad).empty()) << "the window wrote to another drive";
-        const std::vector<std::string> said = m_messages.texts();
-        EXPECT_NE(std::find(said.begin(), said.end(), AnotherDriveLine(m_motionSlave)), said.end())
-            << ::testing::PrintToString(said);
-        // The cable goes back: the next window opens on the drive it was first.
-        ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive(model));
+// Modal windows of the setup, alarm and login menus that write a fixed command or what the engineer set (no
+// reload: back on their drive they write on). On another drive they offer none of it and write nothing.
+TEST_F(WindowRoads, WriteProtection) {
+    Row row;
+    row.name = "write protection";
+    row.open = OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION);
+    row.writers = [](QWidget& w) {
+        return std::vector<QWidget*>{static_cast<CWriteProtectDlg&>(w).item(1227)};
     };
-    cell(static_cast<CWriteProtectDlg*>(nullptr), "write protection", ID_WRITE_PROTECTION, 1227);
-    cell(static_cast<CAlarmDisplayDlg*>(nullptr), "alarm display", ID_DISPLAY_ALARM, CAlarmDisplayDlg::IDC_RESET);
+    row.check = [this](const Cell& cell) { ExpectWritesOnlyOnItsDrive(cell, 0x2003); };
+    RunWindowRoads(row);
+}
+
+// The axis name, a new name chosen and ticked; Write writes it.
+TEST_F(WindowRoads, AxisName) {
+    Row row;
+    row.name = "axis name";
+    row.open = OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
+    row.prepare = [](QWidget& w) {
+        auto& d = static_cast<CAxisNameSetUp&>(w);
+        d.m_strAxisName = "CONVEYOR";
+        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    };
+    row.writers = [](QWidget& w) {
+        return std::vector<QWidget*>{static_cast<CAxisNameSetUp&>(w).m_btnWrite};
+    };
+    row.check = [this](const Cell& cell) { ExpectWritesOnlyOnItsDrive(cell, 0x3000); };
+    RunWindowRoads(row);
+}
+
+// The alarm display: its poll reads the alarms of its own drive only, and Reset and the history's Clear run
+// their fixed commands there only. The status panel is closed, so that only the display reads 0xE50A.
+TEST_F(WindowRoads, AlarmDisplay) {
+    m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(false);
+    Row row;
+    row.name = "alarm display";
+    row.open = OpenedFromMenu<CAlarmDisplayDlg>(ID_DISPLAY_ALARM);
+    row.prepare = [this](QWidget&) {
+        if (m_frame->m_pMonitorDlg->isVisible())
+            windowOf(m_frame->m_pMonitorDlg)->close();
+        idle(1200ms); // one poll of the display's, at least
+    };
+    row.writers = [](QWidget& w) {
+        return std::vector<QWidget*>{static_cast<CAlarmDisplayDlg&>(w).item(CAlarmDisplayDlg::IDC_RESET),
+                                     FindChildById(&w, CAlarmHistoryDlg::IDC_CLEAR)};
+    };
+    row.check = [this](const Cell& cell) {
+        ExpectWritesOnlyOnItsDrive(cell, 0x2000);
+        if (OnAnotherDriveAfter(cell.road)) {
+            EXPECT_FALSE(ReadOn(DriveNowThere(cell.road), 0xE50A, ReadsFrom(cell), cell.closed))
+                << "the display polled the drive now there";
+        }
+    };
+    RunWindowRoads(row);
+}
+
+// The software reset dialog, from the menu. Its Reset is clicked only where it must write nothing: on its
+// own drive it would restart the drive and close the link.
+TEST_F(WindowRoads, SoftwareReset) {
+    Row row;
+    row.name = "software reset";
+    row.open = OpenedFromMenu<CResetDlg>(ID_SOFTWARE_RESET);
+    row.writers = [](QWidget& w) {
+        if (!DriveWindow::Of(&w)->OnAnotherDrive())
+            return std::vector<QWidget*>{};
+        return std::vector<QWidget*>{static_cast<CResetDlg&>(w).m_btnReset};
+    };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+    };
+    RunWindowRoads(row);
+}
+
+// The wiring check writes nothing; its poll reads the signals of its own drive only.
+TEST_F(WindowRoads, WiringCheck) {
+    Row row;
+    row.name = "wiring check";
+    row.open = OpenedFromMenu<CWireCheckDlg>(ID_WIRE_CHECK);
+    row.writers = [](QWidget&) { return std::vector<QWidget*>{}; };
+    row.check = [this](const Cell& cell) {
+        EXPECT_TRUE(WritesToWindowDrive(cell.afterRoad, cell.closed).empty());
+        if (OnAnotherDriveAfter(cell.road)) {
+            EXPECT_FALSE(ReadOn(DriveNowThere(cell.road), 0xE006, ReadsFrom(cell), cell.closed))
+                << "the wiring check polled the drive now there";
+        }
+    };
+    RunWindowRoads(row);
+}
+
+// The advanced user login, a password typed: OK writes its fixed command.
+TEST_F(WindowRoads, AdvancedUserLogin) {
+    Row row;
+    row.name = "advanced user login";
+    row.open = OpenedFromMenu<CAdvancedUserDlg>(ID_ADVANCED_USER);
+    row.prepare = [](QWidget& w) {
+        static_cast<CAdvancedUserDlg&>(w).itemAs<QLineEdit>(CAdvancedUserDlg::IDC_PASSWORD)->setText("ZOLAN");
+    };
+    row.writers = [](QWidget& w) {
+        return std::vector<QWidget*>{static_cast<CAdvancedUserDlg&>(w).item(CAdvancedUserDlg::IDC_OK)};
+    };
+    row.check = [this](const Cell& cell) { ExpectWritesOnlyOnItsDrive(cell, 0x2003); };
+    RunWindowRoads(row);
 }
 
 // The parameter windows' rows: drive 3 holds Pn000 = 0011H (control method 1, direction 1), drive 1 0000H. A
@@ -99,9 +202,14 @@ protected:
 
     // The road, through Online Connect, or through the adapter's return for a window that blocks the menu.
     // That return comes to the address the link left, so there the other drive is one the cable was moved
-    // to: another drive of the type at the same address (another model text).
+    // to: another drive of the type at the same address (another model text). The drive the cable is moved to
+    // holds 0000H.
     void TakeParamRoad(WindowRoad road, bool throughAdapter) {
         SimSlave& drive = *m_sim->slave(m_motionSlave);
+        if (CableMoved(road)) {
+            drive.set(0x000, 0x0000);
+            return TakeWindowRoad(road);
+        }
         if (!throughAdapter) {
             if (road == WindowRoad::OtherDrive)
                 return TakeWindowRoad(road);
@@ -145,7 +253,6 @@ protected:
     }
 
     static constexpr const char* kModel = "KD2-01A";
-    static constexpr const char* kAnotherModel = "KD2-02A";
 };
 
 // The online parameter editor, opened on drive 3. An up step on Pn000's digit 1 is computed from the value
@@ -173,9 +280,11 @@ TEST_F(ParamWindowRoads, OnlineParameterEditor) {
     };
     row.check = [this](const Cell& cell) {
         const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(writes.empty());
-            EXPECT_EQ(m_sim->slave(otherSlave())->get(0x000), 0x0000);
+            if (cell.road == WindowRoad::OtherDrive) {
+                EXPECT_EQ(m_sim->slave(otherSlave())->get(0x000), 0x0000);
+            }
             return;
         }
         EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
@@ -309,7 +418,7 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
     };
     row.check = [this](const Cell& cell) {
         const std::vector<SimRequest> writes = WritesToWindowDrive(cell.afterRoad, cell.closed);
-        if (cell.road == WindowRoad::OtherDrive) {
+        if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(writes.empty()) << "the editor wrote to the drive the cable was moved to";
             return;
         }

@@ -180,6 +180,73 @@ TEST_F(DriveWindowSim, OnAnotherDriveNothingAWindowDoesReachesADrive) {
     EXPECT_TRUE(onThree.drive->OnAnotherDrive());
 }
 
+// A window no feature bound is bound as it is first shown: a dialog shown by no window's handler to the drive
+// the program is on, one shown by a handler of a bound window (whatever its parent) to that window. On
+// another drive neither writes, and each says why; back on its drive after the link came back, a window of
+// its own with no reload writes nothing and says to open it again.
+TEST_F(DriveWindowSim, AWindowNoFeatureBoundIsBoundAsItIsShown) {
+    FeatureWindow own(nullptr, /*bind=*/false);
+    own.action = [] { WriteParam(41); };
+    own.Click();
+    ASSERT_NE(DriveWindow::Of(&own), nullptr) << "not bound as it was shown";
+    FeatureWindow window;
+    FeatureWindow over(nullptr, /*bind=*/false);
+    over.action = [] { WriteParam(42); };
+    window.action = [&] { over.show(); };
+    window.Click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
+    EXPECT_EQ(DriveWindow::Of(&over), window.drive)
+        << "the dialog does not act for the window that opened it";
+    over.Click();
+    ASSERT_EQ(Writes(1).size(), 2u);
+
+    ConnectTo(3);
+    own.Click();
+    over.Click();
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kAnotherDrive, kAnotherDrive}));
+    EXPECT_TRUE(Writes(3).empty());
+
+    ConnectTo(1); // the link was lost and is back: a new session on the same drive
+    m_messages.clear();
+    own.Click();
+    EXPECT_TRUE(
+        Said("The link to the drive at address 1 was interrupted after this window opened, and this "
+             "window cannot read again what it shows. Nothing was written: close this window and open "
+             "it again."));
+    EXPECT_EQ(Writes(1).size(), 2u);
+}
+
+// A handler acting for no window (one of a window of the program's own, which belongs to no drive) reaches no
+// drive unless its exchange is one of the program's own by name; neither does a poll row whose window is
+// gone, while the program's own rows poll.
+TEST_F(DriveWindowSim, AnExchangeActingForNoWindowIsTheProgramsOwnOrRefused) {
+    FeatureWindow frame(nullptr, /*bind=*/false);
+    DriveWindow::ProgramWindow(&frame);
+    frame.action = [] { WriteParam(51); };
+    frame.Click();
+    EXPECT_EQ(DriveWindow::Of(&frame), nullptr);
+    EXPECT_TRUE(Writes(1).empty()) << "a handler acting for no window wrote";
+    frame.action = [] {
+        const DriveWindow::ForProgram command(ProgramExchange::MenuCommand);
+        WriteParam(52);
+    };
+    frame.Click();
+    ASSERT_EQ(Writes(1).size(), 1u);
+    EXPECT_EQ(Writes(1)[0].values, std::vector<uint16_t>{52});
+
+    PollScheduler scheduler{{[] { return true; }, [] { return g_bConnected.load() != 0; }}};
+    scheduler.setRow(kRowWireCheck, {{}, [] { WriteRegister(kParam, 53); }, [] { return nullptr; }});
+    scheduler.setRow(kRowKeepAlive, {{}, [] { WriteRegister(kParam, 54); }});
+    g_nPollTick = 0;
+    scheduler.TickUnderLock(m_lock);
+    g_nPollTick = 0;
+    ASSERT_EQ(Writes(1).size(), 2u)
+        << "a row acting for a window that is gone wrote, or the program's did not";
+    EXPECT_EQ(Writes(1)[1].values, std::vector<uint16_t>{54});
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
 // On the other drive a guarded control is not offered and a line at the window's foot says why; back on its
 // drive the control is offered as the window last set it, and the line goes.
 TEST_F(DriveWindowSim, OnAnotherDriveTheWindowOffersNoWriteAndSaysWhose) {

@@ -16,6 +16,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     struct Scope {
         void* token;
         ~Scope() { g_hooks.leave(token); }
-    } scope{g_hooks.enter(receiver)};
+    } scope{g_hooks.enter(receiver, event)};
     return QApplication::notify(receiver, event);
 }

@@ -10,10 +10,10 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // enter(receiver) is called before an event reaches receiver and returns a token that leave(token) gets
-    // once the delivery is over; deliveries nest. Set once, before events flow.
+    // enter(receiver, event) is called before an event reaches receiver and returns a token that leave(token)
+    // gets once the delivery is over; deliveries nest. Set once, before events flow.
     struct ScopeHooks {
-        void* (*enter)(QObject* receiver) = nullptr;
+        void* (*enter)(QObject* receiver, QEvent* event) = nullptr;
         void (*leave)(void* token) = nullptr;
     };
     static void SetScopeHooks(ScopeHooks hooks);

@@ -51,7 +51,7 @@ std::string DriveId::Key() const {
     return std::to_string(modelCode) + "|" + model + "|" + serial;
 }
 
-DriveConnection::Result DriveConnection::Take(int* rc, DriveId* read) {
+DriveConnection::Result DriveConnection::Take(int* rc) {
     // Held before the lock is taken: its first take flushes nothing while the drive is not yet known.
     const PollHold poll;
     const ExchangeHold lock;
@@ -63,8 +63,6 @@ DriveConnection::Result DriveConnection::Take(int* rc, DriveId* read) {
     }();
     if (rc)
         *rc = result;
-    if (read)
-        *read = id;
     if (result != 0) {
         g_bConnected = 0;
         return Result::Silent;

@@ -3,9 +3,9 @@
 // Connect with a drive chosen or closed without a choice, the automatic reconnection when the USB adapter
 // returns, the reconnection after a software reset) opens its port in its own way and then takes the link as
 // the connection to the drive at g_nSlaveAddr here, and nowhere else:
-// - The drive says what it is first: its model code (0xC000), its model block (0xC800) and, where it answers
-//   it, its serial number (0xC808). A refusal of the serial number only leaves it out; a drive that does not
-//   say the rest (no reply, a refusal, a garbled answer) is not connected to: the link stays down, as after a
+// - The drive says what it is first: its model code (0xC000), its model text (0xC800) and, where it answers
+//   it, its serial number (0xC808). A refusal of the serial number only leaves it out; any other failure to
+//   say what it is (no reply, a refused code or text, a garbled answer) leaves the link down, as after a
 //   failed connection.
 // - A model code other than the one the program loaded its definitions for is refused (TypeChangedText): the
 //   link stays down.
@@ -24,7 +24,7 @@
 // What the program knows a drive by, beside its address.
 struct DriveId {
     int modelCode = 0;  // 0xC000
-    std::string model;  // the model text: the first 8 of the 16 registers of the model block at 0xC800
+    std::string model;  // 0xC800, 8 registers
     std::string serial; // 0xC808, 8 registers; empty when the drive refuses it
 
     // The one text identities are compared by (the connected drive, a hold's drive, a window's drive, a kept
@@ -45,7 +45,7 @@ public:
     // *rc is the failed read's result and this thread's last exchange is that read, for the road to report as
     // it reports a failed connection. The context is left as it is (the road closes it or not) and nothing is
     // shown.
-    static Result Take(int* rc = nullptr, DriveId* id = nullptr);
+    static Result Take(int* rc = nullptr);
 
     // The refusal of a drive of another type, in the current language ("Connection servo type has changed,
     // Please restart Lumeto.").

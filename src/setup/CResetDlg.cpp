@@ -39,9 +39,9 @@ CResetDlg::CResetDlg(QWidget* parent)
     m_btnReset->setFlat(true);
     m_progress->setTextVisible(false);
     connect(m_btnReset, &QPushButton::clicked, this, &CResetDlg::OnReset);
-    // The reset is a fixed command for the drive the dialog was opened for (or for the window it was opened
-    // over): on another drive it is not offered and writes nothing.
-    (new DriveWindow(this))->Guard({m_btnReset});
+    // The reset is a fixed command for the drive the dialog was opened for: on another drive it is not
+    // offered and writes nothing.
+    DriveWindow::Declare(this, {}, {m_btnReset});
 }
 
 bool CResetDlg::OnInitDialog() {

@@ -3,7 +3,6 @@
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"
 #include "setup/SetupBitmaps.h"
-#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 
 #include <QLabel>
@@ -64,8 +63,6 @@ const std::array<CWireCheckDlg::Signal, 14> CWireCheckDlg::kSignals{{
 CWireCheckDlg::CWireCheckDlg(QWidget* parent)
     : TemplateDialog(DlgTemplate{IDD, 429, 376, "", Controls()}, parent),
       m_editModel(itemAs<QLineEdit>(kModelEdit)) {
-    // The signals shown are the drive's the window was opened for: on another drive its poll reads nothing.
-    new DriveWindow(this);
     item(kPanelFrame)->hide();
     for (const Signal& s : kSignals) {
         auto* indicator = itemAs<QPushButton>(s.indicator);

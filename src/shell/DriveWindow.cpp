@@ -32,6 +32,13 @@ std::unordered_map<const QObject*, DriveWindow*> g_windows;
 // The program's own windows, which belong to no drive (under g_windowsMutex).
 std::unordered_set<const QObject*> g_programWindows;
 
+// What windows not yet shown declared for their binding (GUI thread).
+struct Declared {
+    std::function<bool()> reload;
+    std::vector<QPointer<QWidget>> writers;
+};
+std::unordered_map<const QObject*, Declared> g_declared;
+
 thread_local DriveWindow* t_current = nullptr;
 thread_local bool t_speaks = false;
 // Saved values going back to the window's drive: they were read from it, so an ended session does not hold
@@ -101,10 +108,31 @@ bool BindsByDefault(const QWidget* window) {
 // The application's deliveries: an event's handlers act for the receiver's window, which is bound as it is
 // first shown.
 struct DriveWindowDelivery {
-    // The window is shown for the first time with no binding: it acts for the window the showing handler
-    // acts for, or gets a binding of its own.
+    // The window is shown for the first time with no binding of its own. One that declared what it reads and
+    // writes gets its own binding, on the drive of the window it was opened over (its parent's, or the
+    // showing handler's); any other acts for the window it was opened over, or gets a default binding.
     static void BindAsShown(QWidget* window) {
-        if (!window->isWindow() || Lookup(window) || !BindsByDefault(window))
+        if (!window->isWindow() || !BindsByDefault(window))
+            return;
+        {
+            std::lock_guard lock(g_windowsMutex);
+            if (g_windows.count(window) != 0)
+                return;
+        }
+        DriveWindow* over = Lookup(window);
+        if (const auto declared = g_declared.find(window); declared != g_declared.end()) {
+            auto* drive = new DriveWindow(window, declared->second.reload);
+            if (over)
+                drive->BindTo(over);
+            std::vector<QWidget*> writers;
+            for (const QPointer<QWidget>& w : declared->second.writers)
+                if (w)
+                    writers.push_back(w);
+            drive->Guard(writers);
+            g_declared.erase(declared);
+            return;
+        }
+        if (over)
             return;
         if (DriveWindow* opener = t_current) {
             {
@@ -173,15 +201,7 @@ DriveWindow::DriveWindow(QWidget* window, std::function<bool()> reload)
         g_windows[window] = this;
     }
     m_line = new FootLine(window, {}, [this] { return OnAnotherDrive(); });
-    // A window opened by a handler of a bound window belongs to that window's drive, whichever is connected.
-    if (const DriveWindow* opener = t_current; opener && opener->m_slave != 0) {
-        m_slave = opener->m_slave;
-        m_identity = opener->m_identity;
-        ValuesRead();
-        m_line->Label()->setText(QString::fromStdString(AnotherDriveText()));
-    } else if (g_bOnlineMode) {
-        BindToConnected();
-    }
+    BindTo(t_current);
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, &DriveWindow::Watch);
     watch->start(100);
@@ -201,8 +221,29 @@ DriveWindow* DriveWindow::Of(const QObject* object) {
     return Lookup(object);
 }
 
+void DriveWindow::Declare(QWidget* window, std::function<bool()> reload,
+                          const std::vector<QWidget*>& writers) {
+    Declared& d = g_declared[window];
+    d.reload = std::move(reload);
+    d.writers.assign(writers.begin(), writers.end());
+    QObject::connect(window, &QObject::destroyed, [window] { g_declared.erase(window); });
+}
+
 DriveWindow* DriveWindow::Current() {
     return t_current;
+}
+
+void DriveWindow::BindTo(const DriveWindow* opener) {
+    // A window opened over a bound window belongs to that window's drive, whichever is connected.
+    if (!opener || opener->m_slave == 0) {
+        if (g_bOnlineMode)
+            BindToConnected();
+        return;
+    }
+    m_slave = opener->m_slave;
+    m_identity = opener->m_identity;
+    ValuesRead();
+    m_line->Label()->setText(QString::fromStdString(AnotherDriveText()));
 }
 
 void DriveWindow::BindToConnected() {
@@ -314,7 +355,7 @@ int DriveWindow::Gate(const void* context, bool write) {
     return kHoldEnded;
 }
 
-void DriveWindow::Guard(std::initializer_list<QWidget*> controls) {
+void DriveWindow::Guard(const std::vector<QWidget*>& controls) {
     for (QWidget* c : controls) {
         m_guarded.push_back({c, c->isEnabled()});
         c->installEventFilter(this);

@@ -15,14 +15,15 @@
 //
 // Bound by default. The application object delivers every event inside the scope of the receiver's window
 // (platform/ui/Application.h): a handler of a bound window, or of a window opened over it, acts for it. A
-// window that no binding covers yet is bound as it is first shown, whatever its parent: to the window the
-// handler that shows it acts for (a dialog opened over a bound window acts for that window), or else, as a
-// window of its own, to the drive the program is connected to. A window of its own that did not say how to
-// read again what it shows (a default binding) may not write after the link came back: it refuses with a
-// message to close it and open it again. Windows that write only fixed commands or what the engineer typed
-// bind themselves with no reload and write on; windows that write back values they read bind themselves
-// with their reload. Not bound: the program's own windows (ProgramWindow: the main frame, its status panel,
-// Online Connect's dialog), Qt's message boxes and file dialogs, pop-ups, tool tips and splash screens.
+// window that no binding covers yet is bound as it is first shown. A window opened over a bound window, as
+// its child or shown by a handler acting for it, acts for that window; one that declared what it reads and
+// writes (Declare) gets a binding of its own on that window's drive. Any other window gets a binding of its
+// own on the drive the program is connected to. A declared window tells how it reads again what it shows and
+// which of its controls write; with no reload it writes only fixed commands or what the engineer typed, and
+// writes on after the link came back. A window of its own that declared nothing may not write after the
+// link came back: it refuses with a message to close it and open it again. Not bound: the program's own
+// windows (ProgramWindow: the main frame, its status panel, Online Connect's dialog), Qt's message boxes and
+// file dialogs, pop-ups, tool tips and splash screens.
 //
 // Acting for no window. A handler of a window that is bound to nothing, and a poll row or sequence acting
 // for no window, exchanges nothing but the program's own exchanges named in ProgramExchange (ForProgram);
@@ -37,7 +38,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -74,6 +74,10 @@ public:
 
     // The window's binding, or that of the window it was opened over; null when none is bound.
     static DriveWindow* Of(const QObject* object);
+    // For the binding window gets as it is first shown: reload reads again what the window shows (none: it
+    // writes only fixed commands or what the engineer typed), and writers are the controls that write
+    // (guarded). Before the window is first shown; GUI thread.
+    static void Declare(QWidget* window, std::function<bool()> reload, const std::vector<QWidget*>& writers);
     // The binding of the window this thread acts for now; null when none.
     static DriveWindow* Current();
 
@@ -103,7 +107,7 @@ public:
 
     // Controls that write: disabled while the program is connected to another drive, whatever the window
     // sets meanwhile; given back their own state when the window's drive is connected again.
-    void Guard(std::initializer_list<QWidget*> controls);
+    void Guard(const std::vector<QWidget*>& controls);
 
     // One saved value: register := value, and the name the window gives it (Pn520, say).
     struct SavedValue {
@@ -174,6 +178,8 @@ signals:
 
 private:
     enum class Refusal { None, AnotherDrive, OldValues };
+    // Binds to opener's drive (a window opened over it), or with none to the drive connected now.
+    void BindTo(const DriveWindow* opener);
     struct Default {};
     // The binding a window gets by default as it is first shown (no reload, values of its opening only).
     DriveWindow(QWidget* window, Default);

@@ -41,8 +41,9 @@ CAutotuningMovementWarningDlg::CAutotuningMovementWarningDlg(QWidget* parent)
     OnClicked(IDC_BACK, [this] { OnBack(); });
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
-    m_drive = new DriveWindow(this, [this] { return ReadRatio(); });
-    m_drive->Guard({Item(IDC_NEXT)});
+    // Next writes the ratio read here (or what was typed over it): after the link came back it reads it
+    // again.
+    DriveWindow::Declare(this, [this] { return ReadRatio(); }, {Item(IDC_NEXT)});
 }
 
 bool CAutotuningMovementWarningDlg::OnInitDialog() {
@@ -67,8 +68,6 @@ void CAutotuningMovementWarningDlg::OnPaint(QPainter& painter) {
 }
 
 void CAutotuningMovementWarningDlg::OnNext() {
-    if (!m_drive->MayAct())
-        return;
     // Only a ratio within Pn103's range goes to the drive: anything else (empty, no number, beyond 16 bits)
     // is refused before a write.
     std::string refusal;

@@ -5,8 +5,6 @@
 
 #include "tuning/TuningDialog.h"
 
-class DriveWindow;
-
 class CAutotuningMovementWarningDlg : public TuningDialog {
     Q_OBJECT
 public:
@@ -43,7 +41,4 @@ protected:
 private:
     // Reads Pn103 into the ratio field; false, with the failure reported, when the read fails.
     bool ReadRatio();
-
-    // Next writes the ratio it read (or what was typed over it): after the link came back it reads it again.
-    DriveWindow* m_drive;
 };

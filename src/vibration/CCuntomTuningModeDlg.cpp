@@ -57,13 +57,15 @@ CCuntomTuningModeDlg::CCuntomTuningModeDlg(QWidget* parent) : TuningDialog(kTemp
     OnClicked(IDC_DISABLE, [this] { OnFrictionDisable(); });
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
-    m_drive = new DriveWindow(this, [this] {
-        if (!ReadDriveSelections() || !ReadPn408())
-            return false;
-        UpdateFrictionButtons();
-        return true;
-    });
-    m_drive->Guard({Item(IDC_NEXT)});
+    // What Next hands to custom tuning is read here: after the link came back it is read again first.
+    DriveWindow::Declare(this,
+                         [this] {
+                             if (!ReadDriveSelections() || !ReadPn408())
+                                 return false;
+                             UpdateFrictionButtons();
+                             return true;
+                         },
+                         {Item(IDC_NEXT)});
 }
 
 std::string CCuntomTuningModeDlg::ModeDescription(int mode, bool chinese) {
@@ -170,7 +172,7 @@ bool CCuntomTuningModeDlg::ReadDriveSelections() {
 void CCuntomTuningModeDlg::OnNext() {
     // Custom tuning writes from what this window read: on another drive, or after the link came back, it
     // does not start from it.
-    if (!m_drive->MayAct())
+    if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
         return;
     // Without the drive's Pn408 custom tuning would write its friction digit from nothing.
     if (!m_bPn408Read) {

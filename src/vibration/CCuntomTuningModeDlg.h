@@ -6,8 +6,6 @@
 
 #include <string>
 
-class DriveWindow;
-
 class CCuntomTuningModeDlg : public TuningDialog {
     Q_OBJECT
 public:
@@ -65,7 +63,4 @@ private:
     // Reads Pn408 (friction compensation and the notch filters' use); false, with the failure reported, when
     // the read fails.
     bool ReadPn408();
-
-    // What Next hands to custom tuning was read here: after the link came back it is read again first.
-    DriveWindow* m_drive;
 };

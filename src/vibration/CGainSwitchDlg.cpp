@@ -55,13 +55,15 @@ CGainSwitchDlg::CGainSwitchDlg(QWidget* parent) : TuningDialog(kTemplate, parent
     ItemAs<QLabel>(1840)->setWordWrap(true);
     OnClicked(IDC_SET, [this] { OnSet(); });
     OnClicked(IDC_PERCENT, [this] { OnSetInPercent(); });
-    m_drive = new DriveWindow(this, [this] {
-        if (!ReadValues())
-            return false;
-        ShowValues();
-        return true;
-    });
-    m_drive->Guard({Item(IDC_SET)});
+    // Set writes values read here: after the link came back it reads them again first.
+    DriveWindow::Declare(this,
+                         [this] {
+                             if (!ReadValues())
+                                 return false;
+                             ShowValues();
+                             return true;
+                         },
+                         {Item(IDC_SET)});
 }
 
 bool CGainSwitchDlg::ReadValues() {
@@ -103,8 +105,6 @@ void CGainSwitchDlg::OnPaint(QPainter& painter) {
 }
 
 void CGainSwitchDlg::OnSet() {
-    if (!m_drive->MayAct())
-        return;
     // All three are checked before the first write: a refused value leaves the drive as it was.
     int wait = 0, change = 0, gain = 0;
     std::string refusal;

@@ -4,8 +4,6 @@
 
 #include "tuning/TuningDialog.h"
 
-class DriveWindow;
-
 class CGainSwitchDlg : public TuningDialog {
     Q_OBJECT
 public:
@@ -43,7 +41,4 @@ protected:
 
 private:
     void ShowValues();
-
-    // Set writes values it read: after the link came back it reads them again first.
-    DriveWindow* m_drive;
 };

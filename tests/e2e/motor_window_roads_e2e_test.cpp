@@ -2,9 +2,10 @@
 // its phase detection page after page 4's download with a detection running; the pole detection dialog, left
 // with its inching detection running; the encoder EEPROM dialog, as the wizard's last page opens it; and the
 // absolute encoder setup, from the menu. Each is left open while the program moves to the other drive, while
-// the link is lost and comes back, and while the drive restarts during the outage; then its writing controls
-// are clicked through the window, then it is closed by its close box. A value the drive changed after the
-// window read it is what a later write is computed from, never the one read before the road.
+// the link is lost and comes back, while the drive restarts during the outage, and while the adapter comes
+// back on another drive at the same address (another model, or a twin); then its writing controls are clicked
+// through the window, then it is closed by its close box. A value the drive changed after the window read it
+// is what a later write is computed from, never the one read before the road.
 #include "app/MainMenu.h"
 #include "drivesim/SetupBehaviours.h"
 #include "e2e/WizardOnProgram.h"

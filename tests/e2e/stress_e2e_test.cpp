@@ -1,5 +1,5 @@
 // Thirty seconds of everything at once against the simulated drive: the poll thread with the panel, the
-// views and a polled dialog that hands window updates to the GUI; the GUI thread exchanging on its own,
+// views and a polled dialog that hands window updates to the GUI; the GUI thread exchanging for a window,
 // opening and closing that dialog and the panel; message boxes from both threads that keep the GUI in a
 // nested loop like a real box; faults that make the drive answer late or with an unknown exception.
 // The bus must never see two requests at once or a broken frame, and nothing may hang.
@@ -91,8 +91,11 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
                                                 }});
     }
 
+    // The GUI thread's own exchanges are a window's handlers': a window's timer, acting for its drive.
     int guiExchanges = 0;
-    QTimer exchange;
+    QDialog window;
+    window.show();
+    QTimer exchange(&window);
     QObject::connect(&exchange, &QTimer::timeout, [&] {
         CommLock::Guard guard(*g_hCommMutex);
         uint16_t regs[4] = {};

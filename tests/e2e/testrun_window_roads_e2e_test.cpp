@@ -1,6 +1,7 @@
 // The window roads of JOG, program JOG and origin search: each window opened for the drive at 3 with its
 // servo on (program JOG running), left open while the program moves to the drive at 1, while the link is lost
-// and comes back, and while the drive restarts during the outage (for JOG also with Online Connect's dialog
+// and comes back, while the drive restarts during the outage, and while the adapter comes back on another
+// drive at the same address (another model, or a twin) (for JOG also with Online Connect's dialog
 // closed without a choice, and with the cable moved to another drive at its address); then each of its
 // controls that would write, then its close (tests/e2e/WindowRoadsOnProgram.h). Before each road the drive's
 // stored value behind what the window shows is changed, as another tool would: back on the drive, no write

@@ -1,9 +1,10 @@
 // The two trace windows on the whole program, two drives on the bus (1 and 3) and the program on the one at
 // 3. Their window roads (tests/e2e/WindowRoadsOnProgram.h): a triggered trace armed, or a realtime trace
-// sampling, left open while the program moves to the other drive, while the link is lost and comes back, and
-// while the drive restarts during the outage; then Start/Stop clicked through the window, then the close.
-// And the realtime trace's close: the trace block's stop is its hold's leave, so a window that holds nothing
-// owes nothing when it closes, and nothing it closes with holds the block or ends a trace armed meanwhile.
+// sampling, left open while the program moves to the other drive, while the link is lost and comes back,
+// while the drive restarts during the outage, and while the adapter comes back on another drive at the same
+// address (another model, or a twin); then Start/Stop clicked through the window, then the close. And the
+// realtime trace's close: the trace block's stop is its hold's leave, so a window that holds nothing owes
+// nothing when it closes, and nothing it closes with holds the block or ends a trace armed meanwhile.
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
 #include "e2e/WindowRoadsOnProgram.h"

@@ -1,6 +1,7 @@
 // The tuning and vibration windows on the window's road table: each opened for the drive at 3 as the program
-// opens it, left open while the program moves to the drive at 1, while the link is lost and comes back, and
-// while the drive restarts during the outage; then its writing controls clicked through the window, then its
+// opens it, left open while the program moves to the drive at 1, while the link is lost and comes back, while
+// the drive restarts during the outage, and while the adapter is pulled and comes back on another drive at
+// the same address (another model, or a twin); then its writing controls clicked through the window, then its
 // close. Beside the table's own checks, each row asks the drive at 3 afterwards: its saved values are back
 // (the tuning set, custom tuning's gains, the identification's six parameters), no write went out computed
 // from a value read before the road, and the window said what happened.

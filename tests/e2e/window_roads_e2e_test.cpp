@@ -1,7 +1,8 @@
 // The window's roads, one table for every feature window: the window opened for the drive at 3 (drives 1
 // and 3 on the bus), left open while the program moves to the other drive, while the link is lost and comes
-// back, and while the drive restarts during the outage; then each of its controls that would write, then its
-// close. Each row is one program start; its three cells are tests/e2e/WindowRoadsOnProgram.h's.
+// back, while the drive restarts during the outage, and while the adapter is pulled and comes back on another
+// drive at the same address (another model, or a twin); then each of its controls that would write, then its
+// close. Each row is one program start; its five cells are tests/e2e/WindowRoadsOnProgram.h's.
 #include "app/CAdvancedUserDlg.h"
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"

@@ -217,6 +217,34 @@ TEST_F(DriveWindowSim, AWindowNoFeatureBoundIsBoundAsItIsShown) {
     EXPECT_EQ(Writes(1).size(), 2u);
 }
 
+// A window that declared what it reads and writes gets a binding of its own as it is shown, on the drive of
+// the window it was opened over: on another drive its writers are not offered; after the link came back its
+// first write reads again what it shows, and the next one writes.
+TEST_F(DriveWindowSim, ADeclaredWindowGuardsItsWritersAndReadsAgain) {
+    FeatureWindow window;
+    FeatureWindow dialog(&window, /*bind=*/false);
+    int reloads = 0;
+    DriveWindow::Declare(&dialog, [&] { return ++reloads != 0; }, {dialog.button});
+    dialog.action = [] { WriteParam(61); };
+    dialog.Click();
+    ASSERT_NE(DriveWindow::Of(&dialog), nullptr);
+    EXPECT_NE(DriveWindow::Of(&dialog), window.drive) << "no binding of its own";
+    ASSERT_EQ(Writes(1).size(), 1u);
+
+    ConnectTo(3);
+    EXPECT_TRUE(PumpUntil([&] { return !dialog.button->isEnabled(); }, 1s)) << "Write is offered on drive 3";
+    ConnectTo(1); // a new session on the same drive
+    EXPECT_TRUE(PumpUntil([&] { return dialog.button->isEnabled(); }, 1s));
+    dialog.Click();
+    EXPECT_TRUE(Said(kReadAgain));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(window.reloads, 0) << "the window it was opened over read again for it";
+    EXPECT_EQ(Writes(1).size(), 1u);
+    dialog.Click();
+    EXPECT_EQ(Writes(1).size(), 2u);
+    EXPECT_TRUE(Writes(3).empty());
+}
+
 // A handler acting for no window (one of a window of the program's own, which belongs to no drive) reaches no
 // drive unless its exchange is one of the program's own by name; neither does a poll row whose window is
 // gone, while the program's own rows poll.

@@ -579,6 +579,11 @@ void CMotorInstallGuideDlg::OnNext() {
     // from values of an ended session (they are read again first).
     if (!m_drive->MayAct())
         return;
+    // Steps 4 and 5 and the OK write the motor into the drive (and may reset it): not while another feature
+    // keeps it in a function. The wizard's own detection is ending as the page changes.
+    const bool writes = m_nStep == 3 || m_nStep == 4 || m_nStep >= 6;
+    if (writes && !DriveOwner::FunctionFreeOrRefuse(&DriveUsers::MotorDetection))
+        return;
     m_page4->Progress()->setVisible(false);
     ++m_nStep;
     switch (m_nStep) {

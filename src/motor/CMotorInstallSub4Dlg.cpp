@@ -49,6 +49,8 @@ CMotorInstallSub4Dlg::CMotorInstallSub4Dlg(QWidget* parent) : MotorParamListPage
 void CMotorInstallSub4Dlg::OnDownload() {
     if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
         return;
+    if (!DriveOwner::FunctionFreeOrRefuse(&DriveUsers::MotorDetection))
+        return;
     DownloadParameters();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
@@ -164,6 +165,9 @@ CMotorParaSettingDlg::~CMotorParaSettingDlg() {
     // there and writes nothing.
     const DriveWindow::Scope acting(m_drive);
     const ExchangeHold hold;
+    // A function another feature keeps the drive in is not this dialog's to leave.
+    if (DriveOwner::Holder(DriveResource::Function))
+        return;
     const int rc = WriteRegister(0x2000, 0);
     ReportLinkError(rc, "0x10FE", {.icon = MsgIcon::None});
 }
@@ -520,8 +524,9 @@ void CMotorParaSettingDlg::OnEncoderTypeChange() {
 }
 
 void CMotorParaSettingDlg::OnWriteToDrive() {
-    // The write starts from values read from the window's drive: not on another, nor from an ended session.
-    if (!m_drive->MayAct())
+    // The write starts from values read from the window's drive: not on another, nor from an ended session;
+    // and it changes the motor: not while another feature keeps the drive in a function.
+    if (!m_drive->MayAct() || !DriveOwner::FunctionFreeOrRefuse())
         return;
     const bool w2 = g_bW2Series == 1;
     // Checked before the first write: a refused motor leaves every register as it was.
@@ -569,7 +574,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
 }
 
 void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
-    if (!m_drive->MayAct())
+    if (!m_drive->MayAct() || !DriveOwner::FunctionFreeOrRefuse())
         return;
     const bool w2 = g_bW2Series == 1;
     {
@@ -608,7 +613,7 @@ void CMotorParaSettingDlg::OnNewMotor() {
         SetText(this, IDC_NEW_MOTOR, MotorTr("关闭新建电机", "Close New Motor"));
         return;
     }
-    if (!m_drive->MayAct())
+    if (!m_drive->MayAct() || !DriveOwner::FunctionFreeOrRefuse())
         return;
     g_bMotorParaEditable = g_bNewMotorMode = 0;
     Show(this, IDC_WIZARD, false);

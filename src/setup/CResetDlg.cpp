@@ -1,8 +1,9 @@
 #include "setup/CResetDlg.h"
 
-#include "shell/FrameServices.h"
 #include "setup/DriveSteps.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -60,6 +61,9 @@ bool CResetDlg::OnInitDialog() {
 }
 
 void CResetDlg::OnReset() {
+    // Whoever opened the dialog, a reset would throw the drive out of a function another feature keeps it in.
+    if (!DriveOwner::FunctionFreeOrRefuse())
+        return;
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport site = SiteReport(MsgIcon::None);
     StepResult failure = WriteStep(DriveReg::kFunction, kFunctionSoftwareReset, "0x1119", site);

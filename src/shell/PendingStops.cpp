@@ -3,6 +3,7 @@
 #include "link/ModbusLink.h"
 #include "platform/CommLock.h"
 #include "platform/GuiThread.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 
@@ -284,7 +285,7 @@ bool PendingStops::Flush() {
         return !AnyFor(slave, identity);
     // The exchange lock orders the writes; the list's own mutex is never held across one. These are the
     // owner's writes for this drive, made under no feature's hold.
-    const ExchangeGate gate = SetThreadExchangeGate({});
+    std::optional<OutsideHeldExchanges> owners(std::in_place);
     bool lost = false;
     while (std::optional<PendingWrite> next = Next(slave, identity)) {
         const int result = WriteRestore(next->addr, next->value, next->more);
@@ -311,7 +312,7 @@ bool PendingStops::Flush() {
             ShowRefusal(*next);
         MarkKept(*next, refusal);
     }
-    SetThreadExchangeGate(gate);
+    owners.reset();
     g_flushing = false;
     if (lost && g_bConnected)
         NotifyLinkLost();

@@ -195,6 +195,8 @@ struct LinkErrorReport {
     std::string valueText = {};
     // The failure as the thread that made the exchange met it; null: the calling thread's last exchange.
     const ExchangeFailure* failure = nullptr;
+    // Said in the same box on a line of its own after the failure (a sequence names what it did not write).
+    std::string more = {};
 };
 
 // Reports a nonzero result of an exchange; 0 does nothing. The tag is the text between the parentheses of

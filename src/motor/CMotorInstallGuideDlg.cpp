@@ -661,7 +661,10 @@ void CMotorInstallGuideDlg::OnNext() {
             --m_nStep;
             return;
         }
-        DownloadMotor();
+        if (!DownloadMotor()) {
+            --m_nStep;
+            return;
+        }
         m_bRestored = true;
         accept();
         return;
@@ -1198,19 +1201,27 @@ void CMotorInstallGuideDlg::SaveUserMotor() {
         m_vecMotorLines[index] = line;
 }
 
-void CMotorInstallGuideDlg::DownloadMotor() {
+bool CMotorInstallGuideDlg::DownloadMotor() {
     SaveUserMotor();
+    MotorDriveIo::MotorDownload download(MotorDriveIo::TableRows(m_wParaAfter));
+    if (m_bMotorUnchanged == 1 && m_bPn080Known) {
+        const auto pn080 = static_cast<uint16_t>(m_nSavedPn080);
+        download.Add({"Pn080", [pn080] { return WriteRegister(0x0080, pn080); }, "Pn080"});
+    }
+    download.AddNameBlock(m_CurMotor.m_strModel);
     {
         const ExchangeHold hold;
-        const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaAfter));
-        if (m_bMotorUnchanged == 1 && m_bPn080Known)
-            ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
-                            {.icon = MsgIcon::Error});
-        if (gateOpened)
-            MotorDriveIo::WriteMotorName(m_CurMotor.m_strModel, MsgIcon::Warning, MsgIcon::Warning);
+        const RowWrites::Outcome outcome = RowWrites::Write(download.Rows());
+        if (!outcome.complete()) {
+            // No reset over a motor written in part: the wizard stays, and Cancel puts the opening values
+            // back.
+            RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error});
+            return false;
+        }
     }
     CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
+    return true;
 }
 
 namespace {

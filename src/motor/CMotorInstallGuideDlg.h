@@ -183,8 +183,9 @@ private:
     // (the binding's reload): the drive's data, Pn080, the values of the page shown and, while the wizard has
     // written nothing, the opening values. True when every read succeeded.
     bool ReadAgain();
-    // Download and restore.
-    void DownloadMotor();
+    // Download and restore. The download stops at its first failed row, says which rows were not written
+    // and runs no reset; true when the whole motor was written (and the reset dialog has run).
+    bool DownloadMotor();
     void RestoreDriveParameters();
     void SaveUserMotor();
     // Ends the detection polling: clears the flag and the pages' runs and leaves a function still running.

@@ -17,6 +17,7 @@
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/RowWrites.h"
+#include "shell/TypedField.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>
@@ -261,8 +262,8 @@ void CMotorParaSettingDlg::ValidateField(int id) {
     double* d = DoubleField(id);
     int* i = IntField(id);
     if (!check.message.empty()) {
-        ShowMessage(check.message, MsgIcon::None);
         SetText(this, id, d ? FieldText(id, *d) : std::to_string(i ? *i : 0));
+        TypedField::Refuse(item(id), check.message, MsgIcon::None);
         return;
     }
     if (d)

@@ -1,5 +1,6 @@
 #include "tuning/CAutotuningMovementWarningDlg.h"
 
+#include "shell/TypedField.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningLinks.h"
@@ -54,6 +55,7 @@ bool CAutotuningMovementWarningDlg::OnInitDialog() {
     }
     m_nInertiaRatio = ratio;
     SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    TypedField::Select(Item(IDC_RATIO));
     return true;
 }
 
@@ -67,7 +69,7 @@ void CAutotuningMovementWarningDlg::OnNext() {
     std::string refusal;
     int ratio = 0;
     if (!ReadParameterValue(ItemText(IDC_RATIO), "Pn103", ratio, refusal)) {
-        ShowMessage(refusal, MsgIcon::Warning);
+        TypedField::Refuse(Item(IDC_RATIO), refusal);
         return;
     }
     m_nInertiaRatio = ratio;

@@ -43,6 +43,7 @@ std::atomic<std::thread::id> g_scanThread{};
 // The calling thread's last exchange and what it met.
 thread_local ExchangeFailure t_last;
 thread_local ExchangeGate t_gate;
+std::atomic<int (*)(int, int)> g_writeCheck{nullptr};
 bool (*g_linkEnglish)() = nullptr;
 
 // The one rule that tells an answer from a lost link by the library's error number.
@@ -94,6 +95,11 @@ template <typename Call> int RunExchange(const Request& request, bool paced, Cal
     }
     if (t_gate.check)
         if (const int refused = t_gate.check(t_gate.context, !isRead)) {
+            NoteFailure(request, LinkFailure::NotSent, 0);
+            return refused;
+        }
+    if (const auto check = g_writeCheck.load(); check && !isRead)
+        if (const int refused = check(request.addr, request.count)) {
             NoteFailure(request, LinkFailure::NotSent, 0);
             return refused;
         }
@@ -171,6 +177,10 @@ ExchangeGate SetThreadExchangeGate(ExchangeGate gate) {
 
 ExchangeGate ThreadExchangeGate() {
     return t_gate;
+}
+
+void SetWriteCheck(int (*check)(int addr, int count)) {
+    g_writeCheck = check;
 }
 
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer) {

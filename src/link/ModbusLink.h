@@ -28,9 +28,9 @@
 constexpr int kLinkFailed = 138;
 // The result of a register operation refused before the wire by the calling thread's exchange gate: it was
 // made under a hold whose drive is not the connected one or whose link session has ended, or for a window
-// whose drive is not the connected one (shell/DriveOwner.h, shell/DriveWindow.h). Not a lost link and not the
-// drive's answer; the holder hears of the end through its hold and the window says why itself, so no
-// box is shown for it.
+// whose drive is not the connected one (shell/DriveOwner.h, shell/DriveWindow.h); or by the write check, a
+// write to the function another feature holds. Not a lost link and not the drive's answer; the holder hears
+// of the end through its hold, the window and the owner say why themselves, so no box is shown for it.
 constexpr int kHoldEnded = 139;
 // The response timeout the opening sequence sets.
 constexpr uint32_t kLinkResponseTimeoutUsec = 200000;
@@ -144,6 +144,10 @@ struct ExchangeGate {
 };
 ExchangeGate SetThreadExchangeGate(ExchangeGate gate);
 ExchangeGate ThreadExchangeGate();
+// The process-wide check of every write, asked after the thread's gate with the registers it would write; its
+// nonzero answer is returned instead of exchanging. The shell's drive owner installs it (one function at a
+// time on a drive: shell/DriveOwner.h).
+void SetWriteCheck(int (*check)(int addr, int count));
 // For tests: observes every pause the attempt loop makes (the pause itself still happens).
 void SetLinkPauseObserver(std::function<void(std::chrono::milliseconds)> observer);
 
@@ -191,6 +195,8 @@ struct LinkErrorReport {
     std::string valueText = {};
     // The failure as the thread that made the exchange met it; null: the calling thread's last exchange.
     const ExchangeFailure* failure = nullptr;
+    // Said in the same box on a line of its own after the failure (a sequence names what it did not write).
+    std::string more = {};
 };
 
 // Reports a nonzero result of an exchange; 0 does nothing. The tag is the text between the parentheses of

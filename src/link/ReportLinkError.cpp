@@ -19,19 +19,20 @@ void ReportLinkError(int result, std::string_view tag, const LinkErrorReport& re
         released.emplace(*g_hCommMutex);
 
     const std::string tagText(tag);
+    const auto say = [&report](const std::string& text) {
+        ShowMessage(report.more.empty() ? text : text + "\n" + report.more, report.icon);
+    };
     if (result == kLinkFailed && failure.kind == LinkFailure::Refused) {
         // The drive answered: it is shown as the drive's refusal, whatever the link flag says.
-        ShowMessage(RefusalText(failure, tag, report.valueText), report.icon);
+        say(RefusalText(failure, tag, report.valueText));
     } else if (result == kLinkFailed) {
         // While the scan owns the link the flag is the scan's: the program's own link is down.
         if (report.testConnected && (!g_bConnected || LinkOwnedByScan()))
             return;
-        ShowMessage(report.timeoutText.empty() ? "Communication timeout(" + tagText + ")!"
-                                               : report.timeoutText,
-                    report.icon);
+        say(report.timeoutText.empty() ? "Communication timeout(" + tagText + ")!" : report.timeoutText);
     } else if (result == EMBBADEXC && !report.unsupportedAsLibraryText) {
-        ShowMessage("The operation is not supported(" + tagText + ")", report.icon);
+        say("The operation is not supported(" + tagText + ")");
     } else {
-        ShowMessage(modbus_strerror(result), report.icon);
+        say(modbus_strerror(result));
     }
 }

@@ -18,6 +18,7 @@
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/TypedField.h"
 #include "uitext/DlgTexts.h"
 
 #include <QComboBox>
@@ -580,6 +581,11 @@ void CMotorInstallGuideDlg::OnNext() {
     // from values of an ended session (they are read again first).
     if (!m_drive->MayAct())
         return;
+    // Steps 4 and 5 and the OK write the motor into the drive (and may reset it): not while another feature
+    // keeps it in a function. The wizard's own detection is ending as the page changes.
+    const bool writes = m_nStep == 3 || m_nStep == 4 || m_nStep >= 6;
+    if (writes && !DriveOwner::FunctionFreeOrRefuse(&DriveUsers::MotorDetection))
+        return;
     m_page4->Progress()->setVisible(false);
     ++m_nStep;
     switch (m_nStep) {
@@ -591,8 +597,7 @@ void CMotorInstallGuideDlg::OnNext() {
         ShowStepPage();
         break;
     case 2:
-        if (const std::string problem = MotorConversion::CheckOverloadTexts(PageTexts()); !problem.empty()) {
-            ShowMessage(problem, MsgIcon::Error);
+        if (!CheckOverloadData()) {
             m_nStep = 1;
             return;
         }
@@ -604,11 +609,7 @@ void CMotorInstallGuideDlg::OnNext() {
             box->setEnabled(false);
         break;
     case 3:
-        if (const std::string problem =
-                MotorConversion::CheckFeedbackTexts(m_page3->ItemText(CMotorInstallSub3Dlg::IDC_FIRST),
-                                                    m_page3->ItemText(CMotorInstallSub3Dlg::IDC_SECOND));
-            !problem.empty()) {
-            ShowMessage(problem, MsgIcon::Error);
+        if (!CheckFeedbackData()) {
             m_nStep = 2;
             return;
         }
@@ -657,7 +658,10 @@ void CMotorInstallGuideDlg::OnNext() {
             --m_nStep;
             return;
         }
-        DownloadMotor();
+        if (!DownloadMotor()) {
+            --m_nStep;
+            return;
+        }
         m_bRestored = true;
         accept();
         return;
@@ -698,36 +702,60 @@ void CMotorInstallGuideDlg::OnBack() {
     ColourStepPanel();
 }
 
+namespace {
+// The edits of the motor data and overload pages, by the text each gives.
+struct TextEdit {
+    std::string MotorDataTexts::*text;
+    int page; // 1 or 2
+    int id;
+};
+using P1 = CMotorInstallSub1Dlg;
+using P2 = CMotorInstallSub2Dlg;
+const TextEdit kTextEdits[] = {
+    {&MotorDataTexts::model, 1, P1::IDC_MODEL},
+    {&MotorDataTexts::power, 1, P1::IDC_POWER},
+    {&MotorDataTexts::ratedCurrent, 1, P1::IDC_RATED_CURRENT},
+    {&MotorDataTexts::maxCurrent, 1, P1::IDC_MAX_CURRENT},
+    {&MotorDataTexts::ratedTorque, 1, P1::IDC_RATED_TORQUE},
+    {&MotorDataTexts::maxTorque, 1, P1::IDC_MAX_TORQUE},
+    {&MotorDataTexts::ratedSpeed, 1, P1::IDC_RATED_SPEED},
+    {&MotorDataTexts::maxSpeed, 1, P1::IDC_MAX_SPEED},
+    {&MotorDataTexts::poles, 1, P1::IDC_POLES},
+    {&MotorDataTexts::polePitch, 1, P1::IDC_POLE_PITCH},
+    {&MotorDataTexts::backEmf, 1, P1::IDC_BACK_EMF},
+    {&MotorDataTexts::resistance, 1, P1::IDC_RESISTANCE},
+    {&MotorDataTexts::inertia, 1, P1::IDC_INERTIA},
+    {&MotorDataTexts::offsetAngle, 1, P1::IDC_OFFSET_ANGLE},
+    {&MotorDataTexts::lq, 1, P1::IDC_LQ},
+    {&MotorDataTexts::ld, 1, P1::IDC_LD},
+    {&MotorDataTexts::kp, 1, P1::IDC_KP},
+    {&MotorDataTexts::ki, 1, P1::IDC_KI},
+    {&MotorDataTexts::overloadBase, 2, P2::IDC_BASE},
+    {&MotorDataTexts::overloadMiddle1, 2, P2::IDC_MIDDLE1},
+    {&MotorDataTexts::overloadMiddle2, 2, P2::IDC_MIDDLE2},
+    {&MotorDataTexts::overloadTime1, 2, P2::IDC_TIME1},
+    {&MotorDataTexts::overloadTime2, 2, P2::IDC_TIME2},
+};
+} // namespace
+
 MotorDataTexts CMotorInstallGuideDlg::PageTexts() const {
-    using P1 = CMotorInstallSub1Dlg;
-    using P2 = CMotorInstallSub2Dlg;
-    const auto t1 = [this](int id) { return m_page1->ItemText(id); };
-    const auto t2 = [this](int id) { return m_page2->ItemText(id); };
     MotorDataTexts t;
-    t.model = t1(P1::IDC_MODEL);
-    t.power = t1(P1::IDC_POWER);
-    t.ratedCurrent = t1(P1::IDC_RATED_CURRENT);
-    t.maxCurrent = t1(P1::IDC_MAX_CURRENT);
-    t.ratedTorque = t1(P1::IDC_RATED_TORQUE);
-    t.maxTorque = t1(P1::IDC_MAX_TORQUE);
-    t.ratedSpeed = t1(P1::IDC_RATED_SPEED);
-    t.maxSpeed = t1(P1::IDC_MAX_SPEED);
-    t.poles = t1(P1::IDC_POLES);
-    t.polePitch = t1(P1::IDC_POLE_PITCH);
-    t.backEmf = t1(P1::IDC_BACK_EMF);
-    t.resistance = t1(P1::IDC_RESISTANCE);
-    t.inertia = t1(P1::IDC_INERTIA);
-    t.offsetAngle = t1(P1::IDC_OFFSET_ANGLE);
-    t.lq = t1(P1::IDC_LQ);
-    t.ld = t1(P1::IDC_LD);
-    t.kp = t1(P1::IDC_KP);
-    t.ki = t1(P1::IDC_KI);
-    t.overloadBase = t2(P2::IDC_BASE);
-    t.overloadMiddle1 = t2(P2::IDC_MIDDLE1);
-    t.overloadMiddle2 = t2(P2::IDC_MIDDLE2);
-    t.overloadTime1 = t2(P2::IDC_TIME1);
-    t.overloadTime2 = t2(P2::IDC_TIME2);
+    for (const TextEdit& e : kTextEdits)
+        t.*e.text = DataPage(e.page)->ItemText(e.id);
     return t;
+}
+
+MotorWizardPage* CMotorInstallGuideDlg::DataPage(int page) const {
+    return page == 1 ? static_cast<MotorWizardPage*>(m_page1) : m_page2;
+}
+
+void CMotorInstallGuideDlg::RefuseText(const std::string& problem, const MotorDataTexts& texts,
+                                       const std::string* failed) {
+    QWidget* edit = nullptr;
+    for (const TextEdit& e : kTextEdits)
+        if (&(texts.*e.text) == failed)
+            edit = DataPage(e.page)->item(e.id);
+    TypedField::Refuse(edit, problem, MsgIcon::Error);
 }
 
 bool CMotorInstallGuideDlg::CheckParaAfter() {
@@ -737,11 +765,34 @@ bool CMotorInstallGuideDlg::CheckParaAfter() {
     return problem.empty();
 }
 
+bool CMotorInstallGuideDlg::CheckOverloadData() {
+    const MotorDataTexts texts = PageTexts();
+    const std::string* failed = nullptr;
+    const std::string problem = MotorConversion::CheckOverloadTexts(texts, &failed);
+    if (!problem.empty())
+        RefuseText(problem, texts, failed);
+    return problem.empty();
+}
+
+bool CMotorInstallGuideDlg::CheckFeedbackData() {
+    using P3 = CMotorInstallSub3Dlg;
+    const std::string first = m_page3->ItemText(P3::IDC_FIRST);
+    const std::string second = m_page3->ItemText(P3::IDC_SECOND);
+    const std::string* failed = nullptr;
+    const std::string problem = MotorConversion::CheckFeedbackTexts(first, second, &failed);
+    if (!problem.empty())
+        TypedField::Refuse(m_page3->item(failed == &first ? P3::IDC_FIRST : P3::IDC_SECOND), problem,
+                           MsgIcon::Error);
+    return problem.empty();
+}
+
 bool CMotorInstallGuideDlg::CheckMotorData() {
+    const MotorDataTexts texts = PageTexts();
+    const std::string* failed = nullptr;
     const std::string problem =
-        MotorConversion::CheckMotorTexts(PageTexts(), m_page1->m_bLinear == 1, UserSeriesChosen());
+        MotorConversion::CheckMotorTexts(texts, m_page1->m_bLinear == 1, UserSeriesChosen(), &failed);
     if (!problem.empty()) {
-        ShowMessage(problem, MsgIcon::Error);
+        RefuseText(problem, texts, failed);
         return false;
     }
     GiveDriveDataToPage2();
@@ -1193,19 +1244,27 @@ void CMotorInstallGuideDlg::SaveUserMotor() {
         m_vecMotorLines[index] = line;
 }
 
-void CMotorInstallGuideDlg::DownloadMotor() {
+bool CMotorInstallGuideDlg::DownloadMotor() {
     SaveUserMotor();
+    MotorDriveIo::MotorDownload download(MotorDriveIo::TableRows(m_wParaAfter));
+    if (m_bMotorUnchanged == 1 && m_bPn080Known) {
+        const auto pn080 = static_cast<uint16_t>(m_nSavedPn080);
+        download.Add({"Pn080", [pn080] { return WriteRegister(0x0080, pn080); }, "Pn080"});
+    }
+    download.AddNameBlock(m_CurMotor.m_strModel);
     {
         const ExchangeHold hold;
-        const bool gateOpened = MotorDriveIo::WriteMotorRows(MotorDriveIo::TableRows(m_wParaAfter));
-        if (m_bMotorUnchanged == 1 && m_bPn080Known)
-            ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nSavedPn080)), "Pn080",
-                            {.icon = MsgIcon::Error});
-        if (gateOpened)
-            MotorDriveIo::WriteMotorName(m_CurMotor.m_strModel, MsgIcon::Warning, MsgIcon::Warning);
+        const RowWrites::Outcome outcome = RowWrites::Write(download.Rows());
+        if (!outcome.complete()) {
+            // No reset over a motor written in part: the wizard stays, and Cancel puts the opening values
+            // back.
+            RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error});
+            return false;
+        }
     }
     CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
+    return true;
 }
 
 namespace {

@@ -159,7 +159,11 @@ private:
     void ShowStepPage();
     void ColourStepPanel();
     void ResetStepPanel();
+    // The checks of pages 1, 2 and 3 as Next leaves them: false after the refusal, with the edit it names
+    // selected again.
     bool CheckMotorData();
+    bool CheckOverloadData();
+    bool CheckFeedbackData();
     // Every value about to go to the drive lies within its parameter's range; false after saying which does
     // not.
     bool CheckParaAfter();
@@ -183,8 +187,9 @@ private:
     // (the binding's reload): the drive's data, Pn080, the values of the page shown and, while the wizard has
     // written nothing, the opening values. True when every read succeeded.
     bool ReadAgain();
-    // Download and restore.
-    void DownloadMotor();
+    // Download and restore. The download stops at its first failed row, says which rows were not written
+    // and runs no reset; true when the whole motor was written (and the reset dialog has run).
+    bool DownloadMotor();
     void RestoreDriveParameters();
     void SaveUserMotor();
     // Ends the detection polling: clears the flag and the pages' runs and leaves a function still running.
@@ -195,6 +200,11 @@ private:
     EncoderParams EncoderSettingsToParameters(EncoderParams drive) const;
     void ParametersToEncoderSettings(EncoderParams drive);
     MotorDataTexts PageTexts() const;
+    // Page 1 (motor data) or 2 (overload), whose edits give the texts.
+    MotorWizardPage* DataPage(int page) const;
+    // A page's check refused what was typed: the box, then the edit that gave `failed` (a member of texts;
+    // none when null) selected again.
+    void RefuseText(const std::string& problem, const MotorDataTexts& texts, const std::string* failed);
     void ShowMotorOnPages(const CMotorPara& motor);
     void SetMotorEditsEnabled(bool enabled, bool pitchEnabled);
     // Opening, and again after the link came back: the drive's type word, Pn080, ratings and overload data.

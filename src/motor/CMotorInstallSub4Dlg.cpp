@@ -5,6 +5,8 @@
 #include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
+#include "params/ParaValueText.h"
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
@@ -49,6 +51,8 @@ CMotorInstallSub4Dlg::CMotorInstallSub4Dlg(QWidget* parent) : MotorParamListPage
 void CMotorInstallSub4Dlg::OnDownload() {
     if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
         return;
+    if (!DriveOwner::FunctionFreeOrRefuse(&DriveUsers::MotorDetection))
+        return;
     DownloadParameters();
 }
 
@@ -61,6 +65,9 @@ bool CMotorInstallSub4Dlg::DownloadParameters() {
         return false;
     }
     std::vector<MotorDriveIo::RowWrite> writes;
+    // A value a file brought is checked against its definition as a typed one is: writing it is the
+    // engineer's act, and a motor is not written in part.
+    std::string outOfRange;
     for (const MotorListRow& r : rows) {
         uint16_t value = 0;
         if (!MotorText::ParseRegisterText(r.after, value)) {
@@ -72,7 +79,14 @@ bool CMotorInstallSub4Dlg::DownloadParameters() {
                         MsgIcon::Error);
             return false;
         }
-        writes.push_back({ParamNumberAddress(r.number), value});
+        if (std::string message; !ParaText::CheckValue(ParaText::DefinitionOf(r.number), value, message))
+            outOfRange += message + "\n";
+        writes.push_back({ParamNumberAddress(r.number), value, r.after});
+    }
+    if (!outOfRange.empty()) {
+        m_progress->setVisible(false);
+        ShowMessage(outOfRange + MotorTr("没有写入任何参数。", "No parameter was written."), MsgIcon::Error);
+        return false;
     }
     if (!g_bConnected) {
         m_progress->setVisible(false);
@@ -84,22 +98,29 @@ bool CMotorInstallSub4Dlg::DownloadParameters() {
     m_progress->setValue(10);
     const size_t n = writes.size();
     m_bWritten = true;
+    // From the first write on, the drive may hold part of the motor: Cancel puts its opening values back.
+    m_bDownloaded = 1;
+    MotorDriveIo::MotorDownload download(writes);
+    download.AddNameBlock(m_strMotorModel);
     {
         const ExchangeHold hold;
-        const bool gateOpened = MotorDriveIo::WriteMotorRows(writes, [&](size_t i, bool written) {
+        const RowWrites::Outcome outcome = RowWrites::Write(download.Rows(), [&](size_t i) {
+            if (i >= n)
+                return;
             // The window stays busy until the download ends; the bar is drawn as it moves.
             m_progress->setValue(10 + static_cast<int>((i + 1) * 80 / n));
             m_progress->repaint();
-            if (written)
+            if (download.Written(i))
                 SetCellText(static_cast<int>(i), kBeforeColumn, rows[i].after);
         });
-        m_progress->setValue(95);
-        if (gateOpened)
-            MotorDriveIo::WriteMotorName(m_strMotorModel, MsgIcon::Warning, MsgIcon::Warning);
+        Recolour();
+        if (!outcome.complete()) {
+            m_progress->setVisible(false);
+            RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error});
+            return false;
+        }
     }
     m_progress->setValue(100);
-    m_bDownloaded = 1;
-    Recolour();
     return true;
 }
 

@@ -11,10 +11,13 @@
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/RowWrites.h"
+#include "shell/TypedField.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
 
 using namespace MotorSettingRules;
 using MotorDriveIo::ReadAndReport;
@@ -164,6 +170,9 @@ CMotorParaSettingDlg::~CMotorParaSettingDlg() {
     // there and writes nothing.
     const DriveWindow::Scope acting(m_drive);
     const ExchangeHold hold;
+    // A function another feature keeps the drive in is not this dialog's to leave.
+    if (DriveOwner::Holder(DriveResource::Function))
+        return;
     const int rc = WriteRegister(0x2000, 0);
     ReportLinkError(rc, "0x10FE", {.icon = MsgIcon::None});
 }
@@ -253,8 +262,8 @@ void CMotorParaSettingDlg::ValidateField(int id) {
     double* d = DoubleField(id);
     int* i = IntField(id);
     if (!check.message.empty()) {
-        ShowMessage(check.message, MsgIcon::None);
         SetText(this, id, d ? FieldText(id, *d) : std::to_string(i ? *i : 0));
+        TypedField::Refuse(item(id), check.message, MsgIcon::None);
         return;
     }
     if (d)
@@ -520,8 +529,9 @@ void CMotorParaSettingDlg::OnEncoderTypeChange() {
 }
 
 void CMotorParaSettingDlg::OnWriteToDrive() {
-    // The write starts from values read from the window's drive: not on another, nor from an ended session.
-    if (!m_drive->MayAct())
+    // The write starts from values read from the window's drive: not on another, nor from an ended session;
+    // and it changes the motor: not while another feature keeps the drive in a function.
+    if (!m_drive->MayAct() || !DriveOwner::FunctionFreeOrRefuse())
         return;
     const bool w2 = g_bW2Series == 1;
     // Checked before the first write: a refused motor leaves every register as it was.
@@ -529,37 +539,70 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
         ShowMessage(problem, MsgIcon::Error);
         return;
     }
-    {
-        const ExchangeHold hold;
-        uint16_t pnE00 = 0, pn080 = 0, pnE01 = 0, f1c = 0, pnE[2] = {}, pnE04 = 0, pnE07 = 0;
-        if (!ReadAndReport(0xE00, 1, &pnE00, "0x209C") || !ReadAndReport(0x080, 1, &pn080, "0x209C"))
-            return;
+    // One download: each row reads what it is computed from, and the first that fails stops the rest.
+    uint16_t pnE00 = 0, pn080 = 0, pnE01 = 0, f1c = 0, pnE[2] = {}, pnE04 = 0, pnE07 = 0;
+    uint16_t image[kSettingImageRegs] = {};
+    EncoderSetting encoder{};
+    struct Read {
+        int addr;
+        int count;
+        uint16_t* words;
+    };
+    const auto read = [](std::initializer_list<Read> reads) {
+        for (const Read& r : reads)
+            if (const int rc = ReadRegisters(r.addr, r.count, r.words))
+                return rc;
+        return 0;
+    };
+    std::vector<RowWrites::Row> rows;
+    const auto add = [&rows](std::string name, std::function<int()> write) {
+        rows.push_back({std::move(name), std::move(write), "0x10F7", {}, "0x209C"});
+    };
+    add("Pn080", [&] {
+        if (const int rc = read({{0xE00, 1, &pnE00}, {0x080, 1, &pn080}}))
+            return rc;
         if (w2 && IsLinear())
             pn080 = (pnE00 >> 12) == 1 ? (pn080 | 1) : (pn080 & 0xFFF0);
         else if (!w2 && g_bNewMotorMode)
             pn080 |= 1;
-        if (!WriteAndReport(0x080, pn080, "0x10F7") || !ReadAndReport(0xE01, 1, &pnE01, "0x209C"))
+        return WriteRegister(0x080, pn080);
+    });
+    add("PnE01", [&] {
+        if (const int rc = read({{0xE01, 1, &pnE01}}))
+            return rc;
+        return g_bMotorParaEditable ? WriteRegister(0xE01, (pnE01 & 0x0FFF) | 0x2000) : 0;
+    });
+    for (int i = 0; i < kSettingImageRegs; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Pn%03X", kSettingImageFirst + i);
+        add(name, [&, i] {
+            if (i == 0) {
+                if (const int rc = read({{0xF1C, 1, &f1c}, {0xE00, 2, pnE}}))
+                    return rc;
+                ValuesToDrive(m_values, IsLinear(), f1c, image);
+            }
+            return (pnE[1] >> 12) == 2 ? WriteRegister(kSettingImageFirst + i, image[i]) : 0;
+        });
+    }
+    add("PnE00", [&] {
+        if (const int rc = read({{0xE04, 1, &pnE04}, {0xE07, 1, &pnE07}}))
+            return rc;
+        encoder = EncoderToDrive(w2, IsLinear(), false, m_encoder, {pnE[0], pnE04, pnE07});
+        return WriteRegister(0xE00, encoder.pnE00);
+    });
+    add("PnE04", [&] { return WriteRegister(0xE04, encoder.pnE04); });
+    add("PnE07", [&] { return WriteRegister(0xE07, encoder.pnE07); });
+    if (!IsLinear())
+        m_values.polePitch = 0;
+    Enable(this, IDC_WRITE, false);
+    {
+        const ExchangeHold hold;
+        const RowWrites::Outcome outcome = RowWrites::Write(rows);
+        if (!outcome.complete()) {
+            Enable(this, IDC_WRITE, true);
+            RowWrites::Report(outcome, rows, {.icon = MsgIcon::Error});
             return;
-        if (g_bMotorParaEditable && !WriteAndReport(0xE01, (pnE01 & 0x0FFF) | 0x2000, "0x10F7"))
-            return;
-        if (!IsLinear())
-            m_values.polePitch = 0;
-        Enable(this, IDC_WRITE, false);
-        const auto fail = [this] { Enable(this, IDC_WRITE, true); };
-        if (!ReadAndReport(0xF1C, 1, &f1c, "0x209C") || !ReadAndReport(0xE00, 2, pnE, "0x209C"))
-            return fail();
-        uint16_t image[kSettingImageRegs] = {};
-        ValuesToDrive(m_values, IsLinear(), f1c, image);
-        if ((pnE[1] >> 12) == 2)
-            for (int i = 0; i < kSettingImageRegs; ++i)
-                if (!WriteAndReport(kSettingImageFirst + i, image[i], "0x10F7"))
-                    return fail();
-        if (!ReadAndReport(0xE04, 1, &pnE04, "0x209C") || !ReadAndReport(0xE07, 1, &pnE07, "0x209C"))
-            return fail();
-        const EncoderSetting s = EncoderToDrive(w2, IsLinear(), false, m_encoder, {pnE[0], pnE04, pnE07});
-        if (!WriteAndReport(0xE00, s.pnE00, "0x10F7") || !WriteAndReport(0xE04, s.pnE04, "0x10F7") ||
-            !WriteAndReport(0xE07, s.pnE07, "0x10F7"))
-            return fail();
+        }
     }
     ShowMessage("参数已经成功发送到驱动器", MsgIcon::None);
     Show(this, IDC_POLARITY, true);
@@ -569,7 +612,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
 }
 
 void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
-    if (!m_drive->MayAct())
+    if (!m_drive->MayAct() || !DriveOwner::FunctionFreeOrRefuse())
         return;
     const bool w2 = g_bW2Series == 1;
     {
@@ -608,7 +651,7 @@ void CMotorParaSettingDlg::OnNewMotor() {
         SetText(this, IDC_NEW_MOTOR, MotorTr("关闭新建电机", "Close New Motor"));
         return;
     }
-    if (!m_drive->MayAct())
+    if (!m_drive->MayAct() || !DriveOwner::FunctionFreeOrRefuse())
         return;
     g_bMotorParaEditable = g_bNewMotorMode = 0;
     Show(this, IDC_WIZARD, false);

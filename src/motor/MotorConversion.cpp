@@ -275,7 +275,11 @@ std::string StoredOffsetAngleNote(int angle, const std::string& model) {
                "going on.");
 }
 
-std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibrary) {
+std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibrary,
+                            const std::string** field) {
+    const std::string* unused = nullptr;
+    const std::string*& failed = field ? *field : unused;
+    failed = &t.model;
     if (t.model.empty() || t.model == "输入型号" || t.model == "Enter motor model")
         return MotorTr("请输入电机型号名称!", "Please enter the motor model name.");
     if (userLibrary && t.model.find(',') != std::string::npos)
@@ -340,21 +344,21 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "Please enter the current loop integration parameter.", "电机电流积分", "The current loop integral"},
     };
     double value = 0;
-    for (const FieldRule& r : common)
-        if (std::string problem = Check(r, value); !problem.empty())
-            return problem;
-    for (const FieldRule& r :
-         linear ? std::span<const FieldRule>(linearRules) : std::span<const FieldRule>(rotaryRules))
-        if (std::string problem = Check(r, value); !problem.empty())
-            return problem;
-    for (const FieldRule& r : tail)
-        if (std::string problem = Check(r, value); !problem.empty())
-            return problem;
+    for (const std::span<const FieldRule> rules :
+         {std::span<const FieldRule>(common),
+          linear ? std::span<const FieldRule>(linearRules) : std::span<const FieldRule>(rotaryRules),
+          std::span<const FieldRule>(tail)})
+        for (const FieldRule& r : rules) {
+            failed = r.text;
+            if (std::string problem = Check(r, value); !problem.empty())
+                return problem;
+        }
     // Rated and maximum speed share PnF03, one byte each in the unit the maximum speed decides.
     double rated = 0, max = 0;
     MotorText::ParseNumber(t.ratedSpeed, rated);
     MotorText::ParseNumber(t.maxSpeed, max);
     const double speedLimit = max < 1000 ? 2559 : 25599;
+    failed = &t.ratedSpeed;
     if (rated > speedLimit)
         return std::string(MotorTr("电机额定速度", "The rated speed")) +
                MotorTr("应在", " must lie between ") + "10" + MotorTr("~", " and ") + Limit(speedLimit) +
@@ -364,16 +368,21 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
     MotorText::ParseNumber(t.ratedTorque, tr);
     MotorText::ParseNumber(t.maxTorque, tmax);
     const double ratioLimit = RowUpper(kRowPnF06, 1);
+    failed = &t.maxTorque;
     if (tmax * 100 / tr >= ratioLimit + 1) {
         const std::string limit = Limit(ratioLimit);
         return std::string(MotorTr("电机最大扭矩(推力)不能超过额定值的",
                                    "The maximum torque (force) must not exceed ")) +
                limit + MotorTr("%!", " % of the rated one.");
     }
+    // A parameter the page's values make together names no one edit.
+    failed = nullptr;
     return CheckRowRanges(PageValues(t, linear), kMotorDataRows);
 }
 
-std::string CheckOverloadTexts(const MotorDataTexts& t) {
+std::string CheckOverloadTexts(const MotorDataTexts& t, const std::string** field) {
+    const std::string* unused = nullptr;
+    const std::string*& failed = field ? *field : unused;
     // PnF19 holds the base level in its low byte and middle level 1 in tens in its high byte, PnF1B time 1 in
     // tens in its low byte and time 2 in its high byte.
     const FieldRule rules[] = {
@@ -391,18 +400,26 @@ std::string CheckOverloadTexts(const MotorDataTexts& t) {
          "The time of middle torque 2 (s)"},
     };
     double value = 0;
-    for (const FieldRule& r : rules)
+    for (const FieldRule& r : rules) {
+        failed = r.text;
         if (std::string problem = Check(r, value); !problem.empty())
             return problem;
+    }
+    failed = nullptr;
     return CheckRowRanges(PageValues(t, false), kOverloadRows);
 }
 
-std::string CheckFeedbackTexts(const std::string& first, const std::string& second) {
+std::string CheckFeedbackTexts(const std::string& first, const std::string& second,
+                               const std::string** field) {
     for (const std::string* text : {&first, &second}) {
         double value = 0;
-        if (!MotorText::ParseNumber(*text, value) || value != std::trunc(value) || value < 0 || value > 65535)
+        if (!MotorText::ParseNumber(*text, value) || value != std::trunc(value) || value < 0 ||
+            value > 65535) {
+            if (field)
+                *field = text;
             return MotorTr("编码器设置值应为0~65535之间的整数!",
                            "The encoder settings must be whole numbers from 0 to 65535.");
+        }
     }
     return {};
 }

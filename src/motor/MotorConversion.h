@@ -53,12 +53,16 @@ std::span<const int> AllRows();
 // edit must hold a number (a whole one where the record keeps an int) within its lower limit and within
 // what its register holds, so the conversion never cuts, wraps or spills a value into a neighbouring byte;
 // and every value the page gives a parameter must lie within that parameter's range in the definitions.
-std::string CheckMotorTexts(const MotorDataTexts& texts, bool linear, bool userLibrary);
+// field, when given, receives the text of the edit that failed (a member of texts), or null when the message
+// names no one edit, so that the page selects that edit again.
+std::string CheckMotorTexts(const MotorDataTexts& texts, bool linear, bool userLibrary,
+                            const std::string** field = nullptr);
 // The same for the overload page's five edits.
-std::string CheckOverloadTexts(const MotorDataTexts& texts);
+std::string CheckOverloadTexts(const MotorDataTexts& texts, const std::string** field = nullptr);
 // The feedback page's two numbers: whole numbers a register can hold (a W2 rotary resolution goes to PnE07
-// as it stands).
-std::string CheckFeedbackTexts(const std::string& first, const std::string& second);
+// as it stands). field: as above, first or second.
+std::string CheckFeedbackTexts(const std::string& first, const std::string& second,
+                               const std::string** field = nullptr);
 
 // The offset angle a stored motor holds (the drive's PnF14 when `model` is empty, else the motor library's
 // entry of that model), named when it lies outside what the engineer may enter; empty when it lies within.

@@ -1,9 +1,11 @@
 #include "motor/MotorDriveIo.h"
 
 #include "link/ModbusLink.h"
+#include "motor/MotorLanguage.h"
 #include "shell/ExchangeLock.h"
 #include "textconv/textconv.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace MotorDriveIo {
@@ -63,30 +65,6 @@ std::array<uint16_t, kNameBlockRegs> MotorNameBlock(const std::string& model) {
     return block;
 }
 
-bool WriteMotorRows(const std::vector<RowWrite>& rows, const std::function<void(size_t, bool)>& afterRow) {
-    bool gateOpen = false;
-    bool gateUnknown = false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const RowWrite& row = rows[i];
-        bool write = true;
-        if (row.address >= kFirstUserMotorRegister && !gateOpen) {
-            uint16_t pnE01 = 0;
-            if (gateUnknown || !ReadAndReport(kRegPnE01, 1, &pnE01, "0x209C1")) {
-                gateUnknown = true;
-                write = false;
-            } else if (IsUserMotorSetting(pnE01)) {
-                gateOpen = true;
-            } else {
-                write = false;
-            }
-        }
-        const bool written = write && WriteAndReport(row.address, row.value, "0x10F7");
-        if (afterRow)
-            afterRow(i, written);
-    }
-    return gateOpen;
-}
-
 std::vector<RowWrite> TableRows(const MotorParamValues& values) {
     std::vector<RowWrite> rows;
     for (int row = 0; row < kMotorParamCount; ++row)
@@ -94,9 +72,44 @@ std::vector<RowWrite> TableRows(const MotorParamValues& values) {
     return rows;
 }
 
-void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon) {
+MotorDownload::MotorDownload(const std::vector<RowWrite>& rows) : m_written(rows.size(), false) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RowWrite row = rows[i];
+        char name[16];
+        std::snprintf(name, sizeof name, "Pn%03X", static_cast<unsigned>(row.address));
+        auto write = [this, i, row]() -> int {
+            if (row.address >= kFirstUserMotorRegister && !m_gateOpen) {
+                uint16_t pnE01 = 0;
+                if (const int rc = ReadRegisters(kRegPnE01, 1, &pnE01))
+                    return rc;
+                m_gateOpen = IsUserMotorSetting(pnE01);
+                if (!m_gateOpen)
+                    return 0;
+            }
+            const int rc = WriteRegister(row.address, row.value);
+            m_written[i] = rc == 0;
+            return rc;
+        };
+        m_rows.push_back({name, write, "0x10F7", row.valueText, "0x209C1"});
+    }
+}
+
+void MotorDownload::Add(RowWrites::Row row) {
+    m_rows.push_back(std::move(row));
+}
+
+void MotorDownload::AddNameBlock(const std::string& model) {
+    m_rows.push_back({MotorTr("电机型号名称", "the motor model name"),
+                      [this, model] { return m_gateOpen ? WriteNameBlock(model) : 0; }, "0x0005"});
+}
+
+int WriteNameBlock(const std::string& model) {
     const std::array<uint16_t, kNameBlockRegs> block = MotorNameBlock(model);
-    const int rc = WriteRegisters(kRegNameBlock, kNameBlockRegs, block.data());
+    return WriteRegisters(kRegNameBlock, kNameBlockRegs, block.data());
+}
+
+void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon) {
+    const int rc = WriteNameBlock(model);
     const bool libraryText = rc != 0 && rc != kLinkFailed && rc != EMBBADEXC;
     ReportLinkError(rc, "0x0005", {.icon = libraryText ? libraryTextIcon : icon});
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The motor installation's exchanges of whole motors with the drive: reading the 34 motor parameters and the
-// drive's motor model text, writing rows of motor parameters behind the PnE01 gate, and the motor name block
-// at 0x3050. The caller holds the exchange lock (ReadMotorParameters takes it itself); failures are reported
-// by the common rule with each site's tag, and no failure stops a walk.
+// drive's motor model text, downloading rows of motor parameters behind the PnE01 gate, and the motor name
+// block at 0x3050. The caller holds the exchange lock (ReadMotorParameters takes it itself); failures are
+// reported by the common rule with each site's tag. A download stops at its first failed row (RowWrites).
 
 #include "motor/MotorConversion.h"
 #include "platform/MessageSink.h"
+#include "shell/RowWrites.h"
 
 #include <array>
 #include <cstdint>
@@ -39,18 +40,38 @@ std::array<uint16_t, kNameBlockRegs> MotorNameBlock(const std::string& model);
 struct RowWrite {
     int address;
     uint16_t value;
+    std::string valueText = {}; // as the window shows it; empty: the number
 };
-// Writes the rows in order. A row at 0xF00 or above is written only once PnE01, read back from the drive
-// before it while the gate is still closed, has 2 in its top four bits; otherwise it is skipped without a
-// message (and the next such row reads PnE01 again). A failed PnE01 read (tag "0x209C1") leaves the gate
-// shut: without the drive's word nobody knows the rows may be written, so they and every later one at 0xF00
-// or above are skipped. A failed write is reported with tag "0x10F7". afterRow(i, written) runs after each
-// row. Returns whether the gate opened. Exchange lock held by the caller.
-bool WriteMotorRows(const std::vector<RowWrite>& rows,
-                    const std::function<void(size_t index, bool written)>& afterRow = {});
 // The rows of a value array in table order.
 std::vector<RowWrite> TableRows(const MotorParamValues& values);
 
+// A download of motor rows, in their order, as RowWrites rows. A row at 0xF00 or above is written only once
+// PnE01, read back from the drive before it while the gate is still closed, has 2 in its top four bits;
+// otherwise it passes unwritten without a message (and the next such row reads PnE01 again). A failed PnE01
+// read fails its row (tag "0x209C1"): without the drive's word nobody knows whether the rows may be written.
+// A write has tag "0x10F7". The rows a caller adds follow them. Its rows refer to it: it is not copied.
+class MotorDownload {
+public:
+    explicit MotorDownload(const std::vector<RowWrite>& rows);
+    MotorDownload(const MotorDownload&) = delete;
+    MotorDownload& operator=(const MotorDownload&) = delete;
+
+    // A row of the caller's after those already there (Pn080).
+    void Add(RowWrites::Row row);
+    // The name block with the model's name, written only when the gate opened (tag "0x0005").
+    void AddNameBlock(const std::string& model);
+    const std::vector<RowWrites::Row>& Rows() const { return m_rows; }
+    // Whether row i (one of the motor rows) was written rather than passed over.
+    bool Written(size_t i) const { return i < m_written.size() && m_written[i]; }
+
+private:
+    std::vector<RowWrites::Row> m_rows;
+    std::vector<bool> m_written;
+    bool m_gateOpen = false;
+};
+
+// Writes the name block; the result of the one request.
+int WriteNameBlock(const std::string& model);
 // Writes the name block; a failure is reported with tag "0x0005", the library's own error text with
 // libraryTextIcon and the timeout and not-supported messages with icon.
 void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon);

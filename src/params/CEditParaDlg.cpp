@@ -13,6 +13,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
+#include "shell/RowWrites.h"
 #include "textconv/textconv.h"
 #include "uitext/DlgTexts.h"
 
@@ -547,39 +548,48 @@ void CEditParaDlg::OnWriteParameters() {
             return;
         }
     }
+    // The ticked values go in order, each under the lock by itself, so the poll runs between them; the first
+    // that fails stops the rest.
     std::vector<std::string> keptBack;
+    std::vector<bool> written(items.size(), false);
+    std::vector<RowWrites::Row> rows;
+    for (size_t i = 0; i < items.size(); ++i)
+        rows.push_back({items[i].id,
+                        [&, i] {
+                            CommLock::Guard guard(*g_hCommMutex);
+                            const int reg = writes[i].reg;
+                            const std::vector<uint16_t>& regs = writes[i].words;
+                            if (reg >= 0xF00 && (guardWord & 0xF000) != 0x2000)
+                                return 0;
+                            if (const int rc =
+                                    WriteRegisters(reg, static_cast<int>(regs.size()), regs.data()))
+                                return rc;
+                            written[i] = true;
+                            if (reg == 0xE01)
+                                guardWord = regs[0];
+                            return 0;
+                        },
+                        "0x0012", items[i].value});
     const int total = static_cast<int>(items.size());
-    for (int i = 0; i < total; ++i) {
-        const unsigned reg = static_cast<unsigned>(writes[i].reg);
-        const std::vector<uint16_t>& regs = writes[i].words;
-        const int n = static_cast<int>(regs.size());
-        bool written = false;
-        {
-            CommLock::Guard guard(*g_hCommMutex);
-            if (reg < 0xF00 || (guardWord & 0xF000) == 0x2000) {
-                const int rc = WriteRegisters(static_cast<int>(reg), n, regs.data());
-                if (rc != 0) {
-                    ReportLinkError(rc, "0x0012", {.icon = MsgIcon::Error, .valueText = items[i].value});
-                    return;
-                }
-                written = true;
-                if (reg == 0xE01)
-                    guardWord = regs[0];
-            }
-        }
-        m_progress->setValue((i + 1) * 100 / total);
-        if (!written) {
-            keptBack.push_back(items[i].id);
-            continue;
-        }
+    const RowWrites::Outcome outcome = RowWrites::Write(rows, [&](size_t i) {
+        m_progress->setValue(static_cast<int>(i + 1) * 100 / total);
         // The drive holds the value now (grey); a value the guard kept back stays as it was.
-        all->SetValueState(items[i].id, ValueState::Held);
-    }
+        if (written[i])
+            all->SetValueState(items[i].id, ValueState::Held);
+        else
+            keptBack.push_back(items[i].id);
+    });
     m_progress->hide();
     if (!keptBack.empty())
         skipped = Tr("以下参数受PnE01保护，未写入: ", "Not written, PnE01 does not allow it: ") +
                   IdList(keptBack) + skipped;
-    else if (!skipped.empty())
+    if (!outcome.complete()) {
+        CommLock::Guard guard(*g_hCommMutex);
+        RowWrites::Report(outcome, rows, {.icon = MsgIcon::Error},
+                          skipped.empty() || skipped[0] != '\n' ? skipped : skipped.substr(1));
+        return;
+    }
+    if (keptBack.empty() && !skipped.empty())
         skipped = Tr("其余勾选的参数已写入。", "The other ticked parameters were written.") + skipped;
     if (!skipped.empty())
         ShowMessage(skipped, MsgIcon::Warning);

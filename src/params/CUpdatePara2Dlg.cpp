@@ -4,6 +4,7 @@
 #include "params/ValueEntry.h"
 #include "platform/MessageSink.h"
 #include "shell/Globals.h"
+#include "shell/TypedField.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -71,8 +72,7 @@ bool CUpdatePara2Dlg::OnInitDialog() {
     TakeCallerValue();
     ShowValue();
     // The engineer types the new value at once: the entry has the focus, its text selected to be replaced.
-    m_editValue->setFocus();
-    m_editValue->selectAll();
+    TypedField::Select(m_editValue);
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
@@ -114,7 +114,7 @@ void CUpdatePara2Dlg::OnBnClickedOk() {
     const std::string text = m_editValue->text().toStdString();
     long long value = 0;
     if (!ValueEntry::ParseEntry(text, m_bHex != 0, value)) {
-        ShowMessage(ParaText::NotAValueMessage(m_para, text), MsgIcon::Warning);
+        TypedField::Refuse(m_editValue, ParaText::NotAValueMessage(m_para, text));
         return;
     }
     if (value < m_nMin || value > m_nMax) {
@@ -124,7 +124,7 @@ void CUpdatePara2Dlg::OnBnClickedOk() {
                                                         : m_para.Form;
         std::string message;
         ParaText::CheckValue(asEntered, value, message);
-        ShowMessage(message, MsgIcon::Warning);
+        TypedField::Refuse(m_editValue, message);
         return;
     }
     m_llValue = value;

@@ -9,6 +9,7 @@
 #include "rttrace/RealtimeTraceFeature.h"
 #include "rttrace/RtAxes.h"
 #include "shell/Globals.h"
+#include "shell/TypedField.h"
 #include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
 
@@ -260,14 +261,14 @@ void CRealtimeTraceSettingDlg::OnBnClickedOk() {
     // The drive takes the period in 125 us steps in one register; outside this range it would be 0, negative
     // or cut off, and the picture's time axis would stand still or run backwards.
     if (m_nSamplePeriod < RealtimeSampler::kMinPeriod || m_nSamplePeriod > RealtimeSampler::kMaxPeriod) {
-        ShowMessage(Tr("采样周期必须在1到8191ms之间!", "The sample period must lie between 1 and 8191 ms!"),
-                    MsgIcon::Warning);
+        TypedField::Refuse(m_editPeriod, Tr("采样周期必须在1到8191ms之间!",
+                                            "The sample period must lie between 1 and 8191 ms!"));
         return;
     }
     // The link must keep up with the period, or the drive laps the reader without end.
     if (const std::string problem = RealtimeSampler::PeriodProblem(m_nSamplePeriod, g_nBaudRate);
         !problem.empty()) {
-        ShowMessage(problem, MsgIcon::Warning);
+        TypedField::Refuse(m_editPeriod, problem);
         return;
     }
     if (m_bSaveToFile && m_strSaveDir.isEmpty()) {

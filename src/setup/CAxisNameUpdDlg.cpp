@@ -3,6 +3,7 @@
 #include "platform/MessageSink.h"
 #include "setup/DriveText.h"
 #include "shell/Globals.h"
+#include "shell/TypedField.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -33,6 +34,7 @@ CAxisNameUpdDlg::CAxisNameUpdDlg(QWidget* parent)
 
 bool CAxisNameUpdDlg::OnInitDialog() {
     m_edit->setText(m_strName);
+    TypedField::Select(m_edit);
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
@@ -44,12 +46,13 @@ bool CAxisNameUpdDlg::OnInitDialog() {
 void CAxisNameUpdDlg::accept() {
     if (const size_t bytes = DriveTextLength(m_edit->text().toStdString()); bytes > kMaxBytes) {
         const std::string count = std::to_string(bytes);
-        ShowMessage(Tr("轴名称最多32个字节(一个汉字占2个字节)，输入的名称有",
-                       "The axis name holds at most 32 bytes "
-                       "(a Chinese character takes two); "
-                       "this one takes ") +
-                        count + Tr("个字节。", "."),
-                    MsgIcon::Error);
+        TypedField::Refuse(m_edit,
+                           Tr("轴名称最多32个字节(一个汉字占2个字节)，输入的名称有",
+                              "The axis name holds at most 32 bytes "
+                              "(a Chinese character takes two); "
+                              "this one takes ") +
+                               count + Tr("个字节。", "."),
+                           MsgIcon::Error);
         return;
     }
     m_strName = m_edit->text();

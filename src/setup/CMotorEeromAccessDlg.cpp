@@ -9,6 +9,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
+#include "shell/TypedField.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -252,11 +253,13 @@ void CMotorEeromAccessDlg::OnDownload() {
     // from an ended session (the refusal reads it again).
     if (!m_drive->MayAct())
         return;
-    for (const std::string& tooLong :
-         {TextTooLong(m_editSerialSet, 2 * EepromImage::kSerialWords, "序列号", "The serial number"),
-          TextTooLong(m_editModelSet, 2 * EepromImage::kModelWords, "电机型号", "The motor model")})
+    for (const auto& [edit, tooLong] :
+         {std::pair{m_editSerialSet, TextTooLong(m_editSerialSet, 2 * EepromImage::kSerialWords, "序列号",
+                                                 "The serial number")},
+          std::pair{m_editModelSet, TextTooLong(m_editModelSet, 2 * EepromImage::kModelWords, "电机型号",
+                                                "The motor model")}})
         if (!tooLong.empty()) {
-            ShowMessage(tooLong, MsgIcon::Error);
+            TypedField::Refuse(edit, tooLong, MsgIcon::Error);
             return;
         }
     if (m_readState == ReadState::None || m_readState == ReadState::Failed) {

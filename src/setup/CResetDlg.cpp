@@ -3,6 +3,7 @@
 #include "setup/DriveSteps.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/DriveWindow.h"
+#include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "uitext/DlgTexts.h"
 
@@ -64,6 +65,9 @@ bool CResetDlg::OnInitDialog() {
 }
 
 void CResetDlg::OnReset() {
+    // Whoever opened the dialog, a reset would throw the drive out of a function another feature keeps it in.
+    if (!DriveOwner::FunctionFreeOrRefuse())
+        return;
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport site = SiteReport(MsgIcon::None);
     StepResult failure = WriteStep(DriveReg::kFunction, kFunctionSoftwareReset, "0x1119", site);

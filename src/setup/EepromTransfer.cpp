@@ -1,6 +1,7 @@
 #include "setup/EepromTransfer.h"
 
 #include "setup/EepromImage.h"
+#include "shell/Globals.h"
 
 using namespace std::chrono_literals;
 
@@ -52,6 +53,13 @@ StepResult Wait(int reads, std::chrono::milliseconds pause, const char* tag,
     return std::nullopt;
 }
 
+// Until the write command has gone, the encoder keeps what its EEROM held: a failure before it says so.
+StepResult Unwritten(StepResult failure) {
+    failure->report.more = Tr("编码器EEROM未写入，保持原有内容。",
+                              "Nothing was written to the encoder EEROM: it keeps what it held.");
+    return failure;
+}
+
 StepResult WriteWords(int addr, const std::vector<uint16_t>& words) {
     for (size_t i = 0; i < words.size(); ++i)
         if (auto f = WriteStep(addr + static_cast<int>(i), words[i], "0x10F71315b", Site()))
@@ -83,22 +91,22 @@ StepResult Download(const uint16_t* setImage, const std::string& serial, const s
     };
     show(0);
     if (auto f = Open(kFunctionWrite))
-        return f;
+        return Unwritten(f);
     DriveWait(100ms);
     for (int i = 0; i < EepromImage::kSetWords; ++i) {
         show(i * 5 / EepromImage::kSetWords);
         if (auto f = WriteStep(kImage + i, setImage[i], "0x10F71315b", Site()))
-            return f;
+            return Unwritten(f);
     }
     show(5);
     if (auto f = WriteWords(kImage + EepromImage::kSerialWord, EepromImage::SerialWords(serial)))
-        return f;
+        return Unwritten(f);
     show(6);
     if (auto f = WriteWords(kImage + EepromImage::kModelWord, EepromImage::ModelWords(model)))
-        return f;
+        return Unwritten(f);
     show(9);
     if (auto f = WriteStep(DriveReg::kCommand, 1, "0x10F71315", Site()))
-        return f;
+        return Unwritten(f);
     if (auto f = Wait(
             100, 500ms, "0x10F71317", [&](int i) { show(i * 80 / 100 + 10); }, status))
         return f;

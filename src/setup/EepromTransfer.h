@@ -21,7 +21,8 @@ enum class Status {
 // Reads the 64 words (20 status reads 100 ms apart at most).
 StepResult Upload(uint16_t* image, Status* status);
 // Writes words 0..39, then the serial number and the model (cut to 16 and 22 bytes), then starts the write
-// and waits for it (100 status reads 500 ms apart at most). progress receives 0..100 as the bar shows it.
+// and waits for it (100 status reads 500 ms apart at most). progress receives 0..100 as the bar shows it. The
+// first failed step ends it; one before the write command says that the encoder keeps what it held.
 StepResult Download(const uint16_t* setImage, const std::string& serial, const std::string& model,
                     const std::function<void(int)>& progress, Status* status);
 // Leaves the function (0 to 0x2000).

@@ -44,10 +44,8 @@ void OnWriteProtection() {
 
 void OnSoftwareReset() {
     // A reset would throw the drive out of the function another feature keeps it in, mid-motion.
-    if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function)) {
-        ShowMessage(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+    if (!DriveOwner::FunctionFreeOrRefuse())
         return;
-    }
     {
         CWarningDlg warning;
         if (TemplateDialog::RunModal(warning) != QDialog::Accepted)
@@ -70,6 +68,9 @@ void OnSoftwareReset() {
 }
 
 void OnAbsoluteEncoderReset() {
+    // The setup takes the function: while another feature keeps the drive in one, it is named first.
+    if (!DriveOwner::FunctionFreeOrRefuse())
+        return;
     {
         CAbsoluteEncoderWarningDlg warning;
         if (TemplateDialog::RunModal(warning) != QDialog::Accepted)

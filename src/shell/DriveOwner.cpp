@@ -1,6 +1,7 @@
 #include "shell/DriveOwner.h"
 
 #include "link/ModbusLink.h"
+#include "platform/GuiThread.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kFunctionRegister = 0x2000;
+// The registers that put the drive into a function, command it there or take it out.
+constexpr int kFunctionRegisters[] = {0x2000, 0x2001, 0x2004, 0x2005, 0x2008};
 
 struct Hold {
     const DriveUser* user = nullptr;
@@ -96,6 +99,45 @@ int CheckPen(const void* context, bool /*write*/) {
     DriveOwner::LinkOpened();
     return kHoldEnded;
 }
+
+// A refusal of the write check not yet shown: one box at a time.
+std::atomic<bool> g_functionRefusalPosted{false};
+
+// One function at a time on a drive, below the features: a write to a function register while a hold of the
+// function exists on the connected drive goes only as the holder's (under its pen), the owner's own, or a
+// stop.
+int CheckFunctionWrite(int addr, int count) {
+    bool touches = false;
+    for (int reg : kFunctionRegisters)
+        touches = touches || (reg >= addr && reg < addr + count);
+    if (!touches || PendingStops::WritingStop())
+        return 0;
+    if (DriveWindow::ThisThreadActsAs(ProgramExchange::OwnerWrites))
+        return 0;
+    const ExchangeGate gate = ThreadExchangeGate();
+    const DriveUser* holder = nullptr;
+    {
+        std::lock_guard lock(g_ownerMutex);
+        const Hold& hold = Slot(DriveResource::Function);
+        if (!hold.user || hold.slave != PendingStops::ConnectedSlave())
+            return 0;
+        holder = hold.user;
+    }
+    if (gate.check == &CheckPen && static_cast<const DrivePen*>(gate.context)->user == holder)
+        return 0;
+    // The write is under way with the lock held: the holder is named once the handler or tick is over.
+    if (!g_functionRefusalPosted.exchange(true))
+        GuiThread::post([holder] {
+            ShowMessage(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+            g_functionRefusalPosted = false;
+        });
+    return kHoldEnded;
+}
+
+[[maybe_unused]] const bool g_writeCheckInstalled = [] {
+    SetWriteCheck(&CheckFunctionWrite);
+    return true;
+}();
 
 } // namespace
 
@@ -238,6 +280,14 @@ std::string DriveOwner::RefusalText(DriveResource resource, const DriveUser& hol
                        : std::string("驱动器的跟踪功能正被") + holder.chinese + "使用，请先结束后再试。";
 }
 
+bool DriveOwner::FunctionFreeOrRefuse(const DriveUser* own) {
+    const DriveUser* holder = Holder(DriveResource::Function);
+    if (!holder || holder == own)
+        return true;
+    ShowMessageUnlocked(RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
+    return false;
+}
+
 void DriveOwner::Reset() {
     std::lock_guard lock(g_ownerMutex);
     g_holds = {};
@@ -251,7 +301,7 @@ DrivePen DriveOwner::Pen(DriveResource resource, const DriveUser& user) {
     const Hold& hold = Slot(resource);
     if (hold.user != &user)
         return {};
-    return {hold.slave, hold.session};
+    return {hold.slave, hold.session, hold.user};
 }
 
 bool DriveOwner::PenCurrent(const DrivePen& pen) {
@@ -363,6 +413,12 @@ HeldExchanges::HeldExchanges(DrivePen pen)
 
 HeldExchanges::~HeldExchanges() {
     SetThreadExchangeGate(m_before);
+}
+
+std::optional<HeldExchanges> PenIfHeld(DriveResource resource, const DriveUser& user) {
+    if (!DriveOwner::Holds(resource, user))
+        return std::nullopt;
+    return std::optional<HeldExchanges>(std::in_place, resource, user);
 }
 
 DriveHold::DriveHold(DriveResource resource, const DriveUser& user) : m_resource(resource) {

@@ -19,11 +19,28 @@
 // own drive, and its holder hears it once, on the GUI thread, through the notice it set (SetEndNotice). A
 // link the program closes itself while it answers (Disconnect, exit) gets what it is owed first
 // (EndAllHoldsBeforeClose).
+//
+// One function at a time on a drive. While a feature holds the function, no other writer changes the
+// function, the motor data or resets the drive; it is refused with the holder's name before it writes
+// anything. Two layers keep it:
+// - A writer that changes the drive without keeping it in a function asks first (FunctionFreeOrRefuse): the
+//   motor installation wizard's downloads, its pole step (PnF1C, Pn080) and its OK; motor parameter
+//   settings' write, encoder update and new-motor switch; the software reset dialog, whoever opened it; the
+//   menu's software reset and absolute encoder setup. The writers that keep the drive in a function take it
+//   (TakeOrRefuse): parameter initialisation, absolute encoder setup, the encoder EEPROM access, every motion
+//   and tuning. The parameter editor's and online editor's parameter writes are not such writers.
+// - Below every feature, for whoever forgets: while a hold of the function exists on the connected drive, a
+//   write to a function register (0x2000, 0x2001, 0x2004, 0x2005, 0x2008) is refused before the wire
+//   (kHoldEnded, the holder named in a box once the exchange is over) unless it is one of these: made under
+//   the holder's own pen, the owner's own (a leave, the pending stops' flush: the program's exchange
+//   ProgramExchange::OwnerWrites, shell/DriveWindow.h), or a stop (PendingStops::WriteOrKeep, which is never
+//   held back).
 
 #include "link/ModbusLink.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +85,8 @@ struct DriveWrite {
 struct DrivePen {
     int slave = 0;
     uint64_t session = 0;
+    // The holder it was taken for; null for the connected drive's pen.
+    const DriveUser* user = nullptr;
     bool valid() const { return slave != 0; }
 };
 
@@ -111,6 +130,11 @@ public:
     static int HoldSlave(DriveResource resource);
     // The refusal text for a request while holder has the resource, in the current language.
     static std::string RefusalText(DriveResource resource, const DriveUser& holder);
+    // A writer that changes the function, the motor data or resets the drive, without holding the function,
+    // asks here before it writes anything: true while nobody else holds the function (own, when given, is the
+    // writer's own feature, which may); otherwise the refusal naming the holder is shown (with every hold of
+    // the exchange lock released) and false returned.
+    static bool FunctionFreeOrRefuse(const DriveUser* own = nullptr);
     // Frees every resource with nothing owed (the start of a test).
     static void Reset();
 
@@ -173,6 +197,10 @@ private:
     bool m_ok;
     ExchangeGate m_before;
 };
+
+// The pen of user's hold for a scope while user holds the resource; none when it does not (its exchanges then
+// go as the window's, and a hold of another feature refuses its function writes).
+std::optional<HeldExchanges> PenIfHeld(DriveResource resource, const DriveUser& user);
 
 // Holds a resource for a scope (or until Give): the resource is given back when the hold goes away.
 class DriveHold {

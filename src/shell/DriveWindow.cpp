@@ -493,6 +493,11 @@ DriveWindow::ForProgram::~ForProgram() {
     SetThreadExchangeGate(m_before.gate);
 }
 
+bool DriveWindow::ThisThreadActsAs(ProgramExchange what) {
+    const ExchangeGate gate = ThreadExchangeGate();
+    return gate.check == &AllowProgramExchange && gate.context == kProgramExchangeNames[static_cast<int>(what)];
+}
+
 void DriveWindow::ProgramWindow(QWidget* window) {
     std::lock_guard lock(g_windowsMutex);
     g_programWindows.insert(window);

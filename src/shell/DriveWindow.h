@@ -169,6 +169,9 @@ public:
         Acting m_before;
     };
 
+    // Whether this thread makes the program's own exchange what now (ForProgram).
+    static bool ThisThreadActsAs(ProgramExchange what);
+
     // window is one of the program's own: it belongs to no drive, and its handlers act for no window.
     static void ProgramWindow(QWidget* window);
 

@@ -4,6 +4,7 @@
 #include "platform/CommLock.h"
 #include "platform/GuiThread.h"
 #include "shell/DriveWindow.h"
+#include "shell/DriveOwner.h"
 #include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
 

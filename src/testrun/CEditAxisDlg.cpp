@@ -2,6 +2,7 @@
 
 #include "platform/MessageSink.h"
 #include "setup/LeadingInt.h"
+#include "shell/TypedField.h"
 #include "shell/UpDownButtons.h"
 #include "uitext/DlgTexts.h"
 
@@ -40,6 +41,7 @@ CEditAxisDlg::CEditAxisDlg(QWidget* parent)
 
 bool CEditAxisDlg::OnInitDialog() {
     m_edit->setText(m_strValue);
+    TypedField::Select(m_edit);
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
@@ -64,7 +66,7 @@ void CEditAxisDlg::accept() {
     int speed = 0;
     std::string message;
     if (!CheckSpeed(m_edit->text(), &speed, message)) {
-        ShowMessage(message, MsgIcon::Error);
+        TypedField::Refuse(m_edit, message, MsgIcon::Error);
         return;
     }
     m_strValue = m_edit->text().trimmed();

@@ -111,6 +111,8 @@ bool CJogOperationDlg::OnInitDialog() {
     SetBitmap(m_btnReverse, Bmp::kReverse);
 
     bool entered = false;
+    // The entry is the hold's that the JOG command took for this window.
+    const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::Jog);
     if (auto failure = EnterFunction(kFunctionJog, {"0x10F1", None()}, {"0x2079", None()}, &entered)) {
         ReportStep(failure);
         return false;
@@ -163,6 +165,7 @@ void CJogOperationDlg::OnServoOnOff() {
         return;
     CommLock::Guard hold(*g_hCommMutex);
     if (!m_bServoOn) {
+        const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::Jog);
         ServoOnPlan plan;
         plan.enter = plan.confirm = plan.writeMode = m_bReenterJog != 0;
         plan.function = kFunctionJog;

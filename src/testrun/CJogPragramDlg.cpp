@@ -222,6 +222,7 @@ void CJogPragramDlg::OnRunButton() {
     if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
         return;
     CommLock::Guard hold(*g_hCommMutex);
+    const HeldExchanges pen(DriveResource::Function, DriveUsers::ProgramJog);
     bool entered = false;
     // An entry that failed gives the function back at once, so the other features are not refused for a
     // program that never ran.

@@ -110,6 +110,7 @@ void CJogProgramRunDlg::OnServoOnOff() {
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport none = SiteReport(MsgIcon::None);
     if (!servoOn) {
+        const HeldExchanges pen(DriveResource::Function, DriveUsers::ProgramJog);
         ServoOnPlan plan;
         plan.enter = true;
         plan.function = kFunctionProgramJog;

@@ -7,6 +7,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/TypedField.h"
 #include "testrun/CJogPragramDlg.h"
 #include "uitext/DlgTexts.h"
 
@@ -139,7 +140,7 @@ void CJogProgramRunParaDlg::OnApply() {
         else if (ParaText::CheckTypedValue(e.paraId, value, message))
             *e.member = static_cast<int>(value);
         if (!message.empty()) {
-            ShowMessage(message, MsgIcon::Error);
+            TypedField::Refuse(e.edit, message, MsgIcon::Error);
             return;
         }
     }
@@ -157,11 +158,12 @@ void CJogProgramRunParaDlg::OnApply() {
         MaxMotorSpeed(static_cast<uint16_t>(m_nMaxSpeedMantissa), static_cast<uint16_t>(m_nMaxSpeedExponent));
     const long long limit = m_nMotorKind == 8 ? 10LL * maxSpeed : maxSpeed;
     if (m_nSpeed > limit) {
-        ShowMessage(std::string("The large value than the motor maximum speed is setup\n") +
-                        "Program Jogging movement speed.\n\n" +
-                        "Different operation from the set-up operation condition is\n" + "considered.\n\n\n" +
-                        "Please check the setting.",
-                    MsgIcon::Error);
+        TypedField::Refuse(m_editSpeed,
+                           std::string("The large value than the motor maximum speed is setup\n") +
+                               "Program Jogging movement speed.\n\n" +
+                               "Different operation from the set-up operation condition is\n" +
+                               "considered.\n\n\n" + "Please check the setting.",
+                           MsgIcon::Error);
         return;
     }
 

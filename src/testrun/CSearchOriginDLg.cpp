@@ -91,7 +91,8 @@ bool CSearchOriginDLg::OnInitDialog() {
     SetBitmap(m_btnForward, Bmp::kForward);
     SetBitmap(m_btnServo, Bmp::kMotorOff);
 
-    // The search starts from no function at all.
+    // The search starts from no function at all: the hold's, which its command took for this window.
+    const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::OriginSearch);
     bool left = false;
     if (auto failure =
             EnterFunction(0, {"0x1120", Site(MsgIcon::None)}, {"0x20BB", Site(MsgIcon::Error)}, &left)) {

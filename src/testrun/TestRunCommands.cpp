@@ -31,11 +31,7 @@ void Refuse(const std::string& text, MsgIcon icon) {
 // Another feature keeps the drive in its function: the command is refused with the message naming it
 // before anything is written.
 bool HeldByAnother(const DriveUser& user) {
-    const DriveUser* holder = DriveOwner::Holder(DriveResource::Function);
-    if (!holder || holder == &user)
-        return false;
-    ShowMessageUnlocked(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
-    return true;
+    return !DriveOwner::FunctionFreeOrRefuse(&user);
 }
 
 // The command's window is still open for another drive: the command sends nothing to the connected one
@@ -131,6 +127,8 @@ void OnJogOperation(FrameServices& frame) {
                 MsgIcon::Warning);
             return;
         }
+        // Run again while its window holds the function, the command writes its mode as that hold's.
+        const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::Jog);
         if (auto failure = WriteStep(DriveReg::kMode, 10, "0x1105", SiteReport(MsgIcon::Error))) {
             ReportStep(failure);
             return;
@@ -171,8 +169,10 @@ void OnJogProgram(FrameServices& frame) {
             return;
         }
         StepResult failure = ReadProgramJogMaxSpeed(&r);
-        if (!failure)
+        if (!failure) {
+            const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::ProgramJog);
             failure = WriteStep(DriveReg::kMode, 3, "0x1106", SiteReport(MsgIcon::Error));
+        }
         if (!failure)
             failure = ReadProgramJogConditions(&r);
         if (failure) {

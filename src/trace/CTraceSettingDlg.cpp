@@ -1,11 +1,12 @@
 #include "trace/CTraceSettingDlg.h"
 
-#include "shell/Globals.h"
-#include "shell/UpDownButtons.h"
 #include "model/CDataFeedbackManager.h"
 #include "platform/MessageSink.h"
-#include "platform/ui/DialogRunner.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/DialogRunner.h"
+#include "shell/Globals.h"
+#include "shell/TypedField.h"
+#include "shell/UpDownButtons.h"
 #include "trace/TraceCodes.h"
 #include "trace/TraceColors.h"
 #include "trace/TraceSettings.h"
@@ -548,15 +549,14 @@ void CTraceSettingDlg::OnClickedOk() {
     // Values the drive cannot take are refused here, before anything is handed back.
     const int samplingTime = Number(m_editSamplingTime);
     if (samplingTime < 125 || samplingTime > 125 * kMaxCycle) {
-        ShowMessage(
-            Tr("采样时间须在125到8191875us之间!", "The sampling time must be from 125 to 8191875 us."),
-            MsgIcon::Warning);
+        TypedField::Refuse(m_editSamplingTime, Tr("采样时间须在125到8191875us之间!",
+                                                  "The sampling time must be from 125 to 8191875 us."));
         return;
     }
     const int preTrigger = Number(m_editPreTrigger);
     if (preTrigger < 0 || preTrigger > 100) {
-        ShowMessage(Tr("预触发须在0到100%之间!", "The pre-trigger must be from 0 to 100 %."),
-                    MsgIcon::Warning);
+        TypedField::Refuse(m_editPreTrigger,
+                           Tr("预触发须在0到100%之间!", "The pre-trigger must be from 0 to 100 %."));
         return;
     }
     for (int k = 0; k < 3; ++k) {

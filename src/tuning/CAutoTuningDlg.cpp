@@ -3,6 +3,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/TypedField.h"
 #include "tuning/AutoTuningConditions.h"
 #include "tuning/AutoTuningMath.h"
 #include "tuning/AutoTuningSets.h"
@@ -214,7 +215,7 @@ bool CAutoTuningDlg::NextWithoutReference() {
     std::string refusal;
     if (!ReadRegisterValue(ItemText(IDC_DISTANCE), kMinDistance, kMaxDistance,
                            TrText("移动距离", "The moving distance"), distance, refusal)) {
-        ShowMessage(refusal, MsgIcon::Warning);
+        TypedField::Refuse(Item(IDC_DISTANCE), refusal);
         return false;
     }
     if (!AutoTuningMath::CanConvertDistance(m_nRatioDen, m_nEncoderScale)) {
@@ -231,7 +232,7 @@ bool CAutoTuningDlg::NextWithoutReference() {
     }
     const AutoTuningMath::DistanceLimit limit = AutoTuningMath::LimitFor(m_nMotorKind, g_nServoSoftVersion);
     if (!AutoTuningMath::DistancePasses(m_fMoveDistance, limit.limit)) {
-        ShowMessage(TrText(limit.chinese, limit.english));
+        TypedField::Refuse(Item(IDC_DISTANCE), TrText(limit.chinese, limit.english), MsgIcon::None);
         return false;
     }
     BaseOK();

@@ -1,6 +1,7 @@
 #include "tuning/CAutotuningMovementWarningDlg.h"
 
 #include "shell/DriveWindow.h"
+#include "shell/TypedField.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningLinks.h"
@@ -60,6 +61,7 @@ bool CAutotuningMovementWarningDlg::ReadRatio() {
     }
     m_nInertiaRatio = ratio;
     SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    TypedField::Select(Item(IDC_RATIO));
     return true;
 }
 
@@ -73,7 +75,7 @@ void CAutotuningMovementWarningDlg::OnNext() {
     std::string refusal;
     int ratio = 0;
     if (!ReadParameterValue(ItemText(IDC_RATIO), "Pn103", ratio, refusal)) {
-        ShowMessage(refusal, MsgIcon::Warning);
+        TypedField::Refuse(Item(IDC_RATIO), refusal);
         return;
     }
     m_nInertiaRatio = ratio;

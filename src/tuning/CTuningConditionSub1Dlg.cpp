@@ -3,6 +3,7 @@
 #include "model/CKorvexParaManger.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "shell/DriveOwner.h"
+#include "shell/TypedField.h"
 #include "tuning/CSliderStatic.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
@@ -230,8 +231,8 @@ void CTuningConditionSub1Dlg::TypedValue(int editId, bool (ReferenceConditions::
         Recompute();
         return;
     }
-    ShowMessage(Format(message, low, high));
     SetItemText(editId, Format("%.2lf", current));
+    TypedField::Refuse(Item(editId), Format(message, low, high), MsgIcon::None);
 }
 
 void CTuningConditionSub1Dlg::OnAccelKillFocus() {

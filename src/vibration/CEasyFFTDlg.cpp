@@ -5,6 +5,7 @@
 #include "shell/HoldToRun.h"
 #include "shell/KeptLeaveWatch.h"
 #include "shell/PendingStops.h"
+#include "shell/TypedField.h"
 #include "shell/UpDownButtons.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/HoldEndedLine.h"
@@ -241,7 +242,7 @@ void CEasyFFTDlg::OnRun() {
     std::string refusal;
     if (!ReadRegisterValue(ItemText(IDC_AMPLITUDE), kMinAmplitude, kMaxAmplitude, TrText("振幅", "Amplitude"),
                            m_nAmplitude, refusal)) {
-        ShowMessage(refusal, MsgIcon::Warning);
+        TypedField::Refuse(Item(IDC_AMPLITUDE), refusal);
         return;
     }
     ExchangeHold hold;

@@ -1,6 +1,7 @@
 #include "vibration/CGainSwitchDlg.h"
 
 #include "shell/DriveWindow.h"
+#include "shell/TypedField.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
 #include "tuning/TuningText.h"
@@ -107,13 +108,16 @@ void CGainSwitchDlg::OnPaint(QPainter& painter) {
 void CGainSwitchDlg::OnSet() {
     // All three are checked before the first write: a refused value leaves the drive as it was.
     int wait = 0, change = 0, gain = 0;
-    std::string refusal;
-    if (!(ReadParameterValue(ItemText(IDC_WAIT), "Pn135", wait, refusal) &&
-          ReadParameterValue(ItemText(IDC_SWITCH), "Pn131", change, refusal) &&
-          ReadParameterValue(ItemText(IDC_STOPPED), "Pn104", gain, refusal))) {
-        ShowMessage(refusal, MsgIcon::Warning);
-        return;
-    }
+    const struct {
+        int field;
+        const char* id;
+        int* value;
+    } typed[] = {{IDC_WAIT, "Pn135", &wait}, {IDC_SWITCH, "Pn131", &change}, {IDC_STOPPED, "Pn104", &gain}};
+    for (const auto& t : typed)
+        if (std::string refusal; !ReadParameterValue(ItemText(t.field), t.id, *t.value, refusal)) {
+            TypedField::Refuse(Item(t.field), refusal);
+            return;
+        }
     m_nWaitTime = wait;
     m_nSwitchTime = change;
     m_nStoppedGain = gain;

@@ -13,11 +13,17 @@
 #include "e2e/ProgramOnSim.h"
 #include "shell/DriveOwner.h"
 #include "shell/PendingStops.h"
+#include "testrun/CJogOperationDlg.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramRunDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
+#include <QPushButton>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -297,6 +303,38 @@ protected:
         m_app->ExitInstance();
         m_app.reset();
         m_frame = nullptr;
+    }
+
+    CJogOperationDlg* jog() const { return m_frame ? m_frame->m_pJogOperationDlg : nullptr; }
+    CJogPragramDlg* programJog() const { return m_frame ? m_frame->m_pJogProgramDlg : nullptr; }
+
+    // JOG from the menu, servo on through its window.
+    CJogOperationDlg* OpenJogServoOn() {
+        EXPECT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+        CJogOperationDlg* dlg = jog();
+        if (!dlg)
+            return nullptr;
+        dlg->activateWindow();
+        clickThroughWindow(dlg->m_btnServo);
+        EXPECT_TRUE(waitFor([dlg] { return dlg->m_bServoOn != 0; }, 3s));
+        return dlg;
+    }
+    // Program JOG from the menu, its conditions applied, Run, servo on and Execute through its window.
+    CJogPragramDlg* OpenProgramJogRunning() {
+        EXPECT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+        CJogPragramDlg* dlg = programJog();
+        if (!dlg)
+            return nullptr;
+        dlg->activateWindow();
+        CJogProgramRunParaDlg* page = dlg->m_condPage;
+        page->m_editTravel->setText("32768");
+        page->m_editSpeed->setText("500");
+        page->m_editMoveCount->setText("0");
+        clickThroughWindow(page->itemAs<QPushButton>(1512));
+        clickThroughWindow(dlg->m_btnRun);
+        clickThroughWindow(dlg->m_runPage->m_btnServo);
+        clickThroughWindow(dlg->m_runPage->m_btnRun); // Execute, confirmed with Yes
+        return dlg;
     }
 
     // The drive the motion runs on; the other one must hear nothing of it.

@@ -57,20 +57,6 @@ std::vector<Cell> AllCells() {
 
 class TestRunRoads : public MotionRoadsOnProgram {
 protected:
-    CJogOperationDlg* jog() const { return m_frame ? m_frame->m_pJogOperationDlg : nullptr; }
-    CJogPragramDlg* programJog() const { return m_frame ? m_frame->m_pJogProgramDlg : nullptr; }
-
-    // JOG from the menu, servo on through its window.
-    CJogOperationDlg* OpenJogServoOn() {
-        EXPECT_TRUE(runMenuCommand(ID_JOG_OPERATION));
-        CJogOperationDlg* dlg = jog();
-        if (!dlg)
-            return nullptr;
-        dlg->activateWindow();
-        clickThroughWindow(dlg->m_btnServo);
-        EXPECT_TRUE(waitFor([dlg] { return dlg->m_bServoOn != 0; }, 3s));
-        return dlg;
-    }
     // The program started, JOG open with the servo on, and forward held through the window until the drive
     // moves; null, the failure recorded, where a step did not get there.
     CJogOperationDlg* JogForwardMoving() {
@@ -89,24 +75,6 @@ protected:
         }
         return dlg;
     }
-    // Program JOG from the menu, its conditions applied, Run, servo on and Execute through its window.
-    CJogPragramDlg* OpenProgramJogRunning() {
-        EXPECT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
-        CJogPragramDlg* dlg = programJog();
-        if (!dlg)
-            return nullptr;
-        dlg->activateWindow();
-        CJogProgramRunParaDlg* page = dlg->m_condPage;
-        page->m_editTravel->setText("32768");
-        page->m_editSpeed->setText("500");
-        page->m_editMoveCount->setText("0");
-        clickThroughWindow(page->itemAs<QPushButton>(1512));
-        clickThroughWindow(dlg->m_btnRun);
-        clickThroughWindow(dlg->m_runPage->m_btnServo);
-        clickThroughWindow(dlg->m_runPage->m_btnRun); // Execute, confirmed with Yes
-        return dlg;
-    }
-
     Feature Row(const std::string& name) {
         Feature f;
         f.name = name;

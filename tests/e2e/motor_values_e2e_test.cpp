@@ -11,15 +11,21 @@
 #include "motor/CMotorInstallSub1Dlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CMotorInstallSub6Dlg.h"
+#include "motor/MotorParaFile.h"
+#include "motor/MotorParamListPage.h"
 #include "motor/MotorParamTable.h"
 #include "motor/MotorValueText.h"
 #include "motor/WizardSteps.h"
+#include "setup/CResetDlg.h"
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <cstdio>
 
 using namespace std::chrono_literals;
 
@@ -335,4 +341,174 @@ TEST_F(WizardValuesOnProgram, ValuesTheDriveRefusesAreRefusedOnTheirPageAndTheRe
             EXPECT_EQ(drive->get(MotorParamAddress(row)), final[row]) << g_MotorParamTable[row].m_strNumber;
     });
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+namespace {
+
+// The rows a motor download names as not written when it stops at PnF06: PnF06 and every row after it.
+std::string NotWrittenFromPnF06(const std::vector<std::string>& after) {
+    std::string text = "Not written: PnF06";
+    for (int row = kRowPnF07; row < kMotorParamCount; ++row)
+        text += std::string(", ") + g_MotorParamTable[row].m_strNumber;
+    for (const std::string& name : after)
+        text += ", " + name;
+    return text + ".";
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+// A drive that refuses a motor row the definitions allow (PnF06, exception 3): page 4's Next stops the
+// download at that row. One box names the refused row and every row not written; nothing after it reaches
+// the drive, the name block neither, and the wizard stays on page 4, offering no detection. Once the drive
+// takes the row the next Next downloads the whole motor. At the last page the refused row stops OK the same
+// way: no software reset is offered and the wizard stays. Cancel puts the opening values back.
+TEST_F(WizardValuesOnProgram, ADownloadStopsAtTheRowTheDriveRefusesAndSaysWhatWasNotWritten) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    MotorParamValues opening{};
+    // The last write that reached the drive since the index is PnF06, refused.
+    const auto stoppedAtPnF06 = [this](size_t since) {
+        const std::vector<SimRequest> writes = writesTo(m_motionSlave, since);
+        return !writes.empty() && writes.back().address == 0x0F06 &&
+               writes.back().outcome == SimRequest::Outcome::Exception;
+    };
+    const auto refusedOnce = [this](const std::string& notWritten) {
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string box = m_messages.texts().front();
+        EXPECT_EQ(box.rfind("The drive refused the request(0x10F7): write ", 0), 0u) << box;
+        EXPECT_NE(box.find(" to PnF06.\nException code 3: illegal data value.\n"), std::string::npos) << box;
+        EXPECT_TRUE(EndsWith(box, notWritten)) << box;
+    };
+    bool reset = false;
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            opening = w.m_wParaBefore;
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+            m_sim->setRegisterFault(m_motionSlave, 6, 0x0F06, SimFault::exception(3));
+            size_t next = m_sim->log().size();
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 3) << "the wizard went on to its phase detection page";
+            refusedOnce(NotWrittenFromPnF06({"the motor model name"}));
+            EXPECT_TRUE(stoppedAtPnF06(next)) << "written after the refused row";
+            EXPECT_FALSE(nameBlockWrittenSince(next));
+
+            m_sim->clearRegisterFaults(m_motionSlave);
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 4) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_EQ(drive->get(0x0F1F), w.m_wParaAfter[kRowPnF1F]) << "the whole motor";
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
+
+            m_sim->setRegisterFault(m_motionSlave, 6, 0x0F06, SimFault::exception(3));
+            next = m_sim->log().size();
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_TRUE(w.isVisible()) << "OK ended the wizard";
+            EXPECT_EQ(w.m_nStep, 6);
+            EXPECT_FALSE(reset) << "a software reset was offered over a motor written in part";
+            refusedOnce(NotWrittenFromPnF06({"the motor model name"}));
+            EXPECT_TRUE(stoppedAtPnF06(next)) << "written after the refused row";
+
+            m_sim->clearRegisterFaults(m_motionSlave);
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+            EXPECT_FALSE(w.isVisible());
+        },
+        [&reset](QDialog& d) -> std::optional<int> {
+            reset = reset || dynamic_cast<CResetDlg*>(&d) != nullptr;
+            return int(QDialog::Rejected);
+        });
+    for (int row = 0; row < kMotorParamCount; ++row)
+        EXPECT_EQ(drive->get(MotorParamAddress(row)), opening[row]) << g_MotorParamTable[row].m_strNumber;
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// A motor file opened on page 4 holds PnF06 outside its parameter's range: the list shows it as the file has
+// it, and Next names it and downloads nothing, as it refuses a typed value.
+TEST_F(WizardValuesOnProgram, AFileValueOutsideItsRangeIsNamedAndNothingIsDownloaded) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const MotorParaFile::Header header{"20260101.vozi", true, "KD2-01A", 0, 0x213, "KM-FILE"};
+    write("motor.vozi", MotorParaFile::Format(header, {{"PnF06", "900"}}));
+    const std::string file = path("motor.vozi");
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+            clickThroughWindow(w.Page4().item(MotorParamListPage::IDC_OPEN));
+            ASSERT_EQ(w.Page4().CellText(kRowPnF06, MotorParamListPage::kAfterColumn), "900")
+                << "the file's value is not shown";
+            const size_t next = m_sim->log().size();
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 3);
+            EXPECT_EQ(m_messages.texts(),
+                      std::vector<std::string>{"Parameter PnF06: the value 900 is outside its range 0～800\n"
+                                               "No parameter was written."});
+            EXPECT_TRUE(writesTo(m_motionSlave, next).empty()) << "written";
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        [&file](QDialog& d) -> std::optional<int> {
+            auto* files = qobject_cast<QFileDialog*>(&d);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->selectFile(QString::fromStdString(file));
+            return int(QDialog::Accepted);
+        });
+}
+
+// Motor parameter settings' Write against a drive that refuses PnF06: it stops there, one box names the row
+// and those not written, nothing after it reaches the drive, and no software reset follows.
+TEST_F(WizardValuesOnProgram, TheSettingsWriteStopsAtTheRowTheDriveRefuses) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->set(0x0E01, static_cast<uint16_t>((drive->get(0x0E01) & 0x0FFF) | 0x2000));
+    m_sim->setRegisterFault(m_motionSlave, 6, 0x0F06, SimFault::exception(3));
+    bool reset = false;
+    size_t write = 0;
+    size_t written = 0;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        if (dynamic_cast<CResetDlg*>(&d)) {
+            reset = true;
+            return int(QDialog::Rejected);
+        }
+        auto* settings = dynamic_cast<CMotorParaSettingDlg*>(&d);
+        if (!settings)
+            return std::nullopt;
+        return execWithScript(*settings, [&, settings] {
+            settings->activateWindow();
+            write = m_sim->log().size();
+            m_messages.clear();
+            clickThroughWindow(settings->item(CMotorParaSettingDlg::IDC_WRITE));
+            written = m_sim->log().size();
+        });
+    };
+    {
+        CMotorParaSettingDlg settings;
+        TemplateDialog::RunModal(settings);
+    }
+    m_runModal = {};
+    m_sim->clearRegisterFaults(m_motionSlave);
+    g_bMotorParaEditable = g_bNewMotorMode = 0;
+    std::string notWritten = "Not written: PnF06";
+    for (int reg = 0xF07; reg <= 0xF1C; ++reg) {
+        char name[8];
+        std::snprintf(name, sizeof name, "PnF%02X", reg & 0xFF);
+        notWritten += std::string(", ") + name;
+    }
+    notWritten += ", PnE00, PnE04, PnE07.";
+    ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(EndsWith(m_messages.texts().front(), notWritten)) << m_messages.texts().front();
+    std::vector<SimRequest> writes = writesTo(m_motionSlave, write);
+    writes.resize(std::min(writes.size(), writes.size() - writesTo(m_motionSlave, written).size()));
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back().address, 0x0F06) << "written after the refused row";
+    EXPECT_FALSE(reset) << "a software reset was offered over a motor written in part";
 }

@@ -375,3 +375,50 @@ TEST_F(ParamsProgram, ValuesTypedIntoThePopUpsAreTheValuesWritten) {
     for (const auto& t : typed)
         EXPECT_EQ(drive.get(t.address), t.written) << t.id;
 }
+
+// The editor's Write against a drive that refuses one ticked value (Pn101, exception 3): the values before it
+// are written, nothing after it, and one box names the refused value and every ticked one not written.
+TEST_F(ParamsProgram, AWriteTheDriveRefusesStopsThereAndNamesTheTickedValuesNotWritten) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    SimSlave& drive = *m_sim->slave(1);
+    const uint16_t pn102 = drive.get(0x102);
+    const struct {
+        const char* id;
+        const char* keys;
+    } typed[] = {{"Pn100", "250"}, {"Pn101", "3000"}, {"Pn102", "555"}};
+    size_t writesFrom = 0;
+    const char* keys = nullptr;
+    DialogRunner::setHook([&](QDialog& d) {
+        if (auto* login = dynamic_cast<CLoginDlg*>(&d))
+            return connectThroughWindow(*login);
+        if (dynamic_cast<CUpdatePara2Dlg*>(&d))
+            return typeThenEnter(d, keys);
+        auto* editor = dynamic_cast<CEditParaDlg*>(&d);
+        if (!editor)
+            return int(QDialog::Rejected);
+        ++m_editorRuns;
+        editor->show();
+        CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
+        for (const auto& t : typed) {
+            keys = t.keys;
+            doubleClickThroughWindow(*editor, all, all->FindParaRow(t.id));
+        }
+        m_sim->setRegisterFault(1, 16, 0x101, SimFault::exception(3));
+        writesFrom = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(editor->m_btnWrite);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    ASSERT_EQ(m_editorRuns, 1);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The drive refused the request(0x0012): write 3000 to "
+                                       "Pn101.\nException code 3: illegal data value.\n"
+                                       "Not written: Pn101, Pn102."});
+    EXPECT_EQ(drive.get(0x100), 250) << "the value before the refused one";
+    EXPECT_EQ(drive.get(0x102), pn102) << "written after the refused value";
+    for (const SimRequest& w : writesTo(1, writesFrom))
+        EXPECT_NE(w.address, 0x102) << "written after the refused value";
+    m_sim->clearRegisterFaults(1);
+}

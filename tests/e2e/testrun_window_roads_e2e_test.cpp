@@ -25,9 +25,6 @@ namespace {
 
 class TestRunWindowRoads : public WindowRoadsOnProgram {
 protected:
-    CJogOperationDlg* jog() const { return m_frame ? m_frame->m_pJogOperationDlg : nullptr; }
-    CJogPragramDlg* programJog() const { return m_frame ? m_frame->m_pJogProgramDlg : nullptr; }
-
     // The drive's stored value at addr becomes another one than the window read; the value it read.
     uint16_t ChangeBehindTheWindow(int addr) {
         SimSlave* drive = m_sim->slave(m_motionSlave);

@@ -1,7 +1,8 @@
 // Every typed field of the program that ends in a write, through the whole program: the window opened from
 // the menu, one value past each end of the field's range typed through the window, and its OK, Apply, Set or
 // Next clicked through the window. Each is refused with the range message before anything is written: the
-// simulated drive hears no write, the drive at the other address nothing at all. A field that writes a
+// simulated drive hears no write, the drive at the other address nothing at all; and the refused field keeps
+// the focus with its text selected, so what is typed next replaces it. A field that writes a
 // parameter keeps the range of that parameter's definition (the loaded definitions, which the table's
 // ranges are checked against); a field that is no parameter keeps its own range.
 #include "app/MainMenu.h"
@@ -26,6 +27,7 @@
 #include "testrun/CJogProgramRunParaDlg.h"
 #include "trace/CTraceDlg.h"
 #include "trace/CTraceSettingDlg.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
@@ -102,6 +104,11 @@ protected:
                        const std::vector<Typed>& cases) {
         ASSERT_NE(edit, nullptr) << where;
         ASSERT_NE(submit, nullptr) << where;
+        // The engineer types into the window in front.
+        if (!edit->window()->isActiveWindow()) {
+            edit->window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window())) << where;
+        }
         for (const Typed& c : cases) {
             SCOPED_TRACE(where + " \"" + c.text + "\"");
             typeThroughWindow(edit, c.text);
@@ -110,6 +117,12 @@ protected:
             clickThroughWindow(submit);
             EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
             EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "written to the drive";
+            // What is typed next replaces what was refused, once the window has handled the click.
+            if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+                EXPECT_TRUE(
+                    waitFor([line] { return line->hasFocus() && line->selectedText() == line->text(); }, 1s))
+                    << "the refused field lost the focus or its selection";
+            }
             ++m_cells;
         }
     }
@@ -566,5 +579,176 @@ TEST_F(TypedRanges, MotorWizardPages) {
         [](QDialog&) -> std::optional<int> { return int(QDialog::Rejected); });
     EXPECT_GE(m_cells, 2 * (16 + 5));
     EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "the wizard wrote before its download";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// What is typed is what is written: every pop-up that writes a typed value opens with that value selected and
+// the focus in it, and selects it again after a range box. Its keys go through its window as they come, with
+// no click and no selection made first: "30" and Enter write 30 over the value shown; a value out of range,
+// its box, then "40" and Enter write 40, never the two run together.
+TEST_F(TypedRanges, APopUpsTypedValueReplacesTheValueShownAlsoAfterARangeBox) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    // The keys of each attempt, then Enter (or the pop-up's own submit): all but the last are refused with
+    // one box each and leave the pop-up open; the last closes it.
+    const auto typeAttempts = [this](QDialog& pop, const std::vector<std::string>& attempts,
+                                     const std::function<void()>& submit = {}) {
+        return execWithScript(pop, [this, &pop, attempts, submit] {
+            for (size_t i = 0; i < attempts.size(); ++i) {
+                SCOPED_TRACE("typed \"" + attempts[i] + "\"");
+                const size_t said = m_messages.texts().size();
+                for (char c : attempts[i])
+                    QTest::keyClick(windowOf(&pop), c);
+                if (submit)
+                    submit();
+                else
+                    keyThroughWindow(&pop, Qt::Key_Return);
+                const bool last = i + 1 == attempts.size();
+                EXPECT_EQ(m_messages.texts().size(), said + (last ? 0 : 1))
+                    << ::testing::PrintToString(m_messages.texts());
+                EXPECT_EQ(pop.isVisible(), !last);
+            }
+        });
+    };
+    const auto pastTheTop = [](const std::string& id) {
+        return std::to_string(std::stoll(DefinitionRange(id).second) + 1);
+    };
+
+    // The parameter editor's value pop-up, then its Write.
+    for (const std::vector<std::string>& attempts :
+         {std::vector<std::string>{"30"}, std::vector<std::string>{"9", "40"}}) {
+        OnModal<CEditParaDlg>([&](CEditParaDlg& editor) {
+            CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+            const QModelIndex cell = all->model()->index(all->FindParaRow("Pn100"), all->ValueColumn());
+            all->scrollTo(cell);
+            QCoreApplication::processEvents();
+            auto previous = m_runModal;
+            m_runModal = [&](QDialog& d) -> std::optional<int> {
+                if (!dynamic_cast<CUpdatePara2Dlg*>(&d))
+                    return std::nullopt;
+                return typeAttempts(d, attempts);
+            };
+            QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
+                               windowPoint(all->viewport(), all->visualRect(cell).center()));
+            m_runModal = previous;
+            clickThroughWindow(editor.m_btnWrite);
+        });
+        ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+        m_runModal = {};
+        EXPECT_EQ(std::to_string(drive().get(0x100)), attempts.back()) << "the parameter editor's Pn100";
+    }
+
+    // JOG's speed.
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    CJogOperationDlg* jog = m_frame->m_pJogOperationDlg;
+    ASSERT_NE(jog, nullptr);
+    for (const std::vector<std::string>& attempts :
+         {std::vector<std::string>{"30"}, std::vector<std::string>{pastTheTop("Pn304"), "40"}}) {
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            if (!dynamic_cast<CEditAxisDlg*>(&d))
+                return std::nullopt;
+            return typeAttempts(d, attempts);
+        };
+        clickThroughWindow(jog->item(1281));
+        m_runModal = {};
+        EXPECT_EQ(std::to_string(drive().get(0x304)), attempts.back()) << "JOG's speed";
+    }
+    keyThroughWindow(jog, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([this] { return m_frame->m_pJogOperationDlg == nullptr; }));
+
+    // The tuning window's inertia ratio, and the identification's speed loop gain and start level.
+    ASSERT_TRUE(runMenuCommand(ID_TUNING));
+    CTuningAxis2Dlg* tuning = m_frame->m_pTuningAxis2Dlg;
+    ASSERT_NE(tuning, nullptr) << ::testing::PrintToString(m_messages.texts());
+    const auto popUp = [&](QWidget* button, const std::vector<std::string>& attempts) {
+        bool opened = false;
+        auto previous = m_runModal;
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            if (!dynamic_cast<CUpdatePara2Dlg*>(&d))
+                return previous ? previous(d) : std::nullopt;
+            opened = true;
+            return typeAttempts(d, attempts);
+        };
+        clickThroughWindow(button);
+        m_runModal = previous;
+        EXPECT_TRUE(opened);
+    };
+    for (const std::vector<std::string>& attempts :
+         {std::vector<std::string>{"30"}, std::vector<std::string>{pastTheTop("Pn103"), "40"}}) {
+        popUp(tuning->Item(CTuningAxis2Dlg::IDC_EDIT_RATIO), attempts);
+        EXPECT_EQ(std::to_string(drive().get(0x103)), attempts.back()) << "the tuning window's Pn103";
+    }
+    OnModal<CTuningConditionSettingDlg>([&](CTuningConditionSettingDlg& w) {
+        CTuningConditionSub1Dlg* page = w.Page1();
+        for (const auto& [field, id, reg] :
+             {std::tuple<int, const char*, int>{CTuningConditionSub1Dlg::IDC_EDIT_PN100, "Pn100", 0x100},
+              {CTuningConditionSub1Dlg::IDC_EDIT_PN324, "Pn324", 0x324}})
+            for (const std::vector<std::string>& attempts :
+                 {std::vector<std::string>{"30"}, std::vector<std::string>{pastTheTop(id), "40"}}) {
+                popUp(page->Item(field), attempts);
+                EXPECT_EQ(std::to_string(drive().get(reg)), attempts.back()) << "the identification's " << id;
+            }
+        clickThroughWindow(w.Item(CTuningConditionSettingDlg::IDC_CANCEL));
+    });
+    clickThroughWindow(tuning->Item(CTuningAxis2Dlg::IDC_IDENTIFY));
+    m_runModal = {};
+
+    // The movement check's inertia ratio, after the autotuning conditions' Next: its Next writes it.
+    clickThroughWindow(tuning->Item(CTuningAxis2Dlg::IDC_POSITION_REFERENCE));
+    for (const std::vector<std::string>& attempts :
+         {std::vector<std::string>{"30"}, std::vector<std::string>{pastTheTop("Pn103"), "40"}}) {
+        clickThroughWindow(tuning->Item(CTuningAxis2Dlg::IDC_AUTOTUNING));
+        CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg;
+        ASSERT_NE(conditions, nullptr) << ::testing::PrintToString(m_messages.texts());
+        bool checked = false;
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            auto* check = dynamic_cast<CAutotuningMovementWarningDlg*>(&d);
+            // The default set's confirmation after it is declined.
+            if (!check)
+                return int(QDialog::Rejected);
+            checked = true;
+            return typeAttempts(d, attempts, [check] {
+                clickThroughWindow(check->Item(CAutotuningMovementWarningDlg::IDC_NEXT));
+            });
+        };
+        clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+        m_runModal = {};
+        EXPECT_TRUE(checked) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(std::to_string(drive().get(0x103)), attempts.back()) << "the movement check's Pn103";
+        // The run window the check leads to, and the conditions, closed unstarted.
+        if (QWidget* run = m_frame->m_pAutoTuningAutomaticDlg)
+            windowOf(run)->close();
+        if (m_frame->m_pAutoTuningDlg)
+            m_frame->m_pAutoTuningDlg->reject();
+        ASSERT_TRUE(waitFor([this] {
+            return m_frame->m_pAutoTuningDlg == nullptr && m_frame->m_pAutoTuningAutomaticDlg == nullptr;
+        }));
+    }
+    if (m_frame->m_pTuningAxis2Dlg)
+        m_frame->m_pTuningAxis2Dlg->DestroyWindow();
+
+    // The axis name: the pop-up the list's double-click opens gives the name the list then writes.
+    for (const std::vector<std::string>& attempts :
+         {std::vector<std::string>{"30"}, std::vector<std::string>{std::string(33, 'A'), "40"}}) {
+        QString named;
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            if (dynamic_cast<CAxisNameUpdDlg*>(&d))
+                return typeAttempts(d, attempts);
+            auto* axis = dynamic_cast<CAxisNameSetUp*>(&d);
+            if (!axis)
+                return std::nullopt;
+            return execWithScript(*axis, [axis, &named] {
+                QTreeWidget* list = axis->m_list;
+                const QRect row = list->visualItemRect(list->topLevelItem(0));
+                QTest::mouseDClick(windowOf(list), Qt::LeftButton, {},
+                                   windowPoint(list->viewport(), row.center()));
+                named = axis->m_strAxisName;
+            });
+        };
+        ASSERT_TRUE(runMenuCommand(ID_AXIS_NAME));
+        m_runModal = {};
+        EXPECT_EQ(named.toStdString(), attempts.back()) << "the axis name the list writes";
+    }
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }

@@ -189,8 +189,8 @@ TEST_F(WizardSim, DownloadWritesThePnFRowsOnlyWhenPnE01SaysTheMotorIsTheUsers) {
     EXPECT_EQ(steps.back(), "W3050x16");
 }
 
-// A row the drive refuses is the drive's refusal, named, in the program's language, never a timeout; the link
-// stays up and the walk goes on with the next row.
+// A row the drive refuses is the drive's refusal, named, in the program's language, never a timeout, with
+// the rows not written; the link stays up and the download stops there: no row after it, no name block.
 TEST_F(WizardSim, ADownloadRowTheDriveRefusesIsShownAsTheDrivesRefusal) {
     CMotorInstallGuideDlg& w = OpenWizard();
     CMotorInstallSub4Dlg& page = w.Page4();
@@ -203,14 +203,21 @@ TEST_F(WizardSim, ADownloadRowTheDriveRefusesIsShownAsTheDrivesRefusal) {
     ASSERT_GE(rowF06, 0);
     page.SetCellText(kRowPnE01, 5, "2000H");
     page.SetCellText(rowF06, 5, "300");
+    std::string english = "\nNot written: PnF06", chinese = "\n以下各项未写入：PnF06";
+    for (int row = rowF06 + 1; row < kMotorParamCount; ++row) {
+        english += std::string(", ") + g_MotorParamTable[row].m_strNumber;
+        chinese += std::string("、") + g_MotorParamTable[row].m_strNumber;
+    }
     const struct {
         const char* language;
         std::string said;
     } languages[] = {
         {"English",
          "The drive refused the request(0x10F7): write 300 to PnF06.\nException code 3: illegal data "
-         "value."},
-        {"Chinese", "驱动器拒绝了请求(0x10F7)：将300写入PnF06。\n异常码3：非法数据值。"},
+         "value." +
+             english + ", the motor model name."},
+        {"Chinese",
+         "驱动器拒绝了请求(0x10F7)：将300写入PnF06。\n异常码3：非法数据值。" + chinese + "、电机型号名称。"},
     };
     m_sim.setRegisterFault(1, 6, 0xF06, SimFault::exception(3));
     for (const auto& l : languages) {
@@ -224,7 +231,7 @@ TEST_F(WizardSim, ADownloadRowTheDriveRefusesIsShownAsTheDrivesRefusal) {
         EXPECT_EQ(m_frame->m_nLinkLost, 0) << "a refusal is an answer, not a lost link";
         const StepList steps = Steps();
         ASSERT_FALSE(steps.empty());
-        EXPECT_EQ(steps.back(), "W3050x16") << "the walk went on after the refused row";
+        EXPECT_EQ(steps.back(), "WF06!") << "the walk went on after the refused row";
     }
     m_sim.clearRegisterFaults(1);
     g_strLanguage = "English";

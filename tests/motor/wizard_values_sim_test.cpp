@@ -567,7 +567,11 @@ TEST_F(WizardValuesSim, AFailedGateReadWritesNoPnFRow) {
                         "WE04=" + Hex(w.m_wParaAfter[kRowPnE04]), "WE07=" + Hex(w.m_wParaAfter[kRowPnE07]),
                         "RE01"}))
         << "one refused read, then no PnF row and no name block";
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x209C1)"});
+    std::string notWritten = "Not written: PnF02";
+    for (int row = kRowPnF03; row < kMotorParamCount; ++row)
+        notWritten += std::string(", ") + g_MotorParamTable[row].m_strNumber;
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x209C1)\n" +
+                                                           notWritten + ", the motor model name."});
     EXPECT_EQ(m_drive->get(0xF02, 30), pnF);
 }
 

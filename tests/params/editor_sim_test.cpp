@@ -586,7 +586,8 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
 }
 
 // A write that fails ends the write and keeps the edits: a refusal says what the drive refused, in the
-// program's language, and leaves the link up; a silent drive keeps the timeout text.
+// program's language, and leaves the link up; a silent drive keeps the timeout text. Both name the ticked
+// values not written (the one that met no answer may have been taken: it is not named).
 TEST_F(EditorSim, FailedWriteStopsAndKeepsTheEdits) {
     const struct {
         const char* name;
@@ -599,17 +600,18 @@ TEST_F(EditorSim, FailedWriteStopsAndKeepsTheEdits) {
          "English",
          {SimFault::none(), SimFault::exception(2)},
          "The drive refused the request(0x0012): write 400 to Pn100.\nException code 2: illegal data "
-         "address.",
+         "address.\nNot written: Pn100, Pn101.",
          0},
         {"refused",
          "Chinese",
          {SimFault::none(), SimFault::exception(2)},
-         "驱动器拒绝了请求(0x0012)：将400写入Pn100。\n异常码2：非法数据地址。",
+         "驱动器拒绝了请求(0x0012)"
+         "：将400写入Pn100。\n异常码2：非法数据地址。\n以下各项未写入：Pn100、Pn101。",
          0},
         {"silent",
          "English",
          {SimFault::none(), SimFault::noReply(), SimFault::noReply(), SimFault::noReply()},
-         "Communication timeout(0x0012)!",
+         "Communication timeout(0x0012)!\nNot written: Pn101.",
          1},
     };
     for (const auto& c : cases) {

@@ -197,6 +197,7 @@ TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
 }
 
+// A failed word write ends the download before the command, and the box says the encoder kept what it held.
 TEST_F(EepromSim, AFailedWordWriteEndsTheDownloadBeforeTheCommand) {
     SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
     auto dlg = Open();
@@ -205,7 +206,10 @@ TEST_F(EepromSim, AFailedWordWriteEndsTheDownloadBeforeTheCommand) {
     m_sim.queueFaults(
         1, {SimFault::none(), SimFault::none(), SimFault::none(), SimFault::none(), SimFault::exception(12)});
     dlg->OnDownload();
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x10F71315b)"});
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The operation is not supported(0x10F71315b)\n"
+                                       "Nothing was written to the encoder EEROM: it keeps "
+                                       "what it held."});
     EXPECT_EQ(WritesTo(0x2001), std::vector<int>{});
     EXPECT_EQ(Steps().back(), "W2000=0") << "the function is left afterwards";
 }

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QThread>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -228,3 +229,76 @@ TEST_F(HeldExchangesSim, APenWritesAfterItsLeaveOnlyOnItsDriveInItsSession) {
 }
 
 } // namespace
+
+// One function at a time, below the features: while JOG holds the function, a write to a function register
+// made outside JOG's pen is refused before the wire, whoever makes it (no pen, another feature's pen), and
+// the holder is named once the exchange is over; a parameter write and any read go out.
+// The holder's own writes, a stop, the owner's flush and JOG's leave go out; after the leave nothing holds.
+TEST_F(HeldExchangesSim, AHoldOfTheFunctionRefusesEveryOtherWriteToItsRegisters) {
+    TakeJog();
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::TraceBlock, DriveUsers::Trace));
+    const uint16_t block[3] = {0, 0x2006, 1};
+    const struct {
+        const char* what;
+        std::function<int()> exchange;
+        int result;
+    } cases[] = {
+        {"a reset's function code", [] { return WriteRegister(0x2000, 0x2006); }, kHoldEnded},
+        {"its execute command", [] { return WriteRegister(0x2001, 1); }, kHoldEnded},
+        {"a mode preparation", [] { return WriteRegister(0x2008, 10); }, kHoldEnded},
+        {"a tuning mode", [] { return WriteRegister(0x2004, 0x1203); }, kHoldEnded},
+        {"its apply command", [] { return WriteRegister(0x2005, 1); }, kHoldEnded},
+        {"a block over the function register", [&block] { return WriteRegisters(0x1FFF, 3, block); },
+         kHoldEnded},
+        {"another feature's pen",
+         [] {
+             HeldExchanges trace(DriveResource::TraceBlock, DriveUsers::Trace);
+             return WriteRegister(0x2001, 2);
+         },
+         kHoldEnded},
+        {"a parameter", [] { return WriteRegister(0x0100, 500); }, 0},
+        {"the trace block's own register", [] { return WriteRegister(0x2006, 0); }, 0},
+        {"a read of the function register",
+         [] {
+             uint16_t v = 0;
+             return ReadRegisters(0x2000, 1, &v);
+         },
+         0},
+        {"JOG's own command under its pen",
+         [] {
+             HeldExchanges jog(DriveResource::Function, DriveUsers::Jog);
+             return WriteRegister(0x2001, 2);
+         },
+         0},
+        {"a stop", [this] { return PendingStops::WriteOrKeep(&m_receiver, 0x2001, 0); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sim.clearLog();
+        CommLock::Guard hold(m_lock);
+        EXPECT_EQ(c.exchange(), c.result);
+        EXPECT_EQ(Requests(1), c.result == 0 ? 1u : 0u) << "on the wire";
+    }
+    EXPECT_TRUE(PumpUntil([this] { return !m_messages.texts().empty(); }, 2s));
+    PumpUntil([] { return false; }, 100ms);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)})
+        << "the holder is named once, not once per refused write";
+
+    // The owner's own: a kept write flushed to its drive, and the holder's leave.
+    PendingStops::Add(&m_receiver, 0x2000, 0);
+    m_sim.clearLog();
+    {
+        CommLock::Guard hold(m_lock);
+        EXPECT_TRUE(PendingStops::Flush());
+        EXPECT_EQ(DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog), 0);
+    }
+    EXPECT_EQ(Requests(1), 2u);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    // Nobody holds the function: the same write goes out.
+    {
+        CommLock::Guard hold(m_lock);
+        EXPECT_EQ(WriteRegister(0x2000, 0x2006), 0);
+    }
+    DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+}

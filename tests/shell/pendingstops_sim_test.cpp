@@ -292,9 +292,14 @@ TEST_F(PendingStopsSim, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDr
     DriveOwner::EntryFailed(F, ProgramJog, EMBBADEXC);
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_FALSE(PendingStops::Any());
+    // The entries go as program JOG makes them: through its hold.
+    const auto entry = [] {
+        HeldExchanges pen(F, ProgramJog);
+        return WriteRegister(0x2000, 0x1004);
+    };
     ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
     m_sim.queueFaults(1, {SimFault::exception(4)}); // a standard exception comes back as 138
-    ASSERT_EQ(WriteRegister(0x2000, 0x1004), kLinkFailed);
+    ASSERT_EQ(entry(), kLinkFailed);
     DriveOwner::EntryFailed(F, ProgramJog, kLinkFailed);
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_FALSE(PendingStops::Any());
@@ -303,14 +308,14 @@ TEST_F(PendingStopsSim, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDr
     EXPECT_FALSE(PendingStops::Any());
     ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
     g_bConnected = 0; // the entry is tried while the link is down: it never reaches the line
-    ASSERT_EQ(WriteRegister(0x2000, 0x1004), kLinkFailed);
+    ASSERT_EQ(entry(), kLinkFailed);
     DriveOwner::EntryFailed(F, ProgramJog, kLinkFailed);
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_FALSE(PendingStops::Any());
     g_bConnected = 1;
     ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
     m_sim.setFault(1, SimFault::noReply()); // the entry went out and no answer came: the drive may have it
-    ASSERT_EQ(WriteRegister(0x2000, 0x1004), kLinkFailed);
+    ASSERT_EQ(entry(), kLinkFailed);
     DriveOwner::EntryFailed(F, ProgramJog, kLinkFailed);
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_TRUE(PendingStops::Pending(&ProgramJog));

@@ -223,6 +223,12 @@ void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, 
     if (refused && !Shown(w))
         ShowRefusal(w);
     MarkKept(w, refused);
+    // Shown now or at an earlier refusal of the same write: either way the engineer has been told.
+    if (ExchangeFailure last = LastExchangeFailure();
+        refused && last.kind == LinkFailure::Refused && last.write && last.addr == addr) {
+        last.said = true;
+        SetLastExchangeFailure(last);
+    }
 }
 
 bool PendingStops::Pending(const void* owner) {
@@ -318,11 +324,22 @@ bool PendingStops::Flush() {
     return !AnyFor(slave, identity);
 }
 
+int PendingStops::NotSent(int addr, uint16_t value) {
+    ExchangeFailure failure;
+    failure.kind = LinkFailure::NotSent;
+    failure.write = true;
+    failure.addr = addr;
+    failure.count = 1;
+    failure.words = {value};
+    SetLastExchangeFailure(failure);
+    return kLinkFailed;
+}
+
 int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
     // The earlier ones go first; while they cannot, this one waits behind them.
     if (!MayWrite() || (!Flush() && !MayWrite())) {
         Add(owner, addr, value);
-        return kLinkFailed;
+        return NotSent(addr, value);
     }
     const int slave = ConnectedSlave();
     const bool before = std::exchange(t_writingStop, true);

@@ -155,11 +155,10 @@ void CSearchOriginDLg::OnServoOnOff() {
     }
     // The leave is the owner's: written, or kept for the drive (the pending line tells) and sent again. A
     // refusal is shown by the owner as it keeps it.
-    const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::OriginSearch);
-    const bool refused = LastFailureWasRefusal();
+    const StepResult failure =
+        LeaveStep(DriveResource::Function, DriveUsers::OriginSearch, "0x1126", Site(MsgIcon::Error));
     ShowServoOff();
-    if (result != 0 && !refused)
-        ReportStep(StepFailure{result, "0x1126", Site(MsgIcon::Error)});
+    ReportStep(failure);
 }
 
 void CSearchOriginDLg::OnHoldEnded() {
@@ -261,8 +260,8 @@ void CSearchOriginDLg::done(int result) {
         g_bPollSearchOrigin = 0;
         // The command's hold of the function ends when the dialog has returned; an unanswered leave stays
         // owed to the drive.
-        if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::OriginSearch))
-            ReportStep(StepFailure{result, "0x1121", SiteReport(MsgIcon::Error)});
+        ReportStep(LeaveStep(DriveResource::Function, DriveUsers::OriginSearch, "0x1121",
+                             SiteReport(MsgIcon::Error)));
     }
     TemplateDialog::done(result);
 }

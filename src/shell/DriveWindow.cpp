@@ -183,20 +183,28 @@ void DriveWindow::Refuse(Refusal why) {
     const bool read = m_reload && m_reload();
     if (read)
         ValuesRead();
-    ShowMessageUnlocked(
-        read ? Format(Tr("此窗口读取数值后，与驱动器的通讯曾经中断。已从地址为%d的驱动器重新读取窗口中的数值，"
-                         "未写入任何数据。请核对数值后再试。",
-                         "The link to the drive was interrupted after this window read its values. They have "
-                         "been read again from the drive at address %d and nothing was written: check them, "
-                         "then try again."),
-                      m_slave)
-             : Format(Tr("此窗口读取数值后，与驱动器的通讯曾经中断，且无法从地址为%d的驱动器重新读取数值。"
-                         "未写入任何数据，请在通讯恢复后再试。",
-                         "The link to the drive was interrupted after this window read its values, and they "
-                         "could not be read again from the drive at address %d. Nothing was written; try "
-                         "again when the link is back."),
-                      m_slave),
-        MsgIcon::Warning);
+    const char* text =
+        Tr("此窗口读取数值后，与驱动器的通讯曾经中断。已从地址为%d的驱动器重新读取窗口中的数值，"
+           "未写入任何数据。请核对数值后再试。",
+           "The link to the drive was interrupted after this window read its values. They have "
+           "been read again from the drive at address %d and nothing was written: check them, "
+           "then try again.");
+    if (!read && OnItsDrive()) {
+        // The link is up: the drive answered without a value the window cannot work without (its answer was
+        // said as the reload met it).
+        text = Tr("此窗口读取数值后，与驱动器的通讯曾经中断。地址为%d的驱动器未能再次给出此窗口的全部数值，"
+                  "未写入任何数据。请在驱动器给出这些数值后再试。",
+                  "The link to the drive was interrupted after this window read its values, and the drive at "
+                  "address %d did not give them all again. Nothing was written; try again once the drive "
+                  "gives them.");
+    } else if (!read) {
+        text = Tr("此窗口读取数值后，与驱动器的通讯曾经中断，且无法从地址为%d的驱动器重新读取数值。"
+                  "未写入任何数据，请在通讯恢复后再试。",
+                  "The link to the drive was interrupted after this window read its values, and they could "
+                  "not be read again from the drive at address %d. Nothing was written; try again when the "
+                  "link is back.");
+    }
+    ShowMessageUnlocked(Format(text, m_slave), MsgIcon::Warning);
 }
 
 int DriveWindow::Gate(const void* context, bool write) {

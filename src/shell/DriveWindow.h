@@ -38,8 +38,10 @@ class DriveWindow : public QObject {
 public:
     // Binds window, and every window opened over it, to the drive the program is connected to (or was last,
     // while the link is down); opened offline it belongs to no drive until BindToConnected. reload reads
-    // again what the window shows from its drive (GUI thread; true when it could); none for a window that
-    // shows nothing it read.
+    // again what the window shows from its drive (GUI thread); none for a window that shows nothing it read.
+    // It returns true ("read") unless the link was lost: a value the drive answered without is shown not read
+    // and the window works on with the rest. A window that cannot work without every value it reads (they
+    // are the base of its writes) returns false on a refusal too, and says so itself.
     explicit DriveWindow(QWidget* window, std::function<bool()> reload = {});
     ~DriveWindow() override;
 

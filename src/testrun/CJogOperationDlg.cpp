@@ -154,7 +154,15 @@ bool CJogOperationDlg::ReloadSpeed() {
     CommLock::Guard hold(*g_hCommMutex);
     const StepResult failure = ReadSpeed();
     ReportStep(failure);
-    return !failure;
+    if (!failure)
+        return true;
+    // The speed is only shown, and only a typed one is written: a speed the drive answered without is shown
+    // not read, and the window works on.
+    if (LosesLink(failure->result, failure->failure))
+        return false;
+    m_strJogSpeed.clear();
+    m_stcJogSpeed->setText(QString::fromUtf8(Tr("未读取", "not read")));
+    return true;
 }
 
 void CJogOperationDlg::OnServoOnOff() {

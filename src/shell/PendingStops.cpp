@@ -126,13 +126,19 @@ bool Shown(const PendingWrite& w) {
     return false;
 }
 
-// The oldest write due for the drive (one kept after an answer waits its turn again).
+// The oldest write due for the drive (one kept after an answer waits its turn again). A restore waits for
+// every write kept for its drive before it: its values go back once the drive has left its function.
 std::optional<PendingWrite> Next(int slave, const std::string& identity) {
     std::lock_guard lock(g_pendingMutex);
     const auto now = Clock::now();
-    for (const PendingWrite& p : g_pending)
-        if (SameDrive(p, slave, identity) && p.notBefore <= now)
+    bool earlier = false;
+    for (const PendingWrite& p : g_pending) {
+        if (!SameDrive(p, slave, identity))
+            continue;
+        if (p.notBefore <= now && (p.restoreName.empty() || !earlier))
             return p;
+        earlier = true;
+    }
     return std::nullopt;
 }
 

@@ -4,7 +4,8 @@
 // to when it was kept: another drive at that address gets nothing of it), only by a
 // thread that holds the exchange lock, never while the poll is held for a bus scan or a link opening, and it
 // is kept, not dropped, while the program talks to another drive. A stop the drive refuses (an exception
-// reply) is shown once and kept; it is tried again a second later.
+// reply) is shown once and kept; it is tried again a second later. Saved values put back (restores) go after
+// every stop and leave kept for their drive before them: the leave first, then the restores, on every road.
 //
 // The flush runs as the exchange lock is first taken by a thread (every GUI handler, every tick, every
 // worker), so whatever a feature does next on that drive comes after its pending stops. Thread-safe.

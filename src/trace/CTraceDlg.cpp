@@ -430,11 +430,10 @@ void CTraceDlg::OnStartStop() {
         {
             // The stop is the block hold's leave: the trace is over for this window whatever the drive did,
             // and a stop that did not reach the drive the owner keeps for the trace's drive (a refusal is the
-            // owner's to show).
+            // owner's to show: said there once).
             CommLock::Guard guard(*g_hCommMutex);
             if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace)) {
-                if (!LastFailureWasRefusal())
-                    ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
+                ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
                 return;
             }
         }
@@ -552,10 +551,12 @@ void CTraceDlg::PollTrace() {
     if (ends) {
         // A single capture ends the trace: its stop is the hold's leave (a refusal is the owner's to show).
         g_bPollTrace = 0;
-        if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace);
-            rc != 0 && !LastFailureWasRefusal())
-            ReportLinkError(rc, "0x1130", {.icon = MsgIcon::Warning});
-    } else if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
+        ReportLinkError(DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace), "0x1130",
+                        {.icon = MsgIcon::Warning});
+    } else if (const int rc = PendingStops::WriteOrKeep(&DriveUsers::Trace, TraceReg::kFunction,
+                                                        TraceReg::kFunctionStop)) {
+        // The re-arm's stop is the hold's leave: one that failed is kept for the drive as the owner keeps it
+        // (a refusal said once, there).
         g_bPollTrace = 0;
         ends = true;
         ReportLinkError(rc, "0x1130", {.icon = MsgIcon::Warning});

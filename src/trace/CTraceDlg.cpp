@@ -441,8 +441,14 @@ void CTraceDlg::OnStartStop() {
         return;
     }
 
-    // The levels below are encoded with the scale words read from the drive: on another drive, or with
-    // words of an ended session, nothing is armed.
+    // The levels below are encoded with the scale words read from the drive: on another drive nothing is
+    // armed. The window shows none of them, so words of an ended session are read again here without a word
+    // (a failure is said as the read meets it, and nothing is armed).
+    if (m_drive->OnItsDrive() && !m_drive->ValuesCurrent()) {
+        if (!ReadScaleWords())
+            return;
+        m_drive->ValuesRead();
+    }
     if (!m_drive->MayAct())
         return;
 

@@ -75,8 +75,8 @@ void MotorParamListPage::FillTableRows(const uint16_t* before) {
         it->setText(1, QString::fromUtf8(g_MotorParamTable[i].m_strNumber));
         it->setText(2, QString::fromUtf8(MotorParamName(i)));
         it->setText(3, QString::fromUtf8(g_MotorParamTable[i].m_strUnit));
-        it->setText(kBeforeColumn, before ? QString::fromStdString(MotorText::ValueText(i, before[i]))
-                                          : QString::fromUtf8(MotorTr("未读取", "not read")));
+        if (before)
+            it->setText(kBeforeColumn, QString::fromStdString(MotorText::ValueText(i, before[i])));
     }
     Recolour();
 }

@@ -35,8 +35,8 @@ public:
     std::vector<MotorListRow> ListRows() const;
     std::string CellText(int row, int column) const;
     void SetCellText(int row, int column, const std::string& text);
-    // Empties the list and adds one row per table row: index, number, name, unit and the before value ("not
-    // read" without one).
+    // Empties the list and adds one row per table row: index, number, name, unit and the before value (empty
+    // without one).
     void FillTableRows(const uint16_t* before);
     // A changed after value is drawn on light green, every other cell on white.
     void Recolour();

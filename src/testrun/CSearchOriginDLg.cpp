@@ -208,11 +208,14 @@ void CSearchOriginDLg::PollSearchStatus() {
     uint16_t status = 0;
     const int result = ReadRegisters(kSearchStatus, 1, &status);
     if (result != 0) {
+        // Judged as the read met it: the stop written in between makes an exchange of its own.
+        const ExchangeFailure failure = LastExchangeFailure();
         m_hold->EndFromPoll();
         if (result == kHoldEnded)
             return;
         LinkErrorReport report = Site(MsgIcon::Warning);
         report.timeoutText = "Communication timeout(0x2030B8)!";
+        report.failure = &failure;
         ReportLinkError(result, "0x20B8", report);
         return;
     }

@@ -316,6 +316,13 @@ void CMotorInstallGuideDlg::ForgetParaBefore() {
     m_bParaBeforeKnown = false;
     m_wParaBefore.fill(0);
     FillParameterLists(false);
+    const std::string notRead = MotorTr("未读取", "not read");
+    for (int i = 0; i < kMotorParamCount; ++i) {
+        m_page4->SetCellText(i, MotorParamListPage::kBeforeColumn, notRead);
+        m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn, notRead);
+    }
+    m_page4->Recolour();
+    m_page7->Recolour();
 }
 
 void CMotorInstallGuideDlg::TakeParaBefore(const MotorParamValues& values, bool nameRead) {

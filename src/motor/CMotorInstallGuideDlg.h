@@ -184,7 +184,8 @@ private:
     // written nothing, the opening values. True unless the link was lost: a value the drive answered without
     // is not read (unknown), as at the opening.
     bool ReadAgain();
-    // The opening values the drive would not give again: unknown, as when the opening could not read them.
+    // The opening values the drive would not give again: unknown, as when the opening could not read them, and
+    // shown not read.
     void ForgetParaBefore();
     // Download and restore.
     void DownloadMotor();

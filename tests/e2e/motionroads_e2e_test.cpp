@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <mutex>
@@ -664,3 +665,55 @@ INSTANTIATE_TEST_SUITE_P(TestRun, LeaveAnswered,
                              return std::string(c.feature) + (c.close ? "_Close" : "_ServoOff") +
                                     (c.refused ? "_Refused" : "_Garbled");
                          });
+
+// Program JOG's conditions are the base of what its Set writes. After the link came back, a condition the
+// drive refuses to give again keeps Set from writing: the refusal is said as the drive's, the window says the
+// drive did not give its values (not that the link is down), and the link stays. Once the drive gives it, the
+// next Set reads again and says so, and the one after writes.
+TEST_F(TestRunRoads, ProgramJogSaysTheDriveDidNotGiveAConditionAgain) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+    QPointer<CJogPragramDlg> dlg = programJog();
+    ASSERT_FALSE(dlg.isNull());
+    loseLink();
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    dlg->activateWindow();
+    QPushButton* set = dlg->m_condPage->itemAs<QPushButton>(1512);
+    m_messages.clear();
+    const size_t from = m_sim->log().size();
+    m_sim->setRegisterFault(m_motionSlave, 3, 0x534, SimFault::exception(2));
+    clickThroughWindow(set);
+    idle(300ms);
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "Set wrote without the values it is based on";
+    std::vector<std::string> said = m_messages.texts();
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0].rfind("The drive refused the request(0x209E): read Pn534.", 0), 0u)
+        << ::testing::PrintToString(said[0]);
+    EXPECT_EQ(said[1],
+              "The link to the drive was interrupted after this window read its values, and the drive "
+              "at address 3 did not give them all again. Nothing was written; try again once the drive "
+              "gives them.");
+    m_sim->clearRegisterFaults(m_motionSlave);
+    m_messages.clear();
+    clickThroughWindow(set);
+    idle(300ms);
+    said = m_messages.texts();
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(
+        said[0].rfind("The link to the drive was interrupted after this window read its values. They have "
+                      "been read again from the drive at address 3",
+                      0),
+        0u)
+        << said[0];
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty());
+    m_messages.clear();
+    clickThroughWindow(set);
+    idle(300ms);
+    EXPECT_FALSE(writesTo(m_motionSlave, from).empty())
+        << "Set does not write once the values are read again";
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    dlg->reject();
+}

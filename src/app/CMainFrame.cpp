@@ -319,17 +319,7 @@ void CMainFrame::PollTimerProc() {
 }
 
 bool CMainFrame::PollRead(int address, int count, uint16_t* regs, const char* tag) {
-    const int rc = ReadRegisters(address, count, regs);
-    if (rc == 0) {
-        m_answeredPollReads.erase(address);
-        return true;
-    }
-    if (LosesLink(rc))
-        OnLinkLost();
-    else if (!m_answeredPollReads.insert(address).second)
-        return false; // said at the first refusal; the poll goes on
-    ReportLinkError(rc, tag, {.icon = MsgIcon::Warning, .notifyLinkLost = false});
-    return false;
+    return m_pollReads.Read(address, count, regs, tag, MsgIcon::Warning, [this] { OnLinkLost(); });
 }
 
 void CMainFrame::PollAlarmCode() {

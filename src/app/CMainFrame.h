@@ -20,6 +20,7 @@
 
 #include "app/MainMenu.h"
 #include "shell/FrameServices.h"
+#include "shell/PollReads.h"
 #include "shell/PollScheduler.h"
 #include "link/ModbusLink.h"
 #include "platform/PollTimer.h"
@@ -30,7 +31,6 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -125,12 +125,10 @@ private:
     void RegisterCommands();
     void HalveSplitter();
     void OnStatusTimer();
-    // A read of one of the frame's polls; a failure is reported with the tag (no answer: the link-lost
-    // handling first). A drive that answers without the values keeps the link; its answer is said once, until
-    // the register reads again. True on success.
+    // A read of one of the frame's polls (shell/PollReads.h); a lost link runs the link-lost handling. True
+    // on success.
     bool PollRead(int address, int count, uint16_t* regs, const char* tag);
-    // The registers whose poll read the drive answered without its values, said once (poll thread).
-    std::set<int> m_answeredPollReads;
+    PollReads m_pollReads; // poll thread
     void OnDeviceRemoved(const QString& deviceName);
     void OnDeviceArrived(const QString& deviceName);
     // Online Connect's dialog and the opening of the link it chose (under the caller's poll hold).

@@ -2,6 +2,7 @@
 
 #include "platform/SerialPorts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -76,6 +77,7 @@ void NoteFailure(const Request& r, LinkFailure kind, int err) {
     t_last.addr = r.addr;
     t_last.count = r.count;
     t_last.words.assign(r.src, r.src ? r.src + r.count : r.src);
+    t_last.said = false;
 }
 
 void Pause(std::chrono::milliseconds d) {
@@ -109,6 +111,7 @@ template <typename Call> int RunExchange(const Request& request, bool paced, Cal
     }
     t_last.kind = LinkFailure::None;
     t_last.error = 0;
+    t_last.said = false;
     int timeouts = 0;
     for (;;) {
         if (isRead && paced)
@@ -252,6 +255,12 @@ namespace {
 bool FitsOneRequest(int addr, int count, int max) {
     return count >= 1 && count <= max && addr >= 0 && addr + count <= 0x10000;
 }
+
+// A request one exchange cannot carry: nothing is sent, and the record says so.
+int NotCarried(const Request& request) {
+    NoteFailure(request, LinkFailure::NotSent, EMBMDATA);
+    return EMBMDATA;
+}
 } // namespace
 
 ExchangeFailure LastExchangeFailure() {
@@ -288,34 +297,42 @@ bool LastFailureWasRefusal() {
 
 int ReadRegisters(int addr, int count, uint16_t* dest) {
     if (!FitsOneRequest(addr, count, MODBUS_MAX_READ_REGISTERS))
-        return EMBMDATA;
+        return NotCarried({false, addr, count, nullptr});
     return RunExchange({false, addr, count, nullptr}, true,
                        [&](modbus_t* ctx) { return modbus_read_registers(ctx, addr, count, dest); });
 }
 
 int ReadRegistersOnce(int addr, int count, uint16_t* dest) {
     if (!FitsOneRequest(addr, count, MODBUS_MAX_READ_REGISTERS))
-        return EMBMDATA;
+        return NotCarried({false, addr, count, nullptr});
     return RunExchange({false, addr, count, nullptr}, false,
                        [&](modbus_t* ctx) { return modbus_read_registers(ctx, addr, count, dest); });
 }
 
 int WriteRegister(int addr, uint16_t value) {
     if (!FitsOneRequest(addr, 1, 1))
-        return EMBMDATA;
+        return NotCarried({true, addr, 1, &value});
     return RunExchange({true, addr, 1, &value}, true,
                        [&](modbus_t* ctx) { return modbus_write_register(ctx, addr, value); });
 }
 
 int WriteRegisters(int addr, int count, const uint16_t* src) {
     if (!FitsOneRequest(addr, count, MODBUS_MAX_WRITE_REGISTERS))
-        return EMBMDATA;
+        return NotCarried({true, addr, std::max(count, 0), src});
     return RunExchange({true, addr, count, src}, true,
                        [&](modbus_t* ctx) { return modbus_write_registers(ctx, addr, count, src); });
 }
 
 void SetLinkLanguageProbe(bool (*english)()) {
     g_linkEnglish = english;
+}
+
+std::string ProgramErrorText(std::string_view tag) {
+    const std::string t(tag);
+    return g_linkEnglish && g_linkEnglish()
+               ? "Program error: a failure was reported with no exchange behind it (" + t +
+                     "). The link to the drive is left as it is."
+               : "程序错误：报告的失败没有对应的通讯记录(" + t + ")。与驱动器的连接保持不变。";
 }
 
 std::string RefusalText(const ExchangeFailure& failure, std::string_view tag, std::string_view valueText) {

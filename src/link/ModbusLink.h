@@ -102,6 +102,9 @@ struct ExchangeFailure {
     int addr = 0;
     int count = 0;
     std::vector<uint16_t> words; // the words written
+    // The engineer has been told already: the box of a stop or leave the drive refused, shown once by the
+    // pending stops that keep it. A report of this failure shows nothing more.
+    bool said = false;
 };
 ExchangeFailure LastExchangeFailure();
 // Makes failure the calling thread's last: a sequence run on a worker thread hands its last exchange's
@@ -203,7 +206,12 @@ struct LinkErrorReport {
 // the messages ("0x2083" gives "Communication timeout(0x2083)!" and "The operation is not
 // supported(0x2083)"). 138 after an exception reply: the drive's refusal (RefusalText), the link stays up;
 // any other 138: NotifyLinkLost (with the caller's hold) unless an answer came back, then the timeout box;
-// EMBBADEXC: the not-supported box; any other code: the library's text (modbus_strerror).
+// EMBBADEXC: the not-supported box; any other code: the library's text (modbus_strerror). A refusal
+// already said shows nothing.
+//
+// The failure is judged only from the record of the exchange that failed. A nonzero result with no
+// exchange behind its record is a program error, not a lost link: it is said as one (ProgramErrorText) and
+// handed to the program-error handler; the link is left alone.
 //
 // The lock: call it with the holds you took for the exchange still in place (a CommLock::Guard, or the
 // scheduler's hold inside a poll) and do not unlock yourself. While its box is open it releases every hold
@@ -211,3 +219,7 @@ struct LinkErrorReport {
 // releases as usual when the caller's scope ends and a poll returns holding the lock as it received it.
 // Without g_hCommMutex, or when this thread holds none, nothing is released.
 void ReportLinkError(int result, std::string_view tag, const LinkErrorReport& report = {});
+// The text of that program error, in the program's language.
+std::string ProgramErrorText(std::string_view tag);
+// Receives each program error before its box (tests make it a failure); none by default.
+void SetProgramErrorHandler(void (*handler)(const std::string& text));

@@ -38,9 +38,13 @@ const DlgTemplate kTemplate{
     },
 };
 
-// The message of a failed alarm read: its own Chinese text for a lost link, the library's text otherwise.
-int ReadFailure(int rc, const char* timeoutText, std::string& errText) {
-    errText = rc == kLinkFailed ? timeoutText : modbus_strerror(rc);
+// The message of a failed alarm read: the drive's refusal as the drive's, its own Chinese text for any other
+// 138, the library's text otherwise.
+int ReadFailure(int rc, const char* tag, const char* timeoutText, std::string& errText) {
+    const ExchangeFailure failure = LastExchangeFailure();
+    errText = rc == kLinkFailed && failure.kind == LinkFailure::Refused ? RefusalText(failure, tag)
+              : rc == kLinkFailed                                       ? timeoutText
+                                                                        : modbus_strerror(rc);
     return rc;
 }
 
@@ -118,7 +122,7 @@ bool CAlarmDisplayDlg::OnInitDialog() {
 int CAlarmDisplayDlg::ReadCurrentAlarm(std::string& errText) {
     uint16_t code = 0;
     if (const int rc = ReadRegisters(0xE50A, 1, &code))
-        return ReadFailure(rc, "读取当前报警时Modbus通讯中断(0x2009)!", errText);
+        return ReadFailure(rc, "0x2009", "读取当前报警时Modbus通讯中断(0x2009)!", errText);
     m_nCurrentCode = code;
     return 0;
 }
@@ -126,12 +130,12 @@ int CAlarmDisplayDlg::ReadCurrentAlarm(std::string& errText) {
 int CAlarmDisplayDlg::ReadAlarmHistory(std::string& errText) {
     uint16_t codes[10] = {};
     if (const int rc = ReadRegisters(0xE500, 10, codes))
-        return ReadFailure(rc, "读取历史报警数据时通讯中断(0x2007)", errText);
+        return ReadFailure(rc, "0x2007", "读取历史报警数据时通讯中断(0x2007)", errText);
     m_vecHistoryCodes.assign(std::begin(codes), std::end(codes));
 
     uint16_t stamps[20] = {};
     if (const int rc = ReadRegisters(0xE52A, 20, stamps))
-        return ReadFailure(rc, "读取历史报警时间戳时通讯中断(0x2008)!", errText);
+        return ReadFailure(rc, "0x2008", "读取历史报警时间戳时通讯中断(0x2008)!", errText);
     m_vecHistoryStamps.clear();
     for (int i = 0; i < 10; ++i)
         m_vecHistoryStamps.push_back(Registers32(stamps[2 * i], stamps[2 * i + 1]));
@@ -142,20 +146,20 @@ int CAlarmDisplayDlg::ReadMotorDataAtAlarm(std::string& errText) {
     m_vecMotorData.clear();
     uint16_t regs[4] = {};
     if (const int rc = ReadRegisters(0xE800, 4, regs))
-        return ReadFailure(rc, "读取报警电机数据时通讯中断(0x2003)!", errText);
+        return ReadFailure(rc, "0x2003", "读取报警电机数据时通讯中断(0x2003)!", errText);
     for (uint16_t r : regs)
         m_vecMotorData.push_back(static_cast<int16_t>(r));
 
     if (const int rc = ReadRegisters(0xE804, 2, regs))
-        return ReadFailure(rc, "读取报警电机数据通讯中断(0x2004)!", errText);
+        return ReadFailure(rc, "0x2004", "读取报警电机数据通讯中断(0x2004)!", errText);
     m_vecMotorData.push_back(Registers32(regs[0], regs[1]));
 
     if (const int rc = ReadRegisters(0xE820, 1, regs))
-        return ReadFailure(rc, "读取报警电机数据时通讯中断(0x2005)!", errText);
+        return ReadFailure(rc, "0x2005", "读取报警电机数据时通讯中断(0x2005)!", errText);
     m_vecMotorData.push_back(regs[0]);
 
     if (const int rc = ReadRegisters(0xE822, 2, regs))
-        return ReadFailure(rc, "读取报警电机数据时通讯中断(0x2006)!", errText);
+        return ReadFailure(rc, "0x2006", "读取报警电机数据时通讯中断(0x2006)!", errText);
     m_vecMotorData.push_back(static_cast<int16_t>(regs[0]));
     m_vecMotorData.push_back(static_cast<int16_t>(regs[1]));
     return 0;

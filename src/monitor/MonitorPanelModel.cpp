@@ -80,16 +80,8 @@ void MonitorPanelModel::ShowDriveStatus(int status) {
     if (status != 1)
         return; // 0, 2, 9 and above 10 leave the button alone
     uint16_t code = 0;
-    const int rc = ReadRegisters(kRegAlarmCode, 1, &code);
-    if (rc != 0) {
-        if (rc == kLinkFailed) {
-            ShowLinkLost();
-            // The frame's link-lost handling as well: the features that keep a drive moving hear it.
-            NotifyLinkLost();
-        }
-        ReportLinkError(rc, "0x20A7", {.icon = MsgIcon::None, .notifyLinkLost = false});
+    if (!Read(kRegAlarmCode, 1, &code, "0x20A7"))
         return;
-    }
     if (code == 0)
         return;
     // An undefined code shows the same text as the alarm-code poll gives it.
@@ -106,11 +98,8 @@ void MonitorPanelModel::ShowControlMode(int mode) {
         return;
     }
     uint16_t regs[2] = {0, 0};
-    const int rc = ReadRegisters(kRegReferencePair, 2, regs);
-    if (rc != 0) {
-        ReportLinkError(rc, "0x20A8", {.icon = MsgIcon::None});
+    if (!Read(kRegReferencePair, 2, regs, "0x20A8"))
         return;
-    }
     const uint32_t value = pairValue(regs[0], regs[1]);
     std::vector<PanelChange> changes;
     bool on = false;
@@ -150,6 +139,14 @@ void MonitorPanelModel::ShowStatusBits(uint16_t first, uint16_t second) {
 
 void MonitorPanelModel::ShowReferenceBits(uint16_t first, uint16_t second) {
     emitChanges({{kPanelE130Lamp, std::nullopt, lampFace(bit(pairValue(first, second), 3))}});
+}
+
+bool MonitorPanelModel::Read(int address, int count, uint16_t* regs, const char* tag) {
+    return m_reads.Read(address, count, regs, tag, MsgIcon::None, [this] {
+        ShowLinkLost();
+        // The frame's link-lost handling as well: the features that keep a drive moving hear it.
+        NotifyLinkLost();
+    });
 }
 
 void MonitorPanelModel::ShowLinkLost() {

@@ -4,6 +4,8 @@
 // of its controls. The changes go to a sink that puts them on the window; the sink is called with the
 // caller's holds of the exchange lock in place and releases them itself around the window call.
 
+#include "shell/PollReads.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,7 +65,10 @@ private:
     // "A.<hex>:<description>", or nothing (after a message) when it cannot be made.
     std::optional<std::string> alarmText(int code) const;
     void emitChanges(const std::vector<PanelChange>& changes) const;
+    // One of the panel's reads (shell/PollReads.h); a lost link is marked here and told to the frame.
+    bool Read(int address, int count, uint16_t* regs, const char* tag);
 
     Sink m_sink;
     int m_nControlMode = 0; // poll thread only
+    PollReads m_reads;      // poll thread only
 };

@@ -286,7 +286,7 @@ void CMotorInstallGuideDlg::GiveDriveDataToPage2() {
 }
 
 bool CMotorInstallGuideDlg::ReadAgain() {
-    bool all = ReadDriveData();
+    ReadDriveData();
     if (m_nStep >= 1) {
         GiveDriveDataToPage2();
         if (m_page2->m_bCurvesDrawn)
@@ -297,22 +297,34 @@ bool CMotorInstallGuideDlg::ReadAgain() {
         bool nameRead = false;
         if (MotorDriveIo::ReadMotorParameters(values, &nameRead) == 1)
             TakeParaBefore(values, nameRead);
-        else
-            all = false;
+        else if (m_drive->OnItsDrive())
+            ForgetParaBefore();
     }
     const ExchangeHold hold;
     if (m_nStep == 4) {
         uint16_t words[2] = {};
-        if (ReadDragAmplitude(words)) {
-            m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_AMPLITUDE, Int(words[0]));
-            m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_CYCLE, Int(words[1]));
-        } else {
-            all = false;
-        }
+        const bool read = ReadDragAmplitude(words);
+        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_AMPLITUDE, read ? Int(words[0]) : std::string());
+        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_CYCLE, read ? Int(words[1]) : std::string());
     } else if (m_nStep == 5) {
-        all = (m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues()) && all;
+        m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues();
     }
-    return all;
+    // Only a lost link leaves what the wizard shows old. A value the drive answered without shows as not
+    // read: the wizard works on with the rest and reads it again where a step needs it.
+    return m_drive->OnItsDrive();
+}
+
+void CMotorInstallGuideDlg::ForgetParaBefore() {
+    m_bParaBeforeKnown = false;
+    m_wParaBefore.fill(0);
+    FillParameterLists(false);
+    const std::string notRead = MotorTr("未读取", "not read");
+    for (int i = 0; i < kMotorParamCount; ++i) {
+        m_page4->SetCellText(i, MotorParamListPage::kBeforeColumn, notRead);
+        m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn, notRead);
+    }
+    m_page4->Recolour();
+    m_page7->Recolour();
 }
 
 void CMotorInstallGuideDlg::TakeParaBefore(const MotorParamValues& values, bool nameRead) {

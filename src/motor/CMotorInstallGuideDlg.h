@@ -185,8 +185,12 @@ private:
     static std::string LinkClosedText();
     // What the wizard shows and computes its writes from, read again from its drive after the link came back
     // (the binding's reload): the drive's data, Pn080, the values of the page shown and, while the wizard has
-    // written nothing, the opening values. True when every read succeeded.
+    // written nothing, the opening values. True unless the link was lost: a value the drive answered without
+    // is not read (unknown), as at the opening.
     bool ReadAgain();
+    // The opening values the drive would not give again: unknown, as when the opening could not read them, and
+    // shown not read.
+    void ForgetParaBefore();
     // Download and restore. The download stops at its first failed row, says which rows were not written
     // and runs no reset; true when the whole motor was written (and the reset dialog has run).
     bool DownloadMotor();

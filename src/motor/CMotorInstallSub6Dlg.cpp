@@ -165,21 +165,20 @@ bool CMotorInstallSub6Dlg::ReadInchingValues() {
     bool all = true;
     for (const auto& r : reads) {
         uint16_t word = 0;
-        if (MotorDriveIo::ReadAndReport(r.addr, 1, &word, "0x20AB"))
-            SetItemText(r.edit, std::to_string(word));
-        else
-            all = false;
+        // A value not read shows nothing, never the one read before.
+        const bool read = MotorDriveIo::ReadAndReport(r.addr, 1, &word, "0x20AB");
+        SetItemText(r.edit, read ? std::to_string(word) : std::string());
+        all = all && read;
     }
     return all;
 }
 
 bool CMotorInstallSub6Dlg::ReadDragValues() {
     uint16_t words[2] = {};
-    if (!ReadDragAmplitude(words))
-        return false;
-    SetItemText(IDC_GAIN, std::to_string(words[0]));
-    SetItemText(IDC_SPEED, std::to_string(words[1]));
-    return true;
+    const bool read = ReadDragAmplitude(words);
+    SetItemText(IDC_GAIN, read ? std::to_string(words[0]) : std::string());
+    SetItemText(IDC_SPEED, read ? std::to_string(words[1]) : std::string());
+    return read;
 }
 
 void CMotorInstallSub6Dlg::OnMethodChanged() {

@@ -9,6 +9,7 @@
 #include "platform/MessageSink.h"
 #include "shell/DriveWindow.h"
 #include "shell/FootLine.h"
+#include "shell/Globals.h"
 #include "textconv/textconv.h"
 #include "uitext/DlgTexts.h"
 
@@ -239,19 +240,32 @@ bool COnlineParaEditDlg::LoadPanels() {
             return false;
         }
         uint16_t words[2] = {};
+        int rc = 0;
+        bool lost = false;
         {
             CommLock::Guard guard(*g_hCommMutex);
-            const int rc = ReadRegisters(address, regs, words);
-            if (rc != 0) {
-                ReportLinkError(rc, "0x20A9", {.timeoutText = "读取参数" + n + "时Modbus通讯中断(0x20A9)!"});
-                return false;
-            }
+            rc = ReadRegisters(address, regs, words);
+            lost = LosesLink(rc);
+            ReportLinkError(rc, "0x20A9", {.timeoutText = "读取参数" + n + "时Modbus通讯中断(0x20A9)!"});
         }
-        m_nValue[p] = ParaText::WordsValue(d, words);
+        // Only a lost link ends the loading. A panel the drive answered without its value shows it not read
+        // and offers no step; the others are read on.
+        if (lost)
+            return false;
         m_numberLabels[p]->setText(QString::fromStdString(n));
-        m_nameLabels[p]->setText(QString::fromStdString(d.ParameterName));
         m_unitLabels[p]->setText(QString::fromStdString(d.SetValue));
         m_rangeLabels[p]->setText(QString::fromStdString(d.MinMax));
+        if (rc != 0) {
+            m_nameLabels[p]->setText(QString::fromStdString(d.ParameterName) +
+                                     QString::fromUtf8(Tr("（未读取）", " (not read)")));
+            for (int pos = 0; pos < kPositions; ++pos) {
+                m_upButtons[p][pos]->hide();
+                m_downButtons[p][pos]->hide();
+            }
+            continue;
+        }
+        m_nValue[p] = ParaText::WordsValue(d, words);
+        m_nameLabels[p]->setText(QString::fromStdString(d.ParameterName));
         m_strValueText[p] = ParaText::ValueText(d, m_nValue[p]);
         if (d.Form == ParaForm::Hex) {
             // The positions the value text fills: its digits and the H left of them.

@@ -69,7 +69,12 @@ bool CAbsEncoderSetupDlg::ReadAlarm() {
     uint16_t code = 0;
     if (auto failure = AbsEncoderSetup::ReadCurrentAlarm(&code)) {
         ReportStep(failure);
-        return false;
+        // Only a lost link leaves the alarm shown old; one the drive answered without is shown not read.
+        if (LosesLink(failure->result, failure->failure))
+            return false;
+        m_strAlarm = QString::fromUtf8(Tr("未读取", "not read"));
+        m_editAlarm->setText(m_strAlarm);
+        return true;
     }
     if (code != 0 && !CVemraAlarmManager::GetInstance()) {
         hold.reset();

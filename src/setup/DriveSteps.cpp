@@ -14,9 +14,16 @@ std::function<void(std::chrono::milliseconds)> g_waitHook;
 StepResult Check(int result, const std::string& tag, const LinkErrorReport& report) {
     if (result == 0)
         return std::nullopt;
-    return StepFailure{result, tag, report, LastExchangeFailure()};
+    return StepFailure::OfLastExchange(result, tag, report);
 }
 } // namespace
+
+StepFailure::StepFailure(int result, std::string tag, LinkErrorReport report, ExchangeFailure failure)
+    : result(result), tag(std::move(tag)), report(std::move(report)), failure(std::move(failure)) {}
+
+StepFailure StepFailure::OfLastExchange(int result, std::string tag, LinkErrorReport report) {
+    return StepFailure(result, std::move(tag), std::move(report), LastExchangeFailure());
+}
 
 LinkErrorReport SiteReport(MsgIcon icon) {
     LinkErrorReport report;
@@ -36,6 +43,11 @@ StepResult WriteStep32(int addr, uint32_t value, const std::string& tag, const L
 StepResult ReadStep(int addr, int count, uint16_t* dest, const std::string& tag,
                     const LinkErrorReport& report) {
     return Check(ReadRegisters(addr, count, dest), tag, report);
+}
+
+StepResult LeaveStep(DriveResource resource, const DriveUser& user, const std::string& tag,
+                     const LinkErrorReport& report) {
+    return Check(DriveOwner::WriteLeave(resource, user), tag, report);
 }
 
 void ReportStep(const StepResult& failure) {

@@ -5,6 +5,7 @@
 // ReportLinkError expects. Every step is made with the exchange lock held.
 
 #include "link/ModbusLink.h"
+#include "shell/DriveOwner.h"
 
 #include <chrono>
 #include <cstdint>
@@ -24,13 +25,20 @@ constexpr int kCurrentAlarm = 0xE50A;     // 0 = no alarm
 constexpr int kMotorKind = 0xE705;        // two words; (first >> 8) & 0xE
 } // namespace DriveReg
 
+// A failed step, judged only from the exchange that failed: made from the calling thread's last exchange
+// right after it (OfLastExchange), never by hand.
 struct StepFailure {
     int result = 0;
     std::string tag;
     LinkErrorReport report;
     // The failure as the step met it, on whichever thread made it (a sequence runs on a worker), for the
     // report made later: a refusal stays the drive's answer whatever the reporting thread did since.
-    ExchangeFailure failure = {};
+    ExchangeFailure failure;
+
+    static StepFailure OfLastExchange(int result, std::string tag, LinkErrorReport report);
+
+private:
+    StepFailure(int result, std::string tag, LinkErrorReport report, ExchangeFailure failure);
 };
 using StepResult = std::optional<StepFailure>;
 
@@ -41,6 +49,10 @@ StepResult WriteStep(int addr, int value, const std::string& tag, const LinkErro
 StepResult WriteStep32(int addr, uint32_t value, const std::string& tag, const LinkErrorReport& report);
 StepResult ReadStep(int addr, int count, uint16_t* dest, const std::string& tag,
                     const LinkErrorReport& report);
+// Writes user's leave through the owner (DriveOwner::WriteLeave): written, or kept for the hold's drive. A
+// refusal the owner shows as it keeps the leave; the step's report then says nothing more.
+StepResult LeaveStep(DriveResource resource, const DriveUser& user, const std::string& tag,
+                     const LinkErrorReport& report);
 // Reports a failure (ReportLinkError); nothing for an empty result.
 void ReportStep(const StepResult& failure);
 

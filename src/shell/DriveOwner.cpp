@@ -219,7 +219,8 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
     }
     if (!PendingStops::MayWrite()) {
         Give(resource, user);
-        return kLinkFailed;
+        const DriveWrite first = hold.leave.empty() ? DriveWrite{kFunctionRegister, 0} : hold.leave.front();
+        return PendingStops::NotSent(first.addr, first.value);
     }
     // Checked above; the leave is the owner's own write.
     const DriveWindow::ForProgram direct(ProgramExchange::OwnerWrites);

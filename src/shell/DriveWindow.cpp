@@ -322,20 +322,28 @@ void DriveWindow::Refuse(Refusal why) {
     t_reloading = before;
     if (read)
         ValuesRead();
-    ShowMessageUnlocked(
-        read ? Format(Tr("此窗口读取数值后，与驱动器的通讯曾经中断。已从地址为%d的驱动器重新读取窗口中的数值，"
-                         "未写入任何数据。请核对数值后再试。",
-                         "The link to the drive was interrupted after this window read its values. They have "
-                         "been read again from the drive at address %d and nothing was written: check them, "
-                         "then try again."),
-                      m_slave)
-             : Format(Tr("此窗口读取数值后，与驱动器的通讯曾经中断，且无法从地址为%d的驱动器重新读取数值。"
-                         "未写入任何数据，请在通讯恢复后再试。",
-                         "The link to the drive was interrupted after this window read its values, and they "
-                         "could not be read again from the drive at address %d. Nothing was written; try "
-                         "again when the link is back."),
-                      m_slave),
-        MsgIcon::Warning);
+    const char* text =
+        Tr("此窗口读取数值后，与驱动器的通讯曾经中断。已从地址为%d的驱动器重新读取窗口中的数值，"
+           "未写入任何数据。请核对数值后再试。",
+           "The link to the drive was interrupted after this window read its values. They have "
+           "been read again from the drive at address %d and nothing was written: check them, "
+           "then try again.");
+    if (!read && OnItsDrive()) {
+        // The link is up: the drive answered without a value the window cannot work without (its answer was
+        // said as the reload met it).
+        text = Tr("此窗口读取数值后，与驱动器的通讯曾经中断。地址为%d的驱动器未能再次给出此窗口的全部数值，"
+                  "未写入任何数据。请在驱动器给出这些数值后再试。",
+                  "The link to the drive was interrupted after this window read its values, and the drive at "
+                  "address %d did not give them all again. Nothing was written; try again once the drive "
+                  "gives them.");
+    } else if (!read) {
+        text = Tr("此窗口读取数值后，与驱动器的通讯曾经中断，且无法从地址为%d的驱动器重新读取数值。"
+                  "未写入任何数据，请在通讯恢复后再试。",
+                  "The link to the drive was interrupted after this window read its values, and they could "
+                  "not be read again from the drive at address %d. Nothing was written; try again when the "
+                  "link is back.");
+    }
+    ShowMessageUnlocked(Format(text, m_slave), MsgIcon::Warning);
 }
 
 int DriveWindow::Gate(const void* context, bool write) {
@@ -406,7 +414,8 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
     size_t i = 0;
     {
         CommLock::Guard guard(*g_hCommMutex);
-        // After whatever is still kept for the drive (its leave first): behind it, or not now.
+        // After whatever is still kept for the drive (its leave first, refused or not yet sent): behind it,
+        // or not now.
         if (OnItsDrive() && PendingStops::MayWrite() && !PendingStops::PendingFor(m_slave, m_identity)) {
             Scope acting(this);
             const bool before = std::exchange(t_puttingBack, true);
@@ -439,13 +448,21 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
 
 std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {
     std::string text;
-    if (!result.kept.empty())
+    if (!result.kept.empty()) {
+        // What is true as the window says it: on its drive the values wait behind what is kept before them.
+        const char* when =
+            OnItsDrive() ? Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（被拒绝的停止命令"
+                              "每秒重发一次），将写入这些数值。",
+                              ". The program is connected to that drive: they are written once the drive has "
+                              "taken what is kept for it before them (a stop it refused is sent again every "
+                              "second).")
+                         : Tr("。程序再次连接到该驱动器时将首先写入。",
+                              ". They are written first once the program is connected to that drive again.");
         text += Format(IsEnglish() ? "These saved values were not put back on the drive at address %d: "
                                    : "以下保存的数值未能写回地址为%d的驱动器：",
                        m_slave) +
-                JoinNames(result.kept) +
-                Tr("。程序再次连接到该驱动器时将首先写入。",
-                   ". They are written first once the program is connected to that drive again.");
+                JoinNames(result.kept) + when;
+    }
     if (!result.refused.empty())
         text += (text.empty() ? "" : "\n\n") +
                 Format(IsEnglish() ? "The drive at address %d refused these saved values, which were not put "

@@ -67,8 +67,11 @@ public:
     // Binds window, and every window opened over it, to the drive the program is connected to (or was last,
     // while the link is down); opened offline it belongs to no drive until BindToConnected. Made by a handler
     // that acts for a bound window, it belongs to that window's drive. reload reads again what the window
-    // shows from its drive (GUI thread; true when it could); none for a window that shows nothing it read, or
-    // that writes only fixed commands and what the engineer typed.
+    // shows from its drive (GUI thread); none for a window that shows nothing it read, or that writes only
+    // fixed commands and what the engineer typed. It returns true ("read") unless the link was lost: a value
+    // the drive answered without is shown not read and the window works on with the rest. A window that
+    // cannot work without every value it reads (they are the base of its writes) returns false on a refusal
+    // too, and says so itself.
     explicit DriveWindow(QWidget* window, std::function<bool()> reload = {});
     ~DriveWindow() override;
 
@@ -125,12 +128,14 @@ public:
         bool allWritten() const { return kept.empty() && refused.empty(); }
     };
     // With the exchange lock held or not (it is taken): puts the values back on the window's drive in their
-    // order, after whatever is kept for that drive. Written now when the program is connected to it (in any
-    // session: they were read from it); otherwise, and from a failed write on, kept for it under owner like a
-    // leave. A value the drive refuses is not kept. Shows nothing: the window says what happened
+    // order, after whatever is kept for that drive (PendingStops::AddRestores: a leave the drive refused goes
+    // first, however long it takes). Written now when the program is connected to it and nothing is kept for
+    // it (in any session: they were read from it); otherwise, and from a failed write on, kept for it under
+    // owner like a leave. A value the drive refuses is not kept. Shows nothing: the window says what happened
     // (NotPutBackText) once it holds no lock.
     PutBackResult PutBack(const std::vector<SavedValue>& values, const void* owner);
-    // The window's message for a put-back that did not write everything; empty when it did.
+    // The window's message for a put-back that did not write everything, as things stand when it is asked
+    // (connected to the window's drive or not); empty when everything was written.
     std::string NotPutBackText(const PutBackResult& result) const;
 
     // For a scope on this thread, the exchanges and takes act for window (a poll row of the window, a

@@ -150,12 +150,17 @@ void HoldToRun::Stop(Road road) {
 }
 
 void HoldToRun::KeepAlive(const KeepAliveSites& sites) {
+    // A failure is reported as its exchange met it: the stop written in between makes an exchange of its own.
+    LinkErrorReport report = sites.report;
+    ExchangeFailure failure;
+    report.failure = &failure;
     uint16_t status[2] = {};
     int result = ReadRegisters(kStatusPair, 2, status);
     if (result != 0) {
+        failure = LastExchangeFailure();
         if (result == kLinkTimeout || result == kHoldEnded)
             EndFromPoll();
-        ReportLinkError(result, sites.statusTag, sites.report);
+        ReportLinkError(result, sites.statusTag, report);
         return;
     }
     const int direction = Direction();
@@ -164,12 +169,13 @@ void HoldToRun::KeepAlive(const KeepAliveSites& sites) {
     result = WriteRegister(kCommandRegister, direction == 1 ? kForward : kReverse);
     if (result == 0)
         return;
+    failure = LastExchangeFailure();
     EndFromPoll();
     const std::string& tag = direction == 1 ? sites.forwardTag
                              : result == EMBBADEXC && !sites.reverseUnsupportedTag.empty()
                                  ? sites.reverseUnsupportedTag
                                  : sites.reverseTag;
-    ReportLinkError(result, tag, sites.report);
+    ReportLinkError(result, tag, report);
 }
 
 void HoldToRun::Watch() {

@@ -128,13 +128,19 @@ bool Shown(const PendingWrite& w) {
     return false;
 }
 
-// The oldest write due for the drive (one kept after an answer waits its turn again).
+// The oldest write due for the drive (one kept after an answer waits its turn again). A restore waits for
+// every write kept for its drive before it: its values go back once the drive has left its function.
 std::optional<PendingWrite> Next(int slave, const std::string& identity) {
     std::lock_guard lock(g_pendingMutex);
     const auto now = Clock::now();
-    for (const PendingWrite& p : g_pending)
-        if (SameDrive(p, slave, identity) && p.notBefore <= now)
+    bool earlier = false;
+    for (const PendingWrite& p : g_pending) {
+        if (!SameDrive(p, slave, identity))
+            continue;
+        if (p.notBefore <= now && (p.restoreName.empty() || !earlier))
             return p;
+        earlier = true;
+    }
     return std::nullopt;
 }
 
@@ -225,6 +231,12 @@ void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, 
     if (refused && !Shown(w))
         ShowRefusal(w);
     MarkKept(w, refused);
+    // Shown now or at an earlier refusal of the same write: either way the engineer has been told.
+    if (ExchangeFailure last = LastExchangeFailure();
+        refused && last.kind == LinkFailure::Refused && last.write && last.addr == addr) {
+        last.said = true;
+        SetLastExchangeFailure(last);
+    }
 }
 
 bool PendingStops::Pending(const void* owner) {
@@ -329,11 +341,22 @@ void PendingStops::DueNow() {
             p.notBefore = {};
 }
 
+int PendingStops::NotSent(int addr, uint16_t value) {
+    ExchangeFailure failure;
+    failure.kind = LinkFailure::NotSent;
+    failure.write = true;
+    failure.addr = addr;
+    failure.count = 1;
+    failure.words = {value};
+    SetLastExchangeFailure(failure);
+    return kLinkFailed;
+}
+
 int PendingStops::WriteOrKeep(const void* owner, int addr, uint16_t value) {
     // The earlier ones go first; while they cannot, this one waits behind them.
     if (!MayWrite() || (!Flush() && !MayWrite())) {
         Add(owner, addr, value);
-        return kLinkFailed;
+        return NotSent(addr, value);
     }
     const int slave = ConnectedSlave();
     const bool before = std::exchange(t_writingStop, true);

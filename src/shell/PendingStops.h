@@ -4,7 +4,8 @@
 // to when it was kept: another drive at that address gets nothing of it), only by a
 // thread that holds the exchange lock, never while the poll is held for a bus scan or a link opening, and it
 // is kept, not dropped, while the program talks to another drive. A stop the drive refuses (an exception
-// reply) is shown once and kept; it is tried again a second later.
+// reply) is shown once and kept; it is tried again a second later. Saved values put back (restores) go after
+// every stop and leave kept for their drive before them: the leave first, then the restores, on every road.
 //
 // The flush runs as the exchange lock is first taken by a thread (every GUI handler, every tick, every
 // worker), so whatever a feature does next on that drive comes after its pending stops. Thread-safe.
@@ -54,15 +55,17 @@ public:
         std::vector<uint16_t> more = {};
     };
     // Keeps restores for owner, meant for the drive (slave, identity), in their order after everything kept
-    // for it before. Unlike a stop, a restore the drive refuses is not sent again: it is dropped, and that is
-    // said, naming it.
+    // for it before, and written only once all of that has gone: a leave the drive refused, sent again every
+    // second, goes before them however long it takes. Unlike a stop, a restore the drive refuses is not sent
+    // again: it is dropped, and that is said, naming it.
     static void AddRestores(const void* owner, int slave, const std::string& identity,
                             const std::vector<Restore>& restores);
     // Writes a restore (or a stop, which has no more) on the connected drive: one request for value and the
     // registers after it. The caller holds the exchange lock.
     static int WriteRestore(int addr, uint16_t value, const std::vector<uint16_t>& more);
     // Keeps a write whose exchange just failed, meant for slave: after an answer (answered) it is sent again
-    // only a second later, and a refusal (refused) is shown once now.
+    // only a second later, and a refusal (refused) is shown once now; the calling thread's record of that
+    // refusal is marked said, so that the site's report of it shows nothing more.
     static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused,
                      const std::string& identity = {});
     // Whether anything is kept for owner (for any drive, or for the drive at slave).
@@ -92,6 +95,10 @@ public:
     // result, keeping it on a time-out and on a refusal (shown once); without MayWrite keeps it and returns
     // 138.
     static int WriteOrKeep(const void* owner, int addr, uint16_t value);
+
+    // For a write kept without going to the line (no line to write on): the calling thread's record says that
+    // nothing was sent, and 138 is returned, as a register operation does while the link is not there.
+    static int NotSent(int addr, uint16_t value);
 
     // Whether this thread is writing a stop (WriteOrKeep): a stop is never held back for what a window shows.
     static bool WritingStop();

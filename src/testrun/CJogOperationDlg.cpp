@@ -156,7 +156,15 @@ bool CJogOperationDlg::ReloadSpeed() {
     CommLock::Guard hold(*g_hCommMutex);
     const StepResult failure = ReadSpeed();
     ReportStep(failure);
-    return !failure;
+    if (!failure)
+        return true;
+    // The speed is only shown, and only a typed one is written: a speed the drive answered without is shown
+    // not read, and the window works on.
+    if (LosesLink(failure->result, failure->failure))
+        return false;
+    m_strJogSpeed.clear();
+    m_stcJogSpeed->setText(QString::fromUtf8(Tr("未读取", "not read")));
+    return true;
 }
 
 void CJogOperationDlg::OnServoOnOff() {
@@ -209,10 +217,9 @@ void CJogOperationDlg::OnServoOnOff() {
     }
     // Written, or kept by the owner for the drive: either way JOG no longer has it. A leave the drive refused
     // is the owner's to show: it keeps it and sends it again.
-    const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog);
-    const bool refused = LastFailureWasRefusal();
+    const StepResult failure = LeaveStep(DriveResource::Function, DriveUsers::Jog, "0x10F5", None());
     ShowServoOff();
-    ReportStep(result && !refused ? StepResult(StepFailure{result, "0x10F5", None()}) : std::nullopt);
+    ReportStep(failure);
 }
 
 void CJogOperationDlg::ShowServoOff() {
@@ -331,11 +338,11 @@ void CJogOperationDlg::Leave() {
         CommLock::Guard hold(*g_hCommMutex);
         g_bPollJogOperation = 0;
         // Only while JOG holds the function: another feature (program JOG) may have the drive in its own.
-        const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::Jog);
+        const StepResult failure =
+            LeaveStep(DriveResource::Function, DriveUsers::Jog, "0x10F6", SiteReport(MsgIcon::Error));
         // Whatever became of the write, the function is no longer JOG's; an unanswered leave stays owed.
         DriveOwner::Give(DriveResource::Function, DriveUsers::Jog);
-        if (result != 0)
-            ReportStep(StepFailure{result, "0x10F6", SiteReport(MsgIcon::Error)});
+        ReportStep(failure);
     }
     CommLock::Guard hold(*g_hCommMutex);
     g_bPollJogOperation = 0;

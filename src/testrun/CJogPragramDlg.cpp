@@ -365,13 +365,7 @@ void CJogPragramDlg::PollProgramRun() {
 
 StepResult CJogPragramDlg::LeaveFunction(const std::string& tag, MsgIcon icon) {
     // Only while program JOG holds the function; the hold ends, its leave written or kept for the drive.
-    if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::ProgramJog)) {
-        // A refusal is the owner's to show: it keeps the leave and sends it again until the drive takes it.
-        if (LastFailureWasRefusal())
-            return std::nullopt;
-        return StepFailure{result, tag, SiteReport(icon)};
-    }
-    return std::nullopt;
+    return LeaveStep(DriveResource::Function, DriveUsers::ProgramJog, tag, SiteReport(icon));
 }
 
 void CJogPragramDlg::done(int result) {

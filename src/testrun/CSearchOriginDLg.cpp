@@ -156,11 +156,10 @@ void CSearchOriginDLg::OnServoOnOff() {
     }
     // The leave is the owner's: written, or kept for the drive (the pending line tells) and sent again. A
     // refusal is shown by the owner as it keeps it.
-    const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::OriginSearch);
-    const bool refused = LastFailureWasRefusal();
+    const StepResult failure =
+        LeaveStep(DriveResource::Function, DriveUsers::OriginSearch, "0x1126", Site(MsgIcon::Error));
     ShowServoOff();
-    if (result != 0 && !refused)
-        ReportStep(StepFailure{result, "0x1126", Site(MsgIcon::Error)});
+    ReportStep(failure);
 }
 
 void CSearchOriginDLg::OnHoldEnded() {
@@ -210,11 +209,14 @@ void CSearchOriginDLg::PollSearchStatus() {
     uint16_t status = 0;
     const int result = ReadRegisters(kSearchStatus, 1, &status);
     if (result != 0) {
+        // Judged as the read met it: the stop written in between makes an exchange of its own.
+        const ExchangeFailure failure = LastExchangeFailure();
         m_hold->EndFromPoll();
         if (result == kHoldEnded)
             return;
         LinkErrorReport report = Site(MsgIcon::Warning);
         report.timeoutText = "Communication timeout(0x2030B8)!";
+        report.failure = &failure;
         ReportLinkError(result, "0x20B8", report);
         return;
     }
@@ -262,8 +264,8 @@ void CSearchOriginDLg::done(int result) {
         g_bPollSearchOrigin = 0;
         // The command's hold of the function ends when the dialog has returned; an unanswered leave stays
         // owed to the drive.
-        if (const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::OriginSearch))
-            ReportStep(StepFailure{result, "0x1121", SiteReport(MsgIcon::Error)});
+        ReportStep(LeaveStep(DriveResource::Function, DriveUsers::OriginSearch, "0x1121",
+                             SiteReport(MsgIcon::Error)));
     }
     TemplateDialog::done(result);
 }

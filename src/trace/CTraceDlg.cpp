@@ -430,11 +430,10 @@ void CTraceDlg::OnStartStop() {
         {
             // The stop is the block hold's leave: the trace is over for this window whatever the drive did,
             // and a stop that did not reach the drive the owner keeps for the trace's drive (a refusal is the
-            // owner's to show).
+            // owner's to show: said there once).
             CommLock::Guard guard(*g_hCommMutex);
             if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace)) {
-                if (!LastFailureWasRefusal())
-                    ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
+                ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
                 return;
             }
         }
@@ -442,8 +441,14 @@ void CTraceDlg::OnStartStop() {
         return;
     }
 
-    // The levels below are encoded with the scale words read from the drive: on another drive, or with
-    // words of an ended session, nothing is armed.
+    // The levels below are encoded with the scale words read from the drive: on another drive nothing is
+    // armed. The window shows none of them, so words of an ended session are read again here without a word
+    // (a failure is said as the read meets it, and nothing is armed).
+    if (m_drive->OnItsDrive() && !m_drive->ValuesCurrent()) {
+        if (!ReadScaleWords())
+            return;
+        m_drive->ValuesRead();
+    }
     if (!m_drive->MayAct())
         return;
 
@@ -552,10 +557,12 @@ void CTraceDlg::PollTrace() {
     if (ends) {
         // A single capture ends the trace: its stop is the hold's leave (a refusal is the owner's to show).
         g_bPollTrace = 0;
-        if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace);
-            rc != 0 && !LastFailureWasRefusal())
-            ReportLinkError(rc, "0x1130", {.icon = MsgIcon::Warning});
-    } else if (const int rc = WriteRegister(TraceReg::kFunction, TraceReg::kFunctionStop)) {
+        ReportLinkError(DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace), "0x1130",
+                        {.icon = MsgIcon::Warning});
+    } else if (const int rc = PendingStops::WriteOrKeep(&DriveUsers::Trace, TraceReg::kFunction,
+                                                        TraceReg::kFunctionStop)) {
+        // The re-arm's stop is the hold's leave: one that failed is kept for the drive as the owner keeps it
+        // (a refusal said once, there).
         g_bPollTrace = 0;
         ends = true;
         ReportLinkError(rc, "0x1130", {.icon = MsgIcon::Warning});

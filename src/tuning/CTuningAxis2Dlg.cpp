@@ -5,6 +5,7 @@
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "tuning/AutoTuningConditions.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
@@ -94,8 +95,14 @@ bool CTuningAxis2Dlg::ReadInertiaRatio() {
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
-        if (!ex.Read(0x103, ratio, 0x20D0))
-            return false;
+        if (!ex.Read(0x103, ratio, 0x20D0)) {
+            // Only a lost link leaves the ratio shown old; one the drive answered without is shown not read
+            // (the pop-up writes what is typed).
+            if (!m_drive->OnItsDrive())
+                return false;
+            SetItemText(IDC_RATIO, Tr("未读取", "not read"));
+            return true;
+        }
     }
     m_nInertiaRatio = ratio;
     SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));

@@ -325,6 +325,21 @@ TEST_F(AlarmDisplaySimTest, PollFailuresReportByTheirOwnRules) {
     dlg.PollCurrentAlarm();
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{modbus_strerror(EMBBADEXC)});
 
+    // A standard exception while reading the history: the drive's refusal, said as its answer and not as an
+    // interrupted link, which stays up.
+    m_messages.clear();
+    m_drive->set(AlarmRegs::kCurrentAlarm, 0x810);
+    m_sim.queueFaults(1, {SimFault::none(), SimFault::none(), SimFault::exception(2)});
+    dlg.PollCurrentAlarm();
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request(0x2007): read 10 registers from "
+                                          "register 0xE500.",
+                                          0),
+              0u)
+        << m_messages.texts()[0];
+    EXPECT_EQ(m_lost.count, 0);
+    EXPECT_EQ(g_bConnected, 1);
+
     // A lost link while reading the history: the link-lost handling, then its message even though the
     // connected flag is clear now.
     m_messages.clear();

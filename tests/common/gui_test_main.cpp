@@ -1,5 +1,7 @@
 // Test main for tests that need an application object: offscreen unless told otherwise. A message box
-// shown while the showing thread holds the exchange lock fails the running test.
+// shown while the showing thread holds the exchange lock fails the running test, and so does a failure
+// reported with no exchange behind it.
+#include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/Application.h"
 
@@ -14,5 +16,6 @@ int main(int argc, char** argv) {
     MessageSink::setLockViolationHandler([](const Message& message) {
         ADD_FAILURE() << "message box shown while this thread holds the exchange lock: " << message.text;
     });
+    SetProgramErrorHandler([](const std::string& text) { ADD_FAILURE() << text; });
     return RUN_ALL_TESTS();
 }

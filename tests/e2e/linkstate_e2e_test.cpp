@@ -398,3 +398,68 @@ TEST_F(ProgramOnSim, FramePollsNameTheirTagWhenTheDriveRefusesTheRead) {
         FrameServices::WaitForTickEnd();
     }
 }
+
+// Each of the status panel's reads answered badly for a while, through the real poll thread: a garbled reply
+// (a bad CRC) at every row, and a refusal of the current alarm while the drive reports the alarm state. The
+// drive answered, so the link and the poll stay; each read's answer is said once, with its own tag (0xE130
+// is read by two rows), and the alarm row of the frame, which shows only codes, says nothing.
+TEST_F(ProgramOnSim, APanelReadAnsweredBadlyKeepsTheLinkAndIsSaidOnce) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    const uint16_t driveState = m_sim->slave(1)->get(0xE51B);
+    const struct {
+        int address;
+        bool alarmState; // 0xE51B reads 1: the panel reads the current alarm as well
+        bool refused;    // an exception; otherwise a bad CRC
+        std::set<std::string> tags;
+    } rows[] = {
+        {0xE50A, false, false, {}},         {0xE50A, true, false, {"0x20A7"}},
+        {0xE50A, true, true, {"0x20A7"}},   {0xE51B, false, false, {"0x208B"}},
+        {0xE51C, false, false, {"0x2089"}}, {0xE130, false, false, {"0x2087", "0x20A8"}},
+        {0xE110, false, false, {"0x2085"}}, {0xC000, false, false, {"0x208D"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.address << (row.alarmState ? " alarm state" : "")
+                                        << (row.refused ? " refused" : " garbled"));
+        m_sim->slave(1)->set(0xE51B, row.alarmState ? 1 : driveState);
+        FrameServices::WaitForTickEnd();
+        m_messages.clear();
+        const size_t from = m_sim->log().size();
+        m_sim->setRegisterFault(1, 3, row.address, row.refused ? SimFault::exception(2) : SimFault::badCrc());
+        // The keep-alive reads once every 1000 ticks: bring its turn near.
+        if (row.address == 0xC000)
+            g_nPollTick = 990;
+        // Every read of the register for more than a panel cycle.
+        const size_t answered = row.address == 0xC000 ? 1 : 3;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                size_t n = 0;
+                for (const SimRequest& r : requestsFrom(from))
+                    n += r.address == row.address && r.outcome != SimRequest::Outcome::Answered;
+                return n >= answered;
+            },
+            std::chrono::seconds(5)));
+        m_sim->clearRegisterFaults(1);
+        FrameServices::WaitForTickEnd();
+        idle(std::chrono::milliseconds(300));
+        EXPECT_EQ(g_bConnected.load(), 1) << "an answer of the drive took the program offline";
+        const std::vector<std::string> said = m_messages.texts();
+        EXPECT_EQ(said.empty(), row.tags.empty()) << testing::PrintToString(said);
+        std::set<std::string> tagsSaid;
+        for (const std::string& text : said) {
+            const size_t open = text.find('(');
+            const std::string tag = text.substr(open + 1, 6);
+            EXPECT_TRUE(row.tags.count(tag)) << text;
+            EXPECT_TRUE(tagsSaid.insert(tag).second) << "said twice: " << text;
+            if (row.refused) {
+                EXPECT_EQ(text.rfind("The drive refused the request(0x20A7): read register 0xE50A.", 0), 0u)
+                    << text;
+            } else {
+                EXPECT_EQ(text, "Communication timeout(" + tag + ")!");
+            }
+        }
+    }
+    m_sim->slave(1)->set(0xE51B, driveState);
+    const size_t back = m_sim->log().size();
+    EXPECT_TRUE(waitForRequestAt(kPanelAddresses, back)) << "the panel stopped polling";
+}

@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
@@ -585,3 +586,169 @@ TEST_P(KeptLeaveShown, TheWindowSaysWhatItKnowsOfTheServo) {
 
 INSTANTIATE_TEST_SUITE_P(TestRun, KeptLeaveShown, testing::Values("Jog", "OriginSearch"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A leave the drive answers without taking it, at each step and close of the test run windows that write
+// it: refused (an exception) or garbled (a bad CRC). The drive answered, so the link stays up; the answer is
+// said once (a refusal by the kept leave's own box, a garbled reply by the site's), the leave is sent again
+// until the drive has taken it, and then the drive is out of its function.
+struct LeaveAnswer {
+    const char* feature; // Jog, OriginSearch, ProgramJog
+    bool close;          // the window's close (Esc) rather than its Servo Off
+    bool refused;        // an exception; otherwise a bad CRC
+    const char* tag;     // the site's tag, in a garbled reply's box
+};
+
+void PrintTo(const LeaveAnswer& c, std::ostream* os) {
+    *os << c.feature << (c.close ? " close" : " Servo Off") << (c.refused ? " refused" : " garbled");
+}
+
+class LeaveAnswered : public TestRunRoads, public testing::WithParamInterface<LeaveAnswer> {
+protected:
+    // Servo on through the window, the drive's answer to 0x2000 set, then Servo Off or Esc.
+    void Road(QWidget* window, QPushButton* servo, const std::function<bool()>& servoOn) {
+        clickThroughWindow(servo);
+        ASSERT_TRUE(waitFor(servoOn, 3s)) << "the servo did not come on";
+        m_messages.clear();
+        m_from = m_sim->log().size();
+        const LeaveAnswer& c = GetParam();
+        m_sim->setRegisterFault(3, 6, 0x2000, c.refused ? SimFault::exception(4) : SimFault::badCrc());
+        if (c.close)
+            keyThroughWindow(window, Qt::Key_Escape);
+        else
+            clickThroughWindow(servo);
+    }
+    size_t m_from = 0;
+};
+
+TEST_P(LeaveAnswered, KeepsTheLinkIsSaidOnceAndGoesAgain) {
+    const LeaveAnswer& c = GetParam();
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string feature = c.feature;
+    if (feature == "Jog") {
+        ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+        CJogOperationDlg* dlg = jog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        Road(dlg, dlg->m_btnServo, [dlg] { return dlg->m_bServoOn != 0; });
+    } else if (feature == "OriginSearch") {
+        m_runModal = [this](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [this, dlg] {
+                dlg->activateWindow();
+                Road(dlg, dlg->m_btnServo, [dlg] { return dlg->m_bServoOn != 0; });
+                idle(500ms);
+            });
+        };
+        EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN));
+        m_runModal = {};
+    } else {
+        ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+        CJogPragramDlg* dlg = programJog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        CJogProgramRunParaDlg* page = dlg->m_condPage;
+        page->m_editTravel->setText("32768");
+        clickThroughWindow(page->itemAs<QPushButton>(1512));
+        clickThroughWindow(dlg->m_btnRun);
+        ASSERT_TRUE(dlg->m_bRunPageShown) << ::testing::PrintToString(m_messages.texts());
+        CJogProgramRunDlg* run = dlg->m_runPage;
+        Road(c.close ? static_cast<QWidget*>(dlg) : run, run->m_btnServo,
+             [run] { return run->m_bServoOn != 0; });
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    idle(500ms);
+    EXPECT_EQ(g_bConnected.load(), 1) << "an answer of the drive took the program offline";
+    const std::vector<std::string> said = m_messages.texts();
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    if (c.refused) {
+        EXPECT_NE(said[0].find("The drive at address 3 refused the stop (0x2000 := 0)"), std::string::npos)
+            << said[0];
+        EXPECT_TRUE(PendingStops::Any()) << "the refused leave is kept";
+    } else {
+        EXPECT_EQ(said[0], std::string("Communication timeout(") + c.tag + ")!");
+    }
+    m_sim->clearRegisterFaults(3);
+    EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s))
+        << "0x2000 = 0x" << std::hex << motion().function;
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    if (CJogOperationDlg* left = jog())
+        left->reject();
+    if (CJogPragramDlg* left = programJog())
+        left->reject();
+    EXPECT_TRUE(writesTo(1, m_from).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRun, LeaveAnswered,
+                         testing::Values(LeaveAnswer{"Jog", false, true, "0x10F5"},
+                                         LeaveAnswer{"Jog", false, false, "0x10F5"},
+                                         LeaveAnswer{"Jog", true, true, "0x10F6"},
+                                         LeaveAnswer{"Jog", true, false, "0x10F6"},
+                                         LeaveAnswer{"OriginSearch", false, true, "0x1126"},
+                                         LeaveAnswer{"OriginSearch", false, false, "0x1126"},
+                                         LeaveAnswer{"OriginSearch", true, true, "0x1121"},
+                                         LeaveAnswer{"OriginSearch", true, false, "0x1121"},
+                                         LeaveAnswer{"ProgramJog", false, true, "0x10FE"},
+                                         LeaveAnswer{"ProgramJog", false, false, "0x10FE"},
+                                         LeaveAnswer{"ProgramJog", true, true, "0x10FA"},
+                                         LeaveAnswer{"ProgramJog", true, false, "0x10FA"}),
+                         [](const auto& info) {
+                             const LeaveAnswer& c = info.param;
+                             return std::string(c.feature) + (c.close ? "_Close" : "_ServoOff") +
+                                    (c.refused ? "_Refused" : "_Garbled");
+                         });
+
+// Program JOG's conditions are the base of what its Set writes. After the link came back, a condition the
+// drive refuses to give again keeps Set from writing: the refusal is said as the drive's, the window says the
+// drive did not give its values (not that the link is down), and the link stays. Once the drive gives it, the
+// next Set reads again and says so, and the one after writes.
+TEST_F(TestRunRoads, ProgramJogSaysTheDriveDidNotGiveAConditionAgain) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+    QPointer<CJogPragramDlg> dlg = programJog();
+    ASSERT_FALSE(dlg.isNull());
+    loseLink();
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    dlg->activateWindow();
+    QPushButton* set = dlg->m_condPage->itemAs<QPushButton>(1512);
+    m_messages.clear();
+    const size_t from = m_sim->log().size();
+    m_sim->setRegisterFault(m_motionSlave, 3, 0x534, SimFault::exception(2));
+    clickThroughWindow(set);
+    idle(300ms);
+    EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "Set wrote without the values it is based on";
+    std::vector<std::string> said = m_messages.texts();
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0].rfind("The drive refused the request(0x209E): read Pn534.", 0), 0u)
+        << ::testing::PrintToString(said[0]);
+    EXPECT_EQ(said[1],
+              "The link to the drive was interrupted after this window read its values, and the drive "
+              "at address 3 did not give them all again. Nothing was written; try again once the drive "
+              "gives them.");
+    m_sim->clearRegisterFaults(m_motionSlave);
+    m_messages.clear();
+    clickThroughWindow(set);
+    idle(300ms);
+    said = m_messages.texts();
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(
+        said[0].rfind("The link to the drive was interrupted after this window read its values. They have "
+                      "been read again from the drive at address 3",
+                      0),
+        0u)
+        << said[0];
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty());
+    m_messages.clear();
+    clickThroughWindow(set);
+    idle(300ms);
+    EXPECT_FALSE(writesTo(m_motionSlave, from).empty())
+        << "Set does not write once the values are read again";
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    dlg->reject();
+}

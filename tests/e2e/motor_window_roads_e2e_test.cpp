@@ -12,6 +12,8 @@
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CPolarityDetctDlg.h"
+#include "motor/MotorParamListPage.h"
+#include "motor/MotorParamTable.h"
 #include "motor/WizardSteps.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CMotorEeromAccessDlg.h"
@@ -97,6 +99,34 @@ TEST_F(MotorWindowRoads, MotorWizard) {
         EXPECT_EQ(pn080.back(), readPn080) << "the restore";
     };
     RunWindowRoads(row);
+}
+
+// The wizard before its download, with a motor row the drive refuses to read (PnF02) once the link is back:
+// the first Next reads again what the wizard shows, the opening values now not read, and stays; the second
+// goes on to the next page. A refusal does not block Next for good.
+TEST_F(MotorWindowRoads, AMotorRowTheDriveRefusesToReadAgainDoesNotBlockNext) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    bool ran = false;
+    RunWizard(
+        [&, this](G& w) {
+            ran = true;
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 1));
+            m_sim->setRegisterFault(m_motionSlave, 3, kPnF02, SimFault::exception(2));
+            ASSERT_NO_FATAL_FAILURE(TakeWindowRoad(WindowRoad::LostAndBack));
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 1) << "a step before the wizard read again";
+            EXPECT_TRUE(SaidReadAgain(m_messages.texts())) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_EQ(w.Page4().CellText(kRowPnF02, MotorParamListPage::kBeforeColumn), "not read");
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 2) << "Next stays blocked after the refused read";
+            EXPECT_EQ(g_bConnected.load(), 1);
+            m_sim->clearRegisterFaults(m_motionSlave);
+        },
+        {});
+    EXPECT_TRUE(ran);
 }
 
 // The pole detection dialog over the motor parameter settings dialog, its inching detection running. On the

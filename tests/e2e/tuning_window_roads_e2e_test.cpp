@@ -608,6 +608,109 @@ TEST_F(TuningWindowRoads, MovementCheck) {
     RunWindowRoads(row);
 }
 
+// A leave the drive refuses at the close of a window with saved values to put back: the identification
+// wizard's Cancel while it measures, and the autotuning run window's close box while it runs. The leave goes
+// first and the saved values after it, however long the drive refuses it: nothing is put back while the
+// drive is still in its function. The refusal is said once, the box about the values says where they are
+// (the program is connected to that drive), and the link stays.
+TEST_F(TuningWindowRoads, SavedValuesWaitForALeaveTheDriveRefuses) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto refuseLeaveAndClose = [this](size_t* from, QWidget* close) {
+        m_messages.clear();
+        *from = m_sim->log().size();
+        m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::exception(4));
+        clickThroughWindow(close);
+    };
+    for (const bool identification : {true, false}) {
+        SCOPED_TRACE(identification ? "identification wizard, Cancel" : "autotuning run, Cancel");
+        // A value the window changes and puts back at its close.
+        const int saved = identification ? 0x109 : 0x100;
+        const uint16_t before = identification ? 0 : 777;
+        drive().set(saved, before);
+        size_t from = 0;
+        if (identification) {
+            m_runModal = [&](QDialog& d) -> std::optional<int> {
+                auto* w = dynamic_cast<W*>(&d);
+                if (!w)
+                    return std::nullopt;
+                return execWithScript(*w, [&, w] {
+                    clickThroughWindow(w->Item(W::IDC_NEXT));
+                    clickThroughWindow(w->Page2()->Item(CTuningConditionSub2Dlg::IDC_START));
+                    clickThroughWindow(w->Item(W::IDC_NEXT));
+                    clickThroughWindow(w->Page3()->Item(P3::IDC_SERVO));
+                    clickThroughWindow(w->Page3()->Item(P3::IDC_FORWARD));
+                    ASSERT_EQ(drive().get(0x2001), 18) << "the run did not start";
+                    ASSERT_EQ(drive().get(0x109), 100);
+                    refuseLeaveAndClose(&from, w->Item(W::IDC_CANCEL));
+                });
+            };
+            if (T* window = OpenTuningWindow())
+                clickThroughWindow(window->Item(T::IDC_IDENTIFY));
+            m_runModal = {};
+        } else {
+            K* conditions = OpenConditions();
+            ASSERT_NE(conditions, nullptr);
+            m_runModal = [](QDialog& d) -> std::optional<int> {
+                if (dynamic_cast<CAutoTuningWarningDlg*>(&d))
+                    return int(QDialog::Rejected);
+                return std::nullopt;
+            };
+            clickThroughWindow(conditions->Item(K::IDC_NEXT));
+            m_runModal = {};
+            A* run = m_frame->m_pAutoTuningAutomaticDlg;
+            ASSERT_NE(run, nullptr);
+            clickThroughWindow(run->Item(A::IDC_SERVO));
+            clickThroughWindow(run->Item(A::IDC_START));
+            ASSERT_TRUE(waitFor([this] { return motion().moving; }, 3s)) << "the run did not start";
+            drive().set(0x100, 555); // as the run tuned it
+            refuseLeaveAndClose(&from, run->Item(A::IDC_CANCEL));
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        // The refused leave is sent again each second; the saved values wait behind it.
+        idle(2500ms);
+        EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
+        EXPECT_NE(motion().function, 0) << "the drive took the leave it refuses";
+        for (const SimRequest& w : WritesToWindowDrive(from, m_sim->log().size()))
+            EXPECT_GE(w.address, 0x1000)
+                << "a saved value went back while the drive was in its function: Pn" << std::hex << w.address;
+        const std::vector<std::string> said = m_messages.texts();
+        EXPECT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+        EXPECT_EQ(Count(said, "The drive at address 3 refused the stop (0x2000 := 0)"), 1)
+            << ::testing::PrintToString(said);
+        EXPECT_EQ(Count(said, "These saved values were not put back on the drive at address 3: Pn100"), 1);
+        for (const std::string& text : said)
+            if (text.rfind("These saved values", 0) == 0) {
+                EXPECT_NE(
+                    text.find("The program is connected to that drive: they are written once the drive has "
+                              "taken what is kept for it before them"),
+                    std::string::npos)
+                    << text;
+            }
+        m_sim->clearRegisterFaults(m_motionSlave);
+        EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s))
+            << "0x2000 = 0x" << std::hex << motion().function;
+        EXPECT_EQ(drive().get(saved), before) << "the saved values are not back";
+        // In the drive's log: the leave answered, and only then the saved values.
+        const std::vector<SimRequest> log = requestsFrom(from);
+        size_t left = log.size();
+        for (size_t i = 0; i < log.size() && left == log.size(); ++i)
+            if (log[i].slave == m_motionSlave && log[i].function == 6 && log[i].address == 0x2000 &&
+                log[i].outcome == SimRequest::Outcome::Answered)
+                left = i;
+        ASSERT_LT(left, log.size()) << "the leave never reached the drive";
+        bool restored = false;
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i].slave == m_motionSlave && (log[i].function == 6 || log[i].function == 16) &&
+                log[i].address == saved) {
+                restored = true;
+                EXPECT_GT(i, left) << "the saved value went back before the leave";
+            }
+        EXPECT_TRUE(restored) << "the saved value never went back";
+        CloseTuningWindows();
+    }
+}
+
 // The drive refuses autotuning's run command, then a read of the run's poll: each refusal is the drive's
 // answer, said as such; the link stays, and a run the drive is in is stopped rather than left running with
 // the program offline.

@@ -336,6 +336,49 @@ TEST_F(ParamWindowRoads, AfterASoftwareResetTheOnlineEditorDoesNotTakeATwinForIt
     idle(300ms);
     EXPECT_TRUE(writesTo(m_motionSlave, back).empty()) << "the editor wrote to the twin";
     EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), kOpened);
+}
+
+// The online parameter editor with a panel whose parameter the drive refuses to read (Pn101): that panel says
+// it is not read and offers no step, the others are read on. After the link came back the first step reads
+// the panels again, the refused one still not read, and writes nothing; the second steps Pn000 from what that
+// read gave: a refusal does not keep the window from working.
+TEST_F(ParamWindowRoads, OnlineEditorWithAPanelTheDriveRefusesWorksOnAfterTheLinkCameBack) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->slave(m_motionSlave)->set(0x000, kOpened);
+    m_sim->setRegisterFault(m_motionSlave, 3, 0x101, SimFault::exception(2));
+    ASSERT_TRUE(runMenuCommand(ID_EDIT_ONLINE_PARAMETER));
+    QPointer<COnlineParaEditDlg> dlg = m_frame->m_pOnlineParaEditDlg;
+    ASSERT_FALSE(dlg.isNull());
+    const auto shownNotRead = [&] {
+        EXPECT_EQ(dlg->m_strValueText[0], "0011H");
+        EXPECT_TRUE(dlg->m_strValueText[2].empty());
+        EXPECT_TRUE(dlg->m_nameLabels[2]->text().endsWith(" (not read)"))
+            << dlg->m_nameLabels[2]->text().toStdString();
+        EXPECT_FALSE(dlg->m_upButtons[2][0]->isVisible());
+        for (int p : {1, 3, 4})
+            EXPECT_FALSE(dlg->m_strValueText[p].empty()) << "panel " << p << " was not read";
+    };
+    shownNotRead();
+    loseLink();
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    m_messages.clear();
+    const size_t from = m_sim->log().size();
+    dlg->activateWindow();
+    clickThroughWindow(dlg->m_upButtons[0][1]);
+    idle(200ms);
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "a step before the panels were read again";
+    EXPECT_TRUE(SaidReadAgain(m_messages.texts())) << ::testing::PrintToString(m_messages.texts());
+    shownNotRead();
+    clickThroughWindow(dlg->m_upButtons[0][1]);
+    idle(200ms);
+    const std::vector<SimRequest> writes = writesTo(m_motionSlave, from);
+    ASSERT_EQ(writes.size(), 1u) << "the window does not work after the refused read";
+    EXPECT_EQ(writes[0].address, 0x000);
+    EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), 0x0021);
+    EXPECT_EQ(g_bConnected.load(), 1);
+    m_sim->clearRegisterFaults(m_motionSlave);
     dlg->reject();
 }
 

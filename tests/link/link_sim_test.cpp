@@ -111,8 +111,12 @@ TEST_F(LinkSimTest, CountsAndAddressesOneRequestCannotCarryAreRefused) {
     const struct {
         int addr, count;
     } reads[] = {{0x100, -1}, {0x100, 0}, {0x100, 126}, {-1, 1}, {0xFFFF, 2}, {0x10000, 1}};
-    for (const auto& r : reads)
+    for (const auto& r : reads) {
         EXPECT_EQ(ReadRegisters(r.addr, r.count, words), EMBMDATA) << r.addr << " " << r.count;
+        // The record says that nothing was sent: a report of it is no program error and no lost link.
+        EXPECT_EQ(LastExchangeFailure().kind, LinkFailure::NotSent);
+        EXPECT_FALSE(LosesLink(EMBMDATA));
+    }
     EXPECT_EQ(WriteRegisters(0x100, -2, words), EMBMDATA);
     EXPECT_EQ(WriteRegisters(0x100, 124, words), EMBMDATA);
     EXPECT_EQ(WriteRegister(0x10000, 1), EMBMDATA);
@@ -400,6 +404,24 @@ TEST_F(LinkSimTest, AnExchangeThatNeverWentOutIsNotSentAndAfterASuccessNothingFa
     g_bConnected = 1;
     EXPECT_EQ(run(Op::Read), 0);
     EXPECT_EQ(LastExchangeFailure().kind, LinkFailure::None);
+}
+
+// A refusal said already (a kept stop's box) silences only its own report: the next exchange's record is
+// its own, said or not.
+TEST_F(LinkSimTest, ARefusalSaidSilencesOnlyItsOwnReport) {
+    m_sim.queueFaults(1, {SimFault::exception(4)});
+    EXPECT_EQ(run(Op::Write), kLinkFailed);
+    ExchangeFailure said = LastExchangeFailure();
+    ASSERT_EQ(said.kind, LinkFailure::Refused);
+    said.said = true;
+    SetLastExchangeFailure(said);
+    m_sim.queueFaults(1, {SimFault::exception(4)});
+    EXPECT_EQ(run(Op::Write), kLinkFailed);
+    EXPECT_EQ(LastExchangeFailure().kind, LinkFailure::Refused);
+    EXPECT_FALSE(LastExchangeFailure().said);
+    SetLastExchangeFailure(said);
+    EXPECT_EQ(run(Op::Read), 0);
+    EXPECT_FALSE(LastExchangeFailure().said);
 }
 
 // The parameter editor's merged reading: one attempt, no pauses, the failure classified as any other.

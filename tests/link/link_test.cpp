@@ -122,6 +122,7 @@ struct ReportCase {
     bool frameRegistered; // after the main window exists its handler clears the connected flag
     std::vector<std::string> texts;
     int notifyCalls;
+    bool programError = false; // handed to the program-error handler
 };
 
 class ReportLinkErrorTest : public ::testing::TestWithParam<ReportCase> {
@@ -129,13 +130,19 @@ protected:
     void SetUp() override {
         g_hCommMutex = &m_lock;
         g_bConnected = 1;
+        // The calling thread has exchanged nothing that failed.
+        SetLastExchangeFailure({});
+        s_programErrors.clear();
+        SetProgramErrorHandler([](const std::string& text) { s_programErrors.push_back(text); });
     }
     void TearDown() override {
+        SetProgramErrorHandler(nullptr);
         SetLinkLostTarget(nullptr);
         g_hCommMutex = nullptr;
         g_bConnected = 0;
     }
     CommLock m_lock;
+    static inline std::vector<std::string> s_programErrors;
 };
 
 TEST_P(ReportLinkErrorTest, FollowsTheRuleAndShowsNoBoxUnderTheLock) {
@@ -157,9 +164,10 @@ TEST_P(ReportLinkErrorTest, FollowsTheRuleAndShowsNoBoxUnderTheLock) {
     std::vector<std::string> texts;
     for (const auto& m : sink.messages) {
         texts.push_back(m.text);
-        EXPECT_EQ(m.icon, c.report.icon);
+        EXPECT_EQ(m.icon, c.programError ? MsgIcon::Error : c.report.icon);
     }
     EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(s_programErrors, c.programError ? c.texts : std::vector<std::string>{});
     EXPECT_EQ(frame.calls, c.frameRegistered ? c.notifyCalls : 0);
     if (frame.calls) {
         EXPECT_EQ(frame.holdsAtCall, 2);
@@ -176,31 +184,69 @@ const std::string kUnsupported = "The operation is not supported(0x2083)";
 const ExchangeFailure kRefusedWrite{LinkFailure::Refused, EMBXILVAL, true, 0xF06, 1, {1000}};
 const ExchangeFailure kGarbledReply{LinkFailure::BadReply, EMBBADCRC, false, 0xE110, 2, {}};
 const ExchangeFailure kPulledAdapter{LinkFailure::IoError, EIO, false, 0xE110, 2, {}};
+const ExchangeFailure kSilentDrive{LinkFailure::NoReply, ETIMEDOUT, false, 0xE110, 2, {}};
+const ExchangeFailure kUnknownException{LinkFailure::Refused, EMBBADEXC, true, 0x2000, 1, {0x1002}};
+const ExchangeFailure kTooMany{LinkFailure::NotSent, EMBMDATA, false, 0xE110, 200, {}};
+// A refusal the pending stops have shown as they kept it.
+const ExchangeFailure kRefusalSaid{LinkFailure::Refused, EMBXILVAL, true, 0x2000, 1, {0}, true};
+const std::string kProgramError = "程序错误：报告的失败没有对应的通讯记录(0x2083)。与驱动器的连接保持不变。";
 const std::string kRefusal = "驱动器拒绝了请求(0x2083)：将1000写入PnF06。\n异常码3：非法数据值。";
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, ReportLinkErrorTest,
     ::testing::Values(
         ReportCase{"SuccessIsSilent", 0, {}, true, {}, 0},
-        ReportCase{"TimeoutAfterTheHandlerClearedTheFlag", kLinkFailed, {}, true, {}, 1},
-        ReportCase{"TimeoutBeforeTheMainWindow", kLinkFailed, {.icon = MsgIcon::Error}, false, {kTimeout}, 0},
         ReportCase{
-            "TimeoutShownWithoutTestingTheFlag", kLinkFailed, {.testConnected = false}, true, {kTimeout}, 1},
-        ReportCase{"TimeoutWithoutTheHook", kLinkFailed, {.notifyLinkLost = false}, true, {kTimeout}, 0},
+            "TimeoutAfterTheHandlerClearedTheFlag", kLinkFailed, {.failure = &kSilentDrive}, true, {}, 1},
+        ReportCase{"TimeoutBeforeTheMainWindow",
+                   kLinkFailed,
+                   {.icon = MsgIcon::Error, .failure = &kSilentDrive},
+                   false,
+                   {kTimeout},
+                   0},
+        ReportCase{"TimeoutShownWithoutTestingTheFlag",
+                   kLinkFailed,
+                   {.testConnected = false, .failure = &kSilentDrive},
+                   true,
+                   {kTimeout},
+                   1},
+        ReportCase{"TimeoutWithoutTheHook",
+                   kLinkFailed,
+                   {.notifyLinkLost = false, .failure = &kSilentDrive},
+                   true,
+                   {kTimeout},
+                   0},
         ReportCase{"TimeoutWithTheSitesOwnText",
                    kLinkFailed,
-                   {.testConnected = false, .timeoutText = "读取当前报警时Modbus通讯中断(0x2009)!"},
+                   {.testConnected = false,
+                    .timeoutText = "读取当前报警时Modbus通讯中断(0x2009)!",
+                    .failure = &kSilentDrive},
                    true,
                    {"读取当前报警时Modbus通讯中断(0x2009)!"},
                    1},
-        ReportCase{"UnknownExceptionIsNotSupported", EMBBADEXC, {}, true, {kUnsupported}, 0},
+        ReportCase{"UnknownExceptionIsNotSupported",
+                   EMBBADEXC,
+                   {.failure = &kUnknownException},
+                   true,
+                   {kUnsupported},
+                   0},
         ReportCase{"UnknownExceptionWithTheLibraryText",
                    EMBBADEXC,
-                   {.unsupportedAsLibraryText = true},
+                   {.unsupportedAsLibraryText = true, .failure = &kUnknownException},
                    true,
                    {modbus_strerror(EMBBADEXC)},
                    0},
-        ReportCase{"OtherCodesWithTheLibraryText", EMBXILADD, {}, true, {modbus_strerror(EMBXILADD)}, 0},
+        ReportCase{"OtherCodesWithTheLibraryText",
+                   EMBMDATA,
+                   {.failure = &kTooMany},
+                   true,
+                   {modbus_strerror(EMBMDATA)},
+                   0},
+        // One refusal, one box: the pending stops said it as they kept the stop.
+        ReportCase{"ARefusalAlreadySaidShowsNothing", kLinkFailed, {.failure = &kRefusalSaid}, true, {}, 0},
+        // A record with no exchange behind it says nothing of the link: a program error, the link left alone.
+        ReportCase{"ARecordOfNoExchangeIsAProgramError", kLinkFailed, {}, true, {kProgramError}, 0, true},
+        ReportCase{"AnyResultWithNoExchangeIsAProgramError", EMBBADEXC, {}, true, {kProgramError}, 0, true},
         // An answer means the drive is there: the link stays up. A refusal is the drive's, never a timeout.
         ReportCase{
             "RefusalIsTheDrivesRefusal", kLinkFailed, {.failure = &kRefusedWrite}, true, {kRefusal}, 0},

@@ -127,18 +127,21 @@ TEST_F(OriginSim, ADriveThatKeepsItsFunctionLeavesAnInactiveDialog) {
 }
 
 // The keep-alive's failures, each with its own tag: a refused direction ends the hold with the stop, a
-// refused status read leaves the hold as it is.
+// refused status read leaves the hold as it is. A refusal with a standard code is the drive's answer, judged
+// as the direction's write met it and not as the stop written after it: the link stays.
 TEST_F(OriginSim, KeepAliveFailuresNameTheirSiteAndARefusedDirectionStops) {
     struct Case {
         int direction;
         bool statusFails;
-        const char* message;
+        const char* message; // how the box begins
         bool holdEnds;
+        int code = 12;
     };
     const Case cases[] = {
         {1, false, "The operation is not supported(0x111E)", true},
         {2, false, "The operation is not supported(0x111f)", true},
         {1, true, "The operation is not supported(0x20BA)", false},
+        {1, false, "The drive refused the request(0x111E): write", true, 4},
     };
     Search([&](CSearchOriginDLg& dlg) {
         dlg.OnServoOnOff();
@@ -148,11 +151,13 @@ TEST_F(OriginSim, KeepAliveFailuresNameTheirSiteAndARefusedDirectionStops) {
             m_messages.clear();
             m_sim.clearLog();
             if (c.statusFails)
-                m_sim.queueFaults(1, {SimFault::exception(12)});
+                m_sim.queueFaults(1, {SimFault::exception(c.code)});
             else
-                m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
+                m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(c.code)});
             dlg.PollJogKeepAlive();
-            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+            ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_EQ(m_messages.texts()[0].rfind(c.message, 0), 0u) << m_messages.texts()[0];
+            EXPECT_EQ(g_bConnected, 1) << "a refusal took the program offline";
             EXPECT_EQ(dlg.m_hold->Held(), !c.holdEnds);
             if (c.holdEnds) {
                 EXPECT_EQ(Steps().back(), "W2001=0") << "the stop follows the refused direction";

@@ -774,11 +774,14 @@ TEST_F(TraceSimTest, AFetchedCaptureIsKeptWhenTheStopOrTheRearmFails) {
         int failingRequest; // counted from the first request of the poll that finds the capture complete
         const char* message;
     } cases[] = {
-        // status, 33 ring reads, trigger index, stop: a single capture's stop is the hold's leave, whose
-        // refusal the owner says
-        {false, 35, "The drive at address 1 refused the stop (0x2006 := 0): the motor may still be moving or the "
-                    "drive may still be in its function. The stop is sent again until the drive takes it."},
-        {true, 35, "The operation is not supported(0x1130)"},
+        // status, 33 ring reads, trigger index, stop: the stop is the hold's leave, whether it ends a single
+        // capture or comes before the re-arm, and its refusal the owner says
+        {false, 35,
+         "The drive at address 1 refused the stop (0x2006 := 0): the motor may still be moving or the "
+         "drive may still be in its function. The stop is sent again until the drive takes it."},
+        {true, 35,
+         "The drive at address 1 refused the stop (0x2006 := 0): the motor may still be moving or the "
+         "drive may still be in its function. The stop is sent again until the drive takes it."},
         {true, 36, "The operation is not supported(0x1131)"}, // the first write of the re-arm
     };
     CTraceDlg* dlg = Open();
@@ -808,6 +811,34 @@ TEST_F(TraceSimTest, AFetchedCaptureIsKeptWhenTheStopOrTheRearmFails) {
         // The drive may still be armed: the owner keeps the stop and sends it again until the drive takes it.
         EXPECT_TRUE(TickUntil([] { return !PendingStops::Any(); }));
     }
+}
+
+// A continuous trace whose stop before the re-arm the drive keeps refusing: the trace ends, the stop is kept
+// and sent again each second, and the refusal is said once, not again by each retry; once the drive takes
+// the stop nothing is left owed.
+TEST_F(TraceSimTest, AContinuousTracesRefusedStopIsSaidOnce) {
+    CTraceDlg* dlg = Open();
+    Settings(*dlg, SpeedTorqueSettings);
+    dlg->OnModeChange(1);
+    m_messages.clear();
+    dlg->OnStartStop();
+    ASSERT_TRUE(WaitForDriveCapture());
+    m_sim.setRegisterFault(1, 6, 0x2006, SimFault::exception(4));
+    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
+    const auto start = std::chrono::steady_clock::now();
+    TickUntil([&] { return std::chrono::steady_clock::now() - start > 2500ms; }, 3s);
+    int refusedStops = 0;
+    for (const SimRequest& r : m_sim.log())
+        refusedStops += r.function == 6 && r.address == 0x2006 && r.outcome == SimRequest::Outcome::Exception;
+    EXPECT_GE(refusedStops, 3) << "the refused stop was not sent again";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The drive at address 1 refused the stop (0x2006 := 0): the motor may still be "
+                  "moving or the drive may still be in its function. The stop is sent again "
+                  "until the drive takes it."});
+    m_sim.clearRegisterFaults(1);
+    EXPECT_TRUE(TickUntil([] { return !PendingStops::Any(); }));
+    EXPECT_EQ(m_messages.texts().size(), 1u);
 }
 
 // The drive's scale words turn the raw samples into the signals' units: 10001/10002 divide scale word A/B by

@@ -11,7 +11,6 @@
 #include "shell/PendingStops.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -100,7 +99,8 @@ DriveWindow::DriveWindow(QWidget* window, std::function<bool()> reload)
         std::lock_guard lock(g_windowsMutex);
         g_windows[window] = this;
     }
-    m_line = new FootLine(window, {}, [this] { return OnAnotherDrive(); });
+    m_line = new FootLine(
+        window, [this] { return OnAnotherDrive() ? QString::fromStdString(AnotherDriveText()) : QString(); });
     if (g_bOnlineMode)
         BindToConnected();
     auto* watch = new QTimer(this);
@@ -126,7 +126,6 @@ void DriveWindow::BindToConnected() {
     m_slave = PendingStops::ConnectedSlave();
     m_identity = PendingStops::ConnectedIdentity();
     ValuesRead();
-    m_line->Label()->setText(QString::fromStdString(AnotherDriveText()));
 }
 
 bool DriveWindow::OnItsDrive() const {

@@ -416,11 +416,11 @@ bool CEditParaDlg::ReadAllParameters() {
                     MsgIcon::Warning);
     if (!rebased.empty())
         ShowMessage(
-            Tr("以下参数的数字是在通讯中断前读取的数值上选择的；伺服现在保存的数值已不同，所选的数字已放到"
-               "重新读取的数值上，请核对：",
-               "The digits chosen for these parameters were chosen over values read before the link was "
-               "interrupted, and the drive now holds other values: the chosen digits were put over the "
-               "values read again. Check them: ") +
+            Tr("以下参数的数字是在程序重新连接驱动器之前读取的数值上选择的；伺服现在保存的数值已不同，所选的"
+               "数字已放到重新读取的数值上，请核对：",
+               "The digits chosen for these parameters were chosen over values read before the program "
+               "connected to the drive again, and the drive now holds other values: the chosen digits were "
+               "put over the values read again. Check them: ") +
                 IdList(rebased),
             MsgIcon::Warning);
     return failedStart < 0;

@@ -408,13 +408,27 @@ void RealtimeSampler::PollRealtimeSamples() {
     // waits for its own drive.
     if (onAnotherDrive()) {
         char text[400];
-        std::snprintf(text, sizeof text,
-                      Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
-                         "采集的停止命令将在重新连接该驱动器后发送。",
-                         "The realtime trace has stopped: the program is now connected to the drive at "
-                         "address %d, not to the drive at address %d that was capturing. The capture's stop "
-                         "is sent to that drive once the program is connected to it again."),
-                      PendingStops::ConnectedSlave(), captureSlave());
+        // Another drive at the capture's own address (the cable moved) is told by what it is, not by its
+        // address.
+        if (PendingStops::ConnectedSlave() == captureSlave())
+            std::snprintf(
+                text, sizeof text,
+                Tr("实时跟踪已停止：程序现在连接的地址为%d的驱动器不是正在采集的那一台（型号或序列号不同）。"
+                   "采集的停止命令将在重新连接正在采集的驱动器后发送。",
+                   "The realtime trace has stopped: the drive the program is now connected to at "
+                   "address %d is not the drive that was capturing (another model or serial number). "
+                   "The capture's stop is sent to the drive that was capturing once the program is "
+                   "connected to it again."),
+                captureSlave());
+        else
+            std::snprintf(
+                text, sizeof text,
+                Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
+                   "采集的停止命令将在重新连接该驱动器后发送。",
+                   "The realtime trace has stopped: the program is now connected to the drive at "
+                   "address %d, not to the drive at address %d that was capturing. The capture's "
+                   "stop is sent to that drive once the program is connected to it again."),
+                PendingStops::ConnectedSlave(), captureSlave());
         endAfterReturn(text);
         return;
     }

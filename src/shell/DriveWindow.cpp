@@ -183,18 +183,19 @@ void DriveWindow::Refuse(Refusal why) {
     if (read)
         ValuesRead();
     ShowMessageUnlocked(
-        read ? Format(Tr("此窗口读取数值后，与驱动器的通讯曾经中断。已从地址为%d的驱动器重新读取窗口中的数值，"
-                         "未写入任何数据。请核对数值后再试。",
-                         "The link to the drive was interrupted after this window read its values. They have "
-                         "been read again from the drive at address %d and nothing was written: check them, "
-                         "then try again."),
-                      m_slave)
-             : Format(Tr("此窗口读取数值后，与驱动器的通讯曾经中断，且无法从地址为%d的驱动器重新读取数值。"
-                         "未写入任何数据，请在通讯恢复后再试。",
-                         "The link to the drive was interrupted after this window read its values, and they "
-                         "could not be read again from the drive at address %d. Nothing was written; try "
-                         "again when the link is back."),
-                      m_slave),
+        read
+            ? Format(Tr("此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值，"
+                        "未写入任何数据。请核对数值后再试。",
+                        "The program connected to the drive again after this window read its values. They "
+                        "have been read again from the drive at address %d and nothing was written: check "
+                        "them, then try again."),
+                     m_slave)
+            : Format(Tr("此窗口读取数值后，程序重新连接了驱动器，且无法从地址为%d的驱动器重新读取数值。"
+                        "未写入任何数据，请在通讯恢复后再试。",
+                        "The program connected to the drive again after this window read its values, and "
+                        "they could not be read again from the drive at address %d. Nothing was written; try "
+                        "again when the link is back."),
+                     m_slave),
         MsgIcon::Warning);
 }
 

@@ -106,7 +106,8 @@ protected:
     // Whether a box said that the window read its values again after the link came back.
     static bool SaidReadAgain(const std::vector<std::string>& messages) {
         return std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
-            return m.rfind("The link to the drive was interrupted after this window read its values", 0) == 0;
+            return m.rfind("The program connected to the drive again after this window read its values", 0) ==
+                   0;
         });
     }
 

@@ -305,8 +305,8 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
                                                       "Parameter Pn50A" + said}));
     ASSERT_EQ(saidByWrite.size(), 1u);
     EXPECT_EQ(saidByWrite[0],
-              "The link to the drive was interrupted after this window read its values. They have "
-              "been read again from the drive at address 1 and nothing was written: check them, "
+              "The program connected to the drive again after this window read its values. They "
+              "have been read again from the drive at address 1 and nothing was written: check them, "
               "then try again.");
     // The second Write reached the drive with what it holds, the parameters read only now included.
     const std::vector<SimRequest> writes = writesTo(1, writesFrom);

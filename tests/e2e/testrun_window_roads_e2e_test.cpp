@@ -190,6 +190,30 @@ TEST_F(TestRunWindowRoads, OriginSearch) {
     RunWindowRoads(row);
 }
 
+// The engineer's own Disconnect and Online Connect back to the same drive, with JOG open: its Servo On reads
+// the speed again, writes nothing and says what happened: the program connected again, nothing was lost.
+TEST_F(TestRunWindowRoads, JogAfterTheEngineersOwnDisconnectSaysItReadItsValuesAgain) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    CJogOperationDlg* dlg = jog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    dlg->activateWindow();
+    clickThroughWindow(dlg->m_btnServo);
+    EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 2s));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The program connected to the drive again after this window read its "
+                                       "values. They have been read again from the drive at address 3 and "
+                                       "nothing was written: check them, then try again."});
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty());
+    windowOf(dlg)->close();
+}
+
 // JOG's pending line says what its kept stop waits for, in the road where it waits, and the window grows by
 // the whole line and shrinks back once the stop has gone:
 // - the link: lost while forward was held, the stop goes first once Online Connect has brought it back;

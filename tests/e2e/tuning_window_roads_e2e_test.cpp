@@ -55,7 +55,7 @@ protected:
                                               [&](const std::string& m) { return m.rfind(start, 0) == 0; }));
     }
     static int ReadAgainCount(const std::vector<std::string>& messages) {
-        return Count(messages, "The link to the drive was interrupted after this window read its values");
+        return Count(messages, "The program connected to the drive again after this window read its values");
     }
     // A put-back kept for the drive at 3 was said, naming its first value.
     static bool SaidKept(const std::vector<std::string>& messages, const std::string& first) {

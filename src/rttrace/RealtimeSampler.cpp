@@ -188,8 +188,11 @@ int RealtimeSampler::Start() {
         m_strRecordingEnd.clear();
     }
     if (m_bRecording) {
-        WriteRecordHeader();
+        // A folder that takes no file ends the recording at its first segment, and that box alone says so.
+        const std::string headerProblem = WriteRecordHeader();
         OpenRecordSegment();
+        if (m_bRecording && !headerProblem.empty())
+            ShowProblem(headerProblem);
     }
     return 0;
 }
@@ -277,7 +280,7 @@ std::string RealtimeSampler::RecordingEnd() const {
     return m_strRecordingEnd;
 }
 
-void RealtimeSampler::WriteRecordHeader() {
+std::string RealtimeSampler::WriteRecordHeader() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -296,18 +299,17 @@ void RealtimeSampler::WriteRecordHeader() {
     RecordIdentity identity;
     // Without the identity there is no header; the recording goes on with its segments.
     if (!ReadRecordIdentity(identity))
-        return;
+        return {};
     const std::string text = RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
                                                         identity.servoId, identity.motorType);
-    if (const int err = RealtimeRecord::WriteFileSafely(path, text)) {
-        ShowProblem(RecordProblemText(path, err,
-                                      Tr("记录继续,但没有头文件:丢失的采样无法记入。",
-                                         "The recording goes on without its header file: samples lost cannot be "
-                                         "noted in it.")));
-        return;
-    }
+    if (const int err = RealtimeRecord::WriteFileSafely(path, text))
+        return RecordProblemText(path, err,
+                                 Tr("记录继续,但没有头文件:丢失的采样无法记入。",
+                                    "The recording goes on without its header file: samples lost cannot be "
+                                    "noted in it."));
     m_strHeaderText = text;
     m_strHeaderPath = path;
+    return {};
 }
 
 void RealtimeSampler::noteLossInHeader(long long lost) {

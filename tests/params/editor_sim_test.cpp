@@ -1221,6 +1221,52 @@ TEST_F(EditorSim, ParameterFileOpenStopsWhenTheModelCodeCannotBeRead) {
     std::filesystem::remove_all(dir);
 }
 
+// The progress bar shows a Write or a file's load only while it goes on: a Write the drive refuses, and the
+// load of a damaged file, take it away before their box says why, and it stays away.
+TEST_F(EditorSim, TheProgressBarGoesBeforeTheBoxOfAWriteOrALoadThatStopped) {
+    auto dlg = Open();
+    dlg->show();
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-progress-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string chosen = dir + "/chosen.vozi";
+    std::ofstream(chosen, std::ios::binary)
+        << "DataTime,202401311459.vozi\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,KD2-01A\r\n"
+           "SERVO-ID, 0x0\r\nSERVO-SOFT,213\r\nMOTOR-TYPE,M\r\nPnCnt,1\r\nPn100,500\r\n";
+    const std::string damaged = dir + "/damaged.vozi";
+    std::ofstream(damaged, std::ios::binary) << "DataTime,202401311459.vozi\r\nPnCnt,zz\r\n";
+    // Each box, and whether the bar showed behind it.
+    struct BarAtEachBox : MessageSink {
+        QProgressBar* bar = nullptr;
+        std::vector<std::string> texts;
+        std::vector<bool> barShown;
+        int show(const Message& m) override {
+            texts.push_back(m.text);
+            barShown.push_back(bar->isVisible());
+            return IDOK;
+        }
+    } boxes;
+    boxes.bar = dlg->m_progress;
+    {
+        ScopedMessageSink scoped(boxes);
+        dlg->OpenParaFileFrom(chosen);
+        ASSERT_TRUE(dlg->m_vecGrids[0]->IsTicked(dlg->m_vecGrids[0]->FindParaRow("Pn100")));
+        boxes.texts.clear();
+        boxes.barShown.clear();
+        m_sim.setRegisterFault(1, 16, 0x100, SimFault::exception(4));
+        dlg->OnWriteParameters();
+        m_sim.clearRegisterFaults(1);
+        dlg->OpenParaFileFrom(damaged);
+    }
+    ASSERT_EQ(boxes.texts.size(), 2u) << ::testing::PrintToString(boxes.texts);
+    EXPECT_NE(boxes.texts[0].find("refused"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[1].rfind("The parameter file is damaged, nothing was loaded: " + damaged, 0), 0u)
+        << boxes.texts[1];
+    EXPECT_EQ(boxes.barShown, (std::vector<bool>{false, false})) << "the bar showed behind the box";
+    EXPECT_FALSE(dlg->m_progress->isVisible());
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     DriveSim sim;
     std::string err;

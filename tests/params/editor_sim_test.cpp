@@ -157,11 +157,11 @@ TEST_F(EditorSim, ABlockTheDriveRefusesIsLeftUnreadAndTheReadGoesOn) {
     } languages[] = {
         {"English",
          "The drive refused the request: read 3 registers from Pn006.\nException code 4: slave device "
-         "failure.\nThe parameters not read are marked; they are neither written nor saved: Pn006, "
+         "failure.\nThe parameters not read are marked; they are neither written nor saved: \nPn006, "
          "Pn007, Pn008"},
         {"Chinese",
          "驱动器拒绝了请求：从Pn006起读取3个寄存器。\n异常码4：从站设备故障。\n未读取的参数已标出，"
-         "不会写入伺服，也不会保存到参数文件：Pn006, Pn007, Pn008"},
+         "不会写入伺服，也不会保存到参数文件：\nPn006, Pn007, Pn008"},
     };
     for (const auto& l : languages) {
         g_strLanguage = l.language;

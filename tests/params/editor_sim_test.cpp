@@ -29,12 +29,13 @@
 #include <QResizeEvent>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <atomic>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -1267,6 +1268,10 @@ TEST_F(EditorSim, TheProgressBarGoesBeforeTheBoxOfAWriteOrALoadThatStopped) {
     std::filesystem::remove_all(dir);
 }
 
+// The parameters a drive of the family holds beyond the range a person may type: PnE01's top digit is 3 on
+// a drive the motor wizard opens on (3105H), which its Cancel puts back.
+const std::vector<std::string> kHeldBeyondTyped = {"PnE01"};
+
 TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     DriveSim sim;
     std::string err;
@@ -1286,17 +1291,20 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
         // The drive lets the bus write exactly the parameters a person may write.
         EXPECT_EQ(drive->canWrite(p.RegisterAddress(), p.RegisterCount()), p.ReadWrite == 1) << p.id;
         // It takes exactly the values of the definitions' range, as the program checks them, and refuses
-        // the first ones beyond.
+        // the first ones beyond; where a drive holds more than a person may type, it takes all its register
+        // holds, so that what was read from it goes back.
         if (p.ReadWrite != 1)
             continue;
         const ParaText::Limits limits = ParaText::RangeLimits(p);
         const ParaText::Limits regs = ParaText::RegisterLimits(p.Form, p.RegisterCount());
-        for (long long v : {limits.min, limits.max, limits.min - 1, limits.max + 1}) {
+        const bool holdsMore =
+            std::find(kHeldBeyondTyped.begin(), kHeldBeyondTyped.end(), p.id) != kHeldBeyondTyped.end();
+        for (long long v : {limits.min, limits.max, limits.min - 1, limits.max + 1, regs.min, regs.max}) {
             if (v < regs.min || v > regs.max)
                 continue;
             std::string message;
             EXPECT_EQ(drive->acceptsValues(p.RegisterAddress(), ParaText::ToWords(v, p.RegisterCount())),
-                      ParaText::CheckValue(p, v, message))
+                      holdsMore || ParaText::CheckValue(p, v, message))
                 << p.id << " " << v;
         }
     }

@@ -262,7 +262,11 @@ TEST_P(TuningRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.front().address, 0x2000);
         EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0});
-        EXPECT_EQ(writes.size(), 7u);
+        std::vector<std::pair<int, size_t>> restores;
+        for (size_t i = 1; i < writes.size(); ++i)
+            restores.emplace_back(writes[i].address, writes[i].values.size());
+        EXPECT_EQ(restores, (std::vector<std::pair<int, size_t>>{
+                                {0x100, 1}, {0x101, 1}, {0x102, 1}, {0x103, 1}, {0x109, 1}, {0x520, 2}}));
     }
 }
 

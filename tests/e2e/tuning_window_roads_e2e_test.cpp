@@ -6,6 +6,7 @@
 // from a value read before the road, and the window said what happened.
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"
+#include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutoTuningWarningDlg.h"
@@ -21,6 +22,7 @@
 #include "vibration/CEasyFFTDlg.h"
 #include "vibration/CTuningCustomDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
+#include "vibration/CustomTuningGains.h"
 
 using namespace std::chrono_literals;
 
@@ -170,6 +172,16 @@ protected:
     std::function<std::optional<int>(QDialog&)> m_countermeasure;
     // What a window showed as it closed, for the row's check.
     std::string m_shown;
+    // The values a window saved as it started, as the drive held them: what it must put back.
+    std::vector<PutBack> m_saved;
+
+    // The drive's values of the blocks a window saves and puts back, each block as one request.
+    std::vector<PutBack> DriveValues(const std::vector<RegisterBlock>& blocks) {
+        std::vector<PutBack> values;
+        for (const RegisterBlock& b : blocks)
+            values.push_back({b.addr, drive().get(b.addr, b.count)});
+        return values;
+    }
 };
 
 // The autotuning run window of a drive-moved run, running. Item: the run window left open while the program
@@ -181,6 +193,7 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
     row.name = "Autotuning run";
     row.open = [this](const std::function<void(QWidget&)>& inside) {
         drive().set(0x100, 777);
+        m_saved = DriveValues(AutoTuningSets::RestoreWrites(false));
         K* conditions = OpenConditions();
         if (!conditions)
             return;
@@ -223,6 +236,7 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
         EXPECT_EQ(drive().get(0x100), 777) << "the saved tuning set is not back";
+        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved) << "each saved value back once";
         // Nothing entered the function or ran after the road.
         EXPECT_TRUE(WritesOf(0x2001, cell.afterRoad, cell.closed).empty() ||
                     WritesOf(0x2001, cell.afterRoad, cell.closed) == std::vector<uint16_t>{4});
@@ -280,6 +294,8 @@ TEST_F(TuningWindowRoads, IdentificationWizard) {
         drive().set(0x109, 0);
         drive().set(0x520, 0x1234);
         drive().set(0x521, 0x0050);
+        m_saved = DriveValues(
+            {{0x100, 1, 0}, {0x101, 1, 0}, {0x102, 1, 0}, {0x103, 1, 0}, {0x109, 1, 0}, {0x520, 2, 0}});
         m_runModal = [&inside](QDialog& d) -> std::optional<int> {
             auto* w = dynamic_cast<W*>(&d);
             if (!w)
@@ -320,6 +336,8 @@ TEST_F(TuningWindowRoads, IdentificationWizard) {
         EXPECT_EQ(drive().get(0x109), 0) << "Pn109 was not put back";
         EXPECT_EQ(drive().get(0x520), 0x1234) << "Pn520 was not put back";
         EXPECT_EQ(drive().get(0x521), 0x0050) << "Pn520 was not put back";
+        // Each once, Pn520's two words in one request.
+        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved);
         // Back on its drive the close put them back at once: nothing to say about them.
         const bool kept = SaidKept(cell.messages, "Pn100");
         EXPECT_EQ(kept, cell.road == WindowRoad::OtherDrive) << ::testing::PrintToString(cell.messages);
@@ -373,6 +391,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
     row.name = "Custom tuning";
     row.open = [this](const std::function<void(QWidget&)>& inside) {
         drive().set(0x100, 777);
+        m_saved = DriveValues(CustomTuningGains::CloseWrites(0));
         drive().set(0x2051, 400);
         m_sim->slave(otherSlave())->set(0x2051, 40);
         OpenCustomTuning(0, [&](C& custom) { inside(custom); });
@@ -395,6 +414,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2004 = 0x" << std::hex << motion().tuningMode;
         EXPECT_EQ(drive().get(0x100), 777) << "the saved gains are not back";
+        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved) << "each saved block back once, whole";
         EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2051), 40);
         for (uint16_t level : WritesOf(0x2051, cell.afterRoad, cell.closed))
             EXPECT_NE(level, 400) << "a level read before the road was written";

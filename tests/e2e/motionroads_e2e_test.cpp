@@ -140,6 +140,15 @@ protected:
                 if (CJogPragramDlg* left = programJog())
                     left->reject();
             };
+            // The run page no longer shows the program running nor the servo on.
+            f.showsEnded = [](Moving m) {
+                CJogProgramRunDlg* page = static_cast<CJogPragramDlg*>(m.dialog)->m_runPage;
+                EXPECT_TRUE(waitFor([page] { return page->m_bRunning == 0; }, 1s))
+                    << "the page shows it running";
+                EXPECT_EQ(page->m_bServoOn, 0);
+                EXPECT_EQ(page->m_stcRunState->text().toStdString(), "Stopping");
+                EXPECT_EQ(page->m_btnRun->text().toStdString(), "Execute");
+            };
         }
         return f;
     }

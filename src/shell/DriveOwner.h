@@ -17,7 +17,8 @@
 // refused with kHoldEnded. The owner ends every hold at once when the link is lost (whichever row noticed,
 // Disconnect, an adapter removal) or another drive is connected (EndAllHolds, LinkOpened): each hold's
 // leave is kept for its own drive, and its holder hears it once, on the GUI thread, through the notice it
-// set (SetEndNotice).
+// set (SetEndNotice). A hold taken while no link is open owes nothing until a link opens: no exchange
+// under it can have reached a drive.
 
 #include "link/ModbusLink.h"
 

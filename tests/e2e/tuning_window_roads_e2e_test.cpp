@@ -525,6 +525,32 @@ TEST_F(TuningWindowRoads, AutoTuningRefusalsAreTheDrivesAnswer) {
     CloseTuningWindows();
 }
 
+// Custom tuning's Start clicked through its window once the drive fell silent and the program took the link
+// for lost: nothing reaches the drive, so the function is given back at once with nothing owed, and with no
+// gains saved the close puts nothing back, then or once Online Connect has brought the link back.
+TEST_F(TuningWindowRoads, ACustomTuningStartTriedWhileTheLinkIsDownOwesNothing) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    size_t from = 0;
+    bool reached = false;
+    OpenCustomTuning(0, [&](C& custom) {
+        reached = true;
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        from = m_sim->log().size();
+        clickThroughWindow(custom.Item(C::IDC_START));
+        idle(300ms);
+        EXPECT_EQ(custom.m_bStarted, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
+        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    idle(500ms);
+    EXPECT_TRUE(WritesToWindowDrive(from, m_sim->log().size()).empty());
+    EXPECT_FALSE(PendingStops::Any());
+}
+
 // The default-set confirmation is open over the conditions when the adapter is pulled and comes back on
 // another drive at the same address (the cable moved): its OK writes nothing there.
 TEST_F(TuningWindowRoads, TheDefaultSetConfirmationWritesNothingToAnotherDrive) {

@@ -574,11 +574,12 @@ TEST_F(RealtimeSim, TheDefaultPeriodRunsTwentySecondsAt9600BaudWithNothingLost) 
     EXPECT_TRUE(model.Snapshot().gaps.empty());
 }
 
-// The link goes while a recording runs: the window says so, and every sample taken is in the record file
-// at once. The link comes back: sampling goes on. It goes again and STOP is pressed: sampling stops at
-// once, the file is closed, and the capture's stop, the block hold's leave, is kept by the owner for the
-// drive, to which it goes first once the link is back.
-TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
+// The sampler's poll meets a silent drive while a recording runs: the window says the link is lost, and
+// every sample taken is in the record file at once. With the connected flag up again (standing for the
+// link's return) the next poll goes on. Silent again, STOP stops sampling at once, the file is closed, and
+// the capture's stop, the block hold's leave, is kept by the owner for the drive. The link's own roads, and
+// the stop's way back to the drive, are the whole program's (tests/e2e/rttrace_e2e_test.cpp).
+TEST_F(RealtimeSim, APollThatMeetsASilentDriveIsShownAndStopAlwaysStops) {
     const fs::path dir = FreshFolder("rttrace_loss");
     CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     auto* status = dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_LOST_SAMPLES);
@@ -625,18 +626,7 @@ TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     EXPECT_EQ(Lines(segment), 3 + 12);
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
-
-    // The link is back: the first tick writes the stop before any row, and the block is free.
     m_sim.clearFault(1);
-    g_bConnected = 1;
-    m_sim.clearLog();
-    m_frame.Tick(1);
-    const auto writes = Requests(6);
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].address, 0x2006);
-    EXPECT_EQ(writes[0].values.at(0), 0);
-    EXPECT_FALSE(m_capture->running());
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     fs::remove_all(dir);
 }
 

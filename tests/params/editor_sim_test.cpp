@@ -1222,6 +1222,67 @@ TEST_F(EditorSim, ParameterFileOpenStopsWhenTheModelCodeCannotBeRead) {
     std::filesystem::remove_all(dir);
 }
 
+// Digits chosen over a value read from the drive, when the editor reads again (its reload, once the link came
+// back) and the drive now holds another value: the digits chosen go over the value read now, the others are
+// the drive's, said when that changed the value; a whole value (typed, or from a file) stays as it was. Write
+// then sends exactly that.
+TEST_F(EditorSim, ChosenDigitsArePutOverTheValueReadAgain) {
+    const struct Case {
+        const char* name;
+        uint16_t opened;    // what the drive held as the editor read it
+        int sub, index;     // the digit chosen in the pop-up, and the entry chosen
+        const char* chosen; // the value shown once chosen
+        uint16_t now;       // what the drive holds when the editor reads again
+        const char* shown;  // the value shown after it
+        bool said;          // the box names it
+    } cases[] = {
+        {"another digit changed", 0x0011, 1, 2, "0021H", 0x0010, "0020H", true},
+        {"nothing changed", 0x0011, 1, 2, "0021H", 0x0011, "0021H", false},
+        {"the chosen digit changed", 0x0011, 1, 2, "0021H", 0x0031, "0021H", false},
+        {"both changed", 0x0011, 1, 2, "0021H", 0x0130, "0120H", true},
+        {"the first digit chosen", 0x0011, 0, 0, "0010H", 0x1011, "1010H", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive().set(0x000, c.opened);
+        Drive().set(0x100, 400);
+        auto dlg = Open();
+        CGeneralBasicGridCtrl* all = dlg->m_vecGrids[0];
+        const int pn000 = all->FindParaRow("Pn000");
+        const int pn100 = all->FindParaRow("Pn100");
+        m_answer = [&c](QDialog& d) {
+            if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d))
+                digits->SubList(c.sub)->setCurrentIndex(c.index);
+            if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d))
+                number->m_nValue = 555;
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(all->EditRow(pn000));
+        ASSERT_TRUE(all->EditRow(pn100));
+        m_answer = {};
+        ASSERT_EQ(all->cellText(pn000, all->ValueColumn()).toStdString(), c.chosen);
+        ASSERT_EQ(all->cellText(pn100, all->ValueColumn()).toStdString(), "555");
+        Drive().set(0x000, c.now);
+        Drive().set(0x100, 401);
+        m_messages.clear();
+        ASSERT_TRUE(dlg->ReadAllParameters());
+        EXPECT_EQ(all->cellText(pn000, all->ValueColumn()).toStdString(), c.shown);
+        EXPECT_EQ(all->cellText(pn100, all->ValueColumn()).toStdString(), "555") << "a whole value stays";
+        const std::vector<std::string> said =
+            c.said
+                ? std::vector<std::string>{"The digits chosen for these parameters were chosen over values "
+                                           "read before the program connected to the drive again, and the "
+                                           "drive now holds other values: the chosen digits were put over "
+                                           "the values read again. Check them: Pn000 (" +
+                                           std::string(c.shown) + ")"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(m_messages.texts(), said);
+        dlg->OnWriteParameters();
+        EXPECT_EQ(ParaText::ValueText(Para("Pn000"), Drive().get(0x000)), c.shown);
+        EXPECT_EQ(Drive().get(0x100), 555);
+    }
+}
+
 // The progress bar shows a Write or a file's load only while it goes on: a Write the drive refuses, and the
 // load of a damaged file, take it away before their box says why, and it stays away.
 TEST_F(EditorSim, TheProgressBarGoesBeforeTheBoxOfAWriteOrALoadThatStopped) {

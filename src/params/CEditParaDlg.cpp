@@ -417,11 +417,11 @@ bool CEditParaDlg::ReadAllParameters() {
                     MsgIcon::Warning);
     if (!rebased.empty())
         ShowMessage(
-            Tr("以下参数的数字是在通讯中断前读取的数值上选择的；伺服现在保存的数值已不同，所选的数字已放到"
-               "重新读取的数值上，请核对：",
-               "The digits chosen for these parameters were chosen over values read before the link was "
-               "interrupted, and the drive now holds other values: the chosen digits were put over the "
-               "values read again. Check them: ") +
+            Tr("以下参数的数字是在程序重新连接驱动器之前读取的数值上选择的；伺服现在保存的数值已不同，所选的"
+               "数字已放到重新读取的数值上，请核对：",
+               "The digits chosen for these parameters were chosen over values read before the program "
+               "connected to the drive again, and the drive now holds other values: the chosen digits were "
+               "put over the values read again. Check them: ") +
                 IdList(rebased),
             MsgIcon::Warning);
     return failedStart < 0;
@@ -506,10 +506,7 @@ void CEditParaDlg::OnWriteParameters() {
         skipped += Tr("\n超出范围，未写入：", "\nOutside their range, not written: ") + IdList(outOfRange);
     if (!notRead.empty())
         skipped += Tr("\n未从伺服读取，未写入：", "\nNot read from the drive, not written: ") + IdList(notRead);
-    m_progress->setValue(0);
-    m_progress->show();
     if (items.empty()) {
-        m_progress->hide();
         ShowMessage(skipped.empty() ? std::string(Tr("请先勾选选择参数!", "Please select parameters first."))
                                     : Tr("未写入任何参数。", "Nothing was written.") + skipped,
                     MsgIcon::Warning);
@@ -535,7 +532,6 @@ void CEditParaDlg::OnWriteParameters() {
         writes.push_back({def.RegisterAddress(), std::move(words)});
     }
     if (!refused.empty()) {
-        m_progress->hide();
         ShowMessage(refused + Tr("\n未写入任何参数。", "\nNothing was written."), MsgIcon::Warning);
         return;
     }
@@ -550,6 +546,9 @@ void CEditParaDlg::OnWriteParameters() {
     }
     // The ticked values go in order, each under the lock by itself, so the poll runs between them; the first
     // that fails stops the rest.
+    // The bar shows the writes only while they go on: a write that fails takes it away before its box.
+    m_progress->setValue(0);
+    m_progress->show();
     std::vector<std::string> keptBack;
     std::vector<bool> written(items.size(), false);
     std::vector<RowWrites::Row> rows;
@@ -723,11 +722,17 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
         QProgressBar* bar;
         ~HideProgress() { bar->hide(); }
     } hide{m_progress};
+    // A load that stops takes the bar away before its box says why.
+    const auto stop = [this](const std::string& text) {
+        m_progress->hide();
+        ShowMessage(text, MsgIcon::Warning);
+    };
 
     if (g_bOnlineMode) {
         uint16_t code = 0;
         CommLock::Guard guard(*g_hCommMutex);
         if (const int rc = ReadRegisters(0xC000, 1, &code); rc != 0) {
+            m_progress->hide();
             ReportLinkError(rc, "0x2074");
             return;
         }
@@ -738,25 +743,21 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
     std::string bytes, err, problem;
     ParaFileContent content;
     if (!ParaFile::ReadWholeFile(path, bytes, err)) {
-        ShowMessage(Tr("无法打开参数文件: ", "The parameter file could not be opened: ") + err,
-                    MsgIcon::Warning);
+        stop(Tr("无法打开参数文件: ", "The parameter file could not be opened: ") + err);
         return;
     }
     if (!ParaFile::Parse(bytes, content, problem)) {
-        ShowMessage(
-            Tr("参数文件已损坏，未载入任何参数: ", "The parameter file is damaged, nothing was loaded: ") +
-                path + " (" + problem + ")",
-            MsgIcon::Warning);
+        stop(Tr("参数文件已损坏，未载入任何参数: ", "The parameter file is damaged, nothing was loaded: ") +
+             path + " (" + problem + ")");
         return;
     }
     if (content.accessLevel > g_nUserLevel) {
-        ShowMessage(Tr("文件权限与当前操作权限不匹配!",
-                       "The file permission does not match the current operation permission."),
-                    MsgIcon::Warning);
+        stop(Tr("文件权限与当前操作权限不匹配!",
+                "The file permission does not match the current operation permission."));
         return;
     }
     if (content.servoId != 0 && content.servoId != g_nServoId) {
-        ShowMessage(Tr("文件与伺服不匹配!", "File does not match servo."), MsgIcon::Warning);
+        stop(Tr("文件与伺服不匹配!", "File does not match servo."));
         return;
     }
     m_progress->setValue(5);

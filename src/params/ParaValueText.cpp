@@ -186,10 +186,22 @@ std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueT
 }
 
 std::string IdList(const std::vector<std::string>& ids) {
-    std::string list = ids.size() > 10 ? "\n" : "";
-    for (size_t i = 0; i < ids.size(); ++i)
-        list += (i == 0 ? "" : i % 10 == 0 ? ",\n" : ", ") + ids[i];
-    return list;
+    constexpr size_t kLine = 42;
+    std::string list;
+    size_t line = 0; // the length of the line being filled
+    for (const std::string& id : ids) {
+        // The entry with its comma must fit, or it starts the next line.
+        if (line > 0 && line + 2 + id.size() + 1 > kLine) {
+            list += ",\n";
+            line = 0;
+        } else if (line > 0) {
+            list += ", ";
+            line += 2;
+        }
+        list += id;
+        line += id.size();
+    }
+    return ids.size() > 1 ? "\n" + list : list;
 }
 
 CKorvexPara DefinitionOf(const std::string& id) {

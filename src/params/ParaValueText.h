@@ -69,8 +69,10 @@ std::string OutOfRangeMessage(const CKorvexPara& para, const std::string& valueT
 // the parameter's range. Nothing is cut: a value the registers cannot hold is refused.
 bool WordsOfText(const CKorvexPara& para, const std::string& text, std::vector<std::uint16_t>& words,
                  std::string& message);
-// Parameter numbers for a message, ten to a line. A list longer than that starts on a line of its own and
-// each of its lines but the last ends with the comma, so no line of it breaks where the box wraps a sentence.
+// Parameter numbers (or other short entries) for a message. A list of more than one starts on a line of its
+// own and breaks only between whole entries, each of its lines but the last ending with the comma, and no
+// line longer than the narrowest message box shows unbroken (42 characters: six parameter numbers), so no
+// line of it breaks where the box wraps the sentence before it.
 std::string IdList(const std::vector<std::string>& ids);
 
 // The message for a text that is not a value of the parameter.

@@ -188,8 +188,11 @@ int RealtimeSampler::Start() {
         m_strRecordingEnd.clear();
     }
     if (m_bRecording) {
-        WriteRecordHeader();
+        // A folder that takes no file ends the recording at its first segment, and that box alone says so.
+        const std::string headerProblem = WriteRecordHeader();
         OpenRecordSegment();
+        if (m_bRecording && !headerProblem.empty())
+            ShowProblem(headerProblem);
     }
     return 0;
 }
@@ -277,7 +280,7 @@ std::string RealtimeSampler::RecordingEnd() const {
     return m_strRecordingEnd;
 }
 
-void RealtimeSampler::WriteRecordHeader() {
+std::string RealtimeSampler::WriteRecordHeader() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -296,18 +299,17 @@ void RealtimeSampler::WriteRecordHeader() {
     RecordIdentity identity;
     // Without the identity there is no header; the recording goes on with its segments.
     if (!ReadRecordIdentity(identity))
-        return;
+        return {};
     const std::string text = RealtimeRecord::HeaderText(m_strStartDateTime, identity.servoType,
                                                         identity.servoId, identity.motorType);
-    if (const int err = RealtimeRecord::WriteFileSafely(path, text)) {
-        ShowProblem(RecordProblemText(path, err,
-                                      Tr("记录继续,但没有头文件:丢失的采样无法记入。",
-                                         "The recording goes on without its header file: samples lost cannot be "
-                                         "noted in it.")));
-        return;
-    }
+    if (const int err = RealtimeRecord::WriteFileSafely(path, text))
+        return RecordProblemText(path, err,
+                                 Tr("记录继续,但没有头文件:丢失的采样无法记入。",
+                                    "The recording goes on without its header file: samples lost cannot be "
+                                    "noted in it."));
     m_strHeaderText = text;
     m_strHeaderPath = path;
+    return {};
 }
 
 void RealtimeSampler::noteLossInHeader(long long lost) {
@@ -408,13 +410,27 @@ void RealtimeSampler::PollRealtimeSamples() {
     // waits for its own drive.
     if (onAnotherDrive()) {
         char text[400];
-        std::snprintf(text, sizeof text,
-                      Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
-                         "采集的停止命令将在重新连接该驱动器后发送。",
-                         "The realtime trace has stopped: the program is now connected to the drive at "
-                         "address %d, not to the drive at address %d that was capturing. The capture's stop "
-                         "is sent to that drive once the program is connected to it again."),
-                      PendingStops::ConnectedSlave(), captureSlave());
+        // Another drive at the capture's own address (the cable moved) is told by what it is, not by its
+        // address.
+        if (PendingStops::ConnectedSlave() == captureSlave())
+            std::snprintf(
+                text, sizeof text,
+                Tr("实时跟踪已停止：程序现在连接的地址为%d的驱动器不是正在采集的那一台（型号或序列号不同）。"
+                   "采集的停止命令将在重新连接正在采集的驱动器后发送。",
+                   "The realtime trace has stopped: the drive the program is now connected to at "
+                   "address %d is not the drive that was capturing (another model or serial number). "
+                   "The capture's stop is sent to the drive that was capturing once the program is "
+                   "connected to it again."),
+                captureSlave());
+        else
+            std::snprintf(
+                text, sizeof text,
+                Tr("实时跟踪已停止：程序现在连接的是地址为%d的驱动器，而不是正在采集的地址为%d的驱动器。"
+                   "采集的停止命令将在重新连接该驱动器后发送。",
+                   "The realtime trace has stopped: the program is now connected to the drive at "
+                   "address %d, not to the drive at address %d that was capturing. The capture's "
+                   "stop is sent to that drive once the program is connected to it again."),
+                PendingStops::ConnectedSlave(), captureSlave());
         endAfterReturn(text);
         return;
     }

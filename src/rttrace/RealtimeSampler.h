@@ -76,8 +76,10 @@ public:
     void PollRealtimeSamples();
 
     // The record files (exchange lock held). A file that cannot be written is named with the system's
-    // reason; a segment that cannot be opened or written ends the recording (sampling goes on).
-    void WriteRecordHeader();
+    // reason; a segment that cannot be opened or written ends the recording (sampling goes on). A header
+    // that cannot be written is not said here: the text is returned, for the caller to say only if the
+    // recording goes on without it.
+    std::string WriteRecordHeader();
     void OpenRecordSegment();
     // Why this sampling's recording ended before its stop ("" while it records, or when it did not).
     std::string RecordingEnd() const;

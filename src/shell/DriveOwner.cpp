@@ -29,6 +29,8 @@ struct Hold {
     std::string identity;
     uint64_t session = 0;
     std::vector<DriveWrite> leave;
+    // Taken while no link was open, and none opened since: nothing under it has reached a drive.
+    bool linkDown = false;
     QPointer<QObject> noticeReceiver;
     std::function<void()> notice;
 };
@@ -63,8 +65,9 @@ std::vector<std::pair<int, uint16_t>> Writes(const std::vector<DriveWrite>& leav
 }
 
 // A leave is one sequence: a register it writes twice (a stop's 0x2008, then the leave's) is kept twice.
+// A hold that never had a link owes nothing.
 void KeepLeavePending(const Hold& hold) {
-    if (hold.user)
+    if (hold.user && !hold.linkDown)
         PendingStops::AddSequence(hold.user, hold.slave, Writes(hold.leave), hold.identity);
 }
 
@@ -164,6 +167,7 @@ bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
         g_sessionIdentity = hold.identity;
     }
     hold.session = g_session.load();
+    hold.linkDown = !g_bConnected;
     if (resource == DriveResource::Function)
         hold.leave.push_back({kFunctionRegister, 0});
     return true;
@@ -405,6 +409,8 @@ void DriveOwner::LinkOpened() {
         moved = moved || (hold.user && other(hold.slave, hold.identity));
     if (moved)
         EndSession(true);
+    for (Hold& hold : g_holds)
+        hold.linkDown = false;
     g_sessionSlave = now;
     g_sessionIdentity = identity;
 }

@@ -18,7 +18,8 @@
 // adapter removal) or another drive is connected (EndAllHolds, LinkOpened): each hold's leave is kept for its
 // own drive, and its holder hears it once, on the GUI thread, through the notice it set (SetEndNotice). A
 // link the program closes itself while it answers (Disconnect, exit) gets what it is owed first
-// (EndAllHoldsBeforeClose).
+// (EndAllHoldsBeforeClose). A hold taken while no link is open owes nothing until a link opens: no exchange
+// under it can have reached a drive.
 //
 // One function at a time on a drive. While a feature holds the function, no other writer changes the
 // function, the motor data or resets the drive; it is refused with the holder's name before it writes

@@ -200,7 +200,8 @@ DriveWindow::DriveWindow(QWidget* window, std::function<bool()> reload)
         std::lock_guard lock(g_windowsMutex);
         g_windows[window] = this;
     }
-    m_line = new FootLine(window, {}, [this] { return OnAnotherDrive(); });
+    m_line = new FootLine(
+        window, [this] { return OnAnotherDrive() ? QString::fromStdString(AnotherDriveText()) : QString(); });
     BindTo(t_current);
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, &DriveWindow::Watch);
@@ -250,7 +251,6 @@ void DriveWindow::BindToConnected() {
     m_slave = PendingStops::ConnectedSlave();
     m_identity = PendingStops::ConnectedIdentity();
     ValuesRead();
-    m_line->Label()->setText(QString::fromStdString(AnotherDriveText()));
 }
 
 bool DriveWindow::OnItsDrive() const {
@@ -308,10 +308,10 @@ void DriveWindow::Refuse(Refusal why) {
         // A default binding cannot read again what its window shows: only a window opened afresh can.
         ShowMessageUnlocked(
             Format(
-                Tr("此窗口打开后，与地址为%d的驱动器的通讯曾经中断，此窗口无法重新读取它显示的数值，"
+                Tr("此窗口打开后，程序重新连接了地址为%d的驱动器，此窗口无法重新读取它显示的数值，"
                    "未写入任何数据。请关闭此窗口后重新打开。",
-                   "The link to the drive at address %d was interrupted after this window opened, and this "
-                   "window cannot read again what it shows. Nothing was written: close this window and "
+                   "The program connected to the drive at address %d again after this window opened, and "
+                   "this window cannot read again what it shows. Nothing was written: close this window and "
                    "open it again."),
                 m_slave),
             MsgIcon::Warning);
@@ -323,25 +323,24 @@ void DriveWindow::Refuse(Refusal why) {
     if (read)
         ValuesRead();
     const char* text =
-        Tr("此窗口读取数值后，与驱动器的通讯曾经中断。已从地址为%d的驱动器重新读取窗口中的数值，"
+        Tr("此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值，"
            "未写入任何数据。请核对数值后再试。",
-           "The link to the drive was interrupted after this window read its values. They have "
-           "been read again from the drive at address %d and nothing was written: check them, "
-           "then try again.");
+           "The program connected to the drive again after this window read its values. They have been read "
+           "again from the drive at address %d and nothing was written: check them, then try again.");
     if (!read && OnItsDrive()) {
         // The link is up: the drive answered without a value the window cannot work without (its answer was
         // said as the reload met it).
-        text = Tr("此窗口读取数值后，与驱动器的通讯曾经中断。地址为%d的驱动器未能再次给出此窗口的全部数值，"
+        text = Tr("此窗口读取数值后，程序重新连接了驱动器，但地址为%d的驱动器未能再次给出此窗口的全部数值。"
                   "未写入任何数据。请在驱动器给出这些数值后再试。",
-                  "The link to the drive was interrupted after this window read its values, and the drive at "
-                  "address %d did not give them all again. Nothing was written; try again once the drive "
+                  "The program connected to the drive again after this window read its values, and the drive "
+                  "at address %d did not give them all again. Nothing was written; try again once the drive "
                   "gives them.");
     } else if (!read) {
-        text = Tr("此窗口读取数值后，与驱动器的通讯曾经中断，且无法从地址为%d的驱动器重新读取数值。"
+        text = Tr("此窗口读取数值后，程序重新连接了驱动器，且无法从地址为%d的驱动器重新读取数值。"
                   "未写入任何数据，请在通讯恢复后再试。",
-                  "The link to the drive was interrupted after this window read its values, and they could "
-                  "not be read again from the drive at address %d. Nothing was written; try again when the "
-                  "link is back.");
+                  "The program connected to the drive again after this window read its values, and they "
+                  "could not be read again from the drive at address %d. Nothing was written; try again when "
+                  "the link is back.");
     }
     ShowMessageUnlocked(Format(text, m_slave), MsgIcon::Warning);
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -60,19 +61,42 @@ void HoldToRun::ShowPendingOf(const void* owner) {
 }
 
 PendingStopLine::PendingStopLine(QWidget* dialog, const void* owner)
-    : FootLine(dialog,
-               QString::fromUtf8(Tr("停止命令尚未送达驱动器：通讯恢复后将首先发送。",
-                                    "Stop not yet sent to the drive: it goes first when the link is back.")),
-               [this] {
-                   // A bound dialog tells of what is owed to its own drive only.
-                   const DriveWindow* bound = DriveWindow::Of(parent());
-                   const int slave = bound ? bound->Slave() : 0;
-                   for (const void* o : m_owners)
-                       if (slave ? PendingStops::Pending(o, slave) : PendingStops::Pending(o))
-                           return true;
-                   return false;
-               }),
-      m_owners{owner} {}
+    : FootLine(dialog, [this] { return Text(); }), m_owners{owner} {}
+
+QString PendingStopLine::Text() const {
+    // A bound dialog tells of what is owed to its own drive (address and identity) only; an unbound one of
+    // what is owed to any.
+    const DriveWindow* bound = DriveWindow::Of(parent());
+    const int slave = bound ? bound->Slave() : 0;
+    const std::string identity = bound ? bound->Identity() : std::string();
+    const bool connected = g_bConnected && (!slave || PendingStops::IsConnectedDrive(slave, identity));
+    bool kept = false;
+    bool notTaken = false;
+    for (const void* o : m_owners) {
+        kept = kept || (slave ? PendingStops::Pending(o, slave, identity) : PendingStops::Pending(o));
+        notTaken = notTaken || (connected && PendingStops::NotTaken(o, PendingStops::ConnectedSlave(),
+                                                                    PendingStops::ConnectedIdentity()));
+    }
+    if (!kept)
+        return {};
+    // The drive answered without taking the stop: the link works and the stop goes again every second.
+    if (notTaken)
+        return QString::fromUtf8(
+            Tr("驱动器尚未接受停止命令：每秒重发一次，直到驱动器接受。",
+               "The drive has not taken the stop: it is sent again every second until it does."));
+    // The link is up, to another drive: the stop waits for the program to come back to its own.
+    if (g_bConnected && !connected) {
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      Tr("停止命令尚未送达地址为%d的驱动器：程序再次连接到该驱动器时将首先发送。",
+                         "Stop not yet sent to the drive at address %d: it goes first once the program is "
+                         "connected to that drive again."),
+                      slave);
+        return QString::fromUtf8(text);
+    }
+    return QString::fromUtf8(Tr("停止命令尚未送达驱动器：通讯恢复后将首先发送。",
+                                "Stop not yet sent to the drive: it goes first when the link is back."));
+}
 
 void HoldToRun::Press(int direction) {
     if (m_held.exchange(1))

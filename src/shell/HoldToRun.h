@@ -25,8 +25,9 @@ class QLabel;
 class QTimer;
 class QWidget;
 
-// The line at the foot of a dialog that tells while one of its stops is pending. The dialog grows to make
-// room for it only while the line is shown; the line follows PendingStops by itself.
+// The line at the foot of a dialog that tells while one of its stops is pending, and what it waits for: the
+// link, the program's return to the dialog's drive, or that drive taking a stop it answered without taking.
+// The dialog grows to make room for it only while the line is shown; the line follows PendingStops by itself.
 class PendingStopLine : public FootLine {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ public:
     void AddOwner(const void* owner) { m_owners.push_back(owner); }
 
 private:
+    // What the line says of the stops kept for the dialog's drive; empty when none is kept.
+    QString Text() const;
+
     std::vector<const void*> m_owners;
 };
 

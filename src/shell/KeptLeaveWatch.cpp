@@ -21,7 +21,8 @@ KeptLeaveWatch::KeptLeaveWatch(QWidget* window, const DriveUser& user, std::func
 bool KeptLeaveWatch::Kept() const {
     // A window bound to no drive asks for any.
     const DriveWindow* drive = DriveWindow::Of(m_window);
-    return drive ? PendingStops::Pending(&m_user, drive->Slave()) : PendingStops::Pending(&m_user);
+    return drive ? PendingStops::Pending(&m_user, drive->Slave(), drive->Identity())
+                 : PendingStops::Pending(&m_user);
 }
 
 void KeptLeaveWatch::Follow() {

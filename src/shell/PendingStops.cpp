@@ -247,10 +247,18 @@ bool PendingStops::Pending(const void* owner) {
     return false;
 }
 
-bool PendingStops::Pending(const void* owner, int slave) {
+bool PendingStops::Pending(const void* owner, int slave, const std::string& identity) {
     std::lock_guard lock(g_pendingMutex);
     for (const PendingWrite& p : g_pending)
-        if (p.owner == owner && p.slave == slave)
+        if (p.owner == owner && SameDrive(p, slave, identity))
+            return true;
+    return false;
+}
+
+bool PendingStops::NotTaken(const void* owner, int slave, const std::string& identity) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (p.owner == owner && SameDrive(p, slave, identity) && p.answered)
             return true;
     return false;
 }

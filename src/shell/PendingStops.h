@@ -68,9 +68,13 @@ public:
     // refusal is marked said, so that the site's report of it shows nothing more.
     static void Keep(const void* owner, int addr, uint16_t value, int slave, bool answered, bool refused,
                      const std::string& identity = {});
-    // Whether anything is kept for owner (for any drive, or for the drive at slave).
+    // Whether anything is kept for owner (for any drive, or for the drive (slave, identity); an empty
+    // identity asks for any drive at slave).
     static bool Pending(const void* owner);
-    static bool Pending(const void* owner, int slave);
+    static bool Pending(const void* owner, int slave, const std::string& identity = {});
+    // Whether the drive (slave, identity) answered a write kept for owner without taking it: it is sent again
+    // a second later.
+    static bool NotTaken(const void* owner, int slave, const std::string& identity);
     // Whether anything is kept for the drive (slave, identity), whoever kept it.
     static bool PendingFor(int slave, const std::string& identity);
     // Whether the drive (slave, identity) answered a kept write without taking it (it is sent again later).

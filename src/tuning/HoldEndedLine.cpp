@@ -3,16 +3,15 @@
 #include "shell/DriveOwner.h"
 #include "tuning/TuningText.h"
 
-#include <QLabel>
-
-HoldEndedLine::HoldEndedLine(QWidget* dialog) : FootLine(dialog, {}, [this] { return m_ended; }) {}
+HoldEndedLine::HoldEndedLine(QWidget* dialog)
+    : FootLine(dialog, [this] { return m_ended ? m_text : QString(); }) {}
 
 void HoldEndedLine::Show(const DriveUser& ended) {
-    Label()->setText(QString::fromStdString(
+    m_text = QString::fromStdString(
         Format(TrText("与驱动器的通讯中断，或程序已连接到其他驱动器：%s已结束，不会自行重新开始。",
                       "The link to the drive was lost, or the program connected to another drive: %s was "
                       "ended and does not start again by itself."),
-               ended.Name())));
+               ended.Name()));
     m_ended = true;
     Update();
 }

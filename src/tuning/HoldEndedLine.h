@@ -19,4 +19,5 @@ public:
 
 private:
     bool m_ended = false;
+    QString m_text;
 };

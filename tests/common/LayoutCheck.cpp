@@ -161,7 +161,8 @@ std::string TextFitFault(const QWidget& control) {
     return {};
 }
 
-void CheckLayout(const QWidget& window, const QString& name, LayoutCheck& result) {
+void CheckLayout(const QWidget& window, const QString& name, LayoutCheck& result,
+                 const std::vector<const QWidget*>& placed) {
     ++result.windows;
     const std::string where = name.toStdString() + ": ";
     std::vector<const QWidget*> parents{&window};
@@ -175,6 +176,9 @@ void CheckLayout(const QWidget& window, const QString& name, LayoutCheck& result
             if (w && !w->isWindow() && IsTemplateControl(w) && Shown(*w, window))
                 controls.push_back(w);
         }
+        for (const QWidget* w : placed)
+            if (w->parentWidget() == parent && Shown(*w, window))
+                controls.push_back(w);
         for (size_t i = 0; i < controls.size(); ++i) {
             const QWidget& a = *controls[i];
             ++result.controls;

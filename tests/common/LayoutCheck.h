@@ -20,5 +20,7 @@ struct LayoutCheck {
 };
 
 // Measures every template control shown in window (its pages and group boxes included), adding each fault
-// with the window's name.
-void CheckLayout(const QWidget& window, const QString& name, LayoutCheck& result);
+// with the window's name. `placed`: controls of the window's own that it places itself rather than its
+// template (the lines at its foot), measured the same way where shown.
+void CheckLayout(const QWidget& window, const QString& name, LayoutCheck& result,
+                 const std::vector<const QWidget*>& placed = {});

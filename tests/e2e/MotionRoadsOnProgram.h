@@ -57,6 +57,9 @@ public:
         // A modal feature that leaves as its modal loop ends (in its window's destruction) rather than in the
         // handler that closes it: a road that closed its window is checked once the loop has returned.
         bool leavesAsItsLoopEnds = false;
+        // Optional: the window, still open after a road on which the link went and came back (the owner ended
+        // the hold), shows the motion ended, as it is on the drive.
+        std::function<void(Moving)> showsEnded;
     };
 
 protected:
@@ -276,6 +279,8 @@ protected:
             if (!closedInLoop) {
                 EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
             }
+            if (MotionRoads::LinkWentAndCameBack(road) && feature.showsEnded && dialog && dialog->isVisible())
+                feature.showsEnded(m);
         });
         ASSERT_TRUE(reached) << "never opened";
         if (closedInLoop) {

@@ -81,6 +81,7 @@ public:
         WindowRoad road;
         size_t opened = 0;    // log index as the window was open and prepared
         size_t afterRoad = 0; // log index once the road was taken (the clicks come after it)
+        size_t closing = 0;   // log index as the window's close began (the road's end, if the road closed it)
         size_t closed = 0;    // log index once the window was closed
         std::vector<std::string> messages{}; // the boxes shown from the road on
     };
@@ -142,7 +143,8 @@ protected:
     // Whether a box said that the window read its values again after the link came back.
     static bool SaidReadAgain(const std::vector<std::string>& messages) {
         return std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
-            return m.rfind("The link to the drive was interrupted after this window read its values", 0) == 0;
+            return m.rfind("The program connected to the drive again after this window read its values", 0) ==
+                   0;
         });
     }
 
@@ -253,9 +255,9 @@ protected:
             cell.opened = m_sim->log().size();
             m_messages.clear();
             row.road ? row.road(road) : TakeWindowRoad(road);
+            cell.afterRoad = cell.closing = m_sim->log().size();
             if (HasFatalFailure() || !open())
                 return;
-            cell.afterRoad = m_sim->log().size();
             if (OnAnotherDriveAfter(road)) {
                 EXPECT_TRUE(waitFor([&] { return !open() || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
                                     1s))
@@ -287,6 +289,7 @@ protected:
                 EXPECT_TRUE(runMenuCommand(row.again));
                 EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLine(m_motionSlave)});
             }
+            cell.closing = m_sim->log().size();
             if (open()) {
                 if (row.close)
                     row.close(*alive);
@@ -345,6 +348,29 @@ protected:
             if (HasFatalFailure())
                 return;
         }
+    }
+
+    // A saved value as a window puts it back: one request at addr with all its words.
+    struct PutBack {
+        int addr;
+        std::vector<uint16_t> words;
+        bool operator==(const PutBack&) const = default;
+        friend void PrintTo(const PutBack& p, std::ostream* os) {
+            *os << "0x" << std::hex << p.addr << std::dec << " := " << ::testing::PrintToString(p.words);
+        }
+    };
+    // Every write that reached the window's drive since the log index at a register of one of the saved
+    // values, as it went: a row expects each saved value back exactly once, in one request of all its words.
+    std::vector<PutBack> PutBacksSince(const std::vector<PutBack>& saved, size_t from) const {
+        std::vector<PutBack> seen;
+        for (const SimRequest& r : WritesToWindowDrive(from, m_sim->log().size())) {
+            const int end = r.address + static_cast<int>(r.values.size());
+            if (std::any_of(saved.begin(), saved.end(), [&](const PutBack& s) {
+                    return r.address < s.addr + static_cast<int>(s.words.size()) && s.addr < end;
+                }))
+                seen.push_back({r.address, r.values});
+        }
+        return seen;
     }
 
     // Writes that reached the window's drive between two log indexes.

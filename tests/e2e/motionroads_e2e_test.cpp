@@ -112,6 +112,15 @@ protected:
                 if (CJogPragramDlg* left = programJog())
                     left->reject();
             };
+            // The run page no longer shows the program running nor the servo on.
+            f.showsEnded = [](Moving m) {
+                CJogProgramRunDlg* page = static_cast<CJogPragramDlg*>(m.dialog)->m_runPage;
+                EXPECT_TRUE(waitFor([page] { return page->m_bRunning == 0; }, 1s))
+                    << "the page shows it running";
+                EXPECT_EQ(page->m_bServoOn, 0);
+                EXPECT_EQ(page->m_stcRunState->text().toStdString(), "Stopping");
+                EXPECT_EQ(page->m_btnRun->text().toStdString(), "Execute");
+            };
         }
         return f;
     }
@@ -728,7 +737,7 @@ TEST_F(TestRunRoads, ProgramJogSaysTheDriveDidNotGiveAConditionAgain) {
     EXPECT_EQ(said[0].rfind("The drive refused the request(0x209E): read Pn534.", 0), 0u)
         << ::testing::PrintToString(said[0]);
     EXPECT_EQ(said[1],
-              "The link to the drive was interrupted after this window read its values, and the drive "
+              "The program connected to the drive again after this window read its values, and the drive "
               "at address 3 did not give them all again. Nothing was written; try again once the drive "
               "gives them.");
     m_sim->clearRegisterFaults(m_motionSlave);
@@ -738,8 +747,8 @@ TEST_F(TestRunRoads, ProgramJogSaysTheDriveDidNotGiveAConditionAgain) {
     said = m_messages.texts();
     ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     EXPECT_EQ(
-        said[0].rfind("The link to the drive was interrupted after this window read its values. They have "
-                      "been read again from the drive at address 3",
+        said[0].rfind("The program connected to the drive again after this window read its values. They "
+                      "have been read again from the drive at address 3",
                       0),
         0u)
         << said[0];

@@ -234,12 +234,11 @@ TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAfterTheLinkCameBackDownloadsO
         clickThroughWindow(next);
         EXPECT_EQ(w.m_nStep, 3);
         ASSERT_EQ(m_messages.texts().size(), 1u);
-        EXPECT_EQ(
-            m_messages.texts().front().rfind(
-                "The link to the drive was interrupted after this window read its values. They have been "
-                "read again from the drive at address 3",
-                0),
-            0u);
+        EXPECT_EQ(m_messages.texts().front().rfind(
+                      "The program connected to the drive again after this window read its values. They have "
+                      "been read again from the drive at address 3",
+                      0),
+                  0u);
         EXPECT_TRUE(writesTo(m_motionSlave, back).empty());
         EXPECT_EQ(w.m_wParaBefore[kRowPnF1D], drive->get(0x0F1D)) << "the opening values were not read again";
         ASSERT_NO_FATAL_FAILURE(clickNext(w));

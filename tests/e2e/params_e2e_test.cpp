@@ -7,9 +7,13 @@
 #include "params/CEditParaDlg.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "params/CUpdateParaDlg.h"
+#include "platform/ui/QtMessageSink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <atomic>
@@ -150,9 +154,21 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
     const std::string said = m_messages.texts()[0];
     EXPECT_EQ(said.rfind("读取参数Pn", 0), 0u) << said;
     EXPECT_NE(said.find("The parameters not read are marked; they are neither written nor saved: " +
-                        std::string(unread.size() > 10 ? "\n" : "") + unread.front()),
+                        std::string(unread.size() > 1 ? "\n" : "") + unread.front()),
               std::string::npos)
         << said;
+    // The box as the program shows it: every line that lists parameters is shown whole, so the box breaks
+    // none of them.
+    const std::unique_ptr<QMessageBox> box = QtMessageSink::MakeBox({.text = said}, "Lumeto+");
+    box->show();
+    QCoreApplication::processEvents();
+    const QLabel* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics fm(label->font());
+    for (const QString& line : QString::fromStdString(said).split('\n'))
+        if (std::any_of(unread.begin(), unread.end(),
+                        [&](const std::string& id) { return line.contains(QString::fromStdString(id)); }))
+            EXPECT_LE(fm.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
     m_sim->clearFault(1);
 }
 
@@ -177,7 +193,7 @@ TEST_F(ParamsProgram, ARequestTheDriveRefusesDuringTheReadAllLeavesTheProgramOnl
         << m_messages.texts()[0];
     EXPECT_NE(
         m_messages.texts()[0].find("Exception code 2: illegal data address.\nThe parameters not read are "
-                                   "marked; they are neither written nor saved: Pn000"),
+                                   "marked; they are neither written nor saved: \nPn000"),
         std::string::npos)
         << m_messages.texts()[0];
     EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
@@ -305,8 +321,8 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
                                                       "Parameter Pn50A" + said}));
     ASSERT_EQ(saidByWrite.size(), 1u);
     EXPECT_EQ(saidByWrite[0],
-              "The link to the drive was interrupted after this window read its values. They have "
-              "been read again from the drive at address 1 and nothing was written: check them, "
+              "The program connected to the drive again after this window read its values. They "
+              "have been read again from the drive at address 1 and nothing was written: check them, "
               "then try again.");
     // The second Write reached the drive with what it holds, the parameters read only now included.
     const std::vector<SimRequest> writes = writesTo(1, writesFrom);

@@ -61,7 +61,32 @@ protected:
     }
 };
 
-using RealtimeInProgram = RealtimeOn<ProgramOnSim>;
+class RealtimeInProgram : public RealtimeOn<ProgramOnSim> {
+protected:
+    // A trace that waited for its trigger as the link went: the window says so once and shows the trace
+    // ended, the owner keeps its stop for the drive; once Online Connect has brought the link back the stop
+    // is the first write to the drive, and the block is free.
+    void ExpectTheTraceEndedAndItsStopGoesFirstWhenTheLinkIsBack(CTraceDlg& dlg) {
+        ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }));
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
+        EXPECT_EQ(dlg.m_bRunning.load(), 0);
+        EXPECT_EQ(g_bPollTrace.load(), 0);
+        EXPECT_EQ(dlg.itemAs<QAbstractButton>(CTraceDlg::IDC_START)->text(), QString::fromUtf8("开始"));
+        EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+
+        const size_t at = m_sim->log().size();
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(1));
+        ASSERT_TRUE(waitFor([] { return !PendingStops::Pending(&DriveUsers::Trace); }));
+        const std::vector<SimRequest> writes = writesTo(1, at);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.front().address, 0x2006) << "the stop did not go first";
+        EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0});
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+        EXPECT_EQ(m_messages.texts().size(), 1u);
+    }
+};
 
 TEST_F(RealtimeInProgram, ALinkLostWhileRecordingIsShownStopStopsAndTheStopGoesWhenTheLinkIsBack) {
     const fs::path folder = m_dir / "records";
@@ -126,7 +151,7 @@ TEST_F(RealtimeInProgram, ALinkLostWhileRecordingIsShownStopStopsAndTheStopGoesW
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 }
 
-// The trace waits for a rising edge of the servo-on input, which stays on: the link goes meanwhile.
+// The trace waits for a rising edge of the servo-on input, which stays on: the drive falls silent meanwhile.
 TEST_F(RealtimeInProgram, ALinkLostWhileATraceWaitsIsSaidAndTheStopGoesWhenTheLinkIsBack) {
     DialogRunner::setHook([this](QDialog& d) {
         if (auto* login = dynamic_cast<CLoginDlg*>(&d))
@@ -146,20 +171,36 @@ TEST_F(RealtimeInProgram, ALinkLostWhileATraceWaitsIsSaidAndTheStopGoesWhenTheLi
     m_messages.clear();
 
     ASSERT_NO_FATAL_FAILURE(loseLink());
-    ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }));
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
-    EXPECT_EQ(dlg->m_bRunning.load(), 0);
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    ExpectTheTraceEndedAndItsStopGoesFirstWhenTheLinkIsBack(*dlg);
+}
 
-    const size_t at = m_sim->log().size();
-    ASSERT_NO_FATAL_FAILURE(reconnectTo(1));
-    ASSERT_TRUE(waitFor([] { return !PendingStops::Pending(&DriveUsers::Trace); }));
-    bool stopped = false;
-    for (const SimRequest& w : writesTo(1, at))
-        stopped = stopped || (w.address == 0x2006 && w.values.at(0) == 0);
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+// The same trace waiting, when the status panel's rows find the link lost first while the trace's own poll
+// would still be answered: the window ends the trace all the same, says so once, and its stop goes first
+// once the link is back.
+TEST_F(RealtimeInProgram, ALinkLostFoundByThePanelFirstEndsAWaitingTraceAllTheSame) {
+    DialogRunner::setHook([this](QDialog& d) {
+        if (auto* login = dynamic_cast<CLoginDlg*>(&d))
+            return connectThroughWindow(*login);
+        auto* s = dynamic_cast<CTraceSettingDlg*>(&d);
+        return s ? WaitForServoOnEdge(*s) : int(QDialog::Rejected);
+    });
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(runMenuCommand(32886));
+    ASSERT_TRUE(waitFor([this] { return m_frame->m_pTraceDlg != nullptr; }));
+    CTraceDlg* dlg = m_frame->m_pTraceDlg;
+    clickThroughWindow(dlg->itemAs<QAbstractButton>(CTraceDlg::IDC_SETTINGS));
+    auto* start = dlg->itemAs<QAbstractButton>(CTraceDlg::IDC_START);
+    ASSERT_TRUE(waitFor([start] { return start->isEnabled(); }));
+    clickThroughWindow(start);
+    ASSERT_TRUE(waitFor([] { return g_bPollTrace.load() == 1; }));
+    m_messages.clear();
+
+    for (int address : kPanelAddresses)
+        m_sim->setRegisterFault(1, 3, address, SimFault::noReply());
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
+    FrameServices::WaitForTickEnd();
+    m_sim->clearRegisterFaults(1);
+    ExpectTheTraceEndedAndItsStopGoesFirstWhenTheLinkIsBack(*dlg);
 }
 
 // The realtime trace on two drives (1 and 3), the program on the drive at 1, while the link goes: by the

@@ -16,6 +16,7 @@
 #include "testrun/CJogProgramRunParaDlg.h"
 #include "testrun/CSearchOriginDLg.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -201,6 +202,132 @@ TEST_F(TestRunWindowRoads, OriginSearch) {
         ExpectNoPollThere(cell);
     };
     RunWindowRoads(row);
+}
+
+// The engineer's own Disconnect and Online Connect back to the same drive, with JOG open: its Servo On reads
+// the speed again, writes nothing and says what happened: the program connected again, nothing was lost.
+TEST_F(TestRunWindowRoads, JogAfterTheEngineersOwnDisconnectSaysItReadItsValuesAgain) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    CJogOperationDlg* dlg = jog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    dlg->activateWindow();
+    clickThroughWindow(dlg->m_btnServo);
+    EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 2s));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The program connected to the drive again after this window read its "
+                                       "values. They have been read again from the drive at address 3 and "
+                                       "nothing was written: check them, then try again."});
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty());
+    windowOf(dlg)->close();
+}
+
+// JOG's pending line says what its kept stop waits for, in the road where it waits, and the window grows by
+// the whole line and shrinks back once the stop has gone:
+// - the link: lost while forward was held, the stop goes first once Online Connect has brought it back;
+// - the drive: it refused the stop with the link up, and the stop goes again every second until it is taken;
+// - the program's return to the drive the stop is for: the cable moved to another drive at the same address.
+//   A JOG window opened on the drive now there shows no stop of the other's, and its own servo off as off.
+TEST_F(TestRunWindowRoads, JogsPendingLineSaysWhatItsStopWaitsFor) {
+    const std::string waitsForTheLink =
+        "Stop not yet sent to the drive: it goes first when the link is back.";
+    const std::string notTaken =
+        "The drive has not taken the stop: it is sent again every second until it does.";
+    const std::string waitsForItsDrive =
+        "Stop not yet sent to the drive at address 3: it goes first once the "
+        "program is connected to that drive again.";
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ClosePanel();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    CJogOperationDlg* dlg = jog();
+    ASSERT_NE(dlg, nullptr);
+    dlg->activateWindow();
+    const int opened = dlg->height();
+    QLabel* line = dlg->m_hold->PendingLabel();
+    const auto moveForward = [&] {
+        if (!dlg->m_bServoOn)
+            clickThroughWindow(dlg->m_btnServo);
+        ASSERT_TRUE(waitFor([&] { return dlg->m_bServoOn != 0; }, 3s));
+        pressThroughWindow(dlg->m_btnForward);
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s)) << "the drive did not move";
+    };
+    const auto lineSays = [&](const std::string& text) {
+        return waitFor([&] { return line->isVisible() && line->text().toStdString() == text; }, 2s);
+    };
+    const auto lineGone = [&] {
+        EXPECT_TRUE(waitFor([&] { return !PendingStops::Any(); }, 3s)) << "the stop did not go";
+        EXPECT_TRUE(waitFor([&] { return !line->isVisible(); }, 1s));
+        EXPECT_EQ(dlg->height(), opened) << "the room of the line was not given back";
+    };
+
+    moveForward();
+    ASSERT_FALSE(HasFatalFailure());
+    loseLink();
+    releaseThroughWindow(dlg->m_btnForward);
+    EXPECT_TRUE(lineSays(waitsForTheLink)) << line->text().toStdString();
+    EXPECT_EQ(dlg->height(), opened + line->height()) << "room made for the whole line";
+    const size_t back = m_sim->log().size();
+    reconnectTo(m_motionSlave);
+    lineGone();
+    EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s));
+    // What was kept went first: the stop and the leave, before anything else.
+    const std::vector<SimRequest> writes = writesTo(m_motionSlave, back);
+    ASSERT_GE(writes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(writes[i].address == 0x2000 || writes[i].address == 0x2001) << writes[i].address;
+        EXPECT_EQ(writes[i].values, std::vector<uint16_t>{0});
+    }
+
+    // Back on its drive the first Servo On reads the window's values again and writes nothing.
+    clickThroughWindow(dlg->m_btnServo);
+    EXPECT_TRUE(waitFor([this] { return SaidReadAgain(m_messages.texts()); }, 2s));
+    moveForward();
+    ASSERT_FALSE(HasFatalFailure());
+    m_sim->setRegisterFault(m_motionSlave, 6, 0x2001, SimFault::exception(4));
+    releaseThroughWindow(dlg->m_btnForward);
+    EXPECT_TRUE(lineSays(notTaken)) << line->text().toStdString();
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_EQ(dlg->height(), opened + line->height());
+    m_sim->clearRegisterFaults(m_motionSlave);
+    lineGone();
+    EXPECT_TRUE(waitFor([&] { return !motion().moving; }, 2s));
+
+    moveForward();
+    ASSERT_FALSE(HasFatalFailure());
+    AdapterBackOnAnotherDrive("KD2-02A");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(lineSays(waitsForItsDrive)) << line->text().toStdString();
+    EXPECT_TRUE(LineShown(*dlg, AnotherDriveLine(m_motionSlave)));
+    windowOf(dlg)->close();
+    ASSERT_TRUE(waitFor([&] { return jog() == nullptr; }, 3s));
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    CJogOperationDlg* there = jog();
+    ASSERT_NE(there, nullptr);
+    idle(300ms);
+    EXPECT_FALSE(PendingLineShown(*there)) << "a JOG window on the drive now at 3 shows the other's stop";
+    // Its own servo on and off: it knows the drive now there is off, whatever is kept for the other.
+    there->activateWindow();
+    clickThroughWindow(there->m_btnServo);
+    ASSERT_TRUE(waitFor([&] { return there->m_bServoOn != 0; }, 3s));
+    clickThroughWindow(there->m_btnServo);
+    ASSERT_TRUE(waitFor([&] { return there->m_bServoOn == 0; }, 3s));
+    idle(300ms);
+    EXPECT_EQ(there->m_stcServoState->text().toStdString(), "Servo OFF");
+    EXPECT_TRUE(PendingStops::Any()) << "the stop for the drive the cable left was dropped";
+    windowOf(there)->close();
+    ASSERT_TRUE(waitFor([&] { return jog() == nullptr; }, 3s));
+    AdapterBackOnAnotherDrive("KD2-01A"); // the cable back on the drive that moved
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return !PendingStops::Any(); }, 3s)) << "the kept stop did not reach its drive";
+    EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
 }
 
 } // namespace

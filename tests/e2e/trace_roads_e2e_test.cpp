@@ -333,4 +333,32 @@ TEST_F(TraceWindows, AStopOwedToOneDriveHoldsNothingOnTheOther) {
     EXPECT_TRUE(writesTo(otherSlave(), at).empty());
 }
 
+// The realtime trace sampling on the drive at 3 when the cable is moved to another drive at that address: the
+// sampling ends with a message that tells the two drives apart by what they are, not by their one address;
+// nothing is read from or written to the drive now there, and the capture's stop reaches the drive that was
+// capturing once the cable is back.
+TEST_F(TraceWindows, ARealtimeTraceOnADriveTheCableMovedToSaysWhichDriveItIs) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    R* r = openRealtime();
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startSampling(*r));
+    m_messages.clear();
+    ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive("KD2-02A"));
+    const size_t there = m_sim->log().size();
+    EXPECT_TRUE(waitFor([&] { return !r->Sampler().Running(); }, 3s));
+    EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 2s));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The realtime trace has stopped: the drive the program is now connected to at address 3 is "
+                  "not the drive that was capturing (another model or serial number). The capture's stop is "
+                  "sent to the drive that was capturing once the program is connected to it again."});
+    EXPECT_TRUE(writesTo(m_motionSlave, there).empty()) << "the capture's stop went to the drive now there";
+    EXPECT_FALSE(ReadAfter(0x2206, there)) << "the rings of the drive now there were read";
+    closeRealtime();
+    ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive("KD2-01A"));
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
+    EXPECT_EQ(traceFunction(m_motionSlave), 0);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
 } // namespace

@@ -113,10 +113,24 @@ protected:
         return m_frame->m_pTuningAxis2Dlg;
     }
 
-    // The run window of a drive-moved or host-reference autotuning, its run started: the reference chosen,
-    // Autotuning, the conditions' Next (with the movement check's Next), then Servo ON (or the host
-    // controller's servo on) and Start, each through its window.
+    // The run window of a drive-moved or host-reference autotuning, its run started: the window opened
+    // (OpenAutoTuningRun), then Servo ON (or the host controller's servo on) and Start, each through its
+    // window.
     A* StartAutoTuning(bool host) {
+        A* run = OpenAutoTuningRun(host);
+        if (!run)
+            return nullptr;
+        if (host)
+            drive().set(0xE111, 1); // the host controller has the servo on
+        else
+            clickThroughWindow(run->Item(A::IDC_SERVO));
+        clickThroughWindow(run->Item(A::IDC_START));
+        EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
+        return run;
+    }
+    // The run window of a drive-moved or host-reference autotuning: the reference chosen, Autotuning, the
+    // conditions' Next (with the movement check's Next), each through its window.
+    A* OpenAutoTuningRun(bool host) {
         CTuningAxis2Dlg* window = OpenTuningWindow();
         if (!window) {
             ADD_FAILURE() << "the tuning window did not open";
@@ -143,16 +157,8 @@ protected:
         clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
         m_runModal = {};
         A* run = runWindow();
-        if (!run) {
+        if (!run)
             ADD_FAILURE() << "the run window did not open " << ::testing::PrintToString(m_messages.texts());
-            return nullptr;
-        }
-        if (host)
-            drive().set(0xE111, 1); // the host controller has the servo on
-        else
-            clickThroughWindow(run->Item(A::IDC_SERVO));
-        clickThroughWindow(run->Item(A::IDC_START));
-        EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
         return run;
     }
 
@@ -262,7 +268,11 @@ TEST_P(TuningRoadCell, StopsAndLeavesTheFunctionOnItsOwnDrive) {
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.front().address, 0x2000);
         EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0});
-        EXPECT_EQ(writes.size(), 7u);
+        std::vector<std::pair<int, size_t>> restores;
+        for (size_t i = 1; i < writes.size(); ++i)
+            restores.emplace_back(writes[i].address, writes[i].values.size());
+        EXPECT_EQ(restores, (std::vector<std::pair<int, size_t>>{
+                                {0x100, 1}, {0x101, 1}, {0x102, 1}, {0x103, 1}, {0x109, 1}, {0x520, 2}}));
     }
 }
 
@@ -348,6 +358,37 @@ TEST_F(TuningRoads, TuningLessLevelOnAnotherDriveWritesNothingThereAndItsLeaveWa
 INSTANTIATE_TEST_SUITE_P(Tuning, TuningRoadCell, testing::ValuesIn(AllCells()), [](const auto& info) {
     return std::string(Name(info.param.run)) + "_" + MotionRoads::Name(info.param.road);
 });
+
+// Servo ON of a drive-moved autotuning, and Start of a host-reference one, clicked through the run window
+// once the drive fell silent and the program took the link for lost: the entry never reaches the drive, so
+// the function is given back at once with nothing owed, and once Online Connect has brought the link back
+// nothing of it reaches the drive (only the saved set, which the close put back).
+TEST_F(TuningRoads, AnAutotuningEntryTriedWhileTheLinkIsDownOwesNothing) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host reference" : "drive-moved");
+        A* run = OpenAutoTuningRun(host);
+        ASSERT_NE(run, nullptr);
+        if (host)
+            drive().set(0xE111, 1);
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        const size_t from = m_sim->log().size();
+        clickThroughWindow(run->Item(host ? A::IDC_START : A::IDC_SERVO));
+        idle(300ms);
+        EXPECT_TRUE(writesTo(m_motionSlave, from).empty());
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
+        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
+        CloseAutoTuning();
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
+        for (const SimRequest& w : writesTo(m_motionSlave, from))
+            EXPECT_TRUE(w.address < 0x2000 || w.address > 0x2005)
+                << "0x" << std::hex << w.address << " of the entry reached the drive";
+        EXPECT_EQ(motion().function, 0);
+        drive().set(0xE111, 0);
+    }
+}
 
 // Servo OFF in the middle of a drive-moved run ends the run and its poll; with the servo on again no run
 // command goes out until Start is pressed.

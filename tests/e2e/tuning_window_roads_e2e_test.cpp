@@ -7,6 +7,7 @@
 // from a value read before the road, and the window said what happened.
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"
+#include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutoTuningWarningDlg.h"
@@ -24,6 +25,7 @@
 #include "vibration/CGainSwitchDlg.h"
 #include "vibration/CTuningCustomDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
+#include "vibration/CustomTuningGains.h"
 
 using namespace std::chrono_literals;
 
@@ -58,7 +60,7 @@ protected:
                                               [&](const std::string& m) { return m.rfind(start, 0) == 0; }));
     }
     static int ReadAgainCount(const std::vector<std::string>& messages) {
-        return Count(messages, "The link to the drive was interrupted after this window read its values");
+        return Count(messages, "The program connected to the drive again after this window read its values");
     }
     // A put-back kept for the drive at 3 was said, naming its first value.
     static bool SaidKept(const std::vector<std::string>& messages, const std::string& first) {
@@ -198,6 +200,16 @@ protected:
     int m_checkOpened = 0;
     // What a window showed as it closed, for the row's check.
     std::string m_shown;
+    // The values a window saved as it started, as the drive held them: what it must put back.
+    std::vector<PutBack> m_saved;
+
+    // The drive's values of the blocks a window saves and puts back, each block as one request.
+    std::vector<PutBack> DriveValues(const std::vector<RegisterBlock>& blocks) {
+        std::vector<PutBack> values;
+        for (const RegisterBlock& b : blocks)
+            values.push_back({b.addr, drive().get(b.addr, b.count)});
+        return values;
+    }
 };
 
 // The autotuning run window of a drive-moved run, running. Item: the run window left open while the program
@@ -209,6 +221,7 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
     row.name = "Autotuning run";
     row.open = [this](const std::function<void(QWidget&)>& inside) {
         drive().set(0x100, 777);
+        m_saved = DriveValues(AutoTuningSets::RestoreWrites(false));
         K* conditions = OpenConditions();
         if (!conditions)
             return;
@@ -251,6 +264,7 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
         EXPECT_EQ(drive().get(0x100), 777) << "the saved tuning set is not back";
+        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved) << "each saved value back once";
         // Nothing entered the function or ran after the road.
         EXPECT_TRUE(WritesOf(0x2001, cell.afterRoad, cell.closed).empty() ||
                     WritesOf(0x2001, cell.afterRoad, cell.closed) == std::vector<uint16_t>{4});
@@ -308,6 +322,8 @@ TEST_F(TuningWindowRoads, IdentificationWizard) {
         drive().set(0x109, 0);
         drive().set(0x520, 0x1234);
         drive().set(0x521, 0x0050);
+        m_saved = DriveValues(
+            {{0x100, 1, 0}, {0x101, 1, 0}, {0x102, 1, 0}, {0x103, 1, 0}, {0x109, 1, 0}, {0x520, 2, 0}});
         m_runModal = [&inside](QDialog& d) -> std::optional<int> {
             auto* w = dynamic_cast<W*>(&d);
             if (!w)
@@ -348,6 +364,8 @@ TEST_F(TuningWindowRoads, IdentificationWizard) {
         EXPECT_EQ(drive().get(0x109), 0) << "Pn109 was not put back";
         EXPECT_EQ(drive().get(0x520), 0x1234) << "Pn520 was not put back";
         EXPECT_EQ(drive().get(0x521), 0x0050) << "Pn520 was not put back";
+        // Each once, Pn520's two words in one request.
+        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved);
         // Back on its drive the close put them back at once: nothing to say about them.
         const bool kept = SaidKept(cell.messages, "Pn100");
         EXPECT_EQ(kept, OnAnotherDriveAfter(cell.road)) << ::testing::PrintToString(cell.messages);
@@ -401,6 +419,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
     row.name = "Custom tuning";
     row.open = [this](const std::function<void(QWidget&)>& inside) {
         drive().set(0x100, 777);
+        m_saved = DriveValues(CustomTuningGains::CloseWrites(0));
         drive().set(0x2051, 400);
         m_sim->slave(otherSlave())->set(0x2051, 40);
         OpenCustomTuning(0, [&](C& custom) { inside(custom); });
@@ -423,6 +442,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2004 = 0x" << std::hex << motion().tuningMode;
         EXPECT_EQ(drive().get(0x100), 777) << "the saved gains are not back";
+        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved) << "each saved block back once, whole";
         EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2051), 40);
         for (uint16_t level : WritesOf(0x2051, cell.afterRoad, cell.closed))
             EXPECT_NE(level, 400) << "a level read before the road was written";
@@ -749,6 +769,32 @@ TEST_F(TuningWindowRoads, AutoTuningRefusalsAreTheDrivesAnswer) {
     EXPECT_TRUE(waitFor([this] { return !motion().moving; }, 2s)) << "the run was left running";
     m_sim->clearRegisterFaults(m_motionSlave);
     CloseTuningWindows();
+}
+
+// Custom tuning's Start clicked through its window once the drive fell silent and the program took the link
+// for lost: nothing reaches the drive, so the function is given back at once with nothing owed, and with no
+// gains saved the close puts nothing back, then or once Online Connect has brought the link back.
+TEST_F(TuningWindowRoads, ACustomTuningStartTriedWhileTheLinkIsDownOwesNothing) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    size_t from = 0;
+    bool reached = false;
+    OpenCustomTuning(0, [&](C& custom) {
+        reached = true;
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        from = m_sim->log().size();
+        clickThroughWindow(custom.Item(C::IDC_START));
+        idle(300ms);
+        EXPECT_EQ(custom.m_bStarted, 0);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
+        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    idle(500ms);
+    EXPECT_TRUE(WritesToWindowDrive(from, m_sim->log().size()).empty());
+    EXPECT_FALSE(PendingStops::Any());
 }
 
 // The default-set confirmation is open over the conditions when the adapter is pulled and comes back on

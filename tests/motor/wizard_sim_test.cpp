@@ -256,6 +256,32 @@ TEST_F(WizardSim, CancelAfterTheDownloadRestoresTheDrive) {
     EXPECT_EQ(g_bPollMotorInstall, 0);
 }
 
+// A drive the wizard opens on with PnE01 3105H (a value no one may type, which the drive holds): the download
+// makes it 2105H, and Cancel puts 3105H back, which the drive takes, with no box. Behind it the PnF rows are
+// skipped, as every write of the motor rows skips them unless PnE01 says the motor is the user's.
+TEST_F(WizardSim, CancelPutsBackAPnE01TheDriveHeldBeyondWhatMayBeTyped) {
+    m_drive->set(kRegPnE01, 0x3105);
+    CMotorInstallGuideDlg& w = OpenWizard();
+    const MotorParamValues before = w.m_wParaBefore;
+    const int savedPn080 = m_drive->get(0x080);
+    ASSERT_EQ(before[kRowPnE01], 0x3105);
+    ChooseMotor("KM-B", "KM-08A30-B24");
+    NextTo(4);
+    ASSERT_EQ(m_drive->get(kRegPnE01), 0x2105) << "the download made the motor the user's";
+    m_sim.clearLog();
+    m_messages.clear();
+    w.OnCancelButton();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_drive->get(kRegPnE01), 0x3105);
+    StepList want;
+    for (int row = 0; row < kRowPnF02; ++row)
+        want.push_back("W" + Hex(MotorParamAddress(row)) + "=" + Hex(before[row]));
+    want.push_back("RE01");
+    want.push_back("W80=" + Hex(savedPn080));
+    EXPECT_EQ(Steps(), want) << "PnE01 3105H read back: the PnF rows are skipped";
+}
+
 TEST_F(WizardSim, CancelBeforeTheDownloadOrAfterGoingBackWritesNothing) {
     CMotorInstallGuideDlg& w = OpenWizard();
     ChooseMotor("KM-B", "KM-08A30-B24");

@@ -29,12 +29,13 @@
 #include <QResizeEvent>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <atomic>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -157,11 +158,11 @@ TEST_F(EditorSim, ABlockTheDriveRefusesIsLeftUnreadAndTheReadGoesOn) {
     } languages[] = {
         {"English",
          "The drive refused the request: read 3 registers from Pn006.\nException code 4: slave device "
-         "failure.\nThe parameters not read are marked; they are neither written nor saved: Pn006, "
+         "failure.\nThe parameters not read are marked; they are neither written nor saved: \nPn006, "
          "Pn007, Pn008"},
         {"Chinese",
          "驱动器拒绝了请求：从Pn006起读取3个寄存器。\n异常码4：从站设备故障。\n未读取的参数已标出，"
-         "不会写入伺服，也不会保存到参数文件：Pn006, Pn007, Pn008"},
+         "不会写入伺服，也不会保存到参数文件：\nPn006, Pn007, Pn008"},
     };
     for (const auto& l : languages) {
         g_strLanguage = l.language;
@@ -1223,6 +1224,117 @@ TEST_F(EditorSim, ParameterFileOpenStopsWhenTheModelCodeCannotBeRead) {
     std::filesystem::remove_all(dir);
 }
 
+// Digits chosen over a value read from the drive, when the editor reads again (its reload, once the link came
+// back) and the drive now holds another value: the digits chosen go over the value read now, the others are
+// the drive's, said when that changed the value; a whole value (typed, or from a file) stays as it was. Write
+// then sends exactly that.
+TEST_F(EditorSim, ChosenDigitsArePutOverTheValueReadAgain) {
+    const struct Case {
+        const char* name;
+        uint16_t opened;    // what the drive held as the editor read it
+        int sub, index;     // the digit chosen in the pop-up, and the entry chosen
+        const char* chosen; // the value shown once chosen
+        uint16_t now;       // what the drive holds when the editor reads again
+        const char* shown;  // the value shown after it
+        bool said;          // the box names it
+    } cases[] = {
+        {"another digit changed", 0x0011, 1, 2, "0021H", 0x0010, "0020H", true},
+        {"nothing changed", 0x0011, 1, 2, "0021H", 0x0011, "0021H", false},
+        {"the chosen digit changed", 0x0011, 1, 2, "0021H", 0x0031, "0021H", false},
+        {"both changed", 0x0011, 1, 2, "0021H", 0x0130, "0120H", true},
+        {"the first digit chosen", 0x0011, 0, 0, "0010H", 0x1011, "1010H", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive().set(0x000, c.opened);
+        Drive().set(0x100, 400);
+        auto dlg = Open();
+        CGeneralBasicGridCtrl* all = dlg->m_vecGrids[0];
+        const int pn000 = all->FindParaRow("Pn000");
+        const int pn100 = all->FindParaRow("Pn100");
+        m_answer = [&c](QDialog& d) {
+            if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d))
+                digits->SubList(c.sub)->setCurrentIndex(c.index);
+            if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d))
+                number->m_nValue = 555;
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(all->EditRow(pn000));
+        ASSERT_TRUE(all->EditRow(pn100));
+        m_answer = {};
+        ASSERT_EQ(all->cellText(pn000, all->ValueColumn()).toStdString(), c.chosen);
+        ASSERT_EQ(all->cellText(pn100, all->ValueColumn()).toStdString(), "555");
+        Drive().set(0x000, c.now);
+        Drive().set(0x100, 401);
+        m_messages.clear();
+        ASSERT_TRUE(dlg->ReadAllParameters());
+        EXPECT_EQ(all->cellText(pn000, all->ValueColumn()).toStdString(), c.shown);
+        EXPECT_EQ(all->cellText(pn100, all->ValueColumn()).toStdString(), "555") << "a whole value stays";
+        const std::vector<std::string> said =
+            c.said
+                ? std::vector<std::string>{"The digits chosen for these parameters were chosen over values "
+                                           "read before the program connected to the drive again, and the "
+                                           "drive now holds other values: the chosen digits were put over "
+                                           "the values read again. Check them: Pn000 (" +
+                                           std::string(c.shown) + ")"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(m_messages.texts(), said);
+        dlg->OnWriteParameters();
+        EXPECT_EQ(ParaText::ValueText(Para("Pn000"), Drive().get(0x000)), c.shown);
+        EXPECT_EQ(Drive().get(0x100), 555);
+    }
+}
+
+// The progress bar shows a Write or a file's load only while it goes on: a Write the drive refuses, and the
+// load of a damaged file, take it away before their box says why, and it stays away.
+TEST_F(EditorSim, TheProgressBarGoesBeforeTheBoxOfAWriteOrALoadThatStopped) {
+    auto dlg = Open();
+    dlg->show();
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("lumeto-progress-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string chosen = dir + "/chosen.vozi";
+    std::ofstream(chosen, std::ios::binary)
+        << "DataTime,202401311459.vozi\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,KD2-01A\r\n"
+           "SERVO-ID, 0x0\r\nSERVO-SOFT,213\r\nMOTOR-TYPE,M\r\nPnCnt,1\r\nPn100,500\r\n";
+    const std::string damaged = dir + "/damaged.vozi";
+    std::ofstream(damaged, std::ios::binary) << "DataTime,202401311459.vozi\r\nPnCnt,zz\r\n";
+    // Each box, and whether the bar showed behind it.
+    struct BarAtEachBox : MessageSink {
+        QProgressBar* bar = nullptr;
+        std::vector<std::string> texts;
+        std::vector<bool> barShown;
+        int show(const Message& m) override {
+            texts.push_back(m.text);
+            barShown.push_back(bar->isVisible());
+            return IDOK;
+        }
+    } boxes;
+    boxes.bar = dlg->m_progress;
+    {
+        ScopedMessageSink scoped(boxes);
+        dlg->OpenParaFileFrom(chosen);
+        ASSERT_TRUE(dlg->m_vecGrids[0]->IsTicked(dlg->m_vecGrids[0]->FindParaRow("Pn100")));
+        boxes.texts.clear();
+        boxes.barShown.clear();
+        m_sim.setRegisterFault(1, 16, 0x100, SimFault::exception(4));
+        dlg->OnWriteParameters();
+        m_sim.clearRegisterFaults(1);
+        dlg->OpenParaFileFrom(damaged);
+    }
+    ASSERT_EQ(boxes.texts.size(), 2u) << ::testing::PrintToString(boxes.texts);
+    EXPECT_NE(boxes.texts[0].find("refused"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[1].rfind("The parameter file is damaged, nothing was loaded: " + damaged, 0), 0u)
+        << boxes.texts[1];
+    EXPECT_EQ(boxes.barShown, (std::vector<bool>{false, false})) << "the bar showed behind the box";
+    EXPECT_FALSE(dlg->m_progress->isVisible());
+    std::filesystem::remove_all(dir);
+}
+
+// The parameters a drive of the family holds beyond the range a person may type: PnE01's top digit is 3 on
+// a drive the motor wizard opens on (3105H), which its Cancel puts back.
+const std::vector<std::string> kHeldBeyondTyped = {"PnE01"};
+
 TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
     DriveSim sim;
     std::string err;
@@ -1242,17 +1354,20 @@ TEST(DriveDefaults, SimulatorFactoryValuesAreTheDefinitionsDefaults) {
         // The drive lets the bus write exactly the parameters a person may write.
         EXPECT_EQ(drive->canWrite(p.RegisterAddress(), p.RegisterCount()), p.ReadWrite == 1) << p.id;
         // It takes exactly the values of the definitions' range, as the program checks them, and refuses
-        // the first ones beyond.
+        // the first ones beyond; where a drive holds more than a person may type, it takes all its register
+        // holds, so that what was read from it goes back.
         if (p.ReadWrite != 1)
             continue;
         const ParaText::Limits limits = ParaText::RangeLimits(p);
         const ParaText::Limits regs = ParaText::RegisterLimits(p.Form, p.RegisterCount());
-        for (long long v : {limits.min, limits.max, limits.min - 1, limits.max + 1}) {
+        const bool holdsMore =
+            std::find(kHeldBeyondTyped.begin(), kHeldBeyondTyped.end(), p.id) != kHeldBeyondTyped.end();
+        for (long long v : {limits.min, limits.max, limits.min - 1, limits.max + 1, regs.min, regs.max}) {
             if (v < regs.min || v > regs.max)
                 continue;
             std::string message;
             EXPECT_EQ(drive->acceptsValues(p.RegisterAddress(), ParaText::ToWords(v, p.RegisterCount())),
-                      ParaText::CheckValue(p, v, message))
+                      holdsMore || ParaText::CheckValue(p, v, message))
                 << p.id << " " << v;
         }
     }

@@ -69,22 +69,24 @@ TEST(ParaValueText, ChosenDigitsGoOverTheLaterRead) {
     EXPECT_EQ(ParaText::RebaseDigits(wide, "0123H", "9123H", "0347H"), "0347H");
 }
 
-// Lists of parameter numbers in messages: a short one follows its sentence; a long one starts on a line of
-// its own, ten to a line, every line but the last ending with its comma.
-TEST(ParaValueText, ParameterListsBreakOnlyBetweenWholeLines) {
+// Lists of parameter numbers in messages: one number follows its sentence; more start on a line of their own,
+// six numbers to a line (42 characters at most), every line but the last ending with its comma; a longer
+// entry (a number with its value) takes its room, never broken.
+TEST(ParaValueText, ParameterListsBreakOnlyBetweenWholeEntries) {
     std::vector<std::string> ids;
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 14; ++i)
         ids.push_back("Pn3" + std::string(i < 16 ? "0" : "1") + "0123456789ABCDEF"[i % 16]);
     const auto first = [&ids](size_t n) { return std::vector<std::string>(ids.begin(), ids.begin() + n); };
     EXPECT_EQ(ParaText::IdList({}), "");
     EXPECT_EQ(ParaText::IdList(first(1)), "Pn300");
-    EXPECT_EQ(ParaText::IdList(first(10)),
-              "Pn300, Pn301, Pn302, Pn303, Pn304, Pn305, Pn306, Pn307, Pn308, Pn309");
-    EXPECT_EQ(ParaText::IdList(first(11)),
-              "\nPn300, Pn301, Pn302, Pn303, Pn304, Pn305, Pn306, Pn307, Pn308, Pn309,\nPn30A");
+    EXPECT_EQ(ParaText::IdList(first(2)), "\nPn300, Pn301");
+    EXPECT_EQ(ParaText::IdList(first(6)), "\nPn300, Pn301, Pn302, Pn303, Pn304, Pn305");
+    EXPECT_EQ(ParaText::IdList(first(7)), "\nPn300, Pn301, Pn302, Pn303, Pn304, Pn305,\nPn306");
     EXPECT_EQ(ParaText::IdList(ids),
-              "\nPn300, Pn301, Pn302, Pn303, Pn304, Pn305, Pn306, Pn307, Pn308, Pn309,\n"
-              "Pn30A, Pn30B, Pn30C, Pn30D, Pn30E, Pn30F, Pn310, Pn311, Pn312, Pn313,\nPn314");
+              "\nPn300, Pn301, Pn302, Pn303, Pn304, Pn305,\nPn306, Pn307, Pn308, Pn309, Pn30A, Pn30B,\n"
+              "Pn30C, Pn30D");
+    EXPECT_EQ(ParaText::IdList({"Pn000 (0020H)", "Pn001 (1020H)", "Pn002 (0001H)"}),
+              "\nPn000 (0020H), Pn001 (1020H),\nPn002 (0001H)");
 }
 
 TEST(ParaBlocks, MergeConsecutiveShownRegistersAndSplitAt125) {

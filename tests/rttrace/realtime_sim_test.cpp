@@ -16,13 +16,14 @@
 #include <QPushButton>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <set>
-#include <sys/mount.h>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -36,30 +37,32 @@ fs::path FreshFolder(const std::string& name) {
     return dir;
 }
 
-// A disk of two pages of its own over a folder: a tmpfs mounted for the test (which needs root), taken away
-// again with the folder by the destructor.
-class SmallDisk {
+// A disk that takes no more of a file than `bytes`, for any user: the system's limit on the size of a file
+// this process writes, so that a write is taken in part and the next one refused (EFBIG, "File too large"),
+// as a full disk takes a write in part and refuses the next (ENOSPC). The signal the limit raises is ignored
+// meanwhile, so that the write fails rather than the process. Lifted as the scope ends.
+class FileSizeLimit {
 public:
-    explicit SmallDisk(const fs::path& dir) : m_dir(dir) {
-        m_mounted = ::mount("lumeto-test", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=8k") == 0;
-        if (!m_mounted)
-            m_why = std::strerror(errno);
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        m_set = ::sigaction(SIGXFSZ, &ignore, &m_signal) == 0 && ::getrlimit(RLIMIT_FSIZE, &m_wide) == 0;
+        rlimit small = m_wide;
+        small.rlim_cur = bytes;
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
     }
-    ~SmallDisk() {
-        if (m_mounted)
-            ::umount2(m_dir.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_wide);
+        ::sigaction(SIGXFSZ, &m_signal, nullptr);
     }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return m_mounted; }
-    const std::string& why() const { return m_why; }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return m_set; }
 
 private:
-    fs::path m_dir;
-    bool m_mounted = false;
-    std::string m_why;
+    struct sigaction m_signal {};
+    rlimit m_wide{};
+    bool m_set = false;
 };
 
 // A choice that records into dir, the rest as the dialog offers it.
@@ -571,11 +574,12 @@ TEST_F(RealtimeSim, TheDefaultPeriodRunsTwentySecondsAt9600BaudWithNothingLost) 
     EXPECT_TRUE(model.Snapshot().gaps.empty());
 }
 
-// The link goes while a recording runs: the window says so, and every sample taken is in the record file
-// at once. The link comes back: sampling goes on. It goes again and STOP is pressed: sampling stops at
-// once, the file is closed, and the capture's stop, the block hold's leave, is kept by the owner for the
-// drive, to which it goes first once the link is back.
-TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
+// The sampler's poll meets a silent drive while a recording runs: the window says the link is lost, and
+// every sample taken is in the record file at once. With the connected flag up again (standing for the
+// link's return) the next poll goes on. Silent again, STOP stops sampling at once, the file is closed, and
+// the capture's stop, the block hold's leave, is kept by the owner for the drive. The link's own roads, and
+// the stop's way back to the drive, are the whole program's (tests/e2e/rttrace_e2e_test.cpp).
+TEST_F(RealtimeSim, APollThatMeetsASilentDriveIsShownAndStopAlwaysStops) {
     const fs::path dir = FreshFolder("rttrace_loss");
     CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     auto* status = dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_LOST_SAMPLES);
@@ -622,18 +626,7 @@ TEST_F(RealtimeSim, ALinkLostWhileRecordingIsShownAndStopAlwaysStops) {
     EXPECT_EQ(Lines(segment), 3 + 12);
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::RealtimeTrace, 1));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
-
-    // The link is back: the first tick writes the stop before any row, and the block is free.
     m_sim.clearFault(1);
-    g_bConnected = 1;
-    m_sim.clearLog();
-    m_frame.Tick(1);
-    const auto writes = Requests(6);
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].address, 0x2006);
-    EXPECT_EQ(writes[0].values.at(0), 0);
-    EXPECT_FALSE(m_capture->running());
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     fs::remove_all(dir);
 }
 
@@ -960,35 +953,36 @@ TEST_F(RealtimeSim, EveryTwoHoursANewSegmentAndEveryDayTimeStartsAgain) {
     fs::remove_all(dir);
 }
 
-TEST_F(RealtimeSim, AnUnwritableFolderIsNamedAndSamplingGoesOn) {
+// A folder that takes no file: one box, naming the first segment and the system's reason, says that the
+// recording has ended; none says it goes on without its header.
+TEST_F(RealtimeSim, AnUnwritableFolderIsNamedOnceAndSamplingGoesOn) {
     RealtimeChoice choice;
     choice.save = true;
     choice.folder = (fs::temp_directory_path() / "rttrace_no_such_folder" / "deeper").string();
     CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
     dlg->OnBnClickedStartStop();
-    const auto texts = m_messages.texts();
-    ASSERT_EQ(texts.size(), 2u); // the header, then the segment
-    for (const std::string& t : texts) {
-        EXPECT_NE(t.find("Cannot write the realtime trace record file:"), std::string::npos) << t;
-        EXPECT_NE(t.find(choice.folder + "/" + dlg->Sampler().FileStamp()), std::string::npos) << t;
-        EXPECT_NE(t.find("\nNo such file or directory\n"), std::string::npos) << t;
-    }
+    char name[32];
+    std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"Cannot write the realtime trace record file:\n" + choice.folder + "/" +
+                                 dlg->Sampler().FileStamp() + name +
+                                 "\nNo such file or directory\nThe recording has ended; sampling goes on."});
     EXPECT_EQ(g_bPollRealtimeTrace, 1);
     m_capture->advance(Drive(), 6);
     m_frame.Poll();
     EXPECT_EQ(dlg->Picture()->Model().Data1Values().size(), 6u);
-    EXPECT_EQ(m_messages.texts().size(), 2u); // not once per poll
+    EXPECT_EQ(m_messages.texts().size(), 1u); // not once per poll
 }
 
 // The disk fills while a recording runs: the box names the segment and the system's reason and says that the
 // recording ended; the window says so where it showed the folder; the segment holds the whole polls written
-// before, each line whole; sampling goes on. A start on the full disk says that neither the header nor the
-// segment could be written; once there is room again, the next start records.
+// before, each line whole; sampling goes on. A start on a disk that takes nothing says once, at the segment,
+// that the recording ended (not first that it goes on without its header); once there is room again, the next
+// start records. The disk is the system's limit on the size of a file (FileSizeLimit), so that any user
+// proves it.
 TEST_F(RealtimeSim, ARecordingThatFillsTheDiskEndsOnAWholeLineAndSaysSo) {
     const fs::path dir = FreshFolder("rttrace_full");
-    SmallDisk disk(dir);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no disk of the test's own: " << disk.why();
     CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     auto* indicator = dlg->itemAs<QAbstractButton>(CRealtimeTraceDlg::IDC_RECORDING);
     auto* folder = dlg->itemAs<QLabel>(CRealtimeTraceDlg::IDC_SAVE_DIR);
@@ -998,18 +992,22 @@ TEST_F(RealtimeSim, ARecordingThatFillsTheDiskEndsOnAWholeLineAndSaysSo) {
     std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
     const std::string segment = (dir / (dlg->Sampler().FileStamp() + name)).string();
     int polls = 0;
-    while (dlg->Sampler().RecordingEnd().empty() && polls < 40) {
-        m_capture->advance(Drive(), 50);
-        m_frame.Poll();
-        ++polls;
+    {
+        FileSizeLimit disk(8192);
+        ASSERT_TRUE(disk.set());
+        while (dlg->Sampler().RecordingEnd().empty() && polls < 40) {
+            m_capture->advance(Drive(), 50);
+            m_frame.Poll();
+            ++polls;
+        }
     }
     ASSERT_FALSE(dlg->Sampler().RecordingEnd().empty());
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"Cannot write the realtime trace record file:\n" + segment +
-                                       "\nNo space left on device\nThe recording has ended; sampling goes on."});
+                                       "\nFile too large\nThe recording has ended; sampling goes on."});
     EXPECT_EQ(RtButtonPictures::BitmapOf(indicator), RtButtonPictures::kRecordOff);
     EXPECT_EQ(folder->text(), "Recording ended");
-    EXPECT_EQ(folder->toolTip().toStdString(), segment + ": No space left on device");
+    EXPECT_EQ(folder->toolTip().toStdString(), segment + ": File too large");
 
     // Whole lines only: the samples of every poll before the one the disk could not take.
     const std::string text = Slurp(segment);
@@ -1039,18 +1037,19 @@ TEST_F(RealtimeSim, ARecordingThatFillsTheDiskEndsOnAWholeLineAndSaysSo) {
     EXPECT_EQ(m_messages.texts().size(), 1u);
     EXPECT_EQ(folder->text(), "Recording ended");
 
-    // A start on the full disk: the header cannot be written, nor the segment.
+    // A start on a disk that takes nothing: the header cannot be written, nor the segment, and one box says
+    // what became of the recording.
     m_messages.clear();
-    dlg->OnBnClickedStartStop();
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        dlg->OnBnClickedStartStop();
+    }
     const std::string stamp = (dir / dlg->Sampler().FileStamp()).string();
     std::snprintf(name, sizeof name, "-%02d.cvs", static_cast<int>(g_nRtSegmentNo));
     EXPECT_EQ(m_messages.texts(),
-              (std::vector<std::string>{
-                  "Cannot write the realtime trace record file:\n" + stamp +
-                      ".cvs\nNo space left on device\nThe recording goes on without its header file: samples "
-                      "lost cannot be noted in it.",
-                  "Cannot write the realtime trace record file:\n" + stamp + name +
-                      "\nNo space left on device\nThe recording has ended; sampling goes on."}));
+              std::vector<std::string>{"Cannot write the realtime trace record file:\n" + stamp + name +
+                                       "\nFile too large\nThe recording has ended; sampling goes on."});
     EXPECT_EQ(folder->text(), "Recording ended");
     EXPECT_EQ(g_bPollRealtimeTrace, 1);
     dlg->OnBnClickedStartStop();
@@ -1064,6 +1063,7 @@ TEST_F(RealtimeSim, ARecordingThatFillsTheDiskEndsOnAWholeLineAndSaysSo) {
     EXPECT_EQ(RtButtonPictures::BitmapOf(indicator), RtButtonPictures::kRecordOn);
     EXPECT_EQ(folder->text().toStdString(), dir.string());
     dlg->OnBnClickedStartStop();
+    fs::remove_all(dir);
 }
 
 TEST_F(RealtimeSim, ClosingTheWindowStopsTheCaptureAndFreesTheSlot) {

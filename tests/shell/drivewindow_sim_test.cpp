@@ -40,8 +40,8 @@ const std::string kAnotherDrive =
     "This window was opened for the drive at address 1; the program is now connected to another drive, and "
     "this window writes nothing to it. Close this window and open it again.";
 const std::string kReadAgain =
-    "The link to the drive was interrupted after this window read its values. They have been read again from "
-    "the drive at address 1 and nothing was written: check them, then try again.";
+    "The program connected to the drive again after this window read its values. They have been read again "
+    "from the drive at address 1 and nothing was written: check them, then try again.";
 
 // A window of the kind a feature opens: a button whose handler runs `action`, bound to the drive the program
 // is on, with a reload that reads what it shows (kParam).
@@ -211,7 +211,7 @@ TEST_F(DriveWindowSim, AWindowNoFeatureBoundIsBoundAsItIsShown) {
     m_messages.clear();
     own.Click();
     EXPECT_TRUE(
-        Said("The link to the drive at address 1 was interrupted after this window opened, and this "
+        Said("The program connected to the drive at address 1 again after this window opened, and this "
              "window cannot read again what it shows. Nothing was written: close this window and open "
              "it again."));
     EXPECT_EQ(Writes(1).size(), 2u);

@@ -213,12 +213,12 @@ TEST_F(PendingStopsSim, AHoldEndedWithoutItsLeaveLeavesItPendingForItsOwnDrive) 
     ASSERT_TRUE(DriveOwner::TryTake(F, Jog));
     EXPECT_EQ(DriveOwner::HoldSlave(F), 3);
     m_drive3->set(0x2000, 0x1002);
-    g_bConnected = 0; // the link goes with JOG open; the window closes
+    g_bConnected = 0; // the flag as a lost link leaves it; the hold is given up without its leave
     DriveOwner::Give(F, Jog);
     EXPECT_EQ(DriveOwner::Holder(F), nullptr);
     EXPECT_TRUE(PendingStops::Pending(&Jog));
 
-    g_bConnected = 1; // back, but on the drive at 1
+    g_bConnected = 1; // up again, on the drive at 1 (the roads to it are the whole program's: tests/e2e)
     ConnectTo(1);
     Flush();
     EXPECT_TRUE(Writes().empty());

@@ -55,7 +55,10 @@
 #include "setup/CWarningDlg.h"
 #include "setup/CWireCheckDlg.h"
 #include "setup/CWriteProtectDlg.h"
+#include "shell/DriveOwner.h"
+#include "shell/FootLine.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
@@ -80,6 +83,7 @@
 #include "tuning/CTuningPowerDlg.h"
 #include "tuning/CTuningWarning2Dlg.h"
 #include "tuning/CTuningWarningDlg.h"
+#include "tuning/HoldEndedLine.h"
 #include "tuning/IdentificationMath.h"
 #include "tuning/TuningText.h"
 #include "vibration/CAntiResonanceDlg.h"
@@ -92,10 +96,10 @@
 #include "vibration/CTuningCustomDlg.h"
 #include "vibration/CVibSuppressionDlg.h"
 
-
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -279,6 +283,85 @@ void OpenDetectionSteps(QWidget* parent) {
     g_nVoltageClass = voltage;
 }
 
+// The lines at a window's foot, with their texts: JOG, origin search and the narrowest window bound to a
+// drive (the tuning-less level setting), opened on the drive at 3 of a simulated bus, a stop kept for that
+// drive under each one's feature, then left open while the program is connected to the drive at 1. Each
+// shows the line that says it belongs to another drive and the line of the stop kept for its own; the
+// tuning-less window also the line that says its mode was ended.
+void OpenWithFootLines(QWidget* parent) {
+    std::fprintf(stderr, "opening the windows with their foot lines\n");
+    DriveSim sim;
+    std::string err;
+    for (int address : {1, 3})
+        if (!sim.addSlave(address, "kd2-01a", err)) {
+            Fail("no simulated drive: " + err);
+            return;
+        }
+    if (!sim.start(err)) {
+        Fail("no simulated drive: " + err);
+        return;
+    }
+    const std::string port = g_strComPort;
+    const int slave = g_nSlaveAddr;
+    g_strComPort = sim.portPath();
+    g_nSlaveAddr = 3;
+    bool opened = false;
+    {
+        CommLock::Guard guard(*g_hCommMutex);
+        opened = OpenModbusLink(err) == 1;
+    }
+    if (!opened) {
+        Fail("no link to the simulated drive: " + err);
+    } else {
+        g_bOnlineMode = 1;
+        {
+            CJogOperationDlg jog(parent);
+            CSearchOriginDLg origin(parent);
+            CTuningLessDlg narrowest(parent);
+            const struct {
+                TemplateDialog* window;
+                QString name;
+            } windows[] = {
+                {&jog, Name(CJogOperationDlg::IDD, "CJogOperationDlg")},
+                {&origin, Name(CSearchOriginDLg::IDD, "CSearchOriginDLg")},
+                {&narrowest, Name(CTuningLessDlg::IDD, "CTuningLessDlg")},
+            };
+            for (const auto& w : windows) {
+                w.window->EnsureInit();
+                w.window->show();
+            }
+            {
+                CommLock::Guard guard(*g_hCommMutex);
+                g_nSlaveAddr = 1;
+                modbus_set_slave(GetModbusContext(), 1);
+            }
+            // Kept once the program is elsewhere, so that nothing sends them to the drive at 3.
+            PendingStops::Add(&DriveUsers::Jog, 0x2000, 0, 3);
+            PendingStops::Add(&DriveUsers::OriginSearch, 0x2000, 0, 3);
+            PendingStops::Add(&DriveUsers::TuningLess, 0x2004, 0, 3);
+            // The tuning-less window also says what the owner ended, as it does when told.
+            narrowest.findChild<HoldEndedLine*>()->Show(DriveUsers::TuningLess);
+            for (const auto& w : windows) {
+                // Every line of the window has something to say.
+                WaitUntil([&w] {
+                    for (FootLine* line : w.window->findChildren<FootLine*>(Qt::FindDirectChildrenOnly))
+                        if (!line->Label()->isVisible())
+                            return false;
+                    return true;
+                });
+                Visit(w.window, w.name + "-footlines");
+            }
+            PendingStops::Reset();
+        }
+        CommLock::Guard guard(*g_hCommMutex);
+        g_bOnlineMode = 0;
+        CloseModbusContext();
+        g_bConnected = 0;
+    }
+    g_strComPort = port;
+    g_nSlaveAddr = slave;
+}
+
 // The realtime trace's settings dialog opened with a record folder of the length an engineer's folders have,
 // and its window after OK took it: each is visited with the suffix, so the check can hold them to the size
 // they have with a short folder.
@@ -396,6 +479,7 @@ void OpenEveryDialog(QWidget* f) {
     Open(CWriteProtectDlg::IDD, "CWriteProtectDlg", std::make_unique<CWriteProtectDlg>(f));
     Open(CEditAxisDlg::IDD, "CEditAxisDlg", std::make_unique<CEditAxisDlg>(f));
     Open(CJogOperationDlg::IDD, "CJogOperationDlg", std::make_unique<CJogOperationDlg>(f));
+    OpenWithFootLines(f);
     Open<CJogPragramDlg>(CJogPragramDlg::IDD, "CJogPragramDlg", std::make_unique<CJogPragramDlg>(f),
                          [](CJogPragramDlg& d) {
                              Tabs(&d, Name(CJogPragramDlg::IDD, "CJogPragramDlg"));

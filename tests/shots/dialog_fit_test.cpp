@@ -1,15 +1,21 @@
 // Every dialog, page and tab of the program, opened offline in each language as the picture tool opens
-// them: each text shows whole inside its control, and no two shown controls overlap.
+// them: each text shows whole inside its control, and no two shown controls overlap. The lines at a window's
+// foot are measured as its controls are: JOG, origin search and the narrowest window bound to a drive are
+// visited once more ("-footlines") with the lines they show on another drive with a stop kept for theirs.
 #include "common/LayoutCheck.h"
 #include "common/TestPaths.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveWindow.h"
+#include "shell/FootLine.h"
 #include "shots/DialogCatalog.h"
 
+#include <QLabel>
 #include <QSize>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +92,9 @@ const std::vector<std::string> kWindows = {
     "229-CWriteProtectDlg",
     "274-CEditAxisDlg",
     "264-CJogOperationDlg",
+    "264-CJogOperationDlg-footlines",
+    "258-CSearchOriginDLg-footlines",
+    "250-CTuningLessDlg-footlines",
     "291-CJogPragramDlg",
     "293-CJogProgramRunDlg",
     "258-CSearchOriginDLg",
@@ -130,6 +139,17 @@ const std::vector<std::string> kWindows = {
 
 class DialogFit : public testing::TestWithParam<const char*> {};
 
+// The window's lines at its foot, and how many of them are shown.
+std::vector<const QWidget*> FootLabels(const QWidget& window, int* shown) {
+    std::vector<const QWidget*> labels;
+    *shown = 0;
+    for (FootLine* line : window.findChildren<FootLine*>(Qt::FindDirectChildrenOnly)) {
+        labels.push_back(line->Label());
+        *shown += line->Label()->isVisibleTo(&window) ? 1 : 0;
+    }
+    return labels;
+}
+
 // A window visited with a long value ("-long..." after its name) has the size it has with a short one: a value
 // is cut in its field, never given room.
 TEST_P(DialogFit, EveryTextFitsItsControlAndNoControlsOverlap) {
@@ -138,12 +158,28 @@ TEST_P(DialogFit, EveryTextFitsItsControlAndNoControlsOverlap) {
     LayoutCheck check;
     std::vector<std::string> seen, failures;
     std::map<std::string, QSize> sizes;
+    // The narrowest window of its own binding to a drive, and the windows visited with their foot lines.
+    std::pair<int, std::string> narrowest{1 << 30, ""};
+    std::vector<std::string> withLines;
     ASSERT_TRUE(VisitEveryDialog(
         BinDir(), GetParam(),
         [&](QWidget& window, const QString& name) {
             const std::string n = name.toStdString();
             seen.push_back(n);
-            CheckLayout(window, name, check);
+            int shown = 0;
+            CheckLayout(window, name, check, FootLabels(window, &shown));
+            if (n.find("-footlines") != std::string::npos) {
+                // Every line of the window is shown: that it is another drive's, and the stop kept for its
+                // own.
+                EXPECT_EQ(shown,
+                          static_cast<int>(window.findChildren<FootLine*>(Qt::FindDirectChildrenOnly).size()))
+                    << n;
+                EXPECT_GE(shown, 1) << n;
+                withLines.push_back(n.substr(0, n.find("-footlines")));
+            } else if (window.findChild<DriveWindow*>(QString(), Qt::FindDirectChildrenOnly) &&
+                       window.width() < narrowest.first) {
+                narrowest = {window.width(), n};
+            }
             const std::string plain = n.substr(0, n.find("-long"));
             if (plain == n)
                 sizes[n] = window.size();
@@ -160,6 +196,9 @@ TEST_P(DialogFit, EveryTextFitsItsControlAndNoControlsOverlap) {
                 check.faults.size());
     // Every window of the catalog was reached, each once, in either language.
     EXPECT_EQ(seen, kWindows);
+    EXPECT_EQ(withLines.size(), 3u);
+    EXPECT_NE(std::find(withLines.begin(), withLines.end(), narrowest.second), withLines.end())
+        << "the narrowest bound window, " << narrowest.second << ", is not visited with its foot lines";
     EXPECT_EQ(check.windows, static_cast<int>(kWindows.size()));
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     std::string all;

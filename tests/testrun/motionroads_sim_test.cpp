@@ -1,6 +1,7 @@
-// The test run motions against the simulated drive: one function owner at a time, the pending stop shown
-// while the link is down, and the polls on a real poll thread. (The road table of every way out of JOG,
-// origin search and program JOG runs through the whole program: tests/e2e/motionroads_e2e_test.cpp.)
+// The test run motions against the simulated drive: one function owner at a time, a stop the drive refuses,
+// and the polls on a real poll thread. (The road table of every way out of JOG, origin search and program JOG
+// runs through the whole program, tests/e2e/motionroads_e2e_test.cpp; the pending line of a stop kept over a
+// lost link, tests/e2e/testrun_window_roads_e2e_test.cpp.)
 #include "drivesim/TestRunBehaviours.h"
 #include "platform/PollTimer.h"
 #include "setup/SetupSimFixture.h"
@@ -158,36 +159,6 @@ TEST_F(MotionRoadsSim, ASecondFeatureIsRefusedAndWritesNothing) {
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"驱动器正在执行程序JOG运行，请先结束该功能后再试。"});
     EXPECT_TRUE(Writes().empty());
-}
-
-TEST_F(MotionRoadsSim, APendingStopIsShownAndGoesFirstWhenTheLinkIsBack) {
-    CJogOperationDlg* dlg = OpenJogServoOn();
-    ASSERT_NE(dlg, nullptr);
-    dlg->show();
-    const int opened = dlg->height();
-    QTest::mousePress(dlg->m_btnReverse, Qt::LeftButton);
-    ASSERT_EQ(m_sim.Motion(1).direction, -1);
-    // The link goes; the hand leaves the button while it is down.
-    g_bConnected = 0;
-    QTest::mouseRelease(dlg->m_btnReverse, Qt::LeftButton);
-    EXPECT_TRUE(m_sim.Motion(1).moving);
-    EXPECT_TRUE(dlg->m_hold->StopPending());
-    QApplication::processEvents();
-    EXPECT_TRUE(dlg->m_hold->PendingLabel()->isVisible());
-    EXPECT_EQ(dlg->m_hold->PendingLabel()->text().toStdString(),
-              "Stop not yet sent to the drive: it goes first when the link is back.");
-    EXPECT_EQ(dlg->height(), opened + dlg->m_hold->PendingLabel()->height()) << "room made for the line";
-
-    // Back: the servo button's own exchange comes after the stop.
-    g_bConnected = 1;
-    m_sim.clearLog();
-    QTest::mouseClick(dlg->m_btnServo, Qt::LeftButton);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"W2001=0", "W2000=0"}));
-    EXPECT_FALSE(m_sim.Motion(1).moving);
-    EXPECT_FALSE(dlg->m_hold->StopPending());
-    QTest::qWait(150);
-    EXPECT_FALSE(dlg->m_hold->PendingLabel()->isVisible());
-    EXPECT_EQ(dlg->height(), opened) << "and given back";
 }
 
 // A Stop the drive refuses (a standard exception, or a code outside them) is shown, kept for the drive and

@@ -615,48 +615,11 @@ TEST_F(TraceSimTest, ASaveOrOpenWhoseIdentityReadFailsIsNamedAndChangesNothing) 
     }
 }
 
-// The link goes while a trace waits for its trigger: the window says so and shows the trace ended, and the
-// capture's stop, the block hold's leave, is kept by the owner for the drive. Once the link is back the stop
-// goes before every poll.
-TEST_F(TraceSimTest, ALinkLostWhileArmedIsSaidAndTheStopWaitsForTheLink) {
-    struct LinkDrop : ILinkLostTarget {
-        void OnLinkLost() override { g_bConnected = 0; }
-    } drop;
-    SetLinkLostTarget(&drop);
-    CTraceDlg* dlg = Open();
-    // A rising edge of the servo-on input, which stays on: the drive waits for good.
-    Settings(*dlg, ServoOnEdgeSettings);
-    dlg->OnStartStop();
-    ASSERT_EQ(g_bPollTrace.load(), 1);
-    m_messages.clear();
-    m_sim.setFault(1, SimFault::noReply());
-    ASSERT_TRUE(TickUntil([] { return g_bPollTrace == 0; }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
-    EXPECT_EQ(dlg->m_bRunning.load(), 0);
-    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
-
-    // The link is back: the first tick writes the stop before any poll, and the block is free.
-    m_sim.clearFault(1);
-    g_bConnected = 1;
-    m_sim.clearLog();
-    m_frame.Tick();
-    const auto log = m_sim.log();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0].function, 6);
-    EXPECT_EQ(log[0].address, 0x2006);
-    EXPECT_EQ(log[0].values.at(0), 0);
-    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
-    SetLinkLostTarget(&m_linkLost);
-}
-
 // The trace row's own poll meets the lost link, on a poll thread of its own: the poll ends the trace through
 // the GUI thread, which serves only the poll's hand-over meanwhile (the window's lamp timer, which would end
-// the trace as well, never runs), and keeps the stop for the link.
+// the trace as well, never runs), and keeps the stop for the link. The frame's link-lost handling is stood
+// in for here; the stop's way back to the drive through Online Connect is the whole program's
+// (tests/e2e/rttrace_e2e_test.cpp).
 TEST_F(TraceSimTest, ThePollThatMeetsTheLostLinkEndsTheTraceItself) {
     struct LinkDrop : ILinkLostTarget {
         void OnLinkLost() override { g_bConnected = 0; }
@@ -694,40 +657,7 @@ TEST_F(TraceSimTest, ThePollThatMeetsTheLostLinkEndsTheTraceItself) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(m_messages.texts().size(), 1u);
     m_sim.clearFault(1);
-    g_bConnected = 1;
-    m_sim.clearLog();
-    m_frame.Tick();
-    ASSERT_FALSE(m_sim.log().empty());
-    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
-    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace));
     SetLinkLostTarget(&m_linkLost);
-}
-
-// Another row's poll finds the link lost first: the trace row runs no more, and the window ends the trace
-// itself, says so, and keeps the stop for the link's return.
-TEST_F(TraceSimTest, ALinkLostFoundByAnotherRowEndsTheTraceAllTheSame) {
-    CTraceDlg* dlg = Open();
-    Settings(*dlg, ServoOnEdgeSettings);
-    dlg->OnStartStop();
-    ASSERT_EQ(g_bPollTrace.load(), 1);
-    m_messages.clear();
-    m_sim.clearLog();
-    g_bConnected = 0; // as the frame's link-lost handling leaves it
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (m_messages.texts().empty() && std::chrono::steady_clock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The link to the drive was lost: the trace stopped."});
-    EXPECT_EQ(g_bPollTrace.load(), 0);
-    EXPECT_EQ(dlg->m_bRunning.load(), 0);
-    EXPECT_TRUE(m_sim.log().empty());
-    EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Trace, 1));
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
-    g_bConnected = 1;
-    m_frame.Tick();
-    ASSERT_FALSE(m_sim.log().empty());
-    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
 }
 
 // Stop clicked while the poll hands a finished single capture over: the trace ends, the capture is kept,

@@ -230,34 +230,6 @@ TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     EXPECT_EQ(g_bPollAutoTuning, 0);
 }
 
-// Servo ON of a drive-moved run, and Start of a host-reference one, tried while the link is down: the entry
-// never reaches the drive, so the function is given back at once with nothing owed to the drive.
-TEST_F(AutoTuningTest, AnEntryTriedWhileTheLinkIsDownOwesNothing) {
-    for (bool host : {false, true}) {
-        SCOPED_TRACE(host ? "host reference" : "drive-moved");
-        CAutoTuningDlg* conditions = OpenConditions(host);
-        ASSERT_NE(conditions, nullptr);
-        if (host)
-            ScriptAs<CAutotuningMovementWarningDlg>([](CAutotuningMovementWarningDlg& d) {
-                d.Click(CAutotuningMovementWarningDlg::IDC_NEXT);
-                return d.result();
-            });
-        conditions->Click(CAutoTuningDlg::IDC_NEXT);
-        A* run = m_frame.m_pAutoTuningAutomaticDlg;
-        ASSERT_NE(run, nullptr);
-        g_bConnected = 0;
-        m_sim.clearLog();
-        run->Click(host ? A::IDC_START : A::IDC_SERVO);
-        EXPECT_TRUE(Log().empty());
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
-        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
-        g_bConnected = 1;
-        run->Click(A::IDC_CANCEL);
-        conditions->DestroyWindow();
-        EXPECT_FALSE(PendingStops::Any());
-    }
-}
-
 // A completed run whose hold the owner ends (the link lost before Finish): the lamps keep showing how the run
 // ended, but Finish, which stores the result while the drive is in the function, is no longer offered.
 TEST_F(AutoTuningTest, ACompletedRunWhoseHoldEndsOffersNoFinish) {

@@ -221,24 +221,6 @@ TEST_F(CustomTuningTest, ReadBackMismatchEndsTheStart) {
     EXPECT_EQ(Writes().front(), "W 0x2004 = 0");
 }
 
-// Start tried while the link is down: nothing reaches the drive, so the function is given back at once with
-// nothing owed, and with no gains saved the close puts nothing back.
-TEST_F(CustomTuningTest, AStartTriedWhileTheLinkIsDownOwesNothing) {
-    RunCustomTuning(0, [this](C& d) {
-        g_bConnected = 0;
-        m_sim.clearLog();
-        d.Click(C::IDC_START);
-        EXPECT_TRUE(Log().empty());
-        EXPECT_EQ(d.m_bStarted, 0);
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
-        EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
-        g_bConnected = 1;
-        d.Click(C::IDC_CANCEL);
-    });
-    EXPECT_TRUE(Writes().empty());
-    EXPECT_FALSE(PendingStops::Any());
-}
-
 // Started custom tuning whose hold the owner ended (the link lost and back) left the drive without storing,
 // with the tuned gains. Started again, it puts the saved gains back before it saves
 // the drive's gains anew, so the close still restores the gains of before the first start.

@@ -354,6 +354,10 @@ QSize TextShortfall(const QWidget* control) {
     return QSize(0, 0);
 }
 
+int WrappedTextHeight(const QLabel& label, int width) {
+    return LabelNeed(label, true, width).height();
+}
+
 void FitTextsToControls(QWidget* root) {
     if (!root)
         return;

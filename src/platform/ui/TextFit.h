@@ -12,6 +12,7 @@
 
 #include <QSize>
 
+class QLabel;
 class QWidget;
 
 // Whether the control is a field that shows a value, whose text is never given room.
@@ -20,6 +21,10 @@ bool ShowsValue(const QWidget* control);
 // How much wider and taller the control must be to show its whole text (0, 0 when it fits, shows none or
 // shows a value).
 QSize TextShortfall(const QWidget* control);
+
+// The height a word-wrapped label without frame or margin needs to show its whole text at width (a line
+// placed by its window rather than by a template), by the same measure as the fit.
+int WrappedTextHeight(const QLabel& label, int width);
 
 // Gives every template control under root (root's own controls and those of its pages) the room its text
 // needs. Safe to call again: controls that fit are not touched.

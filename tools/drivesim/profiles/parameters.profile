@@ -59,7 +59,9 @@ param 0xF18 0x0000 0x0F73 0x012C 0x030A 0x0800 0x0000 0x0000 0x0000
 
 # The ranges of the writable parameters (MinMax of the definitions, within what their registers hold): a bus
 # write of a value outside answers exception 3, as the drive refuses it. tests/params checks them against the
-# definitions.
+# definitions. Where a drive of the family holds more than a person may type, the drive's range is the wider
+# one, so that what the program read from it can be put back: PnE01 holds any top digit (the motor wizard
+# opens on 3105H and its Cancel writes that back), while a person may type only 0000H to 2FFFH.
 range 0x000 1 0x0000 0x1131
 range 0x001 1 0x0000 0x1122
 range 0x002 1 0x0000 0x2012
@@ -194,7 +196,7 @@ range 0x535 1 0 10000
 range 0x536 1 0 1000
 range 0x585 1 1 10000
 range 0xE00 1 0x0000 0xFFFF
-range 0xE01 1 0x0000 0x2FFF
+range 0xE01 1 0x0000 0xFFFF
 range 0xE02 1 0 360
 range 0xE04 1 0x0000 0xFFFF
 range 0xE07 1 0 65535

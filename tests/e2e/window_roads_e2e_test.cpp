@@ -151,7 +151,12 @@ TEST_F(WindowRoads, SoftwareReset) {
     row.name = "software reset";
     row.open = OpenedFromMenu<CResetDlg>(ID_SOFTWARE_RESET);
     row.writers = [](QWidget& w) {
-        if (!DriveWindow::Of(&w)->OnAnotherDrive())
+        const DriveWindow* drive = DriveWindow::Of(&w);
+        if (!drive) {
+            ADD_FAILURE() << "the dialog belongs to no drive";
+            return std::vector<QWidget*>{};
+        }
+        if (!drive->OnAnotherDrive())
             return std::vector<QWidget*>{};
         return std::vector<QWidget*>{static_cast<CResetDlg&>(w).m_btnReset};
     };

@@ -60,6 +60,7 @@ TEST_F(SetupSim, WiringCheckShowsTheBitsThePollReadsUntilTheDialogEnds) {
     m_drive->set(0xE007, 0xFFE1); // outputs 0 and 5
     Script([&](QDialog& d) {
         auto& dlg = dynamic_cast<CWireCheckDlg&>(d);
+        dlg.show(); // as its run shows it: the window is bound to its drive as it is first shown
         EXPECT_EQ(dlg.m_editModel->text(), "KD2-01A");
         EXPECT_EQ(BitmapOf(dlg.item(1176)), 0) << "no picture before the first poll";
         m_frame->Tick(49);
@@ -89,6 +90,7 @@ TEST_F(SetupSim, WiringCheckShowsTheBitsThePollReadsUntilTheDialogEnds) {
 TEST_F(SetupSim, WiringCheckPollReportsItsOwnTexts) {
     CWireCheckDlg dlg;
     ASSERT_TRUE(dlg.EnsureInit());
+    dlg.show(); // bound to its drive as it is first shown: its poll row reads for it
     FrameServices::ModalSlot<CWireCheckDlg> slot(m_frame->m_pWireCheckDlg, &dlg);
     // Outputs refused with an exception the library does not know.
     m_sim.queueFaults(1, {SimFault::none(), SimFault::exception(12)});
@@ -115,6 +117,7 @@ TEST_F(SetupSim, WiringCheckPollReportsItsOwnTexts) {
 TEST_F(SetupSim, WiringIndicatorsFollowAPollOnAnotherThread) {
     CWireCheckDlg dlg;
     ASSERT_TRUE(dlg.EnsureInit());
+    dlg.show(); // bound to its drive as it is first shown: its poll row reads for it
     FrameServices::ModalSlot<CWireCheckDlg> slot(m_frame->m_pWireCheckDlg, &dlg);
     m_drive->set(0xE006, 0x0001);
     // The poll thread hands the pictures over without waiting for the GUI thread.

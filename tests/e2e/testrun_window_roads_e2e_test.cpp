@@ -304,7 +304,8 @@ TEST_F(TestRunWindowRoads, JogsPendingLineSaysWhatItsStopWaitsFor) {
     AdapterBackOnAnotherDrive("KD2-02A");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(lineSays(waitsForItsDrive)) << line->text().toStdString();
-    EXPECT_TRUE(LineShown(*dlg, AnotherDriveLine(m_motionSlave)));
+    // Each line follows the drive on its own timer: the other-drive line may come a tick after the pending one.
+    EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave)); }, 1s));
     windowOf(dlg)->close();
     ASSERT_TRUE(waitFor([&] { return jog() == nullptr; }, 3s));
     ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));

@@ -53,6 +53,24 @@ void PollScheduler::DispatchPolls() {
     m_bPollIdle.store(true);
 }
 
+bool PollScheduler::IsProgramRow(int rowNumber) {
+    switch (rowNumber) {
+    case kRowStatusView:
+    case kRowMotionView:
+    case kRowInputView:
+    case kRowOutputView:
+    case kRowAlarmCode:
+    case kRowDriveStatus:
+    case kRowControlMode:
+    case kRowReferenceBits:
+    case kRowStatusBits:
+    case kRowKeepAlive:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PollScheduler::runDueRows() {
     const long long tick = g_nPollTick.load();
     for (int i = 0; i < kRowCount; ++i) {
@@ -65,8 +83,8 @@ void PollScheduler::runDueRows() {
             continue;
         if (row.condition && !row.condition())
             continue;
-        if (row.window) {
-            DriveWindow::Scope acting(row.window());
+        if (row.window || !IsProgramRow(i + 1)) {
+            DriveWindow::Scope acting(row.window ? row.window() : nullptr);
             row.call();
         } else {
             DriveWindow::ForProgram acting(ProgramExchange::Poll);

@@ -52,7 +52,8 @@ struct PollRow {
     std::function<void()> call;      // empty: nothing registered
     // The window the row polls for (read after the condition held): its exchanges are that window's, bound
     // to its drive (shell/DriveWindow.h); null: the row acts for no window and exchanges nothing. Empty: the
-    // row is one of the program's own (the status panel's, the monitor views', the keep-alive).
+    // row acts for no window too, unless its number is one of the program's own rows (IsProgramRow: the
+    // status panel's, the monitor views', the keep-alive), whose exchanges are the program's poll.
     std::function<DriveWindow*()> window{};
 };
 
@@ -82,6 +83,9 @@ public:
     void setRow(int rowNumber, PollRow row);
     void clearRow(int rowNumber);
     static PollRowTiming timing(int rowNumber);
+    // The rows that poll for the program itself rather than for a window: a feature's row that forgets its
+    // window reaches no drive.
+    static bool IsProgramRow(int rowNumber);
 
     // One tick, with the exchange lock held. Runs nothing unless online, connected, no tick is running and
     // no PollHold is in force; otherwise runs the due rows and advances g_nPollTick.

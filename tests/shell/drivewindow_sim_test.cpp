@@ -247,7 +247,7 @@ TEST_F(DriveWindowSim, ADeclaredWindowGuardsItsWritersAndReadsAgain) {
 
 // A handler acting for no window (one of a window of the program's own, which belongs to no drive) reaches no
 // drive unless its exchange is one of the program's own by name; neither does a poll row whose window is
-// gone, while the program's own rows poll.
+// gone or that names none, while the program's own rows poll.
 TEST_F(DriveWindowSim, AnExchangeActingForNoWindowIsTheProgramsOwnOrRefused) {
     FeatureWindow frame(nullptr, /*bind=*/false);
     DriveWindow::ProgramWindow(&frame);
@@ -266,11 +266,13 @@ TEST_F(DriveWindowSim, AnExchangeActingForNoWindowIsTheProgramsOwnOrRefused) {
     PollScheduler scheduler{{[] { return true; }, [] { return g_bConnected.load() != 0; }}};
     scheduler.setRow(kRowWireCheck, {{}, [] { WriteRegister(kParam, 53); }, [] { return nullptr; }});
     scheduler.setRow(kRowKeepAlive, {{}, [] { WriteRegister(kParam, 54); }});
+    // A feature's row that was registered with no window at all.
+    scheduler.setRow(kRowTrace, {{}, [] { WriteRegister(kParam, 55); }});
     g_nPollTick = 0;
     scheduler.TickUnderLock(m_lock);
     g_nPollTick = 0;
     ASSERT_EQ(Writes(1).size(), 2u)
-        << "a row acting for a window that is gone wrote, or the program's did not";
+        << "a row acting for a window that is gone or for none wrote, or the program's did not";
     EXPECT_EQ(Writes(1)[1].values, std::vector<uint16_t>{54});
     EXPECT_TRUE(m_messages.texts().empty());
 }

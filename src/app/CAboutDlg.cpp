@@ -1,6 +1,7 @@
 #include "app/CAboutDlg.h"
 
 #include "app/ToolbarIcons.h"
+#include "shell/DriveWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,8 @@ const DlgTemplate kTemplate{
 
 CAboutDlg::CAboutDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
     setWindowTitle("About Lumeto+");
+    // It tells of the program, not of a drive.
+    DriveWindow::ProgramWindow(this);
     auto* picture = new QLabel(item(2001));
     picture->setPixmap(ApplicationIcon().pixmap(32, 32));
     item(IDC_LINK)->hide();

@@ -1,5 +1,6 @@
 #include "app/CLanguageSettingDLg.h"
 
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "monitor/DialogLook.h"
 #include "uitext/DlgTexts.h"
@@ -26,6 +27,8 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CLanguageSettingDLg::CLanguageSettingDLg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+    // The program's language belongs to no drive.
+    DriveWindow::ProgramWindow(this);
     connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &CLanguageSettingDLg::OnOK);
     connect(itemAs<QPushButton>(IDC_EXIT), &QPushButton::clicked, this, &QDialog::reject);
 }

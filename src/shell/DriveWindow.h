@@ -22,8 +22,8 @@
 // which of its controls write; with no reload it writes only fixed commands or what the engineer typed, and
 // writes on after the link came back. A window of its own that declared nothing may not write after the
 // link came back: it refuses with a message to close it and open it again. Not bound: the program's own
-// windows (ProgramWindow: the main frame, its status panel, Online Connect's dialog), Qt's message boxes and
-// file dialogs, pop-ups, tool tips and splash screens.
+// windows (ProgramWindow: the main frame, its status panel, Online Connect's dialog, the language setting and
+// the about box), Qt's message boxes and file dialogs, pop-ups, tool tips and splash screens.
 //
 // Acting for no window. A handler of a window that is bound to nothing, and a poll row or sequence acting
 // for no window, exchanges nothing but the program's own exchanges named in ProgramExchange (ForProgram);

@@ -1,9 +1,9 @@
 #pragma once
 // A field whose typed text is written to the drive: what the engineer types replaces the value shown, never
-// appends to it. Every such field opens with its value selected and the focus in it (Select as its window
-// opens; in a window of several fields, the field the engineer starts from), and a value refused with a box
-// (its range, its form) leaves that field with the focus and its text selected again (Refuse), so the next
-// keys replace what was refused. GUI thread.
+// appends to it. A pop-up that edits one value opens with it selected and the focus in it (Select as it
+// opens), and a value refused with a box (its range, its form), in a pop-up or in a window of several
+// fields, leaves that field with the focus and its text selected again (Refuse), so the next keys replace
+// what was refused. GUI thread.
 
 #include "platform/MessageSink.h"
 

@@ -294,7 +294,9 @@ protected:
             << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function
             << ", 0x2004 = 0x" << motion().tuningMode;
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
-        EXPECT_FALSE(PendingStops::Any()) << "a stop is still pending";
+        // The poll thread may be writing the last of them as the drive reports idle.
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(3)))
+            << "a stop is still pending";
     }
 
     // The engineer closes the main window through its window; the program's loop then ends and main() runs

@@ -443,9 +443,11 @@ void OpenEveryDialog(QWidget* f) {
                                  Page(d.CursorWindow(), CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg");
                              });
     {
-        // Offline the realtime trace ends its set-up before it makes its cursor window: drawn on its own.
+        // Offline the realtime trace ends its set-up before it makes its cursor window: drawn on its own,
+        // over its trace as the program opens it (it acts for the trace's window, with no binding of its own).
         CRealtimeTraceDlg owner(f);
-        Open(CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg", std::make_unique<CRealTimeCursorDlg>(&owner, f));
+        Open(CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg",
+             std::make_unique<CRealTimeCursorDlg>(&owner, &owner));
     }
     if (const CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
         paras && !paras->m_vecParas.empty())

@@ -455,7 +455,8 @@ TEST_P(RefusedLeaveAtClose, IsTriedOnceMoreBeforeTheLinkCloses) {
     })) << "the leave was not tried again";
     if (c.takes) {
         EXPECT_TRUE(motion().idle()) << "0x2000 = 0x" << std::hex << motion().function;
-        EXPECT_FALSE(PendingStops::Any());
+        // The drive shows the last write before the poll thread has taken it off the list.
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(1)));
     } else {
         EXPECT_NE(motion().function, 0);
         EXPECT_TRUE(PendingStops::Any()) << "a leave the drive refused again is kept";

@@ -350,7 +350,8 @@ TEST_F(TuningRoads, TuningLessLevelOnAnotherDriveWritesNothingThereAndItsLeaveWa
     ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     EXPECT_TRUE(waitFor([&] { return drive().get(0x2004) == 0; }, 3s))
         << "0x2004 = 0x" << std::hex << drive().get(0x2004);
-    EXPECT_FALSE(PendingStops::Any());
+    // The drive shows the last write before the poll thread has taken it off the list.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(1)));
     EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
 }
@@ -496,7 +497,8 @@ TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
     ASSERT_TRUE(reached);
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
-    EXPECT_FALSE(PendingStops::Any());
+    // The drive shows the last write before the poll thread has taken it off the list.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(1)));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }
 
@@ -685,7 +687,8 @@ TEST_F(TuningRoads, ADriveMovedStopTheDriveRefusesIsReported) {
     EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
     CloseAutoTuning();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
-    EXPECT_FALSE(PendingStops::Any());
+    // The drive shows the last write before the poll thread has taken it off the list.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(1)));
 }
 
 // Autotuning running on the drive at 3; the link goes, Online Connect takes the program to the drive at 1 and

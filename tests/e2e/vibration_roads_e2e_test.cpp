@@ -374,7 +374,8 @@ TEST_F(VibrationRoads, AMeasurementCutOffByALostLinkIsLeftOnceTheLinkIsBack) {
         EXPECT_TRUE(waitFor([&] { return !motion().moving && motion().function == 0; }, 2s));
         EXPECT_TRUE(waitFor(
             [&] { return d.ItemText(F::IDC_SERVO) == "Servo ON" && !d.IsItemEnabled(F::IDC_RUN); }, 2s));
-        EXPECT_FALSE(PendingStops::Any());
+        // The drive shows the last write before the poll thread has taken it off the list.
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(1)));
         // Servo ON enters the function again and Run measures again.
         clickThroughWindow(d.Item(F::IDC_SERVO));
         EXPECT_EQ(motion().function, 0x1206);
@@ -604,7 +605,8 @@ TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsF
     reconnectTo(m_motionSlave);
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
         << "0x2000 = 0x" << std::hex << motion().function;
-    EXPECT_FALSE(PendingStops::Any());
+    // The drive shows the last write before the poll thread has taken it off the list.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(1)));
     EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     ExpectNothingLeft();
 }

@@ -515,7 +515,8 @@ void CMainFrame::OnDeviceRemoved(const QString& deviceName) {
     const DriveWindow::ForProgram asking(ProgramExchange::DeviceRemovalCheck);
     CommLock::Guard guard(*g_hCommMutex);
     uint16_t code = 0;
-    const bool alive = ReadRegisters(0xC000, 1, &code) == 0;
+    // Any answer of the drive, a refusal or a garbled reply included, says the link outlived the removal.
+    const bool alive = !LosesLink(ReadRegisters(0xC000, 1, &code));
     g_bConnected = alive ? 1 : 0;
     if (alive)
         return;

@@ -647,7 +647,10 @@ void CMotorInstallGuideDlg::OnNext() {
         break;
     case 5:
         EndRuns(true, true);
-        PreparePolePage();
+        if (!PreparePolePage()) {
+            m_nStep = 4;
+            return;
+        }
         ShowStepPage();
         if (!ResetOnAlarm())
             return;
@@ -1092,7 +1095,7 @@ bool CMotorInstallGuideDlg::PreparePhasePage() {
     return true;
 }
 
-void CMotorInstallGuideDlg::PreparePolePage() {
+bool CMotorInstallGuideDlg::PreparePolePage() {
     using P6 = CMotorInstallSub6Dlg;
     const CMotorInstallSub5Dlg& p5 = *m_page5;
     if (PhaseSelection(p5) != m_nPhaseSelOnEntry)
@@ -1105,16 +1108,25 @@ void CMotorInstallGuideDlg::PreparePolePage() {
     else
         bits = uvw;
     CMotorInstallSub6Dlg& p = *m_page6;
+    // Said under a failure's box: the step went no further.
+    const std::string stays =
+        Tr("向导停留在此页，未再写入任何数据。", "The wizard stays on this page; nothing more was written.");
     {
         const ExchangeHold hold;
         uint16_t& f1c = m_wParaAfter[kRowPnF1C];
         if ((bits & 0xFF) != (f1c & 0xFF)) {
-            f1c = static_cast<uint16_t>((f1c & 0xFF00) | (bits & 0xFF));
+            const auto wanted = static_cast<uint16_t>((f1c & 0xFF00) | (bits & 0xFF));
             uint16_t pnE01 = 0;
-            const int rc = ReadRegisters(kRegPnE01, 1, &pnE01);
-            ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error});
-            if (rc == 0 && IsUserMotorSetting(pnE01))
-                ReportLinkError(WriteRegister(0x0F1C, f1c), "0x10F7", {.icon = MsgIcon::Error});
+            if (const int rc = ReadRegisters(kRegPnE01, 1, &pnE01)) {
+                ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error, .more = stays});
+                return false;
+            }
+            if (IsUserMotorSetting(pnE01))
+                if (const int rc = WriteRegister(0x0F1C, wanted)) {
+                    ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error, .more = stays});
+                    return false;
+                }
+            f1c = wanted;
         }
         p.m_bLinear = m_page1->m_bLinear;
         p.m_nResultAngle = m_wParaAfter[kRowPnF14];
@@ -1127,9 +1139,12 @@ void CMotorInstallGuideDlg::PreparePolePage() {
         }
         if (p.GetMethod() == 0) {
             p.ShowInchingControls("Pole Detection Status");
-            if (EnsurePn080())
-                ReportLinkError(WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1)), "Pn080",
-                                {.icon = MsgIcon::Error});
+            if (!EnsurePn080())
+                return false;
+            if (const int rc = WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1))) {
+                ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error, .more = stays});
+                return false;
+            }
             p.ReadInchingValues();
         } else {
             p.ShowDragControls("拖动幅值", "拖动增益");
@@ -1138,6 +1153,7 @@ void CMotorInstallGuideDlg::PreparePolePage() {
     }
     m_CurMotor.m_nReserved2 = m_wParaAfter[kRowPnF1C] & 0xF;
     p.SetItemText(P6::IDC_ANGLE, m_page1->ItemText(CMotorInstallSub1Dlg::IDC_OFFSET_ANGLE));
+    return true;
 }
 
 void CMotorInstallGuideDlg::PrepareConfirmPage() {

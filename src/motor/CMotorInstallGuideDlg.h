@@ -175,7 +175,9 @@ private:
     // Pn080 as the drive holds it when the opening could not read it; false (reported) when it stays unknown.
     bool EnsurePn080();
     bool PreparePhasePage();
-    void PreparePolePage();
+    // Writes the phase selection (PnF1C) and, for the inching method, Pn080, then fills the pole page. The
+    // first read or write that fails stops it there with its box: false, and the wizard stays on its page.
+    bool PreparePolePage();
     void PrepareConfirmPage();
     // A drive alarm is reset (software reset, then the link is opened again); false when the wizard ended.
     bool ResetOnAlarm();

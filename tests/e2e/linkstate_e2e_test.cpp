@@ -118,18 +118,25 @@ TEST_F(ProgramOnSim, DisconnectGoesOfflineStopsTheTimerAndClosesTheLink) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
+// The drive answers the removal check as it will: with its code, a refusal or a garbled reply. Any answer says
+// the link outlived the removal.
 TEST_F(ProgramOnSim, AnotherDeviceRemovedWhileTheLinkWorksChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
-    const size_t at = m_sim->log().size();
-    DeviceWatcher::fakeRemoval("/dev/ttyUSB3#USB#VID_1A86&PID_7523");
-    // The drive was asked and answered.
-    ASSERT_FALSE(requestsFrom(at).empty());
-    EXPECT_EQ(requestsFrom(at).back().address, 0xC000);
-    EXPECT_EQ(g_bConnected.load(), 1);
-    EXPECT_NE(m_frame->m_nPollTimerId, 0u);
-    EXPECT_NE(GetModbusContext(), nullptr);
-    EXPECT_EQ(g_nRemovedUsbVid, 0);
-    EXPECT_FALSE(statusTextShown("Offline"));
+    for (const SimFault& answer : {SimFault::none(), SimFault::exception(4), SimFault::badCrc()}) {
+        SCOPED_TRACE(static_cast<int>(answer.kind));
+        m_sim->setRegisterFault(1, 3, 0xC000, answer);
+        const size_t at = m_sim->log().size();
+        DeviceWatcher::fakeRemoval("/dev/ttyUSB3#USB#VID_1A86&PID_7523");
+        m_sim->clearRegisterFaults(1);
+        // The drive was asked and answered.
+        ASSERT_FALSE(requestsFrom(at).empty());
+        EXPECT_EQ(requestsFrom(at).back().address, 0xC000);
+        EXPECT_EQ(g_bConnected.load(), 1);
+        EXPECT_NE(m_frame->m_nPollTimerId, 0u);
+        EXPECT_NE(GetModbusContext(), nullptr);
+        EXPECT_EQ(g_nRemovedUsbVid, 0);
+        EXPECT_FALSE(statusTextShown("Offline"));
+    }
 }
 
 TEST_F(ProgramOnSim, PulledAdapterDropsTheLinkAndItsReturnReconnects) {

@@ -21,6 +21,7 @@
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -427,6 +428,51 @@ TEST_F(WizardValuesOnProgram, ADownloadStopsAtTheRowTheDriveRefusesAndSaysWhatWa
     for (int row = 0; row < kMotorParamCount; ++row)
         EXPECT_EQ(drive->get(MotorParamAddress(row)), opening[row]) << g_MotorParamTable[row].m_strNumber;
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// The step to the pole detection page writes the phase selection (PnF1C), then Pn080 for the inching method.
+// A PnF1C the drive refuses stops the step there: one box, no Pn080, the wizard stays on the phase page and
+// keeps the selection it last wrote. Once the drive takes it, the same Next goes on.
+TEST_F(WizardValuesOnProgram, APhaseSelectionTheDriveRefusesKeepsTheWizardOnItsPage) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+            for (QComboBox* box : {w.Page5().UvwBox(), w.Page5().AbzBox()})
+                box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+            const uint16_t kept = w.m_wParaAfter[kRowPnF1C];
+            m_sim->setRegisterFault(m_motionSlave, 6, 0x0F1C, SimFault::exception(3));
+            size_t next = m_sim->log().size();
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 4) << "the wizard went on to its pole detection page";
+            ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_TRUE(EndsWith(m_messages.texts().front(),
+                                 "The wizard stays on this page; nothing more was written."))
+                << m_messages.texts().front();
+            std::vector<SimRequest> writes = writesTo(m_motionSlave, next);
+            ASSERT_EQ(writes.size(), 1u) << "written after the refused phase selection";
+            EXPECT_EQ(writes[0].address, 0x0F1C);
+            EXPECT_EQ(w.m_wParaAfter[kRowPnF1C], kept) << "the wizard takes a selection the drive refused";
+
+            m_sim->clearRegisterFaults(m_motionSlave);
+            next = m_sim->log().size();
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 5) << ::testing::PrintToString(m_messages.texts());
+            writes = writesTo(m_motionSlave, next);
+            ASSERT_FALSE(writes.empty());
+            EXPECT_EQ(writes[0].address, 0x0F1C);
+            EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x0F1C), w.m_wParaAfter[kRowPnF1C]);
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        [](QDialog& d) -> std::optional<int> {
+            if (dynamic_cast<CResetDlg*>(&d))
+                return int(QDialog::Rejected);
+            return std::nullopt;
+        });
 }
 
 // A motor file opened on page 4 holds PnF06 outside its parameter's range: the list shows it as the file has

@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -128,18 +129,23 @@ bool Shown(const PendingWrite& w) {
     return false;
 }
 
-// The oldest write due for the drive (one kept after an answer waits its turn again). A restore waits for
-// every write kept for its drive before it: its values go back once the drive has left its function.
+// The oldest write due for the drive (one kept after an answer waits its turn again). A write waits for every
+// earlier write of its owner (a leave goes in its order: its later steps only once the drive took the first),
+// and a restore for every write kept for its drive before it: its values go back once the drive has left its
+// function.
 std::optional<PendingWrite> Next(int slave, const std::string& identity) {
     std::lock_guard lock(g_pendingMutex);
     const auto now = Clock::now();
     bool earlier = false;
+    std::vector<const void*> waiting;
     for (const PendingWrite& p : g_pending) {
         if (!SameDrive(p, slave, identity))
             continue;
-        if (p.notBefore <= now && (p.restoreName.empty() || !earlier))
+        const bool behindOwn = std::find(waiting.begin(), waiting.end(), p.owner) != waiting.end();
+        if (p.notBefore <= now && !behindOwn && (p.restoreName.empty() || !earlier))
             return p;
         earlier = true;
+        waiting.push_back(p.owner);
     }
     return std::nullopt;
 }

@@ -720,12 +720,14 @@ TEST_F(TuningWindowRoads, SavedValuesWaitForALeaveTheDriveRefuses) {
                 left = i;
         ASSERT_LT(left, log.size()) << "the leave never reached the drive";
         bool restored = false;
-        for (size_t i = 0; i < log.size(); ++i)
-            if (log[i].slave == m_motionSlave && (log[i].function == 6 || log[i].function == 16) &&
-                log[i].address == saved) {
-                restored = true;
-                EXPECT_GT(i, left) << "the saved value went back before the leave";
-            }
+        for (size_t i = 0; i < log.size(); ++i) {
+            if (log[i].slave != m_motionSlave || (log[i].function != 6 && log[i].function != 16))
+                continue;
+            // The rest of the leave (0x2008 := 1, say) goes once the drive has left its function, too.
+            if (log[i].address != 0x2000)
+                EXPECT_GT(i, left) << "0x" << std::hex << log[i].address << " was written before the leave";
+            restored = restored || log[i].address == saved;
+        }
         EXPECT_TRUE(restored) << "the saved value never went back";
         CloseTuningWindows();
     }

@@ -84,8 +84,9 @@ QString PendingStopLine::Text() const {
         return QString::fromUtf8(
             Tr("驱动器尚未接受停止命令：每秒重发一次，直到驱动器接受。",
                "The drive has not taken the stop: it is sent again every second until it does."));
-    // The link is up, to another drive: the stop waits for the program to come back to its own.
-    if (g_bConnected && !connected) {
+    // A bound window's stop waits for the program to be connected to its own drive again, whether the link
+    // is down or up to another drive: the line names the drive.
+    if (slave && !connected) {
         char text[300];
         std::snprintf(text, sizeof text,
                       Tr("停止命令尚未送达地址为%d的驱动器：程序再次连接到该驱动器时将首先发送。",

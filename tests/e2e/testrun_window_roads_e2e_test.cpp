@@ -235,8 +235,6 @@ TEST_F(TestRunWindowRoads, JogAfterTheEngineersOwnDisconnectSaysItReadItsValuesA
 // - the program's return to the drive the stop is for: the cable moved to another drive at the same address.
 //   A JOG window opened on the drive now there shows no stop of the other's, and its own servo off as off.
 TEST_F(TestRunWindowRoads, JogsPendingLineSaysWhatItsStopWaitsFor) {
-    const std::string waitsForTheLink =
-        "Stop not yet sent to the drive: it goes first when the link is back.";
     const std::string notTaken =
         "The drive has not taken the stop: it is sent again every second until it does.";
     const std::string waitsForItsDrive =
@@ -271,7 +269,7 @@ TEST_F(TestRunWindowRoads, JogsPendingLineSaysWhatItsStopWaitsFor) {
     ASSERT_FALSE(HasFatalFailure());
     loseLink();
     releaseThroughWindow(dlg->m_btnForward);
-    EXPECT_TRUE(lineSays(waitsForTheLink)) << line->text().toStdString();
+    EXPECT_TRUE(lineSays(waitsForItsDrive)) << line->text().toStdString();
     EXPECT_EQ(dlg->height(), opened + line->height()) << "room made for the whole line";
     const size_t back = m_sim->log().size();
     reconnectTo(m_motionSlave);

@@ -221,7 +221,8 @@ TEST_F(AutoTuningTest, ALostLinkEndsTheRunThroughItsHold) {
     // It no longer waits for execution, and its foot says what ended and that the stop is still owed.
     EXPECT_EQ(Face(run, A::IDC_LAMP_WAITING), Colour(P::kDarkGrey));
     EXPECT_EQ(ShownFootLines(run), (std::vector<std::string>{
-                                       "Stop not yet sent to the drive: it goes first when the link is back.",
+                                       "Stop not yet sent to the drive at address 1: it goes first once the "
+                                       "program is connected to that drive again.",
                                        "The link to the drive was lost, or the program connected to another "
                                        "drive: autotuning was ended and does not start again by itself."}));
     // What reaches the drive once the link is back through Online Connect (the stop, then the leave, once

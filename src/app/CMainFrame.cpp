@@ -21,7 +21,9 @@
 #include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
+#include "shell/ExchangeLock.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 #include "shell/PortAccess.h"
 #include "testrun/TestRunCommands.h"
 #include "trace/TraceCommands.h"
@@ -39,6 +41,7 @@
 #include <QTimerEvent>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -80,6 +83,18 @@ CMainFrame::~CMainFrame() {
             dlg->reject();
     // The link closes after this: whatever is still held or owed to its drive goes while it answers.
     DriveOwner::EndAllHoldsBeforeClose();
+    // A stop the drive still refuses is not sent again once the program has ended: the engineer is told which
+    // drive may still be in its function.
+    if (g_bConnected &&
+        PendingStops::RefusedFor(PendingStops::ConnectedSlave(), PendingStops::ConnectedIdentity())) {
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      Tr("地址为%d的驱动器未接受停止命令：程序结束后不再发送。请检查该驱动器。",
+                         "The drive at address %d has not taken the stop: the program ends without sending it "
+                         "again. Check that drive."),
+                      PendingStops::ConnectedSlave());
+        ShowMessageUnlocked(text, MsgIcon::Warning);
+    }
     delete m_pMonitorDlg;
     m_pMonitorDlg = nullptr;
     SetMainFrame(nullptr);

@@ -463,6 +463,13 @@ TEST_P(RefusedLeaveAtClose, IsTriedOnceMoreBeforeTheLinkCloses) {
     }
     idle(300ms);
     EXPECT_EQ(refusals(), 1) << ::testing::PrintToString(m_messages.texts());
+    // The program that ends with a stop its drive refuses says so; Disconnect keeps it for the drive.
+    const std::vector<std::string> said = m_messages.texts();
+    EXPECT_EQ(std::count(said.begin(), said.end(),
+                         "The drive at address 3 has not taken the stop: the program ends without sending it "
+                         "again. Check that drive."),
+              c.exit && !c.takes ? 1 : 0)
+        << ::testing::PrintToString(said);
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 

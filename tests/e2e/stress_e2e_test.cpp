@@ -6,6 +6,7 @@
 #include "ProgramOnSim.h"
 #include "app/MainMenu.h"
 #include "platform/GuiThread.h"
+#include "shell/DriveWindow.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -68,6 +69,7 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     QDialog* slot = nullptr;
     std::set<QDialog*> liveDialogs; // GUI thread only
     std::atomic<int> pollReads{0};
+    std::atomic<int> pollUpdates{0};
     int touchedAfterDestruction = 0;
     {
         CommLock::Guard registering(*g_hCommMutex); // the timer runs: rows change under the lock
@@ -81,6 +83,7 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
                                                         ReportLinkError(rc, "0x7001");
                                                         return;
                                                     }
+                                                    ++pollUpdates;
                                                     CommLock::UnlockAll released(*g_hCommMutex);
                                                     GuiThread::call([&, dlg] {
                                                         if (liveDialogs.count(dlg))
@@ -88,7 +91,9 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
                                                         else
                                                             ++touchedAfterDestruction;
                                                     });
-                                                }});
+                                                },
+                                                // It polls for the dialog, bound to its drive as it was shown.
+                                                [&] { return slot ? DriveWindow::Of(slot) : nullptr; }});
     }
 
     // The GUI thread's own exchanges are a window's handlers': a window's timer, acting for its drive.
@@ -164,6 +169,7 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     // Everybody had their share of the bus, and boxes came from both threads.
     EXPECT_GT(guiExchanges, 200);
     EXPECT_GT(pollReads.load(), 30);
+    EXPECT_GT(pollUpdates.load(), 20) << "the dialog's poll reached no drive";
     EXPECT_GT(dialogsRun, 20);
     EXPECT_GT(panelToggles, 10);
     EXPECT_GT(m_boxes.m_fromGui.load(), 0);

@@ -19,6 +19,7 @@
 #include "shell/DriveOwner.h"
 #include "shell/Globals.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -72,10 +73,28 @@ protected:
             other);
     }
     // Start clicked through the window on the detection's page; true once the drive moves in the function.
-    bool StartDetection(G& w, bool pole) {
-        clickThroughWindow(startButton(w, pole));
-        return waitFor([&] { return motion().moving && motion().function != 0; }, 3s) &&
-               DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection);
+    // The run steps at the motor row's pace, which a loaded machine slows down: the wait is generous, and a
+    // start that does not come says what the program showed and what the drive did.
+    testing::AssertionResult StartDetection(G& w, bool pole) {
+        const size_t shownBefore = m_messages.texts().size();
+        QWidget* start = startButton(w, pole);
+        clickThroughWindow(start);
+        if (waitFor([&] { return motion().moving && motion().function != 0; }, 10s) &&
+            DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection))
+            return testing::AssertionSuccess();
+        std::vector<std::string> shown = m_messages.texts();
+        shown.erase(shown.begin(),
+                    shown.begin() + static_cast<std::ptrdiff_t>(std::min(shownBefore, shown.size())));
+        const QWidget* under = start->window()->childAt(windowPoint(start, start->rect().center()));
+        const QWidget* modal = QApplication::activeModalWidget();
+        return testing::AssertionFailure()
+               << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function << std::dec
+               << ", running " << running(w, pole) << ", held "
+               << DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection) << ", shown "
+               << testing::PrintToString(shown) << "; on step " << w.m_nStep << " Start is enabled "
+               << start->isEnabled() << ", visible " << start->isVisible() << ", under the click "
+               << (under ? under->metaObject()->className() : "nothing") << ", modal "
+               << (modal ? modal->metaObject()->className() : "none");
     }
 
     // What every cell ends with besides the drive's state: nothing to the other drive since the log index, no

@@ -473,7 +473,9 @@ TEST_F(TuningRoads, AnIdentificationRunCutOffByALostLinkDoesNotResume) {
         ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
         EXPECT_TRUE(waitFor([&] { return !running(f); }, 2s)) << "the leave did not reach the drive";
         EXPECT_TRUE(waitFor(
-            [&] { return page3->ItemText(P3::IDC_STEP_TEXT) == "Identification/FWD Measurement ...Preparation"; },
+            [&] {
+                return page3->ItemText(P3::IDC_STEP_TEXT) == "Identification/FWD Measurement ...Preparation";
+            },
             2s))
             << "page 3 does not show the servo off";
         EXPECT_EQ(g_bPollTuningCondition, 0);
@@ -530,8 +532,9 @@ class TuningCutOff : public TuningRoads, public testing::WithParamInterface<CutO
 } // namespace
 
 // A stop a lost link cuts off is kept for the run's drive and written there once Online Connect has brought
-// the link back; the window, told by the owner that the hold ended, shows the run stopped. The link goes at the run's own poll (its first
-// read, the run command it sends, the host-reference apply write) or at the drive-moved Stop.
+// the link back; the window, told by the owner that the hold ended, shows the run stopped. The link goes at
+// the run's own poll (its first read, the run command it sends, the host-reference apply write) or at the
+// drive-moved Stop.
 TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
     const CutOff& cell = GetParam();
     start();
@@ -560,7 +563,9 @@ TEST_P(TuningCutOff, TheStopReachesItsOwnDriveOnceTheLinkIsBack) {
     EXPECT_TRUE(
         waitFor([&] { return run->ItemText(A::IDC_START) == "Start Tuning" && g_bPollAutoTuning == 0; }, 2s))
         << "the window still runs";
-    EXPECT_FALSE(PendingStops::Any());
+    // The stop is kept before the leave's writes; the drive shows the first while the rest are still on the
+    // list.
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 2s)) << "a kept write never reached the drive";
     if (!cell.host) {
         // The lost link ended the run's hold: the window tells the drive's real state (the servo off, its
         // button offering Servo ON) without a click, the kept leave took the drive out of the function, and
@@ -712,7 +717,8 @@ TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
     const auto told = [this] {
         for (const std::string& t : m_messages.texts())
-            if (t.rfind("These saved values were not put back on the drive at address 3: Pn100, Pn101", 0) == 0)
+            if (t.rfind("These saved values were not put back on the drive at address 3: Pn100, Pn101", 0) ==
+                0)
                 return true;
         return false;
     };

@@ -37,11 +37,13 @@ function(lumeto_test name)
   if(LUMETO_TEST_TIMEOUT_FACTOR)
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${LUMETO_TEST_TIMEOUT_FACTOR}")
   endif()
-  # A test against the simulated drive runs two threads in real time (program and drive); counting it as
-  # two processors keeps ctest -j from starving them into response timeouts.
-  set(processors 1)
+  # scripts/test gives ctest two slots per core. A unit or widget test computes all the time: it takes a
+  # core (two slots). A test against the simulated drive mostly waits for the drive and for the program's
+  # timeouts (a third of a core, program and drive together, measured under the sanitizers): it takes one slot,
+  # so two run on each core with room to spare and neither is starved into a response timeout.
+  set(processors 2)
   if(ARG_LABEL STREQUAL "sim" OR ARG_LABEL STREQUAL "e2e")
-    set(processors 2)
+    set(processors 1)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -78,6 +78,9 @@ protected:
     testing::AssertionResult StartDetection(G& w, bool pole) {
         const size_t shownBefore = m_messages.texts().size();
         QWidget* start = startButton(w, pole);
+        const bool enabledAtClick = start->isEnabled();
+        const QWidget* underAtClick = start->window()->childAt(windowPoint(start, start->rect().center()));
+        const size_t logAtClick = m_sim->log().size();
         clickThroughWindow(start);
         if (waitFor([&] { return motion().moving && motion().function != 0; }, 10s) &&
             DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection))
@@ -87,14 +90,19 @@ protected:
                     shown.begin() + static_cast<std::ptrdiff_t>(std::min(shownBefore, shown.size())));
         const QWidget* under = start->window()->childAt(windowPoint(start, start->rect().center()));
         const QWidget* modal = QApplication::activeModalWidget();
+        std::string writes;
+        for (const SimRequest& r : writesTo(m_motionSlave, logAtClick))
+            writes += " 0x" + QString::number(r.address, 16).toStdString() +
+                      ":=" + (r.values.empty() ? std::string("?") : std::to_string(r.values[0]));
         return testing::AssertionFailure()
                << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function << std::dec
                << ", running " << running(w, pole) << ", held "
                << DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection) << ", shown "
-               << testing::PrintToString(shown) << "; on step " << w.m_nStep << " Start is enabled "
-               << start->isEnabled() << ", visible " << start->isVisible() << ", under the click "
-               << (under ? under->metaObject()->className() : "nothing") << ", modal "
-               << (modal ? modal->metaObject()->className() : "none");
+               << testing::PrintToString(shown) << "; on step " << w.m_nStep << " Start was enabled "
+               << enabledAtClick << " and is " << start->isEnabled() << ", visible " << start->isVisible()
+               << ", under the click " << (underAtClick == start ? "Start" : "another widget") << " and "
+               << (under == start ? "Start" : "another widget") << ", modal "
+               << (modal ? modal->metaObject()->className() : "none") << ", writes since the click" << writes;
     }
 
     // What every cell ends with besides the drive's state: nothing to the other drive since the log index, no

@@ -638,8 +638,11 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
         EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
         EXPECT_EQ(g_bPollAutoTuning, 0);
         if (road.answers) {
-            // Nothing was kept for later: the drive took the stop and the leave before the link closed.
-            EXPECT_EQ(writesSince(from), stopAndLeave) << "the stop and the leave before the link closed";
+            // Nothing was kept for later: the drive took the stop and the leave before the link closed. The
+            // run's own poll may have sent its run command once more before the menu command came.
+            std::vector<std::pair<int, int>> writes = writesSince(from);
+            writes.erase(writes.begin(), std::find(writes.begin(), writes.end(), stopAndLeave.front()));
+            EXPECT_EQ(writes, stopAndLeave) << "the stop and the leave before the link closed";
             EXPECT_FALSE(PendingStops::Any()) << "kept for later though the drive answered";
             EXPECT_TRUE(motion().idle()) << "the drive runs on after Disconnect";
             EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_SERVO_TEXT) == "Servo OFF"; }, 1s));

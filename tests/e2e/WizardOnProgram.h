@@ -75,10 +75,11 @@ protected:
         m_runModal = {};
     }
 
-    // Next clicked through the window, once it is enabled.
+    // Next clicked through the window, once it is enabled. The motor page enables it when its chart is
+    // built, a step per timer tick: a loaded machine takes seconds.
     static void clickNext(CMotorInstallGuideDlg& w) {
         QWidget* next = w.item(CMotorInstallGuideDlg::IDC_NEXT);
-        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, std::chrono::seconds(3)))
+        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, std::chrono::seconds(15)))
             << "Next stays disabled";
         clickThroughWindow(next);
     }

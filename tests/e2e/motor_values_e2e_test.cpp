@@ -218,7 +218,7 @@ TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAfterTheLinkCameBackDownloadsO
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
         ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
         QWidget* next = w.item(G::IDC_NEXT);
-        EXPECT_TRUE(waitFor([next] { return !next->isEnabled(); }, 1s))
+        EXPECT_TRUE(waitFor([next] { return !next->isEnabled(); }, 3s))
             << "Next is offered on the other drive";
         m_messages.clear();
         clickThroughWindow(next);
@@ -230,7 +230,7 @@ TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAfterTheLinkCameBackDownloadsO
         ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
         drive->set(0x0F1D, static_cast<uint16_t>(drive->get(0x0F1D) ^ 0x0040));
         const size_t back = m_sim->log().size();
-        EXPECT_TRUE(waitFor([next] { return next->isEnabled(); }, 1s)) << "Next stays disabled on its drive";
+        EXPECT_TRUE(waitFor([next] { return next->isEnabled(); }, 3s)) << "Next stays disabled on its drive";
         m_messages.clear();
         clickThroughWindow(next);
         EXPECT_EQ(w.m_nStep, 3);

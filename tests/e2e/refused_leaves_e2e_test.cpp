@@ -1,13 +1,19 @@
 // A refusal of the drive at a function's last steps, through the whole program with two drives on the bus and
-// the program on the one at 3: each window that writes a leave of its own, with the drive refusing that leave.
-// The refusal is said in one box, the link stays, the leave is kept and reaches the drive once it takes it, the
-// function is free afterwards, and the drive at 1 hears nothing.
+// the program on the one at 3: each window that writes a leave of its own, with the drive refusing that leave
+// (or, for the alarm functions, the execute command after the entry). The refusal is said in one box, the link
+// stays, the leave is kept and reaches the drive once it takes it, the function is free afterwards, and the
+// drive at 1 hears nothing.
 #include "e2e/WizardOnProgram.h"
+#include "monitor/CAlarmDisplayDlg.h"
+#include "monitor/CAlarmHistoryDlg.h"
 #include "motor/CMotorInstallSub6Dlg.h"
 #include "motor/WizardSteps.h"
 #include "setup/CMotorEeromAccessDlg.h"
 #include "shell/FrameServices.h"
 #include "vibration/CCustomTuningDlg.h"
+
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -126,6 +132,36 @@ TEST_F(RefusedLeaves, ARefusalIsSaidOnceTheLeaveIsKeptAndReachesTheDriveOnceItTa
                      clickThroughWindow(d.item(2416));
                  });
              drive().setFunctionsNeverComplete(true);
+         }},
+        {"the alarm display's Reset", 0x2001, false,
+         {"The drive refused the request(0x1005)"},
+         [this] {
+             RunInModal<CAlarmDisplayDlg>([this] { EXPECT_TRUE(runMenuCommand(ID_DISPLAY_ALARM)); },
+                                          [this](QWidget& window) {
+                                              m_sim->setRegisterFault(m_motionSlave, 6, 0x2001,
+                                                                      SimFault::exception(4));
+                                              m_messages.clear();
+                                              clickThroughWindow(
+                                                  FindChildById(&window, CAlarmDisplayDlg::IDC_RESET));
+                                          });
+         }},
+        {"the alarm history's Clear", 0x2001, false,
+         {"The drive refused the request(0x1007)"},
+         [this] {
+             RunInModal<CAlarmDisplayDlg>([this] { EXPECT_TRUE(runMenuCommand(ID_DISPLAY_ALARM)); },
+                                          [this](QWidget& window) {
+                                              auto& d = static_cast<CAlarmDisplayDlg&>(window);
+                                              auto* tabs = static_cast<QTabWidget*>(
+                                                  FindChildById(&d, CAlarmDisplayDlg::IDC_TAB));
+                                              QTabBar* bar = tabs->tabBar();
+                                              clickThroughWindow(bar, bar->tabRect(1).center());
+                                              ASSERT_EQ(tabs->currentWidget(), d.HistoryPage());
+                                              m_sim->setRegisterFault(m_motionSlave, 6, 0x2001,
+                                                                      SimFault::exception(4));
+                                              m_messages.clear();
+                                              clickThroughWindow(
+                                                  FindChildById(d.HistoryPage(), CAlarmHistoryDlg::IDC_CLEAR));
+                                          });
          }},
     };
     for (const Case& c : cases) {

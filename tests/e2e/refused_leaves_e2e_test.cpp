@@ -204,4 +204,33 @@ TEST_F(RefusedLeaves, ARefusalIsSaidOnceTheLeaveIsKeptAndReachesTheDriveOnceItTa
     }
 }
 
+// A leave answered with a garbled reply (a bad CRC) at custom tuning's close: the drive answered, so the link
+// stays; the site says it once by the common rule, the leave is sent again until the drive answers it, and the
+// box about the saved gains waiting behind it does not say that the drive refused it.
+TEST_F(RefusedLeaves, AGarbledLeaveIsSaidAsWhatHappened) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const size_t from = m_sim->log().size();
+    RunCustomTuning([this](C& custom) {
+        clickThroughWindow(custom.Item(C::IDC_START));
+        ASSERT_EQ(motion().tuningMode, 0x1203);
+        m_sim->setWriteFault(m_motionSlave, 0x2004, 0, SimFault::badCrc());
+        m_messages.clear();
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    idle(1500ms);
+    EXPECT_EQ(g_bConnected.load(), 1) << "the drive's answer took the program offline";
+    const std::vector<std::string> said = m_messages.texts();
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0], "Communication timeout(0x1093)!");
+    const std::string waiting = "they are written once the drive has taken what is kept for it before them (a "
+                                "stop the drive has not answered properly is sent again every second).";
+    EXPECT_EQ(said[1].rfind("These saved values were not put back on the drive at address 3: Pn100"), 0u);
+    EXPECT_NE(said[1].find(waiting), std::string::npos) << said[1];
+    m_sim->clearRegisterFaults(m_motionSlave);
+    EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+    EXPECT_EQ(m_messages.texts(), said) << "said again";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the drive at 1";
+}
+
 } // namespace

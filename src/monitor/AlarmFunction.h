@@ -6,6 +6,7 @@
 
 #include "link/ModbusLink.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveOwner.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,8 @@ struct AlarmFunctionSteps {
     // Shown when the limit runs out, in Chinese and in English.
     const char* notCompletedChinese;
     const char* notCompletedEnglish;
+    // The function's hold of the drive, under which it runs.
+    const DriveUser* user;
 };
 
 // The alarm reset: code 0x2001, tags 0x1004, 0x1005, 0x200A, 1 ms between passes.
@@ -38,24 +41,27 @@ struct AlarmFunctionOutcome {
         Done,         // 0x2000 read 0
         LinkFailed,   // an exchange failed: rc, tag, icon
         NotCompleted, // 0x2000 still read nonzero when the limit ran out
-        Held,         // another feature keeps the drive in its function: nothing was sent (text says whose)
+        Held,         // the function could not be taken: nothing was sent, and the owner has said why
     } result = Done;
     int rc = 0;
     std::string tag = {};
     MsgIcon icon = MsgIcon::None;
     // The failed exchange as the thread that made it met it (the function runs on a sequence's worker).
     ExchangeFailure failure = {};
-    std::string text = {};
 };
 
-// Held, with the owner's refusal, while another feature keeps the drive in its function: the function code
-// would throw the drive out of it mid-motion, under that feature's window.
-AlarmFunctionOutcome CheckAlarmFunctionFree();
+// Takes the function for steps.user (DriveOwner::TakeOrRefuse); Held, the refusal said, while another
+// feature keeps the drive in its function: the function code would throw the drive out of it mid-motion,
+// under that feature's window. GUI thread, with the exchange lock held.
+AlarmFunctionOutcome TakeAlarmFunction(const AlarmFunctionSteps& steps);
 
-// Runs the function; the caller holds the exchange lock. `idle` runs after every pass that did not end it.
+// Runs the function under the hold TakeAlarmFunction took, and ends that hold on every road; the caller
+// holds the exchange lock. A step that fails once the drive may be in the function is followed by the
+// function's leave: at once when the drive answered (a refusal, a garbled reply), kept for the drive when the
+// link is lost. `idle` runs after every pass that did not end it.
 AlarmFunctionOutcome ExecuteAlarmFunction(const AlarmFunctionSteps& steps, const std::function<void()>& idle);
 
-// Reports an outcome other than Done (the caller still holds the lock): a failed exchange by the common rule
-// (a timeout only while still connected), the missed limit with the function's message; both boxes are
-// shown with the lock released.
+// Reports a failed exchange or a missed limit (the caller still holds the lock): a failed exchange by the
+// common rule (a timeout only while still connected), the missed limit with the function's message; both
+// boxes are shown with the lock released.
 void ReportAlarmFunctionFailure(const AlarmFunctionSteps& steps, const AlarmFunctionOutcome& outcome);

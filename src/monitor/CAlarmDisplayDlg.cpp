@@ -219,7 +219,7 @@ void CAlarmDisplayDlg::PollCurrentAlarm() {
 AlarmFunctionOutcome CAlarmDisplayDlg::RunAlarmFunction(const AlarmFunctionSteps& steps) {
     // Off the GUI thread with this thread's holds of the lock: the windows keep painting, and no handler
     // gets inside the sequence.
-    if (AlarmFunctionOutcome held = CheckAlarmFunctionFree(); held.result != AlarmFunctionOutcome::Done)
+    if (AlarmFunctionOutcome held = TakeAlarmFunction(steps); held.result != AlarmFunctionOutcome::Done)
         return held;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     AlarmFunctionOutcome outcome;

@@ -148,12 +148,9 @@ bool CPolarityDetctDlg::OnInitDialog() {
         SetWindowItemText(item(IDC_STATUS),
                           accepted ? MotorTr("磁极检测未开始", "Polarity Detection will be executed.")
                                    : MotorTr("磁极检测条件不满足", "Polarity Detection can't be executed."));
-        if (!Write(MotorDetection::kRegFunction, 0, "0x200D1", MsgIcon::Warning)) {
-            // Left unconfirmed: the leave stays owed to this drive.
-            DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
+        // A leave that fails stays owed to this drive, said once; an entry that failed owes nothing here.
+        if (MotorDetection::LeaveThroughHold("0x200D1", MsgIcon::Warning) != 0)
             return false;
-        }
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
     } else {
         SetWindowItemText(item(IDC_STATUS),
                           MotorTr("磁极检测未开始", "Polarity Detection will be executed."));

@@ -276,20 +276,14 @@ int ProbeInchingFunction() {
         ReportLinkError(entry, "0x10807", {.icon = MsgIcon::Error});
         return 0;
     }
-    const int leave = WriteRegister(kRegFunction, 0);
-    if (leave != 0) {
-        // The drive may still be in the function: the hold ends with its leave kept for the drive.
-        DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
-        ReportLinkError(leave, "0x10808", {.icon = MsgIcon::Error});
-        return 0;
-    }
-    return 1;
+    // A leave that fails is kept for the drive by the owner, and said once.
+    return LeaveThroughHold("0x10808", MsgIcon::Error, DriveOwner::AfterLeave::KeepHold) == 0 ? 1 : 0;
 }
 
-int LeaveThroughHold(const char* tag, MsgIcon icon) {
+int LeaveThroughHold(const char* tag, MsgIcon icon, DriveOwner::AfterLeave after) {
     // Without a line to write on the owner keeps the leave as it stands; nothing was exchanged to report.
     const bool exchanged = PendingStops::MayWrite();
-    const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::MotorDetection);
+    const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::MotorDetection, after);
     if (rc == 0)
         return 0;
     // Judged before anything else is exchanged.

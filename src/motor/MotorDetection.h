@@ -9,6 +9,7 @@
 // function. 12, 13 and 14 leave the function (0 to 0x2000) and become 15.
 
 #include "platform/MessageSink.h"
+#include "shell/DriveOwner.h"
 
 #include <cstdint>
 #include <string>
@@ -66,8 +67,10 @@ int ProbeInchingFunction();
 // hold was taken on; with the exchange lock held. A leave that does not reach the drive ends the hold with
 // the leave kept for that drive: a refusal, whatever its code, is shown and sent again as a refused stop is,
 // and a lost link's is written once the link is back. Other failures are reported with `tag` and `icon`.
-// Nothing is written when the detections hold nothing. Returns the write's result.
-int LeaveThroughHold(const char* tag, MsgIcon icon = MsgIcon::None);
+// Nothing is written when the detections hold nothing. Returns the write's result. KeepHold: the hold goes on
+// after a leave the drive took (DriveOwner::WriteLeave).
+int LeaveThroughHold(const char* tag, MsgIcon icon = MsgIcon::None,
+                     DriveOwner::AfterLeave after = DriveOwner::AfterLeave::End);
 
 // Whether a detection may be started now: not while the link is down, where it would start by itself once
 // the link came back (the box says so). GUI thread, no lock held.

@@ -286,14 +286,10 @@ void CMotorEeromAccessDlg::LeaveFunction() {
     CommLock::Guard hold(*g_hCommMutex);
     StepResult failure;
     {
-        const HeldExchanges pen(HeldPen());
-        failure = EepromTransfer::Leave();
+        const DrivePen pen = HeldPen();
+        const HeldExchanges held(pen);
+        failure = EepromTransfer::Leave(pen.user ? *pen.user : DriveUsers::EncoderEeprom);
     }
-    // A leave that did not reach the drive stays owed to it.
-    if (failure)
-        DriveOwner::Give(DriveResource::Function, DriveUsers::EncoderEeprom);
-    else
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EncoderEeprom);
     ReportStep(failure);
 }
 

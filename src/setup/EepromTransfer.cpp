@@ -115,8 +115,11 @@ StepResult Download(const uint16_t* setImage, const std::string& serial, const s
     return std::nullopt;
 }
 
-StepResult Leave() {
-    return WriteStep(DriveReg::kFunction, 0, "0x10F713121", Site());
+StepResult Leave(const DriveUser& holder) {
+    constexpr const char* kTag = "0x10F713121";
+    if (&holder == &DriveUsers::EncoderEeprom)
+        return LeaveStep(DriveResource::Function, holder, kTag, Site());
+    return WriteStep(DriveReg::kFunction, 0, kTag, Site());
 }
 
 } // namespace EepromTransfer

@@ -25,7 +25,9 @@ StepResult Upload(uint16_t* image, Status* status);
 // first failed step ends it; one before the write command says that the encoder keeps what it held.
 StepResult Download(const uint16_t* setImage, const std::string& serial, const std::string& model,
                     const std::function<void(int)>& progress, Status* status);
-// Leaves the function (0 to 0x2000).
-StepResult Leave();
+// Leaves the function (0 to 0x2000) under holder's hold. The access's own hold ends with it, its leave kept
+// for the drive when it fails (DriveOwner::WriteLeave); under another feature's hold (the motor installation
+// wizard's) the function stays that feature's, which owes its leave until it gives the drive back.
+StepResult Leave(const DriveUser& holder);
 
 } // namespace EepromTransfer

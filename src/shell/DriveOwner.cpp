@@ -209,7 +209,7 @@ void DriveOwner::SetLeave(DriveResource resource, const DriveUser& user, std::ve
         hold.leave = std::move(leave);
 }
 
-int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
+int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user, AfterLeave after) {
     Hold hold;
     {
         std::lock_guard lock(g_ownerMutex);
@@ -219,7 +219,7 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
         return 0;
     if (!PendingStops::IsConnectedDrive(hold.slave, hold.identity) || hold.session != g_session.load()) {
         Give(resource, user);
-        return 0;
+        return after == AfterLeave::KeepHold ? kHoldEnded : 0;
     }
     if (!PendingStops::MayWrite()) {
         Give(resource, user);
@@ -244,7 +244,8 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user) {
                                refused && k == i, ended.identity);
         return result;
     }
-    ConfirmLeave(resource, user);
+    if (after == AfterLeave::End)
+        ConfirmLeave(resource, user);
     return 0;
 }
 

@@ -28,8 +28,8 @@
 //   motor installation wizard's downloads, its pole step (PnF1C, Pn080) and its OK; motor parameter
 //   settings' write, encoder update and new-motor switch; the software reset dialog, whoever opened it; the
 //   menu's software reset and absolute encoder setup. The writers that keep the drive in a function take it
-//   (TakeOrRefuse): parameter initialisation, absolute encoder setup, the encoder EEPROM access, every motion
-//   and tuning. The parameter editor's and online editor's parameter writes are not such writers.
+//   (TakeOrRefuse): parameter initialisation, absolute encoder setup, the encoder EEPROM access, the alarm
+//   reset and history clear, every motion and tuning. The parameter editor's and online editor's parameter writes are not such writers.
 // - Below every feature, for whoever forgets: while a hold of the function exists on the connected drive, a
 //   write to a function register (0x2000, 0x2001, 0x2004, 0x2005, 0x2008) is refused before the wire
 //   (kHoldEnded, the holder named in a box once the exchange is over) unless it is one of these: made under
@@ -73,6 +73,8 @@ inline constexpr DriveUser EncoderEeprom{"编码器EEPROM读写", "encoder EEPRO
 inline constexpr DriveUser Trace{"数据跟踪", "trace"};
 inline constexpr DriveUser RealtimeTrace{"实时跟踪", "realtime trace"};
 inline constexpr DriveUser ParaInit{"参数初始化", "parameter initialisation"};
+inline constexpr DriveUser AlarmReset{"报警信息重置", "alarm reset"};
+inline constexpr DriveUser HistoryClear{"历史报警清除", "alarm history clear"};
 } // namespace DriveUsers
 
 // One register write of a leave.
@@ -111,8 +113,11 @@ public:
     // its code; the hold ends with the rest of its leave kept for its drive (a refusal is shown once and sent
     // again a second later, a lost one goes once the link is back). Returns 0 and writes nothing when user
     // does not hold the resource. While the program talks to another drive the hold ends with its leave
-    // pending for its own drive, and 0 is returned.
-    static int WriteLeave(DriveResource resource, const DriveUser& user);
+    // pending for its own drive, and 0 is returned. KeepHold: a probe that enters and leaves the function
+    // before its run; all answered, the hold goes on (a failure ends it as above, and so does a hold whose
+    // drive is not the connected one, returning kHoldEnded).
+    enum class AfterLeave { End, KeepHold };
+    static int WriteLeave(DriveResource resource, const DriveUser& user, AfterLeave after = AfterLeave::End);
     // The drive is out of the holder's function (its leave reached the drive, or its entry never did): the
     // hold ends with nothing owed.
     static void ConfirmLeave(DriveResource resource, const DriveUser& user);

@@ -448,15 +448,21 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
 std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {
     std::string text;
     if (!result.kept.empty()) {
-        // What is true as the window says it: on its drive the values wait behind what is kept before them.
+        // What is true as the window says it: on its drive the values wait behind what is kept before them,
+        // a stop the drive refused or one whose answer came back garbled.
         const char* when =
-            OnItsDrive() ? Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（被拒绝的停止命令"
-                              "每秒重发一次），将写入这些数值。",
-                              ". The program is connected to that drive: they are written once the drive has "
-                              "taken what is kept for it before them (a stop it refused is sent again every "
-                              "second).")
-                         : Tr("。程序再次连接到该驱动器时将首先写入。",
-                              ". They are written first once the program is connected to that drive again.");
+            !OnItsDrive() ? Tr("。程序再次连接到该驱动器时将首先写入。",
+                               ". They are written first once the program is connected to that drive again.")
+            : PendingStops::RefusalKeptFor(m_slave, m_identity)
+                ? Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（被拒绝的停止命令"
+                     "每秒重发一次），将写入这些数值。",
+                     ". The program is connected to that drive: they are written once the drive has taken what "
+                     "is kept for it before them (a stop it refused is sent again every second).")
+                : Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（驱动器未正确应答的停止命令"
+                     "每秒重发一次），将写入这些数值。",
+                     ". The program is connected to that drive: they are written once the drive has taken what "
+                     "is kept for it before them (a stop the drive has not answered properly is sent again every "
+                     "second).");
         text += Format(IsEnglish() ? "These saved values were not put back on the drive at address %d: "
                                    : "以下保存的数值未能写回地址为%d的驱动器：",
                        m_slave) +

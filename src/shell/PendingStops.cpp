@@ -281,6 +281,14 @@ bool PendingStops::RefusedFor(int slave, const std::string& identity) {
     return false;
 }
 
+bool PendingStops::RefusalKeptFor(int slave, const std::string& identity) {
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (SameDrive(p, slave, identity) && p.refusalShown)
+            return true;
+    return false;
+}
+
 bool PendingStops::Any() {
     std::lock_guard lock(g_pendingMutex);
     return !g_pending.empty();

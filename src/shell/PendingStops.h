@@ -79,6 +79,9 @@ public:
     static bool PendingFor(int slave, const std::string& identity);
     // Whether the drive (slave, identity) answered a kept write without taking it (it is sent again later).
     static bool RefusedFor(int slave, const std::string& identity);
+    // Whether the drive (slave, identity) refused a write kept for it with an exception, rather than only
+    // answering it garbled.
+    static bool RefusalKeptFor(int slave, const std::string& identity);
     static bool Any();
 
     // Whether a pending write may go to the line now from this thread: the lock is held, the link is up and

@@ -859,9 +859,16 @@ void CCustomTuningDlg::OnDestroy() {
             if (!m_bRunCut)
                 (!tags.mechanism || ex.Write(0x2095, m_nMechanism, tags.mechanism)) &&
                     (!tags.level || ex.Write(0x2051, m_nLevel, tags.level));
-            // The mode is left even when a setting before it failed.
-            DriveExchange leave = HandlerExchange();
-            left = leave.Write(0x2004, 0, tags.leave);
+            // The mode is left even when a setting before it failed: through the hold while it stands (a
+            // leave that fails is kept for the drive and said once), otherwise as the window's own write.
+            if (m_functionHold.Current()) {
+                const int rc = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::CustomTuning);
+                DriveExchange::Report(rc, tags.leave, HandlerExchange().report(), DriveExchange::LinkRule::Common);
+                left = rc == 0;
+            } else {
+                DriveExchange leave = HandlerExchange();
+                left = leave.Write(0x2004, 0, tags.leave);
+            }
         }
         // A mode this dialog could not leave stays owed to the drive it was entered on.
         if (left)

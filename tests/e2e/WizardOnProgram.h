@@ -26,8 +26,22 @@ protected:
                               std::filesystem::copy_options::recursive);
     }
     void TearDown() override {
+        if (m_seriesSaved)
+            g_bW2Series = m_series;
         WindowRoadsOnProgram::TearDown();
         g_nUserLevel = 0;
+    }
+
+    // The program started with a motor at the motion address whose pole offset can be detected (the settings
+    // dialog offers the detection, and probes the inching function as it opens); the series flag is put back
+    // as it was when the test ends.
+    void StartWithPoleDetection() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        auto* drive = m_sim->slave(m_motionSlave);
+        drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
+        m_series = g_bW2Series;
+        m_seriesSaved = true;
+        g_bW2Series = 0;
     }
 
     // The wizard from the menu, run modally with `script` inside its loop; rejected afterwards if the script
@@ -90,4 +104,8 @@ protected:
             ASSERT_GT(w.m_nStep, before) << "Next stayed on step " << before;
         }
     }
+
+private:
+    int m_series = 0;
+    bool m_seriesSaved = false;
 };

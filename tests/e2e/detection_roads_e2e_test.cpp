@@ -149,22 +149,6 @@ protected:
         return f;
     }
 
-    // The program started with a motor at the motion address whose pole offset can be detected (the settings
-    // dialog offers the detection); the series flag is put back as it was when the test ends.
-    void StartWithPoleDetection() {
-        ASSERT_NO_FATAL_FAILURE(start());
-        auto* drive = m_sim->slave(m_motionSlave);
-        drive->set(0x0E01, static_cast<uint16_t>(drive->get(0x0E01) | 0x1000));
-        m_series = g_bW2Series;
-        m_seriesSaved = true;
-        g_bW2Series = 0;
-    }
-    void TearDown() override {
-        if (m_seriesSaved)
-            g_bW2Series = m_series;
-        WizardOnProgram::TearDown();
-    }
-
     static Road SharedRoad(const std::string& road) {
         for (Road r : MotionRoads::RunRoads())
             if (road != "Enter" && road == MotionRoads::Name(r))
@@ -174,10 +158,6 @@ protected:
                 return r;
         return Road::Cancel; // the wizard's own roads and Enter (then Cancel) go through the feature's cancel
     }
-
-private:
-    int m_series = 0;
-    bool m_seriesSaved = false;
 };
 
 class DetectionRoadCell : public DetectionRoads, public testing::WithParamInterface<DetectionCell> {};

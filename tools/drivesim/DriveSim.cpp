@@ -425,9 +425,15 @@ void DriveSim::setRegisterFault(int slave, int function, int addr, SimFault faul
     m_registerFaults[{slave, function, addr}] = fault;
 }
 
+void DriveSim::setWriteFault(int slave, int addr, uint16_t value, SimFault fault) {
+    std::lock_guard lk(m_mutex);
+    m_writeFaults[{slave, addr, value}] = fault;
+}
+
 void DriveSim::clearRegisterFaults(int slave) {
     std::lock_guard lk(m_mutex);
     std::erase_if(m_registerFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
+    std::erase_if(m_writeFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
 }
 
 SimFault DriveSim::nextFault(int slave) {
@@ -462,8 +468,11 @@ void DriveSim::handleFrame(const std::vector<uint8_t>& frame, Clock::time_point 
         if (it != m_slaves.end()) {
             slave = it->second;
             fault = nextFault(req.slave);
-            if (auto f = m_registerFaults.find({req.slave, req.function, req.address});
-                f != m_registerFaults.end())
+            const int written = req.function == 6 && frame.size() >= 8 ? Word(frame, 4) : -1;
+            if (auto w = m_writeFaults.find({req.slave, req.address, written}); w != m_writeFaults.end())
+                fault = w->second;
+            else if (auto f = m_registerFaults.find({req.slave, req.function, req.address});
+                     f != m_registerFaults.end())
                 fault = f->second;
             else if (auto any = m_registerFaults.find({req.slave, kAnyFunction, req.address});
                      any != m_registerFaults.end())

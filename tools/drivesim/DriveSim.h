@@ -86,6 +86,10 @@ public:
     // any function. clearRegisterFaults forgets every register fault of the slave.
     static constexpr int kAnyFunction = 0;
     void setRegisterFault(int slave, int function, int addr, SimFault fault);
+    // A fault for every single-register write (function 6) of exactly `value` to addr of that slave: a drive
+    // that takes a function's entry and refuses its leave. It goes before every other fault of the request;
+    // clearRegisterFaults forgets it too.
+    void setWriteFault(int slave, int addr, uint16_t value, SimFault fault);
     void clearRegisterFaults(int slave);
 
     // The adapter: pulled, the terminal closes and the link disappears; plugged, a new terminal appears
@@ -142,6 +146,7 @@ private:
     std::map<int, SimFault> m_standingFaults;
     std::map<int, std::deque<SimFault>> m_queuedFaults;
     std::map<std::tuple<int, int, int>, SimFault> m_registerFaults; // (slave, function, register)
+    std::map<std::tuple<int, int, int>, SimFault> m_writeFaults;    // (slave, register, value written)
     std::deque<SimRequest> m_log;
     SimCounters m_counters;
 

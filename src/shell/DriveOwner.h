@@ -29,7 +29,8 @@
 //   settings' write, encoder update and new-motor switch; the software reset dialog, whoever opened it; the
 //   menu's software reset and absolute encoder setup. The writers that keep the drive in a function take it
 //   (TakeOrRefuse): parameter initialisation, absolute encoder setup, the encoder EEPROM access, the alarm
-//   reset and history clear, every motion and tuning. The parameter editor's and online editor's parameter writes are not such writers.
+//   reset and history clear, every motion and tuning. The parameter editor's and online editor's parameter
+//   writes are not such writers.
 // - Below every feature, for whoever forgets: while a hold of the function exists on the connected drive, a
 //   write to a function register (0x2000, 0x2001, 0x2004, 0x2005, 0x2008) is refused before the wire
 //   (kHoldEnded, the holder named in a box once the exchange is over) unless it is one of these: made under

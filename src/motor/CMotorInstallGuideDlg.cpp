@@ -1436,8 +1436,10 @@ void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
 }
 
 void CMotorInstallGuideDlg::GiveDriveIfIdle() {
-    // Idle: every run has left its function (a run's record stays until its leave was answered).
-    if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning)
+    // Idle: every run has left its function (a run's record stays until its leave was answered), and no Start
+    // is taking the function for a run it has not yet handed over.
+    if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning &&
+        !m_page5->m_bStarting && !m_page6->m_bStarting)
         DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
 }
 

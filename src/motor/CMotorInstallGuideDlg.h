@@ -190,8 +190,8 @@ private:
     // written nothing, the opening values. True unless the link was lost: a value the drive answered without
     // is not read (unknown), as at the opening.
     bool ReadAgain();
-    // The opening values the drive would not give again: unknown, as when the opening could not read them, and
-    // shown not read.
+    // The opening values the drive would not give again: unknown, as when the opening could not read them,
+    // and shown not read.
     void ForgetParaBefore();
     // Download and restore. The download stops at its first failed row, says which rows were not written
     // and runs no reset; true when the whole motor was written (and the reset dialog has run).

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <optional>
 
 namespace {
 DlgTemplate PageTemplate() {
@@ -54,6 +55,9 @@ CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(Pa
 }
 
 void CMotorInstallSub5Dlg::OnStartStop() {
+    std::optional<MotorDetection::StartUnderWay> starting;
+    if (!m_bRunning)
+        starting.emplace(m_bStarting);
     if (!m_bRunning && (!MotorDetection::LinkUpToStart() ||
                         !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection)))
         return;

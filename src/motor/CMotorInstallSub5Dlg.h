@@ -50,6 +50,8 @@ public:
     std::atomic<int> m_bDone{0};
     // Called right after a run took the drive's function: the wizard hears through it when the owner ends it.
     std::function<void()> m_onRunHeld;
+    // Start is under way (MotorDetection::StartUnderWay): the run is not yet the poll's, its hold is.
+    std::atomic<int> m_bStarting{0};
 
 private:
     QComboBox* m_cbUvw;

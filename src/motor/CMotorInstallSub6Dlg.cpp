@@ -204,6 +204,7 @@ void CMotorInstallSub6Dlg::OnStartStop() {
             return;
         }
     }
+    const MotorDetection::StartUnderWay starting(m_bStarting);
     if (!MotorDetection::LinkUpToStart() ||
         !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
         return;

@@ -11,6 +11,7 @@
 #include "platform/MessageSink.h"
 #include "shell/DriveOwner.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -75,5 +76,19 @@ int LeaveThroughHold(const char* tag, MsgIcon icon = MsgIcon::None,
 // Whether a detection may be started now: not while the link is down, where it would start by itself once
 // the link came back (the box says so). GUI thread, no lock held.
 bool LinkUpToStart();
+
+// A page's Start under way: from before it takes the function until its run is handed to the poll (or the
+// start gives up). The wizard's poll gives the drive back only when no run goes and none is starting, so a
+// poll pass between the two does not take the new hold for one a finished run left.
+class StartUnderWay {
+public:
+    explicit StartUnderWay(std::atomic<int>& mark) : m_mark(mark) { m_mark = 1; }
+    ~StartUnderWay() { m_mark = 0; }
+    StartUnderWay(const StartUnderWay&) = delete;
+    StartUnderWay& operator=(const StartUnderWay&) = delete;
+
+private:
+    std::atomic<int>& m_mark;
+};
 
 } // namespace MotorDetection

@@ -326,7 +326,8 @@ TEST_F(DriveSimTest, RegisterFaultsMeetOnlyTheirFunctionAtTheirRegister) {
 }
 
 TEST_F(DriveSimTest, RequestWhileAReplyIsPendingIsCounted) {
-    m_sim.queueFaults(1, {SimFault::late(150ms)});
+    // The second request comes well inside the first's delay, however slowly a loaded machine runs the test.
+    m_sim.queueFaults(1, {SimFault::late(1s)});
     m_line->send({1, 3, 0xC0, 0x00, 0, 1});
     std::this_thread::sleep_for(30ms);
     m_line->send({1, 3, 0x01, 0x00, 0, 1});

@@ -9,6 +9,7 @@
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/CPolarityDetctDlg.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 
 #include <filesystem>
@@ -91,13 +92,22 @@ protected:
 
     // Next clicked through the window, once it is enabled. The motor page enables it when its chart is
     // built, a step per timer tick: a loaded machine takes seconds.
-    static void clickNext(CMotorInstallGuideDlg& w) {
+    void clickNext(CMotorInstallGuideDlg& w) {
         QWidget* next = w.item(CMotorInstallGuideDlg::IDC_NEXT);
         ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, std::chrono::seconds(15)))
-            << "Next stays disabled";
+            << "Next stays disabled; " << WizardState(w);
         clickThroughWindow(next);
     }
-    static void nextThroughWindowTo(CMotorInstallGuideDlg& w, int step) {
+    // What a wizard that does not go on shows: its step, whether it read the drive's motor and built its
+    // chart, whether it takes itself for a window on another drive, and the boxes said.
+    std::string WizardState(CMotorInstallGuideDlg& w) {
+        const DriveWindow* drive = DriveWindow::Of(&w);
+        return "step " + std::to_string(w.m_nStep) + ", motor read " + std::to_string(w.m_bParaBeforeKnown) +
+               ", chart built " + std::to_string(w.Page2().m_bChartReady) + ", on another drive " +
+               (drive ? std::to_string(drive->OnAnotherDrive()) : std::string("(unbound)")) + ", connected " +
+               std::to_string(g_bConnected.load()) + ", said " + ::testing::PrintToString(m_messages.texts());
+    }
+    void nextThroughWindowTo(CMotorInstallGuideDlg& w, int step) {
         while (w.m_nStep < step) {
             const int before = w.m_nStep;
             ASSERT_NO_FATAL_FAILURE(clickNext(w));

@@ -53,7 +53,7 @@ protected:
             {"the motor wizard's download (page 4's Next)",
              [this] {
                  RunWizard(
-                     [](G& w) {
+                     [this](G& w) {
                          ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
                          clickNext(w);
                          EXPECT_EQ(w.m_nStep, 3) << "the wizard went on to its phase detection page";

@@ -336,6 +336,36 @@ TEST_F(WizardSim, RefusedStartsAndFailedRunsGiveTheirMessagesAndLeaveTheFunction
     EXPECT_EQ(p.ItemText(CMotorInstallSub5Dlg::IDC_STATUS), "Phase sequence detection failed");
 }
 
+// The motor row's poll pass can come between Start taking the drive's function and Start handing its run to
+// the poll: it does not take the new hold for one a finished run left and give the drive back, which would
+// end the run as cut off (or refuse the pole probe) before it began.
+TEST_F(WizardSim, APollPassWhileStartTakesTheFunctionLeavesTheRunItsHold) {
+    CMotorInstallGuideDlg& w = OpenWizard();
+    ChooseMotor("KM-B", "KM-04A30-B24");
+    NextTo(4);
+    const auto pollPassInside = [this](std::function<void()>& heard) {
+        heard = [this, was = heard] {
+            was();
+            m_frame->Tick(30);
+        };
+    };
+    CMotorInstallSub5Dlg& phase = w.Page5();
+    pollPassInside(phase.m_onRunHeld);
+    phase.OnStartStop();
+    ASSERT_TRUE(RunDetection(phase));
+    EXPECT_EQ(phase.ItemText(CMotorInstallSub5Dlg::IDC_STATUS), "Phase sequence detection succeeded.");
+
+    NextTo(5);
+    CMotorInstallSub6Dlg& pole = w.Page6();
+    pollPassInside(pole.m_onRunHeld);
+    m_messages.clear();
+    pole.OnStartStop();
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_TRUE(RunDetection(pole));
+    EXPECT_EQ(pole.ItemText(CMotorInstallSub6Dlg::IDC_STATUS), "Pole detect succeeded：123");
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
 TEST_F(WizardSim, CancellingADetectionLeavesTheFunctionOnTheNextPoll) {
     CMotorInstallGuideDlg& w = OpenWizard();
     ChooseMotor("KM-B", "KM-04A30-B24");

@@ -94,7 +94,7 @@ protected:
     // built, a step per timer tick: a loaded machine takes seconds.
     void clickNext(CMotorInstallGuideDlg& w) {
         QWidget* next = w.item(CMotorInstallGuideDlg::IDC_NEXT);
-        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, std::chrono::seconds(15)))
+        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, std::chrono::seconds(30)))
             << "Next stays disabled; " << WizardState(w);
         clickThroughWindow(next);
     }

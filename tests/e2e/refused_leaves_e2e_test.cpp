@@ -173,7 +173,7 @@ TEST_F(RefusedLeaves, ARefusalIsSaidOnceTheLeaveIsKeptAndReachesTheDriveOnceItTa
         idle(1500ms); // the refused leave goes again a second later, unsaid
         EXPECT_EQ(g_bConnected.load(), 1) << "the drive's answer took the program offline";
         const std::vector<std::string> said = m_messages.texts();
-        ASSERT_EQ(said.size(), c.said.size()) << ::testing::PrintToString(said);
+        EXPECT_EQ(said.size(), c.said.size()) << ::testing::PrintToString(said);
         for (const std::string& expected : c.said)
             EXPECT_EQ(std::count_if(said.begin(), said.end(),
                                     [&](const std::string& s) { return s.rfind(expected, 0) == 0; }),

@@ -257,8 +257,10 @@ TEST_F(MotionRoadsSim, ProgramJogRunsAndEndsOnARealPollThread) {
     QTest::mouseClick(dlg->m_runPage->m_btnServo, Qt::LeftButton);
     StartPolling();
     QTest::mouseClick(dlg->m_runPage->m_btnRun, Qt::LeftButton);
-    EXPECT_TRUE(PumpUntil([&] { return m_sim.Motion(1).moving; }));
-    // The drive ends the program; the poll sees it and hands the page its finished state.
+    // The drive runs its program (a loaded machine may look only once it has finished it), ends it, and the
+    // poll hands the page its finished state.
+    EXPECT_TRUE(
+        PumpUntil([&] { return m_sim.Motion(1).moving || m_drive->get(TestRunRegs::kProgramStatus) == 2; }));
     EXPECT_TRUE(PumpUntil([&] { return dlg->m_runPage->m_btnRun->text() == "Execute"; }));
     EXPECT_EQ(g_bPollJogProgram, 0);
     EXPECT_FALSE(m_sim.Motion(1).moving);

@@ -330,6 +330,8 @@ TEST_F(ProgramJogSim, AFailedRunPollEndsThePolling) {
 }
 
 TEST_F(ProgramJogSim, ARunPollFailingOnThePollThreadFreesServoOnAgain) {
+    // The program runs until the failed poll ends it, however late a loaded machine looks.
+    m_drive->setFunctionsNeverComplete(true);
     CJogPragramDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
     Apply(dlg, "32768", "500");

@@ -150,10 +150,11 @@ std::optional<PendingWrite> Next(int slave, const std::string& identity) {
     return std::nullopt;
 }
 
-bool AnyFor(int slave, const std::string& identity) {
+// Whether a write kept for the drive (slave, identity) meets the condition (any write when none is given).
+bool AnyFor(int slave, const std::string& identity, bool (*meets)(const PendingWrite&) = nullptr) {
     std::lock_guard lock(g_pendingMutex);
     for (const PendingWrite& p : g_pending)
-        if (SameDrive(p, slave, identity))
+        if (SameDrive(p, slave, identity) && (!meets || meets(p)))
             return true;
     return false;
 }
@@ -274,19 +275,11 @@ bool PendingStops::PendingFor(int slave, const std::string& identity) {
 }
 
 bool PendingStops::RefusedFor(int slave, const std::string& identity) {
-    std::lock_guard lock(g_pendingMutex);
-    for (const PendingWrite& p : g_pending)
-        if (SameDrive(p, slave, identity) && p.answered)
-            return true;
-    return false;
+    return AnyFor(slave, identity, [](const PendingWrite& p) { return p.answered; });
 }
 
 bool PendingStops::RefusalKeptFor(int slave, const std::string& identity) {
-    std::lock_guard lock(g_pendingMutex);
-    for (const PendingWrite& p : g_pending)
-        if (SameDrive(p, slave, identity) && p.refusalShown)
-            return true;
-    return false;
+    return AnyFor(slave, identity, [](const PendingWrite& p) { return p.refusalShown; });
 }
 
 bool PendingStops::Any() {

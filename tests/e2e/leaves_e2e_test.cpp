@@ -5,6 +5,7 @@
 // nothing. And "To Autotuning" is refused before anything is written while custom tuning keeps the drive.
 #include "ProgramOnSim.h"
 #include "drivesim/MotionState.h"
+#include "e2e/CustomTuningOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CMotorInstallSub6Dlg.h"
@@ -77,13 +78,7 @@ protected:
                 d.reject();
             return d.result();
         };
-        C dlg;
-        dlg.m_nTuningMode = mode;
-        dlg.m_nMechanism = 2;
-        dlg.m_strTuningMode = "mode";
-        dlg.m_strMechanism = "mechanism";
-        FrameServices::ModalSlot<C> inSlot(m_frame->m_pCustomTuningDlg, &dlg);
-        dlg.DoModal();
+        RunCustomTuningInTheFrame(*m_frame, mode);
         m_answerDialog = {};
     }
     // Start, through the window; the drive is in custom tuning mode after it.
@@ -260,15 +255,7 @@ TEST_F(DriveLeaves, TheAutotuningRunWindowOpenedFromCustomTuningTakesInput) {
             });
         return int(QDialog::Accepted); // the movement check
     };
-    {
-        C dlg;
-        dlg.m_nTuningMode = 0;
-        dlg.m_nMechanism = 2;
-        dlg.m_strTuningMode = "mode";
-        dlg.m_strMechanism = "mechanism";
-        FrameServices::ModalSlot<C> inSlot(m_frame->m_pCustomTuningDlg, &dlg);
-        dlg.DoModal();
-    }
+    RunCustomTuningInTheFrame(*m_frame);
     m_answerDialog = {};
     EXPECT_NE(seen, nullptr);
     EXPECT_TRUE(closed) << "the run window's Cancel, clicked through its window, did not reach it";

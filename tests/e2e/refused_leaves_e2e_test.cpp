@@ -3,6 +3,7 @@
 // (or, for the alarm functions, the execute command after the entry). The refusal is said in one box, the link
 // stays, the leave is kept and reaches the drive once it takes it, the function is free afterwards, and the
 // drive at 1 hears nothing.
+#include "e2e/CustomTuningOnProgram.h"
 #include "e2e/WizardOnProgram.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CAlarmHistoryDlg.h"
@@ -42,13 +43,7 @@ protected:
                 inside(*custom);
             });
         };
-        C dlg;
-        dlg.m_nTuningMode = 0;
-        dlg.m_nMechanism = 2;
-        dlg.m_strTuningMode = "mode";
-        dlg.m_strMechanism = "mechanism";
-        FrameServices::ModalSlot<C> inSlot(m_frame->m_pCustomTuningDlg, &dlg);
-        dlg.DoModal();
+        RunCustomTuningInTheFrame(*m_frame);
         m_runModal = {};
     }
 

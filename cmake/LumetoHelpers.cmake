@@ -108,7 +108,8 @@ endfunction()
 # Called once every target exists. The program's libraries and tools that use Qt's widgets share one
 # precompiled header (cmake/pch/program.h), the test programs another (cmake/pch/tests.h): each is built once
 # and reused, since a header built per target would cost more than it saves. A target without Qt's widgets
-# (or a test target without GoogleTest), or with compile options of its own, compiles as it is.
+# (or a test target without GoogleTest), or with compile options of its own (with which the shared header would
+# not be valid), compiles as it is.
 function(lumeto_precompile_headers)
   if(NOT LUMETO_PCH)
     return()
@@ -141,15 +142,17 @@ function(lumeto_precompile_headers)
     if(NOT widgets)
       continue()
     endif()
-    # The file of moc's output is empty where a target declares no Q_OBJECT: loading the header would cost it
-    # seconds.
+    # moc's output file is empty in most targets (every test program's), where loading the header would cost
+    # seconds; where it is not, the header saves about as little.
     get_target_property(automoc ${target} AUTOMOC)
     if(automoc)
       get_target_property(binary_dir ${target} BINARY_DIR)
       set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
                                   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
-    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+    # A prefix, not a pattern: the checkout's path may hold characters a pattern gives meaning to ("+").
+    string(FIND "${dir}/" "${PROJECT_SOURCE_DIR}/tests/" in_tests)
+    if(in_tests EQUAL 0)
       # GoogleTest's own definitions are part of the tests' header.
       _lumeto_links(${target} GTest::gtest gtest)
       if(gtest)

@@ -1,5 +1,5 @@
-// Precompiled once for every library of the program (and drivesim): the standard and Qt headers that most of
-// its files include. Nothing of the program's own goes here, so a change to the program recompiles only what
+// Precompiled once for every library and tool of the program that uses Qt's widgets: the standard and Qt
+// headers that most of their files include. Nothing of the program's own goes here, so a change to the program recompiles only what
 // it touches, and a file still names every header it uses.
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 // link back, the drive at 3 has left its function or tuning mode and stands still, and the drive at 1 got
 // nothing. And "To Autotuning" is refused before anything is written while custom tuning keeps the drive.
 #include "ProgramOnSim.h"
+#include "common/RunCustomTuning.h"
 #include "drivesim/MotionState.h"
-#include "e2e/CustomTuningOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
 #include "motor/CMotorInstallSub6Dlg.h"

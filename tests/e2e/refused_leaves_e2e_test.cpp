@@ -3,7 +3,7 @@
 // (or, for the alarm functions, the execute command after the entry). The refusal is said in one box, the link
 // stays, the leave is kept and reaches the drive once it takes it, the function is free afterwards, and the
 // drive at 1 hears nothing.
-#include "e2e/CustomTuningOnProgram.h"
+#include "common/RunCustomTuning.h"
 #include "e2e/WizardOnProgram.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CAlarmHistoryDlg.h"

@@ -2,6 +2,7 @@
 // The tuning fixture with both features registered on the frame and a custom tuning dialog that can be run
 // the way the mode selection runs it (in the frame's slot around its modal loop).
 
+#include "common/RunCustomTuning.h"
 #include "shell/FrameServices.h"
 #include "tuning/TuningFeature.h"
 #include "tuning/TuningFixture.h"
@@ -25,14 +26,8 @@ protected:
             inside(d);
             return d.result();
         });
-        CCustomTuningDlg dlg;
-        dlg.m_nTuningMode = mode;
-        dlg.m_nMechanism = 2;
-        dlg.m_strTuningMode = "mode";
-        dlg.m_strMechanism = "mechanism";
-        dlg.m_nSavedGains.SetValue(0x408, pn408);
-        FrameServices::ModalSlot<CCustomTuningDlg> inSlot(m_frame.m_pCustomTuningDlg, &dlg);
-        dlg.DoModal();
+        RunCustomTuningInTheFrame(
+            m_frame, mode, [pn408](CCustomTuningDlg& dlg) { dlg.m_nSavedGains.SetValue(0x408, pn408); });
     }
 
     // Polls as the scheduler would until `done`, at most `limit` times.

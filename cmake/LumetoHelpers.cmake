@@ -26,8 +26,8 @@ function(lumeto_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Linked at a fixed address: a sanitizer test program position-independent carries over a million relocations
-  # that every one of its processes (one per test) applied at start, a third of the start's time.
+  # Linked at a fixed address: linked position-independent, a sanitizer test program carried over a million
+  # relocations that every one of its processes (one per test) applied at start, a third of the start's time.
   target_link_options(${name} PRIVATE -no-pie)
   # Where the sources and the complete program folder are (tests/common/TestPaths.h reads these).
   target_compile_definitions(${name} PRIVATE LUMETO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,6 +1,6 @@
 // Precompiled once for every library and tool of the program that uses Qt's widgets: the standard and Qt
-// headers that most of their files include. Nothing of the program's own goes here, so a change to the program recompiles only what
-// it touches, and a file still names every header it uses.
+// headers that most of their files include. Nothing of the program's own goes here, so a change to the program
+// recompiles only what it touches, and a file still names every header it uses.
 #include <algorithm>
 #include <array>
 #include <atomic>

@@ -86,6 +86,17 @@ void Pause(std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
 }
 
+// After a retry, the reply taken may be the earlier attempt's late one, with the drive's answer to the retry
+// still on its way; the flush before the next request cannot drop what has not come yet, so that answer would
+// be taken as the next request's. Let it come until the retry's own response time is over, then drop it. Only
+// a call that met a time-out pays this.
+void AwaitRetryReply(std::chrono::steady_clock::time_point sent) {
+    uint32_t sec = 0, usec = 0;
+    modbus_get_response_timeout(g_pModbusCtx, &sec, &usec);
+    std::this_thread::sleep_until(sent + std::chrono::seconds(sec) + std::chrono::microseconds(usec));
+    modbus_flush(g_pModbusCtx);
+}
+
 // The attempt loop shared by the operations; `call` makes one library call and returns its result. `paced`
 // reads pause and retry time-outs by the rule; an unpaced call makes one attempt.
 template <typename Call> int RunExchange(const Request& request, bool paced, Call call) {
@@ -119,8 +130,12 @@ template <typename Call> int RunExchange(const Request& request, bool paced, Cal
         // A reply that came after an earlier time-out would otherwise answer this request: the call would
         // report the previous request's values as its own, and every later call would stay one behind.
         modbus_flush(g_pModbusCtx);
-        if (call(g_pModbusCtx) != -1)
+        const auto sent = std::chrono::steady_clock::now();
+        if (call(g_pModbusCtx) != -1) {
+            if (timeouts > 0)
+                AwaitRetryReply(sent);
             return 0;
+        }
         const int err = errno;
         NoteFailure(request, Classify(err), err);
         if (err == EMBBADEXC)

@@ -221,19 +221,25 @@ INSTANTIATE_TEST_SUITE_P(Pauses, LinkSpacingTest, ::testing::Values(Op::Read, Op
 
 struct LateCase {
     Op op;
-    int delayMs; // the reply comes this long after the request (the response timeout is 200 ms)
+    int delayMs;      // the reply comes this long after the request (the response timeout is 200 ms)
+    int retryDelayMs; // and the answer to the retry this long after the drive has sent the late one
 };
 
 class LinkLateReplyTest : public LinkSimTest, public ::testing::WithParamInterface<LateCase> {};
 
 // A reply that comes after the response timeout must not answer a later request. The faulted call itself
-// gets its answer from the retry; every read after it returns its own register's value.
+// gets its answer from the retry (or takes the late reply, which answers the same request); every read after
+// it returns its own register's value. A drive busy with the late reply answers the retry after it: that
+// answer, still on its way when the call returns, must not answer the next request either.
 TEST_P(LinkLateReplyTest, EveryLaterReadReturnsItsOwnRegister) {
     const auto& c = GetParam();
     m_drive->set(0x100, 400);
     m_drive->set(0x103, 0x1111);
     m_drive->set(0x102, 0x2222);
-    m_sim.queueFaults(1, {SimFault::late(std::chrono::milliseconds(c.delayMs))});
+    std::vector<SimFault> faults{SimFault::late(std::chrono::milliseconds(c.delayMs))};
+    if (c.retryDelayMs > 0)
+        faults.push_back(SimFault::late(std::chrono::milliseconds(c.retryDelayMs)));
+    m_sim.queueFaults(1, faults);
     EXPECT_EQ(run(c.op), 0);
     if (c.op == Op::Read)
         EXPECT_EQ(m_read[0], 400);
@@ -258,13 +264,18 @@ TEST_P(LinkLateReplyTest, EveryLaterReadReturnsItsOwnRegister) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LinkLateReplyTest,
-                         ::testing::Values(LateCase{Op::Read, 201}, LateCase{Op::Read, 300},
-                                           LateCase{Op::Read, 400}, LateCase{Op::Write, 201},
-                                           LateCase{Op::Write, 300}, LateCase{Op::Write, 400},
-                                           LateCase{Op::WriteMany, 250}, LateCase{Op::WriteMany, 400}),
+                         ::testing::Values(LateCase{Op::Read, 201, 0}, LateCase{Op::Read, 300, 0},
+                                           LateCase{Op::Read, 400, 0}, LateCase{Op::Write, 201, 0},
+                                           LateCase{Op::Write, 300, 0}, LateCase{Op::Write, 400, 0},
+                                           LateCase{Op::WriteMany, 250, 0}, LateCase{Op::WriteMany, 400, 0},
+                                           LateCase{Op::Read, 300, 40}, LateCase{Op::Write, 250, 40},
+                                           LateCase{Op::WriteMany, 250, 40}),
                          [](const auto& info) {
-                             return std::string(OpName(info.param.op)) + "Late" +
-                                    std::to_string(info.param.delayMs) + "ms";
+                             std::string name = std::string(OpName(info.param.op)) + "Late" +
+                                                std::to_string(info.param.delayMs) + "ms";
+                             if (info.param.retryDelayMs > 0)
+                                 name += "RetryLate" + std::to_string(info.param.retryDelayMs) + "ms";
+                             return name;
                          });
 
 // A port the user may not open: the open fails with the system's own reason, which the caller can report.

@@ -87,12 +87,19 @@ CMainFrame::~CMainFrame() {
     // drive may still be in its function.
     if (g_bConnected &&
         PendingStops::RefusedFor(PendingStops::ConnectedSlave(), PendingStops::ConnectedIdentity())) {
+        // A stop whose answer came back garbled may have been taken: the drive has not said so.
+        const int slave = PendingStops::ConnectedSlave();
+        const bool refused = PendingStops::RefusalKeptFor(slave, PendingStops::ConnectedIdentity());
         char text[300];
         std::snprintf(text, sizeof text,
-                      Tr("地址为%d的驱动器未接受停止命令：程序结束后不再发送。请检查该驱动器。",
-                         "The drive at address %d has not taken the stop: the program ends without sending it "
-                         "again. Check that drive."),
-                      PendingStops::ConnectedSlave());
+                      refused
+                          ? Tr("地址为%d的驱动器未接受停止命令：程序结束后不再发送。请检查该驱动器。",
+                               "The drive at address %d has not taken the stop: the program ends without "
+                               "sending it again. Check that drive.")
+                          : Tr("地址为%d的驱动器未正确应答停止命令：程序结束后不再发送。请检查该驱动器。",
+                               "The drive at address %d has not answered the stop properly: the program ends "
+                               "without sending it again. Check that drive."),
+                      slave);
         ShowMessageUnlocked(text, MsgIcon::Warning);
     }
     delete m_pMonitorDlg;

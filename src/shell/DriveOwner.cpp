@@ -185,13 +185,22 @@ bool DriveOwner::TakeOrRefuse(DriveResource resource, const DriveUser& user) {
         return true;
     const DriveUser* holder = Holder(resource);
     if (!holder && StopStillOwed()) {
+        // A refused stop was not taken; one whose answer came back garbled may have been: the drive has not
+        // said so.
+        const int slave = PendingStops::ConnectedSlave();
+        const bool refused = PendingStops::RefusalKeptFor(slave, PendingStops::ConnectedIdentity());
         char text[400];
         std::snprintf(text, sizeof text,
-                      Tr("地址为%d的驱动器尚未接受之前的停止命令，该命令将继续重发，直到驱动器接受。"
-                         "在此之前不会启动新的功能。",
-                         "The drive at address %d has not yet taken an earlier stop, which is sent again until "
-                         "it does. Nothing new is started on it until then."),
-                      PendingStops::ConnectedSlave());
+                      refused
+                          ? Tr("地址为%d的驱动器尚未接受之前的停止命令，该命令将继续重发，直到驱动器接受。"
+                               "在此之前不会启动新的功能。",
+                               "The drive at address %d has not yet taken an earlier stop, which is sent "
+                               "again until it does. Nothing new is started on it until then.")
+                          : Tr("地址为%d的驱动器尚未正确应答之前的停止命令，该命令将继续重发，直到驱动器"
+                               "正确应答。在此之前不会启动新的功能。",
+                               "The drive at address %d has not yet answered an earlier stop properly; it is "
+                               "sent again until the drive does. Nothing new is started on it until then."),
+                      slave);
         ShowMessageUnlocked(text, MsgIcon::Warning);
         return false;
     }

@@ -79,11 +79,16 @@ QString PendingStopLine::Text() const {
     }
     if (!kept)
         return {};
-    // The drive answered without taking the stop: the link works and the stop goes again every second.
+    // The drive answered without taking the stop (or its answer came back garbled): the link works and the
+    // stop goes again every second.
     if (notTaken)
         return QString::fromUtf8(
-            Tr("驱动器尚未接受停止命令：每秒重发一次，直到驱动器接受。",
-               "The drive has not taken the stop: it is sent again every second until it does."));
+            PendingStops::RefusalKeptFor(PendingStops::ConnectedSlave(), PendingStops::ConnectedIdentity())
+                ? Tr("驱动器尚未接受停止命令：每秒重发一次，直到驱动器接受。",
+                     "The drive has not taken the stop: it is sent again every second until it does.")
+                : Tr("驱动器尚未正确应答停止命令：每秒重发一次，直到驱动器正确应答。",
+                     "The drive has not answered the stop properly: it is sent again every second until it "
+                     "does."));
     // A bound window's stop waits for the program to be connected to its own drive again, whether the link
     // is down or up to another drive: the line names the drive.
     if (slave && !connected) {

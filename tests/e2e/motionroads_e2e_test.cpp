@@ -413,14 +413,17 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
 // kept, to go again a second later. Before that second is over the program closes the link itself
 // while the drive answers, by Disconnect or by its exit: the leave is tried once more first. A drive that
 // takes it now is out of JOG when the link closes and nothing is kept; one that refuses it again keeps it,
-// and nothing more is said.
+// and nothing more is said. A drive whose answers come back garbled has not taken it either: the exit says
+// so, though no refusal was shown.
 struct LeaveAtClose {
-    bool exit;  // the program's exit, else Disconnect
-    bool takes; // the drive takes the leave when it is tried again
+    bool exit;            // the program's exit, else Disconnect
+    bool takes;           // the drive takes the leave when it is tried again
+    bool garbled = false; // the drive's answers to the leave come back garbled rather than refusing it
 };
 
 void PrintTo(const LeaveAtClose& c, std::ostream* os) {
-    *os << (c.exit ? "exit" : "Disconnect") << (c.takes ? ", taken" : ", refused again");
+    *os << (c.exit ? "exit" : "Disconnect") << (c.takes ? ", taken" : ", refused again")
+        << (c.garbled ? ", garbled" : "");
 }
 
 class RefusedLeaveAtClose : public TestRunRoads, public testing::WithParamInterface<LeaveAtClose> {};
@@ -431,7 +434,7 @@ TEST_P(RefusedLeaveAtClose, IsTriedOnceMoreBeforeTheLinkCloses) {
     ASSERT_FALSE(HasFatalFailure());
     CJogOperationDlg* dlg = OpenJogServoOn();
     ASSERT_NE(dlg, nullptr);
-    m_sim->setRegisterFault(3, 6, 0x2000, SimFault::exception(4));
+    m_sim->setRegisterFault(3, 6, 0x2000, c.garbled ? SimFault::badCrc() : SimFault::exception(4));
     m_messages.clear();
     clickThroughWindow(dlg->m_btnServo);
     const auto refusals = [this] {
@@ -440,8 +443,10 @@ TEST_P(RefusedLeaveAtClose, IsTriedOnceMoreBeforeTheLinkCloses) {
             return t.find("The drive at address 3 refused the stop (0x2000 := 0)") != std::string::npos;
         });
     };
-    ASSERT_TRUE(waitFor([&] { return refusals() == 1; }, 1s)) << ::testing::PrintToString(m_messages.texts());
-    ASSERT_TRUE(PendingStops::Any());
+    // A garbled answer is not a refusal: it is kept and sent again without a refusal's box.
+    const int refused = c.garbled ? 0 : 1;
+    ASSERT_TRUE(waitFor([&] { return refusals() == refused && PendingStops::Any(); }, 1s))
+        << ::testing::PrintToString(m_messages.texts());
     if (c.takes)
         m_sim->clearRegisterFaults(3);
     const size_t before = m_sim->log().size();
@@ -458,16 +463,22 @@ TEST_P(RefusedLeaveAtClose, IsTriedOnceMoreBeforeTheLinkCloses) {
         // The drive shows the last write before the poll thread has taken it off the list.
         EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, std::chrono::seconds(1)));
     } else {
-        EXPECT_NE(motion().function, 0);
+        // A drive that answers garbled takes the write: the program cannot know it.
+        if (!c.garbled) {
+            EXPECT_NE(motion().function, 0);
+        }
         EXPECT_TRUE(PendingStops::Any()) << "a leave the drive refused again is kept";
     }
     idle(300ms);
-    EXPECT_EQ(refusals(), 1) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(refusals(), refused) << ::testing::PrintToString(m_messages.texts());
     // The program that ends with a stop its drive refuses says so; Disconnect keeps it for the drive.
     const std::vector<std::string> said = m_messages.texts();
     EXPECT_EQ(std::count(said.begin(), said.end(),
-                         "The drive at address 3 has not taken the stop: the program ends without sending it "
-                         "again. Check that drive."),
+                         c.garbled
+                             ? "The drive at address 3 has not answered the stop properly: the program ends "
+                               "without sending it again. Check that drive."
+                             : "The drive at address 3 has not taken the stop: the program ends without "
+                               "sending it again. Check that drive."),
               c.exit && !c.takes ? 1 : 0)
         << ::testing::PrintToString(said);
     EXPECT_TRUE(writesTo(1, 0).empty());
@@ -475,10 +486,12 @@ TEST_P(RefusedLeaveAtClose, IsTriedOnceMoreBeforeTheLinkCloses) {
 
 INSTANTIATE_TEST_SUITE_P(TestRun, RefusedLeaveAtClose,
                          testing::Values(LeaveAtClose{false, true}, LeaveAtClose{false, false},
-                                         LeaveAtClose{true, true}, LeaveAtClose{true, false}),
+                                         LeaveAtClose{true, true}, LeaveAtClose{true, false},
+                                         LeaveAtClose{true, false, true}),
                          [](const auto& info) {
                              return std::string(info.param.exit ? "Exit" : "Disconnect") +
-                                    (info.param.takes ? "_Taken" : "_RefusedAgain");
+                                    (info.param.takes ? "_Taken" : "_RefusedAgain") +
+                                    (info.param.garbled ? "_Garbled" : "");
                          });
 
 // JOG's stop at the release refused by the drive with a standard exception (and with a code outside them):

@@ -380,15 +380,18 @@ TEST_F(DriveWindowSim, AStopEndedFromAnotherWindowGoesToItsDialogsDrive) {
 
 // While the drive has refused a stop that is sent again, nothing new is taken on it: the late stop would end
 // it. Once the drive took the stop, the take goes. A bound window's pending line tells of what is owed to its
-// own drive only.
-TEST_F(DriveWindowSim, NothingNewIsTakenWhileTheDriveRefusesAStop) {
+// own drive only. A stop whose answer comes back garbled is owed the same way, though no refusal was shown.
+class StopNotTaken : public DriveWindowSim, public testing::WithParamInterface<bool> {};
+
+TEST_P(StopNotTaken, NothingNewIsTakenUntilTheDriveTakesIt) {
+    const bool garbled = GetParam();
     FeatureWindow window;
     PendingStopLine line(&window, &DriveUsers::Jog);
     PendingStops::Add(&DriveUsers::Jog, 0x2001, 0, 3, {}, "257|KD2-01A");
     line.Update();
     EXPECT_FALSE(line.Shown()) << "drive 3's stop shown in drive 1's window";
 
-    m_sim.setRegisterFault(1, 6, 0x2001, SimFault::exception(4));
+    m_sim.setRegisterFault(1, 6, 0x2001, garbled ? SimFault::badCrc() : SimFault::exception(4));
     PendingStops::Add(&DriveUsers::Jog, 0x2001, 0);
     line.Update();
     EXPECT_TRUE(line.Shown());
@@ -398,9 +401,20 @@ TEST_F(DriveWindowSim, NothingNewIsTakenWhileTheDriveRefusesAStop) {
     }
     m_messages.clear();
     EXPECT_FALSE(DriveOwner::TakeOrRefuse(DriveResource::TraceBlock, DriveUsers::Trace));
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The drive at address 1 has not yet taken an earlier stop, which is sent "
-                                       "again until it does. Nothing new is started on it until then."});
+    // A garbled answer may have been a stop the drive took: the box does not say it refused.
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{
+            garbled
+                ? "The drive at address 1 has not yet answered an earlier stop properly; it is sent again "
+                  "until the drive does. Nothing new is started on it until then."
+                : "The drive at address 1 has not yet taken an earlier stop, which is sent again until it "
+                  "does. Nothing new is started on it until then."});
+    line.Update();
+    EXPECT_EQ(
+        line.Label()->text().toStdString(),
+        garbled ? "The drive has not answered the stop properly: it is sent again every second until it does."
+                : "The drive has not taken the stop: it is sent again every second until it does.");
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     m_sim.clearRegisterFaults(1);
     ASSERT_TRUE(PumpUntil(
@@ -412,6 +426,9 @@ TEST_F(DriveWindowSim, NothingNewIsTakenWhileTheDriveRefusesAStop) {
     EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Jog, 1));
     EXPECT_TRUE(PendingStops::Pending(&DriveUsers::Jog, 3));
 }
+
+INSTANTIATE_TEST_SUITE_P(DriveWindowSim, StopNotTaken, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Garbled" : "Refused"; });
 
 // A poll row of the window and a sequence its handler starts act for it: on the other drive they reach no
 // drive, and a poll says nothing (its window's line does).

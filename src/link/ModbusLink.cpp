@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <thread>
 #include <utility>
 
@@ -86,14 +87,37 @@ void Pause(std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
 }
 
-// After a retry, the reply taken may be the earlier attempt's late one, with the drive's answer to the retry
-// still on its way; the flush before the next request cannot drop what has not come yet, so that answer would
-// be taken as the next request's. Let it come until the retry's own response time is over, then drop it. Only
-// a call that met a time-out pays this.
-void AwaitRetryReply(std::chrono::steady_clock::time_point sent) {
+// After a retry, the reply taken may be an earlier attempt's late one, with the drive's answers to the later
+// attempts still on their way; the flush before the next request cannot drop what has not come yet, so such
+// an answer would be taken as the next request's. What comes is dropped until the line has been quiet for a
+// response time since the last attempt went out and since the last byte came (so a reply whose head came
+// before is dropped whole), but for no longer than one response time per attempt made. Only a call that met a
+// time-out and then had an answer pays this. A drive later than the response time twice in a row is more than
+// the line can tell apart.
+void AwaitRetryReplies(std::chrono::steady_clock::time_point sent, int attempts) {
+    using Clock = std::chrono::steady_clock;
     uint32_t sec = 0, usec = 0;
     modbus_get_response_timeout(g_pModbusCtx, &sec, &usec);
-    std::this_thread::sleep_until(sent + std::chrono::seconds(sec) + std::chrono::microseconds(usec));
+    const auto response = std::chrono::seconds(sec) + std::chrono::microseconds(usec);
+    const auto end = Clock::now() + attempts * response;
+    auto quietUntil = sent + response;
+    for (;;) {
+        const auto now = Clock::now();
+        const auto until = std::min(quietUntil, end);
+        if (now >= until)
+            break;
+        pollfd line{modbus_get_socket(g_pModbusCtx), POLLIN, 0};
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        const int ready = ::poll(&line, 1, static_cast<int>(wait.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (line.revents & POLLIN) == 0)
+            break; // quiet to the end, or the line itself failed (the next exchange meets that)
+        modbus_flush(g_pModbusCtx);
+        if (line.revents & (POLLERR | POLLHUP | POLLNVAL))
+            break;
+        quietUntil = Clock::now() + response;
+    }
     modbus_flush(g_pModbusCtx);
 }
 
@@ -133,11 +157,13 @@ template <typename Call> int RunExchange(const Request& request, bool paced, Cal
         const auto sent = std::chrono::steady_clock::now();
         if (call(g_pModbusCtx) != -1) {
             if (timeouts > 0)
-                AwaitRetryReply(sent);
+                AwaitRetryReplies(sent, timeouts + 1);
             return 0;
         }
         const int err = errno;
         NoteFailure(request, Classify(err), err);
+        if (timeouts > 0 && HadReply(t_last))
+            AwaitRetryReplies(sent, timeouts + 1);
         if (err == EMBBADEXC)
             return EMBBADEXC;
         if (err != ETIMEDOUT || !paced)

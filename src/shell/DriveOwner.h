@@ -100,8 +100,9 @@ public:
     // holds it already (a repeated take keeps the hold's drive and leave). A new hold of the function leaves
     // with 0x2000 := 0; one of the trace block owes nothing. Made for a window (shell/DriveWindow.h), it is
     // refused while the program is connected to another drive than the window's, or while what the window
-    // shows was read in an ended session. A new hold is refused while the connected drive has refused a stop or
-    // leave that is sent again until it takes it: that stop would end what the new hold starts.
+    // shows was read in an ended session. A new hold is refused while the connected drive has refused a stop
+    // or leave, or answered it garbled, and it is sent again until the drive takes it: that stop would end
+    // what the new hold starts.
     static bool TryTake(DriveResource resource, const DriveUser& user);
     // Takes the resource, or shows the refusal (with every hold of the exchange lock released) and returns
     // false: the holder's name, or why the window may not take.

@@ -72,10 +72,15 @@ QString PendingStopLine::Text() const {
     const bool connected = g_bConnected && (!slave || PendingStops::IsConnectedDrive(slave, identity));
     bool kept = false;
     bool notTaken = false;
+    bool refused = false;
     for (const void* o : m_owners) {
         kept = kept || (slave ? PendingStops::Pending(o, slave, identity) : PendingStops::Pending(o));
-        notTaken = notTaken || (connected && PendingStops::NotTaken(o, PendingStops::ConnectedSlave(),
-                                                                    PendingStops::ConnectedIdentity()));
+        if (!connected)
+            continue;
+        const int at = PendingStops::ConnectedSlave();
+        const std::string drive = PendingStops::ConnectedIdentity();
+        notTaken = notTaken || PendingStops::NotTaken(o, at, drive);
+        refused = refused || PendingStops::Refused(o, at, drive);
     }
     if (!kept)
         return {};
@@ -83,7 +88,7 @@ QString PendingStopLine::Text() const {
     // stop goes again every second.
     if (notTaken)
         return QString::fromUtf8(
-            PendingStops::RefusalKeptFor(PendingStops::ConnectedSlave(), PendingStops::ConnectedIdentity())
+            refused
                 ? Tr("驱动器尚未接受停止命令：每秒重发一次，直到驱动器接受。",
                      "The drive has not taken the stop: it is sent again every second until it does.")
                 : Tr("驱动器尚未正确应答停止命令：每秒重发一次，直到驱动器正确应答。",

@@ -31,8 +31,10 @@ struct PendingWrite {
     // The drive's identity when it was kept; empty: whichever drive answers at slave.
     std::string identity;
     bool refusalShown = false;
-    // The drive answered this write without taking it.
+    // The drive answered this write without taking it, or with a reply that came back garbled.
     bool answered = false;
+    // The drive's latest answer to it was a refusal, not a garbled reply (which it may have taken).
+    bool refused = false;
     // A saved value put back (its name): refused, it is dropped and said rather than sent again.
     std::string restoreName{};
     // A restore's registers after addr, written in the same request.
@@ -116,6 +118,7 @@ void MarkKept(const PendingWrite& w, bool shown) {
         if (SameWrite(p, w)) {
             p.refusalShown = p.refusalShown || shown;
             p.answered = true;
+            p.refused = shown;
             p.notBefore = Clock::now() + kRefusedRetry;
             return;
         }
@@ -150,11 +153,13 @@ std::optional<PendingWrite> Next(int slave, const std::string& identity) {
     return std::nullopt;
 }
 
-// Whether a write kept for the drive (slave, identity) meets the condition (any write when none is given).
-bool AnyFor(int slave, const std::string& identity, bool (*meets)(const PendingWrite&) = nullptr) {
+// Whether a write kept for the drive (slave, identity) (by owner, when one is given) meets the condition (any
+// write when none is given).
+bool AnyFor(int slave, const std::string& identity, bool (*meets)(const PendingWrite&) = nullptr,
+            const void* owner = nullptr) {
     std::lock_guard lock(g_pendingMutex);
     for (const PendingWrite& p : g_pending)
-        if (SameDrive(p, slave, identity) && (!meets || meets(p)))
+        if ((!owner || p.owner == owner) && SameDrive(p, slave, identity) && (!meets || meets(p)))
             return true;
     return false;
 }
@@ -255,19 +260,17 @@ bool PendingStops::Pending(const void* owner) {
 }
 
 bool PendingStops::Pending(const void* owner, int slave, const std::string& identity) {
-    std::lock_guard lock(g_pendingMutex);
-    for (const PendingWrite& p : g_pending)
-        if (p.owner == owner && SameDrive(p, slave, identity))
-            return true;
-    return false;
+    return AnyFor(slave, identity, nullptr, owner);
 }
 
 bool PendingStops::NotTaken(const void* owner, int slave, const std::string& identity) {
-    std::lock_guard lock(g_pendingMutex);
-    for (const PendingWrite& p : g_pending)
-        if (p.owner == owner && SameDrive(p, slave, identity) && p.answered)
-            return true;
-    return false;
+    return AnyFor(
+        slave, identity, [](const PendingWrite& p) { return p.answered; }, owner);
+}
+
+bool PendingStops::Refused(const void* owner, int slave, const std::string& identity) {
+    return AnyFor(
+        slave, identity, [](const PendingWrite& p) { return p.refused; }, owner);
 }
 
 bool PendingStops::PendingFor(int slave, const std::string& identity) {
@@ -279,7 +282,7 @@ bool PendingStops::RefusedFor(int slave, const std::string& identity) {
 }
 
 bool PendingStops::RefusalKeptFor(int slave, const std::string& identity) {
-    return AnyFor(slave, identity, [](const PendingWrite& p) { return p.refusalShown; });
+    return AnyFor(slave, identity, [](const PendingWrite& p) { return p.refused; });
 }
 
 bool PendingStops::Any() {

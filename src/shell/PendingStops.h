@@ -72,15 +72,19 @@ public:
     // identity asks for any drive at slave).
     static bool Pending(const void* owner);
     static bool Pending(const void* owner, int slave, const std::string& identity = {});
-    // Whether the drive (slave, identity) answered a write kept for owner without taking it: it is sent again
-    // a second later.
+    // Whether the drive (slave, identity) answered a write kept for owner without taking it, or with a reply
+    // that came back garbled: it is sent again a second later.
     static bool NotTaken(const void* owner, int slave, const std::string& identity);
+    // Whether the drive's latest answer to a write kept for owner was a refusal (an exception), rather than a
+    // garbled reply after which the drive may have taken it.
+    static bool Refused(const void* owner, int slave, const std::string& identity);
     // Whether anything is kept for the drive (slave, identity), whoever kept it.
     static bool PendingFor(int slave, const std::string& identity);
-    // Whether the drive (slave, identity) answered a kept write without taking it (it is sent again later).
+    // Whether the drive (slave, identity) answered a kept write without taking it, or garbled (it is sent
+    // again later).
     static bool RefusedFor(int slave, const std::string& identity);
-    // Whether the drive (slave, identity) refused a write kept for it with an exception, rather than only
-    // answering it garbled.
+    // Whether the drive's latest answer to a write kept for the drive (slave, identity) was a refusal, rather
+    // than a garbled reply.
     static bool RefusalKeptFor(int slave, const std::string& identity);
     static bool Any();
 

@@ -490,8 +490,9 @@ INSTANTIATE_TEST_SUITE_P(TestRun, RefusedLeaveAtClose,
                                          LeaveAtClose{true, false, true}),
                          [](const auto& info) {
                              return std::string(info.param.exit ? "Exit" : "Disconnect") +
-                                    (info.param.takes ? "_Taken" : "_RefusedAgain") +
-                                    (info.param.garbled ? "_Garbled" : "");
+                                    (info.param.garbled ? "_GarbledAgain"
+                                     : info.param.takes ? "_Taken"
+                                                        : "_RefusedAgain");
                          });
 
 // JOG's stop at the release refused by the drive with a standard exception (and with a code outside them):

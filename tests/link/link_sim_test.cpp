@@ -221,62 +221,88 @@ INSTANTIATE_TEST_SUITE_P(Pauses, LinkSpacingTest, ::testing::Values(Op::Read, Op
 
 struct LateCase {
     Op op;
-    int delayMs;      // the reply comes this long after the request (the response timeout is 200 ms)
-    int retryDelayMs; // and the answer to the retry this long after the drive has sent the late one
+    // The drive's answers to the call's attempts come this long after it gets to each (the response time is
+    // 200 ms); the drive gets to an attempt once it has answered the one before.
+    std::vector<int> delaysMs;
 };
 
-class LinkLateReplyTest : public LinkSimTest, public ::testing::WithParamInterface<LateCase> {};
+void PrintTo(const LateCase& c, std::ostream* os) {
+    *os << OpName(c.op);
+    for (const int ms : c.delaysMs)
+        *os << ' ' << ms << " ms";
+}
+
+class LinkLateReplyTest : public LinkSimTest, public ::testing::WithParamInterface<LateCase> {
+protected:
+    void queueLate(const std::vector<int>& delaysMs) {
+        std::vector<SimFault> faults;
+        for (const int ms : delaysMs)
+            faults.push_back(SimFault::late(std::chrono::milliseconds(ms)));
+        m_sim.queueFaults(1, faults);
+    }
+
+    // Every read and write after the faulted call is answered by its own reply.
+    void expectLaterCallsAnsweredByTheirOwn() {
+        const std::pair<int, uint16_t> reads[] = {{0xC000, DriveFamily::kModelKD2_01A},
+                                                  {0x103, 0x1111},
+                                                  {0x102, 0x2222},
+                                                  {0xC000, DriveFamily::kModelKD2_01A},
+                                                  {0x103, 0x1111}};
+        for (const auto& [address, value] : reads) {
+            uint16_t got = 0;
+            EXPECT_EQ(ReadRegisters(address, 1, &got), 0) << std::hex << address;
+            EXPECT_EQ(got, value) << std::hex << address;
+        }
+        // And a write after it is acknowledged by its own echo.
+        EXPECT_EQ(WriteRegister(0x102, 0x3333), 0);
+        uint16_t got = 0;
+        EXPECT_EQ(ReadRegisters(0x102, 1, &got), 0);
+        EXPECT_EQ(got, 0x3333);
+    }
+};
 
 // A reply that comes after the response timeout must not answer a later request. The faulted call itself
-// gets its answer from the retry (or takes the late reply, which answers the same request); every read after
-// it returns its own register's value. A drive busy with the late reply answers the retry after it: that
-// answer, still on its way when the call returns, must not answer the next request either.
+// gets its answer from a retry (or takes a late reply, which answers the same request); every call after it
+// gets its own. A drive busy with a late reply answers the retries after it: those answers, still on their
+// way when the call returns, must not answer the next request either.
 TEST_P(LinkLateReplyTest, EveryLaterReadReturnsItsOwnRegister) {
     const auto& c = GetParam();
     m_drive->set(0x100, 400);
     m_drive->set(0x103, 0x1111);
     m_drive->set(0x102, 0x2222);
-    std::vector<SimFault> faults{SimFault::late(std::chrono::milliseconds(c.delayMs))};
-    if (c.retryDelayMs > 0)
-        faults.push_back(SimFault::late(std::chrono::milliseconds(c.retryDelayMs)));
-    m_sim.queueFaults(1, faults);
+    queueLate(c.delaysMs);
     EXPECT_EQ(run(c.op), 0);
     if (c.op == Op::Read)
         EXPECT_EQ(m_read[0], 400);
     else
         EXPECT_EQ(m_drive->get(0x100), 123);
-
-    const std::pair<int, uint16_t> reads[] = {{0xC000, DriveFamily::kModelKD2_01A},
-                                              {0x103, 0x1111},
-                                              {0x102, 0x2222},
-                                              {0xC000, DriveFamily::kModelKD2_01A},
-                                              {0x103, 0x1111}};
-    for (const auto& [address, value] : reads) {
-        uint16_t got = 0;
-        EXPECT_EQ(ReadRegisters(address, 1, &got), 0) << std::hex << address;
-        EXPECT_EQ(got, value) << std::hex << address;
-    }
-    // And a write after it is acknowledged by its own echo.
-    EXPECT_EQ(WriteRegister(0x102, 0x3333), 0);
-    uint16_t got = 0;
-    EXPECT_EQ(ReadRegisters(0x102, 1, &got), 0);
-    EXPECT_EQ(got, 0x3333);
+    expectLaterCallsAnsweredByTheirOwn();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LinkLateReplyTest,
-                         ::testing::Values(LateCase{Op::Read, 201, 0}, LateCase{Op::Read, 300, 0},
-                                           LateCase{Op::Read, 400, 0}, LateCase{Op::Write, 201, 0},
-                                           LateCase{Op::Write, 300, 0}, LateCase{Op::Write, 400, 0},
-                                           LateCase{Op::WriteMany, 250, 0}, LateCase{Op::WriteMany, 400, 0},
-                                           LateCase{Op::Read, 300, 40}, LateCase{Op::Write, 250, 40},
-                                           LateCase{Op::WriteMany, 250, 40}),
-                         [](const auto& info) {
-                             std::string name = std::string(OpName(info.param.op)) + "Late" +
-                                                std::to_string(info.param.delayMs) + "ms";
-                             if (info.param.retryDelayMs > 0)
-                                 name += "RetryLate" + std::to_string(info.param.retryDelayMs) + "ms";
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinkLateReplyTest,
+    ::testing::Values(LateCase{Op::Read, {201}}, LateCase{Op::Read, {300}}, LateCase{Op::Read, {400}},
+                      LateCase{Op::Write, {201}}, LateCase{Op::Write, {300}}, LateCase{Op::Write, {400}},
+                      LateCase{Op::WriteMany, {250}}, LateCase{Op::WriteMany, {400}},
+                      LateCase{Op::Read, {300, 40}}, LateCase{Op::Write, {250, 40}},
+                      LateCase{Op::WriteMany, {250, 40}}, LateCase{Op::Write, {450, 100, 100}}),
+    [](const auto& info) {
+        std::string name = OpName(info.param.op);
+        for (size_t i = 0; i < info.param.delaysMs.size(); ++i)
+            name += (i ? "Then" : "Late") + std::to_string(info.param.delaysMs[i]) + "ms";
+        return name;
+    });
+
+// A late refusal taken after a retry: the drive's refusal of the retry, still on its way, must not answer the
+// next write, which the drive takes.
+TEST_F(LinkLateReplyTest, ALateRefusalDoesNotAnswerTheNextWrite) {
+    m_drive->set(0x103, 0x1111);
+    m_drive->set(0x102, 0x2222);
+    queueLate({300, 40});
+    EXPECT_EQ(WriteRegister(0xC000, 1), kLinkFailed);
+    EXPECT_EQ(LastExchangeFailure().kind, LinkFailure::Refused);
+    expectLaterCallsAnsweredByTheirOwn();
+}
 
 // A port the user may not open: the open fails with the system's own reason, which the caller can report.
 // The real open of the real library on a pty with no permission bits, as a user that is not root (root

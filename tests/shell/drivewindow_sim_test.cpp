@@ -430,6 +430,51 @@ TEST_P(StopNotTaken, NothingNewIsTakenUntilTheDriveTakesIt) {
 INSTANTIATE_TEST_SUITE_P(DriveWindowSim, StopNotTaken, testing::Bool(),
                          [](const auto& info) { return info.param ? "Garbled" : "Refused"; });
 
+// A window's pending line tells of its own stop and of the drive's latest answer to it: on one drive JOG's
+// stop comes back garbled while origin search's is refused; then origin search's comes back garbled too, and
+// the drive may have taken it.
+TEST_F(DriveWindowSim, APendingLineTellsOfItsOwnStopsLatestAnswer) {
+    FeatureWindow window;
+    PendingStopLine jog(&window, &DriveUsers::Jog);
+    PendingStopLine origin(&window, &DriveUsers::OriginSearch);
+    const auto flush = [&] {
+        CommLock::Guard hold(m_lock);
+        PendingStops::DueNow();
+        PendingStops::Flush();
+        jog.Update();
+        origin.Update();
+    };
+    const std::string garbled =
+        "The drive has not answered the stop properly: it is sent again every second until it does.";
+    const std::string refused =
+        "The drive has not taken the stop: it is sent again every second until it does.";
+    m_sim.setRegisterFault(1, 6, 0x2001, SimFault::badCrc());
+    m_sim.setRegisterFault(1, 6, 0x2000, SimFault::exception(4));
+    PendingStops::Add(&DriveUsers::Jog, 0x2001, 0);
+    PendingStops::Add(&DriveUsers::OriginSearch, 0x2000, 0);
+    flush();
+    EXPECT_EQ(jog.Label()->text().toStdString(), garbled);
+    EXPECT_EQ(origin.Label()->text().toStdString(), refused);
+
+    m_sim.setRegisterFault(1, 6, 0x2000, SimFault::badCrc());
+    flush();
+    EXPECT_EQ(origin.Label()->text().toStdString(), garbled);
+
+    m_sim.clearRegisterFaults(1);
+    flush();
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Jog, 1));
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::OriginSearch, 1));
+    EXPECT_EQ(origin.Label()->text().toStdString(), "");
+    // Only the refusal was said, once; the garbled answers were not called refusals.
+    ASSERT_TRUE(PumpUntil([&] { return !m_messages.texts().empty(); }, 1s));
+    PumpUntil([] { return false; }, 100ms);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The drive at address 1 refused the stop (0x2000 := 0): the "
+                                       "motor may still be moving or the drive may still be in "
+                                       "its function. The stop is sent again until the drive "
+                                       "takes it."});
+}
+
 // A poll row of the window and a sequence its handler starts act for it: on the other drive they reach no
 // drive, and a poll says nothing (its window's line does).
 TEST_F(DriveWindowSim, PollRowsAndSequencesActForTheirWindow) {

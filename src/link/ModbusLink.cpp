@@ -87,20 +87,20 @@ void Pause(std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
 }
 
-// After a retry, the reply taken may be an earlier attempt's late one, with the drive's answers to the later
-// attempts still on their way; the flush before the next request cannot drop what has not come yet, so such
-// an answer would be taken as the next request's. What comes is dropped until the line has been quiet for a
-// response time since the last attempt went out and since the last byte came (so a reply whose head came
-// before is dropped whole), but for no longer than one response time per attempt made. Only a call that met a
-// time-out and then had an answer pays this. A drive later than the response time twice in a row is more than
-// the line can tell apart.
-void AwaitRetryReplies(std::chrono::steady_clock::time_point sent, int attempts) {
+// After a retry, the answer taken may be an earlier attempt's late one, with the drive's answers to the later
+// attempts still on their way: a drive busy with the late answer gets to the retry only after it. The flush
+// before the next request cannot drop what has not come yet, so such an answer would be taken as the next
+// request's. What comes is dropped until the line has been quiet for a response time since the answer taken
+// and since the last byte that came after it (so a reply whose head came before is dropped whole), but for no
+// longer than one response time per attempt made. Only a call that met a time-out and then had an answer pays
+// this. A drive later than the response time twice in a row is more than the line can tell apart.
+void AwaitRetryReplies(int attempts) {
     using Clock = std::chrono::steady_clock;
     uint32_t sec = 0, usec = 0;
     modbus_get_response_timeout(g_pModbusCtx, &sec, &usec);
     const auto response = std::chrono::seconds(sec) + std::chrono::microseconds(usec);
     const auto end = Clock::now() + attempts * response;
-    auto quietUntil = sent + response;
+    auto quietUntil = Clock::now() + response;
     for (;;) {
         const auto now = Clock::now();
         const auto until = std::min(quietUntil, end);
@@ -154,16 +154,15 @@ template <typename Call> int RunExchange(const Request& request, bool paced, Cal
         // A reply that came after an earlier time-out would otherwise answer this request: the call would
         // report the previous request's values as its own, and every later call would stay one behind.
         modbus_flush(g_pModbusCtx);
-        const auto sent = std::chrono::steady_clock::now();
         if (call(g_pModbusCtx) != -1) {
             if (timeouts > 0)
-                AwaitRetryReplies(sent, timeouts + 1);
+                AwaitRetryReplies(timeouts + 1);
             return 0;
         }
         const int err = errno;
         NoteFailure(request, Classify(err), err);
         if (timeouts > 0 && HadReply(t_last))
-            AwaitRetryReplies(sent, timeouts + 1);
+            AwaitRetryReplies(timeouts + 1);
         if (err == EMBBADEXC)
             return EMBBADEXC;
         if (err != ETIMEDOUT || !paced)

@@ -70,17 +70,15 @@ QString PendingStopLine::Text() const {
     const int slave = bound ? bound->Slave() : 0;
     const std::string identity = bound ? bound->Identity() : std::string();
     const bool connected = g_bConnected && (!slave || PendingStops::IsConnectedDrive(slave, identity));
+    const int at = PendingStops::ConnectedSlave();
+    const std::string drive = PendingStops::ConnectedIdentity();
     bool kept = false;
     bool notTaken = false;
     bool refused = false;
     for (const void* o : m_owners) {
         kept = kept || (slave ? PendingStops::Pending(o, slave, identity) : PendingStops::Pending(o));
-        if (!connected)
-            continue;
-        const int at = PendingStops::ConnectedSlave();
-        const std::string drive = PendingStops::ConnectedIdentity();
-        notTaken = notTaken || PendingStops::NotTaken(o, at, drive);
-        refused = refused || PendingStops::Refused(o, at, drive);
+        notTaken = notTaken || (connected && PendingStops::NotTaken(o, at, drive));
+        refused = refused || (connected && PendingStops::Refused(o, at, drive));
     }
     if (!kept)
         return {};

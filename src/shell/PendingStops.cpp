@@ -153,8 +153,8 @@ std::optional<PendingWrite> Next(int slave, const std::string& identity) {
     return std::nullopt;
 }
 
-// Whether a write kept for the drive (slave, identity) (by owner, when one is given) meets the condition (any
-// write when none is given).
+// Whether a write kept for the drive (slave, identity) meets the condition; a null condition asks for any
+// write, a null owner for any owner's.
 bool AnyFor(int slave, const std::string& identity, bool (*meets)(const PendingWrite&) = nullptr,
             const void* owner = nullptr) {
     std::lock_guard lock(g_pendingMutex);

@@ -285,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LateCase{Op::Write, {201}}, LateCase{Op::Write, {300}}, LateCase{Op::Write, {400}},
                       LateCase{Op::WriteMany, {250}}, LateCase{Op::WriteMany, {400}},
                       LateCase{Op::Read, {300, 40}}, LateCase{Op::Write, {250, 40}},
-                      LateCase{Op::WriteMany, {250, 40}}, LateCase{Op::Write, {450, 100, 100}}),
+                      LateCase{Op::WriteMany, {250, 40}}, LateCase{Op::Write, {300, 130}},
+                      LateCase{Op::WriteMany, {300, 130}}, LateCase{Op::Write, {450, 100, 100}}),
     [](const auto& info) {
         std::string name = OpName(info.param.op);
         for (size_t i = 0; i < info.param.delaysMs.size(); ++i)

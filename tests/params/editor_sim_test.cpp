@@ -1023,6 +1023,33 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
     }
     g_strLanguage = "English";
 
+    // A garbled answer proves nothing either way: the panel shows what the drive holds, read again (the
+    // drive took 411 here), or, when that read fails too, the value before the step and says it is unknown.
+    const struct {
+        std::vector<SimFault> faults; // the step's write, then the read after it
+        int shown;
+        std::string said;
+    } garbled[] = {
+        {{SimFault::badCrc()}, 411, "The panel shows the value the drive holds now."},
+        {{SimFault::badCrc(), SimFault::exception(4)}, 411, "Whether the drive took the value is not known."},
+    };
+    for (const auto& g : garbled) {
+        SCOPED_TRACE(g.said);
+        LinkLostCount lost;
+        m_messages.clear();
+        m_sim.queueFaults(1, g.faults);
+        dlg->m_upButtons[1][0]->click();
+        EXPECT_EQ(dlg->m_nValue[1], g.shown);
+        EXPECT_EQ(dlg->m_strValueText[1], std::to_string(g.shown));
+        EXPECT_EQ(COnlineParaEditDlg::DigitBitmapOf(dlg->m_digitStatics[1][0]),
+                  OnlinePanel::DigitBitmap(static_cast<char>('0' + g.shown % 10)));
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The drive's answer to the write of Pn100 came back garbled(0x3001).\n" + g.said});
+        EXPECT_EQ(lost.calls, 0);
+    }
+    EXPECT_EQ(Drive().get(0x100), 412) << "the drive took the second step too";
+
     // Closing clears the slot and the window goes.
     dlg->reject();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

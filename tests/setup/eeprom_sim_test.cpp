@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -203,7 +204,7 @@ TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
 // encoder kept what it held. A command that met no answer or a garbled one may have started the write (the
 // drive here carries out the one whose answer it garbles), and so has one whose end could not be read: the
 // box says what the encoder holds is not known and how to find out. Each case says so once, on a fresh
-// dialog.
+// dialog, and Esc then closes it without a further word or request.
 TEST_F(EepromSim, TheWriteCommandsFailureSaysOnlyWhatTheExchangeProves) {
     const std::string unknown =
         "The drive may have started writing the encoder EEROM, so what it holds now is not known: Upload to "
@@ -235,6 +236,7 @@ TEST_F(EepromSim, TheWriteCommandsFailureSaysOnlyWhatTheExchangeProves) {
         SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
         const std::vector<uint16_t> held = m_drive->get(SetupRegs::kEepromStore, 64);
         auto dlg = Open();
+        dlg->show();
         ASSERT_TRUE(dlg->itemAs<QPushButton>(2354)->isEnabled());
         if (c.function == 6)
             m_sim.setWriteFault(1, 0x2001, 1, c.fault);
@@ -261,6 +263,11 @@ TEST_F(EepromSim, TheWriteCommandsFailureSaysOnlyWhatTheExchangeProves) {
             EXPECT_NE(now, held);
         else
             EXPECT_EQ(now, held) << "the encoder changed";
+        const size_t requests = Log().size();
+        QTest::keyClick(dlg->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible()) << "Esc left the dialog open";
+        EXPECT_EQ(Log().size(), requests) << "closing the dialog exchanged with the drive";
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said}) << "closing said more";
     }
 }
 

@@ -200,36 +200,43 @@ TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM." + unknown});
 }
 
-// The write command itself (0x2001 := 1) fails, or the wait after it: only the drive's refusal proves the
-// encoder kept what it held. A command that met no answer or a garbled one may have started the write (the
-// drive here carries out the one whose answer it garbles), and so has one whose end could not be read: the
-// box says what the encoder holds is not known and how to find out. Each case says so once, on a fresh
-// dialog, and Esc then closes it without a further word or request.
-TEST_F(EepromSim, TheWriteCommandsFailureSaysOnlyWhatTheExchangeProves) {
+// A word of the image is refused midway, the write command itself (0x2001 := 1) fails, or the wait after it:
+// only a command never sent, or refused by the drive, proves the encoder kept what it held. A command that
+// met no answer or a garbled one may have started the write (the drive here carries out the one whose answer
+// it garbles), and so has one whose end could not be read: the box says what the encoder holds is not known
+// and how to find out. Each case says so once, on a fresh dialog, and Esc then closes it without a further
+// word or request.
+TEST_F(EepromSim, ADownloadThatStopsSaysOnlyWhatTheExchangeProves) {
     const std::string unknown =
         "The drive may have started writing the encoder EEROM, so what it holds now is not known: Upload to "
         "read it.";
     const struct {
         const char* name;
-        int function; // the request that fails: the command (6) or the status read after it (3)
+        int function; // the request that fails: a write (6) or the status read after the command (3)
+        int addr;
         SimFault fault;
         std::string said;
         size_t commands;     // the command's requests: a time-out is tried three times
         bool encoderWritten; // what the drive did with the command
     } cases[] = {
-        {"refused", 6, SimFault::exception(6),
+        {"image word refused", 6, 0x2C14, SimFault::exception(3),
+         "The drive refused the request(0x10F71315b): write 0x0214 to register 0x2C14.\nException code 3: "
+         "illegal data value.\nNothing was written to the encoder EEROM: it keeps what it held.",
+         0, false},
+        {"refused", 6, 0x2001, SimFault::exception(6),
          "The drive refused the request(0x10F71315): write 0x0001 to register 0x2001.\nException code 6: "
          "slave device busy.\nNothing was written to the encoder EEROM: it keeps what it held.",
          1, false},
-        {"garbled", 6, SimFault::badCrc(),
+        {"garbled", 6, 0x2001, SimFault::badCrc(),
          "The drive's answer to the write command came back garbled(0x10F71315).\n" + unknown, 1, true},
-        {"status read refused", 3, SimFault::exception(4),
+        {"status read refused", 3, SetupRegs::kEepromStatus, SimFault::exception(4),
          "The drive refused the request(0x10F71317): read register 0x2082.\nException code 4: slave device "
          "failure.\nThe drive took the write command, but whether the write ended could not be read, so what "
          "the encoder EEROM holds now is not known: Upload to read it.",
          1, true},
         // Last: the link is lost by it.
-        {"no reply", 6, SimFault::noReply(), "Communication timeout(0x10F71315)!\n" + unknown, 3, false},
+        {"no reply", 6, 0x2001, SimFault::noReply(), "Communication timeout(0x10F71315)!\n" + unknown, 3,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,10 +245,7 @@ TEST_F(EepromSim, TheWriteCommandsFailureSaysOnlyWhatTheExchangeProves) {
         auto dlg = Open();
         dlg->show();
         ASSERT_TRUE(dlg->itemAs<QPushButton>(2354)->isEnabled());
-        if (c.function == 6)
-            m_sim.setWriteFault(1, 0x2001, 1, c.fault);
-        else
-            m_sim.setRegisterFault(1, 3, SetupRegs::kEepromStatus, c.fault);
+        m_sim.setRegisterFault(1, c.function, c.addr, c.fault);
         m_messages.clear();
         m_sim.clearLog();
         dlg->OnDownload();

@@ -549,7 +549,7 @@ void CEditParaDlg::OnWriteParameters() {
     // The bar shows the writes only while they go on: a write that fails takes it away before its box.
     m_progress->setValue(0);
     m_progress->show();
-    std::vector<std::string> keptBack;
+    std::vector<std::string> keptBack, writtenIds;
     std::vector<bool> written(items.size(), false);
     std::vector<RowWrites::Row> rows;
     for (size_t i = 0; i < items.size(); ++i)
@@ -573,19 +573,28 @@ void CEditParaDlg::OnWriteParameters() {
     const RowWrites::Outcome outcome = RowWrites::Write(rows, [&](size_t i) {
         m_progress->setValue(static_cast<int>(i + 1) * 100 / total);
         // The drive holds the value now (grey); a value the guard kept back stays as it was.
-        if (written[i])
+        if (written[i]) {
             all->SetValueState(items[i].id, ValueState::Held);
-        else
+            writtenIds.push_back(items[i].id);
+        } else {
             keptBack.push_back(items[i].id);
+        }
     });
     m_progress->hide();
     if (!keptBack.empty())
         skipped = Tr("以下参数受PnE01保护，未写入: ", "Not written, PnE01 does not allow it: ") +
                   IdList(keptBack) + skipped;
     if (!outcome.complete()) {
+        // The drive now holds the values written before the stop and its own for the rest: the box names
+        // both, also when the link was lost on the way, since the grid alone goes with the window.
+        LinkErrorReport report{.icon = MsgIcon::Error, .testConnected = false};
+        const RowWrites::Row& failed = rows[outcome.done];
+        if (outcome.failure.kind == LinkFailure::BadReply)
+            report.timeoutText = Tr("驱动器对写入", "The drive's answer to the write of ") + failed.name +
+                                 Tr("的应答有误(", " came back garbled(") + failed.tag + Tr(")。", ").");
         CommLock::Guard guard(*g_hCommMutex);
-        RowWrites::Report(outcome, rows, {.icon = MsgIcon::Error},
-                          skipped.empty() || skipped[0] != '\n' ? skipped : skipped.substr(1));
+        RowWrites::Report(outcome, rows, report,
+                          skipped.empty() || skipped[0] != '\n' ? skipped : skipped.substr(1), writtenIds);
         return;
     }
     if (keptBack.empty() && !skipped.empty())

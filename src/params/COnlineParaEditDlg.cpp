@@ -335,9 +335,31 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
         const int rc = WriteRegisters(address, regs, words.data());
         if (rc != 0) {
             m_nValue[p] = old;
-            ReportLinkError(rc, "0x3001",
-                            {.icon = rc == kLinkFailed || rc == EMBBADEXC ? MsgIcon::Warning : MsgIcon::Error,
-                             .valueText = ParaText::ValueText(d, stepped)});
+            LinkErrorReport report{.icon = rc == kLinkFailed || rc == EMBBADEXC ? MsgIcon::Warning
+                                                                                : MsgIcon::Error,
+                                   .valueText = ParaText::ValueText(d, stepped)};
+            const ExchangeFailure failure = LastExchangeFailure();
+            // A garbled answer leaves the step unknown: the panel shows what the drive holds, read again, not
+            // the value before the step.
+            if (failure.kind == LinkFailure::BadReply) {
+                report.failure = &failure;
+                report.timeoutText = Tr("驱动器对写入", "The drive's answer to the write of ") + n +
+                                     Tr("的应答有误(0x3001)。", " came back garbled(0x3001).");
+                uint16_t held[2] = {};
+                const int read = ReadRegisters(address, regs, held);
+                if (LosesLink(read))
+                    NotifyLinkLost();
+                if (read == 0) {
+                    m_nValue[p] = ParaText::WordsValue(d, held);
+                    m_strValueText[p] = ParaText::ValueText(d, m_nValue[p]);
+                    report.more =
+                        Tr("面板显示伺服现在的数值。", "The panel shows the value the drive holds now.");
+                } else {
+                    report.more =
+                        Tr("伺服是否已接受该数值未知。", "Whether the drive took the value is not known.");
+                }
+            }
+            ReportLinkError(rc, "0x3001", report);
             return;
         }
     }

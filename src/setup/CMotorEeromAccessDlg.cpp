@@ -176,12 +176,15 @@ int CMotorEeromAccessDlg::DownloadImage() {
             return 0;
         }
     }
+    // The drive started the write and reported no end of it: the encoder may hold part of it.
+    const std::string unknown = Tr("\n编码器EEROM的现有内容未知：请上传以读取。",
+                                   "\nWhat the encoder EEROM holds now is not known: Upload to read it.");
     if (status == EepromTransfer::Status::Failed) {
-        ShowMessage(Tr("写编码器EEROM失败.", "Failed to write encoder EEROM."), MsgIcon::Error);
+        ShowMessage(Tr("写编码器EEROM失败.", "Failed to write encoder EEROM.") + unknown, MsgIcon::Error);
         return 0;
     }
     if (status == EepromTransfer::Status::Busy) {
-        ShowMessage(Tr("写取编码器EEROM失败.", "Failed to write encoder EEROM."), MsgIcon::Error);
+        ShowMessage(Tr("写取编码器EEROM失败.", "Failed to write encoder EEROM.") + unknown, MsgIcon::Error);
         return 0;
     }
     return 1;

@@ -60,6 +60,29 @@ StepResult Unwritten(StepResult failure) {
     return failure;
 }
 
+// What the encoder holds once the drive may have started writing it is not known: said even when the link
+// is lost, since the engineer reads it again (Upload) once the drive answers.
+StepResult Unknown(StepResult failure, const char* chinese, const char* english) {
+    failure->report.more = Tr(chinese, english);
+    failure->report.testConnected = false;
+    return failure;
+}
+
+// The write command failed. Only a refusal, or a request that never reached the line, proves the drive did
+// not start the write; a command that met no answer or a garbled one may have started it.
+StepResult CommandFailed(StepResult failure) {
+    const LinkFailure kind = failure->failure.kind;
+    if (kind == LinkFailure::Refused || kind == LinkFailure::NotSent)
+        return Unwritten(std::move(failure));
+    if (kind == LinkFailure::BadReply)
+        failure->report.timeoutText =
+            Tr("驱动器对写入命令的应答有误(", "The drive's answer to the write command came back garbled(") +
+            failure->tag + Tr(")。", ").");
+    return Unknown(std::move(failure), "驱动器可能已开始写入编码器EEROM，其现有内容未知：请上传以读取。",
+                   "The drive may have started writing the encoder EEROM, so what it holds now is not known: "
+                   "Upload to read it.");
+}
+
 StepResult WriteWords(int addr, const std::vector<uint16_t>& words) {
     for (size_t i = 0; i < words.size(); ++i)
         if (auto f = WriteStep(addr + static_cast<int>(i), words[i], "0x10F71315b", Site()))
@@ -106,10 +129,14 @@ StepResult Download(const uint16_t* setImage, const std::string& serial, const s
         return Unwritten(f);
     show(9);
     if (auto f = WriteStep(DriveReg::kCommand, 1, "0x10F71315", Site()))
-        return Unwritten(f);
+        return CommandFailed(std::move(f));
     if (auto f = Wait(
             100, 500ms, "0x10F71317", [&](int i) { show(i * 80 / 100 + 10); }, status))
-        return f;
+        return Unknown(
+            std::move(f),
+            "驱动器已接受写入命令，但无法读取写入是否结束，编码器EEROM的现有内容未知：请上传以读取。",
+            "The drive took the write command, but whether the write ended could not be read, so "
+            "what the encoder EEROM holds now is not known: Upload to read it.");
     if (*status == Status::Done)
         show(100);
     return std::nullopt;

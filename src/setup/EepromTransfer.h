@@ -22,7 +22,9 @@ enum class Status {
 StepResult Upload(uint16_t* image, Status* status);
 // Writes words 0..39, then the serial number and the model (cut to 16 and 22 bytes), then starts the write
 // and waits for it (100 status reads 500 ms apart at most). progress receives 0..100 as the bar shows it. The
-// first failed step ends it; one before the write command says that the encoder keeps what it held.
+// first failed step ends it and says what the encoder holds: what it held, before the command went or when
+// the drive refused it; not known, when the command met no answer or a garbled one, or the wait failed after
+// it.
 StepResult Download(const uint16_t* setImage, const std::string& serial, const std::string& model,
                     const std::function<void(int)>& progress, Status* status);
 // Leaves the function (0 to 0x2000) under holder's hold. The access's own hold ends with it, its leave kept

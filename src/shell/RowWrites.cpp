@@ -18,34 +18,55 @@ Outcome Write(const std::vector<Row>& rows, const std::function<void(size_t)>& a
     return outcome;
 }
 
+bool FailedRowMayBeTaken(const Outcome& outcome) {
+    // Refused, held back before the wire, or failed at a read before its write: known not to be written. A
+    // write that met no answer, or a garbled one, may have been taken.
+    const ExchangeFailure& f = outcome.failure;
+    return !outcome.complete() && f.write && f.kind != LinkFailure::Refused && f.kind != LinkFailure::NotSent;
+}
+
 void Report(const Outcome& outcome, const std::vector<Row>& rows, LinkErrorReport report,
-            std::string_view more) {
+            std::string_view more, const std::vector<std::string>& written) {
     if (outcome.complete() || outcome.done >= rows.size())
         return;
-    // The failed row itself is named only when it is known not to have been written: refused, held back
-    // before the wire, or failed at a read before its write. A write that met no answer may have been taken.
-    const ExchangeFailure& f = outcome.failure;
-    const bool failedUnwritten = !f.write || f.kind == LinkFailure::Refused || f.kind == LinkFailure::NotSent;
+    const bool mayBeTaken = FailedRowMayBeTaken(outcome);
     std::vector<std::string> notWritten;
-    for (size_t i = outcome.done + (failedUnwritten ? 0 : 1); i < rows.size(); ++i)
+    for (size_t i = outcome.done + (mayBeTaken ? 1 : 0); i < rows.size(); ++i)
         notWritten.push_back(rows[i].name);
     const Row& failed = rows[outcome.done];
     report.valueText = failed.valueText;
     report.failure = &outcome.failure;
-    report.more = NotWrittenText(notWritten);
-    if (!more.empty())
-        report.more += (report.more.empty() ? "" : "\n") + std::string(more);
+    std::vector<std::string> lines{WrittenText(written)};
+    if (mayBeTaken)
+        lines.push_back(Tr("驱动器是否已接受", "Whether the drive took ") + failed.name +
+                        Tr("未知。", " is not known."));
+    lines.push_back(NotWrittenText(notWritten));
+    lines.emplace_back(more);
+    report.more.clear();
+    for (const std::string& line : lines)
+        if (!line.empty())
+            report.more += (report.more.empty() ? "" : "\n") + line;
     const bool readFailed = !outcome.failure.write && !failed.readTag.empty();
     ReportLinkError(outcome.result, readFailed ? failed.readTag : failed.tag, report);
 }
 
-std::string NotWrittenText(const std::vector<std::string>& names) {
+namespace {
+std::string NamesText(const char* chinese, const char* english, const std::vector<std::string>& names) {
     if (names.empty())
         return {};
-    std::string text = Tr("以下各项未写入：", "Not written: ");
+    std::string text = Tr(chinese, english);
     for (size_t i = 0; i < names.size(); ++i)
         text += (i == 0 ? "" : Tr("、", ", ")) + names[i];
     return text + Tr("。", ".");
+}
+} // namespace
+
+std::string NotWrittenText(const std::vector<std::string>& names) {
+    return NamesText("以下各项未写入：", "Not written: ", names);
+}
+
+std::string WrittenText(const std::vector<std::string>& names) {
+    return NamesText("以下各项已写入：", "Written: ", names);
 }
 
 } // namespace RowWrites

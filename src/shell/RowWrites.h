@@ -2,9 +2,9 @@
 // A download: rows written to the drive in their order (a motor, the ticked parameters, an encoder image),
 // each by one or more requests. The first row that fails stops it, whatever the failure (the drive's refusal,
 // a lost link, a write held back before the wire): nothing after it is written, so the drive never holds a
-// download only partly made past a refusal. One box then names the failed row as the link names a failure
-// and every row that was not written. A row that its own rule passes over (a motor row PnE01 keeps back)
-// succeeds without a write.
+// download only partly made past a refusal. One box then names the failed row as the link names a failure,
+// every row that was not written, and the failed row as perhaps taken when its answer never came or came
+// garbled. A row that its own rule passes over (a motor row PnE01 keeps back) succeeds without a write.
 //
 // The caller holds the exchange lock around Write and Report, as ReportLinkError expects.
 
@@ -36,12 +36,19 @@ struct Outcome {
 Outcome Write(const std::vector<Row>& rows, const std::function<void(size_t index)>& afterRow = {});
 
 // Nothing for a complete download. Otherwise the failed row's box (ReportLinkError with the row's tag and
-// value and `report`), naming after it the rows not written (the failed one first, unless its write met no
-// answer and may have been taken), then `more`.
+// value and `report`), naming after it the rows `written` before it (for a caller that names them), the
+// failed row when its write met no answer or a garbled one (the drive may have taken it), the rows not
+// written (the failed one first when it is known not to have been taken), then `more`.
 void Report(const Outcome& outcome, const std::vector<Row>& rows, LinkErrorReport report = {},
-            std::string_view more = {});
+            std::string_view more = {}, const std::vector<std::string>& written = {});
+
+// Whether the failed row of a download that stopped may have been taken: its write went to the line and
+// neither the drive's refusal nor a failed read before it proves it was not.
+bool FailedRowMayBeTaken(const Outcome& outcome);
 
 // "Not written: PnF06, PnF07." in the current language; empty for none.
 std::string NotWrittenText(const std::vector<std::string>& names);
+// "Written: PnF02, PnF04." in the current language; empty for none.
+std::string WrittenText(const std::vector<std::string>& names);
 
 } // namespace RowWrites

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -393,7 +394,7 @@ TEST_F(ParamsProgram, ValuesTypedIntoThePopUpsAreTheValuesWritten) {
 }
 
 // The editor's Write against a drive that refuses one ticked value (Pn101, exception 3): the values before it
-// are written, nothing after it, and one box names the refused value and every ticked one not written.
+// are written, nothing after it, and one box names the refused value, the ticked ones written and those not.
 TEST_F(ParamsProgram, AWriteTheDriveRefusesStopsThereAndNamesTheTickedValuesNotWritten) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
@@ -430,11 +431,124 @@ TEST_F(ParamsProgram, AWriteTheDriveRefusesStopsThereAndNamesTheTickedValuesNotW
     ASSERT_EQ(m_editorRuns, 1);
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"The drive refused the request(0x0012): write 3000 to "
-                                       "Pn101.\nException code 3: illegal data value.\n"
+                                       "Pn101.\nException code 3: illegal data value.\nWritten: Pn100.\n"
                                        "Not written: Pn101, Pn102."});
     EXPECT_EQ(drive.get(0x100), 250) << "the value before the refused one";
     EXPECT_EQ(drive.get(0x102), pn102) << "written after the refused value";
     for (const SimRequest& w : writesTo(1, writesFrom))
         EXPECT_NE(w.address, 0x102) << "written after the refused value";
     m_sim->clearRegisterFaults(1);
+}
+
+// The editor's Write stopped part-way at Pn101 by the drive (its refusal, a garbled answer, no answer at
+// all), the three values typed into the pop-ups or loaded from a parameter file through Open, then the editor
+// closed by its close box or by Esc, through the window. The drive holds Pn100's new value, Pn102's old one
+// and Pn101 as the drive left it; one box named exactly that (Pn101 as not known when the drive may have
+// taken it), also when the link was lost on the way, and no way out writes or says anything more.
+TEST_F(ParamsProgram, AWriteStoppedPartWayIsNamedOnceAndEveryWayOutLeavesItSo) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
+    SimSlave& drive = *m_sim->slave(1);
+    write("chosen.vozi", "DataTime,202401311459.vozi\r\nACCESS-LEVEL,0\r\nSERVO-TYPE,KD2-01A\r\n"
+                         "SERVO-ID, 0x0\r\nSERVO-SOFT,213\r\nMOTOR-TYPE,M\r\nPnCnt,3\r\n"
+                         "Pn102,555\r\nPn100,250\r\nPn101,3000\r\n");
+    enum class Source { Typed, File };
+    enum class Way { CloseBox, Esc };
+    const std::string refused =
+        "The drive refused the request(0x0012): write 3000 to Pn101.\nException code 3: "
+        "illegal data value.\nWritten: Pn100.\nNot written: Pn101, Pn102.";
+    const std::string unknown =
+        "\nWritten: Pn100.\nWhether the drive took Pn101 is not known.\nNot written: Pn102.";
+    const std::string garbled =
+        "The drive's answer to the write of Pn101 came back garbled(0x0012)." + unknown;
+    const std::string silent = "Communication timeout(0x0012)!" + unknown;
+    const struct {
+        const char* name;
+        SimFault fault;
+        Source source;
+        Way way;
+        std::string said;
+        bool pn101Taken; // what the drive did with the write of Pn101
+        bool linkLost;
+    } cases[] = {
+        {"refused, typed, close box", SimFault::exception(3), Source::Typed, Way::CloseBox, refused, false,
+         false},
+        {"refused, file, Esc", SimFault::exception(3), Source::File, Way::Esc, refused, false, false},
+        {"garbled, typed, Esc", SimFault::badCrc(), Source::Typed, Way::Esc, garbled, true, false},
+        {"garbled, file, close box", SimFault::badCrc(), Source::File, Way::CloseBox, garbled, true, false},
+        {"silent, typed, close box", SimFault::noReply(), Source::Typed, Way::CloseBox, silent, false, true},
+        {"silent, file, Esc", SimFault::noReply(), Source::File, Way::Esc, silent, false, true},
+    };
+    const struct {
+        const char* id;
+        const char* keys;
+    } typed[] = {{"Pn100", "250"}, {"Pn101", "3000"}, {"Pn102", "555"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.set(0x100, 400);
+        drive.set(0x101, 2000);
+        drive.set(0x102, 400);
+        const char* keys = nullptr;
+        size_t afterWrite = 0;
+        std::vector<std::string> saidByWrite;
+        bool closed = false;
+        DialogRunner::setHook([&](QDialog& d) {
+            if (auto* login = dynamic_cast<CLoginDlg*>(&d))
+                return connectThroughWindow(*login);
+            if (auto* files = dynamic_cast<QFileDialog*>(&d)) {
+                files->selectFile(QString::fromStdString(path("chosen.vozi")));
+                return int(QDialog::Accepted);
+            }
+            if (dynamic_cast<CUpdatePara2Dlg*>(&d))
+                return typeThenEnter(d, keys);
+            auto* editor = dynamic_cast<CEditParaDlg*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            ++m_editorRuns;
+            QTimer::singleShot(0, editor, [&, editor] {
+                CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
+                if (c.source == Source::Typed) {
+                    for (const auto& t : typed) {
+                        keys = t.keys;
+                        doubleClickThroughWindow(*editor, all, all->FindParaRow(t.id));
+                    }
+                } else {
+                    clickThroughWindow(editor->item(CEditParaDlg::IDC_OPEN));
+                }
+                for (const auto& t : typed) {
+                    EXPECT_TRUE(all->IsTicked(all->FindParaRow(t.id))) << t.id;
+                    EXPECT_EQ(all->StateOf(all->FindParaRow(t.id)), ValueState::Edited) << t.id;
+                }
+                m_sim->setRegisterFault(1, 16, 0x101, c.fault);
+                m_messages.clear();
+                editor->m_wndTab->setCurrentIndex(0);
+                clickThroughWindow(editor->m_btnWrite);
+                m_sim->clearRegisterFaults(1);
+                saidByWrite = m_messages.texts();
+                afterWrite = m_sim->log().size();
+                EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::Held) << "written, not grey";
+                if (c.way == Way::CloseBox)
+                    windowOf(editor)->close();
+                else
+                    keyThroughWindow(editor, Qt::Key_Escape);
+                closed = !editor->isVisible();
+                if (!closed)
+                    editor->reject();
+            });
+            return editor->exec();
+        });
+        ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+        EXPECT_TRUE(closed) << "the way out left the editor open";
+        EXPECT_EQ(saidByWrite, std::vector<std::string>{c.said});
+        EXPECT_EQ(m_messages.texts(), saidByWrite) << "a way out said more";
+        idle(std::chrono::milliseconds(300));
+        EXPECT_TRUE(writesTo(1, afterWrite).empty()) << "a way out wrote to the drive";
+        EXPECT_EQ(drive.get(0x100), 250);
+        EXPECT_EQ(drive.get(0x101), c.pn101Taken ? 3000 : 2000);
+        EXPECT_EQ(drive.get(0x102), 400);
+        EXPECT_EQ(g_bConnected.load(), c.linkLost ? 0 : 1);
+        if (c.linkLost)
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(1));
+    }
+    EXPECT_EQ(m_editorRuns, 6);
 }

@@ -586,55 +586,115 @@ TEST_F(EditorSim, WritesTheTickedParametersLowWordFirst) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
-// A write that fails ends the write and keeps the edits: a refusal says what the drive refused, in the
-// program's language, and leaves the link up; a silent drive keeps the timeout text. Both name the ticked
-// values not written (the one that met no answer may have been taken: it is not named).
-TEST_F(EditorSim, FailedWriteStopsAndKeepsTheEdits) {
+// A write that fails ends the write and keeps the edits it did not send: a refusal says what the drive
+// refused, in the program's language, and leaves the link up; a silent drive keeps the timeout text, a
+// garbled answer says so. The box names what the drive holds now: the ticked values written before the
+// stop, the one whose answer never came or came garbled (the drive may have taken it), and those not
+// written; the drive's registers agree.
+TEST_F(EditorSim, FailedWriteStopsAndNamesWhatTheDriveHolds) {
+    const SimFault none = SimFault::none();
     const struct {
         const char* name;
         const char* language;
-        std::vector<SimFault> faults;
+        std::vector<SimFault> faults; // the guard read, then the writes of Pn100 and Pn101
         std::string said;
         int linkLost;
+        size_t writtenBefore; // the rows the drive took before the stop
+        bool pn100Taken, pn101Taken;
     } cases[] = {
-        {"refused",
+        {"refused first",
          "English",
-         {SimFault::none(), SimFault::exception(2)},
-         "The drive refused the request(0x0012): write 400 to Pn100.\nException code 2: illegal data "
+         {none, SimFault::exception(2)},
+         "The drive refused the request(0x0012): write 250 to Pn100.\nException code 2: illegal data "
          "address.\nNot written: Pn100, Pn101.",
-         0},
-        {"refused",
+         0,
+         0,
+         false,
+         false},
+        {"refused first",
          "Chinese",
-         {SimFault::none(), SimFault::exception(2)},
+         {none, SimFault::exception(2)},
          "驱动器拒绝了请求(0x0012)"
-         "：将400写入Pn100。\n异常码2：非法数据地址。\n以下各项未写入：Pn100、Pn101。",
-         0},
-        {"silent",
+         "：将250写入Pn100。\n异常码2：非法数据地址。\n以下各项未写入：Pn100、Pn101。",
+         0,
+         0,
+         false,
+         false},
+        {"refused second",
          "English",
-         {SimFault::none(), SimFault::noReply(), SimFault::noReply(), SimFault::noReply()},
-         "Communication timeout(0x0012)!\nNot written: Pn101.",
-         1},
+         {none, none, SimFault::exception(3)},
+         "The drive refused the request(0x0012): write 2500 to Pn101.\nException code 3: illegal data "
+         "value.\nWritten: Pn100.\nNot written: Pn101.",
+         0,
+         1,
+         true,
+         false},
+        {"refused second",
+         "Chinese",
+         {none, none, SimFault::exception(3)},
+         "驱动器拒绝了请求(0x0012)：将2500写入Pn101。\n异常码3：非法数据值。\n以下各项已写入：Pn100。\n"
+         "以下各项未写入：Pn101。",
+         0,
+         1,
+         true,
+         false},
+        {"silent first",
+         "English",
+         {none, SimFault::noReply(), SimFault::noReply(), SimFault::noReply()},
+         "Communication timeout(0x0012)!\nWhether the drive took Pn100 is not known.\nNot written: Pn101.",
+         1,
+         0,
+         false,
+         false},
+        {"garbled second",
+         "English",
+         {none, none, SimFault::badCrc()},
+         "The drive's answer to the write of Pn101 came back garbled(0x0012).\nWritten: Pn100.\nWhether the "
+         "drive took Pn101 is not known.",
+         0,
+         1,
+         true,
+         true},
+        {"garbled second",
+         "Chinese",
+         {none, none, SimFault::badCrc()},
+         "驱动器对写入Pn101的应答有误(0x0012)。\n以下各项已写入：Pn100。\n驱动器是否已接受Pn101未知。",
+         0,
+         1,
+         true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.language);
         g_strLanguage = c.language;
+        Drive().set(0x100, 400);
+        Drive().set(0x101, 2000);
         LinkLostCount lost;
         auto dlg = Open();
         auto* all = dlg->m_vecGrids[0];
-        for (const char* id : {"Pn100", "Pn101"}) {
-            all->SetTick(all->FindParaRow(id), true);
-            all->setCellBackground(all->FindParaRow(id), 5, CGeneralBasicGridCtrl::kEditedColor);
+        for (const auto& [id, value] : {std::pair{"Pn100", "250"}, std::pair{"Pn101", "2500"}}) {
+            const int row = all->FindParaRow(id);
+            all->SetTick(row, true);
+            all->SetParaValue(row, value);
+            all->SetValueState(id, ValueState::Edited);
         }
         m_messages.clear();
         m_sim.clearLog();
         m_sim.queueFaults(1, c.faults);
         dlg->OnWriteParameters();
         EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said});
+        ASSERT_FALSE(m_messages.messages().empty());
         EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
         EXPECT_EQ(lost.calls, c.linkLost);
         EXPECT_EQ(Requests(16).size(), c.faults.size() - 1);
-        EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
+        EXPECT_EQ(Drive().get(0x100), c.pn100Taken ? 250 : 400);
+        EXPECT_EQ(Drive().get(0x101), c.pn101Taken ? 2500 : 2000);
+        // A written value turns grey; the others keep their edit and their tick for the next Write.
+        EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")),
+                  c.writtenBefore ? ValueState::Held : ValueState::Edited);
+        EXPECT_EQ(all->StateOf(all->FindParaRow("Pn101")), ValueState::Edited);
         EXPECT_TRUE(all->IsTicked(all->FindParaRow("Pn101")));
+        m_sim.queueFaults(1, {});
     }
     g_strLanguage = "English";
 }
@@ -962,6 +1022,33 @@ TEST_F(EditorSim, OnlineEditorStepsWriteTheDrive) {
         EXPECT_EQ(Drive().get(0x100), 410);
     }
     g_strLanguage = "English";
+
+    // A garbled answer proves nothing either way: the panel shows what the drive holds, read again (the
+    // drive took 411 here), or, when that read fails too, the value before the step and says it is unknown.
+    const struct {
+        std::vector<SimFault> faults; // the step's write, then the read after it
+        int shown;
+        std::string said;
+    } garbled[] = {
+        {{SimFault::badCrc()}, 411, "The panel shows the value the drive holds now."},
+        {{SimFault::badCrc(), SimFault::exception(4)}, 411, "Whether the drive took the value is not known."},
+    };
+    for (const auto& g : garbled) {
+        SCOPED_TRACE(g.said);
+        LinkLostCount lost;
+        m_messages.clear();
+        m_sim.queueFaults(1, g.faults);
+        dlg->m_upButtons[1][0]->click();
+        EXPECT_EQ(dlg->m_nValue[1], g.shown);
+        EXPECT_EQ(dlg->m_strValueText[1], std::to_string(g.shown));
+        EXPECT_EQ(COnlineParaEditDlg::DigitBitmapOf(dlg->m_digitStatics[1][0]),
+                  OnlinePanel::DigitBitmap(static_cast<char>('0' + g.shown % 10)));
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The drive's answer to the write of Pn100 came back garbled(0x3001).\n" + g.said});
+        EXPECT_EQ(lost.calls, 0);
+    }
+    EXPECT_EQ(Drive().get(0x100), 412) << "the drive took the second step too";
 
     // Closing clears the slot and the window goes.
     dlg->reject();

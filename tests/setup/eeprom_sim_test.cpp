@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -188,13 +189,90 @@ TEST_F(EepromSim, AWriteThatNeverEndsOrFailsIsAFailure) {
     EXPECT_EQ(waits.size(), 100u) << "100 ms before the words, then 500 ms between status reads";
     EXPECT_EQ(waits.front(), std::chrono::milliseconds(100));
     EXPECT_EQ(waits.back(), std::chrono::milliseconds(500));
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
+    // The drive started the write and never said it ended: what the encoder holds is not known.
+    const std::string unknown = "\nWhat the encoder EEROM holds now is not known: Upload to read it.";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM." + unknown});
 
     m_drive->setFunctionsNeverComplete(false);
     m_drive->onWrite(0x2001, [](SimSlave& s, int, uint16_t) { s.set(SetupRegs::kEepromStatus, 2); });
     m_messages.clear();
     EXPECT_EQ(dlg->DownloadImage(), 0);
-    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM."});
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"Failed to write encoder EEROM." + unknown});
+}
+
+// A word of the image is refused midway, the write command itself (0x2001 := 1) fails, or the wait after it:
+// only a command never sent, or refused by the drive, proves the encoder kept what it held. A command that
+// met no answer or a garbled one may have started the write (the drive here carries out the one whose answer
+// it garbles), and so has one whose end could not be read: the box says what the encoder holds is not known
+// and how to find out. Each case says so once, on a fresh dialog, and Esc then closes it without a further
+// word or request.
+TEST_F(EepromSim, ADownloadThatStopsSaysOnlyWhatTheExchangeProves) {
+    const std::string unknown =
+        "The drive may have started writing the encoder EEROM, so what it holds now is not known: Upload to "
+        "read it.";
+    const struct {
+        const char* name;
+        int function; // the request that fails: a write (6) or the status read after the command (3)
+        int addr;
+        SimFault fault;
+        std::string said;
+        size_t commands;     // the command's requests: a time-out is tried three times
+        bool encoderWritten; // what the drive did with the command
+    } cases[] = {
+        {"image word refused", 6, 0x2C14, SimFault::exception(3),
+         "The drive refused the request(0x10F71315b): write 0x0214 to register 0x2C14.\nException code 3: "
+         "illegal data value.\nNothing was written to the encoder EEROM: it keeps what it held.",
+         0, false},
+        {"refused", 6, 0x2001, SimFault::exception(6),
+         "The drive refused the request(0x10F71315): write 0x0001 to register 0x2001.\nException code 6: "
+         "slave device busy.\nNothing was written to the encoder EEROM: it keeps what it held.",
+         1, false},
+        {"garbled", 6, 0x2001, SimFault::badCrc(),
+         "The drive's answer to the write command came back garbled(0x10F71315).\n" + unknown, 1, true},
+        {"status read refused", 3, SetupRegs::kEepromStatus, SimFault::exception(4),
+         "The drive refused the request(0x10F71317): read register 0x2082.\nException code 4: slave device "
+         "failure.\nThe drive took the write command, but whether the write ended could not be read, so what "
+         "the encoder EEROM holds now is not known: Upload to read it.",
+         1, true},
+        // Last: the link is lost by it.
+        {"no reply", 6, 0x2001, SimFault::noReply(), "Communication timeout(0x10F71315)!\n" + unknown, 3,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
+        const std::vector<uint16_t> held = m_drive->get(SetupRegs::kEepromStore, 64);
+        auto dlg = Open();
+        dlg->show();
+        ASSERT_TRUE(dlg->itemAs<QPushButton>(2354)->isEnabled());
+        m_sim.setRegisterFault(1, c.function, c.addr, c.fault);
+        m_messages.clear();
+        m_sim.clearLog();
+        dlg->OnDownload();
+        m_sim.clearRegisterFaults(1);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said});
+        size_t commands = 0;
+        for (const SimRequest& r : Log())
+            commands += r.function == 6 && r.address == 0x2001;
+        EXPECT_EQ(commands, c.commands);
+        // The drive's encoder, once it has finished what it started.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                m_drive->applyDue();
+                return m_drive->get(SetupRegs::kEepromStatus) != 1;
+            },
+            std::chrono::seconds(2)));
+        const std::vector<uint16_t> now = m_drive->get(SetupRegs::kEepromStore, 64);
+        if (c.encoderWritten)
+            EXPECT_NE(now, held);
+        else
+            EXPECT_EQ(now, held) << "the encoder changed";
+        const size_t requests = Log().size();
+        QTest::keyClick(dlg->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible()) << "Esc left the dialog open";
+        EXPECT_EQ(Log().size(), requests) << "closing the dialog exchanged with the drive";
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said}) << "closing said more";
+    }
 }
 
 // A failed word write ends the download before the command, and the box says the encoder kept what it held.

@@ -104,6 +104,7 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     m_page6 = new CMotorInstallSub6Dlg(this);
     m_page7 = new CMotorInstallSub7Dlg(this);
     m_pages = {m_page1, m_page2, m_page3, m_page4, m_page5, m_page6, m_page7};
+    m_page4->m_ledger = &m_writes;
     for (MotorWizardPage* page : m_pages)
         for (QPushButton* b : page->findChildren<QPushButton*>())
             b->setAutoDefault(false);
@@ -1121,11 +1122,14 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
                 ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error, .more = stays});
                 return false;
             }
-            if (IsUserMotorSetting(pnE01))
-                if (const int rc = WriteRegister(0x0F1C, wanted)) {
+            if (IsUserMotorSetting(pnE01)) {
+                const int rc = WriteRegister(0x0F1C, wanted);
+                m_writes.Note(0x0F1C, rc);
+                if (rc != 0) {
                     ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error, .more = stays});
                     return false;
                 }
+            }
             f1c = wanted;
         }
         p.m_bLinear = m_page1->m_bLinear;
@@ -1141,7 +1145,9 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
             p.ShowInchingControls("Pole Detection Status");
             if (!EnsurePn080())
                 return false;
-            if (const int rc = WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1))) {
+            const int rc = WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1));
+            m_writes.Note(0x0080, rc);
+            if (rc != 0) {
                 ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error, .more = stays});
                 return false;
             }
@@ -1274,15 +1280,23 @@ void CMotorInstallGuideDlg::SaveUserMotor() {
 
 bool CMotorInstallGuideDlg::DownloadMotor() {
     SaveUserMotor();
-    MotorDriveIo::MotorDownload download(MotorDriveIo::TableRows(m_wParaAfter));
+    MotorDriveIo::MotorDownload download(MotorDriveIo::TableRows(m_wParaAfter), &m_writes);
     if (m_bMotorUnchanged == 1 && m_bPn080Known) {
         const auto pn080 = static_cast<uint16_t>(m_nSavedPn080);
-        download.Add({"Pn080", [pn080] { return WriteRegister(0x0080, pn080); }, "Pn080"});
+        download.Add({"Pn080",
+                      [this, pn080] {
+                          const int rc = WriteRegister(0x0080, pn080);
+                          m_writes.Note(0x0080, rc);
+                          return rc;
+                      },
+                      "Pn080"});
     }
     download.AddNameBlock(m_CurMotor.m_strModel);
+    m_writes.Begin();
     {
         const ExchangeHold hold;
         const RowWrites::Outcome outcome = RowWrites::Write(download.Rows());
+        m_writes.End(outcome.complete());
         if (!outcome.complete()) {
             // No reset over a motor written in part: the wizard stays, and Cancel puts the opening values
             // back.
@@ -1306,21 +1320,26 @@ DriveWindow::PutBackResult& operator+=(DriveWindow::PutBackResult& a, const Driv
 
 void CMotorInstallGuideDlg::RestoreDriveParameters() {
     StopDetections();
-    if (m_page4->m_bDownloaded != 1 || !m_bParaBeforeKnown)
+    // Owed from page 4's download on, and past Back while the drive holds a download stopped part-way.
+    const bool partWritten = m_writes.PartWritten();
+    if ((m_page4->m_bDownloaded != 1 && !partWritten) || !m_bParaBeforeKnown)
         return;
     // The opening values go back to the drive they were read from, now or, while the program is not
-    // connected to it, once it is again: kept for it like a leave. The window says what was not put back.
+    // connected to it, once it is again: kept for it like a leave. The window says what was not put back. A
+    // row no write of the wizard reached still holds its opening value: it is left alone, so that a refusal
+    // of it cannot be told as a value not put back.
     std::vector<DriveWindow::SavedValue> pnE, pnF;
     for (int row = 0; row < kMotorParamCount; ++row) {
         const int addr = MotorParamAddress(row);
-        (addr >= kFirstUserMotorRegister ? pnF : pnE)
-            .push_back({addr, m_wParaBefore[row], g_MotorParamTable[row].m_strNumber});
+        if (m_writes.Changed(addr))
+            (addr >= kFirstUserMotorRegister ? pnF : pnE)
+                .push_back({addr, m_wParaBefore[row], g_MotorParamTable[row].m_strNumber});
     }
     DriveWindow::PutBackResult result = m_drive->PutBack(pnE, &DriveUsers::MotorInstall);
     // The PnF rows follow PnE01 as the drive reads it back; when it cannot tell (or they are kept for later),
     // as the PnE01 put back before them.
     bool userMotor = IsUserMotorSetting(m_wParaBefore[kRowPnE01]);
-    if (result.kept.empty() && m_drive->OnItsDrive()) {
+    if (!pnF.empty() && result.kept.empty() && m_drive->OnItsDrive()) {
         const ExchangeHold hold;
         uint16_t pnE01 = 0;
         if (MotorDriveIo::ReadAndReport(kRegPnE01, 1, &pnE01, "0x209C1"))
@@ -1334,7 +1353,7 @@ void CMotorInstallGuideDlg::RestoreDriveParameters() {
     std::string text = m_drive->NotPutBackText(result);
     // The name block only with the name this drive gave (an unknown name is left as the drive holds it), in
     // its one request, after the rest: it is written now or not at all.
-    if (userMotor && m_bDriveModelKnown) {
+    if (userMotor && m_bDriveModelKnown && m_writes.Changed(MotorDriveIo::kRegNameBlock)) {
         if (last.kept.empty() && m_drive->OnItsDrive()) {
             const ExchangeHold hold;
             // A saved value of this drive's, put back as PutBack puts back the others.
@@ -1349,8 +1368,20 @@ void CMotorInstallGuideDlg::RestoreDriveParameters() {
                                     "again."));
         }
     }
+    // The engineer was told the download stopped with the drive holding part of it: he is told it is undone.
+    const bool allBack = text.empty();
+    if (partWritten) {
+        const std::string slave = std::to_string(m_drive->Slave());
+        if (allBack)
+            text = MotorChinese() ? "下载曾中途停止：地址为" + slave + "的驱动器已恢复向导打开时的数值。"
+                                  : "The download had stopped part-way: the drive at address " + slave +
+                                        " holds again the values it had when the wizard opened.";
+        else if (!result.written.empty())
+            text += MotorTr("\n\n向导打开时的其余数值已写回。",
+                            "\n\nThe other values it had when the wizard opened were put back.");
+    }
     if (!text.empty())
-        ShowMessage(text, MsgIcon::Warning);
+        ShowMessage(text, allBack ? MsgIcon::Information : MsgIcon::Warning);
 }
 
 void CMotorInstallGuideDlg::StopDetections() {

@@ -9,9 +9,10 @@
 //
 // The wizard opens on the motor the drive is set up for. Leaving page 4 with Next writes the computed
 // parameters to the drive; from then until Back returns to page 3, every way of cancelling (the Cancel
-// button, the close box, Escape) writes back the values the drive had when the wizard opened. Next on
-// page 7 stores a user motor in the user library, downloads the motor with its model name and runs the
-// software reset.
+// button, the close box, Escape) writes back the values the drive had when the wizard opened. A download
+// stopped part-way keeps that restore owed, Back included, until a download is whole again; cancelling then
+// says that the opening values were put back. Next on page 7 stores a user motor in the user library,
+// downloads the motor with its model name and runs the software reset.
 //
 // The wizard belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it writes
 // nothing and offers neither Next nor a detection; after the link came back it reads again what it shows
@@ -33,6 +34,7 @@
 #include "motor/CMotorPara.h"
 #include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
+#include "motor/MotorWriteLedger.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shell/DriveOwner.h"
 
@@ -148,6 +150,8 @@ public:
     // The drive gave its motor name when its parameters were read: only then is the name block restored.
     bool m_bDriveModelKnown = false;
     bool m_bPn080Known = false;
+    // What the wizard's writes changed on the drive since it opened, and whether a download stopped part-way.
+    MotorWriteLedger m_writes;
 
 protected:
     void timerEvent(QTimerEvent* event) override;

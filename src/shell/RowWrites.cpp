@@ -18,6 +18,10 @@ Outcome Write(const std::vector<Row>& rows, const std::function<void(size_t)>& a
     return outcome;
 }
 
+bool NotTaken(const ExchangeFailure& failure) {
+    return failure.kind == LinkFailure::Refused || failure.kind == LinkFailure::NotSent;
+}
+
 void Report(const Outcome& outcome, const std::vector<Row>& rows, LinkErrorReport report,
             std::string_view more) {
     if (outcome.complete() || outcome.done >= rows.size())
@@ -25,7 +29,7 @@ void Report(const Outcome& outcome, const std::vector<Row>& rows, LinkErrorRepor
     // The failed row itself is named only when it is known not to have been written: refused, held back
     // before the wire, or failed at a read before its write. A write that met no answer may have been taken.
     const ExchangeFailure& f = outcome.failure;
-    const bool failedUnwritten = !f.write || f.kind == LinkFailure::Refused || f.kind == LinkFailure::NotSent;
+    const bool failedUnwritten = !f.write || NotTaken(f);
     std::vector<std::string> notWritten;
     for (size_t i = outcome.done + (failedUnwritten ? 0 : 1); i < rows.size(); ++i)
         notWritten.push_back(rows[i].name);

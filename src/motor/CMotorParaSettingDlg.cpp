@@ -43,7 +43,6 @@ namespace {
 
 constexpr int kFirstValueEdit = 2259;
 constexpr int kLastValueEdit = 2280;
-constexpr int kLabelOffset = 22;
 
 DlgTemplate Template() {
     using D = CMotorParaSettingDlg;
@@ -52,23 +51,15 @@ DlgTemplate Template() {
     c.push_back({2258, CtlKind::GroupBox, 5, 4, 300, 204, "Motor  Parameters"});
     c.push_back({D::IDC_ROTARY, CtlKind::Radio, 14, 16, 80, 10, "旋转电机"});
     c.push_back({D::IDC_LINEAR, CtlKind::Radio, 100, 16, 80, 10, "直线电机"});
-    const struct {
-        int edit;
-        const char* label;
-    } left[] = {{2259, "额定功率(W)"},     {2260, "额定电流(Arms)"}, {2261, "最大电流(Arms)"},
-                {2262, "额定转矩(Nm)"},    {2263, "最大转矩(Nm)"},   {2264, "额定速度(min-1)"},
-                {2265, "最大速度(min-1)"}, {2266, "电机磁极数"},     {2267, "磁极距(1mm/180deg)"}},
-      right[] = {{2268, "线反电势(mV/min-1)"}, {2269, "线电阻(ohm)"}, {2270, "本体惯量(10^-6Kg.m^2)"},
-                 {2271, "编码器偏移角(deg)"},  {2273, "d轴电感(mH)"}, {2272, "q轴电感(mH)"}};
     int y = 32;
-    for (const auto& r : left) {
-        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 12, y + 2, 86, 10, r.label});
+    for (const MotorEditLabel& r : kMotorDataLeftColumn) {
+        c.push_back({r.edit + kMotorLabelOffset, CtlKind::Static, 12, y + 2, 86, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 98, y, 50, 12});
         y += 19;
     }
     y = 32;
-    for (const auto& r : right) {
-        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 156, y + 2, 94, 10, r.label});
+    for (const MotorEditLabel& r : kMotorDataRightColumn) {
+        c.push_back({r.edit + kMotorLabelOffset, CtlKind::Static, 156, y + 2, 94, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 250, y, 50, 12});
         y += 19;
     }
@@ -88,7 +79,7 @@ DlgTemplate Template() {
                     {2280, "过载最大时间(s)"}};
     y = 18;
     for (const auto& r : overload) {
-        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 316, y + 2, 94, 10, r.label});
+        c.push_back({r.edit + kMotorLabelOffset, CtlKind::Static, 316, y + 2, 94, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 410, y, 50, 12});
         y += 19;
     }
@@ -367,35 +358,18 @@ bool CMotorParaSettingDlg::OnInitDialog() {
                        {IDC_WRITE, "Write to Drice"},
                        {IDC_LOAD, "Load from Drive"},
                        {IDC_WIZARD, "Setup Wizard"},
-                       {IDC_ROTARY, "Rotary Motor"},
-                       {IDC_LINEAR, "Linear Motor"},
                        {IDC_RESET, "Reset driver"},
                        {2317, "Encoder Type Select:"},
                        {IDC_POLARITY, "Polarity Detection"},
                        {IDC_UPDATE_ENCODER, "Update Encoder Setting"},
-                       {2281, "Motor Power (W)"},
-                       {2282, "Rated Current (A)"},
-                       {2283, "Maximum Current (A)"},
-                       {2284, "Rated Torque (Nm)"},
-                       {2285, "Maximum Torque (Nm)"},
-                       {2286, "Rated Speed (min-1)"},
-                       {2287, "Maximum Speed (min-1)"},
-                       {2288, "Motor Poles"},
-                       {2289, "Pole Pitch (mm/180deg)"},
-                       {2290, "Voltage Constant (mV/min-1)"},
-                       {2291, "Line Resistance (ohm)"},
-                       {2292, "Rotor Inertia (10^-6Kg.m^2)"},
-                       {2293, "Phase Offset (deg)"},
-                       {2294, "Q-axis Inductance (mH)"},
-                       {2295, "D-axis Inductance (mH)"},
-                       {2296, "Current Loop Gain"},
-                       {2297, "Current Loop Integral"},
                        {2298, "Overload Base Current(%)"},
                        {2299, "Overload Middle Current(%)"},
                        {2300, "Overload Max Current(%)"},
                        {2301, "Overload Middle Time(s)"},
                        {2302, "Overload Max Time(s)"}};
         for (const auto& e : english)
+            SetText(this, e.id, e.text);
+        for (const MotorEnglishLabel& e : kMotorDataEnglishLabels)
             SetText(this, e.id, e.text);
     }
 

@@ -104,6 +104,8 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     m_page6 = new CMotorInstallSub6Dlg(this);
     m_page7 = new CMotorInstallSub7Dlg(this);
     m_pages = {m_page1, m_page2, m_page3, m_page4, m_page5, m_page6, m_page7};
+    m_detections = std::make_unique<WizardDetections>(m_page5, m_page6, &m_bMotorUnchanged);
+    m_page4->m_ledger = &m_motorWrites.Ledger();
     for (MotorWizardPage* page : m_pages)
         for (QPushButton* b : page->findChildren<QPushButton*>())
             b->setAutoDefault(false);
@@ -120,7 +122,7 @@ CMotorInstallGuideDlg::CMotorInstallGuideDlg(QWidget* parent)
     const auto heard = [this] {
         DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::MotorDetection, this, [this] {
             const ExchangeHold hold;
-            EndRunsOnLinkLoss();
+            m_detections->EndRunsOnLinkLoss();
         });
     };
     m_page5->m_onRunHeld = heard;
@@ -630,11 +632,11 @@ void CMotorInstallGuideDlg::OnNext() {
             m_nStep = 2;
             return;
         }
-        EndRuns(true, false);
+        m_detections->EndRuns(true, false);
         ShowStepPage();
         break;
     case 4:
-        EndRuns(true, false);
+        m_detections->EndRuns(true, false);
         g_bPollMotorInstall = 1;
         if (!PreparePhasePage()) {
             g_bPollMotorInstall = 0;
@@ -646,7 +648,7 @@ void CMotorInstallGuideDlg::OnNext() {
             return;
         break;
     case 5:
-        EndRuns(true, true);
+        m_detections->EndRuns(true, true);
         if (!PreparePolePage()) {
             m_nStep = 4;
             return;
@@ -658,7 +660,7 @@ void CMotorInstallGuideDlg::OnNext() {
             return;
         break;
     case 6:
-        StopDetections();
+        m_detections->StopDetections();
         PrepareConfirmPage();
         ShowStepPage();
         break;
@@ -700,15 +702,15 @@ void CMotorInstallGuideDlg::OnBack() {
         m_page4->m_bDownloaded = 0;
         break;
     case 3:
-        StopDetections();
+        m_detections->StopDetections();
         break;
     case 4:
-        EndRuns(true, true);
+        m_detections->EndRuns(true, true);
         break;
     case 5:
         SetWindowItemText(m_btnNext, "Next");
         g_bPollMotorInstall = 1;
-        EndRuns(false, true);
+        m_detections->EndRuns(false, true);
         break;
     default:
         break;
@@ -856,7 +858,7 @@ void CMotorInstallGuideDlg::reject() {
 }
 
 void CMotorInstallGuideDlg::done(int result) {
-    StopDetections();
+    m_detections->StopDetections();
     m_nextTimer.stop();
     TemplateDialog::done(result);
 }
@@ -1121,11 +1123,14 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
                 ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error, .more = stays});
                 return false;
             }
-            if (IsUserMotorSetting(pnE01))
-                if (const int rc = WriteRegister(0x0F1C, wanted)) {
+            if (IsUserMotorSetting(pnE01)) {
+                const int rc = WriteRegister(0x0F1C, wanted);
+                m_motorWrites.Ledger().Note(0x0F1C, rc);
+                if (rc != 0) {
                     ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error, .more = stays});
                     return false;
                 }
+            }
             f1c = wanted;
         }
         p.m_bLinear = m_page1->m_bLinear;
@@ -1141,7 +1146,9 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
             p.ShowInchingControls("Pole Detection Status");
             if (!EnsurePn080())
                 return false;
-            if (const int rc = WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1))) {
+            const int rc = WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1));
+            m_motorWrites.Ledger().Note(0x0080, rc);
+            if (rc != 0) {
                 ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error, .more = stays});
                 return false;
             }
@@ -1274,313 +1281,23 @@ void CMotorInstallGuideDlg::SaveUserMotor() {
 
 bool CMotorInstallGuideDlg::DownloadMotor() {
     SaveUserMotor();
-    MotorDriveIo::MotorDownload download(MotorDriveIo::TableRows(m_wParaAfter));
-    if (m_bMotorUnchanged == 1 && m_bPn080Known) {
-        const auto pn080 = static_cast<uint16_t>(m_nSavedPn080);
-        download.Add({"Pn080", [pn080] { return WriteRegister(0x0080, pn080); }, "Pn080"});
-    }
-    download.AddNameBlock(m_CurMotor.m_strModel);
-    {
-        const ExchangeHold hold;
-        const RowWrites::Outcome outcome = RowWrites::Write(download.Rows());
-        if (!outcome.complete()) {
-            // No reset over a motor written in part: the wizard stays, and Cancel puts the opening values
-            // back.
-            RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error});
-            return false;
-        }
-    }
+    const std::optional<uint16_t> pn080 = m_bMotorUnchanged == 1 && m_bPn080Known
+                                              ? std::optional(static_cast<uint16_t>(m_nSavedPn080))
+                                              : std::nullopt;
+    // No reset over a motor written in part: the wizard stays, and Cancel puts the opening values back.
+    if (!m_motorWrites.Download(m_wParaAfter, pn080, m_CurMotor.m_strModel))
+        return false;
     CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
     return true;
 }
 
-namespace {
-DriveWindow::PutBackResult& operator+=(DriveWindow::PutBackResult& a, const DriveWindow::PutBackResult& b) {
-    a.written.insert(a.written.end(), b.written.begin(), b.written.end());
-    a.kept.insert(a.kept.end(), b.kept.begin(), b.kept.end());
-    a.refused.insert(a.refused.end(), b.refused.begin(), b.refused.end());
-    return a;
-}
-} // namespace
-
 void CMotorInstallGuideDlg::RestoreDriveParameters() {
-    StopDetections();
-    if (m_page4->m_bDownloaded != 1 || !m_bParaBeforeKnown)
+    m_detections->StopDetections();
+    // Owed from page 4's download on, and past Back while the drive holds a download stopped part-way.
+    if ((m_page4->m_bDownloaded != 1 && !m_motorWrites.PartWritten()) || !m_bParaBeforeKnown)
         return;
-    // The opening values go back to the drive they were read from, now or, while the program is not
-    // connected to it, once it is again: kept for it like a leave. The window says what was not put back.
-    std::vector<DriveWindow::SavedValue> pnE, pnF;
-    for (int row = 0; row < kMotorParamCount; ++row) {
-        const int addr = MotorParamAddress(row);
-        (addr >= kFirstUserMotorRegister ? pnF : pnE)
-            .push_back({addr, m_wParaBefore[row], g_MotorParamTable[row].m_strNumber});
-    }
-    DriveWindow::PutBackResult result = m_drive->PutBack(pnE, &DriveUsers::MotorInstall);
-    // The PnF rows follow PnE01 as the drive reads it back; when it cannot tell (or they are kept for later),
-    // as the PnE01 put back before them.
-    bool userMotor = IsUserMotorSetting(m_wParaBefore[kRowPnE01]);
-    if (result.kept.empty() && m_drive->OnItsDrive()) {
-        const ExchangeHold hold;
-        uint16_t pnE01 = 0;
-        if (MotorDriveIo::ReadAndReport(kRegPnE01, 1, &pnE01, "0x209C1"))
-            userMotor = IsUserMotorSetting(pnE01);
-    }
-    std::vector<DriveWindow::SavedValue> rest = userMotor ? pnF : std::vector<DriveWindow::SavedValue>{};
-    if (m_bPn080Known)
-        rest.push_back({0x0080, static_cast<uint16_t>(m_nSavedPn080), "Pn080"});
-    const DriveWindow::PutBackResult last = m_drive->PutBack(rest, &DriveUsers::MotorInstall);
-    result += last;
-    std::string text = m_drive->NotPutBackText(result);
-    // The name block only with the name this drive gave (an unknown name is left as the drive holds it), in
-    // its one request, after the rest: it is written now or not at all.
-    if (userMotor && m_bDriveModelKnown) {
-        if (last.kept.empty() && m_drive->OnItsDrive()) {
-            const ExchangeHold hold;
-            // A saved value of this drive's, put back as PutBack puts back the others.
-            const HeldExchanges pen(DriveOwner::ConnectedPen());
-            MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
-        } else {
-            text +=
-                (text.empty() ? "" : "\n\n") +
-                std::string(MotorTr("向导打开时伺服中的电机型号名称未写回，请在程序再次连接到该伺服后检查。",
-                                    "The motor model name the drive had when the wizard opened was not "
-                                    "written back: check it once the program is connected to that drive "
-                                    "again."));
-        }
-    }
-    if (!text.empty())
-        ShowMessage(text, MsgIcon::Warning);
-}
-
-void CMotorInstallGuideDlg::StopDetections() {
-    const ExchangeHold hold;
-    g_bPollMotorInstall = 0;
-    const bool phase = m_page5->m_bRunning || m_bPhaseWasRunning;
-    const bool pole = m_page6->m_bRunning || m_bPoleWasRunning;
-    m_page5->m_bRunning = 0;
-    m_page6->m_bRunning = 0;
-    if (phase || pole) {
-        // No poll follows to leave the function the drive is still in. A poll inside its hand-over finds the
-        // run ended and left when it comes back. A leave that does not reach the drive (refused, whatever the
-        // code, or the link gone) is kept for the drive the hold was taken on.
-        LeaveDetectionFunction();
-        m_bPhaseWasRunning = m_bPoleWasRunning = 0;
-        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
-        m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
-    }
-    GiveDriveIfIdle();
-}
-
-void CMotorInstallGuideDlg::EndRuns(bool phase, bool pole) {
-    // Run state changes only under the lock: the poll reads it while it holds the lock.
-    const ExchangeHold hold;
-    if (phase)
-        m_page5->m_bRunning = 0;
-    if (pole)
-        m_page6->m_bRunning = 0;
-}
-
-// ---- Detection poll ------------------------------------------------------------------------------------
-
-void CMotorInstallGuideDlg::PollDetection() {
-    CMotorInstallSub5Dlg& p5 = *m_page5;
-    CMotorInstallSub6Dlg& p6 = *m_page6;
-    PollDetectionHalf(
-        p5.m_bRunning, m_bPhaseWasRunning, p5.m_run.state,
-        [&p5] { MotorDetection::RunDragDetection(p5.m_run); }, [this](bool left) { return PhaseView(left); });
-    PollDetectionHalf(
-        p6.m_bRunning, m_bPoleWasRunning, p6.m_run.state,
-        [&p6] {
-            if (p6.m_nMethod == 0)
-                MotorDetection::RunInchingDetection(p6.m_run.state, p6.m_nInchAngle, p6.m_run.alarmCode);
-            else
-                MotorDetection::RunDragDetection(p6.m_run);
-        },
-        [this](bool left) { return PoleView(left); });
-    GiveDriveIfIdle();
-}
-
-void CMotorInstallGuideDlg::LeaveDetectionFunction() {
-    MotorDetection::LeaveThroughHold("0x10FE7");
-}
-
-void CMotorInstallGuideDlg::EndRunsOnLinkLoss() {
-    if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning)
-        return;
-    // Nothing reaches the drive now. The run does not go on once the link is back: its leave is kept for
-    // the drive it was started on and written there before anything else.
-    ++m_nRunsCutOff;
-    const bool phase = m_page5->m_bRunning || m_bPhaseWasRunning;
-    const bool pole = m_page6->m_bRunning || m_bPoleWasRunning;
-    m_page5->m_bRunning = 0;
-    m_page6->m_bRunning = 0;
-    m_bPhaseWasRunning = m_bPoleWasRunning = 0;
-    DriveOwner::Give(DriveResource::Function, DriveUsers::MotorDetection);
-    // The page of the run that was cut off says so, in place of its "in progress".
-    QMetaObject::invokeMethod(
-        this,
-        [this, phase, pole] {
-            m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_START, MotorTr("启动", "Start"));
-            m_page6->SetItemText(CMotorInstallSub6Dlg::IDC_START, MotorTr("启动", "Start"));
-            if (phase)
-                m_page5->SetItemText(
-                    CMotorInstallSub5Dlg::IDC_STATUS,
-                    MotorTr("检出中断：通讯中断", "Phase detection stopped: the link was lost"));
-            if (pole)
-                m_page6->SetItemText(
-                    CMotorInstallSub6Dlg::IDC_STATUS,
-                    MotorTr("磁极检出中断：通讯中断", "Pole detection stopped: the link was lost"));
-        },
-        Qt::QueuedConnection);
-}
-
-void CMotorInstallGuideDlg::GiveDriveIfIdle() {
-    // Idle: every run has left its function (a run's record stays until its leave was answered), and no Start
-    // is taking the function for a run it has not yet handed over.
-    if (!m_page5->m_bRunning && !m_page6->m_bRunning && !m_bPhaseWasRunning && !m_bPoleWasRunning &&
-        !m_page5->m_bStarting && !m_page6->m_bStarting)
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
-}
-
-void CMotorInstallGuideDlg::PollDetectionHalf(std::atomic<int>& running, int& wasRunning, int& state,
-                                              const std::function<void()>& step,
-                                              const std::function<std::function<void()>(bool left)>& view) {
-    if (!running) {
-        // A run stopped from its page (or by a page change) is left here; the record stays until it is.
-        if (wasRunning) {
-            LeaveDetectionFunction();
-            wasRunning = 0;
-        } else {
-            state = 0;
-        }
-        return;
-    }
-    const int cutOff = m_nRunsCutOff;
-    {
-        // The run's exchanges go through its hold: after the owner ended it (the link lost, another drive)
-        // nothing reaches the wire, and the run ends here with its leave kept for its drive.
-        const HeldExchanges pen(DriveResource::Function, DriveUsers::MotorDetection);
-        if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection)) {
-            EndRunsOnLinkLoss();
-            return;
-        }
-        step();
-    }
-    // The step lost the link: the owner ended the hold, the run is over and its leave kept. (A run that left
-    // its function ended the hold itself.)
-    const auto cutOffMeanwhile = [&state] {
-        return state != MotorDetection::kLeft &&
-               !DriveOwner::Holds(DriveResource::Function, DriveUsers::MotorDetection);
-    };
-    if (cutOffMeanwhile())
-        EndRunsOnLinkLoss();
-    if (m_nRunsCutOff != cutOff)
-        return;
-    ++m_nBlinkCount;
-    const bool left = state == MotorDetection::kLeft;
-    if (left)
-        running = 0;
-    CallGuiUnlocked(view(left));
-    // Another row lost the link meanwhile: the same.
-    if (cutOffMeanwhile())
-        EndRunsOnLinkLoss();
-    if (m_nRunsCutOff != cutOff)
-        return;
-    // The lock was released for the hand-over: a Cancel, Next or Back handled meanwhile may have ended the
-    // run. The record says "running" until the run has actually left the function, and a run ended that way
-    // is left now, as no later poll may come.
-    wasRunning = left ? 0 : 1;
-    if (wasRunning && (!running || !g_bPollMotorInstall)) {
-        LeaveDetectionFunction();
-        wasRunning = 0;
-    }
-    // The link went during the hand-over: the run ends with its leave kept for its drive.
-    if (wasRunning && !g_bConnected)
-        EndRunsOnLinkLoss();
-}
-
-std::function<void()> CMotorInstallGuideDlg::PhaseView(bool left) {
-    CMotorInstallSub5Dlg& p = *m_page5;
-    const DragRecord& r = p.m_run;
-    const bool w2 = g_bW2Series == 1;
-    std::optional<std::string> status;
-    int uvw = -2;
-    int abz = -2;
-    if (r.state < MotorDetection::kSucceeded) {
-        status = MotorTr("检出中", "Phase detection in progress");
-    } else if (r.state == MotorDetection::kFailed) {
-        status = MotorTr("检测失败", "Phase sequence detection failed");
-    } else if (r.state == MotorDetection::kSucceeded) {
-        status = MotorTr("UVW相位检测成功完成.", "Phase sequence detection succeeded.");
-        p.m_bDone = 1;
-        uint16_t f1c = 0;
-        const int rc = ReadRegisters(0x0F1C, 1, &f1c);
-        ReportLinkError(rc, "0x0F1C001", {.icon = MsgIcon::Error});
-        const int bits = rc == 0 ? f1c & 3 : 0;
-        if (w2) {
-            uvw = ((bits >> 1) & 1) ^ ((r.flags >> 8) & 1);
-            abz = (bits & 1) ^ (r.flags & 1);
-        } else {
-            uvw = (bits & 1) ^ (r.flags & 1);
-        }
-    } else if (r.state == MotorDetection::kStopped) {
-        status = MotorDetection::AlarmText(r.alarmCode);
-    }
-    std::string direction;
-    if (r.state > 6) {
-        const int d = (r.flags & 1) ^ (r.optionWord1 & 1);
-        direction = d ? MotorTr("负向", "Reverse") : MotorTr("正向", "Forward");
-        p.m_nDirection = d;
-    }
-    const bool blank = r.state < MotorDetection::kSucceeded && (m_nBlinkCount & 1);
-    return [&p, status, uvw, abz, left, direction, blank] {
-        using P5 = CMotorInstallSub5Dlg;
-        if (status)
-            p.SetItemText(P5::IDC_STATUS, *status);
-        if (uvw >= 0)
-            p.UvwBox()->setCurrentIndex(uvw);
-        if (abz >= 0)
-            p.AbzBox()->setCurrentIndex(abz);
-        if (left)
-            p.SetItemText(P5::IDC_START, MotorTr("启动", "Start"));
-        p.SetItemText(P5::IDC_DIRECTION, direction);
-        if (blank) {
-            p.SetItemText(P5::IDC_STATUS, "");
-            p.SetItemText(P5::IDC_DIRECTION, "");
-        }
-    };
-}
-
-std::function<void()> CMotorInstallGuideDlg::PoleView(bool left) {
-    CMotorInstallSub6Dlg& p = *m_page6;
-    const DragRecord& r = p.m_run;
-    const int angle = p.m_nMethod == 0 ? p.m_nInchAngle : r.angle;
-    std::optional<std::string> status;
-    bool succeeded = false;
-    if (r.state < MotorDetection::kSucceeded) {
-        status = MotorTr("磁极检出中", "Pole detection in progress");
-    } else if (r.state == MotorDetection::kFailed) {
-        status = MotorTr("磁极检出失败", "Pole detect failed");
-    } else if (r.state == MotorDetection::kSucceeded) {
-        status = MotorTr("磁极检出完成：", "Pole detect succeeded：") + Int(angle);
-        succeeded = true;
-        p.m_bDone = 1;
-        p.m_nResultAngle = angle;
-    } else if (r.state == MotorDetection::kStopped) {
-        status = MotorDetection::AlarmText(r.alarmCode);
-    }
-    const bool blank = r.state < MotorDetection::kSucceeded && (m_nBlinkCount & 1);
-    return [this, &p, status, succeeded, left, blank] {
-        using P6 = CMotorInstallSub6Dlg;
-        // The detected angle is the one the download then keeps; Pn080 goes back to its opening value.
-        if (succeeded)
-            m_bMotorUnchanged = 1;
-        if (status)
-            p.SetItemText(P6::IDC_STATUS, *status);
-        if (left)
-            p.SetItemText(P6::IDC_START, MotorTr("启动", "Start"));
-        if (blank)
-            p.SetItemText(P6::IDC_STATUS, "");
-    };
+    m_motorWrites.PutBack(*m_drive, m_wParaBefore,
+                          m_bPn080Known ? std::optional(static_cast<uint16_t>(m_nSavedPn080)) : std::nullopt,
+                          m_bDriveModelKnown);
 }

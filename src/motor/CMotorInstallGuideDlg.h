@@ -9,9 +9,10 @@
 //
 // The wizard opens on the motor the drive is set up for. Leaving page 4 with Next writes the computed
 // parameters to the drive; from then until Back returns to page 3, every way of cancelling (the Cancel
-// button, the close box, Escape) writes back the values the drive had when the wizard opened. Next on
-// page 7 stores a user motor in the user library, downloads the motor with its model name and runs the
-// software reset.
+// button, the close box, Escape) writes back the values the drive had when the wizard opened. A download
+// stopped part-way keeps that restore owed, Back included, until a download is whole again; cancelling then
+// says that the opening values were put back. Next on page 7 stores a user motor in the user library,
+// downloads the motor with its model name and runs the software reset.
 //
 // The wizard belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it writes
 // nothing and offers neither Next nor a detection; after the link came back it reads again what it shows
@@ -33,6 +34,8 @@
 #include "motor/CMotorPara.h"
 #include "motor/EncoderSettings.h"
 #include "motor/MotorConversion.h"
+#include "motor/MotorInstallWrites.h"
+#include "motor/WizardDetections.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shell/DriveOwner.h"
 
@@ -40,6 +43,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,11 +51,6 @@ class DriveWindow;
 class PendingStopLine;
 class QComboBox;
 class QPushButton;
-
-namespace DriveUsers {
-// The owner of the wizard's restore while it is kept for its drive.
-inline constexpr DriveUser MotorInstall{"电机安装向导", "motor installation wizard"};
-} // namespace DriveUsers
 
 class CMotorInstallGuideDlg : public TemplateDialog {
     Q_OBJECT
@@ -94,7 +93,7 @@ public:
     void reject() override;
     void done(int result) override;
     // The scheduler's poll (poll thread, exchange lock held on entry and return).
-    void PollDetection();
+    void PollDetection() { m_detections->PollDetection(); }
 
     // The selection boxes.
     void OnSelchangeVoltage();
@@ -198,8 +197,6 @@ private:
     bool DownloadMotor();
     void RestoreDriveParameters();
     void SaveUserMotor();
-    // Ends the detection polling: clears the flag and the pages' runs and leaves a function still running.
-    void StopDetections();
     // Conversion and feedback.
     void ConvertMotorData();
     void ReadFeedbackPage();
@@ -230,23 +227,6 @@ private:
     bool UserSeriesChosen() const;
     void ShowPrompt(QComboBox* box, const char* chinese, const char* english);
     void UpdatePromptColours();
-    // Ends the runs of the pages named, under the exchange lock.
-    void EndRuns(bool phase, bool pole);
-    // One page's detection for one tick (poll thread, lock held): steps the run, hands its view to the page
-    // and keeps the record of a run that has not left the function yet.
-    void PollDetectionHalf(std::atomic<int>& running, int& wasRunning, int& state,
-                           const std::function<void()>& step,
-                           const std::function<std::function<void()>(bool left)>& view);
-    std::function<void()> PhaseView(bool left);
-    std::function<void()> PoleView(bool left);
-    // Leaves the function through the detections' hold: written, or kept for the hold's drive.
-    void LeaveDetectionFunction();
-    // Gives the drive back once no run is on and none is still to be left.
-    void GiveDriveIfIdle();
-    // The owner ended the detections' hold (the link lost, another drive), lock held: a run on either page
-    // ends and its leave is kept for the drive it was started on. Called by the poll that finds the hold
-    // ended and by the owner's end notice, whichever comes first.
-    void EndRunsOnLinkLoss();
 
     CMotorInstallSub1Dlg* m_page1;
     CMotorInstallSub2Dlg* m_page2;
@@ -271,11 +251,8 @@ private:
     EncoderPage m_openingEncoder;
     bool m_bOpeningEncoderKnown = false;
     int m_nOpeningLinear = 0;
-    // The poll's memory between ticks (poll thread only).
-    int m_bPhaseWasRunning = 0;
-    int m_bPoleWasRunning = 0;
-    int m_nBlinkCount = 0;
-    // Runs ended by a lost link so far: a poll that notices the count changed during its step or its
-    // hand-over leaves the run's record alone.
-    std::atomic<int> m_nRunsCutOff{0};
+    // The download of the whole motor and the put-back of the opening values, with what they changed.
+    MotorInstallWrites m_motorWrites;
+    // The phase and pole detections' hand-over between the pages and the poll.
+    std::unique_ptr<WizardDetections> m_detections;
 };

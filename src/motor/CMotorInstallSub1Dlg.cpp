@@ -15,29 +15,21 @@ DlgTemplate PageTemplate() {
     c.push_back({CMotorInstallSub1Dlg::IDC_MODEL, CtlKind::Edit, 108, 16, 130, 12});
     c.push_back({CMotorInstallSub1Dlg::IDC_ROTARY, CtlKind::Radio, 262, 17, 80, 10, "旋转电机"});
     c.push_back({CMotorInstallSub1Dlg::IDC_LINEAR, CtlKind::Radio, 350, 17, 80, 10, "直线电机"});
-    const struct {
-        int edit;
-        const char* label;
-    } left[] = {{2259, "额定功率(W)"},     {2260, "额定电流(Arms)"}, {2261, "最大电流(Arms)"},
-                {2262, "额定转矩(Nm)"},    {2263, "最大转矩(Nm)"},   {2264, "额定速度(min-1)"},
-                {2265, "最大速度(min-1)"}, {2266, "电机磁极数"},     {2267, "磁极距(1mm/180deg)"}},
-      right[] = {{2268, "线反电势(mV/min-1)"}, {2269, "线电阻(ohm)"}, {2270, "本体惯量(10^-6Kg.m^2)"},
-                 {2271, "编码器偏移角(deg)"},  {2273, "d轴电感(mH)"}, {2272, "q轴电感(mH)"},
-                 {2274, "电流环增益Kp"},       {2275, "电流环积分Ki"}};
+    const auto column = [&c](int x, int width, int editX, int& y, const MotorEditLabel& r) {
+        c.push_back({r.edit + kMotorLabelOffset, CtlKind::Static, x, y + 2, width, 10, r.label});
+        c.push_back({r.edit, CtlKind::Edit, editX, y, 70, 12});
+        y += 20;
+    };
     int y = 38;
-    for (const auto& r : left) {
-        c.push_back(
-            {r.edit + CMotorInstallSub1Dlg::kLabelOffset, CtlKind::Static, 14, y + 2, 110, 10, r.label});
-        c.push_back({r.edit, CtlKind::Edit, 128, y, 70, 12});
-        y += 20;
-    }
+    for (const MotorEditLabel& r : kMotorDataLeftColumn)
+        column(14, 110, 128, y, r);
     y = 38;
-    for (const auto& r : right) {
-        c.push_back(
-            {r.edit + CMotorInstallSub1Dlg::kLabelOffset, CtlKind::Static, 236, y + 2, 120, 10, r.label});
-        c.push_back({r.edit, CtlKind::Edit, 360, y, 70, 12});
-        y += 20;
-    }
+    for (const MotorEditLabel& r : kMotorDataRightColumn)
+        column(236, 120, 360, y, r);
+    // The current loop's gains close the right column here.
+    for (const MotorEditLabel& r :
+         {MotorEditLabel{2274, "电流环增益Kp"}, MotorEditLabel{2275, "电流环积分Ki"}})
+        column(236, 120, 360, y, r);
     c.push_back({CMotorInstallSub1Dlg::IDC_UNUSED_BUTTON, CtlKind::Button, 360, y, 70, 14, "..."});
     return t;
 }
@@ -47,30 +39,8 @@ DlgTemplate PageTemplate() {
 CMotorInstallSub1Dlg::CMotorInstallSub1Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
     m_values = CMotorPara();
     if (!MotorChinese()) {
-        const struct {
-            int id;
-            const char* text;
-        } english[] = {{2298, "Motor Model"},
-                       {2281, "Motor Power (W)"},
-                       {2282, "Rated Current (A)"},
-                       {2283, "Maximum Current (A)"},
-                       {2284, "Rated Torque (Nm)"},
-                       {2285, "Maximum Torque (Nm)"},
-                       {2286, "Rated Speed (min-1)"},
-                       {2287, "Maximum Speed (min-1)"},
-                       {2288, "Motor Poles"},
-                       {2289, "Pole Pitch (mm/180deg)"},
-                       {2290, "Voltage Constant (mV/min-1)"},
-                       {2291, "Line Resistance (ohm)"},
-                       {2292, "Rotor Inertia (10^-6Kg.m^2)"},
-                       {2293, "Phase Offset (deg)"},
-                       {2294, "Q-axis Inductance (mH)"},
-                       {2295, "D-axis Inductance (mH)"},
-                       {2296, "Current Loop Gain"},
-                       {2297, "Current Loop Integral"},
-                       {2309, "Rotary Motor"},
-                       {2310, "Linear Motor"}};
-        for (const auto& e : english)
+        SetItemText(2298, "Motor Model");
+        for (const MotorEnglishLabel& e : kMotorDataEnglishLabels)
             SetItemText(e.id, e.text);
     }
     // The numeric edits hold their text in the middle of their height with no extra margins, so a tall

@@ -100,8 +100,10 @@ bool CMotorInstallSub4Dlg::DownloadParameters() {
     m_bWritten = true;
     // From the first write on, the drive may hold part of the motor: Cancel puts its opening values back.
     m_bDownloaded = 1;
-    MotorDriveIo::MotorDownload download(writes);
+    MotorDriveIo::MotorDownload download(writes, m_ledger);
     download.AddNameBlock(m_strMotorModel);
+    if (m_ledger)
+        m_ledger->Begin();
     {
         const ExchangeHold hold;
         const RowWrites::Outcome outcome = RowWrites::Write(download.Rows(), [&](size_t i) {
@@ -114,6 +116,8 @@ bool CMotorInstallSub4Dlg::DownloadParameters() {
                 SetCellText(static_cast<int>(i), kBeforeColumn, rows[i].after);
         });
         Recolour();
+        if (m_ledger)
+            m_ledger->End(outcome.complete());
         if (!outcome.complete()) {
             m_progress->setVisible(false);
             RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error});

@@ -4,6 +4,7 @@
 // reads the drive's values again; Save and Open keep the list in a motor parameter file.
 
 #include "motor/MotorParamListPage.h"
+#include "motor/MotorWriteLedger.h"
 
 class QProgressBar;
 
@@ -31,6 +32,8 @@ public:
     int m_bDownloaded = 0;
     // A download has begun writing to the drive in this run of the wizard (Back does not clear it).
     bool m_bWritten = false;
+    // Where the download notes what it changed on the drive (the wizard's); none for a page on its own.
+    MotorWriteLedger* m_ledger = nullptr;
 
 private:
     QProgressBar* m_progress;

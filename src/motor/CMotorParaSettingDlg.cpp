@@ -43,7 +43,6 @@ namespace {
 
 constexpr int kFirstValueEdit = 2259;
 constexpr int kLastValueEdit = 2280;
-constexpr int kLabelOffset = 22;
 
 DlgTemplate Template() {
     using D = CMotorParaSettingDlg;
@@ -52,23 +51,15 @@ DlgTemplate Template() {
     c.push_back({2258, CtlKind::GroupBox, 5, 4, 300, 204, "Motor  Parameters"});
     c.push_back({D::IDC_ROTARY, CtlKind::Radio, 14, 16, 80, 10, "旋转电机"});
     c.push_back({D::IDC_LINEAR, CtlKind::Radio, 100, 16, 80, 10, "直线电机"});
-    const struct {
-        int edit;
-        const char* label;
-    } left[] = {{2259, "额定功率(W)"},     {2260, "额定电流(Arms)"}, {2261, "最大电流(Arms)"},
-                {2262, "额定转矩(Nm)"},    {2263, "最大转矩(Nm)"},   {2264, "额定速度(min-1)"},
-                {2265, "最大速度(min-1)"}, {2266, "电机磁极数"},     {2267, "磁极距(1mm/180deg)"}},
-      right[] = {{2268, "线反电势(mV/min-1)"}, {2269, "线电阻(ohm)"}, {2270, "本体惯量(10^-6Kg.m^2)"},
-                 {2271, "编码器偏移角(deg)"},  {2273, "d轴电感(mH)"}, {2272, "q轴电感(mH)"}};
     int y = 32;
-    for (const auto& r : left) {
-        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 12, y + 2, 86, 10, r.label});
+    for (const MotorEditLabel& r : kMotorDataLeftColumn) {
+        c.push_back({r.edit + kMotorLabelOffset, CtlKind::Static, 12, y + 2, 86, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 98, y, 50, 12});
         y += 19;
     }
     y = 32;
-    for (const auto& r : right) {
-        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 156, y + 2, 94, 10, r.label});
+    for (const MotorEditLabel& r : kMotorDataRightColumn) {
+        c.push_back({r.edit + kMotorLabelOffset, CtlKind::Static, 156, y + 2, 94, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 250, y, 50, 12});
         y += 19;
     }
@@ -88,7 +79,7 @@ DlgTemplate Template() {
                     {2280, "过载最大时间(s)"}};
     y = 18;
     for (const auto& r : overload) {
-        c.push_back({r.edit + kLabelOffset, CtlKind::Static, 316, y + 2, 94, 10, r.label});
+        c.push_back({r.edit + kMotorLabelOffset, CtlKind::Static, 316, y + 2, 94, 10, r.label});
         c.push_back({r.edit, CtlKind::Edit, 410, y, 50, 12});
         y += 19;
     }
@@ -367,35 +358,18 @@ bool CMotorParaSettingDlg::OnInitDialog() {
                        {IDC_WRITE, "Write to Drice"},
                        {IDC_LOAD, "Load from Drive"},
                        {IDC_WIZARD, "Setup Wizard"},
-                       {IDC_ROTARY, "Rotary Motor"},
-                       {IDC_LINEAR, "Linear Motor"},
                        {IDC_RESET, "Reset driver"},
                        {2317, "Encoder Type Select:"},
                        {IDC_POLARITY, "Polarity Detection"},
                        {IDC_UPDATE_ENCODER, "Update Encoder Setting"},
-                       {2281, "Motor Power (W)"},
-                       {2282, "Rated Current (A)"},
-                       {2283, "Maximum Current (A)"},
-                       {2284, "Rated Torque (Nm)"},
-                       {2285, "Maximum Torque (Nm)"},
-                       {2286, "Rated Speed (min-1)"},
-                       {2287, "Maximum Speed (min-1)"},
-                       {2288, "Motor Poles"},
-                       {2289, "Pole Pitch (mm/180deg)"},
-                       {2290, "Voltage Constant (mV/min-1)"},
-                       {2291, "Line Resistance (ohm)"},
-                       {2292, "Rotor Inertia (10^-6Kg.m^2)"},
-                       {2293, "Phase Offset (deg)"},
-                       {2294, "Q-axis Inductance (mH)"},
-                       {2295, "D-axis Inductance (mH)"},
-                       {2296, "Current Loop Gain"},
-                       {2297, "Current Loop Integral"},
                        {2298, "Overload Base Current(%)"},
                        {2299, "Overload Middle Current(%)"},
                        {2300, "Overload Max Current(%)"},
                        {2301, "Overload Middle Time(s)"},
                        {2302, "Overload Max Time(s)"}};
         for (const auto& e : english)
+            SetText(this, e.id, e.text);
+        for (const MotorEnglishLabel& e : kMotorDataEnglishLabels)
             SetText(this, e.id, e.text);
     }
 
@@ -539,9 +513,10 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
         ShowMessage(problem, MsgIcon::Error);
         return;
     }
-    // One download: each row reads what it is computed from, and the first that fails stops the rest.
-    uint16_t pnE00 = 0, pn080 = 0, pnE01 = 0, f1c = 0, pnE[2] = {}, pnE04 = 0, pnE07 = 0;
-    uint16_t image[kSettingImageRegs] = {};
+    // One download: each row reads what it is computed from, and the first that fails stops the rest. Every
+    // write is noted with what the register held before, for the put-back of a download stopped part-way.
+    uint16_t pnE00 = 0, pn080 = 0, pnE01 = 0, pnE[2] = {}, pnE04 = 0, pnE07 = 0;
+    uint16_t image[kSettingImageRegs] = {}, before[kSettingImageRegs] = {};
     EncoderSetting encoder{};
     struct Read {
         int addr;
@@ -554,6 +529,11 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
                 return rc;
         return 0;
     };
+    const auto write = [this](int addr, uint16_t value, uint16_t was) {
+        const int rc = WriteRegister(addr, value);
+        m_writes.Note(addr, rc, was);
+        return rc;
+    };
     std::vector<RowWrites::Row> rows;
     const auto add = [&rows](std::string name, std::function<int()> write) {
         rows.push_back({std::move(name), std::move(write), "0x10F7", {}, "0x209C"});
@@ -561,49 +541,55 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
     add("Pn080", [&] {
         if (const int rc = read({{0xE00, 1, &pnE00}, {0x080, 1, &pn080}}))
             return rc;
+        const uint16_t was = pn080;
         if (w2 && IsLinear())
             pn080 = (pnE00 >> 12) == 1 ? (pn080 | 1) : (pn080 & 0xFFF0);
         else if (!w2 && g_bNewMotorMode)
             pn080 |= 1;
-        return WriteRegister(0x080, pn080);
+        return write(0x080, pn080, was);
     });
     add("PnE01", [&] {
         if (const int rc = read({{0xE01, 1, &pnE01}}))
             return rc;
-        return g_bMotorParaEditable ? WriteRegister(0xE01, (pnE01 & 0x0FFF) | 0x2000) : 0;
+        return g_bMotorParaEditable ? write(0xE01, (pnE01 & 0x0FFF) | 0x2000, pnE01) : 0;
     });
     for (int i = 0; i < kSettingImageRegs; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Pn%03X", kSettingImageFirst + i);
         add(name, [&, i] {
             if (i == 0) {
-                if (const int rc = read({{0xF1C, 1, &f1c}, {0xE00, 2, pnE}}))
+                // The whole block as the drive holds it: PnF1C, its last, is what the new one is built on.
+                if (const int rc = read({{kSettingImageFirst, kSettingImageRegs, before}, {0xE00, 2, pnE}}))
                     return rc;
-                ValuesToDrive(m_values, IsLinear(), f1c, image);
+                ValuesToDrive(m_values, IsLinear(), before[kSettingImageRegs - 1], image);
             }
-            return (pnE[1] >> 12) == 2 ? WriteRegister(kSettingImageFirst + i, image[i]) : 0;
+            return (pnE[1] >> 12) == 2 ? write(kSettingImageFirst + i, image[i], before[i]) : 0;
         });
     }
     add("PnE00", [&] {
         if (const int rc = read({{0xE04, 1, &pnE04}, {0xE07, 1, &pnE07}}))
             return rc;
         encoder = EncoderToDrive(w2, IsLinear(), false, m_encoder, {pnE[0], pnE04, pnE07});
-        return WriteRegister(0xE00, encoder.pnE00);
+        return write(0xE00, encoder.pnE00, pnE[0]);
     });
-    add("PnE04", [&] { return WriteRegister(0xE04, encoder.pnE04); });
-    add("PnE07", [&] { return WriteRegister(0xE07, encoder.pnE07); });
+    add("PnE04", [&] { return write(0xE04, encoder.pnE04, pnE04); });
+    add("PnE07", [&] { return write(0xE07, encoder.pnE07, pnE07); });
     if (!IsLinear())
         m_values.polePitch = 0;
     Enable(this, IDC_WRITE, false);
+    m_writes.Begin();
     {
         const ExchangeHold hold;
         const RowWrites::Outcome outcome = RowWrites::Write(rows);
         if (!outcome.complete()) {
+            m_writes.End(false);
             Enable(this, IDC_WRITE, true);
             RowWrites::Report(outcome, rows, {.icon = MsgIcon::Error});
             return;
         }
     }
+    // The drive holds the whole motor now: nothing from before is owed any more.
+    m_writes.Clear();
     ShowMessage("参数已经成功发送到驱动器", MsgIcon::None);
     Show(this, IDC_POLARITY, true);
     Enable(this, IDC_WRITE, true);
@@ -623,12 +609,36 @@ void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
             return;
         const EncoderSetting s = EncoderToDrive(w2, IsLinear(), true, m_encoder, {pnE[0], pnE04, pnE07});
         ShowEncoderFields();
-        if (!WriteAndReport(0xE00, s.pnE00, "0x10F7") || !WriteAndReport(0xE04, s.pnE04, "0x10F7"))
-            return;
-        if (!WriteAndReport(0xE07, s.pnE07, "0x10F7")) {
-            Enable(this, IDC_WRITE, true);
+        // The three registers of one encoder setting: the first that fails stops the rest, and is named.
+        const struct {
+            const char* name;
+            int addr;
+            uint16_t value, was;
+        } regs[] = {{"PnE00", 0xE00, s.pnE00, pnE[0]},
+                    {"PnE04", 0xE04, s.pnE04, pnE04},
+                    {"PnE07", 0xE07, s.pnE07, pnE07}};
+        std::vector<RowWrites::Row> rows;
+        for (const auto& r : regs)
+            rows.push_back({r.name,
+                            [this, r] {
+                                const int rc = WriteRegister(r.addr, r.value);
+                                m_writes.Note(r.addr, rc, r.was);
+                                return rc;
+                            },
+                            "0x10F7"});
+        const bool wasPartWritten = m_writes.PartWritten();
+        m_writes.Begin();
+        const RowWrites::Outcome outcome = RowWrites::Write(rows);
+        m_writes.End(outcome.complete() && !wasPartWritten);
+        if (!outcome.complete()) {
+            if (outcome.done == 2)
+                Enable(this, IDC_WRITE, true);
+            RowWrites::Report(outcome, rows, {.icon = MsgIcon::Error});
             return;
         }
+        // A whole encoder setting over a drive that held a whole motor: the drive's set is whole again.
+        if (!wasPartWritten)
+            m_writes.Clear();
         const bool absoluteRotary =
             !w2 && !IsLinear() && (m_encoder.typeCode == 5 || m_encoder.typeCode == 6);
         if (absoluteRotary || ((w2 || IsLinear()) && s.pnE00 != pnE[0]))
@@ -637,6 +647,37 @@ void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
     ShowMessage(MotorTr("参数已经成功发送到驱动器.",
                         "The parameters have been successfully downloaded to the servo."),
                 MsgIcon::None);
+}
+
+void CMotorParaSettingDlg::PutBackStoppedWrites() {
+    if (!m_writes.PartWritten())
+        return;
+    // The last change first: the motor rows go back while PnE01 still lets the drive take them.
+    std::vector<DriveWindow::SavedValue> values;
+    const auto& before = m_writes.Before();
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Pn%03X", static_cast<unsigned>(it->first));
+        values.push_back({it->first, it->second, name});
+    }
+    const DriveWindow::PutBackResult result = m_drive->PutBack(values, &DriveUsers::MotorSettings);
+    m_writes.Clear();
+    const std::string slave = std::to_string(m_drive->Slave());
+    std::string text = m_drive->NotPutBackText(result);
+    const bool allBack = text.empty();
+    if (allBack)
+        text = MotorChinese() ? "写入曾中途停止：地址为" + slave + "的驱动器已恢复写入前的数值。"
+                              : "The write had stopped part-way: the drive at address " + slave +
+                                    " holds again the values it had before it.";
+    else if (!result.written.empty())
+        text += MotorTr("\n\n写入前的其余数值已写回。",
+                        "\n\nThe other values it had before the write were put back.");
+    ShowMessage(text, allBack ? MsgIcon::Information : MsgIcon::Warning);
+}
+
+void CMotorParaSettingDlg::reject() {
+    PutBackStoppedWrites();
+    TemplateDialog::reject();
 }
 
 void CMotorParaSettingDlg::OnNewMotor() {
@@ -706,6 +747,8 @@ void CMotorParaSettingDlg::OnResetDriver() {
 }
 
 void CMotorParaSettingDlg::OnSetupWizard() {
+    // The wizard reads the drive's motor as its opening values: a whole one, not this dialog's half-written.
+    PutBackStoppedWrites();
     if (FrameServices* frame = GetMainFrame()) {
         RunMotorInstallCommand(*frame);
         return;

@@ -7,16 +7,27 @@
 // The dialog belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it writes
 // nothing; after the link came back it loads the drive's values again before a write is made from them.
 //
+// Write and Update Encoder Setting stop at their first failed row. The drive then holds part of the new
+// values: until a Write goes through whole, closing the dialog (its close box, Escape) or starting the wizard
+// puts back what the stopped writes changed, as the drive held it before them, and says so.
+//
 // GUI thread only; every handler takes the exchange lock around its exchanges and releases it before its
 // message boxes and the dialogs it runs.
 
 #include "motor/MotorSettingRules.h"
+#include "motor/MotorWriteLedger.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/DriveOwner.h"
 
 #include <cstdint>
 
 class CMotorParaSettingDlg;
 class DriveWindow;
+
+namespace DriveUsers {
+// The owner of the dialog's put-back while it is kept for its drive.
+inline constexpr DriveUser MotorSettings{"电机参数设置", "motor parameter settings"};
+} // namespace DriveUsers
 class QComboBox;
 
 // The dialog while it exists (the pole detection dialog stores its result through it).
@@ -71,6 +82,8 @@ public:
     void OnSetupWizard();
     // The entry check of an edit, when it loses the focus.
     void ValidateField(int editId);
+    // The close box and Escape: a write stopped part-way is undone first.
+    void reject() override;
 
     bool IsLinear() const { return m_nMotorKind == kKindLinear; }
 
@@ -90,10 +103,14 @@ private:
     void SetValueEditsEnabled(bool enabled);
     // The kind buttons read the drive's encoder setting afresh.
     void ReloadEncoderForKind();
+    // After a write stopped part-way: the registers it changed get back what they held before, and the
+    // dialog says so, or which were not put back.
+    void PutBackStoppedWrites();
     double* DoubleField(int editId);
     int* IntField(int editId);
 
     QComboBox* m_cbType;
     int m_nTypeWord = 1;
     DriveWindow* m_drive = nullptr;
+    MotorWriteLedger m_writes;
 };

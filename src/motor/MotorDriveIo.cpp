@@ -72,7 +72,8 @@ std::vector<RowWrite> TableRows(const MotorParamValues& values) {
     return rows;
 }
 
-MotorDownload::MotorDownload(const std::vector<RowWrite>& rows) : m_written(rows.size(), false) {
+MotorDownload::MotorDownload(const std::vector<RowWrite>& rows, MotorWriteLedger* ledger)
+    : m_written(rows.size(), false), m_ledger(ledger) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const RowWrite row = rows[i];
         char name[16];
@@ -88,6 +89,8 @@ MotorDownload::MotorDownload(const std::vector<RowWrite>& rows) : m_written(rows
             }
             const int rc = WriteRegister(row.address, row.value);
             m_written[i] = rc == 0;
+            if (m_ledger)
+                m_ledger->Note(row.address, rc);
             return rc;
         };
         m_rows.push_back({name, write, "0x10F7", row.valueText, "0x209C1"});
@@ -100,7 +103,15 @@ void MotorDownload::Add(RowWrites::Row row) {
 
 void MotorDownload::AddNameBlock(const std::string& model) {
     m_rows.push_back({MotorTr("电机型号名称", "the motor model name"),
-                      [this, model] { return m_gateOpen ? WriteNameBlock(model) : 0; }, "0x0005"});
+                      [this, model] {
+                          if (!m_gateOpen)
+                              return 0;
+                          const int rc = WriteNameBlock(model);
+                          if (m_ledger)
+                              m_ledger->Note(kRegNameBlock, rc);
+                          return rc;
+                      },
+                      "0x0005"});
 }
 
 int WriteNameBlock(const std::string& model) {

@@ -5,6 +5,7 @@
 // reported by the common rule with each site's tag. A download stops at its first failed row (RowWrites).
 
 #include "motor/MotorConversion.h"
+#include "motor/MotorWriteLedger.h"
 #include "platform/MessageSink.h"
 #include "shell/RowWrites.h"
 
@@ -49,10 +50,11 @@ std::vector<RowWrite> TableRows(const MotorParamValues& values);
 // PnE01, read back from the drive before it while the gate is still closed, has 2 in its top four bits;
 // otherwise it passes unwritten without a message (and the next such row reads PnE01 again). A failed PnE01
 // read fails its row (tag "0x209C1"): without the drive's word nobody knows whether the rows may be written.
-// A write has tag "0x10F7". The rows a caller adds follow them. Its rows refer to it: it is not copied.
+// A write has tag "0x10F7". The rows a caller adds follow them. Its rows refer to it: it is not copied. Every
+// write it makes is noted in the ledger when one is given.
 class MotorDownload {
 public:
-    explicit MotorDownload(const std::vector<RowWrite>& rows);
+    explicit MotorDownload(const std::vector<RowWrite>& rows, MotorWriteLedger* ledger = nullptr);
     MotorDownload(const MotorDownload&) = delete;
     MotorDownload& operator=(const MotorDownload&) = delete;
 
@@ -67,6 +69,7 @@ public:
 private:
     std::vector<RowWrites::Row> m_rows;
     std::vector<bool> m_written;
+    MotorWriteLedger* m_ledger;
     bool m_gateOpen = false;
 };
 

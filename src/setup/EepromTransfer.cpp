@@ -2,6 +2,7 @@
 
 #include "setup/EepromImage.h"
 #include "shell/Globals.h"
+#include "shell/RowWrites.h"
 
 using namespace std::chrono_literals;
 
@@ -71,10 +72,9 @@ StepResult Unknown(StepResult failure, const char* chinese, const char* english)
 // The write command failed. Only a refusal, or a request that never reached the line, proves the drive did
 // not start the write; a command that met no answer or a garbled one may have started it.
 StepResult CommandFailed(StepResult failure) {
-    const LinkFailure kind = failure->failure.kind;
-    if (kind == LinkFailure::Refused || kind == LinkFailure::NotSent)
+    if (RowWrites::NotTaken(failure->failure))
         return Unwritten(std::move(failure));
-    if (kind == LinkFailure::BadReply)
+    if (failure->failure.kind == LinkFailure::BadReply)
         failure->report.timeoutText =
             Tr("驱动器对写入命令的应答有误(", "The drive's answer to the write command came back garbled(") +
             failure->tag + Tr(")。", ").");

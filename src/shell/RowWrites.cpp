@@ -18,11 +18,14 @@ Outcome Write(const std::vector<Row>& rows, const std::function<void(size_t)>& a
     return outcome;
 }
 
+bool NotTaken(const ExchangeFailure& failure) {
+    return failure.kind == LinkFailure::Refused || failure.kind == LinkFailure::NotSent;
+}
+
 bool FailedRowMayBeTaken(const Outcome& outcome) {
     // Refused, held back before the wire, or failed at a read before its write: known not to be written. A
     // write that met no answer, or a garbled one, may have been taken.
-    const ExchangeFailure& f = outcome.failure;
-    return !outcome.complete() && f.write && f.kind != LinkFailure::Refused && f.kind != LinkFailure::NotSent;
+    return !outcome.complete() && outcome.failure.write && !NotTaken(outcome.failure);
 }
 
 void Report(const Outcome& outcome, const std::vector<Row>& rows, LinkErrorReport report,

@@ -32,6 +32,10 @@ struct Outcome {
     bool complete() const { return result == 0; }
 };
 
+// Whether a failed write is known not to have reached the drive: refused, or held back before the wire. A
+// write that met no answer, or a garbled one, may have been taken.
+bool NotTaken(const ExchangeFailure& failure);
+
 // Writes the rows in order until one fails; afterRow(i) runs after each row that succeeded.
 Outcome Write(const std::vector<Row>& rows, const std::function<void(size_t index)>& afterRow = {});
 

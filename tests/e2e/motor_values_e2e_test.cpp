@@ -509,7 +509,8 @@ TEST_F(WizardValuesOnProgram, AFileValueOutsideItsRangeIsNamedAndNothingIsDownlo
 }
 
 // Motor parameter settings' Write against a drive that refuses PnF06: it stops there, one box names the row
-// and those not written, nothing after it reaches the drive, and no software reset follows.
+// and those not written, nothing after it reaches the drive, and no software reset follows. (Closing the
+// dialog then puts back what the Write changed: stopped_downloads_e2e_test.)
 TEST_F(WizardValuesOnProgram, TheSettingsWriteStopsAtTheRowTheDriveRefuses) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -519,6 +520,7 @@ TEST_F(WizardValuesOnProgram, TheSettingsWriteStopsAtTheRowTheDriveRefuses) {
     bool reset = false;
     size_t write = 0;
     size_t written = 0;
+    std::vector<std::string> said;
     m_runModal = [&](QDialog& d) -> std::optional<int> {
         if (dynamic_cast<CResetDlg*>(&d)) {
             reset = true;
@@ -533,6 +535,7 @@ TEST_F(WizardValuesOnProgram, TheSettingsWriteStopsAtTheRowTheDriveRefuses) {
             m_messages.clear();
             clickThroughWindow(settings->item(CMotorParaSettingDlg::IDC_WRITE));
             written = m_sim->log().size();
+            said = m_messages.texts();
         });
     };
     {
@@ -549,8 +552,8 @@ TEST_F(WizardValuesOnProgram, TheSettingsWriteStopsAtTheRowTheDriveRefuses) {
         notWritten += std::string(", ") + name;
     }
     notWritten += ", PnE00, PnE04, PnE07.";
-    ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
-    EXPECT_TRUE(EndsWith(m_messages.texts().front(), notWritten)) << m_messages.texts().front();
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_TRUE(EndsWith(said.front(), notWritten)) << said.front();
     std::vector<SimRequest> writes = writesTo(m_motionSlave, write);
     writes.resize(std::min(writes.size(), writes.size() - writesTo(m_motionSlave, written).size()));
     ASSERT_FALSE(writes.empty());

@@ -161,7 +161,7 @@ TEST_F(SettingsSim, SettingsDialogReadsShowsAndWritesTheMotor) {
     m_sim.clearLog();
     dlg.OnWriteToDrive();
     const StepList steps = Steps();
-    const StepList head = {"RE00", "R80", "W80=0", "RE01", "WE01=2000", "RF1C", "RE00x2", "WF02=2EE"};
+    const StepList head = {"RE00", "R80", "W80=0", "RE01", "WE01=2000", "RF02x27", "RE00x2", "WF02=2EE"};
     ASSERT_GT(steps.size(), head.size());
     EXPECT_EQ(StepList(steps.begin(), steps.begin() + head.size()), head);
     EXPECT_EQ(StepList(steps.end() - 5, steps.end()),

@@ -1,15 +1,17 @@
 // One answer of the drive, one box, through the whole program with two drives on the bus and the program on
 // the one at 3. Each table runs its rows twice: the drive refusing (an exception reply), and its answer
 // coming back garbled (a bad CRC: the drive carried the request out).
-// - A window's leave: each way out of the Easy FFT search and the tuning-less level window with the drive
-//   answering its leave so. The window writes the leave once and says it in one box; the link stays; the
-//   leave is kept and reaches the drive once it takes it; the drive at 1 hears nothing.
+// - A window's leave: each way out of the Easy FFT search and the tuning-less level window, and the absolute
+//   encoder setup's leave after a setup the drive did not finish, with the drive answering the leave so. The
+//   window writes the leave once and says it in one box; the link stays; the leave is kept and reaches the
+//   drive once it takes it; the drive at 1 hears nothing.
 // - A poll row that reports its own failures: the drive answers one register of the row so at every period.
 //   The answer is said once while the row polls on, and said again only once the register has read well
 //   in between; the link stays.
 #include "common/RunCustomTuning.h"
 #include "e2e/WindowRoadsOnProgram.h"
 #include "monitor/CAlarmDisplayDlg.h"
+#include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CWireCheckDlg.h"
 #include "shell/FrameServices.h"
 #include "testrun/CSearchOriginDLg.h"
@@ -133,7 +135,7 @@ protected:
 };
 
 // Each way out of the Easy FFT search and the tuning-less level window while the drive is in their function,
-// with the drive refusing or garbling the leave.
+// and the absolute encoder setup's leave, with the drive refusing or garbling the leave.
 TEST_F(SaidOnce, ALeaveIsWrittenOnceAndSaidInOneBoxTheLinkStaysAndTheDriveGetsItOnceItTakesIt) {
     ASSERT_NO_FATAL_FAILURE(start());
     struct Case {
@@ -174,6 +176,18 @@ TEST_F(SaidOnce, ALeaveIsWrittenOnceAndSaidInOneBoxTheLinkStaysAndTheDriveGetsIt
          [](QWidget& w) { clickThroughWindow(static_cast<L&>(w).Item(L::IDC_CANCEL)); }},
         {"the tuning-less level's Finish", 0x2004, tuningLess,
          [](QWidget& w) { clickThroughWindow(static_cast<L&>(w).Item(L::IDC_FINISH)); }},
+        // The drive never ends the setup: the setup leaves the function after its wait (its confirmation
+        // answered Yes).
+        {"the absolute encoder setup's Execute", 0x2000,
+         [this](const std::function<void(QWidget&)>& out) {
+             RunInModal<CAbsEncoderSetupDlg>(
+                 [this] { EXPECT_TRUE(runMenuCommand(ID_ABSOLUTE_ENCODER_RESET)); },
+                 [&](QWidget& w) {
+                     static_cast<CAbsEncoderSetupDlg&>(w).m_finishLimit = 300ms;
+                     out(w);
+                 });
+         },
+         [](QWidget& w) { clickThroughWindow(static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute); }},
     };
     for (const Case& c : cases) {
         for (const Answer& answer : kAnswers) {

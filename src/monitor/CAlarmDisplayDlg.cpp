@@ -196,10 +196,9 @@ void CAlarmDisplayDlg::ReportReloadFailure(const ReloadResult& result, bool hist
 
 void CAlarmDisplayDlg::PollCurrentAlarm() {
     uint16_t code = 0;
-    if (const int rc = ReadRegisters(0xE50A, 1, &code)) {
-        ReportLinkError(rc, "0x2002", {.icon = MsgIcon::Error});
+    // A drive that answers without the code is said once; the poll goes on asking.
+    if (!m_pollReads.Read(0xE50A, 1, &code, "0x2002", MsgIcon::Error, [] { NotifyLinkLost(); }))
         return;
-    }
     if (code == m_nCurrentCode)
         return;
     m_nCurrentCode = code;

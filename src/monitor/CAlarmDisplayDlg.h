@@ -11,6 +11,7 @@
 
 #include "monitor/AlarmFunction.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/PollReads.h"
 
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ public:
     std::vector<int> m_vecMotorData;
 
 private:
+    // The poll's read of the current alarm (poll thread).
+    PollReads m_pollReads;
     QTreeWidget* m_listCurrent;
     QTabWidget* m_wndTab;
     CAlarmDiagonosisDlg* m_pageDiagnosis;

@@ -48,7 +48,8 @@ StepResult Run(std::chrono::milliseconds limit, bool* timedOut) {
 }
 
 StepResult Leave() {
-    return WriteStep(DriveReg::kFunction, 0, "0x1001", SiteReport(MsgIcon::Error));
+    return LeaveStep(DriveResource::Function, DriveUsers::AbsEncoderSetup, "0x1001",
+                     SiteReport(MsgIcon::Error));
 }
 
 } // namespace AbsEncoderSetup

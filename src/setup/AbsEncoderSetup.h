@@ -25,7 +25,8 @@ std::string AlarmText(uint16_t code, bool* known);
 // register within the limit.
 StepResult Run(std::chrono::milliseconds limit, bool* timedOut);
 
-// Takes the drive out of the function (0 to 0x2000) after a setup that failed or did not finish.
+// Takes the drive out of the function (0 to 0x2000) after a setup that failed or did not finish, through the
+// setup's hold: written once, or kept for the drive and said once (the hold is over either way).
 StepResult Leave();
 
 } // namespace AbsEncoderSetup

@@ -105,8 +105,9 @@ void CWireCheckDlg::PollSignals() {
     int result = ReadInputs(errText);
     if (result == 0)
         result = ReadOutputs(errText);
-    // On another drive the window's foot line says why nothing is read.
-    if (result == 0 || result == kHoldEnded)
+    // On another drive the window's foot line says why nothing is read; an answer said before is not said
+    // at every period.
+    if (result == 0 || result == kHoldEnded || errText.empty())
         return;
     // A lost link is reported once: by the poll that met it while the link still counted as up.
     if (LosesLink(result)) {
@@ -129,12 +130,16 @@ int CWireCheckDlg::ReadOutputs(std::string& errText) {
 int CWireCheckDlg::ReadSignals(int reg, const char* tag, const char* timeoutText, std::string& errText) {
     uint16_t value = 0;
     const int result = ReadRegisters(reg, 1, &value);
-    if (LosesLink(result))
-        errText = timeoutText;
-    else if (result == EMBBADEXC)
+    if (!m_pollReads.Say(reg, result))
+        return result;
+    // As the common report words them: a refusal as the drive's, any other 138 (no reply, a garbled one)
+    // with the site's time-out text.
+    if (result == EMBBADEXC)
         errText = std::string("The operation is not supported(") + tag + ")";
-    else if (result != 0 && LastFailureWasRefusal())
+    else if (result == kLinkFailed && LastFailureWasRefusal())
         errText = RefusalText(LastExchangeFailure(), tag, "");
+    else if (result == kLinkFailed)
+        errText = timeoutText;
     else if (result != 0)
         errText = modbus_strerror(result);
     if (result != 0)

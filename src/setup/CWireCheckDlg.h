@@ -5,6 +5,7 @@
 // modal loop; the poll runs while that slot and g_bPollWireCheck are set.
 
 #include "platform/ui/DialogTemplate.h"
+#include "shell/PollReads.h"
 
 #include <array>
 #include <string>
@@ -29,7 +30,7 @@ public:
     // The scheduler's poll, with the exchange lock held: inputs, then (when they were read) outputs.
     void PollSignals();
     // Each reads its register and shows its bits; 0, or the register operation's result with the message to
-    // show in errText.
+    // show in errText (left empty for the drive's answer said at an earlier period, shell/PollReads.h).
     int ReadInputs(std::string& errText);
     int ReadOutputs(std::string& errText);
 
@@ -43,4 +44,7 @@ protected:
 
 private:
     int ReadSignals(int reg, const char* tag, const char* timeoutText, std::string& errText);
+
+    // The poll's reads (poll thread).
+    PollReads m_pollReads;
 };

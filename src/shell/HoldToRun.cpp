@@ -189,11 +189,14 @@ void HoldToRun::KeepAlive(const KeepAliveSites& sites) {
     report.failure = &failure;
     uint16_t status[2] = {};
     int result = ReadRegisters(kStatusPair, 2, status);
+    // The status is read at every period: the drive's answer without it is said once.
+    const bool say = m_statusReads.Say(kStatusPair, result);
     if (result != 0) {
         failure = LastExchangeFailure();
         if (result == kLinkTimeout || result == kHoldEnded)
             EndFromPoll();
-        ReportLinkError(result, sites.statusTag, report);
+        if (say)
+            ReportLinkError(result, sites.statusTag, report);
         return;
     }
     const int direction = Direction();

@@ -12,6 +12,7 @@
 #include "link/ModbusLink.h"
 #include "shell/FootLine.h"
 #include "shell/PendingStops.h"
+#include "shell/PollReads.h"
 
 #include <QObject>
 #include <atomic>
@@ -120,4 +121,6 @@ private:
     std::atomic<int> m_direction{0};
     PendingStopLine* m_pendingLine = nullptr;
     QTimer* m_watch = nullptr;
+    // The keep-alive's status reads (poll thread).
+    PollReads m_statusReads;
 };

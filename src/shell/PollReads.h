@@ -16,6 +16,10 @@ public:
     // Reads count registers from address; true when they were read.
     bool Read(int address, int count, uint16_t* regs, const char* tag, MsgIcon icon,
               const std::function<void()>& onLost);
+    // The same rule for a read the poll made and reports itself, right after it came back with result:
+    // whether its failure is to be said now. The drive's answer is said the first time only; any other
+    // failure (a lost link among them) always. A good read (0) forgets the register's answer.
+    bool Say(int address, int result);
 
 private:
     // The registers whose answer was said and has not read well since.

@@ -92,6 +92,8 @@ bool CTuningLessDlg::OnInitDialog() {
     }
     m_nLevel = level;
     if (!ex.Write(0x2004, 0x1200, 0x118A)) {
+        // A garbled answer may hide an entry the drive took: the owner keeps the leave then.
+        DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::TuningLess, ex.result());
         m_bReady = 0;
         return false;
     }
@@ -144,28 +146,31 @@ void CTuningLessDlg::OnFinish() {
         ExchangeHold hold;
         HeldExchanges pen(m_pen);
         DriveExchange ex({.icon = MsgIcon::Error});
-        if (!(ex.Write(0x2005, 7, 0x118F) && ex.Wait(1000) && ex.Write(0x2004, 0, 0x1190)))
+        if (!(ex.Write(0x2005, 7, 0x118F) && ex.Wait(1000)))
+            return;
+        if (!LeaveMode(0x1190))
             return;
     }
-    m_bModeEntered = false;
     BaseOK();
 }
 
-bool CTuningLessDlg::LeaveMode() {
-    // Once the owner ended the hold it keeps the mode's leave for the drive: nothing is written here.
+bool CTuningLessDlg::LeaveMode(int tag) {
+    // Once the owner ended the hold, or a leave of this window failed, the owner keeps the mode's leave for
+    // the drive: nothing is written here.
     if (m_bHoldEnded)
         return true;
     ExchangeHold hold;
-    HeldExchanges pen(m_pen);
     DriveExchange ex({.icon = MsgIcon::Error});
-    if (!ex.Write(0x2004, 0, 0x1191))
-        return false;
+    // Through the hold: written, or kept for the drive and said once. The hold is over either way.
+    const bool left = ex.Leave(DriveUsers::TuningLess, tag);
     m_bModeEntered = false;
-    return true;
+    if (!left)
+        ShowLeaveKept();
+    return left;
 }
 
 void CTuningLessDlg::OnCancelButton() {
-    if (LeaveMode())
+    if (LeaveMode(0x1191))
         BaseCancel();
 }
 
@@ -176,15 +181,14 @@ void CTuningLessDlg::OnOK() {
 }
 
 void CTuningLessDlg::OnCancel() {
-    // The window closes even when the drive cannot be reached; the failure has been reported.
+    // The window closes even when the drive cannot be reached; the failure has been said.
     if (m_bModeEntered)
-        LeaveMode();
+        LeaveMode(0x1191);
     BaseCancel();
 }
 
-void CTuningLessDlg::OnHoldEnded() {
-    // The owner keeps the mode's leave for the drive the mode was entered on; nothing here writes it, and
-    // nothing starts again without a new command.
+void CTuningLessDlg::ShowLeaveKept() {
+    // The window's hold is over: it writes nothing more, and its pending line tells while the leave waits.
     m_bHoldEnded = true;
     m_bModeEntered = false;
     m_bReady = 0;
@@ -192,6 +196,13 @@ void CTuningLessDlg::OnHoldEnded() {
         return;
     for (int id : {IDC_UP, IDC_DOWN, IDC_FINISH})
         EnableItem(id, false);
-    m_endedLine->Show(DriveUsers::TuningLess);
     m_pendingLine->Update();
+}
+
+void CTuningLessDlg::OnHoldEnded() {
+    // The owner keeps the mode's leave for the drive the mode was entered on; nothing here writes it, and
+    // nothing starts again without a new command.
+    ShowLeaveKept();
+    if (!IsWindowDestroyed())
+        m_endedLine->Show(DriveUsers::TuningLess);
 }

@@ -50,7 +50,11 @@ protected:
 
 private:
     void StepLevel(bool up);
-    bool LeaveMode();
+    // The mode's leave (0x2004 := 0) through the hold, with the site's tag: true when the drive took it (or
+    // the owner keeps it already). A leave that fails is kept for the drive by the owner and said once.
+    bool LeaveMode(int tag);
+    // The hold is over with the mode's leave kept for the drive: the window writes nothing more.
+    void ShowLeaveKept();
     // The owner ended the hold (link lost, another drive): it keeps the mode's leave for the drive; the
     // window shows that the level mode is not running and writes nothing more.
     void OnHoldEnded();

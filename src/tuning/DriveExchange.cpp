@@ -2,6 +2,7 @@
 
 #include "platform/GuiThread.h"
 #include "shell/ExchangeSequence.h"
+#include "shell/PollReads.h"
 #include "tuning/TuningHandOver.h"
 
 #include <QCoreApplication>
@@ -25,8 +26,8 @@ Tag::Tag(int tag) {
     text = buf;
 }
 
-DriveExchange::DriveExchange(LinkErrorReport report, LinkRule rule)
-    : m_report(std::move(report)), m_rule(rule) {}
+DriveExchange::DriveExchange(LinkErrorReport report, LinkRule rule, PollReads* polled)
+    : m_report(std::move(report)), m_rule(rule), m_polled(polled) {}
 
 void DriveExchange::Report(int result, const Tag& tag, const LinkErrorReport& report, LinkRule rule) {
     if (result == 0)
@@ -55,7 +56,14 @@ bool DriveExchange::Read(int addr, uint16_t& value, const Tag& tag) {
 }
 
 bool DriveExchange::Read(int addr, int count, uint16_t* dest, const Tag& tag) {
-    return ok() && Done(ReadRegisters(addr, count, dest), tag);
+    if (!ok())
+        return false;
+    const int rc = ReadRegisters(addr, count, dest);
+    if (m_polled && !m_polled->Say(addr, rc)) {
+        m_result = rc;
+        return false;
+    }
+    return Done(rc, tag);
 }
 
 bool DriveExchange::Read32(int addr, uint32_t& value, const Tag& tag) {
@@ -99,6 +107,10 @@ bool DriveExchange::ReadWithTexts(int addr, int count, uint16_t* dest, const std
         ShowMessageUnlocked(modbus_strerror(rc), m_report.icon);
     }
     return false;
+}
+
+bool DriveExchange::Leave(const DriveUser& user, const Tag& tag) {
+    return ok() && Done(DriveOwner::WriteLeave(DriveResource::Function, user), tag);
 }
 
 bool DriveExchange::Wait(int ms) {

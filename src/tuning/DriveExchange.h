@@ -6,13 +6,16 @@
 // The caller holds the exchange lock around the block (a CommLock::Guard, or the scheduler's hold in a
 // poll); a report releases every hold while its box is open and takes them back before it returns.
 
-#include "shell/ExchangeLock.h"
 #include "link/ModbusLink.h"
+#include "shell/DriveOwner.h"
+#include "shell/ExchangeLock.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+class PollReads;
 
 // A call site's tag: a number is written as "0x" and four upper-case hexadecimal digits.
 struct Tag {
@@ -32,7 +35,10 @@ public:
         TestBefore,
     };
 
-    explicit DriveExchange(LinkErrorReport report = {}, LinkRule rule = LinkRule::Common);
+    // A poll's block passes its rows' reads (shell/PollReads.h): a read the drive answers without the values
+    // is said once, not at every period, until its register reads well again.
+    explicit DriveExchange(LinkErrorReport report = {}, LinkRule rule = LinkRule::Common,
+                           PollReads* polled = nullptr);
 
     bool Read(int addr, uint16_t& value, const Tag& tag);
     bool Read(int addr, int count, uint16_t* dest, const Tag& tag);
@@ -48,6 +54,11 @@ public:
                        const std::string& unsupportedText);
     // A pause of the block (see TuningSleep), only while no step has failed.
     bool Wait(int ms);
+    // The leave of user's hold of the function, written through the owner (DriveOwner::WriteLeave), which
+    // ends the hold: a leave that fails is kept for the hold's drive and said once, a refusal by the owner's
+    // box as it keeps it, any other failure by this block's report. Nothing is written while user holds
+    // nothing. False after a failure; the hold is over either way.
+    bool Leave(const DriveUser& user, const Tag& tag);
 
     bool ok() const { return m_result == 0; }
     int result() const { return m_result; }
@@ -62,6 +73,7 @@ private:
 
     LinkErrorReport m_report;
     LinkRule m_rule;
+    PollReads* m_polled;
     int m_result = 0;
 };
 

@@ -222,7 +222,8 @@ void CAntiResonanceDlg::OnManualSet() {
 }
 
 void CAntiResonanceDlg::PollVibrationDetection() {
-    DriveExchange ex({.icon = MsgIcon::Warning});
+    // Asked at every period: an answer without the values is said once, not at every period.
+    DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::Common, &m_pollReads);
     HeldExchanges pen(DriveResource::Function, DriveUsers::AntiResonance);
     uint16_t status = 0;
     if (!ex.Read(0x20A1, status, 0x200D) || status == 0)
@@ -250,10 +251,12 @@ void CAntiResonanceDlg::PollVibrationDetection() {
         });
         return;
     }
-    if (!ex.Write(0x2004, 0, 0x1008))
-        return;
+    // The detection failed: it is not asked again, whether or not the drive takes the mode's leave (a leave
+    // it refuses is said once, and stays the hold's until Cancel).
     g_bPollAntiResonance = 0;
     PostToWidget(this, [](CAntiResonanceDlg& d) { d.SetCheck(IDC_AUTO_DETECT, false); });
+    if (!ex.Write(0x2004, 0, 0x1008))
+        return;
     // Last: the dialog may close while the box is open.
     ShowMessageUnlocked(
         "Vibration detection failure.\n\nFail to detect vibration.\nPn311:Decrease the set value of "

@@ -4,6 +4,7 @@
 // adjusted with the damping gain and applied at once; Finish stores it, Cancel only leaves the mode. When
 // custom tuning had been started, both put the drive back into custom tuning mode.
 
+#include "shell/PollReads.h"
 #include "vibration/CountermeasureDlg.h"
 
 class CAntiResonanceDlg : public CountermeasureDlg {
@@ -72,4 +73,7 @@ private:
     void ShowNoValues();
     void EnableSteps(bool frequency, bool damping);
     void SetMethodPressed(bool autoDetect, bool manual);
+
+    // The poll's reads (poll thread).
+    PollReads m_pollReads;
 };

@@ -762,7 +762,8 @@ void CCustomTuningDlg::OnCancelVibSuppression() {
 }
 
 void CCustomTuningDlg::PollTuningStatus() {
-    DriveExchange ex = HandlerExchange();
+    // Asked at every period: an answer without the values is said once, not at every period.
+    DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::Common, &m_pollReads);
     if (g_bPollCustomTuning) {
         uint16_t unused = 0;
         ex.Read(0xE01D, unused, 0x204D);

@@ -8,6 +8,7 @@
 
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
+#include "shell/PollReads.h"
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
@@ -179,4 +180,6 @@ private:
     // Started custom tuning was ended by the owner: it was left without storing, and the saved gains have not
     // gone back yet (a new Start puts them back first; Complete stores nothing).
     bool m_bRunCut = false;
+    // The poll's reads (poll thread).
+    PollReads m_pollReads;
 };

@@ -215,15 +215,11 @@ void CEasyFFTDlg::OnServo() {
         m_bServoOn = 1;
         EnableItem(IDC_RUN, true);
     } else {
-        ExchangeHold hold;
-        HeldExchanges pen(m_pen);
-        DriveExchange ex({.icon = MsgIcon::Warning});
-        if (!ex.Write(0x2000, 0, 0x10E0))
-            return;
-        // The function is left, and a measurement with it: the hold ends with nothing owed.
-        g_bPollEasyFFTMeasure = 0;
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);
+        // The function is left, and a measurement with it; the hold ends whether or not the drive took it.
+        const bool left = LeaveFunction(0x10E0);
         ShowServoOff();
+        if (!left || m_leave->Kept())
+            ShowLeaveKept();
     }
     m_bReEnterFunction = 1;
 }
@@ -276,10 +272,12 @@ void CEasyFFTDlg::PollMeasurement() {
     // The measurement's reads and its stop go to the drive it runs on only; a lost link ends the hold and,
     // through its notice, this poll.
     HeldExchanges pen(m_pen);
-    DriveExchange ex({.icon = MsgIcon::Warning});
+    // The status is asked at every period until the measurement ends; the rest once, at its end.
     uint16_t status = 0;
-    if (!ex.Read(0x2061, status, 0x2068))
+    if (!DriveExchange({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::Common, &m_pollReads)
+             .Read(0x2061, status, 0x2068))
         return;
+    DriveExchange ex({.icon = MsgIcon::Warning});
     if (status == 1 || status > 3)
         return;
     g_bPollEasyFFTMeasure = 0;
@@ -318,7 +316,7 @@ void CEasyFFTDlg::PollMeasurement() {
 
 void CEasyFFTDlg::PollServoStatus() {
     // A monitor read that keeps the link watched; it drives nothing, so it needs no hold.
-    DriveExchange ex({.icon = MsgIcon::Warning});
+    DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::Common, &m_pollReads);
     uint16_t bits[2] = {};
     ex.Read(0xE110, 2, bits, 0x2067);
 }
@@ -335,9 +333,8 @@ void CEasyFFTDlg::OnHoldEnded() {
     // As Servo OFF leaves it: Servo ON takes the function and enters it again. A result measured before
     // stays shown, but its notch setting is not offered: the drive it came from is not this session's.
     ShowServoOff();
-    m_leave->Follow();
+    ShowLeaveKept();
     m_bReEnterFunction = 1;
-    EnableItem(IDC_COMPLETE, false);
 }
 
 void CEasyFFTDlg::OnMeasurementComplete() {
@@ -346,15 +343,10 @@ void CEasyFFTDlg::OnMeasurementComplete() {
     {
         ExchangeHold hold;
         g_bPollEasyFFTStatus = 0;
-        g_bPollEasyFFTMeasure = 0;
+        if (!LeaveFunction(0x10E3) || m_nStep == 3)
+            return;
         HeldExchanges pen(m_pen);
         DriveExchange ex({.icon = MsgIcon::Warning});
-        if (!ex.Write(0x2000, 0, 0x10E3))
-            return;
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);
-        m_bLeft = true;
-        if (m_nStep == 3)
-            return;
         if (!(ex.Read(0x408, pn408, 0x206E) && ex.Read(0x409, pn409, 0x206F)))
             return;
     }
@@ -367,35 +359,41 @@ void CEasyFFTDlg::OnMeasurementComplete() {
     notch.DoModal();
 }
 
-void CEasyFFTDlg::LeaveFunction() {
+bool CEasyFFTDlg::LeaveFunction(int tag) {
+    ExchangeHold hold;
+    g_bPollEasyFFTMeasure = 0;
+    // Through the hold, once: the leave is written, or kept for the hold's drive and said once. Afterwards
+    // the window holds nothing, so no later road writes it again; nothing is written when the function was
+    // left (Servo OFF), never entered, or the owner ended the hold and keeps the leave.
+    DriveExchange ex({.icon = MsgIcon::Warning});
+    return ex.Leave(DriveUsers::EasyFft, tag);
+}
+
+void CEasyFFTDlg::ShowLeaveKept() {
+    // Until a kept leave has reached the drive the servo may still be on: the window does not say off. The
+    // notch setting is not offered for a search whose hold ended with its leave kept.
+    m_leave->Follow();
+    EnableItem(IDC_COMPLETE, false);
+}
+
+void CEasyFFTDlg::LeaveOnClose() {
     ExchangeHold hold;
     g_bPollEasyFFTStatus = 0;
-    g_bPollEasyFFTMeasure = 0;
-    // Nothing held: the function was left (Servo OFF), never entered, or the owner ended the hold and keeps
-    // the leave for the drive. Nothing is written then.
-    if (!DriveOwner::Holds(DriveResource::Function, DriveUsers::EasyFft)) {
-        m_bLeft = true;
-        return;
-    }
-    HeldExchanges pen(m_pen);
-    DriveExchange ex({.icon = MsgIcon::Warning});
-    m_bLeft = ex.Write(0x2000, 0, 0x10DC);
-    if (m_bLeft)
-        DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::EasyFft);
+    LeaveFunction(0x10DC);
 }
 
 void CEasyFFTDlg::OnOK() {
-    LeaveFunction();
+    LeaveOnClose();
     BaseOK();
 }
 
 void CEasyFFTDlg::OnCancel() {
-    LeaveFunction();
+    LeaveOnClose();
     BaseCancel();
 }
 
 void CEasyFFTDlg::OnDestroy() {
-    // Left already by the key or the close box that ended the window; every other end leaves here.
-    if (!m_bLeft)
-        LeaveFunction();
+    // Left already by the key or the close box that ended the window (then it holds nothing and nothing is
+    // written here); every other end leaves here.
+    LeaveOnClose();
 }

@@ -6,12 +6,14 @@
 //
 // The command holds the drive's function for the window (DriveUsers::EasyFft); every exchange that enters,
 // drives or leaves the function goes through that hold's pen, so it reaches only the drive the function was
-// entered on, in that link session. Servo OFF and Measurement Complete leave the function and end the hold;
-// Servo ON takes it again. When the owner ends the hold (the link lost, another drive connected) it keeps the
+// entered on, in that link session. Servo OFF, Measurement Complete and the window's close leave the function
+// through the hold (a leave that fails is kept for the drive and said once) and end it; Servo ON takes it
+// again. When the owner ends the hold (the link lost, another drive connected) it keeps the
 // stop and the leave for the drive and the window shows the servo off; nothing starts again until the
 // engineer switches the servo on.
 
 #include "shell/DriveOwner.h"
+#include "shell/PollReads.h"
 #include "tuning/TuningDialog.h"
 
 class DriveWindow;
@@ -59,8 +61,6 @@ public:
     // The scheduler's polls: poll thread, lock held.
     void PollMeasurement();
     void PollServoStatus();
-    // Whether the window's closing leave (0x2000 := 0) reached the drive.
-    bool FunctionLeft() const { return m_bLeft; }
     // The line that tells while the owner keeps this window's stop or leave for its drive.
     PendingStopLine* PendingLine() const { return m_pendingLine; }
     // The drive the window was opened for; its polls act for it.
@@ -74,14 +74,19 @@ protected:
     void OnDestroy() override;
 
 private:
-    void LeaveFunction();
+    // The function's leave (0x2000 := 0, after a running measurement's stop) through the hold, with the
+    // site's tag: true when the drive took it. The hold is over afterwards either way.
+    bool LeaveFunction(int tag);
+    // Enter, Escape, the close box and the window's end: the polls end and the function is left.
+    void LeaveOnClose();
     // Takes the pen of the current hold and asks to hear when the owner ends it (lock held).
     void WatchHold();
     // The owner ended the hold (link lost, another drive): it keeps the stop and the leave for the drive;
     // the window shows the servo off, offers no Measurement Complete and runs no measurement poll.
     void OnHoldEnded();
     void ShowServoOff();
-    bool m_bLeft = false;
+    // The hold ended with its leave kept for the drive (refused, unanswered, or the owner ended the hold).
+    void ShowLeaveKept();
     // The pen of the hold the function was entered under; read by the measurement poll with the lock held.
     DrivePen m_pen;
     PendingStopLine* m_pendingLine = nullptr;
@@ -89,4 +94,6 @@ private:
     DriveWindow* m_drive = nullptr;
     HoldEndedLine* m_endedLine = nullptr;
     KeptLeaveWatch* m_leave = nullptr;
+    // The polls' reads: an answer without the values is said once, not at every period (poll thread).
+    PollReads m_pollReads;
 };

@@ -223,8 +223,9 @@ void CVibSuppressionDlg::OnSet() {
 void CVibSuppressionDlg::PollFrequency() {
     const int count = g_nVibBlinkCount;
     g_nVibBlinkCount = count > 1 ? 0 : count + 1;
-    // The poll's boxes test the connected flag when a failure comes back, before the link-lost hook.
-    DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore);
+    // The poll's boxes test the connected flag when a failure comes back, before the link-lost hook; an
+    // answer without the values is said once, not at every period.
+    DriveExchange ex({.icon = MsgIcon::Warning}, DriveExchange::LinkRule::TestBefore, &m_pollReads);
     HeldExchanges pen(DriveResource::Function, DriveUsers::VibSuppression);
     uint16_t unused = 0, residual = 0;
     if (!(ex.Read(0xE01D, unused, 0x2123) && ex.Read(0xE107, residual, 0x2124)))

@@ -5,6 +5,7 @@
 // stored (Finish) or left (Cancel). When custom tuning had been started, both put the drive back into custom
 // tuning mode.
 
+#include "shell/PollReads.h"
 #include "vibration/CountermeasureDlg.h"
 
 #include <atomic>
@@ -71,4 +72,8 @@ protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
     void OnPaint(QPainter& painter) override;
+
+private:
+    // The poll's reads (poll thread).
+    PollReads m_pollReads;
 };

@@ -19,18 +19,14 @@ namespace {
 constexpr int kCommandEasyFFT = 32883;
 
 void RunSearch(FrameServices& frame, int step) {
-    // The search window enters the Easy FFT function as it opens and leaves it as it closes.
+    // The search window enters the Easy FFT function as it opens and leaves it through the hold on every
+    // road out; a hold it still has as it ends is given back here, its leave kept for the drive.
     DriveHold function(DriveResource::Function, DriveUsers::EasyFft);
     if (!function.ok())
         return;
     CEasyFFTDlg search(step);
-    {
-        FrameServices::ModalSlot<CEasyFFTDlg> inSlot(frame.m_pEasyFFTDlg, &search);
-        search.DoModal();
-    }
-    // A leave that did not go through stays owed to the drive.
-    if (search.FunctionLeft())
-        function.ConfirmLeave();
+    FrameServices::ModalSlot<CEasyFFTDlg> inSlot(frame.m_pEasyFFTDlg, &search);
+    search.DoModal();
 }
 } // namespace
 

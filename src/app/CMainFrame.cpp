@@ -239,7 +239,8 @@ void CMainFrame::CreateClient() {
 }
 
 void CMainFrame::RegisterPollRows() {
-    auto view = [](CMonitorFormView* v) { return PollRow{{}, [v] { v->PollValues(); }}; };
+    // The program's own rows: they poll the connected drive for no window.
+    auto view = [](CMonitorFormView* v) { return PollRow::OfProgram({}, [v] { v->PollValues(); }); };
     m_scheduler.setRow(kRowStatusView, view(m_pStatusView));
     m_scheduler.setRow(kRowMotionView, view(m_pMotionView));
     m_scheduler.setRow(kRowInputView, view(m_pInputView));
@@ -247,12 +248,12 @@ void CMainFrame::RegisterPollRows() {
 
     // The panel exists as long as the frame; its rows run while it is meant to be visible.
     auto panelShown = [this] { return m_pMonitorDlg && m_pMonitorDlg->m_bShown; };
-    m_scheduler.setRow(kRowAlarmCode, {panelShown, [this] { PollAlarmCode(); }});
-    m_scheduler.setRow(kRowDriveStatus, {panelShown, [this] { PollDriveStatus(); }});
-    m_scheduler.setRow(kRowControlMode, {panelShown, [this] { PollControlMode(); }});
-    m_scheduler.setRow(kRowReferenceBits, {panelShown, [this] { PollReferenceBits(); }});
-    m_scheduler.setRow(kRowStatusBits, {panelShown, [this] { PollStatusBits(); }});
-    m_scheduler.setRow(kRowKeepAlive, {{}, [this] { PollKeepAlive(); }});
+    m_scheduler.setRow(kRowAlarmCode, PollRow::OfProgram(panelShown, [this] { PollAlarmCode(); }));
+    m_scheduler.setRow(kRowDriveStatus, PollRow::OfProgram(panelShown, [this] { PollDriveStatus(); }));
+    m_scheduler.setRow(kRowControlMode, PollRow::OfProgram(panelShown, [this] { PollControlMode(); }));
+    m_scheduler.setRow(kRowReferenceBits, PollRow::OfProgram(panelShown, [this] { PollReferenceBits(); }));
+    m_scheduler.setRow(kRowStatusBits, PollRow::OfProgram(panelShown, [this] { PollStatusBits(); }));
+    m_scheduler.setRow(kRowKeepAlive, PollRow::OfProgram({}, [this] { PollKeepAlive(); }));
     m_scheduler.setRow(kRowAlarmDisplay, AlarmDisplayPollRow(m_pAlarmDisplayDlg));
 }
 

@@ -1,5 +1,6 @@
 #include "setup/CAxisNameSetUp.h"
 
+#include "shell/DialogTexts.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "setup/CAxisNameUpdDlg.h"
@@ -11,7 +12,6 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <optional>
 
 namespace {
 constexpr int kList = 1199;
@@ -61,13 +61,9 @@ CAxisNameSetUp::CAxisNameSetUp(QWidget* parent)
 }
 
 bool CAxisNameSetUp::OnInitDialog() {
-    std::string err;
-    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
-    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
-        hold.reset();
-        ShowMessage(err, MsgIcon::Error);
+    if (!LoadDialogTexts(this, IDD))
         return false;
-    }
+    CommLock::Guard hold(*g_hCommMutex);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     SetBitmap(m_btnWrite, Bmp::kToDrive);

@@ -16,10 +16,19 @@ constexpr int kModelText = 0xC800;
 constexpr int kSerialNumber = 0xC808;
 constexpr int kTextRegisters = 8;
 
+// One read of what the drive is. A garbled answer (a bad CRC on a noisy line) is asked once more before it
+// counts: the drive answered, and one bad frame should not leave the link down.
+int ReadIdentity(int address, int count, uint16_t* dest) {
+    const int rc = ReadRegisters(address, count, dest);
+    if (rc != 0 && LastExchangeFailure().kind == LinkFailure::BadReply)
+        return ReadRegisters(address, count, dest);
+    return rc;
+}
+
 // Eight registers as the drive's 16-character text; 0, or the read's result.
 int ReadText(int address, std::string& text) {
     uint16_t regs[kTextRegisters] = {};
-    if (const int rc = ReadRegisters(address, kTextRegisters, regs))
+    if (const int rc = ReadIdentity(address, kTextRegisters, regs))
         return rc;
     char chars[2 * kTextRegisters + 1];
     RegistersToText(regs, kTextRegisters, chars);
@@ -31,7 +40,7 @@ int ReadText(int address, std::string& text) {
 // apart. 0, or the result of the read that failed.
 int ReadId(DriveId& id) {
     uint16_t code = 0;
-    if (const int rc = ReadRegisters(kModelCode, 1, &code))
+    if (const int rc = ReadIdentity(kModelCode, 1, &code))
         return rc;
     id.modelCode = code;
     if (const int rc = ReadText(kModelText, id.model))

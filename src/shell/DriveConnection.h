@@ -4,9 +4,9 @@
 // returns, the reconnection after a software reset) opens its port in its own way and then takes the link as
 // the connection to the drive at g_nSlaveAddr here, and nowhere else:
 // - The drive says what it is first: its model code (0xC000), its model text (0xC800) and, where it answers
-//   it, its serial number (0xC808). A refusal of the serial number only leaves it out; any other failure to
-//   say what it is (no reply, a refused code or text, a garbled answer) leaves the link down, as after a
-//   failed connection.
+//   it, its serial number (0xC808). A refusal of the serial number only leaves it out; a garbled answer is
+//   asked once more; any other failure to say what it is (no reply, a refused code or text, a second garbled
+//   answer) leaves the link down, as after a failed connection.
 // - A model code other than the one the program loaded its definitions for is refused (TypeChangedText): the
 //   link stays down.
 // - Only then does the link count as up: the drive's identity becomes the connected one

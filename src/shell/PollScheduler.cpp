@@ -53,24 +53,6 @@ void PollScheduler::DispatchPolls() {
     m_bPollIdle.store(true);
 }
 
-bool PollScheduler::IsProgramRow(int rowNumber) {
-    switch (rowNumber) {
-    case kRowStatusView:
-    case kRowMotionView:
-    case kRowInputView:
-    case kRowOutputView:
-    case kRowAlarmCode:
-    case kRowDriveStatus:
-    case kRowControlMode:
-    case kRowReferenceBits:
-    case kRowStatusBits:
-    case kRowKeepAlive:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void PollScheduler::runDueRows() {
     const long long tick = g_nPollTick.load();
     for (int i = 0; i < kRowCount; ++i) {
@@ -83,7 +65,7 @@ void PollScheduler::runDueRows() {
             continue;
         if (row.condition && !row.condition())
             continue;
-        if (row.window || !IsProgramRow(i + 1)) {
+        if (row.window || !row.program) {
             DriveWindow::Scope acting(row.window ? row.window() : nullptr);
             row.call();
         } else {

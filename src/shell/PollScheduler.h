@@ -52,9 +52,17 @@ struct PollRow {
     std::function<void()> call;      // empty: nothing registered
     // The window the row polls for (read after the condition held): its exchanges are that window's, bound
     // to its drive (shell/DriveWindow.h); null: the row acts for no window and exchanges nothing. Empty: the
-    // row acts for no window too, unless its number is one of the program's own rows (IsProgramRow: the
-    // status panel's, the monitor views', the keep-alive), whose exchanges are the program's poll.
+    // row acts for no window too, unless it is one of the program's own (program).
     std::function<DriveWindow*()> window{};
+    // The row polls for the program itself, not for a window (the status panel, the monitor views, the
+    // keep-alive): its exchanges are the program's poll (ProgramExchange::Poll). Said where the row is
+    // registered (OfProgram), so a feature's row that forgets its window reaches no drive.
+    bool program = false;
+
+    // One of the program's own rows.
+    static PollRow OfProgram(std::function<bool()> condition, std::function<void()> call) {
+        return {std::move(condition), std::move(call), {}, true};
+    }
 };
 
 struct PollRowTiming {
@@ -83,9 +91,6 @@ public:
     void setRow(int rowNumber, PollRow row);
     void clearRow(int rowNumber);
     static PollRowTiming timing(int rowNumber);
-    // The rows that poll for the program itself rather than for a window: a feature's row that forgets its
-    // window reaches no drive.
-    static bool IsProgramRow(int rowNumber);
 
     // One tick, with the exchange lock held. Runs nothing unless online, connected, no tick is running and
     // no PollHold is in force; otherwise runs the due rows and advances g_nPollTick.

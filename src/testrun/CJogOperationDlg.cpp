@@ -1,28 +1,20 @@
 #include "testrun/CJogOperationDlg.h"
 
-#include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"
-#include "setup/SetupBitmaps.h"
-#include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
-#include "shell/HoldToRun.h"
-#include "testrun/CEditAxisDlg.h"
 #include "shell/KeptLeaveWatch.h"
+#include "testrun/CEditAxisDlg.h"
 #include "testrun/TestRunTexts.h"
-#include "uitext/DlgTexts.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
 
 namespace {
-QWidget* HoldButton(QWidget* parent) {
-    return new CMyButton(parent);
-}
+constexpr auto HoldButton = &HoldToRunDialog::HoldButton;
 
 constexpr int kSpeedLabel = 1279;
 constexpr int kSpeedValue = 1280;
@@ -63,29 +55,18 @@ LinkErrorReport Warn() {
 } // namespace
 
 CJogOperationDlg::CJogOperationDlg(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
-      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
-      m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcServoState(itemAs<QLabel>(kServoState)),
+    : HoldToRunDialog(kTemplate, parent,
+                      {{kLamp, kServoButton, kForward, kReverse, kServoState},
+                       DriveUsers::Jog,
+                       "0x10F",
+                       None(),
+                       {"0x2077", "0x10EC", "0x10ED", "", Warn()},
+                       [this] { return ReloadSpeed(); },
+                       {kSpeedButton}}),
       m_stcJogSpeed(itemAs<QLabel>(kSpeedValue)) {
-    m_btnServoLamp->setFlat(true);
-    m_btnServoLamp->setFocusPolicy(Qt::NoFocus);
     m_stcJogSpeed->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_stcServoState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    connect(m_btnServo, &QPushButton::clicked, this, &CJogOperationDlg::OnServoOnOff);
     connect(itemAs<QPushButton>(kSpeedButton), &QPushButton::clicked, this,
             &CJogOperationDlg::OnEditJogSpeed);
-    HoldToRun::Actions actions;
-    actions.press = [this](int direction) { OnPress(direction); };
-    actions.stopOwed = [this] { return m_bServoOn != 0; };
-    actions.releasedIdle = [] { ShowStartServoWarning(); };
-    actions.stopTag = "0x10F";
-    actions.stopReport = None();
-    m_hold = new HoldToRun(this, {m_btnForward, m_btnReverse}, std::move(actions));
-    // A leave the owner keeps for the drive is kept under JOG's name.
-    m_hold->ShowPendingOf(&DriveUsers::Jog);
-    m_drive = new DriveWindow(this, [this] { return ReloadSpeed(); });
-    m_drive->Guard({m_btnServo, itemAs<QPushButton>(kSpeedButton), m_btnForward, m_btnReverse});
-    m_leave = new KeptLeaveWatch(this, DriveUsers::Jog, [this](bool off) { ShowServoLeft(off); });
 }
 
 CJogOperationDlg::~CJogOperationDlg() {
@@ -95,21 +76,9 @@ CJogOperationDlg::~CJogOperationDlg() {
 
 bool CJogOperationDlg::OnInitDialog() {
     m_bOpened = true;
-    std::string err;
-    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
-    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
-        hold.reset();
-        ShowMessage(err, MsgIcon::Error);
+    if (!InitControls())
         return false;
-    }
-    CreateDefaultDlgFont(&m_font);
-    for (QPushButton* b : std::initializer_list<QPushButton*>{m_btnServo, m_btnForward, m_btnReverse})
-        b->setFont(m_font);
-    SetBitmap(m_btnServo, Bmp::kMotorOff);
-    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
-    SetBitmap(m_btnForward, Bmp::kForward);
-    SetBitmap(m_btnReverse, Bmp::kReverse);
-
+    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
     bool entered = false;
     // The entry is the hold's that the JOG command took for this window.
     const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::Jog);
@@ -128,10 +97,7 @@ bool CJogOperationDlg::OnInitDialog() {
     }
 
     WatchHold();
-    m_btnForward->m_pTarget = m_hold;
-    m_btnForward->m_nPayload = 1;
-    m_btnReverse->m_pTarget = m_hold;
-    m_btnReverse->m_nPayload = 2;
+    ArmDirections();
     g_bPollJogOperation = 1;
     return true;
 }
@@ -199,15 +165,8 @@ void CJogOperationDlg::OnServoOnOff() {
         }
         if (plan.enter)
             WatchHold();
-        if (end == ServoOnEnd::On) {
-            m_leave->Stop();
-            m_bServoOn = 1;
-            m_strServoState = "Servo On";
-            m_stcServoState->setText(m_strServoState);
-            m_btnServo->setText("Servo Off");
-            SetBitmap(m_btnServo, Bmp::kMotorOff);
-            SetBitmap(m_btnServoLamp, Bmp::kLampGreen);
-        }
+        if (end == ServoOnEnd::On)
+            ShowServoOn("Servo Off");
         m_bReenterJog = 1;
         if (end == ServoOnEnd::Off) {
             CommLock::UnlockAll release(*g_hCommMutex);
@@ -223,46 +182,16 @@ void CJogOperationDlg::OnServoOnOff() {
 }
 
 void CJogOperationDlg::ShowServoOff() {
-    m_bServoOn = 0;
-    m_btnServo->setText("Serve On");
-    SetBitmap(m_btnServo, Bmp::kMotorOn);
     m_bReenterJog = 1;
-    m_leave->Follow();
-}
-
-void CJogOperationDlg::ShowServoLeft(bool off) {
-    m_strServoState = off ? QStringLiteral("Servo OFF") : QString::fromUtf8(KeptLeaveWatch::UnknownText());
-    m_stcServoState->setText(m_strServoState);
-    // No lamp for a state the window does not know.
-    SetBitmap(m_btnServoLamp, off ? Bmp::kLampGrey : 0);
-}
-
-void CJogOperationDlg::WatchHold() {
-    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Jog, this, [this] { OnHoldEnded(); });
+    HoldToRunDialog::ShowServoOff();
 }
 
 void CJogOperationDlg::OnHoldEnded() {
-    if (m_bClosed)
-        return;
-    // A held button ends with the hold; the owner keeps the leave for the drive.
-    m_hold->End();
-    ShowServoOff();
-}
-
-void CJogOperationDlg::OnDirectionDown(int direction) {
-    m_hold->Press(direction);
-}
-
-void CJogOperationDlg::OnDirectionUp(int) {
-    m_hold->Release();
+    if (!m_bClosed)
+        HoldToRunDialog::OnHoldEnded();
 }
 
 void CJogOperationDlg::OnPress(int direction) {
-    if (!m_bServoOn) {
-        m_hold->SetDirection(0);
-        ShowStartServoWarning();
-        return;
-    }
     CommLock::Guard hold(*g_hCommMutex);
     HeldExchanges pen(DriveResource::Function, DriveUsers::Jog);
     uint16_t check = 0;
@@ -285,14 +214,6 @@ void CJogOperationDlg::PollJogStatus() {
         m_hold->EndFromPoll();
         ReportStep(failure);
     }
-}
-
-void CJogOperationDlg::PollJogKeepAlive() {
-    // While the servo is on the keep-alive drives a held run: through JOG's hold.
-    std::optional<HeldExchanges> pen;
-    if (m_bServoOn)
-        pen.emplace(DriveResource::Function, DriveUsers::Jog);
-    m_hold->KeepAlive({"0x2077", "0x10EC", "0x10ED", "", Warn()});
 }
 
 void CJogOperationDlg::OnEditJogSpeed() {
@@ -348,12 +269,4 @@ void CJogOperationDlg::Leave() {
     g_bPollJogOperation = 0;
     if (FrameServices* frame = GetMainFrame(); frame && frame->m_pJogOperationDlg == this)
         frame->m_pJogOperationDlg = nullptr;
-}
-
-void CJogOperationDlg::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    TemplateDialog::keyPressEvent(e);
 }

@@ -6,25 +6,18 @@
 // the slot and shows it; closing it leaves the JOG function (0 to 0x2000), clears its running flag and the
 // slot under the exchange lock, and deletes it. While it is open the scheduler calls PollJogStatus every
 // 500 ms and PollJogKeepAlive every second, which re-sends the held direction so the drive keeps moving.
-// The hold itself (press, release and every road that ends it) is the shell's HoldToRun. The dialog holds
-// the drive's function register (DriveOwner) while the drive is in JOG. It belongs to the drive it was opened
-// for (DriveWindow): on another drive it writes nothing, and after the link came back it reads the motor kind
-// and the speed again before it writes anything.
+// The hold itself (press, release and every road that ends it) is the shell's HoldToRun, and what JOG shares
+// with the origin search (the servo button, the direction buttons, the keep-alive) is HoldToRunDialog's. The
+// dialog holds the drive's function register (DriveOwner) while the drive is in JOG. It belongs to the drive
+// it was opened for (DriveWindow): on another drive it writes nothing, and after the link came back it reads
+// the motor kind and the speed again before it writes anything.
 
-#include "platform/ui/DialogTemplate.h"
 #include "setup/DriveSteps.h"
+#include "testrun/HoldToRunDialog.h"
 
-#include <QFont>
-#include <atomic>
-
-class CMyButton;
-class DriveWindow;
-class HoldToRun;
-class KeptLeaveWatch;
 class QLabel;
-class QPushButton;
 
-class CJogOperationDlg : public TemplateDialog {
+class CJogOperationDlg : public HoldToRunDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 264;
@@ -32,50 +25,28 @@ public:
     // Gone without a close (its parent went first): the drive still leaves JOG.
     ~CJogOperationDlg() override;
 
-    void OnServoOnOff();
+    void OnServoOnOff() override;
     void OnEditJogSpeed();
-    // A direction button goes down or up: 1 forward, 2 reverse.
-    void OnDirectionDown(int direction);
-    void OnDirectionUp(int direction);
 
-    // The scheduler's polls, with the exchange lock held.
+    // The scheduler's poll, with the exchange lock held (the keep-alive is the shared one).
     void PollJogStatus();
-    void PollJogKeepAlive();
-    // The drive the window belongs to; its poll rows act for it.
-    DriveWindow* Drive() const { return m_drive; }
 
-    QString m_strServoState;
-    QPushButton* m_btnServoLamp;
-    QPushButton* m_btnServo;
-    int m_bServoOn = 0;
-    CMyButton* m_btnForward;
     int m_bReenterJog = 0;
-    CMyButton* m_btnReverse;
-    HoldToRun* m_hold; // the held direction
     QString m_strJogSpeed = QStringLiteral("500");
     int m_nMotorKind = 0;
-    QLabel* m_stcServoState;
     QLabel* m_stcJogSpeed;
-    QFont m_font;
 
 protected:
     bool OnInitDialog() override;
     // OK, Cancel and the close box: the window goes, the JOG function is left and the dialog deletes itself.
     void done(int result) override;
-    // Enter closes as OK does (a focused button takes it first).
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void OnPress(int direction);
-    // After JOG took the drive's function: the dialog hears when the owner ends the hold.
-    void WatchHold();
-    // GUI thread: the owner ended the hold (the link lost, another drive) and keeps its leave for the drive:
-    // the window starts nothing and shows what it knows of the servo.
-    void OnHoldEnded();
-    // The window no longer holds JOG: the servo is off once its leave reached the drive, not known while the
-    // owner keeps it.
-    void ShowServoOff();
-    void ShowServoLeft(bool off);
+    void OnPress(int direction) override;
+    // A hold the owner ended after the window closed has nothing left to show.
+    void OnHoldEnded() override;
+    // Servo on again enters JOG again.
+    void ShowServoOff() override;
     // With the lock held: reads the motor kind and the JOG speed and shows them.
     StepResult ReadSpeed();
     // The window's reload: what it shows, read again from its drive.
@@ -84,6 +55,4 @@ private:
     void Leave();
     bool m_bClosed = false;
     bool m_bOpened = false; // OnInitDialog ran: the drive may be in the function
-    DriveWindow* m_drive;
-    KeptLeaveWatch* m_leave;
 };

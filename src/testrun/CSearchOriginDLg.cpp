@@ -2,25 +2,15 @@
 
 #include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"
-#include "setup/SetupBitmaps.h"
-#include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
-#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
-#include "shell/HoldToRun.h"
-#include "shell/KeptLeaveWatch.h"
 #include "testrun/TestRunTexts.h"
-#include "uitext/DlgTexts.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <optional>
 
 namespace {
-QWidget* HoldButton(QWidget* parent) {
-    return new CMyButton(parent);
-}
+constexpr auto HoldButton = &HoldToRunDialog::HoldButton;
 
 constexpr int kSearchState = 1287;
 constexpr int kServoState = 1288;
@@ -52,45 +42,20 @@ LinkErrorReport Site(MsgIcon icon) {
 } // namespace
 
 CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_btnServoLamp(itemAs<QPushButton>(kLamp)),
-      m_btnServo(itemAs<QPushButton>(kServoButton)), m_btnForward(itemAs<CMyButton>(kForward)),
-      m_btnReverse(itemAs<CMyButton>(kReverse)), m_stcSearchState(itemAs<QLabel>(kSearchState)),
-      m_stcServoState(itemAs<QLabel>(kServoState)) {
-    m_btnServoLamp->setFlat(true);
-    m_btnServoLamp->setFocusPolicy(Qt::NoFocus);
+    : HoldToRunDialog(kTemplate, parent,
+                      {{kLamp, kServoButton, kForward, kReverse, kServoState},
+                       DriveUsers::OriginSearch,
+                       "0x111B",
+                       Site(MsgIcon::None),
+                       {"0x20BA", "0x111E", "0x111F", "0x111f", Site(MsgIcon::Warning)}}),
+      m_stcSearchState(itemAs<QLabel>(kSearchState)) {
     m_stcSearchState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_stcServoState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    connect(m_btnServo, &QPushButton::clicked, this, &CSearchOriginDLg::OnServoOnOff);
-    HoldToRun::Actions actions;
-    actions.press = [this](int direction) { OnPress(direction); };
-    actions.stopOwed = [this] { return m_bServoOn != 0; };
-    actions.releasedIdle = [] { ShowStartServoWarning(); };
-    actions.stopTag = "0x111B";
-    actions.stopReport = Site(MsgIcon::None);
-    m_hold = new HoldToRun(this, {m_btnForward, m_btnReverse}, std::move(actions));
-    // A leave the owner keeps for the drive is kept under the search's name.
-    m_hold->ShowPendingOf(&DriveUsers::OriginSearch);
-    m_drive = new DriveWindow(this);
-    m_drive->Guard({m_btnServo, m_btnForward, m_btnReverse});
-    m_leave = new KeptLeaveWatch(this, DriveUsers::OriginSearch, [this](bool off) { ShowServoLeft(off); });
 }
 
 bool CSearchOriginDLg::OnInitDialog() {
-    std::string err;
-    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
-    if (!SetDlgCaptionFromXml(this, IDD, err) || !SetDlgTextsFromXml(this, IDD, err)) {
-        hold.reset();
-        ShowMessage(err, MsgIcon::Error);
+    if (!InitControls())
         return false;
-    }
-    CreateDefaultDlgFont(&m_font);
-    for (QPushButton* b : std::initializer_list<QPushButton*>{m_btnForward, m_btnReverse, m_btnServo})
-        b->setFont(m_font);
-    SetBitmap(m_btnServoLamp, Bmp::kLampGrey);
-    SetBitmap(m_btnReverse, Bmp::kReverse);
-    SetBitmap(m_btnForward, Bmp::kForward);
-    SetBitmap(m_btnServo, Bmp::kMotorOff);
-
+    std::optional<CommLock::Guard> hold(std::in_place, *g_hCommMutex);
     // The search starts from no function at all: the hold's, which its command took for this window.
     const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::OriginSearch);
     bool left = false;
@@ -105,10 +70,7 @@ bool CSearchOriginDLg::OnInitDialog() {
         return false;
     }
     m_strSearchState = "Origin Search not Excuted";
-    m_btnForward->m_pTarget = m_hold;
-    m_btnForward->m_nPayload = 1;
-    m_btnReverse->m_pTarget = m_hold;
-    m_btnReverse->m_nPayload = 2;
+    ArmDirections();
     g_bPollSearchOrigin = 1;
     return true;
 }
@@ -119,8 +81,7 @@ void CSearchOriginDLg::OnServoOnOff() {
     if (!m_bServoOn && !DriveOwner::Holds(DriveResource::Function, DriveUsers::OriginSearch) &&
         !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::OriginSearch))
         return;
-    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::OriginSearch, this,
-                             [this] { OnHoldEnded(); });
+    WatchHold();
     CommLock::Guard hold(*g_hCommMutex);
     HeldExchanges pen(DriveResource::Function, DriveUsers::OriginSearch);
     if (!m_bServoOn) {
@@ -138,13 +99,7 @@ void CSearchOriginDLg::OnServoOnOff() {
             return;
         }
         if (end == ServoOnEnd::On) {
-            m_leave->Stop();
-            m_bServoOn = 1;
-            m_strServoState = "Servo On";
-            m_stcServoState->setText(m_strServoState);
-            SetBitmap(m_btnServoLamp, Bmp::kLampGreen);
-            m_btnServo->setText("Servo OFF");
-            SetBitmap(m_btnServo, Bmp::kMotorOff);
+            ShowServoOn("Servo OFF");
             return;
         }
         CommLock::UnlockAll release(*g_hCommMutex);
@@ -162,39 +117,7 @@ void CSearchOriginDLg::OnServoOnOff() {
     ReportStep(failure);
 }
 
-void CSearchOriginDLg::OnHoldEnded() {
-    m_hold->End();
-    ShowServoOff();
-}
-
-void CSearchOriginDLg::ShowServoOff() {
-    m_bServoOn = 0;
-    m_btnServo->setText("Serve On");
-    SetBitmap(m_btnServo, Bmp::kMotorOn);
-    m_leave->Follow();
-}
-
-void CSearchOriginDLg::ShowServoLeft(bool off) {
-    m_strServoState = off ? QStringLiteral("Servo OFF") : QString::fromUtf8(KeptLeaveWatch::UnknownText());
-    m_stcServoState->setText(m_strServoState);
-    // No lamp for a state the window does not know.
-    SetBitmap(m_btnServoLamp, off ? Bmp::kLampGrey : 0);
-}
-
-void CSearchOriginDLg::OnDirectionDown(int direction) {
-    m_hold->Press(direction);
-}
-
-void CSearchOriginDLg::OnDirectionUp(int) {
-    m_hold->Release();
-}
-
 void CSearchOriginDLg::OnPress(int direction) {
-    if (!m_bServoOn) {
-        m_hold->SetDirection(0);
-        ShowStartServoWarning();
-        return;
-    }
     CommLock::Guard hold(*g_hCommMutex);
     ShowSearchState("Origin Search Not Executed!");
     // The keep-alive poll sends the direction.
@@ -244,14 +167,6 @@ void CSearchOriginDLg::PollSearchStatus() {
     }
 }
 
-void CSearchOriginDLg::PollJogKeepAlive() {
-    // While the servo is on the keep-alive drives the search: through its hold.
-    std::optional<HeldExchanges> pen;
-    if (m_bServoOn)
-        pen.emplace(DriveResource::Function, DriveUsers::OriginSearch);
-    m_hold->KeepAlive({"0x20BA", "0x111E", "0x111F", "0x111f", Site(MsgIcon::Warning)});
-}
-
 void CSearchOriginDLg::ShowSearchState(const QString& text) {
     m_strSearchState = text;
     m_stcSearchState->setText(text);
@@ -268,12 +183,4 @@ void CSearchOriginDLg::done(int result) {
                              SiteReport(MsgIcon::Error)));
     }
     TemplateDialog::done(result);
-}
-
-void CSearchOriginDLg::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    TemplateDialog::keyPressEvent(e);
 }

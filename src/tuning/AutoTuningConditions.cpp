@@ -1,6 +1,13 @@
 #include "tuning/AutoTuningConditions.h"
 
+#include "shell/ExchangeLock.h"
 #include "tuning/DriveExchange.h"
+
+bool AutoTuningConditions::ReadAgain(bool hostReference) {
+    ExchangeHold hold;
+    DriveExchange ex({.icon = MsgIcon::Warning});
+    return Read(ex, hostReference);
+}
 
 bool AutoTuningConditions::Read(DriveExchange& ex, bool hostReference) {
     uint16_t load = 0, mode = 0, mech = 0;

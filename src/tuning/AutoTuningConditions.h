@@ -1,7 +1,8 @@
 #pragma once
 // The autotuning conditions as the drive holds them (0x2090 to 0x2095) with what converts the moving distance
-// (the electronic gear ratio, the motor kind and its encoder scale): read by the tuning window's launch, and
-// read again by the conditions and run windows when they must show the drive's values once more.
+// (the electronic gear ratio, the motor kind and its encoder scale): read by the tuning window's launch, read
+// again by the conditions and run windows when they must show the drive's values once more, and handed from
+// one of those windows to the other.
 
 #include "tuning/AutoTuningMath.h"
 
@@ -37,5 +38,31 @@ struct AutoTuningConditions {
         d.m_nRatioDen = ratioDen;
         d.m_nEncoderScale = encoderScale;
         d.m_nMotorKind = motorKind;
+    }
+
+    // Read again for a window (the lock taken, a failure reported with the warning icon) in the mode the
+    // window is in, and copied into its members; false at the first failed read.
+    template <class Dialog> bool ReloadInto(Dialog& d) {
+        const bool hostReference = d.m_bHostReference != 0;
+        if (!ReadAgain(hostReference))
+            return false;
+        CopyTo(d, hostReference);
+        return true;
+    }
+    // The read of ReloadInto.
+    bool ReadAgain(bool hostReference);
+
+    // What the conditions window and the run window hand each other (Next opens the run window, its Back a
+    // conditions window): the conditions as the members of the program's names hold them.
+    template <class From, class To> static void HandOver(const From& from, To& to) {
+        to.m_bHostReference = from.m_bHostReference;
+        to.m_nLoadMoveSel = from.m_nLoadMoveSel;
+        to.m_nTuningMode = from.m_nTuningMode;
+        to.m_nMechanism = from.m_nMechanism;
+        to.m_nMoveDistance = from.m_nMoveDistance;
+        to.m_nRatioDen = from.m_nRatioDen;
+        to.m_nRatioNum = from.m_nRatioNum;
+        to.m_nEncoderScale = from.m_nEncoderScale;
+        to.m_nMotorKind = from.m_nMotorKind;
     }
 };

@@ -154,6 +154,7 @@ void ClearSlot(CAutoTuningAutomaticDlg* dlg) {
 
 CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
     : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()) {
+    m_bDestroyOnEnd = true;
     ItemAs<QLabel>(IDC_GUIDANCE)->setWordWrap(true);
     OnClicked(IDC_SERVO, [this] { OnServoOnOff(); });
     OnClicked(IDC_START, [this] { OnStartTuning(); });
@@ -245,13 +246,8 @@ void CAutoTuningAutomaticDlg::ShowConditions() {
 
 bool CAutoTuningAutomaticDlg::ReloadConditions() {
     AutoTuningConditions conditions;
-    {
-        ExchangeHold hold;
-        DriveExchange ex({.icon = MsgIcon::Warning});
-        if (!conditions.Read(ex, m_bHostReference != 0))
-            return false;
-    }
-    conditions.CopyTo(*this, m_bHostReference != 0);
+    if (!conditions.ReloadInto(*this))
+        return false;
     if (!m_bHostReference)
         m_fMoveDistance = conditions.Distance();
     ShowConditions();
@@ -630,33 +626,14 @@ void CAutoTuningAutomaticDlg::OnBack() {
         auto* conditions = new CAutoTuningDlg(frame ? frame->FrameWindow() : nullptr);
         if (frame)
             FrameServices::SetSlot(frame->m_pAutoTuningDlg, conditions);
-        conditions->m_bHostReference = m_bHostReference;
-        conditions->m_nLoadMoveSel = m_nLoadMoveSel;
-        conditions->m_nTuningMode = m_nTuningMode;
-        conditions->m_nMechanism = m_nMechanism;
-        conditions->m_nMoveDistance = m_nMoveDistance;
-        conditions->m_nRatioDen = m_nRatioDen;
-        conditions->m_nRatioNum = m_nRatioNum;
-        conditions->m_nEncoderScale = m_nEncoderScale;
-        conditions->m_nMotorKind = m_nMotorKind;
+        AutoTuningConditions::HandOver(*this, *conditions);
         conditions->CreateModeless(nullptr);
     }
     DestroyWindow();
 }
 
 void CAutoTuningAutomaticDlg::OnCancelButton() {
-    BaseCancel();
-    DestroyWindow();
-}
-
-void CAutoTuningAutomaticDlg::OnOK() {
-    BaseOK();
-    DestroyWindow();
-}
-
-void CAutoTuningAutomaticDlg::OnCancel() {
-    BaseCancel();
-    DestroyWindow();
+    OnCancel();
 }
 
 void CAutoTuningAutomaticDlg::OnDestroy() {

@@ -105,8 +105,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnDestroy() override;
     void PostNcDestroy() override;
 

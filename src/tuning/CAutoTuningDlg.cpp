@@ -66,6 +66,7 @@ void SelectEntry(QComboBox* combo, int index) {
 
 CAutoTuningDlg::CAutoTuningDlg(QWidget* parent)
     : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()) {
+    m_bDestroyOnEnd = true;
     for (int id : {IDC_MODE_TEXT, IDC_MECHANISM_TEXT})
         ItemAs<QLabel>(id)->setWordWrap(true);
     connect(ItemAs<QComboBox>(IDC_LOAD_MOVE), &QComboBox::activated, this,
@@ -120,14 +121,8 @@ void CAutoTuningDlg::ShowConditions() {
 }
 
 bool CAutoTuningDlg::ReloadConditions() {
-    AutoTuningConditions conditions;
-    {
-        ExchangeHold hold;
-        DriveExchange ex({.icon = MsgIcon::Warning});
-        if (!conditions.Read(ex, m_bHostReference != 0))
-            return false;
-    }
-    conditions.CopyTo(*this, m_bHostReference != 0);
+    if (!AutoTuningConditions().ReloadInto(*this))
+        return false;
     ShowConditions();
     return true;
 }
@@ -179,16 +174,6 @@ void CAutoTuningDlg::OnDistanceChange() {
 
 void CAutoTuningDlg::OnCancelButton() {
     BaseCancel();
-}
-
-void CAutoTuningDlg::OnOK() {
-    BaseOK();
-    DestroyWindow();
-}
-
-void CAutoTuningDlg::OnCancel() {
-    BaseCancel();
-    DestroyWindow();
 }
 
 void CAutoTuningDlg::PostNcDestroy() {
@@ -299,18 +284,9 @@ void CAutoTuningDlg::OpenRunDialog() {
     auto* run = new CAutoTuningAutomaticDlg(frame ? frame->FrameWindow() : nullptr);
     if (frame)
         FrameServices::SetSlot(frame->m_pAutoTuningAutomaticDlg, run);
-    run->m_nLoadMoveSel = m_nLoadMoveSel;
-    run->m_nTuningMode = m_nTuningMode;
-    run->m_nMechanism = m_nMechanism;
-    run->m_nMoveDistance = m_nMoveDistance;
+    AutoTuningConditions::HandOver(*this, *run);
     for (size_t i = 0; i < m_nSavedGains.Registers().size(); ++i)
         run->m_nSavedGains.SetAt(static_cast<int>(i), m_nSavedGains.At(static_cast<int>(i)));
-    run->m_nRatioDen = m_nRatioDen;
-    run->m_nRatioNum = m_nRatioNum;
-    run->m_nEncoderScale = m_nEncoderScale;
-    run->m_nMotorKind = m_nMotorKind;
     run->m_fMoveDistance = m_fMoveDistance;
-    if (m_bHostReference)
-        run->m_bHostReference = 1;
     run->CreateModeless(nullptr);
 }

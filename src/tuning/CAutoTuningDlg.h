@@ -73,8 +73,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     void PostNcDestroy() override;
 
 private:

@@ -53,6 +53,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+    m_bDestroyOnEnd = true;
     Item(IDC_ARROW)->hide();
     Item(IDC_DIAGRAM)->hide();
     MakeSunkenPanel(IDC_RATIO, false);
@@ -313,16 +314,6 @@ void CTuningAxis2Dlg::OnAdvanced() {
 
 void CTuningAxis2Dlg::OnFinish() {
     BaseOK();
-    DestroyWindow();
-}
-
-void CTuningAxis2Dlg::OnOK() {
-    BaseOK();
-    DestroyWindow();
-}
-
-void CTuningAxis2Dlg::OnCancel() {
-    BaseCancel();
     DestroyWindow();
 }
 

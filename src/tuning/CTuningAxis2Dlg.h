@@ -43,8 +43,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnDestroy() override;
     void PostNcDestroy() override;
     void OnPaint(QPainter& painter) override;

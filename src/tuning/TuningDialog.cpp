@@ -1,5 +1,6 @@
 #include "tuning/TuningDialog.h"
 
+#include "shell/DialogTexts.h"
 #include "shell/DriveWindow.h"
 #include "tuning/TuningHandOver.h"
 #include "uitext/DlgTexts.h"
@@ -84,6 +85,18 @@ void TuningDialog::BaseCancel() {
         hide();
     else
         QDialog::done(QDialog::Rejected);
+}
+
+void TuningDialog::OnOK() {
+    BaseOK();
+    if (m_bDestroyOnEnd)
+        DestroyWindow();
+}
+
+void TuningDialog::OnCancel() {
+    BaseCancel();
+    if (m_bDestroyOnEnd)
+        DestroyWindow();
 }
 
 void TuningDialog::accept() {
@@ -245,11 +258,5 @@ void TuningDialog::MakeSunkenPanel(int id, bool white) {
 }
 
 bool TuningDialog::LoadXmlTexts(int dlgId, QFont* fontTarget, MsgIcon icon) {
-    std::string err;
-    const bool ok = SetDlgCaptionFromXml(this, dlgId, err) &&
-                    (!fontTarget || SetDlgFontsAndMapsFromXml(this, dlgId, fontTarget, err)) &&
-                    SetDlgTextsFromXml(this, dlgId, err);
-    if (!ok)
-        ShowMessageUnlocked(err, icon);
-    return ok;
+    return LoadDialogTexts(this, dlgId, icon, fontTarget);
 }

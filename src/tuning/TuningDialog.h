@@ -62,8 +62,13 @@ protected:
     virtual void OnDestroy() {}
     // A self-deleting modeless dialog clears its slot and deletes itself here.
     virtual void PostNcDestroy() {}
-    virtual void OnOK() { BaseOK(); }
-    virtual void OnCancel() { BaseCancel(); }
+    // The framework's OK and Cancel, and after them DestroyWindow in a window that ends on them
+    // (m_bDestroyOnEnd).
+    virtual void OnOK();
+    virtual void OnCancel();
+    // OK, Cancel, Enter, Escape and the close box end the window for good (a window that deletes itself as
+    // it goes); set by its constructor.
+    bool m_bDestroyOnEnd = false;
     // Draws the dialog's pictures; called from paintEvent.
     virtual void OnPaint(QPainter&) {}
 

@@ -317,8 +317,18 @@ TEST_F(DriveSimTest, RegisterFaultsMeetOnlyTheirFunctionAtTheirRegister) {
     EXPECT_EQ(exchange(write101), "silent");
     m_sim.clearFault(1);
 
+    // Queued at the register: the next requests of their function there meet them in order, before the
+    // standing one, and then the register answers as before.
+    m_sim.queueRegisterFaults(1, 3, 0x0100, {SimFault::badCrc(), SimFault::noReply()});
+    EXPECT_EQ(exchange(write100), "silent") << "another function";
+    EXPECT_EQ(exchange(read100), "bad crc");
+    EXPECT_EQ(exchange(read3), "answered") << "another slave";
+    EXPECT_EQ(exchange(read100), "silent");
+    EXPECT_EQ(exchange(read100), "exception 4");
+
     m_sim.clearRegisterFaults(3);
     EXPECT_EQ(exchange(read100), "exception 4") << "another slave's cleared";
+    m_sim.queueRegisterFaults(1, 3, 0x0100, {SimFault::badCrc()}); // cleared with the rest
     m_sim.clearRegisterFaults(1);
     EXPECT_EQ(exchange(write100), "answered");
     EXPECT_EQ(exchange(read100), "answered");

@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "monitor/MonitorPanelModel.h"
 #include "monitor/PanelLamp.h"
+#include "shell/PendingStops.h"
 
 #include <QTimer>
 #include <memory>
@@ -162,6 +163,76 @@ INSTANTIATE_TEST_SUITE_P(
                         MsgIcon::Error,
                         true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct GarbledIdentityCase {
+    const char* name;
+    int address; // the identity read the drive garbles
+    int times;   // how many of its answers in a row
+};
+
+class OnlineConnectGarbled : public OnlineConnect, public testing::WithParamInterface<GarbledIdentityCase> {};
+
+// The drive garbles its answer to one of the reads that say what it is, right after the dialog's Connect:
+// once, and the read asked once more connects; twice, and the link stays down as for a drive that does not
+// answer (the panel says so, no box), with nothing asked after the second garbled answer.
+TEST_P(OnlineConnectGarbled, OneGarbledIdentityAnswerIsAskedOnceMore) {
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startAndLoseTheLink());
+    DialogRunner::setHook([this, &c](QDialog& d) {
+        auto* login = dynamic_cast<CLoginDlg*>(&d);
+        if (!login)
+            return int(QDialog::Rejected);
+        const int result = connectThroughWindow(*login);
+        // The scan asks some of the same registers: the faults meet the connection's reads only.
+        m_sim->queueRegisterFaults(1, 3, c.address, std::vector<SimFault>(c.times, SimFault::badCrc()));
+        m_afterDialog = m_sim->log().size();
+        return result;
+    });
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
+    const bool connects = c.times == 1;
+    if (connects)
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    EXPECT_EQ(g_bConnected.load(), connects ? 1 : 0);
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+
+    std::vector<int> expected;
+    for (int address : {0xC000, 0xC800, 0xC808}) {
+        expected.push_back(address);
+        if (address == c.address) {
+            expected.push_back(address);
+            if (!connects)
+                break;
+        }
+    }
+    std::vector<int> asked;
+    for (const SimRequest& r : requestsFrom(m_afterDialog))
+        if (r.function == 3 && (r.address == 0xC000 || r.address == 0xC800 || r.address == 0xC808))
+            asked.push_back(r.address);
+    if (connects) {
+        EXPECT_TRUE(waitForRequestAt(kPanelAddresses, m_afterDialog)) << "the panel does not poll the drive";
+        EXPECT_EQ(PendingStops::ConnectedIdentity(), "257|KD2-01A|KD2A24060117");
+        // The keep-alive may have asked the model code again by now.
+        asked.resize(std::min(asked.size(), expected.size()));
+    } else {
+        EXPECT_EQ(StatusButton(m_frame)->text(), "TimeOut Error(Communication Error)");
+        idle(std::chrono::milliseconds(300));
+        EXPECT_FALSE(anyAt(requestsFrom(m_afterDialog), kPanelAddresses))
+            << "the panel polls a drive not taken";
+        asked.clear();
+        for (const SimRequest& r : requestsFrom(m_afterDialog))
+            asked.push_back(r.address);
+    }
+    EXPECT_EQ(asked, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, OnlineConnectGarbled,
+                         testing::Values(GarbledIdentityCase{"ModelCodeOnce", 0xC000, 1},
+                                         GarbledIdentityCase{"ModelTextOnce", 0xC800, 1},
+                                         GarbledIdentityCase{"SerialNumberOnce", 0xC808, 1},
+                                         GarbledIdentityCase{"ModelCodeTwice", 0xC000, 2},
+                                         GarbledIdentityCase{"ModelTextTwice", 0xC800, 2},
+                                         GarbledIdentityCase{"SerialNumberTwice", 0xC808, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Cancel after a lost link: the dialog changed nothing, so the link opens again on the settings it had.
 TEST_F(OnlineConnect, CancelReopensTheLinkWithTheOldSettings) {

@@ -1,9 +1,17 @@
-// The link as the engineer lives it, against the simulated drive: the status panel's reads, a drive that
-// falls silent, Online Connect, Disconnect, and the USB serial adapter pulled out and plugged in again.
+// The link as the engineer lives it, against the simulated drive: the status panel's and the monitor views'
+// reads, a drive that falls silent, Online Connect, Disconnect, and the USB serial adapter pulled out and
+// plugged in again.
 #include "ProgramOnSim.h"
 #include "app/MainMenu.h"
+#include "monitor/CInputSignalFormView.h"
+#include "monitor/CMotionFormView.h"
+#include "monitor/COutSignalFormView.h"
+#include "monitor/CStatusFormView.h"
 #include "monitor/MonitorPanelModel.h"
 #include "monitor/PanelLamp.h"
+
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 // The bus scan's reads of one address.
@@ -42,6 +50,34 @@ TEST_F(ProgramOnSim, PanelReadsRunOnlyWhileThePanelIsShown) {
     EXPECT_TRUE(m_frame->m_pMonitorDlg->isVisible());
     EXPECT_TRUE(waitForRequestAt(kPanelAddresses, closedAt));
     EXPECT_TRUE(m_messages.texts().empty());
+}
+
+// The monitor views poll for the program, not for a window: a row ticked through the view's window shows the
+// value read from the connected drive.
+TEST_F(ProgramOnSim, EachMonitorViewShowsWhatItReadsFromTheConnectedDrive) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+    for (CMonitorFormView* view : std::initializer_list<CMonitorFormView*>{
+             m_frame->m_pStatusView, m_frame->m_pMotionView, m_frame->m_pInputView, m_frame->m_pOutputView}) {
+        SCOPED_TRACE(view->dialogId());
+        QTreeWidget* list = view->list();
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        ASSERT_EQ(row->text(view->valueColumn()), "-");
+        // The row's tick box, clicked where the window shows it.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualRect(list->model()->index(0, 0));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect tick =
+            list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        clickThroughWindow(list->viewport(), tick.center());
+        ASSERT_EQ(row->checkState(0), Qt::Checked);
+        EXPECT_TRUE(waitFor([&] { return row->text(view->valueColumn()) != "-"; }))
+            << "the view read nothing from the drive";
+    }
+    EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
 }
 
 TEST_F(ProgramOnSim, SilentDriveDropsTheLinkQuietlyAndPollingStops) {

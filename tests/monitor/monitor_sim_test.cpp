@@ -137,7 +137,7 @@ TEST_F(MonitorSimTest, TickedRowsShareOneReadPerAddressEveryFiftyTicks) {
     CStatusFormView view;
     view.OnInitialUpdate();
     PollScheduler scheduler{{[] { return g_bOnlineMode != 0; }, [] { return g_bConnected != 0; }}};
-    scheduler.setRow(kRowStatusView, {nullptr, [&] { view.PollValues(); }});
+    scheduler.setRow(kRowStatusView, PollRow::OfProgram(nullptr, [&] { view.PollValues(); }));
 
     drive->set(0xE110, std::vector<uint16_t>{0x0005, 0x0001}); // low nibble 5, servo on
     drive->set(0xE000, 0xFFFF);                                // -1 as signed 16-bit
@@ -177,7 +177,7 @@ TEST_F(MonitorSimTest, ViewPollMeetingASilentDriveTakesTheLinkLostPath) {
     CStatusFormView view;
     view.OnInitialUpdate();
     PollScheduler scheduler{{[] { return g_bOnlineMode != 0; }, [] { return g_bConnected != 0; }}};
-    scheduler.setRow(kRowStatusView, {nullptr, [&] { view.PollValues(); }});
+    scheduler.setRow(kRowStatusView, PollRow::OfProgram(nullptr, [&] { view.PollValues(); }));
     int laterRows = 0;
     scheduler.setRow(kRowMotionView, {nullptr, [&] { ++laterRows; }});
     view.list()->topLevelItem(3)->setCheckState(0, Qt::Checked);

@@ -247,7 +247,7 @@ TEST_F(DriveWindowSim, ADeclaredWindowGuardsItsWritersAndReadsAgain) {
 
 // A handler acting for no window (one of a window of the program's own, which belongs to no drive) reaches no
 // drive unless its exchange is one of the program's own by name; neither does a poll row whose window is
-// gone or that names none, while the program's own rows poll.
+// gone or that names none, while the rows registered as the program's own poll, wherever they stand.
 TEST_F(DriveWindowSim, AnExchangeActingForNoWindowIsTheProgramsOwnOrRefused) {
     FeatureWindow frame(nullptr, /*bind=*/false);
     DriveWindow::ProgramWindow(&frame);
@@ -265,15 +265,18 @@ TEST_F(DriveWindowSim, AnExchangeActingForNoWindowIsTheProgramsOwnOrRefused) {
 
     PollScheduler scheduler{{[] { return true; }, [] { return g_bConnected.load() != 0; }}};
     scheduler.setRow(kRowWireCheck, {{}, [] { WriteRegister(kParam, 53); }, [] { return nullptr; }});
-    scheduler.setRow(kRowKeepAlive, {{}, [] { WriteRegister(kParam, 54); }});
-    // A feature's row that was registered with no window at all.
+    scheduler.setRow(kRowKeepAlive, PollRow::OfProgram({}, [] { WriteRegister(kParam, 54); }));
+    // A feature's row that was registered with no window at all, also where the program's own rows stand.
     scheduler.setRow(kRowTrace, {{}, [] { WriteRegister(kParam, 55); }});
+    scheduler.setRow(kRowStatusView, {{}, [] { WriteRegister(kParam, 56); }});
+    scheduler.setRow(kRowJogOperation, PollRow::OfProgram({}, [] { WriteRegister(kParam, 57); }));
     g_nPollTick = 0;
     scheduler.TickUnderLock(m_lock);
     g_nPollTick = 0;
-    ASSERT_EQ(Writes(1).size(), 2u)
+    ASSERT_EQ(Writes(1).size(), 3u)
         << "a row acting for a window that is gone or for none wrote, or the program's did not";
-    EXPECT_EQ(Writes(1)[1].values, std::vector<uint16_t>{54});
+    EXPECT_EQ(Writes(1)[1].values, std::vector<uint16_t>{57});
+    EXPECT_EQ(Writes(1)[2].values, std::vector<uint16_t>{54});
     EXPECT_TRUE(m_messages.texts().empty());
 }
 

@@ -425,6 +425,12 @@ void DriveSim::setRegisterFault(int slave, int function, int addr, SimFault faul
     m_registerFaults[{slave, function, addr}] = fault;
 }
 
+void DriveSim::queueRegisterFaults(int slave, int function, int addr, std::vector<SimFault> faults) {
+    std::lock_guard lk(m_mutex);
+    auto& queue = m_queuedRegisterFaults[{slave, function, addr}];
+    queue.insert(queue.end(), faults.begin(), faults.end());
+}
+
 void DriveSim::setWriteFault(int slave, int addr, uint16_t value, SimFault fault) {
     std::lock_guard lk(m_mutex);
     m_writeFaults[{slave, addr, value}] = fault;
@@ -433,6 +439,7 @@ void DriveSim::setWriteFault(int slave, int addr, uint16_t value, SimFault fault
 void DriveSim::clearRegisterFaults(int slave) {
     std::lock_guard lk(m_mutex);
     std::erase_if(m_registerFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
+    std::erase_if(m_queuedRegisterFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
     std::erase_if(m_writeFaults, [slave](const auto& f) { return std::get<0>(f.first) == slave; });
 }
 
@@ -469,14 +476,19 @@ void DriveSim::handleFrame(const std::vector<uint8_t>& frame, Clock::time_point 
             slave = it->second;
             fault = nextFault(req.slave);
             const int written = req.function == 6 && frame.size() >= 8 ? Word(frame, 4) : -1;
-            if (auto w = m_writeFaults.find({req.slave, req.address, written}); w != m_writeFaults.end())
+            auto queued = m_queuedRegisterFaults.find({req.slave, req.function, req.address});
+            if (auto w = m_writeFaults.find({req.slave, req.address, written}); w != m_writeFaults.end()) {
                 fault = w->second;
-            else if (auto f = m_registerFaults.find({req.slave, req.function, req.address});
-                     f != m_registerFaults.end())
+            } else if (queued != m_queuedRegisterFaults.end() && !queued->second.empty()) {
+                fault = queued->second.front();
+                queued->second.pop_front();
+            } else if (auto f = m_registerFaults.find({req.slave, req.function, req.address});
+                       f != m_registerFaults.end()) {
                 fault = f->second;
-            else if (auto any = m_registerFaults.find({req.slave, kAnyFunction, req.address});
-                     any != m_registerFaults.end())
+            } else if (auto any = m_registerFaults.find({req.slave, kAnyFunction, req.address});
+                       any != m_registerFaults.end()) {
                 fault = any->second;
+            }
         }
     }
     // A restarting drive hears nothing.

@@ -86,6 +86,10 @@ public:
     // any function. clearRegisterFaults forgets every register fault of the slave.
     static constexpr int kAnyFunction = 0;
     void setRegisterFault(int slave, int function, int addr, SimFault fault);
+    // Faults for the next requests of one function (not kAnyFunction) that start at one register of that
+    // slave, one per request, in order; they go before the register's standing fault, and once they are
+    // used the register answers as before. A drive that garbles one answer and then answers again.
+    void queueRegisterFaults(int slave, int function, int addr, std::vector<SimFault> faults);
     // A fault for every single-register write (function 6) of exactly `value` to addr of that slave: a drive
     // that takes a function's entry and refuses its leave. It goes before every other fault of the request;
     // clearRegisterFaults forgets it too.
@@ -147,6 +151,8 @@ private:
     std::map<int, std::deque<SimFault>> m_queuedFaults;
     std::map<std::tuple<int, int, int>, SimFault> m_registerFaults; // (slave, function, register)
     std::map<std::tuple<int, int, int>, SimFault> m_writeFaults;    // (slave, register, value written)
+    // (slave, function, register)
+    std::map<std::tuple<int, int, int>, std::deque<SimFault>> m_queuedRegisterFaults;
     std::deque<SimRequest> m_log;
     SimCounters m_counters;
 

@@ -1,7 +1,13 @@
-// Stops the link lost, against the simulated drives (slaves 1 and 3) over their pseudo-terminal: kept while
-// the link is down, written oldest first once it is back and only to their own drive, never while the poll
-// is held for a scan or without the lock, dropped once the drive has taken them, kept and shown when it
-// refuses them, kept (with the rest) when the drive stays silent.
+// A unit test of the pending stops and of the drive owner's hand-over to them, against the simulated drives
+// (slaves 1 and 3) over their pseudo-terminal. The link's state is set by hand (the connected flag, the slave
+// the context addresses) as the program's roads leave it: this proves what the unit does in each state, not
+// that a road reaches that state. The roads themselves (a link lost and brought back through Online Connect,
+// another row noticing first, Disconnect, another drive, a refused or garbled stop) are proven through the
+// whole program in tests/e2e (motionroads_e2e_test.cpp, leaves_e2e_test.cpp, refused_leaves_e2e_test.cpp and
+// the window road tables). Here: stops kept while the link is down, written oldest first once it is back and
+// only to their own drive, never while the poll is held for a scan or without the lock, dropped once the
+// drive has taken them, kept and shown when it refuses them, kept (with the rest) when the drive stays
+// silent.
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/CommLock.h"
@@ -28,7 +34,7 @@ public:
     int count = 0;
 };
 
-class PendingStopsSim : public testing::Test {
+class PendingStopsUnit : public testing::Test {
 protected:
     void SetUp() override {
         g_hCommMutex = &m_lock;
@@ -88,7 +94,7 @@ protected:
 
 } // namespace
 
-TEST_F(PendingStopsSim, KeptWhileTheLinkIsDownAndWrittenInOrderWhenItIsBack) {
+TEST_F(PendingStopsUnit, KeptWhileTheLinkIsDownAndWrittenInOrderWhenItIsBack) {
     PendingStops::Add(&m_ownerA, 0x2001, 0);
     PendingStops::Add(&m_ownerA, 0x2001, 0); // the same stop twice is one stop
     PendingStops::Add(&m_ownerB, 0x2000, 0);
@@ -112,7 +118,7 @@ TEST_F(PendingStopsSim, KeptWhileTheLinkIsDownAndWrittenInOrderWhenItIsBack) {
     EXPECT_TRUE(Writes().empty()) << "each is written once";
 }
 
-TEST_F(PendingStopsSim, ARefusedStopIsShownAndKeptWhileTheNextGoesOn) {
+TEST_F(PendingStopsUnit, ARefusedStopIsShownAndKeptWhileTheNextGoesOn) {
     g_strLanguage = "English";
     PendingStops::Add(&m_ownerA, 0x2001, 0);
     PendingStops::Add(&m_ownerB, 0x2000, 0);
@@ -149,7 +155,7 @@ TEST_F(PendingStopsSim, ARefusedStopIsShownAndKeptWhileTheNextGoesOn) {
     EXPECT_NE(m_messages.texts()[0].find("地址为1的驱动器拒绝了停止命令(0x2000 := 0)"), std::string::npos);
 }
 
-TEST_F(PendingStopsSim, ASilentDriveKeepsThemAll) {
+TEST_F(PendingStopsUnit, ASilentDriveKeepsThemAll) {
     PendingStops::Add(&m_ownerA, 0x2001, 0);
     PendingStops::Add(&m_ownerB, 0x2000, 0);
     m_sim.setFault(1, SimFault::noReply());
@@ -167,7 +173,7 @@ TEST_F(PendingStopsSim, ASilentDriveKeepsThemAll) {
     EXPECT_EQ(Writes(), (std::vector<std::string>{"8193=0", "8192=0"}));
 }
 
-TEST_F(PendingStopsSim, WrittenOnlyToTheirOwnDriveAndKeptWhileAnotherIsConnected) {
+TEST_F(PendingStopsUnit, WrittenOnlyToTheirOwnDriveAndKeptWhileAnotherIsConnected) {
     ConnectTo(3);
     PendingStops::Add(&m_ownerA, 0x2001, 0); // kept for the drive at 3
     ConnectTo(1);
@@ -183,7 +189,7 @@ TEST_F(PendingStopsSim, WrittenOnlyToTheirOwnDriveAndKeptWhileAnotherIsConnected
     EXPECT_FALSE(PendingStops::Any());
 }
 
-TEST_F(PendingStopsSim, NothingIsWrittenWhileThePollIsHeldOrWithoutTheLock) {
+TEST_F(PendingStopsUnit, NothingIsWrittenWhileThePollIsHeldOrWithoutTheLock) {
     PendingStops::Add(&m_ownerA, 0x2001, 0);
     {
         // A bus scan or a link opening has the bus; the connected flag says nothing then.
@@ -206,7 +212,7 @@ TEST_F(PendingStopsSim, NothingIsWrittenWhileThePollIsHeldOrWithoutTheLock) {
     EXPECT_EQ(Writes(), (std::vector<std::string>{"8193=0", "8193=0"})) << "each owner's stop, oldest first";
 }
 
-TEST_F(PendingStopsSim, AHoldEndedWithoutItsLeaveLeavesItPendingForItsOwnDrive) {
+TEST_F(PendingStopsUnit, AHoldEndedWithoutItsLeaveLeavesItPendingForItsOwnDrive) {
     using namespace DriveUsers;
     const auto F = DriveResource::Function;
     ConnectTo(3);
@@ -255,7 +261,7 @@ TEST_F(PendingStopsSim, AHoldEndedWithoutItsLeaveLeavesItPendingForItsOwnDrive) 
 // A leave is one sequence: a run's stop and the function's leave both write 0x2008, and both writes are
 // kept, in order, whether the owner ends the hold or the leave's first write times out. The same leave kept
 // again while it is pending is not kept twice.
-TEST_F(PendingStopsSim, ALeaveThatWritesARegisterTwiceIsKeptWhole) {
+TEST_F(PendingStopsUnit, ALeaveThatWritesARegisterTwiceIsKeptWhole) {
     using namespace DriveUsers;
     const auto F = DriveResource::Function;
     const std::vector<DriveWrite> leave{{0x2008, 1}, {0x2001, 4}, {0x2000, 0}, {0x2008, 1}};
@@ -285,7 +291,7 @@ TEST_F(PendingStopsSim, ALeaveThatWritesARegisterTwiceIsKeptWhole) {
     }
 }
 
-TEST_F(PendingStopsSim, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDriveMayHaveTakenIt) {
+TEST_F(PendingStopsUnit, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDriveMayHaveTakenIt) {
     using namespace DriveUsers;
     const auto F = DriveResource::Function;
     ASSERT_TRUE(DriveOwner::TryTake(F, ProgramJog));
@@ -324,7 +330,7 @@ TEST_F(PendingStopsSim, AFailedEntryGivesTheFunctionBackOwingALeaveOnlyWhenTheDr
 
 // A tick whose pending stop meets a silent drive loses the link there; the rows after it see the link gone,
 // but the alarm display's row runs in that tick as it does in any tick that lost the link.
-TEST_F(PendingStopsSim, ATickWhoseFlushLosesTheLinkStillRunsTheAlarmDisplaysRow) {
+TEST_F(PendingStopsUnit, ATickWhoseFlushLosesTheLinkStillRunsTheAlarmDisplaysRow) {
     std::vector<int> called;
     PollScheduler scheduler{{[] { return true; }, [] { return g_bConnected.load() != 0; }}};
     for (int n = 1; n <= PollScheduler::kRowCount; ++n)

@@ -11,6 +11,7 @@
 #include "monitor/DialogLook.h"
 #include "monitor/DriveRecordTexts.h"
 #include "shell/ExchangeLock.h"
+#include "shell/FunctionOffer.h"
 #include "shell/Globals.h"
 #include "uitext/DlgTexts.h"
 
@@ -71,6 +72,10 @@ CAlarmDisplayDlg::CAlarmDisplayDlg(QWidget* parent) : TemplateDialog(kTemplate, 
 
     connect(itemAs<QPushButton>(IDC_RESET), &QPushButton::clicked, this, &CAlarmDisplayDlg::OnResetAlarm);
     drive->Guard({item(IDC_RESET), m_pageHistory->item(CAlarmHistoryDlg::IDC_CLEAR)});
+    // The reset and the clear take the drive's function: while another feature holds it the display says so
+    // as it opens.
+    new FunctionOffer(this, {item(IDC_RESET), m_pageHistory->item(CAlarmHistoryDlg::IDC_CLEAR)},
+                      "报警复位和历史报警清除", "Alarm reset and history clear");
     connect(m_listCurrent, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* row) { LoadDiagnosis(m_listCurrent->indexOfTopLevelItem(row)); });
 }

@@ -149,6 +149,10 @@ MotorWizardPage* CMotorInstallGuideDlg::CurrentPage() const {
 
 // ---- Opening -------------------------------------------------------------------------------------------
 
+bool CMotorInstallGuideDlg::MayRun() {
+    return DriveOwner::FunctionFreeOrRefuse();
+}
+
 bool CMotorInstallGuideDlg::OnInitDialog() {
     m_nStep = 0;
     const QRect area = item(IDC_PAGE_AREA)->geometry().adjusted(2, 2, -2, -2);
@@ -1207,7 +1211,7 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
     // The reset ends the link session. Values the wizard read in the session before are its drive's still,
     // once read again after the reset; values of a session that had already ended stay so.
     const bool valuesCurrent = m_drive->ValuesCurrent();
-    CResetDlg reset(this);
+    CResetDlg reset(this, &DriveUsers::MotorDetection);
     TemplateDialog::RunModal(reset);
     if (g_bConnected)
         return true;
@@ -1287,7 +1291,7 @@ bool CMotorInstallGuideDlg::DownloadMotor() {
     // No reset over a motor written in part: the wizard stays, and Cancel puts the opening values back.
     if (!m_motorWrites.Download(m_wParaAfter, pn080, m_CurMotor.m_strModel))
         return false;
-    CResetDlg reset(this);
+    CResetDlg reset(this, &DriveUsers::MotorDetection);
     TemplateDialog::RunModal(reset);
     return true;
 }

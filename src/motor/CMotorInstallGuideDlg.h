@@ -149,6 +149,9 @@ public:
     bool m_bPn080Known = false;
 
 protected:
+    // Not opened while another feature keeps the drive in its function: the download and the detections
+    // would be refused after the engineer had filled the pages in.
+    bool MayRun() override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -168,6 +168,10 @@ CMotorParaSettingDlg::~CMotorParaSettingDlg() {
     ReportLinkError(rc, "0x10FE", {.icon = MsgIcon::None});
 }
 
+bool CMotorParaSettingDlg::MayRun() {
+    return DriveOwner::FunctionFreeOrRefuse();
+}
+
 int CMotorParaSettingDlg::RunModal() {
     return TemplateDialog::RunModal(*this);
 }

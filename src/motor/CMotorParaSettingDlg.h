@@ -91,6 +91,11 @@ public:
     MotorParaValues m_values;
     MotorSettingRules::EncoderFields m_encoder;
 
+protected:
+    // Not opened while another feature keeps the drive in its function: every write of the dialog changes the
+    // motor data or resets the drive.
+    bool MayRun() override;
+
 private:
     // Load from Drive without its box; false after a failed read (reported).
     bool LoadFromDrive();

@@ -96,6 +96,10 @@ void CPolarityDetctDlg::EndAfterHoldEnded() {
                       MotorTr("磁极检出中断：通讯中断", "Pole detection stopped: the link was lost"));
 }
 
+bool CPolarityDetctDlg::MayRun() {
+    return DriveOwner::FunctionFreeOrRefuse();
+}
+
 int CPolarityDetctDlg::RunModal() {
     return TemplateDialog::RunModal(*this);
 }

@@ -65,6 +65,8 @@ public:
     int m_nDragFlags = 0;
 
 protected:
+    // Not opened while another feature keeps the drive in its function: the detection could not start.
+    bool MayRun() override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

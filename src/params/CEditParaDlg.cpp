@@ -12,6 +12,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
+#include "shell/FunctionOffer.h"
 #include "shell/Globals.h"
 #include "shell/RowWrites.h"
 #include "textconv/textconv.h"
@@ -103,6 +104,9 @@ CEditParaDlg::CEditParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) 
     // model code a file is checked against), so none of them pairs these values with another drive.
     m_drive = new DriveWindow(this, [this] { return ReadAllParameters(); });
     m_drive->Guard({m_btnWrite, item(IDC_OPEN), item(IDC_SAVE), item(IDC_INIT)});
+    // The initialisation takes the drive's function: while another feature holds it, the editor says so as it
+    // opens rather than after the engineer has worked in it.
+    new FunctionOffer(this, {item(IDC_INIT)}, "参数初始化", "Parameter initialisation");
 }
 
 CEditParaDlg::~CEditParaDlg() {

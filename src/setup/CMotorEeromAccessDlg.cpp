@@ -77,6 +77,10 @@ CMotorEeromAccessDlg::CMotorEeromAccessDlg(QWidget* parent)
     m_drive->Guard({item(kUpload), item(kDownload)});
 }
 
+bool CMotorEeromAccessDlg::MayRun() {
+    return DriveOwner::FunctionFreeOrRefuse(&DriveUsers::MotorDetection);
+}
+
 bool CMotorEeromAccessDlg::OnInitDialog() {
     m_listData->setAllColumnsShowFocus(true);
     m_listData->setSelectionBehavior(QAbstractItemView::SelectRows);

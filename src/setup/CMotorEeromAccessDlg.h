@@ -60,6 +60,9 @@ public:
     ReadState m_readState = ReadState::None;
 
 protected:
+    // Not opened while another feature keeps the drive in its function (the wizard's own detection may):
+    // neither transfer could run.
+    bool MayRun() override;
     bool OnInitDialog() override;
 
 private:

@@ -32,9 +32,9 @@ const DlgTemplate kTemplate{
     }};
 } // namespace
 
-CResetDlg::CResetDlg(QWidget* parent)
+CResetDlg::CResetDlg(QWidget* parent, const DriveUser* openersOwn)
     : TemplateDialog(kTemplate, parent), m_btnReset(itemAs<QPushButton>(kResetButton)),
-      m_progress(itemAs<QProgressBar>(kProgress)) {
+      m_progress(itemAs<QProgressBar>(kProgress)), m_openersOwn(openersOwn) {
     for (QLabel* label : findChildren<QLabel*>())
         label->setWordWrap(true);
     m_btnReset->setFlat(true);
@@ -43,6 +43,11 @@ CResetDlg::CResetDlg(QWidget* parent)
     // The reset is a fixed command for the drive the dialog was opened for: on another drive it is not
     // offered and writes nothing.
     DriveWindow::Declare(this, {}, {m_btnReset});
+}
+
+bool CResetDlg::MayRun() {
+    // Refused before it opens, where the holder's own window still takes input.
+    return DriveOwner::FunctionFreeOrRefuse(m_openersOwn);
 }
 
 bool CResetDlg::OnInitDialog() {
@@ -65,9 +70,6 @@ bool CResetDlg::OnInitDialog() {
 }
 
 void CResetDlg::OnReset() {
-    // Whoever opened the dialog, a reset would throw the drive out of a function another feature keeps it in.
-    if (!DriveOwner::FunctionFreeOrRefuse())
-        return;
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport site = SiteReport(MsgIcon::None);
     StepResult failure = WriteStep(DriveReg::kFunction, kFunctionSoftwareReset, "0x1119", site);

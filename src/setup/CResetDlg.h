@@ -13,12 +13,18 @@
 // or when the reset command failed, nothing has changed, except that a timeout has run the link-lost
 // handling. Call it on the GUI thread without holding the exchange lock; GetMainFrame() is the frame whose
 // poll timer and link-lost handling it uses.
+//
+// A reset would throw the drive out of a function another feature keeps it in: while one holds the drive's
+// function the dialog does not open, whoever opens it, and r is QDialog::Rejected after the box naming the
+// holder. The opener's own function (the wizard's detection, which its poll is leaving) does not keep it
+// closed; a hold still there at the button is refused at the write, before the wire.
 
 #include "platform/ui/DialogTemplate.h"
 
 #include <QFont>
 
 class QProgressBar;
+struct DriveUser;
 class QPushButton;
 
 // Timer ticks counted since the last reset; 0 when no count runs.
@@ -31,7 +37,7 @@ public:
     static constexpr int kTickMs = 100;
     static constexpr int kTicks = 50;
 
-    explicit CResetDlg(QWidget* parent = nullptr);
+    explicit CResetDlg(QWidget* parent = nullptr, const DriveUser* openersOwn = nullptr);
 
     // The reset button.
     void OnReset();
@@ -44,6 +50,7 @@ public:
     QFont m_font;
 
 protected:
+    bool MayRun() override;
     bool OnInitDialog() override;
     void timerEvent(QTimerEvent* event) override;
     // Ending the dialog early stops the count.
@@ -53,4 +60,5 @@ private:
     void KillCountTimer();
 
     int m_nTimerId = 0;
+    const DriveUser* m_openersOwn;
 };

@@ -26,17 +26,22 @@
 // anything. Two layers keep it:
 // - A writer that changes the drive without keeping it in a function asks first (FunctionFreeOrRefuse): the
 //   motor installation wizard's downloads, its pole step (PnF1C, Pn080) and its OK; motor parameter
-//   settings' write, encoder update and new-motor switch; the software reset dialog, whoever opened it; the
-//   menu's software reset and absolute encoder setup. The writers that keep the drive in a function take it
-//   (TakeOrRefuse): parameter initialisation, absolute encoder setup, the encoder EEPROM access, the alarm
-//   reset and history clear, every motion and tuning. The parameter editor's and online editor's parameter
-//   writes are not such writers.
+//   settings' write, encoder update and new-motor switch; the menu's software reset and absolute encoder
+//   setup. The writers that keep the drive in a function take it (TakeOrRefuse): parameter initialisation,
+//   absolute encoder setup, the encoder EEPROM access, the alarm reset and history clear, every motion and
+//   tuning. The parameter editor's and online editor's parameter writes are not such writers.
 // - Below every feature, for whoever forgets: while a hold of the function exists on the connected drive, a
 //   write to a function register (0x2000, 0x2001, 0x2004, 0x2005, 0x2008) is refused before the wire
 //   (kHoldEnded, the holder named in a box once the exchange is over) unless it is one of these: made under
 //   the holder's own pen, the owner's own (a leave, the pending stops' flush: the program's exchange
 //   ProgramExchange::OwnerWrites, shell/DriveWindow.h), or a stop (PendingStops::WriteOrKeep, which is never
 //   held back).
+// The refusal comes where the work starts, while the holder's own window still takes input: a modal window
+// whose writes this rule refuses does not open while another feature holds the function, whoever opens it
+// (TemplateDialog::MayRun: the wizard, motor parameter settings, pole detection, the encoder EEPROM dialog, the
+// software reset dialog); a menu command is refused before its first window; a modal window that only offers
+// such a feature says so at its foot as it opens and does not offer it (shell/FunctionOffer.h). The checks at
+// the write stay, for a hold taken while the window is open.
 
 #include "link/ModbusLink.h"
 

@@ -1,5 +1,6 @@
 #include "vibration/CTuningCustomDlg.h"
 
+#include "shell/FunctionOffer.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningPictures.h"
@@ -33,6 +34,9 @@ CTuningCustomDlg::CTuningCustomDlg(QWidget* parent) : TuningDialog(kTemplate, pa
     Item(IDC_ARROW2)->hide();
     OnClicked(IDC_CUSTOM, [this] { OnCustom(); });
     OnClicked(IDC_GAIN_SWITCH, [this] { OnGainSwitch(); });
+    // Custom tuning takes the drive's function, after its mode and levels are chosen: while another feature
+    // holds it the chooser says so as it opens.
+    new FunctionOffer(this, {Item(IDC_CUSTOM)}, "定制调谐", "Custom tuning");
 }
 
 bool CTuningCustomDlg::OnInitDialog() {

@@ -31,6 +31,10 @@ void RunSearch(FrameServices& frame, int step) {
 } // namespace
 
 void RunEasyFFTCommand(FrameServices& frame) {
+    // The search takes the drive's function: while another feature holds it the command is refused before
+    // its warning, where the holder's window still takes input.
+    if (!DriveOwner::FunctionFreeOrRefuse())
+        return;
     CEasyFFTWarningDlg warning;
     if (warning.DoModal() != IDOK)
         return;

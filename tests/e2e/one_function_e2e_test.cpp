@@ -1,21 +1,37 @@
 // One function at a time on a drive, through the whole program (two drives on the bus, the program on the one
 // at 3). While a feature holds the drive's function, every writer that changes the function, the motor data
-// or resets the drive is refused with the holder's name before it writes anything. The writer x holder table
-// works each writer through its window while JOG holds the servo on, and while program JOG runs. The menu's
-// JOG also takes the function while a writer's window is open (the wizard after its download, the encoder
-// EEPROM dialog after its read): the writer's later writes are refused the same way. drivesim's log is the
-// evidence: no write reaches either drive but the holder's own.
+// or resets the drive is refused with the holder's name before it writes anything, and before the engineer
+// works in its window: the writer x holder table works each writer through its windows, as the engineer opens
+// them, while JOG holds the servo on and while program JOG runs. Its columns: where the refusal came (the
+// writer's window does not open, or the modal window that offers it opens with it not offered and a line at
+// its foot naming the holder), and whether the holder's window took input as the refusal was said (it must:
+// no modal window of the writer stands over it). The menu's JOG also takes the function while a writer's
+// window is open (the wizard after its download, motor parameter settings, the encoder EEPROM dialog after
+// its read): the writer's later writes are refused the same way, and the windows it would open do not open.
+// drivesim's log is the evidence: no write reaches either drive but the holder's own.
 #include "app/MainMenu.h"
 #include "drivesim/SetupBehaviours.h"
 #include "e2e/WizardOnProgram.h"
+#include "monitor/CAlarmDisplayDlg.h"
+#include "monitor/CAlarmHistoryDlg.h"
 #include "params/CEditParaDlg.h"
+#include "params/CParaInitCautionDlg.h"
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
 #include "setup/EepromImage.h"
+#include "tuning/CTuningAxis2Dlg.h"
+#include "vibration/CTuningCustomDlg.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <tuple>
+#include <typeinfo>
 
 using namespace std::chrono_literals;
 
@@ -23,8 +39,53 @@ namespace {
 
 using G = CMotorInstallGuideDlg;
 using S = CMotorParaSettingDlg;
+using T = CTuningAxis2Dlg;
 constexpr int kEepromUpload = 2416;
 constexpr int kEepromDownload = 2354;
+
+// Where a writer's refusal comes, before the engineer has worked in any window of it.
+enum class Refused {
+    // The writer's window does not open, nor any window of its command (a warning): one box naming the
+    // holder.
+    BeforeItOpens,
+    // The modal window that offers the writer opens with it not offered, a line at its foot naming the
+    // holder;
+    // no box, and no window of the writer opens.
+    NotOffered,
+};
+
+// Every box goes to the test's recording sink; each said on the GUI thread first runs a probe.
+class ProbingSink : public MessageSink {
+public:
+    ProbingSink(MessageSink& inner, std::function<void()> probe)
+        : m_inner(inner), m_probe(std::move(probe)) {}
+    int show(const Message& message) override {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            m_probe();
+        return m_inner.show(message);
+    }
+
+private:
+    MessageSink& m_inner;
+    std::function<void()> m_probe;
+};
+
+// Sees whether a key reaches any widget of one window.
+class KeySeen : public QObject {
+public:
+    explicit KeySeen(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~KeySeen() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window)
+            seen = true;
+        return false;
+    }
+    QWidget* m_window;
+};
 
 class OneFunction : public WizardOnProgram {
 protected:
@@ -35,78 +96,118 @@ protected:
         // The drive's motor data are the user's: the motor parameter settings dialog offers its Write.
         SimSlave& drive = *m_sim->slave(m_motionSlave);
         drive.set(0x0E01, static_cast<uint16_t>((drive.get(0x0E01) & 0x0FFF) | 0x2000));
+        // The tuning-less function off: the tuning command opens the tuning window.
+        drive.set(0x170, static_cast<uint16_t>(drive.get(0x170) & 0xFFF0));
     }
     void TearDown() override {
         g_bMotorParaEditable = g_bNewMotorMode = 0;
         WizardOnProgram::TearDown();
     }
 
+    // Whether input reaches the window now, as the window system delivers a key to it (Shift, which no
+    // control acts on): a window blocked by a modal one gets none.
+    static bool TakesInput(QWidget* window) {
+        if (!window || !window->isVisible())
+            return false;
+        KeySeen key(window);
+        QTest::keyClick(windowOf(window), Qt::Key_Shift);
+        return key.seen;
+    }
+
+    // The line a window that offers a writer shows while `holder` keeps the drive in its function.
+    static std::string NotOfferedLine(const std::string& what, const DriveUser& holder) {
+        return what + " is not offered while the drive is in use by " + holder.english +
+               ": end that first (its window takes input again once this one is closed).";
+    }
+
+    // The tuning window from the menu (its warning confirmed), for the drive the program is on.
+    T* OpenTuningWindow() {
+        EXPECT_TRUE(runMenuCommand(ID_TUNING));
+        T* window = m_frame->m_pTuningAxis2Dlg;
+        EXPECT_NE(window, nullptr) << ::testing::PrintToString(m_messages.texts());
+        if (window)
+            window->activateWindow();
+        return window;
+    }
+    void CloseTuningWindow() {
+        if (T* window = m_frame->m_pTuningAxis2Dlg)
+            window->DestroyWindow();
+    }
+
     struct Writer {
         std::string name;
-        // Works the writer through its windows as the engineer does.
+        Refused where;
+        // Optional: opens the modeless window the writer is started from (it is no writer's window).
+        std::function<void()> prepare;
+        // BeforeItOpens: works the writer through its windows as the engineer does, from where it starts;
+        // should a window of it open, the script goes on to its writes.
         std::function<void()> attempt;
+        // NotOffered: the work the offering window names, and how it is opened: `inside` runs in its loop
+        // with the control that would start the writer.
+        std::string what;
+        std::function<void(const std::function<void(QWidget&, QWidget*)>& inside)> offer;
+        // Optional: closes what `prepare` opened.
+        std::function<void()> cleanup;
     };
 
-    // Each writer of the rule, opened from the main frame.
+    // Each writer of the rule, opened as the program opens it.
     std::vector<Writer> Writers() {
         return {
-            {"the motor wizard's download (page 4's Next)",
+            {"the motor wizard, from the menu",
+             Refused::BeforeItOpens,
+             {},
              [this] {
                  RunWizard(
                      [this](G& w) {
                          ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
                          clickNext(w);
-                         EXPECT_EQ(w.m_nStep, 3) << "the wizard went on to its phase detection page";
                          clickThroughWindow(w.item(G::IDC_CANCEL));
                      },
                      [](QDialog&) -> std::optional<int> { return int(QDialog::Rejected); });
              }},
-            {"motor parameter settings: Write, Update Encoder Setting, New Motor, Reset Driver",
+            {"motor parameter settings",
+             Refused::BeforeItOpens,
+             {},
              [this] {
                  RunInModal<S>(
                      [] {
                          S settings;
-                         TemplateDialog::RunModal(settings);
+                         settings.RunModal();
                      },
-                     [this](QWidget& window) {
+                     [](QWidget& window) {
                          auto& s = static_cast<S&>(window);
-                         for (int id : {S::IDC_WRITE, S::IDC_UPDATE_ENCODER, S::IDC_NEW_MOTOR}) {
-                             QWidget* button = s.item(id);
-                             ASSERT_TRUE(button->isVisible() && button->isEnabled()) << id << " not offered";
-                             const size_t said = m_messages.texts().size();
-                             clickThroughWindow(button);
-                             EXPECT_EQ(m_messages.texts().size(), said + 1) << id << " said nothing";
-                         }
-                         // Reset Driver opens the software reset dialog, whose own button is refused.
-                         bool reset = false;
-                         const auto previous = m_runModal;
-                         m_runModal = [&reset](QDialog& d) -> std::optional<int> {
-                             auto* dlg = dynamic_cast<CResetDlg*>(&d);
-                             if (!dlg)
-                                 return std::nullopt;
-                             reset = true;
-                             return execWithScript(*dlg, [dlg] {
-                                 clickThroughWindow(dlg->m_btnReset);
-                                 EXPECT_FALSE(dlg->IsCounting()) << "the reset began";
-                             });
-                         };
-                         clickThroughWindow(s.item(S::IDC_RESET));
-                         m_runModal = previous;
-                         EXPECT_TRUE(reset) << "Reset Driver opened no reset dialog";
+                         for (int id : {S::IDC_WRITE, S::IDC_UPDATE_ENCODER, S::IDC_NEW_MOTOR, S::IDC_RESET})
+                             clickThroughWindow(s.item(id));
                      });
              }},
-            {"the menu's Software Reset", [this] { EXPECT_TRUE(runMenuCommand(ID_SOFTWARE_RESET)); }},
-            {"the menu's absolute encoder setup",
-             [this] { EXPECT_TRUE(runMenuCommand(ID_ABSOLUTE_ENCODER_RESET)); }},
-            {"the parameter editor's initialisation",
+            {"pole detection, as motor parameter settings opens it",
+             Refused::BeforeItOpens,
+             {},
              [this] {
-                 RunInModal<CEditParaDlg>([this] { EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER)); },
-                                          [](QWidget& window) {
-                                              auto& editor = static_cast<CEditParaDlg&>(window);
-                                              clickThroughWindow(editor.item(CEditParaDlg::IDC_INIT));
-                                          });
+                 RunInModal<CPolarityDetctDlg>(
+                     [] {
+                         CPolarityDetctDlg dlg;
+                         dlg.RunModal();
+                     },
+                     [](QWidget& window) {
+                         clickThroughWindow(
+                             static_cast<CPolarityDetctDlg&>(window).item(CPolarityDetctDlg::IDC_START));
+                     });
+             }},
+            {"the software reset dialog, as the wizard and motor parameter settings open it",
+             Refused::BeforeItOpens,
+             {},
+             [this] {
+                 RunInModal<CResetDlg>(
+                     [] {
+                         CResetDlg dlg;
+                         TemplateDialog::RunModal(dlg);
+                     },
+                     [](QWidget& window) { clickThroughWindow(static_cast<CResetDlg&>(window).m_btnReset); });
              }},
             {"the encoder EEPROM dialog, as the wizard's last page opens it",
+             Refused::BeforeItOpens,
+             {},
              [this] {
                  RunInModal<CMotorEeromAccessDlg>(
                      [] {
@@ -115,23 +216,126 @@ protected:
                      },
                      [](QWidget& window) {
                          auto& d = static_cast<CMotorEeromAccessDlg&>(window);
-                         EXPECT_FALSE(d.item(kEepromDownload)->isEnabled()) << "Download offered unread";
                          clickThroughWindow(d.item(kEepromUpload));
+                         clickThroughWindow(d.item(kEepromDownload));
                      });
              }},
+            {"the menu's Software Reset",
+             Refused::BeforeItOpens,
+             {},
+             [this] { EXPECT_TRUE(runMenuCommand(ID_SOFTWARE_RESET)); }},
+            {"the menu's absolute encoder setup",
+             Refused::BeforeItOpens,
+             {},
+             [this] { EXPECT_TRUE(runMenuCommand(ID_ABSOLUTE_ENCODER_RESET)); }},
+            {"the menu's Easy FFT",
+             Refused::BeforeItOpens,
+             {},
+             [this] { EXPECT_TRUE(runMenuCommand(ID_EASY_FFT)); }},
+            {"the menu's tuning-less level",
+             Refused::BeforeItOpens,
+             {},
+             [this] { EXPECT_TRUE(runMenuCommand(ID_TUNING_LESS_LEVEL)); }},
+            {"the tuning window's inertia identification",
+             Refused::BeforeItOpens,
+             [this] { OpenTuningWindow(); },
+             [this] {
+                 if (T* window = m_frame->m_pTuningAxis2Dlg)
+                     clickThroughWindow(window->Item(T::IDC_IDENTIFY));
+             },
+             {},
+             {},
+             [this] { CloseTuningWindow(); }},
+            {"the parameter editor's initialisation",
+             Refused::NotOffered,
+             {},
+             {},
+             "Parameter initialisation",
+             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
+                 RunInModal<CEditParaDlg>(
+                     [this] { EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER)); },
+                     [&inside](QWidget& window) {
+                         inside(window, static_cast<CEditParaDlg&>(window).item(CEditParaDlg::IDC_INIT));
+                     });
+             }},
+            {"the alarm display's reset",
+             Refused::NotOffered,
+             {},
+             {},
+             "Alarm reset and history clear",
+             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
+                 RunInModal<CAlarmDisplayDlg>([this] { EXPECT_TRUE(runMenuCommand(ID_DISPLAY_ALARM)); },
+                                              [&inside](QWidget& window) {
+                                                  inside(window, static_cast<CAlarmDisplayDlg&>(window).item(
+                                                                     CAlarmDisplayDlg::IDC_RESET));
+                                              });
+             }},
+            {"the alarm display's history clear",
+             Refused::NotOffered,
+             {},
+             {},
+             "Alarm reset and history clear",
+             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
+                 RunInModal<CAlarmDisplayDlg>(
+                     [this] { EXPECT_TRUE(runMenuCommand(ID_DISPLAY_ALARM)); },
+                     [&inside](QWidget& window) {
+                         auto& display = static_cast<CAlarmDisplayDlg&>(window);
+                         // The history page, its tab clicked through the window.
+                         QTabBar* tabs = display.itemAs<QTabWidget>(CAlarmDisplayDlg::IDC_TAB)->tabBar();
+                         clickThroughWindow(tabs, tabs->tabRect(1).center());
+                         inside(window, display.HistoryPage()->item(CAlarmHistoryDlg::IDC_CLEAR));
+                     });
+             }},
+            {"custom tuning, from the tuning window's Advanced",
+             Refused::NotOffered,
+             [this] { OpenTuningWindow(); },
+             {},
+             "Custom tuning",
+             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
+                 RunInModal<CTuningCustomDlg>(
+                     [this] {
+                         if (T* window = m_frame->m_pTuningAxis2Dlg)
+                             clickThroughWindow(window->Item(T::IDC_ADVANCED));
+                     },
+                     [&inside](QWidget& window) {
+                         inside(window,
+                                static_cast<CTuningCustomDlg&>(window).Item(CTuningCustomDlg::IDC_CUSTOM));
+                     });
+             },
+             [this] { CloseTuningWindow(); }},
         };
     }
 
-    // The writes that reached the drive since `from`, but for the holder's own repeats of what it wrote while
-    // it took the drive (program JOG sends its run command again while it runs).
-    std::vector<SimRequest> WritesNotTheHolders(size_t held, size_t from) const {
-        std::set<std::pair<int, std::vector<uint16_t>>> holders;
-        for (const SimRequest& r : writesTo(m_motionSlave, held))
-            holders.insert({r.address, r.values});
+    // The writes that reached the drive between `from` and `to`, but for the holder's own repeats: a write is
+    // the holder's when the holder made the same write, followed by the same request, while it ran alone
+    // between `held` and `alone` (program JOG sends its run command again, then reads its status, while it
+    // runs). A writer whose write looks like one of them is still caught by the request that follows it.
+    std::vector<SimRequest> WritesNotTheHolders(size_t held, size_t alone, size_t from, size_t to) const {
+        using Key = std::tuple<int, std::vector<uint16_t>, int, int>;
+        const auto next = [](const std::vector<SimRequest>& log, size_t i) {
+            return i + 1 < log.size() ? std::pair{log[i + 1].function, log[i + 1].address}
+                                      : std::pair{-1, -1};
+        };
+        const auto isWrite = [this](const SimRequest& r) {
+            return r.slave == m_motionSlave && (r.function == 6 || r.function == 16);
+        };
+        // The request after the last one may still be on its way.
+        waitFor(
+            [this] {
+                const std::vector<SimRequest> log = m_sim->log();
+                return log.empty() || !(log.back().function == 6 || log.back().function == 16);
+            },
+            1s);
+        const std::vector<SimRequest> log = m_sim->log();
+        std::set<Key> holders;
+        for (size_t i = held; i < std::min(alone, log.size()); ++i)
+            if (isWrite(log[i]))
+                holders.insert({log[i].address, log[i].values, next(log, i).first, next(log, i).second});
         std::vector<SimRequest> writes;
-        for (const SimRequest& r : writesTo(m_motionSlave, from))
-            if (holders.count({r.address, r.values}) == 0)
-                writes.push_back(r);
+        for (size_t i = from; i < std::min(to, log.size()); ++i)
+            if (isWrite(log[i]) &&
+                holders.count({log[i].address, log[i].values, next(log, i).first, next(log, i).second}) == 0)
+                writes.push_back(log[i]);
         return writes;
     }
     static std::string Printed(const std::vector<SimRequest>& writes) {
@@ -146,25 +350,70 @@ protected:
     }
 
     // Every writer while `holder` keeps the drive in its function (`take` made it hold, `holds` says its work
-    // goes on): each is refused with the holder's name, and nothing it would write reaches a drive.
+    // goes on, `holderWindow` is its window): each is refused with the holder's name where the table says,
+    // and nothing it would write reaches a drive.
     void RunTable(const DriveUser& holder, const std::function<bool()>& take,
-                  const std::function<bool()>& holds) {
+                  const std::function<bool()>& holds, const std::function<QWidget*()>& holderWindow) {
         start();
         ASSERT_FALSE(HasFatalFailure());
         const size_t held = m_sim->log().size();
         ASSERT_TRUE(take()) << holder.english << " did not take the drive";
         idle(1500ms); // its polls' own writes, once each
+        const size_t alone = m_sim->log().size();
         const std::string refusal = DriveOwner::RefusalText(DriveResource::Function, holder);
+        // For each box said: whether the holder's window took input then.
+        std::vector<bool> tookInput;
+        ProbingSink sink(m_messages, [&] { tookInput.push_back(TakesInput(holderWindow())); });
+        // The dialogs the program ran modally.
+        std::vector<std::string> ran;
+        const auto answer = m_answerDialog;
+        struct Restore {
+            OneFunction& test;
+            std::function<int(QDialog&)> answer;
+            ~Restore() {
+                test.m_answerDialog = answer;
+                MessageSink::install(&test.m_messages);
+            }
+        } restore{*this, answer};
+        MessageSink::install(&sink);
+        m_answerDialog = [&ran, answer](QDialog& d) {
+            ran.push_back(typeid(d).name());
+            return answer(d);
+        };
         for (const Writer& w : Writers()) {
             SCOPED_TRACE(w.name);
+            if (w.prepare)
+                w.prepare();
             const size_t from = m_sim->log().size();
             m_messages.clear();
-            w.attempt();
-            const std::vector<std::string> said = m_messages.texts();
-            EXPECT_FALSE(said.empty()) << "no refusal was said";
-            for (const std::string& text : said)
-                EXPECT_EQ(text, refusal);
-            EXPECT_EQ(Printed(WritesNotTheHolders(held, from)), "") << "written by the writer";
+            ran.clear();
+            tookInput.clear();
+            if (w.where == Refused::BeforeItOpens) {
+                w.attempt();
+                EXPECT_EQ(ran, std::vector<std::string>{}) << "a window of the writer opened first";
+                EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refusal});
+                EXPECT_EQ(tookInput, std::vector<bool>{true})
+                    << "the holder's window took no input as the refusal was said";
+            } else {
+                bool reached = false;
+                w.offer([&](QWidget& window, QWidget* control) {
+                    reached = true;
+                    const size_t opened = ran.size();
+                    EXPECT_TRUE(LineShown(window, NotOfferedLine(w.what, holder)))
+                        << "the window does not say, as it opens, that the work is not offered";
+                    EXPECT_FALSE(control->isEnabled()) << "offered";
+                    control->window()->activateWindow();
+                    clickThroughWindow(control);
+                    idle(200ms);
+                    EXPECT_EQ(ran.size(), opened) << "a window of the writer opened";
+                });
+                EXPECT_TRUE(reached) << "the window that offers it did not open";
+                EXPECT_EQ(m_messages.texts(), std::vector<std::string>{}) << "a box was said";
+            }
+            const size_t to = m_sim->log().size();
+            EXPECT_EQ(Printed(WritesNotTheHolders(held, alone, from, to)), "") << "written by the writer";
+            if (w.cleanup)
+                w.cleanup();
             EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
             EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &holder) << "the holder lost the drive";
             EXPECT_TRUE(holds()) << "the holder's work did not go on";
@@ -175,7 +424,8 @@ protected:
 TEST_F(OneFunction, EveryWriterIsRefusedWhileJogHoldsTheServoOn) {
     RunTable(
         DriveUsers::Jog, [this] { return OpenJogServoOn() != nullptr && motion().servoOn; },
-        [this] { return jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn; });
+        [this] { return jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn; },
+        [this]() -> QWidget* { return jog(); });
 }
 
 TEST_F(OneFunction, EveryWriterIsRefusedWhileProgramJogRuns) {
@@ -184,12 +434,62 @@ TEST_F(OneFunction, EveryWriterIsRefusedWhileProgramJogRuns) {
         [this] {
             return OpenProgramJogRunning() != nullptr && waitFor([this] { return motion().moving; }, 3s);
         },
-        [this] { return motion().moving && motion().function == 0x1004; });
+        [this] { return motion().moving && motion().function == 0x1004; },
+        [this]() -> QWidget* { return programJog(); });
+}
+
+// A window that offers a writer follows the drive's function while it is open: the parameter editor opened
+// while the drive is free offers its initialisation, which runs, its own hold saying nothing at the editor's
+// foot; JOG from the menu takes the function and the editor no longer offers it, its foot line naming JOG;
+// the link lost and back ends JOG's hold, and the editor offers it again without a line.
+TEST_F(OneFunction, AnOpenWindowOffersTheWriterWhileNoOtherFeatureHoldsTheDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string line = NotOfferedLine("Parameter initialisation", DriveUsers::Jog);
+    RunInModal<CEditParaDlg>(
+        [this] { EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER)); },
+        [&](QWidget& window) {
+            QWidget* init = static_cast<CEditParaDlg&>(window).item(CEditParaDlg::IDC_INIT);
+            EXPECT_TRUE(init->isEnabled());
+            EXPECT_FALSE(LineShown(window, line)) << "a line while the drive is free";
+            // The initialisation's own hold, while its closing caution stands over the
+            // editor, is not another feature's.
+            bool caution = false;
+            const auto previous = m_runModal;
+            m_runModal = [&](QDialog& d) -> std::optional<int> {
+                if (!dynamic_cast<CParaInitCautionDlg*>(&d))
+                    return std::nullopt;
+                return execWithScript(d, [&] {
+                    caution = true;
+                    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::ParaInit);
+                    idle(300ms);
+                    EXPECT_FALSE(LineShown(window, {})) << "a line over its own work";
+                    d.accept();
+                });
+            };
+            clickThroughWindow(init);
+            m_runModal = previous;
+            EXPECT_TRUE(caution) << "the initialisation did not run";
+            EXPECT_TRUE(init->isEnabled());
+            ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+            ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
+            EXPECT_TRUE(waitFor([&] { return LineShown(window, line); }, 1s));
+            EXPECT_FALSE(init->isEnabled()) << "offered while JOG holds the drive";
+            ASSERT_NO_FATAL_FAILURE(loseLink());
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+            ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+            EXPECT_TRUE(waitFor([&] { return init->isEnabled(); }, 1s))
+                << "not offered once JOG's hold had ended";
+            EXPECT_FALSE(LineShown(window, line)) << "the line stays";
+        });
+    if (jog())
+        windowOf(jog())->close();
 }
 
 // JOG from the menu while the wizard is open, after its download: the Next to the pole detection page (Pn080,
 // PnF1C) and the OK (the whole motor again, then the software reset) are refused, and go once JOG has closed.
-// The same for the encoder EEPROM dialog's Download after its read.
+// The same for motor parameter settings (its Write, and the software reset dialog and the wizard it would
+// open, which do not open) and for the encoder EEPROM dialog's Download after its read.
 TEST_F(OneFunction, AHoldTakenWhileAWritersWindowIsOpenStopsItsNextWrite) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -233,6 +533,33 @@ TEST_F(OneFunction, AHoldTakenWhileAWritersWindowIsOpenStopsItsNextWrite) {
             if (dynamic_cast<CResetDlg*>(&d))
                 reset = true;
             return std::nullopt;
+        });
+
+    // Motor parameter settings, opened while the drive was free.
+    bool opened = false;
+    RunInModal<S>(
+        [] {
+            S settings;
+            settings.RunModal();
+        },
+        [&](QWidget& window) {
+            auto& s = static_cast<S&>(window);
+            ASSERT_NO_FATAL_FAILURE(jogTakes());
+            s.activateWindow();
+            const auto previous = m_runModal;
+            m_runModal = [&opened](QDialog& d) -> std::optional<int> {
+                if (dynamic_cast<CResetDlg*>(&d) || dynamic_cast<G*>(&d))
+                    opened = true;
+                return int(QDialog::Rejected);
+            };
+            for (int id : {S::IDC_RESET, S::IDC_WIZARD, S::IDC_WRITE}) {
+                SCOPED_TRACE(id);
+                ASSERT_TRUE(s.item(id)->isVisible() && s.item(id)->isEnabled()) << "not offered";
+                refused(s.item(id));
+            }
+            m_runModal = previous;
+            EXPECT_FALSE(opened) << "the software reset dialog or the wizard opened";
+            ASSERT_NO_FATAL_FAILURE(jogCloses());
         });
 
     // The encoder EEPROM dialog, having read the encoder.

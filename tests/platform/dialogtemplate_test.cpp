@@ -1,3 +1,4 @@
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/DialogTemplate.h"
 
 #include <QComboBox>
@@ -59,4 +60,46 @@ TEST(DialogTemplate, FindChildByIdSearchesDescendantsBeforeTheChild) {
     EXPECT_EQ(GetDlgItem(&root, 9), later) << "GetDlgItem only looks at direct children";
     EXPECT_EQ(FindChildById(&root, 77), nullptr);
     EXPECT_EQ(FindChildById(nullptr, 5), nullptr);
+}
+
+namespace {
+// A dialog that may or may not be opened; it counts its initialisations.
+class Gated : public TemplateDialog {
+public:
+    explicit Gated(bool may) : TemplateDialog(kDialog), m_may(may) {}
+    int inits = 0;
+    int asked = 0;
+
+protected:
+    bool MayRun() override {
+        ++asked;
+        return m_may;
+    }
+    bool OnInitDialog() override {
+        ++inits;
+        return true;
+    }
+
+private:
+    bool m_may;
+};
+} // namespace
+
+// A dialog that declines is neither initialised nor run, whoever runs it; one that may is run as before.
+TEST(DialogTemplate, ADialogThatDeclinesIsNeitherInitialisedNorRun) {
+    int ran = 0;
+    DialogRunner::setHook([&ran](QDialog&) {
+        ++ran;
+        return int(QDialog::Accepted);
+    });
+    for (const bool may : {false, true}) {
+        SCOPED_TRACE(may ? "may run" : "declines");
+        ran = 0;
+        Gated dlg(may);
+        EXPECT_EQ(TemplateDialog::RunModal(dlg), may ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        EXPECT_EQ(dlg.asked, 1);
+        EXPECT_EQ(dlg.inits, may ? 1 : 0);
+        EXPECT_EQ(ran, may ? 1 : 0);
+    }
+    DialogRunner::setHook({});
 }

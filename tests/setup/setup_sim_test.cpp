@@ -151,6 +151,46 @@ TEST_F(SetupSim, SoftwareResetIsRefusedWhileAFeatureHoldsTheDrive) {
     DriveOwner::Give(DriveResource::Function, DriveUsers::ProgramJog);
 }
 
+// Whoever opens the software reset dialog, it does not open while another feature holds the drive's
+// function: one box names the holder and nothing is sent. The opener's own function (the wizard's detection,
+// which its poll is leaving) lets it open; a reset pressed while that hold is still there is refused at the
+// write, before the wire, with the holder named once.
+TEST_F(SetupSim, TheResetDialogDoesNotOpenWhileAnotherFeatureHoldsTheDrive) {
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
+    Script({});
+    {
+        CResetDlg dlg;
+        EXPECT_EQ(TemplateDialog::RunModal(dlg), int(QDialog::Rejected));
+    }
+    EXPECT_TRUE(m_ran.empty()) << "the dialog opened";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The drive is in use by JOG operation. End it first, then try again."});
+    DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::Jog);
+
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::MotorDetection));
+    m_messages.clear();
+    bool counting = true;
+    Script([&](QDialog& d) {
+        auto& reset = dynamic_cast<CResetDlg&>(d);
+        reset.OnReset();
+        counting = reset.IsCounting();
+        return int(QDialog::Rejected);
+    });
+    {
+        CResetDlg dlg(nullptr, &DriveUsers::MotorDetection);
+        TemplateDialog::RunModal(dlg);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_ran, std::vector<int>{CResetDlg::IDD}) << "the wizard's own reset did not open";
+    EXPECT_FALSE(counting) << "the reset began";
+    EXPECT_TRUE(Writes().empty()) << "written";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The drive is in use by motor installation detection. "
+                                       "End it first, then try again."});
+    EXPECT_EQ(g_bConnected, 1);
+    DriveOwner::ConfirmLeave(DriveResource::Function, DriveUsers::MotorDetection);
+}
+
 TEST_F(SetupSim, SoftwareResetStopsPollingClosesTheLinkAndTheDriveComesBack) {
     m_drive->set(SetupRegs::kRestartTenths, 3);
     m_drive->set(0x2000, 0x1002);

@@ -70,12 +70,13 @@ TEST_F(VibrationRoadsTest, EasyFftWhileCustomTuningHoldsTheDriveIsRefusedWithout
         custom.Click(C::IDC_START);
         m_sim.clearLog();
         m_modals.clear();
-        ScriptResult(QDialog::Accepted); // the Easy FFT warning
+        m_messages.clear();
+        ScriptResult(QDialog::Accepted); // the Easy FFT warning, were it shown
         m_frame.Command(kEasyFFT);
-        EXPECT_EQ(m_modals, (std::vector<std::string>{"CEasyFFTWarningDlg"}));
+        EXPECT_EQ(m_modals, std::vector<std::string>{}) << "refused after its warning";
         EXPECT_TRUE(Writes().empty());
-        EXPECT_EQ(m_messages.texts().back(),
-                  "The drive is in use by custom tuning. End it first, then try again.");
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                          "The drive is in use by custom tuning. End it first, then try again."});
         EXPECT_EQ(Drive().get(0x2004), 0x1203);
         custom.Click(C::IDC_CANCEL);
     });

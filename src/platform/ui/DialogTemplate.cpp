@@ -216,6 +216,8 @@ int TemplateDialog::exec() {
 }
 
 int TemplateDialog::RunModal(TemplateDialog& dialog) {
+    if (!dialog.MayRun())
+        return QDialog::Rejected;
     dialog.EnsureInit();
     return DialogRunner::run(dialog);
 }

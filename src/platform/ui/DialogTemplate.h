@@ -79,7 +79,8 @@ void BuildFromTemplate(QWidget* parent, const std::vector<CtlTemplate>& controls
 
 // A dialog built from its template; dialogId() is the resource id the interface files use. Its
 // OnInitDialog runs once, before the dialog is first run modally (exec or RunModal) or by an explicit
-// EnsureInit, as a dialog's initialisation runs once before it is first shown.
+// EnsureInit, as a dialog's initialisation runs once before it is first shown. A dialog may decline to be run
+// at all (MayRun), whoever opens it.
 class TemplateDialog : public QDialog {
     Q_OBJECT
 public:
@@ -95,10 +96,13 @@ public:
     bool FitPending() const { return !m_bFitted; }
     int exec() override;
     // Initialises the dialog and runs it modally through DialogRunner; QDialog::Accepted (1, the program's
-    // IDOK) for OK.
+    // IDOK) for OK. A dialog that declines (MayRun) is neither initialised nor shown: QDialog::Rejected.
     static int RunModal(TemplateDialog& dialog);
 
 protected:
+    // Asked by RunModal before anything of the dialog runs: false when the dialog may not be opened now,
+    // after it has said why (a refusal comes before the engineer works in the window).
+    virtual bool MayRun() { return true; }
     // True when every set-up step succeeded; the dialog is shown either way.
     virtual bool OnInitDialog() { return true; }
 

@@ -1,0 +1,53 @@
+#pragma once
+// One function at a time on a drive, in a modal window that does not hold the drive's function itself but
+// offers controls that start a feature which takes it (the parameter editor's initialisation, the alarm
+// display's reset and history clear, the tuning chooser's custom tuning). While such a window is open the
+// holder's own window takes no input, so a refusal at the control would name a holder the engineer cannot end
+// without closing this window first, and after he may have worked in it. Instead, while another feature holds
+// the function, the controls are not offered and a line at the window's foot names the holder, from the
+// moment the window opens; they are offered again once the hold has ended. The feature's own take at its
+// start stays (DriveOwner): it refuses a hold that came meanwhile.
+//
+// Controls a window also disables for other reasons (DriveWindow::Guard) keep the state the window wants:
+// what it asks for while they are not offered is given back once they are. GUI thread.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class FootLine;
+class QWidget;
+struct DriveUser;
+
+class FunctionOffer : public QObject {
+    Q_OBJECT
+public:
+    // what: the work the controls start, in Chinese and English ("参数初始化", "Parameter initialisation").
+    FunctionOffer(QWidget* window, const std::vector<QWidget*>& controls, const char* chinese,
+                  const char* english);
+    ~FunctionOffer() override;
+
+    // What the foot line says now, in the current language; empty while the function is free.
+    QString Text() const;
+    // Whether the controls are offered now.
+    bool Offered() const { return m_holder == nullptr; }
+    // Looks at the drive's function now (as the window is shown, and every 100 ms while it is, unless a modal
+    // window stands over it).
+    void Update();
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    struct Control {
+        QPointer<QWidget> widget;
+        bool wanted;
+    };
+    QPointer<QWidget> m_window;
+    std::vector<Control> m_controls;
+    const char* m_chinese;
+    const char* m_english;
+    const DriveUser* m_holder = nullptr;
+    bool m_applying = false;
+    FootLine* m_line;
+};

@@ -16,6 +16,9 @@ constexpr int kModelText = 0xC800;
 constexpr int kSerialNumber = 0xC808;
 constexpr int kTextRegisters = 8;
 
+// Set and read on the GUI thread, which opens every link.
+DriveId g_connected;
+
 // Eight registers as the drive's 16-character text; 0, or the read's result.
 int ReadText(int address, std::string& text) {
     uint16_t regs[kTextRegisters] = {};
@@ -72,9 +75,16 @@ DriveConnection::Result DriveConnection::Take(int* rc) {
         return Result::TypeChanged;
     }
     g_nServoId = id.modelCode;
+    g_connected = id;
     PendingStops::SetConnectedIdentity(id.Key());
     DriveOwner::LinkOpened();
+    // Windows that read nothing from any drive are this drive's from now on, before anything acts for them.
+    DriveWindow::LinkOpened();
     return Result::Connected;
+}
+
+const DriveId& DriveConnection::Connected() {
+    return g_connected;
 }
 
 const char* DriveConnection::TypeChangedText() {

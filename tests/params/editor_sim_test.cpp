@@ -900,8 +900,9 @@ TEST_F(EditorSim, InitialisationReadBackReadsOnlyTheEditorsDrive) {
     EXPECT_NE(
         std::find(
             said.begin(), said.end(),
-            "This window was opened for the drive at address 1; the program is now connected to another "
-            "drive, and this window writes nothing to it. Close this window and open it again."),
+            "This window was opened for the drive at address 1; the drive the program is now connected to at "
+            "that address is another one (another model or serial number), and this window writes nothing to "
+            "it. Connect that drive again to go on with this window."),
         said.end())
         << ::testing::PrintToString(said);
     Drive().onRead(paras[9].RegisterAddress(), {});

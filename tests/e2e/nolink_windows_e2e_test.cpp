@@ -167,7 +167,8 @@ class TraceOpenedWithNoLink : public NoLinkWindows, public testing::WithParamInt
 
 // The triggered trace opened with no link up. Offline it offers neither its settings nor Save (nothing to
 // read the scale words or the identity from); once the program has connected to the drive at 3 it offers
-// them, and Start reads that drive's scale words and arms it, without a box; drive 1 hears nothing.
+// them, and Start reads that drive's scale words and arms it, without a box; drive 1 hears nothing, and the
+// status panel shows the drive at 3.
 TEST_P(TraceOpenedWithNoLink, ArmsOnTheDriveTheProgramConnectsTo) {
     const NoLink how = GetParam();
     ASSERT_NO_FATAL_FAILURE(NoLinkBy(how));
@@ -186,6 +187,8 @@ TEST_P(TraceOpenedWithNoLink, ArmsOnTheDriveTheProgramConnectsTo) {
     EXPECT_TRUE(ReadOn(3, 0xE701, connected)) << "the scale words were not read from the drive at 3";
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
     EXPECT_FALSE(LineShown(*t, {})) << "the window says it is another drive's";
+    // The status panel, open since the start, shows the drive at 3 as well.
+    EXPECT_TRUE(waitFor([&] { return ReadOnAnyOf(3, kPanelAddresses, connected); }, 3s));
     EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
     // Its Stop stops the drive at 3.
     clickThroughWindow(t->item(T::IDC_START));

@@ -218,13 +218,20 @@ bool CGeneralBasicGridCtrl::EditRow(int row) {
         paraRow = above;
     }
     // Its value is unknown: any pop-up would start from a value the drive never gave (the definitions' or
-    // an earlier one), and one digit or one arrow would send all the others unchosen.
+    // an earlier one), and one digit or one arrow would send all the others unchosen. The advice keeps what
+    // was edited: a file can bring the value, and a value the link took away is read again by the editor's
+    // next Write once it is on its drive.
     if (StateOf(paraRow) == ValueState::NotRead) {
-        ShowMessage(std::string(Tr("参数", "Parameter ")) + number +
-                        Tr("未从伺服读取，其值未知，不能修改。请在通讯恢复后重新打开参数编辑器读取，或载入参数文件。",
-                           " was not read from the drive; its value is unknown and cannot be changed. Open the "
-                           "parameter editor again once the link is back, or load a parameter file."),
-                    MsgIcon::Warning);
+        ShowMessage(
+            std::string(Tr("参数", "Parameter ")) + number +
+                Tr("未从伺服读取，其值未知，不能修改。请载入含有此参数的参数文件；若读取时通讯中断，"
+                   "程序连接到此编辑器的驱动器后，下一次写入将先重新读取驱动器的数值"
+                   "（该次不写入任何数据）。",
+                   " was not read from the drive; its value is unknown and cannot be changed. Load a "
+                   "parameter file that holds it; or, where the link was lost as the editor read, its "
+                   "next Write reads the drive's values again first once the program is connected to "
+                   "the editor's drive (writing nothing then)."),
+            MsgIcon::Warning);
         return false;
     }
     CKorvexPara& record = manager->FindPara(number);

@@ -25,6 +25,9 @@ int ReadIdentity(int address, int count, uint16_t* dest) {
     return rc;
 }
 
+// Set and read on the GUI thread, which opens every link.
+DriveId g_connected;
+
 // Eight registers as the drive's 16-character text; 0, or the read's result.
 int ReadText(int address, std::string& text) {
     uint16_t regs[kTextRegisters] = {};
@@ -81,9 +84,16 @@ DriveConnection::Result DriveConnection::Take(int* rc) {
         return Result::TypeChanged;
     }
     g_nServoId = id.modelCode;
+    g_connected = id;
     PendingStops::SetConnectedIdentity(id.Key());
     DriveOwner::LinkOpened();
+    // Windows that read nothing from any drive are this drive's from now on, before anything acts for them.
+    DriveWindow::LinkOpened();
     return Result::Connected;
+}
+
+const DriveId& DriveConnection::Connected() {
+    return g_connected;
 }
 
 const char* DriveConnection::TypeChangedText() {

@@ -47,6 +47,10 @@ public:
     // shown.
     static Result Take(int* rc = nullptr);
 
+    // What the drive the last link opened to said it is (empty before the first): a window bound to that
+    // drive keeps it, so that what it saves names its own drive wherever the program is now.
+    static const DriveId& Connected();
+
     // The refusal of a drive of another type, in the current language ("Connection servo type has changed,
     // Please restart Lumeto.").
     static const char* TypeChangedText();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -237,12 +238,17 @@ DriveWindow* DriveWindow::Current() {
 void DriveWindow::BindTo(const DriveWindow* opener) {
     // A window opened over a bound window belongs to that window's drive, whichever is connected.
     if (!opener || opener->m_slave == 0) {
+        // With no link up nothing can be read: the window's drive is the one the next link opens to.
+        m_provisional = !g_bOnlineMode || !g_bConnected;
         if (g_bOnlineMode)
             BindToConnected();
         return;
     }
     m_slave = opener->m_slave;
     m_identity = opener->m_identity;
+    m_id = opener->m_id;
+    m_label = opener->m_label;
+    m_provisional = opener->m_provisional;
     ValuesRead();
     m_line->Label()->setText(QString::fromStdString(AnotherDriveText()));
 }
@@ -250,7 +256,33 @@ void DriveWindow::BindTo(const DriveWindow* opener) {
 void DriveWindow::BindToConnected() {
     m_slave = PendingStops::ConnectedSlave();
     m_identity = PendingStops::ConnectedIdentity();
+    m_id = DriveConnection::Connected();
+    m_label = g_strDriveLabel;
     ValuesRead();
+}
+
+void DriveWindow::LinkOpened() {
+    std::vector<DriveWindow*> opened;
+    {
+        std::lock_guard lock(g_windowsMutex);
+        for (const auto& [window, drive] : g_windows)
+            if (drive->m_provisional && std::find(opened.begin(), opened.end(), drive) == opened.end())
+                opened.push_back(drive);
+    }
+    for (DriveWindow* drive : opened) {
+        drive->m_provisional = false;
+        drive->BindToConnected();
+        // What it shows came from no drive: one that reads it reads it from this one before it writes.
+        drive->m_readNothing = drive->m_reload != nullptr;
+        // Heard once the link's opening is over, with the lock released.
+        QMetaObject::invokeMethod(
+            drive,
+            [drive] {
+                drive->m_line->Update();
+                emit drive->bound();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool DriveWindow::OnItsDrive() const {
@@ -263,11 +295,12 @@ bool DriveWindow::OnAnotherDrive() const {
 }
 
 bool DriveWindow::ValuesCurrent() const {
-    return (!m_reload && !m_default) || m_readSession.load() == DriveOwner::Session();
+    return (!m_reload && !m_default) || (!m_readNothing && m_readSession.load() == DriveOwner::Session());
 }
 
 void DriveWindow::ValuesRead() {
     m_readSession = DriveOwner::Session();
+    m_readNothing = false;
 }
 
 DriveWindow::Refusal DriveWindow::Check(bool write) const {
@@ -291,12 +324,23 @@ bool DriveWindow::MayAct() {
 }
 
 std::string DriveWindow::AnotherDriveText() const {
-    return Format(Tr("此窗口是为地址为%d的驱动器打开的，程序现在连接的是另一台驱动器，此窗口不再向驱动器写入。"
-                     "请关闭此窗口后重新打开。",
-                     "This window was opened for the drive at address %d; the program is now connected to "
-                     "another drive, and this window writes nothing to it. Close this window and open it "
-                     "again."),
-                  m_slave);
+    // What the window holds stays: the way on is its own drive, which at its address is reached by Online
+    // Connect, and at the same address only once the cable (or the adapter) is back on it.
+    if (PendingStops::ConnectedSlave() == m_slave)
+        return Format(
+            Tr("此窗口是为地址为%d的驱动器打开的，程序现在在该地址连接的是另一台驱动器（型号或序列号不同），"
+               "此窗口不再向驱动器写入。请重新连接该驱动器后继续使用此窗口。",
+               "This window was opened for the drive at address %d; the drive the program is now connected "
+               "to at that address is another one (another model or serial number), and this window writes "
+               "nothing to it. Connect that drive again to go on with this window."),
+            m_slave);
+    return Format(
+        Tr("此窗口是为地址为%d的驱动器打开的，程序现在连接的是另一台驱动器，此窗口不再向驱动器写入。"
+           "请重新连接该驱动器后继续使用此窗口。",
+           "This window was opened for the drive at address %d; the program is now connected to another "
+           "drive, and this window writes nothing to it. Connect to that drive again to go on with this "
+           "window."),
+        m_slave);
 }
 
 void DriveWindow::Refuse(Refusal why) {
@@ -317,32 +361,48 @@ void DriveWindow::Refuse(Refusal why) {
             MsgIcon::Warning);
         return;
     }
+    // A window opened with no link up read nothing before: its values are read for the first time.
+    const bool first = m_readNothing;
     const DriveWindow* before = std::exchange(t_reloading, this);
     const bool read = m_reload();
     t_reloading = before;
     if (read)
         ValuesRead();
-    const char* text =
-        Tr("此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值，"
-           "未写入任何数据。请核对数值后再试。",
-           "The program connected to the drive again after this window read its values. They have been read "
-           "again from the drive at address %d and nothing was written: check them, then try again.");
-    if (!read && OnItsDrive()) {
-        // The link is up: the drive answered without a value the window cannot work without (its answer was
-        // said as the reload met it).
-        text = Tr("此窗口读取数值后，程序重新连接了驱动器，但地址为%d的驱动器未能再次给出此窗口的全部数值。"
-                  "未写入任何数据。请在驱动器给出这些数值后再试。",
-                  "The program connected to the drive again after this window read its values, and the drive "
-                  "at address %d did not give them all again. Nothing was written; try again once the drive "
-                  "gives them.");
-    } else if (!read) {
-        text = Tr("此窗口读取数值后，程序重新连接了驱动器，且无法从地址为%d的驱动器重新读取数值。"
-                  "未写入任何数据，请在通讯恢复后再试。",
-                  "The program connected to the drive again after this window read its values, and they "
-                  "could not be read again from the drive at address %d. Nothing was written; try again when "
-                  "the link is back.");
-    }
-    ShowMessageUnlocked(Format(text, m_slave), MsgIcon::Warning);
+    // Read; or, with the link up, the drive answered without a value the window cannot work without (its
+    // answer was said as the reload met it); or the link went meanwhile.
+    const int outcome = read ? 0 : OnItsDrive() ? 1 : 2;
+    struct Text {
+        const char* chinese;
+        const char* english;
+    };
+    static constexpr Text kAgain[] = {
+        {"此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值，未写入任何数据。"
+         "请核对数值后再试。",
+         "The program connected to the drive again after this window read its values. They have been read "
+         "again from the drive at address %d and nothing was written: check them, then try again."},
+        {"此窗口读取数值后，程序重新连接了驱动器，但地址为%d的驱动器未能再次给出此窗口的全部数值。"
+         "未写入任何数据。请在驱动器给出这些数值后再试。",
+         "The program connected to the drive again after this window read its values, and the drive at "
+         "address %d did not give them all again. Nothing was written; try again once the drive gives them."},
+        {"此窗口读取数值后，程序重新连接了驱动器，且无法从地址为%d的驱动器重新读取数值。"
+         "未写入任何数据，请在通讯恢复后再试。",
+         "The program connected to the drive again after this window read its values, and they could not be "
+         "read again from the drive at address %d. Nothing was written; try again when the link is back."}};
+    static constexpr Text kFirst[] = {
+        {"此窗口是在未连接驱动器时打开的。已从地址为%d的驱动器读取窗口中的数值，未写入任何数据。"
+         "请核对数值后再试。",
+         "This window was opened while no drive was connected. Its values have now been read from the drive "
+         "at address %d and nothing was written: check them, then try again."},
+        {"此窗口是在未连接驱动器时打开的，地址为%d的驱动器未能给出此窗口的全部数值。"
+         "未写入任何数据。请在驱动器给出这些数值后再试。",
+         "This window was opened while no drive was connected, and the drive at address %d did not give all "
+         "its values. Nothing was written; try again once the drive gives them."},
+        {"此窗口是在未连接驱动器时打开的，无法从地址为%d的驱动器读取数值。"
+         "未写入任何数据，请在通讯恢复后再试。",
+         "This window was opened while no drive was connected, and its values could not be read from the "
+         "drive at address %d. Nothing was written; try again when the link is back."}};
+    const Text& text = (first ? kFirst : kAgain)[outcome];
+    ShowMessageUnlocked(Format(Tr(text.chinese, text.english), m_slave), MsgIcon::Warning);
 }
 
 int DriveWindow::Gate(const void* context, bool write) {

@@ -12,6 +12,15 @@
 //   command works from the values now shown. Nothing read before is the base of a write.
 // - Restores. Saved values go back to the window's own drive (PutBack), also in a later session, or are kept
 //   for it like a leave while the program is elsewhere, and the window is told which were not put back.
+// - Opened with no link up (offline, or while the link was down). Such a window has read nothing from any
+//   drive: it belongs to the drive the program connects to next while it is open (LinkOpened), from that
+//   moment on, and then follows the rule like any other: what it shows did not come from that drive, so its
+//   first take or write reads it there first (the window's reload) and says so, as after a link that came
+//   back; a window with no reload writes only fixed commands or what was typed, and writes on.
+// What needs no drive (saving what a window holds, opening a file to view) exchanges nothing, so it is not
+// refused on another drive. A refusal here names the way that works: connecting to the window's drive, or
+// trying again once it is read. Only a window that declared no way to read again what it shows, and so
+// holds nothing but what it read at its opening, is told to open again after the link came back.
 //
 // Bound by default. The application object delivers every event inside the scope of the receiver's window
 // (platform/ui/Application.h): a handler of a bound window, or of a window opened over it, acts for it. A
@@ -31,6 +40,7 @@
 // bound. Poll rows and exchange sequences carry the scope of the window they act for (Scope).
 //
 // GUI thread, except Current(), Scope, ForProgram and the gates, which any thread acting for a window uses.
+#include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
 
 #include <QObject>
@@ -65,13 +75,13 @@ class DriveWindow : public QObject {
     Q_OBJECT
 public:
     // Binds window, and every window opened over it, to the drive the program is connected to (or was last,
-    // while the link is down); opened offline it belongs to no drive until BindToConnected. Made by a handler
-    // that acts for a bound window, it belongs to that window's drive. reload reads again what the window
-    // shows from its drive (GUI thread); none for a window that shows nothing it read, or that writes only
-    // fixed commands and what the engineer typed. It returns true ("read") unless the link was lost: a value
-    // the drive answered without is shown not read and the window works on with the rest. A window that
-    // cannot work without every value it reads (they are the base of its writes) returns false on a refusal
-    // too, and says so itself.
+    // while the link is down, until a link opens); opened offline it belongs to no drive until a link opens
+    // (LinkOpened). Made by a handler that acts for a bound window, it belongs to that window's drive. reload
+    // reads again what the window shows from its drive (GUI thread); none for a window that shows nothing it
+    // read, or that writes only fixed commands and what the engineer typed. It returns true ("read") unless
+    // the link was lost: a value the drive answered without is shown not read and the window works on with
+    // the rest. A window that cannot work without every value it reads (they are the base of its writes)
+    // returns false on a refusal too, and says so itself.
     explicit DriveWindow(QWidget* window, std::function<bool()> reload = {});
     ~DriveWindow() override;
 
@@ -87,9 +97,17 @@ public:
     // The window now belongs to the drive the program is connected to, with what it shows read now (a
     // window whose values came from a file, not from a drive).
     void BindToConnected();
+    // A link was opened to a drive (shell/DriveConnection.h, with the lock and the poll held): every window
+    // opened with no link up belongs to it from now on, and hears it (bound). GUI thread.
+    static void LinkOpened();
 
     int Slave() const { return m_slave; }
     const std::string& Identity() const { return m_identity; }
+    // What the window's drive said it is as the link to it opened (empty for a window of no drive yet).
+    const DriveId& Id() const { return m_id; }
+    // The connection label of the window's drive (g_strDriveLabel as it was bound): default file names of
+    // what the window saves name its own drive.
+    const std::string& Label() const { return m_label; }
     // The link is up to the window's drive.
     bool OnItsDrive() const;
     // The link is up to another drive.
@@ -183,6 +201,9 @@ public:
 signals:
     // The program moved to another drive or back (GUI thread).
     void driveChanged();
+    // The window, opened with no link up, now belongs to the drive the program connected to (GUI thread):
+    // what it could not offer without a drive it offers now.
+    void bound();
 
 private:
     enum class Refusal { None, AnotherDrive, OldValues };
@@ -204,6 +225,12 @@ private:
     bool m_default = false;
     int m_slave = 0;
     std::string m_identity;
+    DriveId m_id;
+    std::string m_label;
+    // Bound with no link up: nothing read from any drive, the next link's drive is the window's.
+    bool m_provisional = false;
+    // Bound to a drive by its link's opening: what the window needs from it is not read yet.
+    std::atomic<bool> m_readNothing{false};
     std::atomic<uint64_t> m_readSession{0};
     // A refusal posted to the GUI thread and not yet shown: no second box piles up behind it.
     std::atomic<bool> m_refusalPosted{false};

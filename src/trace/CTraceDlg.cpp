@@ -147,6 +147,13 @@ CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
     // The window belongs to the drive it was opened on. Start encodes the trigger levels with the drive's
     // scale words, read as the window opens: after the link came back they are read again before Start arms.
     m_drive = new DriveWindow(this, [this] { return ReadScaleWords(); });
+    // Opened with no drive connected, the window offers what needs a drive once the program connects to one,
+    // which is its drive from then on; the scale words are read from it at the first Start.
+    connect(m_drive, &DriveWindow::bound, this, [this] {
+        if (!m_bRunning)
+            Button(IDC_SETTINGS)->setEnabled(true);
+        Button(IDC_SAVE)->setEnabled(true);
+    });
     // The trace's stop, the block hold's leave, kept by the owner for the trace's drive: shown while owed.
     new PendingStopLine(this, &DriveUsers::Trace);
 
@@ -689,9 +696,28 @@ void CTraceDlg::OnDeleteHistory(const std::vector<int>& ascendingIndices) {
     m_pHistoryDlg->ResetCheckFlags();
 }
 
+bool CTraceDlg::ItsDriveRecord(RecordIdentity& identity) {
+    if (m_drive->OnItsDrive() || m_drive->Slave() == 0) {
+        CommLock::Guard guard(*g_hCommMutex);
+        if (!ReadRecordIdentity(identity))
+            return false;
+        m_itsDriveRecord = identity;
+        return true;
+    }
+    if (m_itsDriveRecord) {
+        identity = *m_itsDriveRecord;
+        return true;
+    }
+    const DriveId& id = m_drive->Id();
+    identity = {id.model, id.modelCode != 0 ? id.modelCode : g_nServoId, {}};
+    return true;
+}
+
 void CTraceDlg::OnSaveTraceFile() {
+    // What the window captured is its drive's, wherever the program is now: named and stamped as that drive.
     const std::string stamp = TraceFileDateTime();
-    QFileDialog picker(this, QString(), Qs(g_strDriveLabel + " Trace " + stamp + ".std"),
+    const std::string label = m_drive->Slave() != 0 ? m_drive->Label() : g_strDriveLabel;
+    QFileDialog picker(this, QString(), Qs(label + " Trace " + stamp + ".std"),
                        QStringLiteral("VOZI File(*.std)"));
     picker.setAcceptMode(QFileDialog::AcceptSave);
     picker.setDefaultSuffix(QStringLiteral("std"));
@@ -701,9 +727,8 @@ void CTraceDlg::OnSaveTraceFile() {
 
     TraceFileContent content;
     {
-        CommLock::Guard guard(*g_hCommMutex);
         RecordIdentity identity;
-        if (!ReadRecordIdentity(identity))
+        if (!ItsDriveRecord(identity))
             return;
         content.servoType = identity.servoType;
         content.servoId = identity.servoId;
@@ -734,8 +759,10 @@ void CTraceDlg::OnOpenTraceFile() {
         return;
     const std::string path = picker.selectedFiles().front().toStdString();
 
-    int servoId = g_nServoId;
-    if (g_bOnlineMode) {
+    // The file is checked against the window's drive: asked while the program is connected to it, else as
+    // that drive said it is when its link opened. Opening a file to view needs no drive.
+    int servoId = m_drive->Id().modelCode != 0 ? m_drive->Id().modelCode : g_nServoId;
+    if (m_drive->OnItsDrive()) {
         CommLock::Guard guard(*g_hCommMutex);
         uint16_t id = 0;
         if (const int rc = ReadRegisters(0xC000, 1, &id)) {

@@ -11,6 +11,7 @@
 // half replaced. m_settings, m_nDriveLevelA/B and m_bSingleShot, which the poll reads, change under the lock.
 
 #include "platform/ui/DialogTemplate.h"
+#include "shell/RecordIdentity.h"
 #include "trace/TraceCapture.h"
 #include "trace/TraceHistory.h"
 #include "trace/TraceSettings.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,10 @@ private:
     void TraceEnded(int run);
     // Reads the drive's two scale words into the feedback manager; false after the failure was reported.
     bool ReadScaleWords();
+    // The identity a saved capture carries, its drive's: read there (and kept) while the program is connected
+    // to it; elsewhere, or with the link down, the one read last, or what the drive said it is as its link
+    // opened (its motor then unknown). False after a failed read was reported.
+    bool ItsDriveRecord(RecordIdentity& identity);
     // The window goes with the trace armed or not: nothing is owed, the block is free.
     void LeaveArmed();
     // The controls of a stopped trace: Start again, the buttons a trace disables enabled, the lamp grey; the
@@ -171,5 +177,6 @@ private:
 
     FrameServices* m_pFrame;
     DriveWindow* m_drive = nullptr;
+    std::optional<RecordIdentity> m_itsDriveRecord;
     bool m_bDetached = false;
 };

@@ -36,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 // A USB serial adapter as the watcher names it.
 inline const char* kAdapterName = "/dev/ttyUSB0#USB#VID_0403&PID_6001";
@@ -91,6 +92,10 @@ protected:
                 keyThroughWindow(&login, Qt::Key_Escape);
                 return;
             }
+            if (std::exchange(m_offline, false)) {
+                clickThroughWindow(login.item(CLoginDlg::IDC_OFFLINE));
+                return;
+            }
             m_scanStart = m_sim->log().size();
             clickThroughWindow(login.item(CLoginDlg::IDC_SCAN));
             m_scanEnd = m_sim->log().size();
@@ -130,8 +135,23 @@ protected:
         AppTestDir::TearDown();
     }
 
+    // Starts the program offline, as the connection dialog's Offline does with the drive type config.set
+    // names: no link is open afterwards.
+    void startOffline() {
+        m_offline = true;
+        launch();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(g_bOnlineMode.load(), 0);
+        ASSERT_EQ(g_bConnected.load(), 0);
+    }
+
     // Starts the program online on drive 1; the frame exists afterwards and the poll timer runs.
     void start() {
+        launch();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(g_bConnected.load(), 1);
+    }
+    void launch() {
         CKorvexUIApp::Services services = CKorvexUIApp::DefaultServices();
         services.showSplash = {};
         services.instanceLockPath = path("instance.lock");
@@ -140,7 +160,6 @@ protected:
         m_frame = m_app->GetMainWnd();
         QObject::connect(m_frame, &CMainFrame::statusTextChanged,
                          [this](const QString& text) { m_statusTexts.push_back(text.toStdString()); });
-        ASSERT_EQ(g_bConnected.load(), 1);
     }
 
     // Runs the GUI thread's events until the condition holds; false after the time limit.
@@ -249,6 +268,8 @@ protected:
     int m_connectTo = 0;
     // The connection dialog is closed without a choice (reconnectWithoutAChoice).
     bool m_closeWithoutAChoice = false;
+    // The next connection dialog is left with Offline (startOffline).
+    bool m_offline = false;
     int m_lastScanAddress = 3;
     // Every other dialog the program runs modally (a command's safety warning, a modal feature dialog): its
     // result, or the dialog run by the test (exec with a script); empty: rejected at once.

@@ -134,11 +134,21 @@ protected:
         };
     }
 
-    // The text a window bound to the drive at 3 shows on the other drive.
-    static std::string AnotherDriveLine(int slave) {
-        return "This window was opened for the drive at address " + std::to_string(slave) +
-               "; the program is now connected to another drive, and this window writes nothing to it. Close "
-               "this window and open it again.";
+    // The text a window bound to the drive at `slave` shows while the program is connected to another drive:
+    // at another address, or at the window's own (the cable moved, or the adapter came back on another
+    // drive).
+    static std::string AnotherDriveLine(int slave, bool atItsAddress) {
+        const std::string opened = "This window was opened for the drive at address " + std::to_string(slave);
+        if (atItsAddress)
+            return opened + "; the drive the program is now connected to at that address is another one "
+                            "(another model or serial number), and this window writes nothing to it. Connect "
+                            "that drive again to go on with this window.";
+        return opened + "; the program is now connected to another drive, and this window writes nothing to "
+                        "it. Connect to that drive again to go on with this window.";
+    }
+    // The text the window shows while the program is on the drive it is now connected to.
+    std::string AnotherDriveLineNow() const {
+        return AnotherDriveLine(m_motionSlave, g_nSlaveAddr == m_motionSlave);
     }
     // Whether a box said that the window read its values again after the link came back.
     static bool SaidReadAgain(const std::vector<std::string>& messages) {
@@ -259,8 +269,7 @@ protected:
             if (HasFatalFailure() || !open())
                 return;
             if (OnAnotherDriveAfter(road)) {
-                EXPECT_TRUE(waitFor([&] { return !open() || LineShown(*alive, AnotherDriveLine(m_motionSlave)); },
-                                    1s))
+                EXPECT_TRUE(waitFor([&] { return !open() || LineShown(*alive, AnotherDriveLineNow()); }, 1s))
                     << "the window does not say that it is another drive's";
             }
             // A leave the owner keeps for the window's drive shows in the window while it is open (and while it
@@ -287,7 +296,7 @@ protected:
             if (row.again && OnAnotherDriveAfter(road) && open()) {
                 m_messages.clear();
                 EXPECT_TRUE(runMenuCommand(row.again));
-                EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLine(m_motionSlave)});
+                EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLineNow()});
             }
             cell.closing = m_sim->log().size();
             if (open()) {

@@ -316,8 +316,11 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
     ASSERT_EQ(m_editorRuns, 1);
     ASSERT_TRUE(reached.load());
     EXPECT_EQ(popUps, 0);
-    const std::string said = " was not read from the drive; its value is unknown and cannot be changed. Open the "
-                             "parameter editor again once the link is back, or load a parameter file.";
+    const std::string said =
+        " was not read from the drive; its value is unknown and cannot be changed. Load a "
+        "parameter file that holds it; or, where the link was lost as the editor read, its "
+        "next Write reads the drive's values again first once the program is connected to "
+        "the editor's drive (writing nothing then).";
     EXPECT_EQ(saidByEditor, (std::vector<std::string>{"Parameter Pn50A" + said, "Parameter Pn401" + said,
                                                       "Parameter Pn50A" + said}));
     ASSERT_EQ(saidByWrite.size(), 1u);

@@ -303,7 +303,7 @@ TEST_F(TestRunWindowRoads, JogsPendingLineSaysWhatItsStopWaitsFor) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(lineSays(waitsForItsDrive)) << line->text().toStdString();
     // Each line follows the drive on its own timer: the other-drive line may come a tick after the pending one.
-    EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave)); }, 1s));
+    EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave, true)); }, 1s));
     windowOf(dlg)->close();
     ASSERT_TRUE(waitFor([&] { return jog() == nullptr; }, 3s));
     ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));

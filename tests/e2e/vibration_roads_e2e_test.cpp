@@ -582,8 +582,8 @@ TEST_F(VibrationRoads, EasyFftOnTheOtherDriveWritesNothingThereAndItsLeaveWaitsF
                     return l->Label()->isVisible() &&
                            l->Label()->text() ==
                                "This window was opened for the drive at address 3; the program is now connected to "
-                               "another drive, and this window writes nothing to it. Close this window and open it "
-                               "again.";
+                               "another drive, and this window writes nothing to it. Connect to that drive again to "
+                               "go on with this window.";
                 });
             },
             1s))

@@ -333,7 +333,7 @@ TEST_F(ParamWindowRoads, AfterASoftwareResetTheOnlineEditorDoesNotTakeATwinForIt
     ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; })) << "the link did not open again";
     ASSERT_FALSE(dlg.isNull());
-    EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave)); }, 1s))
+    EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave, true)); }, 1s))
         << "the editor does not say that it is another drive's";
     QWidget* step = dlg->m_upButtons[0][1];
     EXPECT_FALSE(step->isEnabled()) << "a step is offered on the twin";

@@ -296,9 +296,14 @@ TEST_F(EditorSim, HalfReadRowsOpenNoPopUpAndNothingUnreadReachesTheDrive) {
         const char* language;
         const char* said;
     } languages[] = {
-        {"English", " was not read from the drive; its value is unknown and cannot be changed. Open the "
-                    "parameter editor again once the link is back, or load a parameter file."},
-        {"Chinese", "未从伺服读取，其值未知，不能修改。请在通讯恢复后重新打开参数编辑器读取，或载入参数文件。"},
+        {"English",
+         " was not read from the drive; its value is unknown and cannot be changed. Load a "
+         "parameter file that holds it; or, where the link was lost as the editor read, its next "
+         "Write reads the drive's values again first once the program is connected to the editor's "
+         "drive (writing nothing then)."},
+        {"Chinese",
+         "未从伺服读取，其值未知，不能修改。请载入含有此参数的参数文件；若读取时通讯中断，"
+         "程序连接到此编辑器的驱动器后，下一次写入将先重新读取驱动器的数值（该次不写入任何数据）。"},
     };
     for (const auto& l : languages) {
         g_strLanguage = l.language;
@@ -960,8 +965,9 @@ TEST_F(EditorSim, InitialisationReadBackReadsOnlyTheEditorsDrive) {
     EXPECT_NE(
         std::find(
             said.begin(), said.end(),
-            "This window was opened for the drive at address 1; the program is now connected to another "
-            "drive, and this window writes nothing to it. Close this window and open it again."),
+            "This window was opened for the drive at address 1; the drive the program is now connected to at "
+            "that address is another one (another model or serial number), and this window writes nothing to "
+            "it. Connect that drive again to go on with this window."),
         said.end())
         << ::testing::PrintToString(said);
     Drive().onRead(paras[9].RegisterAddress(), {});

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ constexpr int kParam = 0x100; // Pn100, 10..20000
 
 const std::string kAnotherDrive =
     "This window was opened for the drive at address 1; the program is now connected to another drive, and "
-    "this window writes nothing to it. Close this window and open it again.";
+    "this window writes nothing to it. Connect to that drive again to go on with this window.";
 const std::string kReadAgain =
     "The program connected to the drive again after this window read its values. They have been read again "
     "from the drive at address 1 and nothing was written: check them, then try again.";
@@ -112,6 +113,7 @@ protected:
         PendingStops::SetConnectedIdentity(identity);
         CommLock::Guard hold(m_lock);
         DriveOwner::LinkOpened();
+        DriveWindow::LinkOpened();
     }
     std::vector<SimRequest> Writes(int slave) const {
         std::vector<SimRequest> writes;
@@ -343,6 +345,74 @@ TEST_F(DriveWindowSim, AfterTheLinkCameBackTheWindowReadsAgainBeforeItWrites) {
     window.Click();
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
     EXPECT_EQ(DriveOwner::HoldSlave(DriveResource::Function), 1);
+}
+
+// A window opened with no link up, offline or while the link was down (bound then to the drive the link was
+// last to), and a window opened over it, have read nothing from any drive: once a link opens to the drive at
+// 3 they are its windows. The first write reads there what the window shows and says so, writing nothing;
+// the next one writes there, and the drive at 1 hears nothing. A window opened while the link was up stays
+// its drive's, and so do these once bound: on the drive at 1 they are on another drive.
+TEST_F(DriveWindowSim, AWindowOpenedWithNoLinkBelongsToTheDriveTheNextLinkOpensTo) {
+    FeatureWindow opened;
+    const struct {
+        const char* how;
+        int onlineMode;
+    } ways[] = {{"offline", 0}, {"while the link was down", 1}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        m_sim.slave(3)->set(kParam, 7);
+        g_bConnected = 0;
+        g_bOnlineMode = way.onlineMode;
+        FeatureWindow window;
+        FeatureWindow over(&window, /*bind=*/false);
+        window.action = [] { WriteParam(31); };
+        over.action = [] { WriteParam(32); };
+        int bound = 0;
+        QObject::connect(window.drive, &DriveWindow::bound, [&] { ++bound; });
+        EXPECT_EQ(window.drive->Slave(), way.onlineMode ? 1 : 0);
+        g_bOnlineMode = 1;
+        g_bConnected = 1;
+        m_messages.clear();
+        m_sim.clearLog();
+        ConnectTo(3);
+        EXPECT_TRUE(PumpUntil([&] { return bound == 1; }, 1s)) << "the window did not hear it";
+        EXPECT_EQ(window.drive->Slave(), 3);
+        EXPECT_FALSE(window.drive->OnAnotherDrive());
+        EXPECT_TRUE(opened.drive->OnAnotherDrive()) << "a window opened with the link up changed its drive";
+        window.Click();
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"This window was opened while no drive was connected. Its values have "
+                                     "now been read from the drive at address 3 and nothing was written: "
+                                     "check them, then try again."});
+        EXPECT_EQ(window.reloads, 1);
+        EXPECT_EQ(window.shown, 7);
+        EXPECT_TRUE(Writes(3).empty());
+        window.Click();
+        over.Click();
+        ASSERT_EQ(Writes(3).size(), 2u);
+        EXPECT_EQ(Writes(3)[0].values, std::vector<uint16_t>{31});
+        EXPECT_EQ(Writes(3)[1].values, std::vector<uint16_t>{32});
+        const std::vector<SimRequest> log = m_sim.log();
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const SimRequest& r) { return r.slave == 1; }));
+
+        // Bound for good: on the drive at 1 it is on another drive, and another link opening does not move
+        // it.
+        ConnectTo(1);
+        m_messages.clear();
+        window.Click();
+        EXPECT_TRUE(Writes(1).empty());
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return Said(
+                    "This window was opened for the drive at address 3; the program is now connected to "
+                    "another drive, and this window writes nothing to it. Connect to that drive again to "
+                    "go on with this window.");
+            },
+            1s));
+        EXPECT_EQ(window.drive->Slave(), 3);
+        EXPECT_EQ(bound, 1);
+    }
 }
 
 // A take made for a window on the other drive is refused with the window's reason, and the owner takes

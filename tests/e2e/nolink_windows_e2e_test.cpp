@@ -1,0 +1,443 @@
+// Windows with no drive of their own yet, on the whole program with drives 1 and 3 on the bus: opened with
+// no link up (the program started offline, after Disconnect, or while the link was lost), they belong to the
+// drive the program then connects to, the drive at 3, and their main action works there while nothing
+// reaches drive 1. Windows left open across a Disconnect work on when the program connects to their drive
+// again, and on another drive say how to reach theirs. A window on another drive keeps what needs no drive:
+// the trace saves what it captured, named and stamped as its own drive, and opens a file to view; no box
+// tells the engineer to close it.
+#include "app/MainMenu.h"
+#include "e2e/TraceSettings.h"
+#include "e2e/WindowRoadsOnProgram.h"
+#include "params/CEditParaDlg.h"
+#include "params/COnlineParaEditDlg.h"
+#include "params/CUpdatePara2Dlg.h"
+#include "platform/DeviceWatcher.h"
+#include "rttrace/CRealtimeTraceDlg.h"
+#include "rttrace/CRealtimeTracePicture.h"
+#include "rttrace/CRealtimeTraceSettingDlg.h"
+#include "trace/CTraceDlg.h"
+#include "trace/CTracePicture.h"
+#include "trace/CTraceSettingDlg.h"
+#include "trace/TraceFile.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using R = CRealtimeTraceDlg;
+using T = CTraceDlg;
+
+constexpr uint16_t kTraceArmed = 0x2000;
+constexpr uint16_t kRealtimeCapturing = 0x200A;
+
+// The ways of having no link when a window opens.
+enum class NoLink { StartedOffline, Disconnected, LinkLost };
+inline const char* NoLinkName(NoLink how) {
+    return how == NoLink::StartedOffline ? "StartedOffline"
+           : how == NoLink::Disconnected ? "AfterDisconnect"
+                                         : "WhileTheLinkWasLost";
+}
+void PrintTo(NoLink how, std::ostream* os) {
+    *os << NoLinkName(how);
+}
+
+class NoLinkWindows : public WindowRoadsOnProgram {
+protected:
+    void SetUp() override {
+        WindowRoadsOnProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_runModal = [this](QDialog& d) -> std::optional<int> {
+            if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
+                return m_capture ? RisingSpeed(*s) : WaitForServoOnEdge(*s);
+            if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
+                const int addresses[] = {0x01, 0x03, 0x01, 0x22};
+                QComboBox* lists[] = {s->m_cmbData1, s->m_cmbData2, s->m_cmbIO1, s->m_cmbIO2};
+                for (int i = 0; i < 4; ++i) {
+                    lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
+                    s->OnSelchangeChannel(i);
+                }
+                s->OnBnClickedOk();
+                return s->result();
+            }
+            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                files->selectFile(QString::fromStdString(m_file));
+                return int(QDialog::Accepted);
+            }
+            return std::nullopt;
+        };
+    }
+
+    // The motor speed on Data1, triggered as it rises through 0: the drive completes a capture at once.
+    static int RisingSpeed(CTraceSettingDlg& s) {
+        s.m_cmbData[0]->setCurrentIndex(s.m_cmbData[0]->findText("Motor Speed"));
+        s.OnSelChangeData(0);
+        s.m_cmbTargetA->setCurrentIndex(s.m_cmbTargetA->findText("Motor Speed"));
+        s.OnSelChangeTargetA();
+        s.m_cmbEdgeA->setCurrentIndex(0);
+        s.OnSelChangeEdgeA();
+        s.m_editLevelA->setText("0");
+        s.OnClickedOk();
+        return s.result();
+    }
+
+    uint16_t traceFunction(int slave) { return m_sim->slave(slave)->get(0x2006); }
+
+    T* openTrace() {
+        EXPECT_TRUE(runMenuCommand(ID_TRACE));
+        EXPECT_TRUE(waitFor([this] { return m_frame->m_pTraceDlg != nullptr; }));
+        return m_frame->m_pTraceDlg;
+    }
+    R* openRealtime() {
+        EXPECT_TRUE(runMenuCommand(ID_REALTIME_TRACE));
+        EXPECT_TRUE(waitFor([this] { return m_frame->m_pRealtimeTraceDlg != nullptr; }));
+        return m_frame->m_pRealtimeTraceDlg;
+    }
+    // Settings confirmed, then Start, each clicked through the window.
+    void armTrace(T& t) {
+        ASSERT_TRUE(waitFor([&] { return t.item(T::IDC_SETTINGS)->isEnabled(); }, 1s))
+            << "the trace offers no settings";
+        clickThroughWindow(t.item(T::IDC_SETTINGS));
+        ASSERT_TRUE(waitFor([&] { return t.item(T::IDC_START)->isEnabled(); }, 1s));
+        clickThroughWindow(t.item(T::IDC_START));
+        ASSERT_TRUE(waitFor([&] { return t.m_bRunning.load() == 1 && g_bPollTrace.load() == 1; }, 3s))
+            << "the trace was not armed: " << ::testing::PrintToString(m_messages.texts());
+    }
+    void startSampling(R& r) {
+        ASSERT_TRUE(waitFor([&] { return r.item(R::IDC_SETTINGS)->isEnabled(); }, 1s));
+        clickThroughWindow(r.item(R::IDC_SETTINGS));
+        ASSERT_TRUE(waitFor([&] { return r.item(R::IDC_START_STOP)->isEnabled(); }, 1s))
+            << "the realtime trace offers no Start";
+        clickThroughWindow(r.item(R::IDC_START_STOP));
+        ASSERT_TRUE(waitFor([&] { return r.Picture()->Model().SampleTimes().size() >= 20; }, 3s))
+            << "the realtime trace does not sample";
+    }
+    bool ReadOn(int slave, int address, size_t from) const {
+        const std::vector<SimRequest> log = requestsFrom(from);
+        return std::any_of(log.begin(), log.end(), [&](const SimRequest& r) {
+            return r.slave == slave && r.function == 3 && r.address == address;
+        });
+    }
+    bool ReadOnAnyOf(int slave, const std::set<int>& addresses, size_t from) const {
+        const std::vector<SimRequest> log = requestsFrom(from);
+        return std::any_of(log.begin(), log.end(), [&](const SimRequest& r) {
+            return r.slave == slave && r.function == 3 && addresses.count(r.address) != 0;
+        });
+    }
+    bool NothingTo(int slave, size_t from) const {
+        const std::vector<SimRequest> log = requestsFrom(from);
+        return std::none_of(log.begin(), log.end(), [&](const SimRequest& r) { return r.slave == slave; });
+    }
+    static bool AdvisesClosing(const std::vector<std::string>& messages) {
+        return std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+            return m.find("lose this window") != std::string::npos ||
+                   m.find("关闭此窗口") != std::string::npos;
+        });
+    }
+
+    // The program with no link up, on the way given; until then it was on the drive at 1.
+    void NoLinkBy(NoLink how) {
+        m_connectTo = 1;
+        if (how == NoLink::StartedOffline)
+            return startOffline();
+        ASSERT_NO_FATAL_FAILURE(start());
+        if (how == NoLink::Disconnected) {
+            ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+            ASSERT_EQ(g_bOnlineMode.load(), 0);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(loseLink());
+        }
+    }
+
+    bool m_capture = false;
+    std::string m_file;
+};
+
+class TraceOpenedWithNoLink : public NoLinkWindows, public testing::WithParamInterface<NoLink> {};
+
+// The triggered trace opened with no link up. Offline it offers neither its settings nor Save (nothing to
+// read the scale words or the identity from); once the program has connected to the drive at 3 it offers
+// them, and Start reads that drive's scale words and arms it, without a box; drive 1 hears nothing, and the
+// status panel shows the drive at 3.
+TEST_P(TraceOpenedWithNoLink, ArmsOnTheDriveTheProgramConnectsTo) {
+    const NoLink how = GetParam();
+    ASSERT_NO_FATAL_FAILURE(NoLinkBy(how));
+    T* t = openTrace();
+    ASSERT_NE(t, nullptr);
+    if (how != NoLink::LinkLost) {
+        EXPECT_FALSE(t->item(T::IDC_SETTINGS)->isEnabled());
+        EXPECT_FALSE(t->item(T::IDC_SAVE)->isEnabled());
+    }
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    const size_t connected = m_sim->log().size();
+    m_messages.clear();
+    EXPECT_TRUE(waitFor([&] { return t->item(T::IDC_SAVE)->isEnabled(); }, 1s)) << "Save is not offered";
+    ASSERT_NO_FATAL_FAILURE(armTrace(*t));
+    EXPECT_EQ(traceFunction(3), kTraceArmed) << "the drive at 3 was not armed";
+    EXPECT_TRUE(ReadOn(3, 0xE701, connected)) << "the scale words were not read from the drive at 3";
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_FALSE(LineShown(*t, {})) << "the window says it is another drive's";
+    // The status panel, open since the start, shows the drive at 3 as well.
+    EXPECT_TRUE(waitFor([&] { return ReadOnAnyOf(3, kPanelAddresses, connected); }, 3s));
+    EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
+    // Its Stop stops the drive at 3.
+    clickThroughWindow(t->item(T::IDC_START));
+    EXPECT_TRUE(waitFor([this] { return traceFunction(3) == 0; }, 1s));
+    windowOf(t)->close();
+    EXPECT_TRUE(waitFor([this] { return m_frame->m_pTraceDlg == nullptr; }, 1s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TraceOpenedWithNoLink,
+                         testing::Values(NoLink::StartedOffline, NoLink::Disconnected, NoLink::LinkLost),
+                         [](const testing::TestParamInfo<NoLink>& info) { return NoLinkName(info.param); });
+
+// The realtime trace opened while the link was lost (its command needs the online mode): it belongs to the
+// drive the program then connects to, the drive at 3, and samples there; its STOP stops that drive.
+TEST_F(NoLinkWindows, ARealtimeTraceOpenedWhileTheLinkWasLostSamplesOnTheDriveTheProgramConnectsTo) {
+    ASSERT_NO_FATAL_FAILURE(NoLinkBy(NoLink::LinkLost));
+    R* r = openRealtime();
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    const size_t connected = m_sim->log().size();
+    m_messages.clear();
+    ASSERT_NO_FATAL_FAILURE(startSampling(*r));
+    EXPECT_EQ(traceFunction(3), kRealtimeCapturing);
+    clickThroughWindow(r->item(R::IDC_START_STOP));
+    EXPECT_TRUE(waitFor([&] { return !r->Sampler().Running() && traceFunction(3) == 0; }, 2s));
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
+    windowOf(r)->close();
+}
+
+// The parameter editor, modal, opened while the adapter is out: nothing is read and no value can be edited.
+// The adapter comes back on the drive at 3 (the program reconnects by itself, the editor still open): the
+// first Write reads the drive's values, says so and writes nothing; a value typed then is written there by
+// the second Write.
+TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDriveItComesBackTo) {
+    using E = CEditParaDlg;
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->slave(3)->set(0x100, 400);
+    m_sim->pullAdapter();
+    DeviceWatcher::fakeRemoval(kAdapterName);
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s));
+    bool reached = false;
+    size_t back = 0;
+    const auto modals = m_runModal;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
+            number->ValueEdit()->setText("555");
+            return execWithScript(*number,
+                                  [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+        }
+        auto* editor = dynamic_cast<E*>(&d);
+        if (!editor)
+            return modals(d);
+        return execWithScript(*editor, [&, editor] {
+            reached = true;
+            std::string err;
+            ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+            DeviceWatcher::fakeArrival(kAdapterName);
+            ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 10s)) << "no automatic reconnection";
+            back = m_sim->log().size();
+            m_messages.clear();
+            CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
+            const int row = all->FindParaRow("Pn100");
+            const auto edit = [&] {
+                const QModelIndex cell = all->model()->index(row, all->ValueColumn());
+                all->scrollTo(cell);
+                QCoreApplication::processEvents();
+                QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
+                                   windowPoint(all->viewport(), all->visualRect(cell).center()));
+            };
+            clickThroughWindow(editor->m_btnWrite);
+            idle(300ms);
+            EXPECT_TRUE(writesTo(3, back).empty()) << "written before the values were read";
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{"This window was opened while no drive was connected. Its values "
+                                         "have now been read from the drive at address 3 and nothing was "
+                                         "written: check them, then try again."});
+            EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), "400");
+            edit();
+            ASSERT_TRUE(all->IsTicked(row));
+            clickThroughWindow(editor->m_btnWrite);
+            idle(300ms);
+        });
+    };
+    EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    m_runModal = modals;
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(m_sim->slave(3)->get(0x100), 555) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(NothingTo(1, back)) << "the drive at 1 was asked or written";
+}
+
+// Modeless windows left open across a Disconnect, on the drive at 3: Online Connect to it again and their
+// main action works there; Online Connect to the drive at 1 instead, and each says whose it is and how to
+// reach its drive, offers nothing that writes, and writes nothing to drive 1.
+TEST_F(NoLinkWindows, WindowsLeftOpenAcrossADisconnectWorkOnTheirDriveAndNameItElsewhere) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->slave(3)->set(0x000, 0x0011);
+    for (bool backToItsDrive : {true, false}) {
+        SCOPED_TRACE(backToItsDrive ? "back on its drive" : "on the drive at 1");
+        T* t = openTrace();
+        R* r = openRealtime();
+        EXPECT_TRUE(runMenuCommand(ID_EDIT_ONLINE_PARAMETER));
+        QPointer<COnlineParaEditDlg> online = m_frame->m_pOnlineParaEditDlg;
+        ASSERT_TRUE(t && r && online);
+        ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(backToItsDrive ? 3 : 1));
+        const size_t connected = m_sim->log().size();
+        m_messages.clear();
+        if (!backToItsDrive) {
+            const std::string line = AnotherDriveLine(3, false);
+            for (QWidget* w : std::vector<QWidget*>{t, r, online})
+                EXPECT_TRUE(waitFor([&] { return LineShown(*w, line); }, 1s)) << w->metaObject()->className();
+            const std::vector<QWidget*> writers = {t->item(T::IDC_START), r->item(R::IDC_START_STOP),
+                                                   online->m_upButtons[0][1]};
+            for (QWidget* writer : writers) {
+                EXPECT_FALSE(writer->isEnabled());
+                clickThroughWindow(writer);
+                idle(100ms);
+            }
+            EXPECT_TRUE(writesTo(1, connected).empty()) << "a window wrote to the drive at 1";
+            EXPECT_FALSE(AdvisesClosing(m_messages.texts())) << ::testing::PrintToString(m_messages.texts());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(armTrace(*t));
+            EXPECT_EQ(traceFunction(3), kTraceArmed);
+            clickThroughWindow(t->item(T::IDC_START));
+            EXPECT_TRUE(waitFor([this] { return traceFunction(3) == 0; }, 1s));
+            ASSERT_NO_FATAL_FAILURE(startSampling(*r));
+            clickThroughWindow(r->item(R::IDC_START_STOP));
+            EXPECT_TRUE(waitFor([&] { return !r->Sampler().Running() && traceFunction(3) == 0; }, 2s));
+            // The online editor's first step reads its panels again (said), the second steps Pn000's digit 1.
+            online->activateWindow();
+            clickThroughWindow(online->m_upButtons[0][1]);
+            idle(200ms);
+            EXPECT_TRUE(SaidReadAgain(m_messages.texts())) << ::testing::PrintToString(m_messages.texts());
+            clickThroughWindow(online->m_upButtons[0][1]);
+            EXPECT_TRUE(waitFor([this] { return m_sim->slave(3)->get(0x000) == 0x0021; }, 1s));
+            EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
+        }
+        online->reject();
+        windowOf(r)->close();
+        windowOf(t)->close();
+        ASSERT_TRUE(waitFor([this] { return !m_frame->m_pTraceDlg && !m_frame->m_pRealtimeTraceDlg; }, 1s));
+    }
+}
+
+// The trace on the road "the program moved to another drive with the window open": it captured on the drive
+// at 3, whose model text and motor tell it from the drive at 1, and the program is now on the drive at 1.
+// Save writes the capture to a file named and stamped as the drive at 3, asking drive 1 nothing: the model
+// that drive said it was as the program connected to it (its motor unknown while the window has not read
+// it), or, once the window has saved there, the identity it read there. Open shows a file. No box tells the
+// engineer to close the window, and its line names the way back to its drive.
+TEST_F(NoLinkWindows, ATraceOnAnotherDriveSavesItsCaptureAsItsDrivesAndOpensAFile) {
+    SimSlave& three = *m_sim->slave(3);
+    three.setText(0xC800, 8, "KD2-01A-3");
+    three.setText(0xC811, 11, "KM-MOTOR-OF-3");
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_capture = true;
+    T* t = openTrace();
+    ASSERT_NE(t, nullptr);
+    clickThroughWindow(t->item(T::IDC_SETTINGS));
+    ASSERT_TRUE(waitFor([&] { return t->item(T::IDC_START)->isEnabled(); }, 1s));
+    clickThroughWindow(t->item(T::IDC_START));
+    ASSERT_TRUE(waitFor([&] { return t->m_bRunning.load() == 0 && !t->m_vecData1.empty(); }, 10s))
+        << "no capture: " << ::testing::PrintToString(m_messages.texts());
+    const std::vector<double> captured = t->m_pPicture->m_vecValues[0];
+    const std::string label = g_strDriveLabel;
+    ASSERT_NE(label.find("No.3"), std::string::npos) << label;
+    QTemporaryDir dir;
+    // Saves through the window; the file's name as the save dialog offered it.
+    const auto save = [&](const std::string& name) {
+        std::string offered;
+        const auto modals = m_runModal;
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            auto* files = qobject_cast<QFileDialog*>(&d);
+            if (!files || files->acceptMode() != QFileDialog::AcceptSave)
+                return modals(d);
+            offered = files->selectedFiles().value(0).toStdString();
+            files->selectFile(dir.filePath(QString::fromStdString(name)));
+            return int(QDialog::Accepted);
+        };
+        EXPECT_TRUE(t->item(T::IDC_SAVE)->isEnabled());
+        clickThroughWindow(t->item(T::IDC_SAVE));
+        m_runModal = modals;
+        return offered;
+    };
+    const auto saved = [&](const std::string& name) {
+        TraceFileContent content;
+        std::string err;
+        EXPECT_EQ(
+            ReadTraceFile(dir.filePath(QString::fromStdString(name)).toStdString(), 0x101, content, err),
+            TraceFileResult::Ok)
+            << err << ::testing::PrintToString(m_messages.texts());
+        return content;
+    };
+    const auto onTheDriveAt1 = [&] {
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(1));
+        ASSERT_NE(g_strDriveLabel, label);
+        EXPECT_TRUE(waitFor([&] { return LineShown(*t, AnotherDriveLine(3, false)); }, 1s));
+        m_messages.clear();
+    };
+    const std::set<int> identity = {0xC800, 0xC811};
+
+    ASSERT_NO_FATAL_FAILURE(onTheDriveAt1());
+    size_t there = m_sim->log().size();
+    EXPECT_NE(save("first.std").find(label + " Trace "), std::string::npos);
+    TraceFileContent first = saved("first.std");
+    EXPECT_EQ(first.servoType, "KD2-01A-3");
+    EXPECT_EQ(first.servoId, 0x101);
+    EXPECT_EQ(first.motorType, "");
+    ASSERT_EQ(first.data[0].size(), captured.size());
+    for (size_t k = 0; k < captured.size(); k += 100)
+        EXPECT_NEAR(first.data[0][k], captured[k], 1e-5) << k;
+    EXPECT_FALSE(ReadOnAnyOf(1, identity, there)) << "the drive at 1 was asked what it is";
+
+    // Saved once on its drive, with the identity read there; on the drive at 1 again, saved with that.
+    EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    save("onits.std");
+    EXPECT_EQ(saved("onits.std").motorType, "KM-MOTOR-OF-3");
+    ASSERT_NO_FATAL_FAILURE(onTheDriveAt1());
+    there = m_sim->log().size();
+    save("second.std");
+    const TraceFileContent second = saved("second.std");
+    EXPECT_EQ(second.servoType, "KD2-01A-3");
+    EXPECT_EQ(second.motorType, "KM-MOTOR-OF-3");
+    EXPECT_FALSE(ReadOnAnyOf(1, identity, there)) << "the drive at 1 was asked what it is";
+
+    // Open shows a file: the capture, its first sample changed.
+    std::string bytes;
+    {
+        std::ifstream in(dir.filePath("first.std").toStdString(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t sizeLine = bytes.find("DataTrace1-TraceSize");
+    ASSERT_NE(sizeLine, std::string::npos);
+    const size_t sample = bytes.find('\n', sizeLine) + 1;
+    bytes.replace(sample, bytes.find('\r', sample) - sample, "1234.000000");
+    m_file = dir.filePath("other.std").toStdString();
+    std::ofstream(m_file, std::ios::binary) << bytes;
+    clickThroughWindow(t->item(T::IDC_OPEN));
+    idle(200ms);
+    ASSERT_EQ(t->m_pPicture->m_vecValues[0].size(), captured.size());
+    EXPECT_EQ(t->m_pPicture->m_vecValues[0][0], 1234.0) << "the file is not shown";
+
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(1, 0).empty()) << "written to the drive at 1";
+    windowOf(t)->close();
+}
+
+} // namespace

@@ -488,7 +488,10 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
                     result.refused.push_back(values[i].name);
                     continue;
                 }
-                // No answer: the link is lost, and this value and the rest wait for it.
+                // No answer, or a garbled one: this value and the rest are kept (the link is lost without an
+                // answer). A request that went to the line may have been taken all the same.
+                if (LastExchangeFailure().kind != LinkFailure::NotSent)
+                    result.mayBeTaken = values[i].name;
                 if (rc == kLinkFailed && !LastFailureHadReply())
                     NotifyLinkLost();
                 break;
@@ -527,6 +530,10 @@ std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {
                                    : "以下保存的数值未能写回地址为%d的驱动器：",
                        m_slave) +
                 JoinNames(result.kept) + when;
+        if (!result.mayBeTaken.empty())
+            text += Tr("驱动器可能已接受", " The drive may hold ") + result.mayBeTaken +
+                    Tr("（其应答未到或有误），仍将再次写入。",
+                       " already (its answer never came or came garbled); it is written again all the same.");
     }
     if (!result.refused.empty())
         text += (text.empty() ? "" : "\n\n") +

@@ -143,6 +143,8 @@ public:
         std::vector<std::string> written; // on the drive now
         std::vector<std::string> kept;    // kept for the window's drive, written once the link to it is back
         std::vector<std::string> refused; // refused by the drive: not kept
+        // The kept value whose write met no answer or a garbled one: the drive may hold it already.
+        std::string mayBeTaken;
         bool allWritten() const { return kept.empty() && refused.empty(); }
     };
     // With the exchange lock held or not (it is taken): puts the values back on the window's drive in their

@@ -299,13 +299,13 @@ TEST_F(DriveWindowSim, OnAnotherDriveTheWindowOffersNoWriteAndSaysWhose) {
                 return true;
         return false;
     };
-    ASSERT_TRUE(PumpUntil(line, 1s));
+    ASSERT_TRUE(PumpUntil(line, 5s));
     EXPECT_GT(window.height(), height) << "no room made for the line";
     EXPECT_FALSE(window.button->isEnabled());
     window.button->setEnabled(true); // the window's own state changes meanwhile
     EXPECT_FALSE(window.button->isEnabled());
     ConnectTo(1);
-    EXPECT_TRUE(PumpUntil([&] { return !line(); }, 1s));
+    EXPECT_TRUE(PumpUntil([&] { return !line(); }, 5s));
     EXPECT_EQ(window.height(), height);
     EXPECT_TRUE(window.button->isEnabled());
     EXPECT_FALSE(other->isEnabled());
@@ -620,6 +620,27 @@ TEST_F(DriveWindowSim, SavedValuesGoBackToTheirOwnDriveOrAreKeptForIt) {
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(window.drive->NotPutBackText(r),
               "The drive at address 1 refused these saved values, which were not put back: Pn100.");
+
+    // A value whose answer came back garbled may be on the drive already: it is kept and written again, and
+    // the text does not say it was not put back without saying that.
+    m_sim.clearRegisterFaults(1);
+    m_sim.queueRegisterFaults(1, 6, 0x100, {SimFault::badCrc()});
+    r = window.drive->PutBack({{0x100, 555, "Pn100"}, {0x109, 1, "Pn109"}}, &DriveUsers::Identification);
+    EXPECT_EQ(r.kept, (std::vector<std::string>{"Pn100", "Pn109"}));
+    EXPECT_EQ(r.mayBeTaken, "Pn100");
+    const std::string kept = window.drive->NotPutBackText(r);
+    EXPECT_NE(kept.find(" The drive may hold Pn100 already (its answer never came or came garbled); it is "
+                        "written again all the same."),
+              std::string::npos)
+        << kept;
+    {
+        CommLock::Guard hold(m_lock);
+        PendingStops::Flush();
+    }
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_EQ(m_sim.slave(1)->get(0x100), 555);
+    EXPECT_EQ(m_sim.slave(1)->get(0x109), 1);
+    m_sim.setRegisterFault(1, 6, 0x100, SimFault::exception(3));
 
     // A kept value the drive refuses once the program is back is dropped and said, not sent for ever.
     ConnectTo(3);

@@ -1,7 +1,9 @@
 #pragma once
 // The trace settings as the engineer fills them for the trace tests: a capture that waits for a rising edge
-// of the servo-on input (which the simulated drive keeps as it is), so the trace stays armed until stopped.
+// of the servo-on input (which the simulated drive keeps as it is), so the trace stays armed until stopped;
+// and the realtime trace's channels: speed and torque, with two inputs.
 
+#include "rttrace/CRealtimeTraceSettingDlg.h"
 #include "trace/CTraceSettingDlg.h"
 
 #include <QComboBox>
@@ -15,4 +17,13 @@ inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
     s.OnSelChangeTargetA();
     s.OnClickedOk();
     return s.result();
+}
+
+inline void ChooseSpeedAndTorque(CRealtimeTraceSettingDlg& s) {
+    const int addresses[] = {0x01, 0x03, 0x01, 0x22};
+    QComboBox* lists[] = {s.m_cmbData1, s.m_cmbData2, s.m_cmbIO1, s.m_cmbIO2};
+    for (int i = 0; i < 4; ++i) {
+        lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
+        s.OnSelchangeChannel(i);
+    }
 }

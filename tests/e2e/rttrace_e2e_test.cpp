@@ -40,12 +40,7 @@ protected:
             auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d);
             if (!s)
                 return int(QDialog::Rejected);
-            const int addresses[] = {0x01, 0x03, 0x01, 0x22};
-            QComboBox* lists[] = {s->m_cmbData1, s->m_cmbData2, s->m_cmbIO1, s->m_cmbIO2};
-            for (int i = 0; i < 4; ++i) {
-                lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
-                s->OnSelchangeChannel(i);
-            }
+            ChooseSpeedAndTorque(*s);
             if (!s->m_bSaveToFile) {
                 s->m_chkNoSave->setChecked(false);
                 s->OnBnClickedNoSave();

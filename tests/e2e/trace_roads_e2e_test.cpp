@@ -40,12 +40,7 @@ protected:
             if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
                 return WaitForServoOnEdge(*s);
             if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
-                const int addresses[] = {0x01, 0x03, 0x01, 0x22};
-                QComboBox* lists[] = {s->m_cmbData1, s->m_cmbData2, s->m_cmbIO1, s->m_cmbIO2};
-                for (int i = 0; i < 4; ++i) {
-                    lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
-                    s->OnSelchangeChannel(i);
-                }
+                ChooseSpeedAndTorque(*s);
                 s->OnBnClickedOk();
                 return s->result();
             }

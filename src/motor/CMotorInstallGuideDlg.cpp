@@ -11,13 +11,12 @@
 #include "platform/ui/DialogRunner.h"
 #include "setup/CResetDlg.h"
 #include "shell/CBCGPComboBoxDropEx.h"
-#include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
-#include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/LinkBack.h"
 #include "shell/TypedField.h"
 #include "uitext/DlgTexts.h"
 
@@ -595,13 +594,17 @@ void CMotorInstallGuideDlg::ColourStepPanel() {
 }
 
 void CMotorInstallGuideDlg::OnNext() {
+    // Steps 4 and 5 and the OK write the motor into the drive (and may reset it). With the link down the
+    // wizard opens it again to its own drive and reads again first; the step waits for the next click.
+    const bool writes = m_nStep == 3 || m_nStep == 4 || m_nStep >= 6;
+    if (writes && !WizardLinkUp(this))
+        return;
     // Every step reads or writes the wizard's drive, from values read there: not on another drive, and not
     // from values of an ended session (they are read again first).
     if (!m_drive->MayAct())
         return;
-    // Steps 4 and 5 and the OK write the motor into the drive (and may reset it): not while another feature
-    // keeps it in a function. The wizard's own detection is ending as the page changes.
-    const bool writes = m_nStep == 3 || m_nStep == 4 || m_nStep >= 6;
+    // Not while another feature keeps the drive in a function. The wizard's own detection is ending as the
+    // page changes.
     if (writes && !DriveOwner::FunctionFreeOrRefuse(&DriveUsers::MotorDetection))
         return;
     m_page4->Progress()->setVisible(false);
@@ -669,12 +672,6 @@ void CMotorInstallGuideDlg::OnNext() {
         ShowStepPage();
         break;
     default:
-        if (!g_bConnected) {
-            // Nothing can reach the drive: the download is not pretended.
-            --m_nStep;
-            ShowMessage(LinkClosedText(), MsgIcon::Error);
-            return;
-        }
         if (!CheckParaAfter()) {
             --m_nStep;
             return;
@@ -1013,7 +1010,7 @@ bool CMotorInstallGuideDlg::EnsurePn080() {
         return true;
     uint16_t word = 0;
     const int rc = ReadRegisters(0x0080, 1, &word);
-    ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error});
+    ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error, .testConnected = false});
     if (rc != 0)
         return false;
     m_nSavedPn080 = m_nPn080 = word;
@@ -1114,7 +1111,8 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
     else
         bits = uvw;
     CMotorInstallSub6Dlg& p = *m_page6;
-    // Said under a failure's box: the step went no further.
+    // Said under a failure's box, a lost link's included (nothing else in the wizard would tell of it): the
+    // step went no further.
     const std::string stays =
         Tr("向导停留在此页，未再写入任何数据。", "The wizard stays on this page; nothing more was written.");
     {
@@ -1124,14 +1122,16 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
             const auto wanted = static_cast<uint16_t>((f1c & 0xFF00) | (bits & 0xFF));
             uint16_t pnE01 = 0;
             if (const int rc = ReadRegisters(kRegPnE01, 1, &pnE01)) {
-                ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error, .more = stays});
+                ReportLinkError(rc, "0x2000",
+                                {.icon = MsgIcon::Error, .testConnected = false, .more = stays});
                 return false;
             }
             if (IsUserMotorSetting(pnE01)) {
                 const int rc = WriteRegister(0x0F1C, wanted);
                 m_motorWrites.Ledger().Note(0x0F1C, rc);
                 if (rc != 0) {
-                    ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error, .more = stays});
+                    ReportLinkError(rc, "0x10F7",
+                                    {.icon = MsgIcon::Error, .testConnected = false, .more = stays});
                     return false;
                 }
             }
@@ -1153,7 +1153,7 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
             const int rc = WriteRegister(0x0080, static_cast<uint16_t>(m_nPn080 | 1));
             m_motorWrites.Ledger().Note(0x0080, rc);
             if (rc != 0) {
-                ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error, .more = stays});
+                ReportLinkError(rc, "Pn080", {.icon = MsgIcon::Error, .testConnected = false, .more = stays});
                 return false;
             }
             p.ReadInchingValues();
@@ -1190,7 +1190,8 @@ bool CMotorInstallGuideDlg::ResetOnAlarm() {
     {
         const ExchangeHold hold;
         rc = ReadRegisters(MotorDetection::kRegAlarm, 1, &code);
-        ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error});
+        // The page is shown all the same: a link lost here is said, or nothing would tell of it.
+        ReportLinkError(rc, "0x2000", {.icon = MsgIcon::Error, .testConnected = false});
     }
     if (rc != 0 || code == 0)
         return true;
@@ -1198,13 +1199,6 @@ bool CMotorInstallGuideDlg::ResetOnAlarm() {
         return false;
     m_page5->m_nDirection = 0;
     return true;
-}
-
-std::string CMotorInstallGuideDlg::LinkClosedText() {
-    return MotorTr(
-        "与伺服的连接已断开，电机数据未下载。请重新连接后再执行电机安装向导。",
-        "The link to the drive is closed; the motor data was not downloaded. Reconnect, then run the "
-        "motor installation wizard again.");
 }
 
 bool CMotorInstallGuideDlg::RunResetAndReconnect() {
@@ -1215,26 +1209,11 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
     TemplateDialog::RunModal(reset);
     if (g_bConnected)
         return true;
-    // The reset closed the link. It is opened again as Online Connect opens it, on the same port and only to
-    // the wizard's own drive (not another one the cable was moved to, not a twin of it); otherwise the wizard
-    // ends here and writes nothing more.
-    bool back = false;
-    {
-        const ExchangeHold hold;
-        CloseModbusContext();
-        std::string err;
-        if (OpenModbusLink(err) == 1)
-            back = DriveConnection::Take() == DriveConnection::Result::Connected && m_drive->OnItsDrive();
-        if (!back) {
-            CloseModbusContext();
-            g_bConnected = 0;
-        }
-    }
-    if (back) {
+    // The reset closed the link. It is opened again only to the wizard's own drive (not another one the cable
+    // was moved to, not a twin of it); otherwise the wizard ends here and writes nothing more.
+    if (LinkBack::Open(*m_drive) == LinkBack::Outcome::Back) {
         if (valuesCurrent && ReadAgain())
             m_drive->ValuesRead();
-        if (FrameServices* frame = GetMainFrame())
-            frame->StartPollTimer();
         return true;
     }
     ShowMessage(

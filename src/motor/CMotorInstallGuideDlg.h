@@ -19,6 +19,11 @@
 // before anything is computed from it; its restore goes back to its own drive, now or once the link to it
 // is back, and the window says what was not put back.
 //
+// The wizard is modal: the menu's Online Connect takes no input while it is open. So with the link down, a
+// step that needs the drive (page 4's and page 5's Next, OK, a detection's Start, page 4's Upload, page 7's
+// Encoder ROM) opens the link again to the wizard's own drive, reads again what the wizard shows and goes no
+// further until the next click (WizardLinkUp); the pages stay as they were filled in.
+//
 // Threads: the handlers run on the GUI thread and take the exchange lock around their exchanges.
 // PollDetection runs on the poll thread with the lock held while g_bPollMotorInstall is set (pages 5 and 6
 // shown); it hands its window updates to the GUI thread with every hold released. The opener keeps the
@@ -186,7 +191,6 @@ private:
     // The software reset and the reconnection after it; false when the link did not come back and the wizard
     // has ended with its message.
     bool RunResetAndReconnect();
-    static std::string LinkClosedText();
     // What the wizard shows and computes its writes from, read again from its drive after the link came back
     // (the binding's reload): the drive's data, Pn080, the values of the page shown and, while the wizard has
     // written nothing, the opening values. True unless the link was lost: a value the drive answered without

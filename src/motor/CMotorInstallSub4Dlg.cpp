@@ -118,9 +118,10 @@ bool CMotorInstallSub4Dlg::DownloadParameters() {
         Recolour();
         if (m_ledger)
             m_ledger->End(outcome.complete());
+        // Said also when the row lost the link: the drive may hold part of the motor.
         if (!outcome.complete()) {
             m_progress->setVisible(false);
-            RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error});
+            RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error, .testConnected = false});
             return false;
         }
     }
@@ -134,14 +135,20 @@ void CMotorInstallSub4Dlg::OnUpload() {
         ShowMessage(MotorTr("无电机参数可上传!", "No motor parameters can be upload."), MsgIcon::Error);
         return;
     }
+    // Each read's failure on a link already down would pass without a word.
+    if (!WizardLinkUp(this))
+        return;
     for (size_t i = 0; i < rows.size(); ++i) {
         uint16_t word = 0;
         int rc;
         {
             const ExchangeHold hold;
             rc = ReadRegisters(ParamNumberAddress(rows[i].number), 1, &word);
-            ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error});
+            ReportLinkError(rc, "0x10F7", {.icon = MsgIcon::Error, .testConnected = false});
         }
+        // A lost link ends the upload, said once: the rows after it would each fail the same way.
+        if (rc != 0 && !g_bConnected)
+            break;
         if (rc != 0)
             continue;
         const bool hex =

@@ -58,7 +58,7 @@ void CMotorInstallSub5Dlg::OnStartStop() {
     std::optional<MotorDetection::StartUnderWay> starting;
     if (!m_bRunning)
         starting.emplace(m_bStarting);
-    if (!m_bRunning && (!MotorDetection::LinkUpToStart() ||
+    if (!m_bRunning && (!WizardLinkUp(this) ||
                         !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection)))
         return;
     if (!m_bRunning && m_onRunHeld)

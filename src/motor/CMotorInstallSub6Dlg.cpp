@@ -205,8 +205,7 @@ void CMotorInstallSub6Dlg::OnStartStop() {
         }
     }
     const MotorDetection::StartUnderWay starting(m_bStarting);
-    if (!MotorDetection::LinkUpToStart() ||
-        !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
+    if (!WizardLinkUp(this) || !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::MotorDetection))
         return;
     if (m_onRunHeld)
         m_onRunHeld();

@@ -39,7 +39,10 @@ CMotorInstallSub7Dlg::CMotorInstallSub7Dlg(QWidget* parent) : MotorParamListPage
 }
 
 void CMotorInstallSub7Dlg::OnEncoderRom() {
-    // The image is computed from the wizard's values: not on another drive, nor from an ended session.
+    // The dialog reads the encoder as it opens. The image is computed from the wizard's values: not on
+    // another drive, nor from an ended session.
+    if (!WizardLinkUp(this))
+        return;
     if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
         return;
     const EncoderImageResult image = BuildEncoderImage(ListRows(), g_nVoltageClass, m_nSingleTurnBits);

@@ -295,13 +295,4 @@ int LeaveThroughHold(const char* tag, MsgIcon icon, DriveOwner::AfterLeave after
     return rc;
 }
 
-bool LinkUpToStart() {
-    if (g_bConnected)
-        return true;
-    ShowMessage(MotorTr("与伺服的连接已断开，检测未启动。",
-                        "The link to the drive is closed; the detection was not started."),
-                MsgIcon::Warning);
-    return false;
-}
-
 } // namespace MotorDetection

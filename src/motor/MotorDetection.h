@@ -73,10 +73,6 @@ int ProbeInchingFunction();
 int LeaveThroughHold(const char* tag, MsgIcon icon = MsgIcon::None,
                      DriveOwner::AfterLeave after = DriveOwner::AfterLeave::End);
 
-// Whether a detection may be started now: not while the link is down, where it would start by itself once
-// the link came back (the box says so). GUI thread, no lock held.
-bool LinkUpToStart();
-
 // A page's Start under way: from before it takes the function until its run is handed to the poll (or the
 // start gives up). The wizard's poll gives the drive back only when no run goes and none is starting, so a
 // poll pass between the two does not take the new hold for one a finished run left.

@@ -26,8 +26,9 @@ bool MotorInstallWrites::Download(const MotorParamValues& after, std::optional<u
     const ExchangeHold hold;
     const RowWrites::Outcome outcome = RowWrites::Write(download.Rows());
     m_writes.End(outcome.complete());
+    // Said also when the row lost the link: the wizard must not look as if nothing had happened.
     if (!outcome.complete())
-        RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error});
+        RowWrites::Report(outcome, download.Rows(), {.icon = MsgIcon::Error, .testConnected = false});
     return outcome.complete();
 }
 

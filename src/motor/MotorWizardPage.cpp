@@ -1,5 +1,8 @@
 #include "motor/MotorWizardPage.h"
 
+#include "motor/MotorLanguage.h"
+#include "shell/DriveWindow.h"
+#include "shell/LinkBack.h"
 #include "uitext/DlgTexts.h"
 
 #include <QAbstractButton>
@@ -8,6 +11,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+
+bool WizardLinkUp(const QWidget* inWizard) {
+    DriveWindow* drive = DriveWindow::Of(inWizard);
+    return !drive || LinkBack::UpOrSaid(*drive, MotorTr("向导保留各页已填写的内容",
+                                                        "the wizard keeps what was entered on its pages"));
+}
 
 void SetWindowItemText(QWidget* w, const std::string& text) {
     const QString t = QString::fromStdString(text);

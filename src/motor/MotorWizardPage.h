@@ -28,6 +28,12 @@ private:
     int m_id;
 };
 
+// A step of the motor installation wizard that needs its drive, from the wizard or one of its pages: true
+// while the link is up. With the link down the wizard opens it again to its own drive, reads again what it
+// shows and says what came of it (shell/LinkBack.h); its pages stay as they are. False: the step goes no
+// further, and goes on when the engineer asks again.
+bool WizardLinkUp(const QWidget* inWizard);
+
 // The same helpers for any window built from a template.
 void SetWindowItemText(QWidget* w, const std::string& text);
 std::string WindowItemText(const QWidget* w);

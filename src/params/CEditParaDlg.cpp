@@ -14,6 +14,7 @@
 #include "shell/ExchangeSequence.h"
 #include "shell/FunctionOffer.h"
 #include "shell/Globals.h"
+#include "shell/LinkBack.h"
 #include "shell/RowWrites.h"
 #include "textconv/textconv.h"
 #include "uitext/DlgTexts.h"
@@ -479,8 +480,12 @@ void CEditParaDlg::OnWriteParameters() {
     if (!manager || m_vecGrids.empty())
         return;
     // Only on the editor's drive, and never from a value read before the link came back: the editor then
-    // reads again and says so, and the engineer writes what it shows now.
-    if (!m_drive->MayAct())
+    // reads again and says so, and the engineer writes what it shows now. The editor is modal: with the link
+    // down it opens the link again to its drive itself and reads again, keeping the edits.
+    if (!LinkBack::UpOrSaid(*m_drive, Tr("编辑的数值保留在此窗口中，可用“保存自定义文件”将其写入文件",
+                                         "the edits stay in this window, and Save parameter file writes them "
+                                         "to a file")) ||
+        !m_drive->MayAct())
         return;
     CGeneralBasicGridCtrl* all = m_vecGrids[0];
     struct Item {
@@ -661,7 +666,7 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         ShowMessage(NothingReadText(), MsgIcon::Warning);
         return;
     }
-    if (g_bOnlineMode) {
+    if (g_bOnlineMode && g_bConnected) {
         uint16_t type[8] = {}, id = 0, soft[2] = {}, motor[11] = {};
         CommLock::Guard guard(*g_hCommMutex);
         const struct {
@@ -691,6 +696,15 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         content.motorType = text;
         content.servoId = id;
         content.servoSoft = soft[1];
+    } else if (g_bOnlineMode) {
+        // Saving what the editor holds needs no drive: with the link down the file names the editor's drive
+        // as it said it was when its link opened, and what only the drive could tell now stays unknown, as
+        // offline.
+        const DriveId& drive = m_drive->Id();
+        content.servoType = drive.model.empty() ? "Offline" : drive.model;
+        content.servoId = drive.modelCode != 0 ? drive.modelCode : g_nServoId;
+        content.servoSoft = 999999;
+        content.motorType = "Offline";
     } else {
         content.servoType = "Offline";
         content.servoId = g_nServoId;
@@ -741,7 +755,8 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
         ShowMessage(text, MsgIcon::Warning);
     };
 
-    if (g_bOnlineMode) {
+    // With the link down the file is checked against the type the program connected with.
+    if (g_bOnlineMode && g_bConnected) {
         uint16_t code = 0;
         CommLock::Guard guard(*g_hCommMutex);
         if (const int rc = ReadRegisters(0xC000, 1, &code); rc != 0) {

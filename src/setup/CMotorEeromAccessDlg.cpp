@@ -9,6 +9,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
+#include "shell/LinkBack.h"
 #include "shell/TypedField.h"
 
 #include <QHeaderView>
@@ -195,8 +196,9 @@ int CMotorEeromAccessDlg::DownloadImage() {
 }
 
 void CMotorEeromAccessDlg::OnUpload() {
-    // After the link came back the refusal has read the encoder again.
-    if (!m_drive->MayAct())
+    // With the link down the dialog opens it again to its drive and reads the encoder then. After the link
+    // came back the refusal has read the encoder again.
+    if (!LinkUp() || !m_drive->MayAct())
         return;
     if (!TakeDrive()) {
         SetReadState(ReadState::Failed);
@@ -204,6 +206,11 @@ void CMotorEeromAccessDlg::OnUpload() {
     }
     UploadImage(g_wEepromImage);
     LeaveFunction();
+}
+
+bool CMotorEeromAccessDlg::LinkUp() {
+    return LinkBack::UpOrSaid(*m_drive,
+                              Tr("此窗口保留已输入的内容", "this window keeps what was typed in it"));
 }
 
 DrivePen CMotorEeromAccessDlg::HeldPen() {
@@ -257,8 +264,9 @@ bool CMotorEeromAccessDlg::ReadAgain() {
 
 void CMotorEeromAccessDlg::OnDownload() {
     // What Download writes beside the engineer's texts was read from the encoder: not on another drive, nor
-    // from an ended session (the refusal reads it again).
-    if (!m_drive->MayAct())
+    // from an ended session (the refusal reads it again), nor over a link that is down (it is opened again
+    // and the encoder read).
+    if (!LinkUp() || !m_drive->MayAct())
         return;
     for (const auto& [edit, tooLong] :
          {std::pair{m_editSerialSet, TextTooLong(m_editSerialSet, 2 * EepromImage::kSerialWords, "序列号",

@@ -5,7 +5,9 @@
 // for a read, 50 s for a write); the bar shows a write's progress.
 //
 // The dialog belongs to the drive it was opened for (shell/DriveWindow.h): on another drive it reads and
-// writes nothing; after the link came back it reads the encoder again before Download writes.
+// writes nothing; after the link came back it reads the encoder again before Download writes. It is modal,
+// so with the link down Upload and Download open the link again to its drive themselves, read the encoder
+// and wait for the next click (shell/LinkBack.h).
 //
 // How the motor installation wizard runs it:
 //   CMotorEeromAccessDlg dlg(page);       // over the wizard's page
@@ -68,6 +70,8 @@ protected:
 private:
     // The encoder read again after the link came back (the binding's reload); true when it was read.
     bool ReadAgain();
+    // The link is up, or it was opened again (or not) and that was said: LinkBack::UpOrSaid.
+    bool LinkUp();
     // Leaves the EEPROM function after a transfer, whatever its outcome, and gives the drive back.
     void LeaveFunction();
     // The drive's function register for a transfer, or the refusal shown while another feature has it.

@@ -2,9 +2,10 @@
 
 #include "setup/DriveSteps.h"
 #include "setup/SetupBitmaps.h"
-#include "shell/DriveWindow.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
+#include "shell/LinkBack.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -70,6 +71,10 @@ bool CResetDlg::OnInitDialog() {
 }
 
 void CResetDlg::OnReset() {
+    // A modal window: with the link down (and no reset counting) it opens it again to its drive, says so and
+    // resets on the next click; a failed write would say nothing on a link already down.
+    if (DriveWindow* drive = DriveWindow::Of(this); drive && !IsCounting() && !LinkBack::UpOrSaid(*drive, {}))
+        return;
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport site = SiteReport(MsgIcon::None);
     StepResult failure = WriteStep(DriveReg::kFunction, kFunctionSoftwareReset, "0x1119", site);

@@ -18,6 +18,9 @@
 // function the dialog does not open, whoever opens it, and r is QDialog::Rejected after the box naming the
 // holder. The opener's own function (the wizard's detection, which its poll is leaving) does not keep it
 // closed; a hold still there at the button is refused at the write, before the wire.
+//
+// Pressed while the link is down, the button opens the link again to the dialog's drive (shell/LinkBack.h)
+// and says so; the reset goes on the next press.
 
 #include "platform/ui/DialogTemplate.h"
 

@@ -63,7 +63,7 @@ std::string DriveId::Key() const {
     return std::to_string(modelCode) + "|" + model + "|" + serial;
 }
 
-DriveConnection::Result DriveConnection::Take(int* rc) {
+DriveConnection::Result DriveConnection::Take(int* rc, const std::string& onlyFor) {
     // Held before the lock is taken: its first take flushes nothing while the drive is not yet known.
     const PollHold poll;
     const ExchangeHold lock;
@@ -82,6 +82,10 @@ DriveConnection::Result DriveConnection::Take(int* rc) {
     if (g_nServoId != 0 && id.modelCode != g_nServoId) {
         g_bConnected = 0;
         return Result::TypeChanged;
+    }
+    if (!onlyFor.empty() && id.Key() != onlyFor) {
+        g_bConnected = 0;
+        return Result::AnotherDrive;
     }
     g_nServoId = id.modelCode;
     g_connected = id;

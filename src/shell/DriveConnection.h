@@ -35,17 +35,19 @@ struct DriveId {
 class DriveConnection {
 public:
     enum class Result {
-        Connected,   // the drive said what it is and is of the program's type: the link is up
-        Silent,      // a read of what it is failed (rc): the link is down
-        TypeChanged, // another model code: refused, the link is down
+        Connected,    // the drive said what it is and is of the program's type: the link is up
+        Silent,       // a read of what it is failed (rc): the link is down
+        TypeChanged,  // another model code: refused, the link is down
+        AnotherDrive, // not the drive the road opened the link for: refused, the link is down
     };
 
     // With the port just opened by the road (g_bConnected set, the context addressing g_nSlaveAddr), on the
     // thread that opened it, with or without the exchange lock (the lock is taken where it exists). Silent:
     // *rc is the failed read's result and this thread's last exchange is that read, for the road to report as
     // it reports a failed connection. The context is left as it is (the road closes it or not) and nothing is
-    // shown.
-    static Result Take(int* rc = nullptr);
+    // shown. onlyFor: a road that opens the link again for one drive only (DriveId::Key; empty: whatever
+    // drive answers) takes nothing of another one there: the program stays as it was, the link down.
+    static Result Take(int* rc = nullptr, const std::string& onlyFor = {});
 
     // What the drive the last link opened to said it is (empty before the first): a window bound to that
     // drive keeps it, so that what it saves names its own drive wherever the program is now.

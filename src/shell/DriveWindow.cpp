@@ -315,6 +315,17 @@ DriveWindow::Refusal DriveWindow::Check(bool write) const {
     return Refusal::None;
 }
 
+bool DriveWindow::ReadAgain() {
+    if (!m_reload)
+        return true;
+    const DriveWindow* before = std::exchange(t_reloading, this);
+    const bool read = m_reload();
+    t_reloading = before;
+    if (read)
+        ValuesRead();
+    return read;
+}
+
 bool DriveWindow::MayAct() {
     const Refusal why = Check(true);
     if (why == Refusal::None)
@@ -363,11 +374,7 @@ void DriveWindow::Refuse(Refusal why) {
     }
     // A window opened with no link up read nothing before: its values are read for the first time.
     const bool first = m_readNothing;
-    const DriveWindow* before = std::exchange(t_reloading, this);
-    const bool read = m_reload();
-    t_reloading = before;
-    if (read)
-        ValuesRead();
+    const bool read = ReadAgain();
     // Read; or, with the link up, the drive answered without a value the window cannot work without (its
     // answer was said as the reload met it); or the link went meanwhile.
     const int outcome = read ? 0 : OnItsDrive() ? 1 : 2;

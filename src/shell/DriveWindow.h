@@ -116,6 +116,13 @@ public:
     bool ValuesCurrent() const;
     // The window has just read what it shows from its drive.
     void ValuesRead();
+    // Reads again what the window shows, from its drive, as a refusal for old values does (its reload): true
+    // when it was read, and then it counts as read in this session; true at once for a window with no reload.
+    bool ReadAgain();
+    // Whether the window reads again what it shows (it declared how).
+    bool HasReload() const { return m_reload != nullptr; }
+    // Opened with no link up and no link opened since: the next link's drive is the window's, whichever.
+    bool BelongsToNextLink() const { return m_provisional; }
 
     // Whether the window may take, start or write now. The link down is not refused here (the exchange fails
     // and is reported as it always was). On another drive, or with values of an ended session, it says why

@@ -6,8 +6,8 @@
 //
 // The one harness for whole-program tests: several drives on one bus (m_drives), the link lost by the drive
 // (loseLink) and brought back through the menu's Online Connect (reconnectTo, or reconnectWithoutAChoice with
-// its dialog closed), input through the window (clickThroughWindow, pressThroughWindow, keyThroughWindow) and
-// menu commands (runMenuCommand).
+// its dialog closed), input through the window (clickThroughWindow, doubleClickThroughWindow,
+// pressThroughWindow, keyThroughWindow) and menu commands (runMenuCommand).
 
 #include "app/AppTestDir.h"
 #include "app/CKorvexUIApp.h"
@@ -206,6 +206,9 @@ protected:
     }
     static void clickThroughWindow(QWidget* w, std::optional<QPoint> pos = {}) {
         QTest::mouseClick(windowOf(w), Qt::LeftButton, {}, windowPoint(w, pos.value_or(w->rect().center())));
+    }
+    static void doubleClickThroughWindow(QWidget* w, QPoint pos) {
+        QTest::mouseDClick(windowOf(w), Qt::LeftButton, {}, windowPoint(w, pos));
     }
     static void pressThroughWindow(QWidget* w) {
         QTest::mousePress(windowOf(w), Qt::LeftButton, {}, windowPoint(w, w->rect().center()));

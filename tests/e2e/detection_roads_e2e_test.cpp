@@ -28,6 +28,11 @@ using MotionRoads::Road;
 
 namespace {
 
+// What a wizard step clicked with the link down says once its drive answers again.
+const std::string kLinkOpenedAgain =
+    "The link to the drive at address 3 was down. This window opened it again and read again from the drive "
+    "what it shows; nothing was written. Check the values, then try again.";
+
 using G = CMotorInstallGuideDlg;
 
 // A cell: the detection and the road. Roads of the wizard's own (its Cancel, Next, Back, the page's Cancel)
@@ -368,8 +373,10 @@ TEST_F(DetectionRoads, ASoftwareResetInsideTheWizardReconnectsToTheSameDrive) {
     ExpectNothingLeft(from);
 }
 
-// The link went while the data confirmation page was shown: OK says so and downloads nothing.
-TEST_F(DetectionRoads, OkOnAClosedLinkSaysSoAndDownloadsNothing) {
+// The link went while the data confirmation page was shown, the drive answering again: OK opens the link
+// again to the drive at 3 (the wizard is modal: Online Connect is out of reach), says so once and downloads
+// nothing; the pages stay.
+TEST_F(DetectionRoads, OkOnAClosedLinkOpensItAgainAndDownloadsNothing) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     const size_t from = m_sim->log().size();
@@ -383,12 +390,10 @@ TEST_F(DetectionRoads, OkOnAClosedLinkSaysSoAndDownloadsNothing) {
         EXPECT_TRUE(w.isVisible());
         EXPECT_NE(w.result(), QDialog::Accepted);
         EXPECT_EQ(w.m_nStep, 6);
-        EXPECT_EQ(
-            m_messages.texts(),
-            (std::vector<std::string>{"The link to the drive is closed; the motor data was not downloaded. "
-                                      "Reconnect, then run the motor installation wizard again."}));
+        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kLinkOpenedAgain}));
+        EXPECT_EQ(g_bConnected.load(), 1);
+        EXPECT_EQ(g_nSlaveAddr, 3);
     });
-    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
     ExpectNothingLeft(from);
 }
 
@@ -540,8 +545,8 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogKeepsALeaveTheDriveRefusesInItsPoll
     drive->setFunctionsNeverComplete(true);
 }
 
-// A wizard detection's Start clicked while the link is down starts nothing, takes nothing and says why: it
-// does not start by itself once the link is back.
+// A wizard detection's Start clicked while the link is down starts nothing and takes nothing: it opens the
+// link again to the wizard's drive and says so; the detection does not start by itself once the link is back.
 TEST_F(DetectionRoads, AWizardDetectionIsNotStartedOnALostLink) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -551,11 +556,10 @@ TEST_F(DetectionRoads, AWizardDetectionIsNotStartedOnALostLink) {
         ASSERT_NO_FATAL_FAILURE(loseLink());
         m_messages.clear();
         clickThroughWindow(startButton(w, false));
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
-                                          "The link to the drive is closed; the detection was not started."});
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kLinkOpenedAgain});
         EXPECT_FALSE(running(w, false));
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
-        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        EXPECT_EQ(g_bConnected.load(), 1);
         idle(1s);
         EXPECT_FALSE(motion().moving) << "the detection started by itself once the link was back";
         clickThroughWindow(w.item(G::IDC_CANCEL));

@@ -131,8 +131,8 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
             if (row >= 0 && all->StateOf(row) == ValueState::NotRead)
                 unread.push_back(p.id);
         }
-        // The drive answers again, but the program keeps the link lost until Online Connect brings it back
-        // (the menu is out of reach behind the editor): Select all + Write sends nothing at all, not even the
+        // The drive answers again. The menu is out of reach behind the editor, so Select all + Write opens
+        // the link again to the editor's drive and reads again, and writes nothing at all, not even the
         // parameters that were read. That a Write on a working link leaves the marked ones out is the
         // editor's own test against the simulated drive.
         m_sim->clearFault(1);
@@ -140,7 +140,8 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
         const size_t before = m_sim->log().size();
         editor.OnSelectAll();
         editor.OnWriteParameters();
-        EXPECT_EQ(m_sim->log().size(), before);
+        EXPECT_TRUE(writesTo(1, before).empty());
+        EXPECT_EQ(g_bConnected.load(), 1);
     });
     ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
     done = true;

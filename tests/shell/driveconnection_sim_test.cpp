@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -200,3 +201,38 @@ TEST_F(DriveConnectionSim, WhatIsKeptGoesOnlyToTheDriveItsIdentityNames) {
 }
 
 } // namespace
+
+// A road that opens the link again for one drive only (a modal window's way back to its own drive) finds the
+// cable on a twin, then on a drive of another model: it takes nothing of either. The link stays down, the
+// program is still the first drive's (its identity, its link session) and nothing kept for that drive goes
+// out. The cable back on the first drive: taken, and what was kept goes there.
+TEST_F(DriveConnectionSim, ARoadForOneDriveTakesNothingOfAnother) {
+    ASSERT_EQ(DriveConnection::Take(), DriveConnection::Result::Connected);
+    PendingStops::Add(&m_lock, 0x2001, 0, 1, {}, kFirst);
+    const uint64_t session = DriveOwner::Session();
+    for (const auto& [reg, text] : {std::pair{0xC808, "KD2A99999999"}, std::pair{0xC800, "KD2-02A"}}) {
+        SCOPED_TRACE(text);
+        const std::string before = m_drive->text(reg, 8);
+        m_drive->setText(reg, 8, text);
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        m_sim.clearLog();
+        EXPECT_EQ(DriveConnection::Take(nullptr, kFirst), DriveConnection::Result::AnotherDrive);
+        EXPECT_EQ(g_bConnected.load(), 0);
+        EXPECT_EQ(PendingStops::ConnectedIdentity(), kFirst);
+        EXPECT_EQ(DriveOwner::Session(), session);
+        {
+            CommLock::Guard hold(m_lock);
+            PendingStops::Flush();
+        }
+        EXPECT_TRUE(RequestsOf(m_sim, 6).empty()) << "what was kept for the first drive went to another";
+        m_drive->setText(reg, 8, before);
+    }
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    EXPECT_EQ(DriveConnection::Take(nullptr, kFirst), DriveConnection::Result::Connected);
+    {
+        CommLock::Guard hold(m_lock);
+        EXPECT_TRUE(PendingStops::Flush());
+    }
+    EXPECT_EQ(RequestsOf(m_sim, 6).size(), 1u);
+    EXPECT_FALSE(PendingStops::Any());
+}

@@ -1,0 +1,132 @@
+#include "shell/LinkBack.h"
+
+#include "link/ModbusLink.h"
+#include "shell/DriveConnection.h"
+#include "shell/DriveWindow.h"
+#include "shell/ExchangeLock.h"
+#include "shell/FrameServices.h"
+#include "shell/Globals.h"
+#include "shell/PendingStops.h"
+
+#include <cstdio>
+
+namespace {
+
+// A box in two parts: what happened, up to where the window says what it keeps, then what to do.
+struct Text {
+    const char* chinese;
+    const char* english;
+    const char* chineseRest;
+    const char* englishRest;
+};
+
+constexpr Text kBackRead{
+    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，并从该驱动器重新读取了窗口中的数值，"
+    "未写入任何数据",
+    "The link to the drive at address %d was down. This window opened it again and read "
+    "again from the drive what it shows; nothing was written",
+    "。请核对数值后再试。", ". Check the values, then try again."};
+constexpr Text kBackNothingToRead{
+    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，未写入任何数据",
+    "The link to the drive at address %d was down. This window opened it again; "
+    "nothing was written",
+    "。请再试一次。", ". Try again."};
+constexpr Text kBackNotAllRead{
+    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，但驱动器未能再次给出此窗口"
+    "的全部数值，未写入任何数据",
+    "The link to the drive at address %d was down. This window opened it again, but "
+    "the drive did not give again all the values this window shows; nothing was "
+    "written",
+    "。请在驱动器给出这些数值后再试。", ". Try again once the drive gives them."};
+constexpr Text kNoAnswer{"与地址为%d的驱动器的连接已断开，该驱动器没有应答。未写入任何数据",
+                         "The link to the drive at address %d is down, and the drive does not answer there. "
+                         "Nothing was written",
+                         "。请检查通讯线和驱动器后再试。",
+                         ". Check the cable and the drive, then try again."};
+constexpr Text kAnotherDrive{
+    "与地址为%d的驱动器的连接已断开，该地址上现在是另一台驱动器（类型、型号或序列号不同）："
+    "此窗口未连接它，也未写入任何数据",
+    "The link to the drive at address %d is down, and the drive at that address now is "
+    "another one (another type, model or serial number): this window did not connect "
+    "to it and wrote nothing",
+    "。请将通讯线接回此窗口所属的驱动器后再试。",
+    ". Put the cable back on the drive this window was opened for, then try again."};
+constexpr Text kOffline{"程序处于离线状态，未连接驱动器，未读写任何驱动器",
+                        "The program works offline: no drive is "
+                        "connected, and nothing was read "
+                        "from or written to one",
+                        "。", "."};
+
+std::string Say(const Text& text, int slave, const std::string& keeps) {
+    char head[600];
+    std::snprintf(head, sizeof head, Tr(text.chinese, text.english), slave);
+    std::string said = head;
+    if (!keeps.empty())
+        said += Tr("；", "; ") + keeps;
+    return said + Tr(text.chineseRest, text.englishRest);
+}
+
+} // namespace
+
+LinkBack::Outcome LinkBack::Open(const DriveWindow& window) {
+    if (!g_bOnlineMode)
+        return Outcome::Offline;
+    // The program's last link was to a drive at another address: the window's drive is not the one there.
+    const bool anyDrive = window.BelongsToNextLink();
+    if (!anyDrive && window.Slave() != PendingStops::ConnectedSlave())
+        return Outcome::AnotherDrive;
+    DriveConnection::Result taken = DriveConnection::Result::Silent;
+    {
+        // As Online Connect opens it: no tick runs and nothing kept is written until the drive has said what
+        // it is, and then only to the drive it names.
+        const PollHold poll;
+        const ExchangeHold lock;
+        // A context left from the lost link is dropped, so the port opens afresh.
+        CloseModbusContext();
+        std::string err;
+        if (OpenModbusLink(err) == 1)
+            taken = DriveConnection::Take(nullptr, anyDrive ? std::string() : window.Identity());
+        if (taken != DriveConnection::Result::Connected) {
+            CloseModbusContext();
+            g_bConnected = 0;
+        }
+    }
+    if (taken == DriveConnection::Result::Silent)
+        return Outcome::NoAnswer;
+    if (taken != DriveConnection::Result::Connected)
+        return Outcome::AnotherDrive;
+    if (FrameServices* frame = GetMainFrame())
+        frame->StartPollTimer();
+    return Outcome::Back;
+}
+
+bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
+    if (g_bConnected)
+        return true;
+    const Outcome outcome = Open(window);
+    const Text* text = nullptr;
+    switch (outcome) {
+    case Outcome::Back:
+        if (window.ReadAgain())
+            text = window.HasReload() ? &kBackRead : &kBackNothingToRead;
+        else
+            // Not read, with the link up: the drive answered without some of it. Otherwise the link went
+            // again.
+            text = window.OnItsDrive() ? &kBackNotAllRead : &kNoAnswer;
+        break;
+    case Outcome::Offline:
+        text = &kOffline;
+        break;
+    case Outcome::NoAnswer:
+        text = &kNoAnswer;
+        break;
+    case Outcome::AnotherDrive:
+        text = &kAnotherDrive;
+        break;
+    }
+    // What the window keeps matters where the link stays down; once it is back, the window is there to try
+    // again.
+    const bool kept = text != &kBackRead && text != &kBackNothingToRead && text != &kBackNotAllRead;
+    ShowMessageUnlocked(Say(*text, window.Slave(), kept ? keeps : std::string()), MsgIcon::Warning);
+    return false;
+}

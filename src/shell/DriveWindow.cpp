@@ -354,6 +354,21 @@ std::string DriveWindow::AnotherDriveText() const {
         m_slave);
 }
 
+std::string DriveWindow::NotSentText(Refusal why) const {
+    if (why == Refusal::AnotherDrive)
+        return Format(Tr("此窗口操作时，程序连接的不是此窗口所属的地址为%d的驱动器，未写入任何数据。"
+                         "请在程序连接该驱动器后再试。",
+                         "When this window acted, the program was connected to another drive than this "
+                         "window's, the drive at address %d. Nothing was written; try again once the program "
+                         "is connected to it."),
+                      m_slave);
+    return Format(Tr("此窗口操作时，窗口中的数值是程序重新连接地址为%d的驱动器之前读取的，未写入任何数据。"
+                     "请核对数值后再试。",
+                     "When this window acted, its values had been read before the program connected to the "
+                     "drive at address %d again. Nothing was written: check the values, then try again."),
+                  m_slave);
+}
+
 void DriveWindow::Refuse(Refusal why) {
     if (why == Refusal::AnotherDrive) {
         ShowMessageUnlocked(AnotherDriveText(), MsgIcon::Warning);
@@ -418,12 +433,16 @@ int DriveWindow::Gate(const void* context, bool write) {
     if (why == Refusal::None)
         return 0;
     // The gate runs with the lock held: the window says why once the handler is over, one box at a time.
-    // By then the program may be elsewhere: the window says what holds when it speaks.
+    // By then the program may be elsewhere: the window says what holds when it speaks, and when nothing is in
+    // the way any more (the link went meanwhile, or the values were read again), that the request was not
+    // sent, so a refusal is never silent.
     if (t_speaks && !window->m_refusalPosted.exchange(true))
-        GuiThread::postTo(window, [window] {
+        GuiThread::postTo(window, [window, why] {
             const Scope acting(window, true);
             if (const Refusal now = window->Check(true); now != Refusal::None)
                 window->Refuse(now);
+            else
+                ShowMessageUnlocked(window->NotSentText(why), MsgIcon::Warning);
             window->m_refusalPosted = false;
         });
     return kHoldEnded;

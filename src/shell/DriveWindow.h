@@ -224,6 +224,8 @@ private:
     // The application's deliveries (DriveWindow.cpp).
     friend struct DriveWindowDelivery;
     Refusal Check(bool write) const;
+    // What a refusal the gate made says when, by the time the window speaks, nothing is in the way any more.
+    std::string NotSentText(Refusal why) const;
     // Says why (and reads again for old values); GUI thread, from a handler or a posted call.
     void Refuse(Refusal why);
     static int Gate(const void* context, bool write);

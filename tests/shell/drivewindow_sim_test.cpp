@@ -182,6 +182,52 @@ TEST_F(DriveWindowSim, OnAnotherDriveNothingAWindowDoesReachesADrive) {
     EXPECT_TRUE(onThree.drive->OnAnotherDrive());
 }
 
+// A write the gate refused is said even when, by the time the window speaks, nothing is in the way any more:
+// the link went after the refusal, or the window read its values again meanwhile. The box says the write was
+// not sent, once, and nothing reaches a drive.
+TEST_F(DriveWindowSim, ARefusalWhoseCauseWentBeforeTheWindowSpeaksIsStillSaid) {
+    const struct {
+        const char* name;
+        std::function<void(FeatureWindow&)> refused; // the program moved so that the window's write is refused
+        std::function<void(FeatureWindow&)> gone;    // what takes the cause away before the window speaks
+        std::string said;
+    } cases[] = {
+        {"another drive, then the link lost", [this](FeatureWindow&) { ConnectTo(3); },
+         [](FeatureWindow&) { g_bConnected = 0; },
+         "When this window acted, the program was connected to another drive than this window's, the drive at "
+         "address 1. Nothing was written; try again once the program is connected to it."},
+        {"values of an ended session, then read again",
+         [this](FeatureWindow&) {
+             DriveOwner::EndAllHolds();
+             CommLock::Guard hold(m_lock);
+             DriveOwner::LinkOpened();
+         },
+         [](FeatureWindow& w) { w.drive->ReadAgain(); },
+         "When this window acted, its values had been read before the program connected to the drive at "
+         "address 1 again. Nothing was written: check the values, then try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureWindow window;
+        window.Click();
+        c.refused(window);
+        m_sim.clearLog();
+        m_messages.clear();
+        window.action = [&] {
+            WriteParam(21);
+            c.gone(window);
+        };
+        window.Click();
+        EXPECT_TRUE(Said(c.said));
+        PumpUntil([] { return false; }, 200ms);
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said});
+        EXPECT_TRUE(Writes(1).empty());
+        EXPECT_TRUE(Writes(3).empty());
+        g_bConnected = 1;
+        ConnectTo(1);
+    }
+}
+
 // A window no feature bound is bound as it is first shown: a dialog shown by no window's handler to the drive
 // the program is on, one shown by a handler of a bound window (whatever its parent) to that window. On
 // another drive neither writes, and each says why; back on its drive after the link came back, a window of

@@ -119,10 +119,4 @@ int WriteNameBlock(const std::string& model) {
     return WriteRegisters(kRegNameBlock, kNameBlockRegs, block.data());
 }
 
-void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon) {
-    const int rc = WriteNameBlock(model);
-    const bool libraryText = rc != 0 && rc != kLinkFailed && rc != EMBBADEXC;
-    ReportLinkError(rc, "0x0005", {.icon = libraryText ? libraryTextIcon : icon});
-}
-
 } // namespace MotorDriveIo

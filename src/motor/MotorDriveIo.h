@@ -75,8 +75,5 @@ private:
 
 // Writes the name block; the result of the one request.
 int WriteNameBlock(const std::string& model);
-// Writes the name block; a failure is reported with tag "0x0005", the library's own error text with
-// libraryTextIcon and the timeout and not-supported messages with icon.
-void WriteMotorName(const std::string& model, MsgIcon icon, MsgIcon libraryTextIcon);
 
 } // namespace MotorDriveIo

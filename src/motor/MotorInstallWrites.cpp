@@ -37,6 +37,8 @@ DriveWindow::PutBackResult& operator+=(DriveWindow::PutBackResult& a, const Driv
     a.written.insert(a.written.end(), b.written.begin(), b.written.end());
     a.kept.insert(a.kept.end(), b.kept.begin(), b.kept.end());
     a.refused.insert(a.refused.end(), b.refused.begin(), b.refused.end());
+    if (a.mayBeTaken.empty())
+        a.mayBeTaken = b.mayBeTaken;
     return a;
 }
 } // namespace
@@ -72,13 +74,29 @@ void MotorInstallWrites::PutBack(DriveWindow& drive, const MotorParamValues& ope
     result += last;
     std::string text = drive.NotPutBackText(result);
     // The name block only with the name this drive gave (an unknown name is left as the drive holds it), in
-    // its one request, after the rest: it is written now or not at all.
+    // its one request, after the rest: it is written now or not at all. Its failure is said in the one box,
+    // with what the drive holds now.
+    int nameResult = 0;
+    ExchangeFailure nameFailure;
+    std::string nameText;
     if (userMotor && modelKnown && m_writes.Changed(MotorDriveIo::kRegNameBlock)) {
         if (last.kept.empty() && drive.OnItsDrive()) {
             const ExchangeHold hold;
             // A saved value of this drive's, put back as PutBack puts back the others.
             const HeldExchanges pen(DriveOwner::ConnectedPen());
-            MotorDriveIo::WriteMotorName(g_strDriveMotorModel, MsgIcon::Error, MsgIcon::Warning);
+            nameResult = MotorDriveIo::WriteNameBlock(g_strDriveMotorModel);
+            if (nameResult != 0) {
+                nameFailure = LastExchangeFailure();
+                nameText = RowWrites::NotTaken(nameFailure)
+                               ? MotorTr("伺服未接受写回向导打开时的电机型号名称，仍保存新电机的名称。",
+                                         "The drive did not take back the motor model name it had when the "
+                                         "wizard opened: it holds the new motor's name.")
+                               : MotorTr("伺服是否已写回向导打开时的电机型号名称未知，请在程序再次连接到该"
+                                         "伺服后检查。",
+                                         "Whether the drive took back the motor model name it had when the "
+                                         "wizard opened is not known: check it once the program is connected "
+                                         "to that drive again.");
+            }
         } else {
             text +=
                 (text.empty() ? "" : "\n\n") +
@@ -88,6 +106,8 @@ void MotorInstallWrites::PutBack(DriveWindow& drive, const MotorParamValues& ope
                                     "again."));
         }
     }
+    if (!nameText.empty())
+        text = nameText + (text.empty() ? "" : "\n\n" + text);
     // The engineer was told the download stopped with the drive holding part of it: he is told it is undone.
     const bool allBack = text.empty();
     if (partWritten) {
@@ -100,6 +120,9 @@ void MotorInstallWrites::PutBack(DriveWindow& drive, const MotorParamValues& ope
             text += MotorTr("\n\n向导打开时的其余数值已写回。",
                             "\n\nThe other values it had when the wizard opened were put back.");
     }
-    if (!text.empty())
+    if (nameResult != 0)
+        ReportLinkError(nameResult, "0x0005",
+                        {.icon = MsgIcon::Warning, .testConnected = false, .failure = &nameFailure, .more = text});
+    else if (!text.empty())
         ShowMessage(text, allBack ? MsgIcon::Information : MsgIcon::Warning);
 }

@@ -251,6 +251,63 @@ TEST_F(StoppedDownloads, APutBackRefusedOrKeptSaysExactlyWhatTheDriveHolds) {
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
 
+// After a whole page-4 download (the new motor's name written with it), OK stops at PnF06 and Cancel puts the
+// opening values back, but the drive refuses the name, or does not answer it. One box says so with what the
+// drive holds: the new name (refused) or a name not known (no answer), and the rows put back; it never says
+// the drive holds again all it had.
+TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char* name;
+        SimFault fault;
+        std::string said;
+        bool linkKept;
+    } cases[] = {
+        {"refused", SimFault::exception(4),
+         "The drive did not take back the motor model name it had when the wizard opened: it holds the new "
+         "motor's name.",
+         true},
+        {"no answer", SimFault::noReply(),
+         "Whether the drive took back the motor model name it had when the wizard opened is not known: check "
+         "it once the program is connected to that drive again.",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Motor opening = motorOf(m_motionSlave);
+        const std::vector<uint16_t> block = m_sim->slave(m_motionSlave)->get(0x3050, 16);
+        const size_t from = m_sim->log().size();
+        Motor downloaded;
+        RunWizard([&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
+            downloaded = motorOf(m_motionSlave);
+            ASSERT_NE(downloaded.name, opening.name);
+            ASSERT_NO_FATAL_FAILURE(stopAtPnF06(w, 6));
+            m_sim->clearRegisterFaults(m_motionSlave);
+            m_sim->setRegisterFault(m_motionSlave, 16, 0x3050, c.fault);
+            m_messages.clear();
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+            EXPECT_FALSE(w.isVisible());
+            ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+            const std::string said = m_messages.texts().front();
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_EQ(said.find("holds again"), std::string::npos) << said;
+            EXPECT_EQ(g_bConnected.load() == 1, c.linkKept);
+        });
+        m_sim->clearRegisterFaults(m_motionSlave);
+        Motor want = opening;
+        want.name = downloaded.name;
+        expectMotor(want, c.name);
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+        m_sim->slave(m_motionSlave)->set(kModelText, opening.name);
+        m_sim->slave(m_motionSlave)->set(0x3050, block);
+        if (!c.linkKept)
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    }
+}
+
 namespace {
 
 // The motor parameter settings dialog run modally with `script` inside its loop; the software reset it offers

@@ -7,6 +7,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/RowWrites.h"
 #include "shell/TypedField.h"
 #include "testrun/CJogPragramDlg.h"
 #include "uitext/DlgTexts.h"
@@ -179,9 +180,33 @@ void CJogProgramRunParaDlg::OnApply() {
                                  {0x536, m_nMoveCount},
                                  {0x530, m_nPattern}};
         const char* tags[] = {"0x1100", "0x1101", "0x1102", "0x1103", "0x1104"};
-        for (int i = 0; i < 5 && !failure; ++i)
+        size_t done = failure ? 0 : 1;
+        for (int i = 0; i < 5 && !failure; ++i) {
             failure = WriteStep(writes[i][0], writes[i][1], tags[i], error);
+            if (!failure)
+                ++done;
+        }
         if (failure) {
+            // The drive's program now holds the conditions written before the stop with its earlier other ones,
+            // which the window does not show: Run is not offered until an Apply goes through whole, and the box
+            // names what the drive holds.
+            m_pOwner->m_btnRun->setEnabled(false);
+            const std::vector<std::string> names = {"Pn531", entries[1].paraId, "Pn534", "Pn535", "Pn536",
+                                                    "Pn530"};
+            std::vector<std::string> lines{RowWrites::WrittenText({names.begin(), names.begin() + done})};
+            if (!RowWrites::NotTaken(failure->failure))
+                lines.push_back(Tr("驱动器是否已接受", "Whether the drive took ") + names[done] +
+                                Tr("未知。", " is not known."));
+            const auto notFrom = names.begin() + done + (RowWrites::NotTaken(failure->failure) ? 0 : 1);
+            lines.push_back(RowWrites::NotWrittenText({notFrom, names.end()}));
+            lines.push_back(Tr("再次“应用”全部写入后才可运行。", "Run is offered once Apply writes them all."));
+            std::string more;
+            for (const std::string& line : lines)
+                if (!line.empty())
+                    more += (more.empty() ? "" : "\n") + line;
+            failure->report.more = more;
+            // Said also when the stop lost the link: the drive holds part of the conditions.
+            failure->report.testConnected = false;
             ReportStep(failure);
             return;
         }

@@ -352,3 +352,50 @@ TEST_F(ProgramJogSim, ARunPollFailingOnThePollThreadFreesServoOnAgain) {
     EXPECT_TRUE(run->m_btnRun->isEnabled());
     StopPolling();
 }
+
+namespace {
+
+// An Apply the drive stops part-way leaves its program with the conditions written before the stop and its
+// earlier others, which the window does not show: Run is no longer offered, and the one box names what was
+// written, the condition whose outcome is not known (an answer garbled) and those not written. A whole Apply
+// offers Run again.
+TEST_F(ProgramJogSim, AnApplyStoppedPartWayNamesWhatTheDriveHoldsAndOffersNoRun) {
+    CJogPragramDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    const struct {
+        const char* name;
+        int address;
+        SimFault fault;
+        std::vector<std::string> said; // the lines after the failure's own
+    } cases[] = {
+        {"the speed refused", 0x533, SimFault::exception(3),
+         {"Written: Pn531.", "Not written: Pn533, Pn534, Pn535, Pn536, Pn530.",
+          "Run is offered once Apply writes them all."}},
+        {"the acceleration time garbled", 0x534, SimFault::badCrc(),
+         {"Written: Pn531, Pn533.", "Whether the drive took Pn534 is not known.",
+          "Not written: Pn535, Pn536, Pn530.", "Run is offered once Apply writes them all."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(dlg, "1000", "500");
+        ASSERT_TRUE(dlg->m_btnRun->isEnabled());
+        m_sim.setRegisterFault(1, 6, c.address, c.fault);
+        m_messages.clear();
+        Apply(dlg, "5000", "600");
+        m_sim.clearRegisterFaults(1);
+        EXPECT_EQ(m_drive->get(0x531), 5000u);
+        EXPECT_FALSE(dlg->m_btnRun->isEnabled()) << "Run offered over conditions the window does not show";
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        std::string lines;
+        for (const std::string& line : c.said)
+            lines += "\n" + line;
+        const std::string said = m_messages.texts().front();
+        EXPECT_EQ(said.substr(said.size() - std::min(said.size(), lines.size())), lines) << said;
+        m_messages.clear();
+        Apply(dlg, "5000", "600");
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+        EXPECT_TRUE(dlg->m_btnRun->isEnabled());
+    }
+}
+
+} // namespace

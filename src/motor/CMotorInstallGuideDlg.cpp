@@ -1221,8 +1221,8 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
                 "The drive could not be reconnected after the software reset. The motor installation "
                 "wizard ends without writing anything more. Reconnect with Online Connect."),
         MsgIcon::Error);
-    m_bRestored = true;
-    TemplateDialog::reject();
+    // A restore owed from a download goes with the wizard: kept for its drive, and said.
+    reject();
     return false;
 }
 

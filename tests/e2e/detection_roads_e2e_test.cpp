@@ -252,9 +252,23 @@ TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
     }
 }
 
+// The wizard ended after a reset it could not reconnect from: it said so, then that the values page 4's
+// download changed were not put back and are kept for the drive at 3 (written once it is connected again).
+namespace {
+void ExpectEndedKeepingTheRestoreIn(const std::vector<std::string>& said) {
+    ASSERT_GE(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[said.size() - 2],
+              "The drive could not be reconnected after the software reset. The motor installation wizard ends "
+              "without writing anything more. Reconnect with Online Connect.");
+    EXPECT_EQ(said.back().rfind("These saved values were not put back on the drive at address 3: ", 0), 0u)
+        << said.back();
+    EXPECT_TRUE(PendingStops::Any()) << "the restore page 4's download owes was dropped";
+}
+} // namespace
+
 // The drive reports an alarm before the phase page: the software reset runs, after which the drive at 3 stays
 // silent while the drive at 1 answers. The wizard does not reconnect to another drive: it ends with its
-// message and writes nothing more, to either drive.
+// message and writes nothing more, to either drive; the restore its download owes is kept for the drive at 3.
 TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnotherWrite) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -288,12 +302,7 @@ TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnot
     EXPECT_TRUE(writesTo(3, afterReset).empty()) << "written to the drive at 3 after the reset";
     for (const SimRequest& r : requestsFrom(afterReset))
         EXPECT_NE(r.slave, 1) << "the reconnection asked the drive at 1";
-    ASSERT_FALSE(m_messages.texts().empty());
-    EXPECT_EQ(
-        m_messages.texts().back(),
-        "The drive could not be reconnected after the software reset. The motor installation wizard ends "
-        "without writing anything more. Reconnect with Online Connect.");
-    EXPECT_FALSE(PendingStops::Any());
+    ExpectEndedKeepingTheRestoreIn(m_messages.texts());
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     EXPECT_FALSE(m_sim->Motion(3).moving);
 }
@@ -331,11 +340,7 @@ TEST_F(DetectionRoads, ASoftwareResetOntoATwinEndsTheWizardWithoutAnotherWrite) 
     ASSERT_GT(afterReset, 0u) << "the reset did not run";
     EXPECT_TRUE(writesTo(1, afterReset).empty()) << "written to the drive at 1 after the reset";
     EXPECT_TRUE(writesTo(3, afterReset).empty()) << "written to the twin after the reset";
-    ASSERT_FALSE(m_messages.texts().empty());
-    EXPECT_EQ(
-        m_messages.texts().back(),
-        "The drive could not be reconnected after the software reset. The motor installation wizard ends "
-        "without writing anything more. Reconnect with Online Connect.");
+    ExpectEndedKeepingTheRestoreIn(m_messages.texts());
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }
 

@@ -308,6 +308,50 @@ TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
     }
 }
 
+// A whole page-4 download, then an alarm makes the wizard reset the drive as page 5 opens, and the drive
+// stays silent after the reset: the wizard ends, and the restore it owes is kept for the drive at 3 and said;
+// once Online Connect brings the link back, the drive holds again the values it had when the wizard opened.
+TEST_F(StoppedDownloads, AWizardEndedByAFailedReconnectKeepsTheRestoreItOwes) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Motor opening = motorOf(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    bool ended = false;
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+            m_sim->slave(m_motionSlave)->set(0xE50A, 0x0710);
+            m_messages.clear();
+            clickThroughWindow(w.item(G::IDC_NEXT));
+            ended = !w.isVisible();
+        },
+        [&](QDialog& d) -> std::optional<int> {
+            auto* reset = dynamic_cast<CResetDlg*>(&d);
+            if (!reset)
+                return std::nullopt;
+            return execWithScript(*reset, [&, reset] {
+                clickThroughWindow(reset->m_btnReset);
+                m_sim->setFault(m_motionSlave, SimFault::noReply());
+                reset->accept();
+            });
+        });
+    m_sim->clearFault(m_motionSlave);
+    m_sim->slave(m_motionSlave)->set(0xE50A, 0);
+    ASSERT_TRUE(ended);
+    EXPECT_NE(motorOf(m_motionSlave).rows, opening.rows) << "the download did not reach the drive";
+    const std::vector<std::string> said = m_messages.texts();
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said.front().rfind("The drive could not be reconnected after the software reset.", 0), 0u);
+    EXPECT_EQ(said.back().rfind("These saved values were not put back on the drive at address 3: ", 0), 0u)
+        << said.back();
+    EXPECT_TRUE(PendingStops::Any()) << "the owed restore was dropped";
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept restore did not go";
+    EXPECT_EQ(motorOf(m_motionSlave).rows, opening.rows);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
 namespace {
 
 // The motor parameter settings dialog run modally with `script` inside its loop; the software reset it offers

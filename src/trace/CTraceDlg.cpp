@@ -448,6 +448,14 @@ void CTraceDlg::OnStartStop() {
         return;
     }
 
+    // With the link down nothing can be armed; the window is not modal, so Online Connect is the way back.
+    if (g_bOnlineMode && !g_bConnected) {
+        ShowMessage(Tr("与驱动器的连接已断开，跟踪未启动。请用在线连接重新连接后再按开始。",
+                       "The link to the drive is down: the trace was not started. Reconnect with Online "
+                       "Connect, then press Start."),
+                    MsgIcon::Warning);
+        return;
+    }
     // The levels below are encoded with the scale words read from the drive: on another drive nothing is
     // armed. The window shows none of them, so words of an ended session are read again here without a word
     // (a failure is said as the read meets it, and nothing is armed).
@@ -504,6 +512,7 @@ void CTraceDlg::OnStartStop() {
     start->setText(QString::fromUtf8(kStopText));
     for (int id : {IDC_SETTINGS, IDC_MEASURE, IDC_ZOOM, IDC_ZOOM_RESET})
         Button(id)->setEnabled(false);
+    int armed = 0;
     {
         CommLock::Guard guard(*g_hCommMutex);
         HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::Trace);
@@ -512,8 +521,25 @@ void CTraceDlg::OnStartStop() {
         const bool wide = s.HighPrecision != 0;
         m_nDriveLevelA = TraceEncodeLevel(s.TriggerA_Level, wide, TraceTriggerFactor(s, s.TriggerA));
         m_nDriveLevelB = TraceEncodeLevel(s.TriggerB_Level, wide, TraceTriggerFactor(s, s.TriggerB));
-        if (WriteTraceSequence(TraceArmSequence(s, m_nDriveLevelA, m_nDriveLevelB, TraceArmKind::Start)) != 0)
-            return;
+        armed = WriteTraceSequence(TraceArmSequence(s, m_nDriveLevelA, m_nDriveLevelB, TraceArmKind::Start));
+    }
+    if (armed != 0) {
+        // Nothing runs: the window shows the trace stopped (a lost link is said as the poll would say it). The
+        // block may be programmed in part: its stop goes now, or is kept for the drive by the owner.
+        if (g_bConnected) {
+            CommLock::Guard guard(*g_hCommMutex);
+            if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace))
+                ReportLinkError(rc, "0x1148", {.icon = MsgIcon::None});
+        } else {
+            DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
+        }
+        if (!g_bConnected) {
+            TraceEnded(m_nRun);
+        } else {
+            m_bRunning = 0;
+            ShowStopped();
+        }
+        return;
     }
     g_bPollTrace = 1;
     start->setIcon(TraceIcon(310));

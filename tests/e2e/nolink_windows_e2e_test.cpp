@@ -196,6 +196,39 @@ INSTANTIATE_TEST_SUITE_P(Ways, TraceOpenedWithNoLink,
                          testing::Values(NoLink::StartedOffline, NoLink::Disconnected, NoLink::LinkLost),
                          [](const testing::TestParamInfo<NoLink>& info) { return NoLinkName(info.param); });
 
+// The triggered trace opened while the link was lost, and Start pressed while it is still down: one box says
+// the trace was not started and names Online Connect; the window does not show it running and nothing is
+// written. Once the program is connected to the drive at 3, Start arms there.
+TEST_F(NoLinkWindows, ATraceStartedWhileTheLinkIsStillDownSaysSoAndArmsOnceConnected) {
+    ASSERT_NO_FATAL_FAILURE(NoLinkBy(NoLink::LinkLost));
+    T* t = openTrace();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(waitFor([&] { return t->item(T::IDC_SETTINGS)->isEnabled(); }, 1s));
+    clickThroughWindow(t->item(T::IDC_SETTINGS));
+    ASSERT_TRUE(waitFor([&] { return t->item(T::IDC_START)->isEnabled(); }, 1s));
+    const size_t down = m_sim->log().size();
+    m_messages.clear();
+    clickThroughWindow(t->item(T::IDC_START));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The link to the drive is down: the trace was not started. Reconnect with "
+                                       "Online Connect, then press Start."});
+    EXPECT_EQ(t->m_bRunning.load(), 0) << "the window shows a trace running that nothing armed";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    EXPECT_TRUE(writesTo(1, down).empty());
+    EXPECT_TRUE(writesTo(3, down).empty());
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    const size_t connected = m_sim->log().size();
+    m_messages.clear();
+    ASSERT_NO_FATAL_FAILURE(armTrace(*t));
+    EXPECT_EQ(traceFunction(3), kTraceArmed) << "the drive at 3 was not armed";
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
+    clickThroughWindow(t->item(T::IDC_START));
+    EXPECT_TRUE(waitFor([this] { return traceFunction(3) == 0; }, 1s));
+    windowOf(t)->close();
+    EXPECT_TRUE(waitFor([this] { return m_frame->m_pTraceDlg == nullptr; }, 1s));
+}
+
 // The realtime trace opened while the link was lost (its command needs the online mode): it belongs to the
 // drive the program then connects to, the drive at 3, and samples there; its STOP stops that drive.
 TEST_F(NoLinkWindows, ARealtimeTraceOpenedWhileTheLinkWasLostSamplesOnTheDriveTheProgramConnectsTo) {

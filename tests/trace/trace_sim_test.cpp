@@ -883,15 +883,15 @@ TEST_F(TraceSimTest, StartAndStopWriteFailuresAreReported) {
                           SimFault::exception(0x0C)});
     dlg->OnStartStop();
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x114D)"});
-    EXPECT_EQ(m_sim.log().size(), 5u) << "the sequence stops at the failing write";
+    // The sequence stops at the failing write; the block, programmed in part, is stopped, and the window shows
+    // no trace running.
+    ASSERT_EQ(m_sim.log().size(), 6u);
+    EXPECT_EQ(m_sim.log()[5].address, 0x2006);
     EXPECT_EQ(g_bPollTrace.load(), 0);
-    EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("停止"));
-    m_sim.clearLog();
-    dlg->OnStartStop();
-    ASSERT_EQ(m_sim.log().size(), 1u);
-    EXPECT_EQ(m_sim.log()[0].address, 0x2006);
+    EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(StartButton(dlg)->text(), QString::fromUtf8("开始"));
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
+    EXPECT_FALSE(PendingStops::Pending(&DriveUsers::Trace, 1));
 
     dlg->OnStartStop();
     ASSERT_EQ(g_bPollTrace.load(), 1);

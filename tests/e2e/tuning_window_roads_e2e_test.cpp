@@ -252,8 +252,12 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
         EXPECT_TRUE(waitFor([&] { return LineShown(run, EndedLine("autotuning")); }, 1s))
             << "the run window does not say that autotuning was ended";
         // The run's stop and leave are kept for the drive on the other drive: its servo state is not known.
-        EXPECT_EQ(run.ItemText(A::IDC_SERVO_TEXT),
-                  PendingStops::PendingFor(m_motionSlave, {}) ? "State unknown" : "Servo OFF");
+        // The window follows the kept leave every tenth of a second, so it is given that long to catch up.
+        const auto expected = [this] {
+            return std::string(PendingStops::PendingFor(m_motionSlave, {}) ? "State unknown" : "Servo OFF");
+        };
+        EXPECT_TRUE(waitFor([&] { return run.ItemText(A::IDC_SERVO_TEXT) == expected(); }, 1s))
+            << run.ItemText(A::IDC_SERVO_TEXT) << " while the leave is " << expected();
         return std::vector<QWidget*>{run.Item(A::IDC_SERVO), run.Item(A::IDC_START), run.Item(A::IDC_FINISH)};
     };
     row.close = [this](QWidget& w) {

@@ -2,8 +2,8 @@
 
 #include "platform/GuiThread.h"
 #include "shell/ExchangeSequence.h"
-#include "shell/PollReads.h"
 #include "shell/Globals.h"
+#include "shell/PollReads.h"
 #include "shell/RowWrites.h"
 #include "tuning/TuningHandOver.h"
 
@@ -68,13 +68,14 @@ bool DriveExchange::DoneWrite(int rc, const Tag& tag) {
         const ExchangeFailure failure = LastExchangeFailure();
         const bool mayBeTaken = failure.write && !RowWrites::NotTaken(failure);
         m_partWay = m_written > 0 || mayBeTaken;
-        std::vector<std::string> lines{
-            RowWrites::WrittenText({m_names.begin(), m_names.begin() + static_cast<std::ptrdiff_t>(m_written)})};
+        std::vector<std::string> lines{RowWrites::WrittenText(
+            {m_names.begin(), m_names.begin() + static_cast<std::ptrdiff_t>(m_written)})};
         if (mayBeTaken)
             lines.push_back(Tr("驱动器是否已接受", "Whether the drive took ") + m_names[m_written] +
                             Tr("未知。", " is not known."));
         lines.push_back(RowWrites::NotWrittenText(
-            {m_names.begin() + static_cast<std::ptrdiff_t>(m_written + (mayBeTaken ? 1 : 0)), m_names.end()}));
+            {m_names.begin() + static_cast<std::ptrdiff_t>(m_written + (mayBeTaken ? 1 : 0)),
+             m_names.end()}));
         if (m_partWay)
             lines.push_back(m_partWayText);
         lines.push_back(m_report.more);

@@ -408,15 +408,18 @@ TEST_F(AutoTuningTest, DefaultSetStoppedPartWayIsNamedAndOpensNoRun) {
     } cases[] = {
         {"confirmation refused at Pn401", 6, 0x401, SimFault::exception(3), false, 16,
          "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125, Pn140-Pn147, Pn160, Pn163.\nNot written: "
-         "Pn401, Pn408-Pn40A, Pn40C-Pn40D." + kNotStarted,
+         "Pn401, Pn408-Pn40A, Pn40C-Pn40D." +
+             kNotStarted,
          false},
         {"confirmation garbled at the block from Pn140", 16, 0x140, SimFault::badCrc(), false, 14,
          "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125.\nWhether the drive took Pn140-Pn147 is not "
-         "known.\nNot written: Pn160, Pn163, Pn401, Pn408-Pn40A, Pn40C-Pn40D." + kNotStarted,
+         "known.\nNot written: Pn160, Pn163, Pn401, Pn408-Pn40A, Pn40C-Pn40D." +
+             kNotStarted,
          false},
         {"repeat refused at Pn409", 6, 0x409, SimFault::exception(3), true, 22,
          "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125, Pn140, Pn141, Pn142, Pn143, Pn144, Pn145, "
-         "Pn146, Pn147, Pn160, Pn163, Pn401, Pn408.\nNot written: Pn409, Pn40A, Pn40C, Pn40D." + kNotStarted,
+         "Pn146, Pn147, Pn160, Pn163, Pn401, Pn408.\nNot written: Pn409, Pn40A, Pn40C, Pn40D." +
+             kNotStarted,
          false},
         // Last: the run window opens.
         {"confirmation refused at its first write", 6, 0x100, SimFault::exception(3), false, 0,

@@ -139,7 +139,8 @@ TEST_F(TuningValueChecks, TheResultsWriteStoppedPartWayNamesWhatTheDriveHolds) {
         page->Click(CTuningConditionSub4Dlg::IDC_WRITE);
         m_sim.clearRegisterFaults(1);
         for (size_t i = 0; i < kWritten.size(); ++i)
-            EXPECT_EQ(Drive().get(kWritten[i].first), i < c.taken ? kWritten[i].second : kWritten[i].second + 7)
+            EXPECT_EQ(Drive().get(kWritten[i].first),
+                      i < c.taken ? kWritten[i].second : kWritten[i].second + 7)
                 << std::hex << kWritten[i].first;
         ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
         const std::string said = m_messages.texts().front();

@@ -302,14 +302,14 @@ TEST_F(CustomTuningTest, NotStartedPollOnlyWatchesTheGainSet) {
 // earlier conditions. The one box names what was written, the write whose answer never came or came garbled,
 // and what was not written.
 TEST_F(CustomTuningTest, GainSwitchStoppedPartWayNamesWhatTheDriveHolds) {
-    const std::vector<std::pair<int, uint16_t>> kBefore = {{0x139, 0}, {0x136, 7}, {0x132, 9},
+    const std::vector<std::pair<int, uint16_t>> kBefore = {{0x139, 0},  {0x136, 7},  {0x132, 9},
                                                            {0x135, 50}, {0x131, 60}, {0x104, 400}};
     const std::vector<uint16_t> kWritten = {2, 0, 0, 120, 30, 300};
     const struct {
         const char* name;
         int addr; // the write that fails
         SimFault fault;
-        size_t taken; // the writes the drive holds afterwards, in order
+        size_t taken;     // the writes the drive holds afterwards, in order
         std::string tail; // the box's lines after the failure's own
     } cases[] = {
         {"first refused", 0x139, SimFault::exception(3), 0,

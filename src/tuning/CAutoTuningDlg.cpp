@@ -267,9 +267,12 @@ bool CAutoTuningDlg::WriteDefaultSet() {
     // Over this window: its writes act for this window's drive.
     CAutoTuningWarningDlg confirm(this);
     if (confirm.DoModal() != IDOK)
-        return true;
+        return !confirm.PartWritten();
     ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Warning});
+    // A stop part-way leaves the drive with part of the defaults and its earlier gains: named, and the run
+    // window is not opened on them.
+    ex.NameWrites(AutoTuningSets::WriteNames(AutoTuningSets::DefaultSet()), AutoTuningSets::NotStartedText());
     for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet())
         if (!ex.Write(row.addr, row.value, row.repeatTag))
             return false;

@@ -60,11 +60,17 @@ void CAutoTuningWarningDlg::OnConfirm() {
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});
-        for (const AutoTuningSets::DefaultWrite& w : AutoTuningSets::ConfirmWrites()) {
+        const std::vector<AutoTuningSets::DefaultWrite> writes = AutoTuningSets::ConfirmWrites();
+        ex.NameWrites(AutoTuningSets::WriteNames(writes), AutoTuningSets::NotStartedText());
+        for (const AutoTuningSets::DefaultWrite& w : writes) {
             const bool ok = w.values.size() == 1 ? ex.Write(w.addr, w.values[0], w.tag)
                                                  : ex.Write(w.addr, w.values, w.tag);
-            if (!ok)
+            if (!ok) {
+                // The drive holds part of the defaults with its earlier gains: the tuning is not started
+                // from this confirmation, whichever way it is closed.
+                m_bPartWritten = m_bPartWritten || ex.leftPartWay();
                 return;
+            }
         }
     }
     BaseOK();

@@ -1,6 +1,7 @@
 #pragma once
 // The confirmation that autotuning starts from the default tuning parameters (dialog 323): OK writes the
-// default tuning set and ends with IDOK; a failed write keeps the dialog open.
+// default tuning set and ends with IDOK; a failed write keeps the dialog open. A write that stopped part-way
+// is named, and the tuning is not started from this confirmation however it closes (PartWritten).
 
 #include "tuning/TuningDialog.h"
 
@@ -15,8 +16,12 @@ public:
     QFont m_font;
 
     void OnConfirm();
+    bool PartWritten() const { return m_bPartWritten; }
 
 protected:
     bool OnInitDialog() override;
     void OnPaint(QPainter& painter) override;
+
+private:
+    bool m_bPartWritten = false;
 };

@@ -67,6 +67,9 @@ void CTuningConditionSub4Dlg::OnWriteResult() {
         ExchangeHold hold;
         HeldExchanges pen(DriveResource::Function, DriveUsers::Identification);
         DriveExchange ex({.icon = MsgIcon::Warning});
+        // A stop part-way leaves the measured ratio with part of the gains the identification set: named in
+        // the box (the wizard's close puts the earlier ones back).
+        ex.NameWrites({"Pn103", "Pn100", "Pn101", "Pn102", "Pn109", "Pn520"});
         if (!(ex.Write(0x103, m_nIdentifiedRatio, 0x1185) && ex.Write(0x100, m_nSavedPn100, 0x1186) &&
               ex.Write(0x101, m_nSavedPn101, 0x1187) && ex.Write(0x102, m_nSavedPn102, 0x1188) &&
               ex.Write(0x109, m_nSavedPn109, 0x1189)))

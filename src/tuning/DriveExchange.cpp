@@ -2,7 +2,9 @@
 
 #include "platform/GuiThread.h"
 #include "shell/ExchangeSequence.h"
+#include "shell/Globals.h"
 #include "shell/PollReads.h"
+#include "shell/RowWrites.h"
 #include "tuning/TuningHandOver.h"
 
 #include <QCoreApplication>
@@ -51,6 +53,44 @@ bool DriveExchange::Done(int rc, const Tag& tag) {
     return false;
 }
 
+void DriveExchange::NameWrites(std::vector<std::string> names, std::string partWay) {
+    m_names = std::move(names);
+    m_partWayText = std::move(partWay);
+    m_written = 0;
+}
+
+bool DriveExchange::DoneWrite(int rc, const Tag& tag) {
+    if (rc == 0) {
+        ++m_written;
+        return true;
+    }
+    if (!m_names.empty() && m_written < m_names.size()) {
+        const ExchangeFailure failure = LastExchangeFailure();
+        const bool mayBeTaken = failure.write && !RowWrites::NotTaken(failure);
+        m_partWay = m_written > 0 || mayBeTaken;
+        std::vector<std::string> lines{RowWrites::WrittenText(
+            {m_names.begin(), m_names.begin() + static_cast<std::ptrdiff_t>(m_written)})};
+        if (mayBeTaken)
+            lines.push_back(Tr("驱动器是否已接受", "Whether the drive took ") + m_names[m_written] +
+                            Tr("未知。", " is not known."));
+        lines.push_back(RowWrites::NotWrittenText(
+            {m_names.begin() + static_cast<std::ptrdiff_t>(m_written + (mayBeTaken ? 1 : 0)),
+             m_names.end()}));
+        if (m_partWay)
+            lines.push_back(m_partWayText);
+        lines.push_back(m_report.more);
+        std::string more;
+        for (const std::string& line : lines)
+            if (!line.empty())
+                more += (more.empty() ? "" : "\n") + line;
+        m_report.more = more;
+        // The drive may hold part of the sequence: said also when this failure lost the link.
+        if (m_partWay)
+            m_report.testConnected = false;
+    }
+    return Done(rc, tag);
+}
+
 bool DriveExchange::Read(int addr, uint16_t& value, const Tag& tag) {
     return Read(addr, 1, &value, tag);
 }
@@ -75,11 +115,11 @@ bool DriveExchange::Read32(int addr, uint32_t& value, const Tag& tag) {
 }
 
 bool DriveExchange::Write(int addr, int value, const Tag& tag) {
-    return ok() && Done(WriteRegister(addr, static_cast<uint16_t>(value & 0xFFFF)), tag);
+    return ok() && DoneWrite(WriteRegister(addr, static_cast<uint16_t>(value & 0xFFFF)), tag);
 }
 
 bool DriveExchange::Write(int addr, const std::vector<uint16_t>& values, const Tag& tag) {
-    return ok() && Done(WriteRegisters(addr, static_cast<int>(values.size()), values.data()), tag);
+    return ok() && DoneWrite(WriteRegisters(addr, static_cast<int>(values.size()), values.data()), tag);
 }
 
 bool DriveExchange::Write32(int addr, uint32_t value, const Tag& tag) {

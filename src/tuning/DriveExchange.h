@@ -60,6 +60,16 @@ public:
     // nothing. False after a failure; the hold is over either way.
     bool Leave(const DriveUser& user, const Tag& tag);
 
+    // Names the writes that follow, one name a write in their order, for a sequence that leaves the drive
+    // half-changed when it stops part-way: the box of a later failure then names what was written, the write
+    // whose answer never came or came garbled (the drive may have taken it), and what was not written, and
+    // is shown also when the failure lost the link. partWay is said after them when the drive may hold part
+    // of the sequence.
+    void NameWrites(std::vector<std::string> names, std::string partWay = {});
+    // Whether a named sequence stopped where the drive may hold part of it: a write went through before the
+    // failure, or the failed write may have been taken.
+    bool leftPartWay() const { return m_partWay; }
+
     bool ok() const { return m_result == 0; }
     int result() const { return m_result; }
     // The settings for the steps that follow (a site may change the icon between steps).
@@ -70,11 +80,16 @@ public:
 
 private:
     bool Done(int rc, const Tag& tag);
+    bool DoneWrite(int rc, const Tag& tag);
 
     LinkErrorReport m_report;
     LinkRule m_rule;
     PollReads* m_polled;
     int m_result = 0;
+    std::vector<std::string> m_names;
+    std::string m_partWayText;
+    size_t m_written = 0;
+    bool m_partWay = false;
 };
 
 // The pauses of the tuning sequences. On the GUI thread the windows keep painting while it waits (user input

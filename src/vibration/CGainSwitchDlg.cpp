@@ -123,6 +123,9 @@ void CGainSwitchDlg::OnSet() {
     m_nStoppedGain = gain;
     ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Warning});
+    // Gain switching is on from the first write: a stop part-way leaves it switching on the drive's earlier
+    // conditions and gain, named in the box.
+    ex.NameWrites({"Pn139", "Pn136", "Pn132", "Pn135", "Pn131", "Pn104"});
     ex.Write(0x139, 2, 0x10E6) && ex.Write(0x136, 0, 0x10E7) && ex.Write(0x132, 0, 0x10E8) &&
         ex.Write(0x135, m_nWaitTime, 0x10E9) && ex.Write(0x131, m_nSwitchTime, 0x10EA) &&
         ex.Write(0x104, m_nStoppedGain, 0x10EB);

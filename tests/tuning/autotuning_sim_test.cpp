@@ -4,6 +4,7 @@
 #include "shell/FootLine.h"
 #include "shell/PendingStops.h"
 #include "tuning/AutoTuningProgress.h"
+#include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutoTuningWarningDlg.h"
@@ -386,6 +387,78 @@ TEST_F(AutoTuningTest, CancelledDefaultSetStillOpensTheRun) {
     conditions->Click(CAutoTuningDlg::IDC_NEXT);
     EXPECT_EQ(Writes().size(), 4u);
     EXPECT_NE(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
+}
+
+// The default set stopped part-way leaves the drive with part of the defaults and its earlier gains: the
+// one box names what was written, the write whose answer never came or came garbled, and what was not, and
+// the run window is not opened on it, however the confirmation is closed. A confirmation refused at its first
+// write changed nothing: its Cancel opens the run as before.
+TEST_F(AutoTuningTest, DefaultSetStoppedPartWayIsNamedAndOpensNoRun) {
+    const auto& rows = AutoTuningSets::DefaultSet();
+    const std::string kNotStarted =
+        "\nTuning was not started: it starts once the default tuning parameters are all written.";
+    const struct {
+        const char* name;
+        int function, addr; // the request that fails
+        SimFault fault;
+        bool confirmed; // the confirmation went through whole; the repeat write failed
+        size_t taken;   // the default rows the drive holds afterwards, in order
+        std::string tail;
+        bool runOpens;
+    } cases[] = {
+        {"confirmation refused at Pn401", 6, 0x401, SimFault::exception(3), false, 16,
+         "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125, Pn140-Pn147, Pn160, Pn163.\nNot written: "
+         "Pn401, Pn408-Pn40A, Pn40C-Pn40D." +
+             kNotStarted,
+         false},
+        {"confirmation garbled at the block from Pn140", 16, 0x140, SimFault::badCrc(), false, 14,
+         "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125.\nWhether the drive took Pn140-Pn147 is not "
+         "known.\nNot written: Pn160, Pn163, Pn401, Pn408-Pn40A, Pn40C-Pn40D." +
+             kNotStarted,
+         false},
+        {"repeat refused at Pn409", 6, 0x409, SimFault::exception(3), true, 22,
+         "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125, Pn140, Pn141, Pn142, Pn143, Pn144, Pn145, "
+         "Pn146, Pn147, Pn160, Pn163, Pn401, Pn408.\nNot written: Pn409, Pn40A, Pn40C, Pn40D." +
+             kNotStarted,
+         false},
+        // Last: the run window opens.
+        {"confirmation refused at its first write", 6, 0x100, SimFault::exception(3), false, 0,
+         "\nNot written: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125, Pn140-Pn147, Pn160, Pn163, Pn401, "
+         "Pn408-Pn40A, Pn40C-Pn40D.",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& row : rows)
+            Drive().set(row.addr, static_cast<uint16_t>(row.value + 1));
+        CAutoTuningDlg* conditions = OpenConditions(false);
+        ASSERT_NE(conditions, nullptr);
+        conditions->Click(CAutoTuningDlg::IDC_DEFAULT_PARAMS);
+        ScriptAs<CAutoTuningWarningDlg>([&, this](CAutoTuningWarningDlg& d) {
+            if (!c.confirmed)
+                m_sim.setRegisterFault(1, c.function, c.addr, c.fault);
+            d.Click(CAutoTuningWarningDlg::IDC_CONFIRM);
+            m_sim.clearRegisterFaults(1);
+            if (c.confirmed)
+                m_sim.setRegisterFault(1, c.function, c.addr, c.fault);
+            return d.result(); // still open after a failure: the engineer's Cancel
+        });
+        m_messages.clear();
+        conditions->Click(CAutoTuningDlg::IDC_NEXT);
+        m_sim.clearRegisterFaults(1);
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(Drive().get(rows[i].addr), i < c.taken ? rows[i].value : rows[i].value + 1)
+                << std::hex << rows[i].addr;
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string said = m_messages.texts().front();
+        ASSERT_GT(said.size(), c.tail.size()) << said;
+        EXPECT_EQ(said.substr(said.size() - c.tail.size()), c.tail) << said;
+        EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg != nullptr, c.runOpens);
+        if (!c.runOpens) {
+            EXPECT_EQ(m_frame.m_pAutoTuningDlg, conditions); // the conditions stay, for another Next
+            conditions->reject();
+        }
+    }
 }
 
 TEST_F(AutoTuningTest, HostReferenceRunThroughTheMovementCheckOnAPollThread) {

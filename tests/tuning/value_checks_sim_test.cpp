@@ -97,6 +97,59 @@ TEST_F(TuningValueChecks, AnIdentifiedRatioOutsidePn103sRangeIsNotWritten) {
     }
 }
 
+// The result's write puts the measured ratio in, then the gains the identification set aside back: a stop
+// part-way leaves the drive with part of each, named in the one box, and Next is not offered.
+TEST_F(TuningValueChecks, TheResultsWriteStoppedPartWayNamesWhatTheDriveHolds) {
+    DriveHold function(DriveResource::Function, DriveUsers::Identification);
+    ASSERT_TRUE(function.ok());
+    CTuningConditionSettingDlg wizard;
+    wizard.m_dMotorInertia = 1e-5;
+    wizard.m_dTorqueFactor = 50;
+    wizard.m_dMaxSpeed = 6000;
+    wizard.EnsureInit();
+    CTuningConditionSub4Dlg* page = wizard.Page4();
+    page->m_nIdentifiedRatio = 200;
+    page->m_nSavedPn100 = 401;
+    page->m_nSavedPn101 = 2001;
+    page->m_nSavedPn102 = 402;
+    page->m_nSavedPn109 = 3;
+    page->m_nSavedPn520 = 80;
+    // In the order written; Pn520 is the low word of two.
+    const std::vector<std::pair<int, uint16_t>> kWritten = {{0x103, 200}, {0x100, 401}, {0x101, 2001},
+                                                            {0x102, 402}, {0x109, 3},   {0x520, 80}};
+    const struct {
+        const char* name;
+        int function, addr;
+        SimFault fault;
+        size_t taken;
+        std::string tail;
+    } cases[] = {
+        {"Pn101 refused", 6, 0x101, SimFault::exception(3), 2,
+         "\nWritten: Pn103, Pn100.\nNot written: Pn101, Pn102, Pn109, Pn520."},
+        {"Pn520 garbled", 16, 0x520, SimFault::badCrc(), 6,
+         "\nWritten: Pn103, Pn100, Pn101, Pn102, Pn109.\nWhether the drive took Pn520 is not known."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [addr, value] : kWritten)
+            Drive().set(addr, static_cast<uint16_t>(value + 7));
+        wizard.EnableNext(false);
+        m_sim.setRegisterFault(1, c.function, c.addr, c.fault);
+        m_messages.clear();
+        page->Click(CTuningConditionSub4Dlg::IDC_WRITE);
+        m_sim.clearRegisterFaults(1);
+        for (size_t i = 0; i < kWritten.size(); ++i)
+            EXPECT_EQ(Drive().get(kWritten[i].first),
+                      i < c.taken ? kWritten[i].second : kWritten[i].second + 7)
+                << std::hex << kWritten[i].first;
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string said = m_messages.texts().front();
+        ASSERT_GT(said.size(), c.tail.size()) << said;
+        EXPECT_EQ(said.substr(said.size() - c.tail.size()), c.tail) << said;
+        EXPECT_FALSE(wizard.IsItemEnabled(CTuningConditionSettingDlg::IDC_NEXT));
+    }
+}
+
 TEST_F(TuningValueChecks, MotorDataWithoutAUsableMoveStopsTheIdentificationBeforeAWrite) {
     CTuningConditionSettingDlg wizard;
     wizard.m_dMotorInertia = 0; // no inertia: the bounds are infinite

@@ -298,4 +298,57 @@ TEST_F(CustomTuningTest, NotStartedPollOnlyWatchesTheGainSet) {
     });
 }
 
+// Gain switching is on from its first write: a stop at a later one leaves the drive switching on part of its
+// earlier conditions. The one box names what was written, the write whose answer never came or came garbled,
+// and what was not written.
+TEST_F(CustomTuningTest, GainSwitchStoppedPartWayNamesWhatTheDriveHolds) {
+    const std::vector<std::pair<int, uint16_t>> kBefore = {{0x139, 0},  {0x136, 7},  {0x132, 9},
+                                                           {0x135, 50}, {0x131, 60}, {0x104, 400}};
+    const std::vector<uint16_t> kWritten = {2, 0, 0, 120, 30, 300};
+    const struct {
+        const char* name;
+        int addr; // the write that fails
+        SimFault fault;
+        size_t taken;     // the writes the drive holds afterwards, in order
+        std::string tail; // the box's lines after the failure's own
+    } cases[] = {
+        {"first refused", 0x139, SimFault::exception(3), 0,
+         "\nNot written: Pn139, Pn136, Pn132, Pn135, Pn131, Pn104."},
+        {"fourth refused", 0x135, SimFault::exception(3), 3,
+         "\nWritten: Pn139, Pn136, Pn132.\nNot written: Pn135, Pn131, Pn104."},
+        {"last garbled", 0x104, SimFault::badCrc(), 6,
+         "\nWritten: Pn139, Pn136, Pn132, Pn135, Pn131.\nWhether the drive took Pn104 is not known."},
+        // Last: the silence loses the link, and the box is said all the same.
+        {"fifth silent", 0x131, SimFault::noReply(), 4,
+         "\nWritten: Pn139, Pn136, Pn132, Pn135.\nWhether the drive took Pn131 is not known.\nNot written: "
+         "Pn104."},
+    };
+    OpenTuningWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [addr, value] : kBefore)
+            Drive().set(addr, value);
+        Chooser(CTuningCustomDlg::IDC_GAIN_SWITCH);
+        ScriptAs<CGainSwitchDlg>([&, this](CGainSwitchDlg& d) {
+            d.SetItemText(CGainSwitchDlg::IDC_WAIT, "120");
+            d.SetItemText(CGainSwitchDlg::IDC_SWITCH, "30");
+            d.SetItemText(CGainSwitchDlg::IDC_STOPPED, "300");
+            m_sim.setRegisterFault(1, 6, c.addr, c.fault);
+            m_messages.clear();
+            d.Click(CGainSwitchDlg::IDC_SET);
+            m_sim.clearRegisterFaults(1);
+            return int(QDialog::Rejected);
+        });
+        m_frame.m_pTuningAxis2Dlg->Click(CTuningAxis2Dlg::IDC_ADVANCED);
+        for (size_t i = 0; i < kBefore.size(); ++i)
+            EXPECT_EQ(Drive().get(kBefore[i].first), i < c.taken ? kWritten[i] : kBefore[i].second)
+                << std::hex << kBefore[i].first;
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string said = m_messages.texts().front();
+        EXPECT_GT(said.size(), c.tail.size());
+        EXPECT_EQ(said.substr(said.size() - std::min(said.size(), c.tail.size())), c.tail) << said;
+    }
+    EXPECT_EQ(m_frame.m_linkLost, 1);
+}
+
 } // namespace

@@ -5,7 +5,9 @@
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
+#include "shell/Globals.h"
 #include "shell/LinkBack.h"
+#include "shell/RowWrites.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -78,8 +80,26 @@ void CResetDlg::OnReset() {
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport site = SiteReport(MsgIcon::None);
     StepResult failure = WriteStep(DriveReg::kFunction, kFunctionSoftwareReset, "0x1119", site);
-    if (!failure)
+    if (!failure) {
         failure = WriteStep(DriveReg::kCommand, 1, "0x111A", site);
+        // In the reset function with the execute refused: the drive is taken out of it again, and the box says
+        // where it is left. An execute whose answer never came or came garbled may have been taken: the drive
+        // may be restarting, so nothing more is written.
+        if (failure && RowWrites::NotTaken(failure->failure) && g_bConnected) {
+            const bool left = WriteRegister(DriveReg::kFunction, 0) == 0;
+            failure->report.more =
+                left ? Tr("驱动器已退出软件复位功能，未复位。", "The drive left the software reset function again; "
+                                                                "it was not reset.")
+                     : Tr("驱动器可能仍处于软件复位功能中(0x2000)，请在驱动器应答后再次按复位或重新启动驱动器。",
+                          "The drive may still be in the software reset function (0x2000): press Reset again "
+                          "once the drive answers, or restart the drive.");
+        } else if (failure && !RowWrites::NotTaken(failure->failure)) {
+            failure->report.more = Tr("驱动器是否已接受复位命令未知：它可能正在重新启动。",
+                                      "Whether the drive took the reset command is not known: it may be "
+                                      "restarting.");
+            failure->report.testConnected = false;
+        }
+    }
     if (failure) {
         ReportStep(failure);
         return;

@@ -244,6 +244,52 @@ TEST_F(SetupSim, AFailedResetCommandChangesNothing) {
     EXPECT_NE(GetModbusContext(), nullptr);
 }
 
+// The reset function written and its execute command refused: the drive is taken out of the function again
+// (0x2000 := 0), and the one box says where the drive is left; nothing was reset. (An execute answered
+// garbled may have been taken: the drive may be restarting, and nothing more is written.)
+TEST_F(SetupSim, AResetWhoseExecuteFailsLeavesTheFunctionAgainAndSaysSo) {
+    const struct {
+        const char* name;
+        SimFault execute;
+        bool leaveRefused;
+        std::string said;
+    } cases[] = {
+        {"execute refused", SimFault::exception(12), false,
+         "The drive left the software reset function again; it was not reset."},
+
+        {"execute and leave refused", SimFault::exception(12), true,
+         "The drive may still be in the software reset function (0x2000): press Reset again once the drive "
+         "answers, or restart the drive."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sim.clearRegisterFaults(1);
+        m_sim.setRegisterFault(1, 6, 0x2001, c.execute);
+        if (c.leaveRefused)
+            m_sim.setWriteFault(1, 0x2000, 0, SimFault::exception(4));
+        m_sim.clearLog();
+        m_messages.clear();
+        Script([&](QDialog& d) {
+            if (auto* reset = dynamic_cast<CResetDlg*>(&d)) {
+                reset->OnReset();
+                EXPECT_FALSE(reset->IsCounting());
+                return int(QDialog::Rejected);
+            }
+            return int(QDialog::Accepted);
+        });
+        m_frame->Run(SetupCommand::kSoftwareReset);
+        m_sim.clearRegisterFaults(1);
+        // (A write the drive refused is not among the writes it took.)
+        EXPECT_EQ(WritesTo(0x2000), (c.leaveRefused ? std::vector<int>{0x2006} : std::vector<int>{0x2006, 0}));
+        EXPECT_EQ(m_drive->get(0x2000), c.leaveRefused ? 0x2006 : 0);
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string said = m_messages.texts().front();
+        EXPECT_EQ(said.substr(said.size() - std::min(said.size(), c.said.size())), c.said) << said;
+        EXPECT_EQ(m_frame->m_nTimerStops, 0);
+        m_drive->set(0x2000, 0);
+    }
+}
+
 TEST_F(SetupSim, AbsoluteEncoderResetRefusals) {
     Script({});
     ServoOn(true);

@@ -101,10 +101,11 @@ CEditParaDlg::CEditParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) 
         connect(button, &QPushButton::clicked, this, b.handler);
     }
     connect(m_btnSelectAll, &QCheckBox::clicked, this, &CEditParaDlg::OnSelectAll);
-    // What it reads is that drive's. The file buttons exchange with the drive too (the file's header, the
-    // model code a file is checked against), so none of them pairs these values with another drive.
+    // What it reads is that drive's. Save and Open need no drive: on another drive (or with the link down) the
+    // file is stamped with, or checked against, the editor's own drive as it said it was, and nothing is read
+    // from the other one; only Write and the initialisation are kept from it.
     m_drive = new DriveWindow(this, [this] { return ReadAllParameters(); });
-    m_drive->Guard({m_btnWrite, item(IDC_OPEN), item(IDC_SAVE), item(IDC_INIT)});
+    m_drive->Guard({m_btnWrite, item(IDC_INIT)});
     // The initialisation takes the drive's function: while another feature holds it, the editor says so as it
     // opens rather than after the engineer has worked in it.
     new FunctionOffer(this, {item(IDC_INIT)}, "参数初始化", "Parameter initialisation");
@@ -666,7 +667,7 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         ShowMessage(NothingReadText(), MsgIcon::Warning);
         return;
     }
-    if (g_bOnlineMode && g_bConnected) {
+    if (g_bOnlineMode && g_bConnected && !m_drive->OnAnotherDrive()) {
         uint16_t type[8] = {}, id = 0, soft[2] = {}, motor[11] = {};
         CommLock::Guard guard(*g_hCommMutex);
         const struct {
@@ -697,9 +698,9 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         content.servoId = id;
         content.servoSoft = soft[1];
     } else if (g_bOnlineMode) {
-        // Saving what the editor holds needs no drive: with the link down the file names the editor's drive
-        // as it said it was when its link opened, and what only the drive could tell now stays unknown, as
-        // offline.
+        // Saving what the editor holds needs no drive: with the link down, or on another drive, the file names
+        // the editor's drive as it said it was when its link opened, and what only the drive could tell now
+        // stays unknown, as offline.
         const DriveId& drive = m_drive->Id();
         content.servoType = drive.model.empty() ? "Offline" : drive.model;
         content.servoId = drive.modelCode != 0 ? drive.modelCode : g_nServoId;
@@ -755,8 +756,10 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
         ShowMessage(text, MsgIcon::Warning);
     };
 
-    // With the link down the file is checked against the type the program connected with.
-    if (g_bOnlineMode && g_bConnected) {
+    // With the link down, or on another drive, the file is checked against the type of the editor's own drive
+    // (as its link said it was), and nothing is read.
+    int servoId = g_nServoId;
+    if (g_bOnlineMode && g_bConnected && !m_drive->OnAnotherDrive()) {
         uint16_t code = 0;
         CommLock::Guard guard(*g_hCommMutex);
         if (const int rc = ReadRegisters(0xC000, 1, &code); rc != 0) {
@@ -764,7 +767,9 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
             ReportLinkError(rc, "0x2074");
             return;
         }
-        g_nServoId = code;
+        g_nServoId = servoId = code;
+    } else if (g_bOnlineMode && m_drive->Id().modelCode != 0) {
+        servoId = m_drive->Id().modelCode;
     }
     m_progress->setValue(2);
 
@@ -784,7 +789,7 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
                 "The file permission does not match the current operation permission."));
         return;
     }
-    if (content.servoId != 0 && content.servoId != g_nServoId) {
+    if (content.servoId != 0 && content.servoId != servoId) {
         stop(Tr("文件与伺服不匹配!", "File does not match servo."));
         return;
     }

@@ -11,6 +11,7 @@
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/CUpdatePara2Dlg.h"
+#include "params/ParaFile.h"
 #include "platform/DeviceWatcher.h"
 #include "rttrace/CRealtimeTraceDlg.h"
 #include "rttrace/CRealtimeTracePicture.h"
@@ -307,6 +308,68 @@ TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDrive
     ASSERT_TRUE(reached);
     EXPECT_EQ(m_sim->slave(3)->get(0x100), 555) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(NothingTo(1, back)) << "the drive at 1 was asked or written";
+}
+
+// The parameter editor holding an edit not yet written when the adapter comes back on a twin of its drive
+// (the program reconnects by itself; the editor is modal, so Online Connect is out of reach): Write stays kept
+// from the twin, but Save writes the edit to a file stamped with the editor's own drive, reading nothing from
+// the twin and writing nothing to either drive.
+TEST_F(NoLinkWindows, AParameterEditorOnATwinSavesItsEditsAsItsOwnDrives) {
+    using E = CEditParaDlg;
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string model = m_sim->slave(m_motionSlave)->text(0xC800, 8);
+    m_file = path("edits.vozi");
+    bool reached = false;
+    std::string typed;
+    size_t twin = 0;
+    const auto modals = m_runModal;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
+            number->ValueEdit()->setText("555");
+            return execWithScript(*number,
+                                  [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+        }
+        auto* editor = dynamic_cast<E*>(&d);
+        if (!editor)
+            return modals(d);
+        return execWithScript(*editor, [&, editor] {
+            reached = true;
+            CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
+            const int row = all->FindParaRow("Pn100");
+            const QModelIndex cell = all->model()->index(row, all->ValueColumn());
+            all->scrollTo(cell);
+            QCoreApplication::processEvents();
+            QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
+                               windowPoint(all->viewport(), all->visualRect(cell).center()));
+            ASSERT_TRUE(all->IsTicked(row));
+            typed = all->cellText(row, all->ValueColumn()).toStdString();
+            ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive(model, "TWIN-0001"));
+            ASSERT_TRUE(waitFor([&] { return LineShown(*editor, AnotherDriveLine(m_motionSlave, true)); }, 2s));
+            twin = m_sim->log().size();
+            EXPECT_FALSE(editor->m_btnWrite->isEnabled());
+            ASSERT_TRUE(editor->item(E::IDC_SAVE)->isEnabled()) << "the edits cannot be saved on a twin";
+            m_messages.clear();
+            clickThroughWindow(editor->item(E::IDC_SAVE));
+            EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+        });
+    };
+    EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    m_runModal = modals;
+    ASSERT_TRUE(reached);
+    std::string bytes, err, problem;
+    ParaFileContent content;
+    ASSERT_TRUE(ParaFile::ReadWholeFile(m_file, bytes, err)) << err;
+    ASSERT_TRUE(ParaFile::Parse(bytes, content, problem)) << problem;
+    EXPECT_EQ(content.servoType, model);
+    const auto saved = std::find_if(content.entries.begin(), content.entries.end(),
+                                    [](const ParaFileEntry& e) { return e.id == "Pn100"; });
+    ASSERT_NE(saved, content.entries.end());
+    EXPECT_EQ(std::to_string(saved->value), typed);
+    for (const SimRequest& r : requestsFrom(twin))
+        EXPECT_FALSE(r.function == 3 && r.address >= 0xC000 && r.address < 0xC900)
+            << "the twin was asked what it is for the file";
+    EXPECT_TRUE(writesTo(3, twin).empty());
+    EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
 // Modeless windows left open across a Disconnect, on the drive at 3: Online Connect to it again and their

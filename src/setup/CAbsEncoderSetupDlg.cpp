@@ -8,6 +8,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
 #include "shell/Globals.h"
+#include "shell/LinkBack.h"
 #include "uitext/DlgTexts.h"
 
 #include <QLabel>
@@ -91,8 +92,9 @@ bool CAbsEncoderSetupDlg::ReadAlarm() {
 }
 
 void CAbsEncoderSetupDlg::OnExecute() {
-    // Not on another drive; after the link came back, the alarm shown is read again first.
-    if (!m_drive->MayAct())
+    // A modal window: with the link down it opens it again to its drive and reads the alarm again. Not on
+    // another drive; after the link came back, the alarm shown is read again first.
+    if (!LinkBack::UpOrSaid(*m_drive, {}) || !m_drive->MayAct())
         return;
     CAbsEncoderVerifyDlg verify(this);
     if (TemplateDialog::RunModal(verify) != QDialog::Accepted)

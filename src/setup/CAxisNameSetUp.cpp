@@ -3,6 +3,7 @@
 #include "shell/DialogTexts.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
+#include "shell/LinkBack.h"
 #include "setup/CAxisNameUpdDlg.h"
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"
@@ -147,6 +148,10 @@ void CAxisNameSetUp::OnWrite() {
         Say("请选中你要写入的轴名称!", "Please select the item from above list!");
         return;
     }
+    // A modal window: with the link down it opens it again to its drive and says so; the name typed stays.
+    if (DriveWindow* drive = DriveWindow::Of(this);
+        drive && !LinkBack::UpOrSaid(*drive, Tr("此窗口保留已输入的轴名称", "this window keeps the axis name typed")))
+        return;
     const std::vector<uint16_t> words =
         HighFirstWords(DriveTextBytes(m_strAxisName.toStdString(), 2 * kAxisNameRegs), kAxisNameRegs);
     {

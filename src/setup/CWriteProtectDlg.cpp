@@ -2,6 +2,7 @@
 
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
+#include "shell/LinkBack.h"
 #include "platform/MessageSink.h"
 #include "setup/DriveSteps.h"
 #include "setup/SetupBitmaps.h"
@@ -107,6 +108,10 @@ void CWriteProtectDlg::StepDigit(int position, int step) {
 }
 
 void CWriteProtectDlg::OnApply() {
+    // A modal window: with the link down it opens it again to its drive and says so; the digits set stay.
+    if (DriveWindow* drive = DriveWindow::Of(this);
+        drive && !LinkBack::UpOrSaid(*drive, Tr("此窗口保留已设定的数值", "this window keeps the value set")))
+        return;
     m_nWriteValue = m_nDigit[0] + m_nDigit[1] * 16 + m_nDigit[2] * 256 + m_nDigit[3] * 4096;
     uint16_t state = 0;
     {

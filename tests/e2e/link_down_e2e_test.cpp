@@ -21,7 +21,10 @@
 #include "params/CUpdatePara2Dlg.h"
 #include "params/ParaFile.h"
 #include "setup/CMotorEeromAccessDlg.h"
+#include "setup/CAbsEncoderSetupDlg.h"
+#include "setup/CAxisNameSetUp.h"
 #include "setup/CResetDlg.h"
+#include "setup/CWriteProtectDlg.h"
 #include "setup/EepromImage.h"
 #include "shell/PendingStops.h"
 
@@ -459,4 +462,70 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
     ASSERT_TRUE(reached);
     EXPECT_EQ(std::to_string(m_sim->slave(m_motionSlave)->get(0x100)), typed);
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
+// The setup menu's modal windows that write what the engineer set (the axis name, the write protection) or run
+// a function (the absolute encoder setup), asked to act with the drive silent: one box says the link is down
+// and what the window keeps, nothing is written; the drive answering again, the click opens the link to it and
+// says so (the encoder setup reads its alarm again); the next click writes on the drive at 3 only.
+TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
+    const struct {
+        const char* name;
+        std::function<void(const std::function<void(QWidget&)>&)> open;
+        std::function<QWidget*(QWidget&)> prepare; // sets the window up and gives the control that writes
+        std::string keeps;
+        std::string back;
+        int written; // the register the next click writes; 0: the click opens a confirmation not followed here
+    } cases[] = {
+        {"axis name", OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME),
+         [](QWidget& w) -> QWidget* {
+             auto& d = static_cast<CAxisNameSetUp&>(w);
+             d.m_strAxisName = "CONVEYOR";
+             d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+             return d.m_btnWrite;
+         },
+         "this window keeps the axis name typed",
+         "The link to the drive at address 3 was down. This window opened it again; nothing was written. Try "
+         "again.",
+         0x3000},
+        {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
+         [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); },
+         "this window keeps the value set",
+         "The link to the drive at address 3 was down. This window opened it again; nothing was written. Try "
+         "again.",
+         0x2003},
+        {"absolute encoder setup", OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET),
+         [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool reached = false;
+        const size_t from = m_sim->log().size();
+        c.open([&](QWidget& w) {
+            QWidget* control = c.prepare(w);
+            ASSERT_NO_FATAL_FAILURE(takeDown(Down::Silent));
+            const size_t lost = m_sim->log().size();
+            m_messages.clear();
+            clickThroughWindow(control);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{NoAnswer(c.keeps)});
+            EXPECT_EQ(g_bConnected.load(), 0);
+            ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
+            m_messages.clear();
+            clickThroughWindow(control);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.back});
+            EXPECT_EQ(g_bConnected.load(), 1);
+            EXPECT_TRUE(writesTo(m_motionSlave, lost).empty()) << "written on the click that opened the link";
+            if (c.written != 0) {
+                const size_t goOn = m_sim->log().size();
+                clickThroughWindow(control);
+                EXPECT_TRUE(wroteAt(c.written, goOn)) << ::testing::PrintToString(m_messages.texts());
+            }
+            reached = true;
+            if (w.isVisible())
+                windowOf(&w)->close();
+        });
+        EXPECT_TRUE(reached);
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "written to the drive at 1";
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 3s));
+    }
 }

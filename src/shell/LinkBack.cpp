@@ -20,23 +20,24 @@ struct Text {
     const char* englishRest;
 };
 
+// Once the link is back, whatever was kept for the drive goes there first: it is the window that wrote nothing.
 constexpr Text kBackRead{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，并从该驱动器重新读取了窗口中的数值，"
-    "未写入任何数据",
+    "此窗口未写入任何数据",
     "The link to the drive at address %d was down. This window opened it again and read "
-    "again from the drive what it shows; nothing was written",
+    "again from the drive what it shows; the window wrote nothing",
     "。请核对数值后再试。", ". Check the values, then try again."};
 constexpr Text kBackNothingToRead{
-    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，未写入任何数据",
+    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，此窗口未写入任何数据",
     "The link to the drive at address %d was down. This window opened it again; "
-    "nothing was written",
+    "the window wrote nothing",
     "。请再试一次。", ". Try again."};
 constexpr Text kBackNotAllRead{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，但驱动器未能再次给出此窗口"
-    "的全部数值，未写入任何数据",
+    "的全部数值，此窗口未写入任何数据",
     "The link to the drive at address %d was down. This window opened it again, but "
-    "the drive did not give again all the values this window shows; nothing was "
-    "written",
+    "the drive did not give again all the values this window shows; the window "
+    "wrote nothing",
     "。请在驱动器给出这些数值后再试。", ". Try again once the drive gives them."};
 constexpr Text kNoAnswer{"与地址为%d的驱动器的连接已断开，该驱动器没有应答。未写入任何数据",
                          "The link to the drive at address %d is down, and the drive does not answer there. "

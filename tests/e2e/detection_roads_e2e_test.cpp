@@ -31,7 +31,7 @@ namespace {
 // What a wizard step clicked with the link down says once its drive answers again.
 const std::string kLinkOpenedAgain =
     "The link to the drive at address 3 was down. This window opened it again and read again from the drive "
-    "what it shows; nothing was written. Check the values, then try again.";
+    "what it shows; the window wrote nothing. Check the values, then try again.";
 
 using G = CMotorInstallGuideDlg;
 

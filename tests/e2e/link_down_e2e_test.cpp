@@ -38,7 +38,7 @@ namespace {
 using G = CMotorInstallGuideDlg;
 
 const std::string kBack = "The link to the drive at address 3 was down. This window opened it again and read "
-                          "again from the drive what it shows; nothing was written. Check the values, then try "
+                          "again from the drive what it shows; the window wrote nothing. Check the values, then try "
                           "again.";
 std::string NoAnswer(const std::string& keeps) {
     return "The link to the drive at address 3 is down, and the drive does not answer there. Nothing was "
@@ -377,7 +377,7 @@ TEST_F(LinkDown, TheSoftwareResetDialogOpensTheLinkAgainToItsDrive) {
             clickThroughWindow(d.m_btnReset);
             EXPECT_EQ(m_messages.texts(),
                       std::vector<std::string>{"The link to the drive at address 3 was down. This window opened "
-                                               "it again; nothing was written. Try again."});
+                                               "it again; the window wrote nothing. Try again."});
             EXPECT_EQ(g_bConnected.load(), 1);
             EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
             goOn = m_sim->log().size();
@@ -485,13 +485,13 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
              return d.m_btnWrite;
          },
          "this window keeps the axis name typed",
-         "The link to the drive at address 3 was down. This window opened it again; nothing was written. Try "
+         "The link to the drive at address 3 was down. This window opened it again; the window wrote nothing. Try "
          "again.",
          0x3000},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
          [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); },
          "this window keeps the value set",
-         "The link to the drive at address 3 was down. This window opened it again; nothing was written. Try "
+         "The link to the drive at address 3 was down. This window opened it again; the window wrote nothing. Try "
          "again.",
          0x2003},
         {"absolute encoder setup", OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET),

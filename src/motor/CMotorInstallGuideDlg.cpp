@@ -1217,7 +1217,7 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
         return true;
     }
     ShowMessage(
-        MotorTr("软件复位后无法重新连接伺服，电机安装向导将结束，未写入任何数据。请用在线连接重新连接。",
+        MotorTr("软件复位后无法重新连接伺服，电机安装向导将结束，不再写入任何数据。请用在线连接重新连接。",
                 "The drive could not be reconnected after the software reset. The motor installation "
                 "wizard ends without writing anything more. Reconnect with Online Connect."),
         MsgIcon::Error);

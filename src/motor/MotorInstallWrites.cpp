@@ -79,7 +79,14 @@ void MotorInstallWrites::PutBack(DriveWindow& drive, const MotorParamValues& ope
     int nameResult = 0;
     ExchangeFailure nameFailure;
     std::string nameText;
-    if (userMotor && modelKnown && m_writes.Changed(MotorDriveIo::kRegNameBlock)) {
+    if (m_writes.Changed(MotorDriveIo::kRegNameBlock) && !(userMotor && modelKnown)) {
+        // The name the drive had is not known (its read failed as the wizard opened), or the drive no longer
+        // takes motor data of its own: the new name stays, and is said.
+        nameText = MotorTr("向导未能写回伺服原有的电机型号名称，伺服可能仍保存新电机的名称。",
+                           "The motor model name the drive had when the wizard opened was not written back "
+                           "(the wizard could not read it, or the drive takes no motor data of its own now): "
+                           "the drive may hold the new motor's name.");
+    } else if (m_writes.Changed(MotorDriveIo::kRegNameBlock)) {
         if (last.kept.empty() && drive.OnItsDrive()) {
             const ExchangeHold hold;
             // A saved value of this drive's, put back as PutBack puts back the others.

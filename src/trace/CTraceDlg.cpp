@@ -448,12 +448,23 @@ void CTraceDlg::OnStartStop() {
         return;
     }
 
-    // With the link down nothing can be armed; the window is not modal, so Online Connect is the way back.
-    if (g_bOnlineMode && !g_bConnected) {
-        ShowMessage(Tr("与驱动器的连接已断开，跟踪未启动。请用在线连接重新连接后再按开始。",
-                       "The link to the drive is down: the trace was not started. Reconnect with Online "
-                       "Connect, then press Start."),
-                    MsgIcon::Warning);
+    // With no link up (lost, or Disconnect chosen) nothing can be armed; the window is not modal, so Online
+    // Connect to its drive is the way.
+    if (!g_bConnected) {
+        if (m_drive->Slave() != 0 && !m_drive->BelongsToNextLink()) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          Tr("程序未连接地址为%d的驱动器，跟踪未启动。请用在线连接连接该驱动器后再按开始。",
+                             "The program is not connected to the drive at address %d: the trace was not "
+                             "started. Connect to it with Online Connect, then press Start."),
+                          m_drive->Slave());
+            ShowMessage(text, MsgIcon::Warning);
+        } else {
+            ShowMessage(Tr("程序未连接驱动器，跟踪未启动。请用在线连接连接驱动器后再按开始。",
+                           "The program is not connected to a drive: the trace was not started. Connect with "
+                           "Online Connect, then press Start."),
+                        MsgIcon::Warning);
+        }
         return;
     }
     // The levels below are encoded with the scale words read from the drive: on another drive nothing is

@@ -101,12 +101,6 @@ std::vector<std::string> WriteNames(const std::vector<DefaultWrite>& writes) {
     return names;
 }
 
-std::vector<std::string> WriteNames(const std::array<DefaultRow, 22>& rows) {
-    std::vector<std::string> names;
-    for (const DefaultRow& row : rows)
-        names.push_back(ParameterName(row.addr));
-    return names;
-}
 
 std::string NotStartedText() {
     return Tr("自动调谐未开始：默认调谐参数全部写入后才开始。",

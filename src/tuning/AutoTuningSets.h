@@ -45,7 +45,6 @@ std::vector<DefaultWrite> ConfirmWrites();
 
 // The parameters each write sets, as a box names them: "Pn100", or "Pn140-Pn147" for a block.
 std::vector<std::string> WriteNames(const std::vector<DefaultWrite>& writes);
-std::vector<std::string> WriteNames(const std::array<DefaultRow, 22>& rows);
 // Said when the default set stopped part-way: the tuning does not start on it.
 std::string NotStartedText();
 

@@ -269,10 +269,13 @@ bool CAutoTuningDlg::WriteDefaultSet() {
     if (confirm.DoModal() != IDOK)
         return !confirm.PartWritten();
     ExchangeHold hold;
-    DriveExchange ex({.icon = MsgIcon::Warning});
-    // A stop part-way leaves the drive with part of the defaults and its earlier gains: named, and the run
-    // window is not opened on them.
-    ex.NameWrites(AutoTuningSets::WriteNames(AutoTuningSets::DefaultSet()), AutoTuningSets::NotStartedText());
+    // The confirmation wrote the whole default set: a stop in this repeat of the same values leaves the drive
+    // holding it still. The run window is not opened, and the box says so (also after a lost link).
+    DriveExchange ex({.icon = MsgIcon::Warning,
+                      .testConnected = false,
+                      .more = Tr("自动调谐未开始。驱动器保存着确认时写入的默认调谐参数。",
+                                 "Tuning was not started. The drive holds the default tuning parameters as "
+                                 "they were written when confirmed.")});
     for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet())
         if (!ex.Write(row.addr, row.value, row.repeatTag))
             return false;

@@ -99,15 +99,16 @@ void CEasyFFT2Dlg::OnWriting() {
     ExchangeHold hold;
     m_nPn408 = EasyFFTSteps::NotchSelection(m_nPn408, m_nStep);
     DriveExchange ex({.icon = MsgIcon::Error});
+    // The filter is on from Pn408: a frequency that fails after it (refused, unanswered or garbled) leaves
+    // it working at the drive's earlier one, said with the failure, also when the link was lost.
+    const char* frequency = m_nStep == 2 ? "Pn40C" : "Pn409";
+    ex.NameWrites({"Pn408", frequency},
+                  Format(TrText("陷波滤波器已启用，其频率(%s)可能仍为驱动器原有的数值。",
+                                "The notch filter is switched on, and its frequency (%s) may still be the one "
+                                "the drive held before."),
+                         frequency));
     if (!ex.Write(0x408, m_nPn408, 0x10D6))
         return;
-    // The filter is on from here: a frequency that fails leaves it working at the drive's earlier one, said
-    // with the failure.
-    const char* frequency = m_nStep == 2 ? "Pn40C" : "Pn409";
-    ex.report().more = Format(TrText("Pn408已写入：陷波滤波器已启用，其频率(%s)可能仍为驱动器原有的数值。",
-                                     "Pn408 was written: the notch filter is switched on, and its frequency "
-                                     "(%s) may still be the one the drive held before."),
-                              frequency);
     if (m_nStep == 1)
         ex.Write(0x409, m_nNewFrequency, 0x10D7);
     else if (m_nStep == 2)

@@ -32,6 +32,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Said when the wizard puts the motor back without the name the drive had, which it could not read.
+constexpr const char* kNameNotBack =
+    "The motor model name the drive had when the wizard opened was not written back (the wizard could not read " "it, or the drive takes no motor data of its own now): the drive may hold the new motor's name.";
+
 using G = CMotorInstallGuideDlg;
 using P1 = CMotorInstallSub1Dlg;
 constexpr int kNameBlock = 0x3050;
@@ -104,15 +108,16 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
         EXPECT_EQ(drive->get(0x0F14), 30) << "page 4's download";
 
         // Cancel puts the opening values back; the drive refuses the angle it held, which is said, and the
-        // name it did not give is not written back.
+        // name it did not give is not written back, which is said too.
         const size_t cancel = m_sim->log().size();
         const std::vector<uint16_t> downloadedName = drive->get(kNameBlock, 16);
         m_messages.clear();
         clickThroughWindow(w.item(G::IDC_CANCEL));
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
-                                          "The drive at address 3 refused these saved values, which were not "
-                                          "put back: PnF14."});
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{std::string(kNameNotBack) +
+                                           "\n\nThe drive at address 3 refused these saved values, which were "
+                                           "not put back: PnF14."});
         EXPECT_EQ(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "the restore";
         EXPECT_EQ(drive->get(0x0F14), 30) << "the drive took the angle it refused";
         EXPECT_FALSE(nameBlockWrittenSince(cancel)) << "the unknown name was written back";
@@ -120,8 +125,8 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
     });
     EXPECT_FALSE(PendingStops::Any()) << "a refused value was kept";
 
-    // The link goes after the download; Cancel keeps the restore for the drive and says so, without the
-    // unknown name. Back on the drive, the opening values are put back first.
+    // The link goes after the download; Cancel keeps the restore for the drive and says so, naming the
+    // unknown name as not written back. Back on the drive, the opening values are put back first.
     m_messages.clear();
     MotorParamValues opening{};
     RunWizard([&](G& w) {
@@ -136,14 +141,17 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
         EXPECT_FALSE(w.isVisible());
         ASSERT_EQ(m_messages.texts().size(), 1u);
         const std::string kept = m_messages.texts().front();
-        EXPECT_EQ(
-            kept.rfind("These saved values were not put back on the drive at address 3: PnE00, PnE01", 0), 0u)
+        EXPECT_EQ(kept.rfind(std::string(kNameNotBack) +
+                                 "\n\nThese saved values were not put back on the drive at address 3: PnE00, "
+                                 "PnE01",
+                             0),
+                  0u)
             << kept;
         EXPECT_NE(
             kept.find("Pn080. They are written first once the program is connected to that drive again."),
             std::string::npos)
             << kept;
-        EXPECT_EQ(kept.find("motor model name"), std::string::npos) << kept;
+
         EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
     });
     EXPECT_NE(drive->get(0x0F02), opening[kRowPnF02]) << "the restore went on a closed link";

@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, TraceOpenedWithNoLink,
 
 // The triggered trace opened while the link was lost, and Start pressed while it is still down: one box says
 // the trace was not started and names Online Connect; the window does not show it running and nothing is
-// written. Once the program is connected to the drive at 3, Start arms there.
+// written. Once the program is connected to the drive at 3, Start arms there; after Disconnect, Start names
+// that drive.
 TEST_F(NoLinkWindows, ATraceStartedWhileTheLinkIsStillDownSaysSoAndArmsOnceConnected) {
     ASSERT_NO_FATAL_FAILURE(NoLinkBy(NoLink::LinkLost));
     T* t = openTrace();
@@ -211,8 +212,8 @@ TEST_F(NoLinkWindows, ATraceStartedWhileTheLinkIsStillDownSaysSoAndArmsOnceConne
     m_messages.clear();
     clickThroughWindow(t->item(T::IDC_START));
     EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The link to the drive is down: the trace was not started. Reconnect with "
-                                       "Online Connect, then press Start."});
+              std::vector<std::string>{"The program is not connected to a drive: the trace was not started. "
+                                       "Connect with Online Connect, then press Start."});
     EXPECT_EQ(t->m_bRunning.load(), 0) << "the window shows a trace running that nothing armed";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::TraceBlock), nullptr);
     EXPECT_TRUE(writesTo(1, down).empty());
@@ -226,6 +227,16 @@ TEST_F(NoLinkWindows, ATraceStartedWhileTheLinkIsStillDownSaysSoAndArmsOnceConne
     EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
     clickThroughWindow(t->item(T::IDC_START));
     EXPECT_TRUE(waitFor([this] { return traceFunction(3) == 0; }, 1s));
+    // Disconnect chosen, then Start: the window, the drive at 3's now, names it.
+    EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+    const size_t disconnected = m_sim->log().size();
+    m_messages.clear();
+    clickThroughWindow(t->item(T::IDC_START));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The program is not connected to the drive at address 3: the trace was not "
+                                       "started. Connect to it with Online Connect, then press Start."});
+    EXPECT_EQ(t->m_bRunning.load(), 0);
+    EXPECT_TRUE(requestsFrom(disconnected).empty());
     windowOf(t)->close();
     EXPECT_TRUE(waitFor([this] { return m_frame->m_pTraceDlg == nullptr; }, 1s));
 }

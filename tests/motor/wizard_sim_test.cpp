@@ -257,7 +257,8 @@ TEST_F(WizardSim, CancelAfterTheDownloadRestoresTheDrive) {
 }
 
 // A drive the wizard opens on with PnE01 3105H (a value no one may type, which the drive holds): the download
-// makes it 2105H, and Cancel puts 3105H back, which the drive takes, with no box. Behind it the PnF rows are
+// makes it 2105H, and Cancel puts 3105H back, which the drive takes; the one box names the motor name not
+// written back. Behind it the PnF rows are
 // skipped, as every write of the motor rows skips them unless PnE01 says the motor is the user's.
 TEST_F(WizardSim, CancelPutsBackAPnE01TheDriveHeldBeyondWhatMayBeTyped) {
     m_drive->set(kRegPnE01, 0x3105);
@@ -272,7 +273,10 @@ TEST_F(WizardSim, CancelPutsBackAPnE01TheDriveHeldBeyondWhatMayBeTyped) {
     m_messages.clear();
     w.OnCancelButton();
     EXPECT_EQ(w.result(), QDialog::Rejected);
-    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    // The name block the download wrote is not written back to a drive that takes no motor data of its own
+    // now: said.
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The motor model name the drive had when the wizard opened was not written back (the wizard could not read " "it, or the drive takes no motor data of its own now): the drive may hold the new motor's name."});
     EXPECT_EQ(m_drive->get(kRegPnE01), 0x3105);
     StepList want;
     for (int row = 0; row < kRowPnF02; ++row)

@@ -606,7 +606,9 @@ TEST_F(WizardValuesSim, AnUnreadNameIsShownUnknownAndLeftOutOfTheRestore) {
     for (const SimRequest& r : Writes())
         EXPECT_NE(r.address, MotorRegs::kNameBlock) << "the unknown name was written back";
     EXPECT_EQ(m_drive->get(MotorRegs::kNameBlock, 16), nameBlock);
-    EXPECT_TRUE(m_messages.texts().empty());
+    // The drive keeps the new motor's name with its own parameters: said.
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The motor model name the drive had when the wizard opened was not written back (the wizard could not read " "it, or the drive takes no motor data of its own now): the drive may hold the new motor's name."});
     m_sim.clearRegisterFaults(1);
 }
 

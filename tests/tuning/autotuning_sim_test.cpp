@@ -416,10 +416,10 @@ TEST_F(AutoTuningTest, DefaultSetStoppedPartWayIsNamedAndOpensNoRun) {
          "known.\nNot written: Pn160, Pn163, Pn401, Pn408-Pn40A, Pn40C-Pn40D." +
              kNotStarted,
          false},
+        // The confirmation wrote the whole set: the drive holds it still.
         {"repeat refused at Pn409", 6, 0x409, SimFault::exception(3), true, 22,
-         "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125, Pn140, Pn141, Pn142, Pn143, Pn144, Pn145, "
-         "Pn146, Pn147, Pn160, Pn163, Pn401, Pn408.\nNot written: Pn409, Pn40A, Pn40C, Pn40D." +
-             kNotStarted,
+         "\nTuning was not started. The drive holds the default tuning parameters as they were written when "
+         "confirmed.",
          false},
         // Last: the run window opens.
         {"confirmation refused at its first write", 6, 0x100, SimFault::exception(3), false, 0,

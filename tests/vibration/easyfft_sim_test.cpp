@@ -194,31 +194,46 @@ TEST_F(EasyFFTTest, NotchSettingRefusesAResultTheNotchStageCannotTake) {
 }
 
 // The notch setting switches the filter on (Pn408) before it writes the frequency: a frequency the drive
-// refuses leaves the filter on at its earlier frequency, and the one box says so with the refusal.
-TEST_F(EasyFFTTest, ANotchFrequencyRefusedAfterTheFilterWentOnIsSaidWithIt) {
-    RunSearch([this](F& d) {
-        d.Click(F::IDC_SERVO);
-        d.Click(F::IDC_RUN);
-        EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
-        const uint16_t frequencyBefore = Drive().get(0x409);
-        ScriptAs<CEasyFFT2Dlg>([&, this](CEasyFFT2Dlg& n) -> int {
-            m_sim.setRegisterFault(1, 6, 0x409, SimFault::exception(3));
-            m_sim.clearLog();
-            m_messages.clear();
-            n.Click(CEasyFFT2Dlg::IDC_WRITING);
-            m_sim.clearRegisterFaults(1);
-            EXPECT_EQ(Writes().size(), 2u) << ::testing::PrintToString(Writes());
-            EXPECT_EQ(Drive().get(0x409), frequencyBefore);
-            EXPECT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
-            const std::string said = m_messages.texts().empty() ? "" : m_messages.texts().front();
-            EXPECT_NE(said.find("\nPn408 was written: the notch filter is switched on, and its frequency (Pn409) "
-                                "may still be the one the drive held before."),
-                      std::string::npos)
-                << said;
-            return int(QDialog::Rejected);
+// refuses, or does not answer, leaves the filter on at its earlier frequency, and the one box says so with the
+// failure (also when the silence lost the link).
+TEST_F(EasyFFTTest, ANotchFrequencyFailingAfterTheFilterWentOnIsSaidWithIt) {
+    const struct {
+        const char* name;
+        SimFault fault;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"refused", SimFault::exception(3), {"Written: Pn408.", "Not written: Pn409."}},
+        // Last: the silence loses the link.
+        {"no answer", SimFault::noReply(), {"Written: Pn408.", "Whether the drive took Pn409 is not known."}},
+    };
+    const uint16_t pn408 = Drive().get(0x408); // the first notch is the one set
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive().set(0x408, pn408);
+        RunSearch([&, this](F& d) {
+            d.Click(F::IDC_SERVO);
+            d.Click(F::IDC_RUN);
+            EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
+            const uint16_t frequencyBefore = Drive().get(0x409);
+            ScriptAs<CEasyFFT2Dlg>([&, this](CEasyFFT2Dlg& n) -> int {
+                m_sim.setRegisterFault(1, 6, 0x409, c.fault);
+                m_sim.clearLog();
+                m_messages.clear();
+                n.Click(CEasyFFT2Dlg::IDC_WRITING);
+                m_sim.clearRegisterFaults(1);
+                EXPECT_EQ(Drive().get(0x409), frequencyBefore);
+                EXPECT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+                const std::string said = m_messages.texts().empty() ? "" : m_messages.texts().front();
+                std::vector<std::string> lines = c.lines;
+                lines.push_back("The notch filter is switched on, and its frequency (Pn409) may still be the one "
+                                "the drive held before.");
+                for (const std::string& line : lines)
+                    EXPECT_NE(said.find("\n" + line), std::string::npos) << line << " in " << said;
+                return int(QDialog::Rejected);
+            });
+            d.Click(F::IDC_COMPLETE);
         });
-        d.Click(F::IDC_COMPLETE);
-    });
+    }
 }
 
 TEST_F(EasyFFTTest, ServoOffThenOnEntersTheFunctionAgain) {

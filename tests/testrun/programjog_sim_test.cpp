@@ -374,6 +374,10 @@ TEST_F(ProgramJogSim, AnApplyStoppedPartWayNamesWhatTheDriveHoldsAndOffersNoRun)
         {"the acceleration time garbled", 0x534, SimFault::badCrc(),
          {"Written: Pn531, Pn533.", "Whether the drive took Pn534 is not known.",
           "Not written: Pn535, Pn536, Pn530.", "Run is offered once Apply writes them all."}},
+        // Last: the silence loses the link, and the box is shown all the same.
+        {"the wait time unanswered", 0x535, SimFault::noReply(),
+         {"Written: Pn531, Pn533, Pn534.", "Whether the drive took Pn535 is not known.",
+          "Not written: Pn536, Pn530.", "Run is offered once Apply writes them all."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,6 +395,8 @@ TEST_F(ProgramJogSim, AnApplyStoppedPartWayNamesWhatTheDriveHoldsAndOffersNoRun)
             lines += "\n" + line;
         const std::string said = m_messages.texts().front();
         EXPECT_EQ(said.substr(said.size() - std::min(said.size(), lines.size())), lines) << said;
+        if (!g_bConnected)
+            break;
         m_messages.clear();
         Apply(dlg, "5000", "600");
         EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());

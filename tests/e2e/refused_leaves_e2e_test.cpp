@@ -169,9 +169,14 @@ TEST_F(RefusedLeaves, ARefusalIsSaidOnceTheLeaveIsKeptAndReachesTheDriveOnceItTa
         EXPECT_EQ(g_bConnected.load(), 1) << "the drive's answer took the program offline";
         const std::vector<std::string> said = m_messages.texts();
         EXPECT_EQ(said.size(), c.said.size()) << ::testing::PrintToString(said);
+        // Each expected text begins a box or one of its paragraphs (a box may name first what it could not
+        // write back at all).
         for (const std::string& expected : c.said)
             EXPECT_EQ(std::count_if(said.begin(), said.end(),
-                                    [&](const std::string& s) { return s.rfind(expected, 0) == 0; }),
+                                    [&](const std::string& s) {
+                                        return s.rfind(expected, 0) == 0 ||
+                                               s.find("\n\n" + expected) != std::string::npos;
+                                    }),
                       1)
                 << expected << " in " << ::testing::PrintToString(said);
         const auto refused = [&] {

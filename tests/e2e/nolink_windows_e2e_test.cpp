@@ -87,6 +87,36 @@ protected:
         return s.result();
     }
 
+    // The parameter editor from the menu, `inside` run in its loop; the number dialog a value cell opens types
+    // 555 and Enter through its window.
+    void RunEditor(const std::function<void(CEditParaDlg&)>& inside) {
+        const auto modals = m_runModal;
+        m_runModal = [&](QDialog& d) -> std::optional<int> {
+            if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
+                number->ValueEdit()->setText("555");
+                return execWithScript(*number,
+                                      [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+            }
+            auto* editor = dynamic_cast<CEditParaDlg*>(&d);
+            if (!editor)
+                return modals(d);
+            return execWithScript(*editor, [&inside, editor] { inside(*editor); });
+        };
+        EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+        m_runModal = modals;
+    }
+    // Pn100's value cell double-clicked through the editor's window (the number dialog opens); its row.
+    static int EditPn100(CEditParaDlg& editor) {
+        CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+        const int row = all->FindParaRow("Pn100");
+        const QModelIndex cell = all->model()->index(row, all->ValueColumn());
+        all->scrollTo(cell);
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
+                           windowPoint(all->viewport(), all->visualRect(cell).center()));
+        return row;
+    }
+
     uint16_t traceFunction(int slave) { return m_sim->slave(slave)->get(0x2006); }
 
     T* openTrace() {
@@ -264,7 +294,6 @@ TEST_F(NoLinkWindows, ARealtimeTraceOpenedWhileTheLinkWasLostSamplesOnTheDriveTh
 // first Write reads the drive's values, says so and writes nothing; a value typed then is written there by
 // the second Write.
 TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDriveItComesBackTo) {
-    using E = CEditParaDlg;
     ASSERT_NO_FATAL_FAILURE(start());
     m_sim->slave(3)->set(0x100, 400);
     m_sim->pullAdapter();
@@ -272,50 +301,29 @@ TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDrive
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 15s));
     bool reached = false;
     size_t back = 0;
-    const auto modals = m_runModal;
-    m_runModal = [&](QDialog& d) -> std::optional<int> {
-        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-            number->ValueEdit()->setText("555");
-            return execWithScript(*number,
-                                  [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
-        }
-        auto* editor = dynamic_cast<E*>(&d);
-        if (!editor)
-            return modals(d);
-        return execWithScript(*editor, [&, editor] {
-            reached = true;
-            std::string err;
-            ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
-            DeviceWatcher::fakeArrival(kAdapterName);
-            ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 10s)) << "no automatic reconnection";
-            back = m_sim->log().size();
-            m_messages.clear();
-            CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
-            const int row = all->FindParaRow("Pn100");
-            const auto edit = [&] {
-                const QModelIndex cell = all->model()->index(row, all->ValueColumn());
-                all->scrollTo(cell);
-                QCoreApplication::processEvents();
-                QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
-                                   windowPoint(all->viewport(), all->visualRect(cell).center()));
-            };
-            clickThroughWindow(editor->m_btnWrite);
-            idle(300ms);
-            EXPECT_TRUE(writesTo(3, back).empty()) << "written before the values were read";
-            EXPECT_EQ(
-                m_messages.texts(),
-                std::vector<std::string>{"This window was opened while no drive was connected. Its values "
-                                         "have now been read from the drive at address 3 and nothing was "
-                                         "written: check them, then try again."});
-            EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), "400");
-            edit();
-            ASSERT_TRUE(all->IsTicked(row));
-            clickThroughWindow(editor->m_btnWrite);
-            idle(300ms);
-        });
-    };
-    EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
-    m_runModal = modals;
+    RunEditor([&](CEditParaDlg& editor) {
+        reached = true;
+        std::string err;
+        ASSERT_TRUE(m_sim->plugAdapter(err)) << err;
+        DeviceWatcher::fakeArrival(kAdapterName);
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 10s)) << "no automatic reconnection";
+        back = m_sim->log().size();
+        m_messages.clear();
+        CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+        clickThroughWindow(editor.m_btnWrite);
+        idle(300ms);
+        EXPECT_TRUE(writesTo(3, back).empty()) << "written before the values were read";
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{"This window was opened while no drive was connected. Its values "
+                                           "have now been read from the drive at address 3 and nothing was "
+                                           "written: check them, then try again."});
+        const int row = all->FindParaRow("Pn100");
+        EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), "400");
+        EditPn100(editor);
+        ASSERT_TRUE(all->IsTicked(row));
+        clickThroughWindow(editor.m_btnWrite);
+        idle(300ms);
+    });
     ASSERT_TRUE(reached);
     EXPECT_EQ(m_sim->slave(3)->get(0x100), 555) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(NothingTo(1, back)) << "the drive at 1 was asked or written";
@@ -333,39 +341,21 @@ TEST_F(NoLinkWindows, AParameterEditorOnATwinSavesItsEditsAsItsOwnDrives) {
     bool reached = false;
     std::string typed;
     size_t twin = 0;
-    const auto modals = m_runModal;
-    m_runModal = [&](QDialog& d) -> std::optional<int> {
-        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-            number->ValueEdit()->setText("555");
-            return execWithScript(*number,
-                                  [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
-        }
-        auto* editor = dynamic_cast<E*>(&d);
-        if (!editor)
-            return modals(d);
-        return execWithScript(*editor, [&, editor] {
-            reached = true;
-            CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
-            const int row = all->FindParaRow("Pn100");
-            const QModelIndex cell = all->model()->index(row, all->ValueColumn());
-            all->scrollTo(cell);
-            QCoreApplication::processEvents();
-            QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
-                               windowPoint(all->viewport(), all->visualRect(cell).center()));
-            ASSERT_TRUE(all->IsTicked(row));
-            typed = all->cellText(row, all->ValueColumn()).toStdString();
-            ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive(model, "TWIN-0001"));
-            ASSERT_TRUE(waitFor([&] { return LineShown(*editor, AnotherDriveLine(m_motionSlave, true)); }, 2s));
-            twin = m_sim->log().size();
-            EXPECT_FALSE(editor->m_btnWrite->isEnabled());
-            ASSERT_TRUE(editor->item(E::IDC_SAVE)->isEnabled()) << "the edits cannot be saved on a twin";
-            m_messages.clear();
-            clickThroughWindow(editor->item(E::IDC_SAVE));
-            EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
-        });
-    };
-    EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
-    m_runModal = modals;
+    RunEditor([&](E& editor) {
+        reached = true;
+        CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+        const int row = EditPn100(editor);
+        ASSERT_TRUE(all->IsTicked(row));
+        typed = all->cellText(row, all->ValueColumn()).toStdString();
+        ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive(model, "TWIN-0001"));
+        ASSERT_TRUE(waitFor([&] { return LineShown(editor, AnotherDriveLine(m_motionSlave, true)); }, 2s));
+        twin = m_sim->log().size();
+        EXPECT_FALSE(editor.m_btnWrite->isEnabled());
+        ASSERT_TRUE(editor.item(E::IDC_SAVE)->isEnabled()) << "the edits cannot be saved on a twin";
+        m_messages.clear();
+        clickThroughWindow(editor.item(E::IDC_SAVE));
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    });
     ASSERT_TRUE(reached);
     std::string bytes, err, problem;
     ParaFileContent content;

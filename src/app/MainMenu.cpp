@@ -173,3 +173,18 @@ bool CommandRuleAllows(int id, const CommandState& s) {
         return false;
     }
 }
+
+bool CommandReadsTheDriveFirst(int id) {
+    switch (id) {
+    case ID_SEARCH_ORIGIN:
+    case ID_JOG_OPERATION:
+    case ID_JOG_PROGRAM:
+    case ID_EASY_FFT:
+    case ID_TUNING:
+    case ID_SOFTWARE_RESET:
+    case ID_ABSOLUTE_ENCODER_RESET:
+        return true;
+    default:
+        return false;
+    }
+}

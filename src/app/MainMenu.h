@@ -67,3 +67,8 @@ struct CommandState {
 
 // The enabling rule of each command, whether or not its handler exists.
 bool CommandRuleAllows(int id, const CommandState& state);
+
+// A command that starts a function on the drive by reading it first, with no window of its own until the
+// drive has answered (JOG, program JOG, origin search, Easy FFT, tuning, software reset, absolute encoder
+// reset): enabled in the online mode, it can start nothing while the link is lost.
+bool CommandReadsTheDriveFirst(int id);

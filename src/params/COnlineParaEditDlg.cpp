@@ -317,8 +317,10 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
     if (!api_hexchar_to_int(n.substr(std::min(n.find_first_not_of("Pn"), n.size())), address, err))
         return;
     // Only on the panels' drive, and only from a value read in this link session: the window reads its
-    // panels again first when it is not, and the engineer steps from what they show now.
-    if (!m_drive->MayAct())
+    // panels again first when it is not, and the engineer steps from what they show now. With no link up
+    // (the window is not modal) Online Connect is the way.
+    if (m_drive->RefusedWithNoLink("未写入任何数据", "nothing was written", "试", "try again") ||
+        !m_drive->MayAct())
         return;
     const long long old = m_nValue[p];
     long long stepped = 0;

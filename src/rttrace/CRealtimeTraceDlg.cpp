@@ -309,7 +309,6 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
     auto* startStop = itemAs<QAbstractButton>(IDC_START_STOP);
     const std::array<QComboBox*, 2> scaleLists{itemAs<QComboBox>(IDC_DATA1_SCALE),
                                                itemAs<QComboBox>(IDC_DATA2_SCALE)};
-    const int viewButtons[] = {IDC_CURSOR, IDC_ZOOM, IDC_ZOOM_RESET};
 
     if (!m_sampler.Running()) {
         if (m_sampler.m_nData1Addr == 0 && m_sampler.m_nData2Addr == 0 && m_sampler.m_nIO1Addr == 0 &&
@@ -317,23 +316,28 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
             ShowMessage("请选择一条犯规数据或IO参数!", MsgIcon::Warning);
             return;
         }
+        // With no link up nothing can sample; the window is not modal, so Online Connect is the way.
+        if (m_drive->RefusedWithNoLink("实时跟踪未启动", "the realtime trace was not started", "按开始",
+                                       "press Start"))
+            return;
         // A refused start leaves the window as it was.
         if (!m_sampler.ClaimStart())
             return;
-        for (int id : viewButtons)
-            item(id)->setEnabled(false);
-        m_scroll->setEnabled(false);
-        for (QComboBox* list : scaleLists) {
+        for (QComboBox* list : scaleLists)
             list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-            list->setEnabled(false);
-        }
+        setViewEnabled(false);
         model.ResetData();
         setScrollRange(0);
         model.SetZoomMode(false);
         model.SetRunning(true);
         updatePicture();
-        if (m_sampler.Start() != 0)
+        // A start the drive stopped (said as it failed) samples nothing: the window is offered as stopped.
+        if (m_sampler.Start() != 0) {
+            setViewEnabled(true);
+            model.SetRunning(false);
+            updatePicture();
             return;
+        }
         showLostSamples();
         showRecording();
         itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
@@ -342,11 +346,7 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         return;
     }
 
-    for (int id : viewButtons)
-        item(id)->setEnabled(true);
-    m_scroll->setEnabled(true);
-    for (QComboBox* list : scaleLists)
-        list->setEnabled(true);
+    setViewEnabled(true);
     model.SetRunning(false);
     model.FitToCapturedData();
     // Sampling ends here; a stop the drive did not take yet is kept and shown at the window's foot.
@@ -356,6 +356,14 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
     SetBitmap(startStop, kStart);
     item(IDC_SETTINGS)->setEnabled(true);
     updatePicture();
+}
+
+void CRealtimeTraceDlg::setViewEnabled(bool enabled) {
+    for (int id : {IDC_CURSOR, IDC_ZOOM, IDC_ZOOM_RESET})
+        item(id)->setEnabled(enabled);
+    m_scroll->setEnabled(enabled);
+    for (int id : {IDC_DATA1_SCALE, IDC_DATA2_SCALE})
+        item(id)->setEnabled(enabled);
 }
 
 void CRealtimeTraceDlg::showLostSamples() {

@@ -101,6 +101,8 @@ private:
     // The sampler's news on the GUI thread: the lost count, and the controls of a sampling that stopped.
     void onSamplerEvent();
     void showLostSamples();
+    // The view's controls (cursor, zoom, scroll, the scale lists): offered while nothing samples.
+    void setViewEnabled(bool enabled);
     // The controls of a stopped sampling (after Stop, or when the drive stopped it).
     void showStopped();
     // Whether this sampling records: the indicator, and the folder field with the folder, or saying that the

@@ -354,6 +354,24 @@ std::string DriveWindow::AnotherDriveText() const {
         m_slave);
 }
 
+bool DriveWindow::RefusedWithNoLink(const char* chinese, const char* english, const char* thenChinese,
+                                    const char* thenEnglish) const {
+    if (g_bConnected)
+        return false;
+    // A window whose drive is known names it: at its address Online Connect reaches it again.
+    const bool named = m_slave != 0 && !m_provisional;
+    const std::string head = named ? Format(Tr("程序未连接地址为%d的驱动器，",
+                                               "The program is not connected to the drive at address %d: "),
+                                            m_slave)
+                                   : Tr("程序未连接驱动器，", "The program is not connected to a drive: ");
+    const std::string way =
+        named ? Tr("。请用在线连接连接该驱动器后再", ". Connect to it with Online Connect, then ")
+              : Tr("。请用在线连接连接驱动器后再", ". Connect with Online Connect, then ");
+    ShowMessageUnlocked(head + Tr(chinese, english) + way + Tr(thenChinese, thenEnglish) + Tr("。", "."),
+                        MsgIcon::Warning);
+    return true;
+}
+
 std::string DriveWindow::NotSentText(Refusal why) const {
     if (why == Refusal::AnotherDrive)
         return Format(Tr("此窗口操作时，程序连接的不是此窗口所属的地址为%d的驱动器，未写入任何数据。"

@@ -132,6 +132,12 @@ public:
     bool MayTake() const { return Check(true) == Refusal::None; }
     // The refusal texts, in the current language.
     std::string AnotherDriveText() const;
+    // With no link up, a modeless window's action is refused with one box naming the window's drive (any
+    // drive, for one that belongs to the next link) and Online Connect: what was not done ("跟踪未启动",
+    // "the trace was not started") and what to do then ("按开始", "press Start"). False, and nothing said,
+    // while the link is up. GUI thread.
+    bool RefusedWithNoLink(const char* chinese, const char* english, const char* thenChinese,
+                           const char* thenEnglish) const;
 
     // Controls that write: disabled while the program is connected to another drive, whatever the window
     // sets meanwhile; given back their own state when the window's drive is connected again.

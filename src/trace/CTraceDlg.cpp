@@ -450,23 +450,8 @@ void CTraceDlg::OnStartStop() {
 
     // With no link up (lost, or Disconnect chosen) nothing can be armed; the window is not modal, so Online
     // Connect to its drive is the way.
-    if (!g_bConnected) {
-        if (m_drive->Slave() != 0 && !m_drive->BelongsToNextLink()) {
-            char text[400];
-            std::snprintf(text, sizeof text,
-                          Tr("程序未连接地址为%d的驱动器，跟踪未启动。请用在线连接连接该驱动器后再按开始。",
-                             "The program is not connected to the drive at address %d: the trace was not "
-                             "started. Connect to it with Online Connect, then press Start."),
-                          m_drive->Slave());
-            ShowMessage(text, MsgIcon::Warning);
-        } else {
-            ShowMessage(Tr("程序未连接驱动器，跟踪未启动。请用在线连接连接驱动器后再按开始。",
-                           "The program is not connected to a drive: the trace was not started. Connect with "
-                           "Online Connect, then press Start."),
-                        MsgIcon::Warning);
-        }
+    if (m_drive->RefusedWithNoLink("跟踪未启动", "the trace was not started", "按开始", "press Start"))
         return;
-    }
     // The levels below are encoded with the scale words read from the drive: on another drive nothing is
     // armed. The window shows none of them, so words of an ended session are read again here without a word
     // (a failure is said as the read meets it, and nothing is armed).
@@ -478,7 +463,8 @@ void CTraceDlg::OnStartStop() {
     if (!m_drive->MayAct())
         return;
 
-    // A sampling cycle a file held beyond the drive's register is refused, not cut, before anything is written.
+    // A sampling cycle a file held beyond the drive's register is refused, not cut, before anything is
+    // written.
     if (m_settings.SamplingCycle < 1 || m_settings.SamplingCycle > TraceSettings::kMaxSamplingCycle) {
         const std::string time = std::to_string(static_cast<long long>(m_settings.SamplingCycle) * 125);
         const std::string most = std::to_string(TraceSettings::kMaxSamplingCycle * 125);
@@ -535,8 +521,8 @@ void CTraceDlg::OnStartStop() {
         armed = WriteTraceSequence(TraceArmSequence(s, m_nDriveLevelA, m_nDriveLevelB, TraceArmKind::Start));
     }
     if (armed != 0) {
-        // Nothing runs: the window shows the trace stopped (a lost link is said as the poll would say it). The
-        // block may be programmed in part: its stop goes now, or is kept for the drive by the owner.
+        // Nothing runs: the window shows the trace stopped (a lost link is said as the poll would say it).
+        // The block may be programmed in part: its stop goes now, or is kept for the drive by the owner.
         if (g_bConnected) {
             CommLock::Guard guard(*g_hCommMutex);
             if (const int rc = DriveOwner::WriteLeave(DriveResource::TraceBlock, DriveUsers::Trace))

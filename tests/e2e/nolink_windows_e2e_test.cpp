@@ -4,7 +4,8 @@
 // reaches drive 1. Windows left open across a Disconnect work on when the program connects to their drive
 // again, and on another drive say how to reach theirs. A window on another drive keeps what needs no drive:
 // the trace saves what it captured, named and stamped as its own drive, and opens a file to view; no box
-// tells the engineer to close it.
+// tells the engineer to close it. With no link up, a window's action and a command that reads the drive
+// first each say so once, with the way to a drive.
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
 #include "e2e/WindowRoadsOnProgram.h"
@@ -87,8 +88,8 @@ protected:
         return s.result();
     }
 
-    // The parameter editor from the menu, `inside` run in its loop; the number dialog a value cell opens types
-    // 555 and Enter through its window.
+    // The parameter editor from the menu, `inside` run in its loop; the number dialog a value cell opens
+    // types 555 and Enter through its window.
     void RunEditor(const std::function<void(CEditParaDlg&)>& inside) {
         const auto modals = m_runModal;
         m_runModal = [&](QDialog& d) -> std::optional<int> {
@@ -271,14 +272,38 @@ TEST_F(NoLinkWindows, ATraceStartedWhileTheLinkIsStillDownSaysSoAndArmsOnceConne
     EXPECT_TRUE(waitFor([this] { return m_frame->m_pTraceDlg == nullptr; }, 1s));
 }
 
-// The realtime trace opened while the link was lost (its command needs the online mode): it belongs to the
-// drive the program then connects to, the drive at 3, and samples there; its STOP stops that drive.
+// The realtime trace opened while the link was lost (its command needs the online mode): Start pressed while
+// the link is still down says in one box that nothing was started and names Online Connect, and the window
+// stays as it was, not sampling. It belongs to the drive the program then connects to, the drive at 3, and
+// samples there; its STOP stops that drive.
 TEST_F(NoLinkWindows, ARealtimeTraceOpenedWhileTheLinkWasLostSamplesOnTheDriveTheProgramConnectsTo) {
     ASSERT_NO_FATAL_FAILURE(NoLinkBy(NoLink::LinkLost));
     R* r = openRealtime();
     ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(waitFor([&] { return r->item(R::IDC_SETTINGS)->isEnabled(); }, 1s));
+    clickThroughWindow(r->item(R::IDC_SETTINGS));
+    ASSERT_TRUE(waitFor([&] { return r->item(R::IDC_START_STOP)->isEnabled(); }, 1s));
+    const size_t down = m_sim->log().size();
+    m_messages.clear();
+    clickThroughWindow(r->item(R::IDC_START_STOP));
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The program is not connected to a drive: the realtime trace was not "
+                                       "started. Connect with Online Connect, then press Start."});
+    EXPECT_FALSE(r->Sampler().Running());
+    for (int id : {R::IDC_SETTINGS, R::IDC_ZOOM, R::IDC_DATA1_SCALE})
+        EXPECT_TRUE(r->item(id)->isEnabled()) << "the window shows sampling that nothing started: " << id;
+    EXPECT_TRUE(requestsFrom(down).empty());
     ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
     const size_t connected = m_sim->log().size();
+    // A start the drive refuses on its way is said and leaves the window stopped, its view offered.
+    m_sim->setRegisterFault(3, 6, 0x2100, SimFault::exception(4));
+    m_messages.clear();
+    clickThroughWindow(r->item(R::IDC_START_STOP));
+    m_sim->clearRegisterFaults(3);
+    EXPECT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_FALSE(r->Sampler().Running());
+    for (int id : {R::IDC_SETTINGS, R::IDC_ZOOM, R::IDC_DATA1_SCALE})
+        EXPECT_TRUE(r->item(id)->isEnabled()) << "a refused start left the window as if sampling: " << id;
     m_messages.clear();
     ASSERT_NO_FATAL_FAILURE(startSampling(*r));
     EXPECT_EQ(traceFunction(3), kRealtimeCapturing);
@@ -287,6 +312,39 @@ TEST_F(NoLinkWindows, ARealtimeTraceOpenedWhileTheLinkWasLostSamplesOnTheDriveTh
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
     windowOf(r)->close();
+}
+
+// Each command that starts a function by reading the drive first, chosen while the link is lost: one box
+// says nothing was started and names Online Connect, before any warning or window of the command, and
+// nothing reaches either drive. Once the program is connected again the command runs as before.
+TEST_F(NoLinkWindows, ACommandChosenWhileTheLinkIsLostSaysSoBeforeItsWarning) {
+    ASSERT_NO_FATAL_FAILURE(NoLinkBy(NoLink::LinkLost));
+    std::vector<std::string> ran;
+    m_runModal = [&ran](QDialog& d) -> std::optional<int> {
+        ran.push_back(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    const int commands[] = {ID_JOG_OPERATION, ID_JOG_PROGRAM,    ID_SEARCH_ORIGIN,         ID_EASY_FFT,
+                            ID_TUNING,        ID_SOFTWARE_RESET, ID_ABSOLUTE_ENCODER_RESET};
+    for (int id : commands) {
+        SCOPED_TRACE(id);
+        ran.clear();
+        m_messages.clear();
+        const size_t down = m_sim->log().size();
+        ASSERT_TRUE(runMenuCommand(id));
+        EXPECT_TRUE(ran.empty()) << "the command ran " << ::testing::PrintToString(ran);
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"The program is not connected to a drive: the command was not started. "
+                                     "Connect with Online Connect, then choose it again."});
+        EXPECT_TRUE(requestsFrom(down).empty());
+    }
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    ran.clear();
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    EXPECT_FALSE(ran.empty()) << "JOG's warning did not come once connected";
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
 }
 
 // The parameter editor, modal, opened while the adapter is out: nothing is read and no value can be edited.
@@ -330,9 +388,9 @@ TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDrive
 }
 
 // The parameter editor holding an edit not yet written when the adapter comes back on a twin of its drive
-// (the program reconnects by itself; the editor is modal, so Online Connect is out of reach): Write stays kept
-// from the twin, but Save writes the edit to a file stamped with the editor's own drive, reading nothing from
-// the twin and writing nothing to either drive.
+// (the program reconnects by itself; the editor is modal, so Online Connect is out of reach): Write stays
+// kept from the twin, but Save writes the edit to a file stamped with the editor's own drive, reading nothing
+// from the twin and writing nothing to either drive.
 TEST_F(NoLinkWindows, AParameterEditorOnATwinSavesItsEditsAsItsOwnDrives) {
     using E = CEditParaDlg;
     ASSERT_NO_FATAL_FAILURE(start());
@@ -387,6 +445,16 @@ TEST_F(NoLinkWindows, WindowsLeftOpenAcrossADisconnectWorkOnTheirDriveAndNameItE
         QPointer<COnlineParaEditDlg> online = m_frame->m_pOnlineParaEditDlg;
         ASSERT_TRUE(t && r && online);
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+        // A step of the online editor while no link is up: said once, with the way; nothing is sent.
+        m_messages.clear();
+        const size_t disconnected = m_sim->log().size();
+        online->activateWindow();
+        clickThroughWindow(online->m_upButtons[0][1]);
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"The program is not connected to the drive at address 3: nothing was "
+                                     "written. Connect to it with Online Connect, then try again."});
+        EXPECT_TRUE(requestsFrom(disconnected).empty());
         ASSERT_NO_FATAL_FAILURE(reconnectTo(backToItsDrive ? 3 : 1));
         const size_t connected = m_sim->log().size();
         m_messages.clear();

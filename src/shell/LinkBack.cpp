@@ -39,6 +39,14 @@ constexpr Text kBackNotAllRead{
     "the drive did not give again all the values this window shows; the window "
     "wrote nothing",
     "。请在驱动器给出这些数值后再试。", ". Try again once the drive gives them."};
+// Opened again, the link went down again as the window read: what was kept for the drive may have gone there.
+constexpr Text kBackLostAgain{
+    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，但在读取窗口中的数值时连接"
+    "再次断开，此窗口未写入任何数据",
+    "The link to the drive at address %d was down. This window opened it again, but "
+    "the link went down again as the window read what it shows; the window wrote "
+    "nothing",
+    "。请检查通讯线和驱动器后再试。", ". Check the cable and the drive, then try again."};
 constexpr Text kNoAnswer{"与地址为%d的驱动器的连接已断开，该驱动器没有应答。未写入任何数据",
                          "The link to the drive at address %d is down, and the drive does not answer there. "
                          "Nothing was written",
@@ -52,11 +60,14 @@ constexpr Text kAnotherDrive{
     "to it and wrote nothing",
     "。请将通讯线接回此窗口所属的驱动器后再试。",
     ". Put the cable back on the drive this window was opened for, then try again."};
-constexpr Text kOffline{"程序处于离线状态，未连接驱动器，未读写任何驱动器",
-                        "The program works offline: no drive is "
-                        "connected, and nothing was read "
-                        "from or written to one",
-                        "。", "."};
+// A modal window opened offline cannot reach Online Connect while it is open: the way is to connect first.
+constexpr Text kOffline{
+    "程序处于离线状态，未连接驱动器，未读写任何驱动器",
+    "The program works offline: no drive is connected, and nothing was read from or written "
+    "to one",
+    "。离线时打开的此窗口不能操作驱动器：请先用在线连接连接驱动器，再打开此窗口。",
+    ". This window, opened offline, works on no drive: connect with Online Connect first, "
+    "then open it."};
 
 std::string Say(const Text& text, int slave, const std::string& keeps) {
     char head[600];
@@ -113,7 +124,7 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
         else
             // Not read, with the link up: the drive answered without some of it. Otherwise the link went
             // again.
-            text = window.OnItsDrive() ? &kBackNotAllRead : &kNoAnswer;
+            text = window.OnItsDrive() ? &kBackNotAllRead : &kBackLostAgain;
         break;
     case Outcome::Offline:
         text = &kOffline;

@@ -20,9 +20,9 @@
 #include "params/CEditParaDlg.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "params/ParaFile.h"
-#include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CAxisNameSetUp.h"
+#include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
 #include "setup/CWriteProtectDlg.h"
 #include "setup/EepromImage.h"
@@ -244,6 +244,37 @@ TEST_F(LinkDown, EveryWizardStepOpensTheLinkAgainToItsDrive) {
     }
 }
 
+// The wizard opened offline (Disconnect chosen), its pages filled in, then page 4's Next: one box says
+// nothing was read or written, that the wizard keeps its pages, and that the way to a drive is Online Connect
+// before the wizard opens; the wizard stays on page 4 and nothing reaches the bus.
+TEST_F(LinkDown, AWizardOpenedOfflineNamesTheWayToADrive) {
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_EQ(g_bOnlineMode.load(), 0);
+    const size_t offline = m_sim->log().size();
+    bool reached = false;
+    RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+            m_messages.clear();
+            clickThroughWindow(w.item(G::IDC_NEXT));
+            reached = true;
+            EXPECT_EQ(w.m_nStep, 3);
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{
+                    "The program works offline: no drive is connected, and nothing was read from or written "
+                    "to one; " +
+                    kWizardKeeps +
+                    ". This window, opened offline, works on no drive: connect with Online Connect first, "
+                    "then open it."});
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        {});
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(requestsFrom(offline).empty()) << "the wizard opened offline reached the bus";
+}
+
 // OK and page 4's Next with the adapter pulled: the port does not open, said once; the adapter plugged back
 // (the program not told), the click opens the link again itself; the next click downloads to the drive at 3.
 TEST_F(LinkDown, AWizardStepWithTheAdapterPulledOpensTheLinkOnceItIsBack) {
@@ -446,6 +477,21 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
             EXPECT_EQ(std::to_string(saved->value), typed);
 
             ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
+            // The link opened again goes down again as the editor reads its values (the read says what it
+            // missed): the window wrote nothing (what was kept for the drive may have gone there first), and
+            // keeps its edits.
+            m_sim->setRegisterFault(m_motionSlave, 3, 0x000, SimFault::noReply());
+            m_messages.clear();
+            clickThroughWindow(editor->m_btnWrite);
+            m_sim->clearRegisterFaults(m_motionSlave);
+            ASSERT_EQ(m_messages.texts().size(), 2u) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_EQ(
+                m_messages.texts().back(),
+                "The link to the drive at address 3 was down. This window opened it again, but the link went "
+                "down again as the window read what it shows; the window wrote nothing; the edits stay in "
+                "this window, and Save parameter file writes them to a file. Check the cable and the "
+                "drive, then try again.");
+            EXPECT_EQ(g_bConnected.load(), 0);
             m_messages.clear();
             clickThroughWindow(editor->m_btnWrite);
             EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});

@@ -101,14 +101,16 @@ CEditParaDlg::CEditParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) 
         connect(button, &QPushButton::clicked, this, b.handler);
     }
     connect(m_btnSelectAll, &QCheckBox::clicked, this, &CEditParaDlg::OnSelectAll);
-    // What it reads is that drive's. Save and Open need no drive: on another drive (or with the link down) the
-    // file is stamped with, or checked against, the editor's own drive as it said it was, and nothing is read
-    // from the other one; only Write and the initialisation are kept from it.
+    // What it reads is that drive's. Save and Open need no drive: on another drive (or with the link down)
+    // the file is stamped with, or checked against, the editor's own drive as it said it was, and nothing is
+    // read from the other one; only Write and the initialisation are kept from it.
     m_drive = new DriveWindow(this, [this] { return ReadAllParameters(); });
     m_drive->Guard({m_btnWrite, item(IDC_INIT)});
     // The initialisation takes the drive's function: while another feature holds it, the editor says so as it
     // opens rather than after the engineer has worked in it.
-    new FunctionOffer(this, {item(IDC_INIT)}, "参数初始化", "Parameter initialisation");
+    new FunctionOffer(this, {item(IDC_INIT)}, "参数初始化", "Parameter initialisation",
+                      "关闭前可用“保存自定义文件”保存此窗口中编辑的数值",
+                      "Save parameter file keeps the edits of this one before it is closed");
 }
 
 CEditParaDlg::~CEditParaDlg() {
@@ -698,9 +700,9 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
         content.servoId = id;
         content.servoSoft = soft[1];
     } else if (g_bOnlineMode) {
-        // Saving what the editor holds needs no drive: with the link down, or on another drive, the file names
-        // the editor's drive as it said it was when its link opened, and what only the drive could tell now
-        // stays unknown, as offline.
+        // Saving what the editor holds needs no drive: with the link down, or on another drive, the file
+        // names the editor's drive as it said it was when its link opened, and what only the drive could tell
+        // now stays unknown, as offline.
         const DriveId& drive = m_drive->Id();
         content.servoType = drive.model.empty() ? "Offline" : drive.model;
         content.servoId = drive.modelCode != 0 ? drive.modelCode : g_nServoId;

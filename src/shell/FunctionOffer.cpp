@@ -11,8 +11,9 @@
 #include <string>
 
 FunctionOffer::FunctionOffer(QWidget* window, const std::vector<QWidget*>& controls, const char* chinese,
-                             const char* english)
-    : QObject(window), m_window(window), m_chinese(chinese), m_english(english) {
+                             const char* english, const char* keepsChinese, const char* keepsEnglish)
+    : QObject(window), m_window(window), m_chinese(chinese), m_english(english), m_keepsChinese(keepsChinese),
+      m_keepsEnglish(keepsEnglish) {
     for (QWidget* c : controls) {
         m_controls.push_back({c, c->isEnabled()});
         c->installEventFilter(this);
@@ -30,12 +31,15 @@ FunctionOffer::~FunctionOffer() = default;
 QString FunctionOffer::Text() const {
     if (!m_holder)
         return {};
+    // Closing this window is the way to the holder's: what it holds is kept first.
     const std::string text =
         IsEnglish()
             ? std::string(m_english) + " is not offered while the drive is in use by " + m_holder->english +
-                  ": end that first (its window takes input again once this one is closed)."
+                  ": end that first (its window takes input again once this one is closed" +
+                  (m_keepsEnglish ? std::string("; ") + m_keepsEnglish : std::string()) + ")."
             : std::string("驱动器正在执行") + m_holder->chinese + "，" + m_chinese +
-                  "不可用：请先结束该功能(关闭本窗口后即可操作其窗口)。";
+                  "不可用：请先结束该功能(关闭本窗口后即可操作其窗口" +
+                  (m_keepsChinese ? std::string("；") + m_keepsChinese : std::string()) + ")。";
     return QString::fromStdString(text);
 }
 

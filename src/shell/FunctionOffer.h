@@ -24,8 +24,10 @@ class FunctionOffer : public QObject {
     Q_OBJECT
 public:
     // what: the work the controls start, in Chinese and English ("参数初始化", "Parameter initialisation").
+    // keeps: for a window that may hold unsaved work, how it is kept before the window is closed.
     FunctionOffer(QWidget* window, const std::vector<QWidget*>& controls, const char* chinese,
-                  const char* english);
+                  const char* english, const char* keepsChinese = nullptr,
+                  const char* keepsEnglish = nullptr);
     ~FunctionOffer() override;
 
     // What the foot line says now, in the current language; empty while the function is free.
@@ -47,6 +49,8 @@ private:
     std::vector<Control> m_controls;
     const char* m_chinese;
     const char* m_english;
+    const char* m_keepsChinese;
+    const char* m_keepsEnglish;
     const DriveUser* m_holder = nullptr;
     bool m_applying = false;
     FootLine* m_line;

@@ -114,10 +114,15 @@ protected:
         return key.seen;
     }
 
-    // The line a window that offers a writer shows while `holder` keeps the drive in its function.
+    // The line a window that offers a writer shows while `holder` keeps the drive in its function. The
+    // parameter editor, which may hold edits not yet saved, says how they are kept before it is closed.
     static std::string NotOfferedLine(const std::string& what, const DriveUser& holder) {
+        const std::string keeps =
+            what == "Parameter initialisation"
+                ? "; Save parameter file keeps the edits of this one before it is closed"
+                : "";
         return what + " is not offered while the drive is in use by " + holder.english +
-               ": end that first (its window takes input again once this one is closed).";
+               ": end that first (its window takes input again once this one is closed" + keeps + ").";
     }
 
     // The tuning window from the menu (its warning confirmed), for the drive the program is on.

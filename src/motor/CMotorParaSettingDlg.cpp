@@ -746,6 +746,21 @@ void CMotorParaSettingDlg::OnPolarityDetection() {
 void CMotorParaSettingDlg::OnResetDriver() {
     if (!m_drive->MayAct())
         return;
+    // No reset over a motor written in part: the drive would start again with a mix of two motors.
+    if (m_writes.PartWritten()) {
+        const std::string slave = std::to_string(m_drive->Slave());
+        ShowMessage(
+            MotorChinese()
+                ? "写入曾中途停止：地址为" + slave +
+                      "的驱动器可能保存着新旧电机参数的混合，未复位。请再次写入直到全部写完，"
+                      "或关闭此窗口以恢复写入前的数值，然后再复位。"
+                : "The write had stopped part-way: the drive at address " + slave +
+                      " may hold part of the new motor with the rest of the old one, and was not reset. "
+                      "Write again until it goes through whole, or close this window to put the "
+                      "values back, then reset.",
+            MsgIcon::Warning);
+        return;
+    }
     CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
 }

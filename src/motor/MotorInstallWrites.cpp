@@ -94,10 +94,16 @@ void MotorInstallWrites::PutBack(DriveWindow& drive, const MotorParamValues& ope
             nameResult = MotorDriveIo::WriteNameBlock(g_strDriveMotorModel);
             if (nameResult != 0) {
                 nameFailure = LastExchangeFailure();
-                nameText = RowWrites::NotTaken(nameFailure)
+                const bool newNameSure = !m_writes.Unsure(MotorDriveIo::kRegNameBlock);
+                nameText = RowWrites::NotTaken(nameFailure) && newNameSure
                                ? MotorTr("伺服未接受写回向导打开时的电机型号名称，仍保存新电机的名称。",
                                          "The drive did not take back the motor model name it had when the "
                                          "wizard opened: it holds the new motor's name.")
+                           : RowWrites::NotTaken(nameFailure)
+                               // The download's name met no answer or a garbled one: either name may stand.
+                               ? MotorTr("伺服未接受写回向导打开时的电机型号名称，可能仍保存新电机的名称。",
+                                         "The drive did not take back the motor model name it had when the "
+                                         "wizard opened: it may hold the new motor's name.")
                                : MotorTr("伺服是否已写回向导打开时的电机型号名称未知，请在程序再次连接到该"
                                          "伺服后检查。",
                                          "Whether the drive took back the motor model name it had when the "

@@ -11,6 +11,13 @@ void MotorWriteLedger::Note(int addr, int result, uint16_t before) {
     m_changedInSequence = true;
     if (!Changed(addr))
         m_before.emplace_back(addr, before);
+    std::erase(m_unsure, addr);
+    if (result != 0)
+        m_unsure.push_back(addr);
+}
+
+bool MotorWriteLedger::Unsure(int addr) const {
+    return std::find(m_unsure.begin(), m_unsure.end(), addr) != m_unsure.end();
 }
 
 void MotorWriteLedger::End(bool whole) {
@@ -25,6 +32,7 @@ bool MotorWriteLedger::Changed(int addr) const {
 
 void MotorWriteLedger::Clear() {
     m_before.clear();
+    m_unsure.clear();
     m_changedInSequence = false;
     m_partWritten = false;
 }

@@ -24,6 +24,9 @@ public:
     // A sequence stopped part-way and no whole one came after it: the drive holds a mix.
     bool PartWritten() const { return m_partWritten; }
     bool Changed(int addr) const;
+    // Changed, but only as far as a write that met no answer or a garbled one: the drive may still hold the
+    // old value. A later write the drive answered makes it sure.
+    bool Unsure(int addr) const;
     bool Any() const { return !m_before.empty(); }
     // The changed registers with what they held before, in the order they were first changed.
     const std::vector<std::pair<int, uint16_t>>& Before() const { return m_before; }
@@ -32,6 +35,7 @@ public:
 
 private:
     std::vector<std::pair<int, uint16_t>> m_before;
+    std::vector<int> m_unsure;
     bool m_changedInSequence = false;
     bool m_partWritten = false;
 };

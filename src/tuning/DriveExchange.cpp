@@ -53,9 +53,10 @@ bool DriveExchange::Done(int rc, const Tag& tag) {
     return false;
 }
 
-void DriveExchange::NameWrites(std::vector<std::string> names, std::string partWay) {
+void DriveExchange::NameWrites(std::vector<std::string> names, std::string partWay, std::string unsure) {
     m_names = std::move(names);
     m_partWayText = std::move(partWay);
+    m_unsureText = std::move(unsure);
     m_written = 0;
 }
 
@@ -77,7 +78,7 @@ bool DriveExchange::DoneWrite(int rc, const Tag& tag) {
             {m_names.begin() + static_cast<std::ptrdiff_t>(m_written + (mayBeTaken ? 1 : 0)),
              m_names.end()}));
         if (m_partWay)
-            lines.push_back(m_partWayText);
+            lines.push_back(m_written == 0 && !m_unsureText.empty() ? m_unsureText : m_partWayText);
         lines.push_back(m_report.more);
         std::string more;
         for (const std::string& line : lines)

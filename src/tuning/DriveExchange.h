@@ -64,8 +64,9 @@ public:
     // half-changed when it stops part-way: the box of a later failure then names what was written, the write
     // whose answer never came or came garbled (the drive may have taken it), and what was not written, and
     // is shown also when the failure lost the link. partWay is said after them when the drive may hold part
-    // of the sequence.
-    void NameWrites(std::vector<std::string> names, std::string partWay = {});
+    // of the sequence; unsure, when given, instead of it where nothing is known to be written (the first
+    // write met no answer or a garbled one).
+    void NameWrites(std::vector<std::string> names, std::string partWay = {}, std::string unsure = {});
     // Whether a named sequence stopped where the drive may hold part of it: a write went through before the
     // failure, or the failed write may have been taken.
     bool leftPartWay() const { return m_partWay; }
@@ -88,6 +89,7 @@ private:
     int m_result = 0;
     std::vector<std::string> m_names;
     std::string m_partWayText;
+    std::string m_unsureText;
     size_t m_written = 0;
     bool m_partWay = false;
 };

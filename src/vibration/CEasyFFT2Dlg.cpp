@@ -102,11 +102,16 @@ void CEasyFFT2Dlg::OnWriting() {
     // The filter is on from Pn408: a frequency that fails after it (refused, unanswered or garbled) leaves
     // it working at the drive's earlier one, said with the failure, also when the link was lost.
     const char* frequency = m_nStep == 2 ? "Pn40C" : "Pn409";
-    ex.NameWrites({"Pn408", frequency},
-                  Format(TrText("陷波滤波器已启用，其频率(%s)可能仍为驱动器原有的数值。",
-                                "The notch filter is switched on, and its frequency (%s) may still be the one "
-                                "the drive held before."),
-                         frequency));
+    ex.NameWrites(
+        {"Pn408", frequency},
+        Format(TrText("陷波滤波器已启用，其频率(%s)可能仍为驱动器原有的数值。",
+                      "The notch filter is switched on, and its frequency (%s) may still be the one "
+                      "the drive held before."),
+               frequency),
+        Format(TrText("陷波滤波器可能已启用，其频率(%s)仍为驱动器原有的数值。",
+                      "The notch filter may be switched on, and its frequency (%s) is still the one "
+                      "the drive held before."),
+               frequency));
     if (!ex.Write(0x408, m_nPn408, 0x10D6))
         return;
     if (m_nStep == 1)

@@ -306,6 +306,35 @@ TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
         if (!c.linkKept)
             ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     }
+
+    // Page 4's download stops at the name, whose answer came back garbled, and the drive refuses the name's
+    // put-back: which name it holds is not proven, and the box says it may hold the new one.
+    const Motor opening = motorOf(m_motionSlave);
+    const std::vector<uint16_t> block = m_sim->slave(m_motionSlave)->get(0x3050, 16);
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+        m_sim->queueRegisterFaults(m_motionSlave, 16, 0x3050, {SimFault::badCrc()});
+        m_messages.clear();
+        ASSERT_NO_FATAL_FAILURE(clickNext(w));
+        EXPECT_EQ(w.m_nStep, 3) << "the wizard went on past the name";
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        m_sim->setRegisterFault(m_motionSlave, 16, 0x3050, SimFault::exception(4));
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string said = m_messages.texts().front();
+        EXPECT_NE(
+            said.find("The drive did not take back the motor model name it had when the wizard opened: it "
+                      "may hold the new motor's name."),
+            std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("holds again"), std::string::npos) << said;
+    });
+    m_sim->clearRegisterFaults(m_motionSlave);
+    m_sim->slave(m_motionSlave)->set(kModelText, opening.name);
+    m_sim->slave(m_motionSlave)->set(0x3050, block);
 }
 
 // A whole page-4 download, then an alarm makes the wizard reset the drive as page 5 opens, and the drive
@@ -360,8 +389,10 @@ class StoppedSettingsWrites : public StoppedDownloads {
 protected:
     void RunSettings(const std::function<void(S&)>& script) {
         m_runModal = [&](QDialog& d) -> std::optional<int> {
-            if (dynamic_cast<CResetDlg*>(&d))
+            if (dynamic_cast<CResetDlg*>(&d)) {
+                ++m_resetsOpened;
                 return int(QDialog::Rejected);
+            }
             auto* settings = dynamic_cast<S*>(&d);
             if (!settings)
                 return std::nullopt;
@@ -377,6 +408,7 @@ protected:
         m_runModal = {};
         g_bMotorParaEditable = g_bNewMotorMode = 0;
     }
+    int m_resetsOpened = 0;
     // The registers the dialog writes: Pn080, PnE00, PnE01, PnE04, PnE07 and PnF02 to PnF1C.
     std::vector<uint16_t> settingsRegs() {
         SimSlave* drive = m_sim->slave(m_motionSlave);
@@ -400,6 +432,7 @@ protected:
 // Write stopped at PnF06 with a new power typed: the drive holds the new PnF02 with the old rest. The close
 // box and Esc put back what the drive held before the Write and say so. Update Encoder Setting stopped at
 // PnE07 the same. A stopped Write followed by a whole one owes nothing: closing then writes nothing more.
+// Reset driver over the stopped Write resets nothing: it says what the drive holds and the ways on.
 TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -420,6 +453,19 @@ TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
             ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
             EXPECT_NE(m_messages.texts().front().find("to PnF06."), std::string::npos);
             EXPECT_EQ(drive->get(0x0F02), power + 100) << "the row before the refused one";
+            if (way == Way::CloseBox) {
+                m_messages.clear();
+                const size_t beforeReset = m_sim->log().size();
+                clickThroughWindow(s.item(S::IDC_RESET));
+                EXPECT_EQ(m_resetsOpened, 0) << "the reset dialog opened over a motor written in part";
+                ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+                EXPECT_NE(
+                    m_messages.texts().front().find("may hold part of the new motor with the rest of the "
+                                                    "old one, and was not reset."),
+                    std::string::npos)
+                    << m_messages.texts().front();
+                EXPECT_TRUE(writesTo(m_motionSlave, beforeReset).empty());
+            }
             m_messages.clear();
             if (way == Way::CloseBox)
                 windowOf(&s)->close();
@@ -459,6 +505,9 @@ TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
         clickThroughWindow(s.item(S::IDC_WRITE));
         m_sim->clearRegisterFaults(m_motionSlave);
         clickThroughWindow(s.item(S::IDC_WRITE));
+        const int resets = m_resetsOpened;
+        clickThroughWindow(s.item(S::IDC_RESET));
+        EXPECT_EQ(m_resetsOpened, resets + 1) << "the reset was refused after a whole Write";
         const size_t whole = m_sim->log().size();
         m_messages.clear();
         windowOf(&s)->close();

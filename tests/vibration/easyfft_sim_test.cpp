@@ -194,17 +194,32 @@ TEST_F(EasyFFTTest, NotchSettingRefusesAResultTheNotchStageCannotTake) {
 }
 
 // The notch setting switches the filter on (Pn408) before it writes the frequency: a frequency the drive
-// refuses, or does not answer, leaves the filter on at its earlier frequency, and the one box says so with the
-// failure (also when the silence lost the link).
+// refuses, or does not answer, leaves the filter on at its earlier frequency, and the one box says so with
+// the failure (also when the silence lost the link). A switch whose answer came back garbled may have put the
+// filter on: the box says no more than that.
 TEST_F(EasyFFTTest, ANotchFrequencyFailingAfterTheFilterWentOnIsSaidWithIt) {
+    const std::string on =
+        "The notch filter is switched on, and its frequency (Pn409) may still be the one the "
+        "drive held before.";
+    const std::string mayBeOn =
+        "The notch filter may be switched on, and its frequency (Pn409) is still the one "
+        "the drive held before.";
     const struct {
         const char* name;
+        int addr;
         SimFault fault;
         std::vector<std::string> lines;
     } cases[] = {
-        {"refused", SimFault::exception(3), {"Written: Pn408.", "Not written: Pn409."}},
+        {"refused", 0x409, SimFault::exception(3), {"Written: Pn408.", "Not written: Pn409.", on}},
+        {"switch garbled",
+         0x408,
+         SimFault::badCrc(),
+         {"Whether the drive took Pn408 is not known.", "Not written: Pn409.", mayBeOn}},
         // Last: the silence loses the link.
-        {"no answer", SimFault::noReply(), {"Written: Pn408.", "Whether the drive took Pn409 is not known."}},
+        {"no answer",
+         0x409,
+         SimFault::noReply(),
+         {"Written: Pn408.", "Whether the drive took Pn409 is not known.", on}},
     };
     const uint16_t pn408 = Drive().get(0x408); // the first notch is the one set
     for (const auto& c : cases) {
@@ -216,7 +231,7 @@ TEST_F(EasyFFTTest, ANotchFrequencyFailingAfterTheFilterWentOnIsSaidWithIt) {
             EXPECT_TRUE(PollUntil([&d] { d.PollMeasurement(); }, [] { return g_bPollEasyFFTMeasure == 0; }));
             const uint16_t frequencyBefore = Drive().get(0x409);
             ScriptAs<CEasyFFT2Dlg>([&, this](CEasyFFT2Dlg& n) -> int {
-                m_sim.setRegisterFault(1, 6, 0x409, c.fault);
+                m_sim.setRegisterFault(1, 6, c.addr, c.fault);
                 m_sim.clearLog();
                 m_messages.clear();
                 n.Click(CEasyFFT2Dlg::IDC_WRITING);
@@ -224,10 +239,8 @@ TEST_F(EasyFFTTest, ANotchFrequencyFailingAfterTheFilterWentOnIsSaidWithIt) {
                 EXPECT_EQ(Drive().get(0x409), frequencyBefore);
                 EXPECT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
                 const std::string said = m_messages.texts().empty() ? "" : m_messages.texts().front();
-                std::vector<std::string> lines = c.lines;
-                lines.push_back("The notch filter is switched on, and its frequency (Pn409) may still be the one "
-                                "the drive held before.");
-                for (const std::string& line : lines)
+                EXPECT_EQ(said.find(c.addr == 0x408 ? on : mayBeOn), std::string::npos) << said;
+                for (const std::string& line : c.lines)
                     EXPECT_NE(said.find("\n" + line), std::string::npos) << line << " in " << said;
                 return int(QDialog::Rejected);
             });

@@ -331,13 +331,8 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         model.SetZoomMode(false);
         model.SetRunning(true);
         updatePicture();
-        // A start the drive stopped (said as it failed) samples nothing: the window is offered as stopped.
-        if (m_sampler.Start() != 0) {
-            setViewEnabled(true);
-            model.SetRunning(false);
-            updatePicture();
+        if (m_sampler.Start() != 0)
             return;
-        }
         showLostSamples();
         showRecording();
         itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());

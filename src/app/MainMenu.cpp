@@ -183,6 +183,8 @@ bool CommandReadsTheDriveFirst(int id) {
     case ID_TUNING:
     case ID_SOFTWARE_RESET:
     case ID_ABSOLUTE_ENCODER_RESET:
+    case ID_TUNING_LESS_LEVEL:
+    case ID_PRODUCT_INFO:
         return true;
     default:
         return false;

@@ -70,5 +70,6 @@ bool CommandRuleAllows(int id, const CommandState& state);
 
 // A command that starts a function on the drive by reading it first, with no window of its own until the
 // drive has answered (JOG, program JOG, origin search, Easy FFT, tuning, software reset, absolute encoder
-// reset): enabled in the online mode, it can start nothing while the link is lost.
+// reset), or whose window works only from what it reads as it opens (the tuning-less level, product
+// information): enabled in the online mode, it can do nothing while the link is lost.
 bool CommandReadsTheDriveFirst(int id);

@@ -13,6 +13,7 @@
 #include "shell/ExchangeLock.h"
 #include "shell/FunctionOffer.h"
 #include "shell/Globals.h"
+#include "shell/LinkBack.h"
 #include "uitext/DlgTexts.h"
 
 #include <QCoreApplication>
@@ -232,7 +233,14 @@ AlarmFunctionOutcome CAlarmDisplayDlg::RunAlarmFunction(const AlarmFunctionSteps
     return outcome;
 }
 
+bool CAlarmDisplayDlg::LinkUpOrSaid() {
+    DriveWindow* drive = DriveWindow::Of(this);
+    return !drive || LinkBack::UpOrSaid(*drive, {});
+}
+
 void CAlarmDisplayDlg::OnResetAlarm() {
+    if (!LinkUpOrSaid())
+        return;
     CommLock::Guard guard(*g_hCommMutex);
     const AlarmFunctionOutcome outcome = RunAlarmFunction(kAlarmResetSteps);
     if (outcome.result != AlarmFunctionOutcome::Done) {

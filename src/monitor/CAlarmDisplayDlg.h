@@ -78,6 +78,9 @@ public:
 
     CAlarmDiagonosisDlg* DiagnosisPage() const { return m_pageDiagnosis; }
     CAlarmHistoryDlg* HistoryPage() const { return m_pageHistory; }
+    // Before the reset or the history clear: the display is modal, so with the link down it opens the link
+    // again to its own drive itself, or says why it could not. True when the link is up.
+    bool LinkUpOrSaid();
 
     int m_nCurrentCode = 0;
     std::string m_strDriveModel;

@@ -83,7 +83,7 @@ CAlarmDisplayDlg* CAlarmHistoryDlg::Display() const {
 
 void CAlarmHistoryDlg::OnClearHistory() {
     CAlarmDisplayDlg* display = Display();
-    if (!display)
+    if (!display || !display->LinkUpOrSaid())
         return;
     CommLock::Guard guard(*g_hCommMutex);
     const AlarmFunctionOutcome outcome = CAlarmDisplayDlg::RunAlarmFunction(kHistoryClearSteps);

@@ -307,7 +307,12 @@ void COnlineParaEditDlg::ShowAllPanelDigits() {
 
 void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
     const CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
-    if (!manager || p < 0 || p >= kPanels || g_strOnlineParaIds[p].empty() || m_strValueText[p].empty())
+    if (!manager || p < 0 || p >= kPanels || g_strOnlineParaIds[p].empty())
+        return;
+    // With no link up (the window is not modal) Online Connect is the way, also for a panel the lost link
+    // left empty.
+    if (m_drive->RefusedWithNoLink("未写入任何数据", "nothing was written", "试", "try again") ||
+        m_strValueText[p].empty())
         return;
     const std::string& n = g_strOnlineParaIds[p];
     const CKorvexPara& d = manager->FindParaConst(n);
@@ -317,10 +322,8 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
     if (!api_hexchar_to_int(n.substr(std::min(n.find_first_not_of("Pn"), n.size())), address, err))
         return;
     // Only on the panels' drive, and only from a value read in this link session: the window reads its
-    // panels again first when it is not, and the engineer steps from what they show now. With no link up
-    // (the window is not modal) Online Connect is the way.
-    if (m_drive->RefusedWithNoLink("未写入任何数据", "nothing was written", "试", "try again") ||
-        !m_drive->MayAct())
+    // panels again first when it is not, and the engineer steps from what they show now.
+    if (!m_drive->MayAct())
         return;
     const long long old = m_nValue[p];
     long long stepped = 0;
@@ -385,6 +388,9 @@ void COnlineParaEditDlg::FitToUsedPanels() {
 }
 
 void COnlineParaEditDlg::OnSetPanels() {
+    // The panels are read as they are set: with no link up that is said before the engineer chooses.
+    if (m_drive->RefusedWithNoLink("面板未设定", "the panels were not set", "按设定", "press Set"))
+        return;
     COnlineParaSetDlg dlg;
     if (RunModal(dlg) != QDialog::Accepted)
         return;

@@ -65,9 +65,10 @@ constexpr Text kOffline{
     "程序处于离线状态，未连接驱动器，未读写任何驱动器",
     "The program works offline: no drive is connected, and nothing was read from or written "
     "to one",
-    "。离线时打开的此窗口不能操作驱动器：请先用在线连接连接驱动器，再打开此窗口。",
-    ". This window, opened offline, works on no drive: connect with Online Connect first, "
-    "then open it."};
+    "。离线时打开的此窗口不能操作驱动器：如需保留其内容，请先用其“保存”按钮保存到文件，"
+    "然后用在线连接连接驱动器，再重新打开此窗口。",
+    ". This window, opened offline, works on no drive: keep what you need of it with its Save, then connect "
+    "with Online Connect and open it again."};
 
 std::string Say(const Text& text, int slave, const std::string& keeps) {
     char head[600];

@@ -10,6 +10,8 @@
 #include "drivesim/SetupBehaviours.h"
 #include "e2e/WizardOnProgram.h"
 #include "model/CKorvexParaManger.h"
+#include "monitor/CAlarmDisplayDlg.h"
+#include "monitor/CAlarmHistoryDlg.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub4Dlg.h"
 #include "motor/CMotorInstallSub5Dlg.h"
@@ -30,6 +32,7 @@
 
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace std::chrono_literals;
 
@@ -266,8 +269,9 @@ TEST_F(LinkDown, AWizardOpenedOfflineNamesTheWayToADrive) {
                     "The program works offline: no drive is connected, and nothing was read from or written "
                     "to one; " +
                     kWizardKeeps +
-                    ". This window, opened offline, works on no drive: connect with Online Connect first, "
-                    "then open it."});
+                    ". This window, opened offline, works on no drive: keep what you need of it with its "
+                    "Save, then connect with Online Connect and open it again."});
+            EXPECT_TRUE(w.Page4().item(MotorParamListPage::IDC_SAVE)->isEnabled()) << "the Save it names";
             clickThroughWindow(w.item(G::IDC_CANCEL));
         },
         {});
@@ -420,6 +424,48 @@ TEST_F(LinkDown, TheSoftwareResetDialogOpensTheLinkAgainToItsDrive) {
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.front().address, 0x2000);
     EXPECT_EQ(writes.front().values, std::vector<uint16_t>{0x2006});
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
+// The alarm display's Reset and its history's Clear with the drive silent: each said once, nothing written;
+// the drive answering again, the button opens the link again to the display's drive and says so; the next
+// press resets the alarm on the drive at 3.
+TEST_F(LinkDown, TheAlarmDisplayOpensTheLinkAgainToItsDrive) {
+    bool reached = false;
+    size_t goOn = 0;
+    RunInModal<CAlarmDisplayDlg>(
+        [this] { EXPECT_TRUE(runMenuCommand(ID_DISPLAY_ALARM)); },
+        [&](QWidget& window) {
+            auto& d = static_cast<CAlarmDisplayDlg&>(window);
+            auto* tabs = d.findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            QWidget* reset = d.item(CAlarmDisplayDlg::IDC_RESET);
+            QWidget* clear = d.HistoryPage()->item(CAlarmHistoryDlg::IDC_CLEAR);
+            ASSERT_NO_FATAL_FAILURE(takeDown(Down::Silent));
+            const size_t lost = m_sim->log().size();
+            for (QWidget* button : {reset, clear}) {
+                if (button == clear)
+                    tabs->setCurrentWidget(d.HistoryPage());
+                m_messages.clear();
+                clickThroughWindow(button);
+                EXPECT_EQ(m_messages.texts(), std::vector<std::string>{NoAnswer({})});
+            }
+            ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
+            m_messages.clear();
+            clickThroughWindow(reset);
+            EXPECT_EQ(m_messages.texts(),
+                      std::vector<std::string>{"The link to the drive at address 3 was down. "
+                                               "This window opened it again; the window wrote "
+                                               "nothing. Try again."});
+            EXPECT_EQ(g_bConnected.load(), 1);
+            EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+            goOn = m_sim->log().size();
+            m_messages.clear();
+            clickThroughWindow(reset);
+            reached = true;
+        });
+    ASSERT_TRUE(reached);
+    EXPECT_FALSE(writesTo(m_motionSlave, goOn).empty()) << "the alarm was not reset once the link was back";
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
 }
 

@@ -315,8 +315,10 @@ TEST_F(NoLinkWindows, ACommandChosenWhileTheLinkIsLostSaysSoBeforeItsWarning) {
         ran.push_back(d.metaObject()->className());
         return int(QDialog::Rejected);
     };
-    const int commands[] = {ID_JOG_OPERATION, ID_JOG_PROGRAM,    ID_SEARCH_ORIGIN,         ID_EASY_FFT,
-                            ID_TUNING,        ID_SOFTWARE_RESET, ID_ABSOLUTE_ENCODER_RESET};
+    const int commands[] = {
+        ID_JOG_OPERATION, ID_JOG_PROGRAM,    ID_SEARCH_ORIGIN,          ID_EASY_FFT,
+        ID_TUNING,        ID_SOFTWARE_RESET, ID_ABSOLUTE_ENCODER_RESET, ID_TUNING_LESS_LEVEL,
+        ID_PRODUCT_INFO};
     for (int id : commands) {
         SCOPED_TRACE(id);
         ran.clear();
@@ -436,7 +438,8 @@ TEST_F(NoLinkWindows, WindowsLeftOpenAcrossADisconnectWorkOnTheirDriveAndNameItE
         QPointer<COnlineParaEditDlg> online = m_frame->m_pOnlineParaEditDlg;
         ASSERT_TRUE(t && r && online);
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
-        // A step of the online editor while no link is up: said once, with the way; nothing is sent.
+        // A step and Set of the online editor while no link is up: each said once, with the way, Set before
+        // its dialog; nothing is sent.
         m_messages.clear();
         const size_t disconnected = m_sim->log().size();
         online->activateWindow();
@@ -445,6 +448,20 @@ TEST_F(NoLinkWindows, WindowsLeftOpenAcrossADisconnectWorkOnTheirDriveAndNameItE
             m_messages.texts(),
             std::vector<std::string>{"The program is not connected to the drive at address 3: nothing was "
                                      "written. Connect to it with Online Connect, then try again."});
+        m_messages.clear();
+        bool setDialogRan = false;
+        const auto modals = m_runModal;
+        m_runModal = [&](QDialog&) -> std::optional<int> {
+            setDialogRan = true;
+            return int(QDialog::Rejected);
+        };
+        clickThroughWindow(online->item(COnlineParaEditDlg::IDC_SET));
+        m_runModal = modals;
+        EXPECT_FALSE(setDialogRan);
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"The program is not connected to the drive at address 3: the panels "
+                                     "were not set. Connect to it with Online Connect, then press Set."});
         EXPECT_TRUE(requestsFrom(disconnected).empty());
         ASSERT_NO_FATAL_FAILURE(reconnectTo(backToItsDrive ? 3 : 1));
         const size_t connected = m_sim->log().size();

@@ -2,7 +2,6 @@
 
 #include "shell/Globals.h"
 
-#include <cstdio>
 #include <map>
 
 namespace AutoTuningSets {
@@ -19,12 +18,6 @@ const std::map<int, int> kWriteTags{
     {0x145, 0x104F}, {0x146, 0x1050}, {0x147, 0x1051}, {0x160, 0x1052}, {0x163, 0x1053}, {0x401, 0x1054},
     {0x408, 0x1055}, {0x409, 0x1056}, {0x40A, 0x1057}, {0x40C, 0x1058}, {0x40D, 0x1059},
 };
-
-std::string ParameterName(int addr) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Pn%03X", addr);
-    return name;
-}
 
 } // namespace
 
@@ -94,13 +87,9 @@ std::vector<DefaultWrite> ConfirmWrites() {
 std::vector<std::string> WriteNames(const std::vector<DefaultWrite>& writes) {
     std::vector<std::string> names;
     for (const DefaultWrite& w : writes)
-        names.push_back(w.values.size() == 1
-                            ? ParameterName(w.addr)
-                            : ParameterName(w.addr) + "-" +
-                                  ParameterName(w.addr + static_cast<int>(w.values.size()) - 1));
+        names.push_back(BlockName(w.addr, static_cast<int>(w.values.size())));
     return names;
 }
-
 
 std::string NotStartedText() {
     return Tr("自动调谐未开始：默认调谐参数全部写入后才开始。",

@@ -49,17 +49,22 @@ bool SavedGains::WriteBlocks(DriveExchange& exchange, const std::vector<Register
     return true;
 }
 
+std::string BlockName(int addr, int count) {
+    std::string name = Format("Pn%03X", addr);
+    if (count > 1)
+        name += Format("-Pn%03X", addr + count - 1);
+    return name;
+}
+
 bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks,
                          const void* owner) const {
     std::vector<DriveWindow::SavedValue> values;
     // A block goes back in its one request, as WriteBlocks writes it.
     for (const RegisterBlock& block : blocks) {
         DriveWindow::SavedValue value{block.addr, static_cast<uint16_t>(Value(block.addr)),
-                                      Format("Pn%03X", block.addr)};
+                                      BlockName(block.addr, block.count)};
         for (int addr = block.addr + 1; addr < block.addr + block.count; ++addr)
             value.more.push_back(static_cast<uint16_t>(Value(addr)));
-        if (block.count > 1)
-            value.name += Format("-Pn%03X", block.addr + block.count - 1);
         values.push_back(std::move(value));
     }
     const DriveWindow::PutBackResult result = window.PutBack(values, owner);

@@ -4,6 +4,7 @@
 // keeping its result.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class DriveExchange;
@@ -15,6 +16,10 @@ struct RegisterBlock {
     int count;
     int tag;
 };
+
+// The parameters a block of `count` registers from addr holds, as a box names them: "Pn100", or
+// "Pn100-Pn102" for three.
+std::string BlockName(int addr, int count);
 
 class SavedGains {
 public:

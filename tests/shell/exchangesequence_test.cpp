@@ -43,8 +43,10 @@ protected:
     void TearDown() override { g_hCommMutex = nullptr; }
 
     // Waits on the worker until the condition holds (the GUI thread runs meanwhile); false after a second.
+    // Returns as soon as cond holds; the limit leaves room for a machine whose two cores run four sanitizer
+    // test programs at once (a paint once took longer than two seconds there).
     template <class Cond> static bool waitOnWorker(Cond cond) {
-        const auto end = std::chrono::steady_clock::now() + 2s;
+        const auto end = std::chrono::steady_clock::now() + 10s;
         while (!cond()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;

@@ -663,8 +663,12 @@ TEST_F(TuningWindowRoads, SavedValuesWaitForALeaveTheDriveRefuses) {
                     clickThroughWindow(w->Page2()->Item(CTuningConditionSub2Dlg::IDC_START));
                     clickThroughWindow(w->Item(W::IDC_NEXT));
                     clickThroughWindow(w->Page3()->Item(P3::IDC_SERVO));
+                    const size_t forward = m_sim->log().size();
                     clickThroughWindow(w->Page3()->Item(P3::IDC_FORWARD));
-                    ASSERT_EQ(drive().get(0x2001), 18) << "the run did not start";
+                    // Asked of the log: the drive ends a measuring run on its own after a short while, and
+                    // the window's poll may have sent the next by now.
+                    const std::vector<uint16_t> runs = WritesOf(0x2001, forward, m_sim->log().size());
+                    ASSERT_TRUE(!runs.empty() && runs.front() == 18) << "the run did not start";
                     ASSERT_EQ(drive().get(0x109), 100);
                     refuseLeaveAndClose(&from, w->Item(W::IDC_CANCEL));
                 });
@@ -724,8 +728,14 @@ TEST_F(TuningWindowRoads, SavedValuesWaitForALeaveTheDriveRefuses) {
                 left = i;
         ASSERT_LT(left, log.size()) << "the leave never reached the drive";
         bool restored = false;
+        bool leaving = false;
         for (size_t i = 0; i < log.size(); ++i) {
             if (log[i].slave != m_motionSlave || (log[i].function != 6 && log[i].function != 16))
+                continue;
+            leaving = leaving || log[i].address == 0x2000;
+            // A poll of the run already under way as Cancel was clicked may still send the run's own
+            // command; from the close's first leave on, nothing else goes before the drive takes it.
+            if (!leaving && log[i].address == 0x2001 && !identification && log[i].values == std::vector<uint16_t>{2})
                 continue;
             // The rest of the leave (0x2008 := 1, say) goes once the drive has left its function, too.
             if (log[i].address != 0x2000)

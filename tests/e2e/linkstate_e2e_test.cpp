@@ -472,7 +472,8 @@ TEST_F(ProgramOnSim, APanelReadAnsweredBadlyKeepsTheLinkAndIsSaidOnce) {
         // The keep-alive reads once every 1000 ticks: bring its turn near.
         if (row.address == 0xC000)
             g_nPollTick = 990;
-        // Every read of the register for more than a panel cycle.
+        // Every read of the register for more than a panel cycle (a second or so; a loaded sanitizer run may
+        // take several).
         const size_t answered = row.address == 0xC000 ? 1 : 3;
         EXPECT_TRUE(waitFor(
             [&] {
@@ -481,7 +482,7 @@ TEST_F(ProgramOnSim, APanelReadAnsweredBadlyKeepsTheLinkAndIsSaidOnce) {
                     n += r.address == row.address && r.outcome != SimRequest::Outcome::Answered;
                 return n >= answered;
             },
-            std::chrono::seconds(5)));
+            std::chrono::seconds(20)));
         m_sim->clearRegisterFaults(1);
         FrameServices::WaitForTickEnd();
         idle(std::chrono::milliseconds(300));

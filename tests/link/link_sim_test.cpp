@@ -198,17 +198,21 @@ protected:
 };
 
 // A silent drive: the read pauses 10 ms before each attempt and 50 ms after each timeout; the writes never
-// pause. The pauses are observed directly; the sim's log only confirms that three attempts went out, each
-// after a full response timeout (a lower bound, which a loaded machine cannot break).
+// pause. The pauses are observed directly; the sim's log only confirms that three attempts went out, and the
+// call's own clock that each waited a full response timeout (a lower bound, which a loaded machine cannot
+// break: the sim's stamps are taken when its thread reads a byte, which load can delay for one and not the
+// next).
 TEST_P(LinkSpacingTest, SilentDriveAttemptsAreSpacedByTheRule) {
     const Op op = GetParam();
     std::vector<std::chrono::milliseconds> pauses;
     SetLinkPauseObserver([&](std::chrono::milliseconds d) { pauses.push_back(d); });
     m_sim.setFault(1, kNoReply);
+    const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(run(op), kLinkFailed);
+    const auto took = std::chrono::steady_clock::now() - began;
     const auto log = requests(3);
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_GE(log[2].time - log[0].time, 2 * 190ms);
+    EXPECT_GE(took, 3 * 190ms);
     using std::chrono::milliseconds;
     const std::vector<milliseconds> expected =
         op == Op::Read ? std::vector<milliseconds>{10ms, 50ms, 10ms, 50ms, 10ms, 50ms}

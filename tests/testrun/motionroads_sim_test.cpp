@@ -257,10 +257,15 @@ TEST_F(MotionRoadsSim, ProgramJogRunsAndEndsOnARealPollThread) {
     QTest::mouseClick(dlg->m_runPage->m_btnServo, Qt::LeftButton);
     StartPolling();
     QTest::mouseClick(dlg->m_runPage->m_btnRun, Qt::LeftButton);
-    // The drive runs its program (a loaded machine may look only once it has finished it), ends it, and the
-    // poll hands the page its finished state.
-    EXPECT_TRUE(
-        PumpUntil([&] { return m_sim.Motion(1).moving || m_drive->get(TestRunRegs::kProgramStatus) == 2; }));
+    // The drive runs its program and ends it, and the poll hands the page its finished state. Asked of the
+    // drive's log: a loaded machine may look only after the poll has read the end and stopped the program.
+    const auto pollReadTheEnd = [&] {
+        for (const SimRequest& r : Log())
+            if (r.function == 3 && r.address == TestRunRegs::kProgramStatus && r.values == std::vector<uint16_t>{2})
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(pollReadTheEnd));
     EXPECT_TRUE(PumpUntil([&] { return dlg->m_runPage->m_btnRun->text() == "Execute"; }));
     EXPECT_EQ(g_bPollJogProgram, 0);
     EXPECT_FALSE(m_sim.Motion(1).moving);

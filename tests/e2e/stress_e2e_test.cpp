@@ -166,8 +166,10 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     EXPECT_EQ(counters.crcErrors, 0);
     EXPECT_EQ(touchedAfterDestruction, 0);
     EXPECT_EQ(g_bConnected.load(), 1);
-    // Everybody had their share of the bus, and boxes came from both threads.
-    EXPECT_GT(guiExchanges, 200);
+    // Everybody had their share of the bus, and boxes came from both threads. The window's exchanges are
+    // due every 10 ms; a sanitizer run sharing its cores with three times as many programs managed 200, a
+    // starved GUI thread none.
+    EXPECT_GT(guiExchanges, 100);
     EXPECT_GT(pollReads.load(), 30);
     EXPECT_GT(pollUpdates.load(), 20) << "the dialog's poll reached no drive";
     EXPECT_GT(dialogsRun, 20);

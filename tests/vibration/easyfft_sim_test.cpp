@@ -1,5 +1,6 @@
 // The Easy FFT command and search against the simulated drive: the checks and the step chosen from Pn408, the
 // search's servo, run and measurement poll, and the notch setting that writes the result.
+#include "link/ModbusLink.h"
 #include "shell/PendingStops.h"
 #include "tuning/TuningPictures.h"
 #include "vibration/CEasyFFT2Dlg.h"
@@ -250,6 +251,12 @@ TEST_F(EasyFFTTest, ANotchFrequencyFailingAfterTheFilterWentOnIsSaidWithIt) {
 }
 
 TEST_F(EasyFFTTest, ServoOffThenOnEntersTheFunctionAgain) {
+    {
+        // The writes are counted as the drive sees them: a generous response timeout keeps a heavily loaded
+        // machine from making the link send a write again that the simulator answered late.
+        CommLock::Guard guard(m_lock);
+        modbus_set_response_timeout(GetModbusContext(), 2, 0);
+    }
     RunSearch([this](F& d) {
         d.Click(F::IDC_SERVO);
         m_sim.clearLog();

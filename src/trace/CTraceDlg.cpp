@@ -951,8 +951,10 @@ void CTraceDlg::timerEvent(QTimerEvent* event) {
         return;
     }
     // The link went while the trace waited and a poll of another row found it first: the trace row runs no
-    // more, so the window ends the trace itself, as the row would have.
-    if (m_bRunning && g_bOnlineMode && !g_bConnected) {
+    // more, so the window ends the trace itself, as the row would have. While Online Connect owns the link
+    // (its scan, then the link it opens) the connected flag is not yet the link's: the window waits for the
+    // link it opens, whose poll tells the trace where it is.
+    if (m_bRunning && g_bOnlineMode && !g_bConnected && g_nPollHold.load() == 0) {
         {
             CommLock::Guard guard(*g_hCommMutex);
             g_bPollTrace = 0;

@@ -735,7 +735,8 @@ TEST_F(TuningWindowRoads, SavedValuesWaitForALeaveTheDriveRefuses) {
             leaving = leaving || log[i].address == 0x2000;
             // A poll of the run already under way as Cancel was clicked may still send the run's own
             // command; from the close's first leave on, nothing else goes before the drive takes it.
-            if (!leaving && log[i].address == 0x2001 && !identification && log[i].values == std::vector<uint16_t>{2})
+            const bool runCommand = log[i].address == 0x2001 && log[i].values == std::vector<uint16_t>{2};
+            if (!leaving && !identification && runCommand)
                 continue;
             // The rest of the leave (0x2008 := 1, say) goes once the drive has left its function, too.
             if (log[i].address != 0x2000)

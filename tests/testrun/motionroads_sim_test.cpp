@@ -261,7 +261,8 @@ TEST_F(MotionRoadsSim, ProgramJogRunsAndEndsOnARealPollThread) {
     // drive's log: a loaded machine may look only after the poll has read the end and stopped the program.
     const auto pollReadTheEnd = [&] {
         for (const SimRequest& r : Log())
-            if (r.function == 3 && r.address == TestRunRegs::kProgramStatus && r.values == std::vector<uint16_t>{2})
+            if (r.function == 3 && r.address == TestRunRegs::kProgramStatus &&
+                r.values == std::vector<uint16_t>{2})
                 return true;
         return false;
     };

@@ -391,6 +391,8 @@ void DriveOwner::EndAllHoldsBeforeClose() {
     for (auto& [receiver, notice] : notices)
         if (receiver)
             notice();
+    // The saved values the windows owe the drive go after every stop and leave, while it still answers.
+    DriveWindow::PayOwedBeforeClose();
 }
 
 bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {

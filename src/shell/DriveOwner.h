@@ -17,9 +17,9 @@
 // refused with kHoldEnded. The owner ends every hold at once when the link is lost (whichever row noticed, an
 // adapter removal) or another drive is connected (EndAllHolds, LinkOpened): each hold's leave is kept for its
 // own drive, and its holder hears it once, on the GUI thread, through the notice it set (SetEndNotice). A
-// link the program closes itself while it answers (Disconnect, exit) gets what it is owed first
-// (EndAllHoldsBeforeClose). A hold taken while no link is open owes nothing until a link opens: no exchange
-// under it can have reached a drive.
+// link the program closes itself while it answers (Disconnect, exit) gets what it is owed first, the saved
+// values its windows owe it included (EndAllHoldsBeforeClose). A hold taken while no link is open owes
+// nothing until a link opens: no exchange under it can have reached a drive.
 //
 // One function at a time on a drive. While a feature holds the function, no other writer changes the
 // function, the motor data or resets the drive; it is refused with the holder's name before it writes
@@ -176,10 +176,11 @@ public:
     // before it closes. Every hold of the function ends as on a lost link, its leave kept for its own drive;
     // then everything kept for the connected drive is written to it while it answers, the leaves with it and
     // what it refused a moment ago tried once more (a refusal is kept and said once, as always); then each
-    // holder hears of the end at once, here, so that
-    // the stop it makes itself (a held button's) still reaches the drive. Only a link already lost keeps them
-    // for later. A hold of the trace block goes on as over a lost link. GUI thread, holding no lock (a holder
-    // may say something); the caller closes the link after it.
+    // holder hears of the end at once, here, so that the stop it makes itself (a held button's) still reaches
+    // the drive; last, the saved values the windows owe that drive go back to it
+    // (DriveWindow::PayOwedBeforeClose). Only a link already lost keeps them for later. A hold of the trace
+    // block goes on as over a lost link. GUI thread, holding no lock (a holder may say something); the caller
+    // closes the link after it.
     static void EndAllHoldsBeforeClose();
     // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
     // session. False (nothing changed) unless user holds the resource on the connected drive.

@@ -45,6 +45,13 @@ thread_local bool t_speaks = false;
 // Saved values going back to the window's drive: they were read from it, so an ended session does not hold
 // them back.
 thread_local bool t_puttingBack = false;
+// The put-backs windows owe their drives, oldest first (GUI thread).
+struct OwedPutBack {
+    QPointer<DriveWindow> window;
+    const void* key;
+    DriveWindow::Debt debt;
+};
+std::vector<OwedPutBack> g_debts;
 // The window reading again what it shows: its own rule on old values does not hold back that read.
 thread_local const DriveWindow* t_reloading = nullptr;
 
@@ -214,6 +221,7 @@ DriveWindow::DriveWindow(QWidget* window, Default) : DriveWindow(window) {
 }
 
 DriveWindow::~DriveWindow() {
+    std::erase_if(g_debts, [this](const OwedPutBack& d) { return d.window == this; });
     std::lock_guard lock(g_windowsMutex);
     for (auto it = g_windows.begin(); it != g_windows.end();)
         it = it->second == this ? g_windows.erase(it) : std::next(it);
@@ -550,6 +558,37 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
         PendingStops::AddRestores(owner, m_slave, m_identity, rest);
     }
     return result;
+}
+
+void DriveWindow::Owe(const void* key, Debt debt) {
+    Settle(key);
+    g_debts.push_back({this, key, std::move(debt)});
+}
+
+void DriveWindow::Settle(const void* key) {
+    std::erase_if(g_debts, [key](const OwedPutBack& d) { return d.key == key; });
+}
+
+void DriveWindow::PayOwedBeforeClose() {
+    if (!g_hCommMutex)
+        return;
+    std::vector<const void*> due;
+    for (const OwedPutBack& d : g_debts)
+        if (d.window && d.window->OnItsDrive())
+            due.push_back(d.key);
+    // Each is taken off the list before it is paid: a window told of its put-back may say so in a box, and
+    // a debt settled meanwhile is not paid.
+    for (const void* key : due) {
+        const auto it = std::find_if(g_debts.begin(), g_debts.end(),
+                                     [key](const OwedPutBack& d) { return d.key == key; });
+        if (it == g_debts.end() || !it->window)
+            continue;
+        OwedPutBack owed = std::move(*it);
+        g_debts.erase(it);
+        const PutBackResult result = owed.window->PutBack(owed.debt.values(), owed.debt.owner);
+        if (owed.debt.paid)
+            owed.debt.paid(result);
+    }
 }
 
 std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {

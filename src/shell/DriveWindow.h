@@ -11,7 +11,8 @@
 //   again what it shows: the refusal reads it again at once (the window's reload) and says so, so the next
 //   command works from the values now shown. Nothing read before is the base of a write.
 // - Restores. Saved values go back to the window's own drive (PutBack), also in a later session, or are kept
-//   for it like a leave while the program is elsewhere, and the window is told which were not put back.
+//   for it like a leave while the program is elsewhere, and the window is told which were not put back. What
+//   a window owes its drive (Owe) goes back before a link the program closes itself.
 // - Opened with no link up (offline, or while the link was down). Such a window has read nothing from any
 //   drive: it belongs to the drive the program connects to next while it is open (LinkOpened), from that
 //   moment on, and then follows the rule like any other: what it shows did not come from that drive, so its
@@ -170,6 +171,25 @@ public:
     // The window's message for a put-back that did not write everything, as things stand when it is asked
     // (connected to the window's drive or not); empty when everything was written.
     std::string NotPutBackText(const PutBackResult& result) const;
+
+    // A put-back the window owes its drive: saved values its function has written over and not put back yet.
+    // A link the program closes while it still answers (Disconnect, exit) pays every one owed to the drive
+    // connected, after the stops and leaves and before the link closes (PayOwedBeforeClose); a lost link pays
+    // nothing, and the window puts it back on its own way out (PutBack keeps it for the drive). GUI thread.
+    struct Debt {
+        // What goes back, in order, as it stands when it is paid.
+        std::function<std::vector<SavedValue>()> values;
+        // PutBack's owner: what cannot go back at once is kept for the drive under it.
+        const void* owner = nullptr;
+        // Told what went back, with no lock held; the debt is gone by then.
+        std::function<void(const PutBackResult&)> paid;
+    };
+    // One debt per key: a second Owe replaces the first.
+    void Owe(const void* key, Debt debt);
+    // The debt is settled (put back by the window, or the engineer keeps what was written).
+    void Settle(const void* key);
+    // Pays every debt of every window whose drive is the one connected (GUI thread, no lock held).
+    static void PayOwedBeforeClose();
 
     // For a scope on this thread, the exchanges and takes act for window (a poll row of the window, a
     // sequence a handler of it started). Scopes nest; null acts for no window. A scope that speaks shows the

@@ -92,8 +92,9 @@ std::vector<std::string> WriteNames(const std::vector<DefaultWrite>& writes) {
 }
 
 std::string NotStartedText() {
-    return Tr("自动调谐未开始：默认调谐参数全部写入后才开始。",
-              "Tuning was not started: it starts once the default tuning parameters are all written.");
+    return Tr("自动调谐未开始：默认调谐参数全部写入后才开始。按“取消”将写回驱动器原有的调谐参数。",
+              "Tuning was not started: it starts once the default tuning parameters are all written. Cancel "
+              "puts back the tuning parameters the drive held before.");
 }
 
 } // namespace AutoTuningSets

@@ -45,7 +45,8 @@ std::vector<DefaultWrite> ConfirmWrites();
 
 // The parameters each write sets, as a box names them: "Pn100", or "Pn140-Pn147" for a block.
 std::vector<std::string> WriteNames(const std::vector<DefaultWrite>& writes);
-// Said when the default set stopped part-way: the tuning does not start on it.
+// Said when the default set stopped part-way: the tuning does not start on it, and the confirmation's Cancel
+// puts back the set saved before it.
 std::string NotStartedText();
 
 } // namespace AutoTuningSets

@@ -190,7 +190,15 @@ void CAutoTuningAutomaticDlg::SetFace(int id, unsigned colorRef) {
     TuningPictures::SetFaceColor(Button(id), TuningPictures::FromColorRef(colorRef));
 }
 
+void CAutoTuningAutomaticDlg::OweSavedSet() {
+    m_nSavedGains.Written(*m_drive, AutoTuningSets::RestoreWrites(m_bHostReference != 0),
+                          &DriveUsers::AutoTuning);
+}
+
 bool CAutoTuningAutomaticDlg::OnInitDialog() {
+    // Owed from the opening: the conditions may have written the default set, and every close but Finish's
+    // puts the saved set back.
+    OweSavedSet();
     if (!LoadXmlTexts(IDD))
         return false;
     CreateDefaultDlgFont(&m_font);
@@ -391,6 +399,8 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
         {
             ExchangeHold hold;
             HeldExchanges pen(m_pen);
+            // A run changes the drive's gains: owed again from here once a Disconnect has put them back.
+            OweSavedSet();
             if (!m_bHostReference) {
                 if (!Silent(WriteRegister(0x2008, 3))) {
                     Say(RefusalOfLast());
@@ -609,6 +619,8 @@ void CAutoTuningAutomaticDlg::OnFinish() {
         g_bPollAutoTuning = 0;
         m_functionHold.ConfirmLeave();
     }
+    // The drive stored the result: it is the engineer's now, and nothing is put back.
+    m_nSavedGains.Settle();
     m_bFinished = 1;
     DestroyWindow();
 }
@@ -619,17 +631,24 @@ void CAutoTuningAutomaticDlg::OnBack() {
         return;
     BaseCancel();
     FrameServices* frame = GetMainFrame();
-    if (frame && frame->m_pAutoTuningDlg) {
-        frame->m_pAutoTuningDlg->show();
+    CAutoTuningDlg* conditions = frame ? frame->m_pAutoTuningDlg : nullptr;
+    if (conditions) {
+        conditions->show();
     } else {
         // The conditions dialog outlives this window: it belongs to the main window.
-        auto* conditions = new CAutoTuningDlg(frame ? frame->FrameWindow() : nullptr);
+        conditions = new CAutoTuningDlg(frame ? frame->FrameWindow() : nullptr);
         if (frame)
             FrameServices::SetSlot(frame->m_pAutoTuningDlg, conditions);
         AutoTuningConditions::HandOver(*this, *conditions);
         conditions->CreateModeless(nullptr);
     }
+    // The close leaves the function and puts the saved set back; what the drive refused of it stays owed,
+    // and goes on with the conditions, whose next Next reads it no more.
     DestroyWindow();
+    if (DriveWindow* drive = DriveWindow::Of(conditions))
+        m_nSavedGains.HandTo(conditions->m_nSavedGains, *drive,
+                             AutoTuningSets::RestoreWrites(conditions->m_bHostReference != 0),
+                             &DriveUsers::AutoTuning);
 }
 
 void CAutoTuningAutomaticDlg::OnCancelButton() {
@@ -646,8 +665,10 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
         // Leave first; the saved set goes back after.
         LeaveFunction();
     }
-    m_nSavedGains.PutBack(*m_drive, AutoTuningSets::RestoreWrites(m_bHostReference != 0),
-                          &DriveUsers::AutoTuning);
+    // Not owed once a Disconnect put it back and no run has entered the function since.
+    if (m_nSavedGains.Owed())
+        m_nSavedGains.PutBack(*m_drive, AutoTuningSets::RestoreWrites(m_bHostReference != 0),
+                              &DriveUsers::AutoTuning);
 }
 
 bool CAutoTuningAutomaticDlg::LeaveFunction() {

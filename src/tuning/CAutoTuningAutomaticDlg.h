@@ -110,6 +110,9 @@ protected:
 
 private:
     void ArrangeControls();
+    // The saved set is owed to the drive (SavedGains::Written): from the opening, and again from each Start
+    // once a Disconnect has put it back.
+    void OweSavedSet();
     // Shows the mode, the mechanism and the distance the members hold, and takes the run command from the
     // distance.
     void ShowConditions();

@@ -85,6 +85,9 @@ CAutoTuningDlg::CAutoTuningDlg(QWidget* parent)
 }
 
 CAutoTuningDlg::~CAutoTuningDlg() {
+    // Destroyed with its owner without having closed: what it owes goes back as on any close.
+    if (!IsWindowDestroyed())
+        PutBackOwed();
     // A modeless instance destroyed with its owner still leaves the main frame's slot.
     if (IsModeless() && !IsWindowDestroyed())
         if (FrameServices* frame = GetMainFrame(); frame && frame->m_pAutoTuningDlg == this)
@@ -173,7 +176,23 @@ void CAutoTuningDlg::OnDistanceChange() {
 }
 
 void CAutoTuningDlg::OnCancelButton() {
+    // A modeless window is only hidden: what it owes goes back now. A modal one's OnDestroy follows.
+    if (IsModeless())
+        PutBackOwed();
     BaseCancel();
+}
+
+void CAutoTuningDlg::OnDestroy() {
+    PutBackOwed();
+}
+
+std::vector<RegisterBlock> CAutoTuningDlg::RestoreWrites() const {
+    return AutoTuningSets::RestoreWrites(m_bHostReference != 0);
+}
+
+void CAutoTuningDlg::PutBackOwed() {
+    if (m_nSavedGains.Owed())
+        m_nSavedGains.PutBack(*m_drive, RestoreWrites(), &DriveUsers::AutoTuning);
 }
 
 void CAutoTuningDlg::PostNcDestroy() {
@@ -264,22 +283,57 @@ bool CAutoTuningDlg::NextWithReference() {
 bool CAutoTuningDlg::WriteDefaultSet() {
     if (!m_bDefaultParams)
         return true;
+    // From the confirmation's first write the drive's set is owed to it: no later Next reads it again, and a
+    // default set stopped part-way puts it back at once, since no run starts on it.
+    const bool owedBefore = m_nSavedGains.Owed();
+    m_nSavedGains.Written(*m_drive, RestoreWrites(), &DriveUsers::AutoTuning);
     // Over this window: its writes act for this window's drive.
     CAutoTuningWarningDlg confirm(this);
-    if (confirm.DoModal() != IDOK)
-        return !confirm.PartWritten();
+    if (confirm.DoModal() != IDOK) {
+        if (!confirm.PartWritten()) {
+            // Nothing of the defaults reached the drive: it owes no more than before.
+            if (!owedBefore)
+                m_nSavedGains.Settle();
+            return true;
+        }
+        // The confirmation's box said what was written and that Cancel puts the set back.
+        m_nSavedGains.PutBack(*m_drive, RestoreWrites(), &DriveUsers::AutoTuning);
+        return false;
+    }
     ExchangeHold hold;
-    // The confirmation wrote the whole default set: a stop in this repeat of the same values leaves the drive
-    // holding it still. The run window is not opened, and the box says so (also after a lost link).
-    DriveExchange ex({.icon = MsgIcon::Warning,
-                      .testConnected = false,
-                      .more = Tr("自动调谐未开始。驱动器保存着确认时写入的默认调谐参数。",
-                                 "Tuning was not started. The drive holds the default tuning parameters as "
-                                 "they were written when confirmed.")});
-    for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet())
-        if (!ex.Write(row.addr, row.value, row.repeatTag))
-            return false;
-    return true;
+    int rc = 0;
+    int tag = 0;
+    for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet()) {
+        rc = WriteRegister(row.addr, static_cast<uint16_t>(row.value));
+        if (rc != 0) {
+            tag = row.repeatTag;
+            break;
+        }
+    }
+    if (rc == 0)
+        return true;
+    // The run window is not opened: the set goes back first, and one box says what failed and what the
+    // drive holds now (also after a lost link).
+    const ExchangeFailure failure = LastExchangeFailure();
+    if (LosesLink(rc, failure))
+        NotifyLinkLost();
+    std::string notPutBack;
+    const bool back = m_nSavedGains.PutBack(*m_drive, RestoreWrites(), &DriveUsers::AutoTuning, &notPutBack);
+    std::string more = Tr("自动调谐未开始。", "Tuning was not started.");
+    more += back ? Tr("驱动器原有的调谐参数已写回。",
+                      " The tuning parameters the drive held before were put back.")
+                 : "\n" + notPutBack;
+    // Held back before the wire (another drive): the window has said why; what stays owed is said here.
+    if (rc == kHoldEnded && !back)
+        ShowMessageUnlocked(notPutBack, MsgIcon::Warning);
+    DriveExchange::Report(rc, Tag(tag),
+                          {.icon = MsgIcon::Warning,
+                           .testConnected = false,
+                           .notifyLinkLost = false,
+                           .failure = &failure,
+                           .more = more},
+                          DriveExchange::LinkRule::Common);
+    return false;
 }
 
 void CAutoTuningDlg::OpenRunDialog() {
@@ -291,8 +345,8 @@ void CAutoTuningDlg::OpenRunDialog() {
     if (frame)
         FrameServices::SetSlot(frame->m_pAutoTuningAutomaticDlg, run);
     AutoTuningConditions::HandOver(*this, *run);
-    for (size_t i = 0; i < m_nSavedGains.Registers().size(); ++i)
-        run->m_nSavedGains.SetAt(static_cast<int>(i), m_nSavedGains.At(static_cast<int>(i)));
+    // The set read before the first write goes on with the run, not one read again.
+    m_nSavedGains.HandTo(run->m_nSavedGains, *run->Drive(), RestoreWrites(), &DriveUsers::AutoTuning);
     run->m_fMoveDistance = m_fMoveDistance;
     run->CreateModeless(nullptr);
 }

@@ -73,6 +73,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void OnDestroy() override;
     void PostNcDestroy() override;
 
 private:
@@ -86,6 +87,11 @@ private:
     bool NextWithReference();
     bool WriteDefaultSet();
     void OpenRunDialog();
+    // How the saved set goes back: one register a request, Pn103 only without a host reference.
+    std::vector<RegisterBlock> RestoreWrites() const;
+    // A set owed to the drive (the run's Back handed back one the drive refused in part) goes back as the
+    // window closes.
+    void PutBackOwed();
     // The drive the dialog was opened for: its conditions are that drive's.
     DriveWindow* m_drive = nullptr;
 };

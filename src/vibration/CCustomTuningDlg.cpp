@@ -429,6 +429,10 @@ bool CCustomTuningDlg::StartTuning() {
             return false;
         }
         m_bGainsSaved = 1;
+        // From Pn408 on the drive's set is owed: a Start tried again after a failure keeps the set read
+        // before this first write, and does not read it again.
+        m_nSavedGains.Written(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
+                              &DriveUsers::CustomTuning);
         const bool friction = ItemText(IDC_FRICTION_TEXT) == TrText("使能", "Enable");
         const int pn408 = (m_nSavedGains.Value(0x408) & 0x0FFF) + (friction ? 0x1000 : 0);
         if (!(ex.Write(0x408, pn408, two ? 0x1079 : 0x1072) &&
@@ -479,6 +483,8 @@ bool CCustomTuningDlg::StopTuning() {
         if (!(ex.Write(0x2095, m_nMechanism, tags.mechanism) && ex.Write(0x2004, 0, tags.leave) &&
               m_nSavedGains.WriteBlocks(ex, CustomTuningGains::StopWrites(m_nTuningMode))))
             return false;
+        // The drive holds the saved set again: the next Start saves the drive's afresh.
+        m_nSavedGains.Settle();
         m_functionHold.ConfirmLeave();
         m_bStarted = 0;
         m_bBaselineTaken = 0;
@@ -526,6 +532,7 @@ void CCustomTuningDlg::OnComplete() {
         // Completed only once the drive has stored and left the mode: a failed Complete followed by Cancel
         // still puts the saved gains back and leaves the mode.
         m_bCompleted = 1;
+        m_nSavedGains.Settle();
         g_bPollCustomTuningRun = 0;
         g_bPollCustomTuning = 0;
         HandOverFunction();
@@ -652,6 +659,14 @@ void CCustomTuningDlg::OnToAutotuning() {
                 : DriveOwner::RefusalText(DriveResource::Function, *holder),
             MsgIcon::Warning);
         return;
+    }
+    // A start that wrote over the saved gains and did not write them back (a run the owner cut, a start
+    // stopped part-way): they go back first, so that autotuning saves the engineer's set, not this one's.
+    if (m_nSavedGains.Owed()) {
+        if (!m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
+                                   &DriveUsers::CustomTuning))
+            return;
+        m_bRunCut = false;
     }
     uint16_t mode = 0;
     {

@@ -8,6 +8,7 @@
 #include "e2e/MotionRoadsOnProgram.h"
 #include "shell/DriveOwner.h"
 #include "shell/FootLine.h"
+#include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutoTuningWarningDlg.h"
@@ -625,9 +626,15 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
+        drive().set(0x100, 777);
+        // The saved set as the run window puts it back: each register in its own request.
+        std::vector<std::pair<int, int>> putBack;
+        for (const RegisterBlock& b : AutoTuningSets::RestoreWrites(false))
+            putBack.push_back({b.addr, drive().get(b.addr)});
         A* run = StartAutoTuning(false);
         ASSERT_NE(run, nullptr);
         ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+        drive().set(0x100, 555); // as the run tuned it
         const size_t from = m_sim->log().size();
         road.lose();
         ASSERT_FALSE(HasFatalFailure());
@@ -638,11 +645,15 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
         EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
         EXPECT_EQ(g_bPollAutoTuning, 0);
         if (road.answers) {
-            // Nothing was kept for later: the drive took the stop and the leave before the link closed. The
-            // run's own poll may have sent its run command once more before the menu command came.
+            // Nothing was kept for later: the drive took the stop and the leave, then the saved set, before
+            // the link closed. The run's own poll may have sent its run command once more before the menu
+            // command came.
             std::vector<std::pair<int, int>> writes = writesSince(from);
             writes.erase(writes.begin(), std::find(writes.begin(), writes.end(), stopAndLeave.front()));
-            EXPECT_EQ(writes, stopAndLeave) << "the stop and the leave before the link closed";
+            std::vector<std::pair<int, int>> expected = stopAndLeave;
+            expected.insert(expected.end(), putBack.begin(), putBack.end());
+            EXPECT_EQ(writes, expected) << "the stop, the leave and the saved set before the link closed";
+            EXPECT_EQ(drive().get(0x100), 777) << "the saved set did not go back before the link closed";
             EXPECT_FALSE(PendingStops::Any()) << "kept for later though the drive answered";
             EXPECT_TRUE(motion().idle()) << "the drive runs on after Disconnect";
             EXPECT_TRUE(waitFor([&] { return run->ItemText(A::IDC_SERVO_TEXT) == "Servo OFF"; }, 1s));
@@ -660,17 +671,82 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
         idle(1000ms); // more than two of the run's poll periods
         const std::vector<std::pair<int, int>> afterTheRoad =
             road.answers ? decltype(stopAndLeave){} : stopAndLeave;
-        EXPECT_EQ(writesSince(lost), afterTheRoad) << "the stop and the leave, once each, and no run command";
+        EXPECT_EQ(writesSince(lost), afterTheRoad)
+            << "the stop and the leave, once each, no run command, and the saved set not twice";
         EXPECT_TRUE(motion().idle());
         EXPECT_EQ(run->ItemText(A::IDC_START), "Start Tuning");
         EXPECT_EQ(run->m_bRunning.load(), 0);
         EXPECT_EQ(g_bPollAutoTuning, 0);
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        const size_t closing = m_sim->log().size();
         CloseAutoTuning();
-        ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
+        ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr && !PendingStops::Any(); }, 3s));
+        // Put back by Disconnect, the set is not put back again; after a lost link the close puts it back.
+        const std::vector<std::pair<int, int>> closeWrites = writesSince(closing);
+        size_t putBackAtClose = 0;
+        for (const auto& w : putBack)
+            putBackAtClose += std::count(closeWrites.begin(), closeWrites.end(), w);
+        EXPECT_EQ(putBackAtClose, road.answers ? 0u : putBack.size());
+        EXPECT_EQ(drive().get(0x100), 777);
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
         m_messages.clear();
     }
+}
+
+// Disconnect with the run window open over the default set the conditions wrote, before any Start: nothing
+// holds the drive, but the saved set is owed to it and goes back before the link closes. Back on the drive,
+// the run window's close puts nothing back twice.
+TEST_F(TuningRoads, DisconnectPutsBackTheSavedSetOfARunNotStarted) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    drive().set(0x100, 777);
+    std::vector<std::pair<int, uint16_t>> saved;
+    for (const RegisterBlock& b : AutoTuningSets::RestoreWrites(false))
+        saved.push_back({b.addr, drive().get(b.addr)});
+    CTuningAxis2Dlg* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_NO_REFERENCE));
+    clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_AUTOTUNING));
+    CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg;
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+    m_runModal = [](QDialog& d) -> std::optional<int> {
+        auto* confirm = dynamic_cast<CAutoTuningWarningDlg*>(&d);
+        if (!confirm)
+            return std::nullopt;
+        return execWithScript(
+            *confirm, [confirm] { clickThroughWindow(confirm->Item(CAutoTuningWarningDlg::IDC_CONFIRM)); });
+    };
+    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+    m_runModal = {};
+    A* run = runWindow();
+    ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_EQ(drive().get(0x100), 400) << "the default set was not written";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+
+    const size_t from = m_sim->log().size();
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_EQ(g_bConnected.load(), 0);
+    // The link is closed: what the drive holds now reached it before.
+    std::vector<std::pair<int, uint16_t>> writes, held;
+    for (const SimRequest& r : writesTo(m_motionSlave, from))
+        writes.push_back({r.address, r.values.empty() ? 0 : r.values[0]});
+    for (const auto& [addr, value] : saved)
+        held.push_back({addr, drive().get(addr)});
+    EXPECT_EQ(writes, saved) << "the saved set, each register once, and nothing else";
+    EXPECT_EQ(held, saved);
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    const size_t back = m_sim->log().size();
+    CloseAutoTuning();
+    ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
+    idle(300ms);
+    for (const SimRequest& r : writesTo(m_motionSlave, back))
+        EXPECT_GE(r.address, 0x2000) << "the close wrote Pn" << std::hex << r.address
+                                     << ": the set goes back once, before the link closes";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
 
 // A drive-moved Stop the drive refuses is said, not taken for done: the run goes on and Stop stays on

@@ -845,4 +845,204 @@ TEST_F(TuningWindowRoads, TheDefaultSetConfirmationWritesNothingToAnotherDrive) 
     drive().setText(0xC800, 8, model);
 }
 
+// Each function that saves the drive's set before it writes, its sequence stopped part-way by the drive at 3,
+// then tried again and abandoned: the drive holds the engineer's values from before the first write. The
+// autotuning default set refused at the confirmation, its repeat refused, and the run's Back over a put-back
+// the drive refused in part (the conditions go on with the set from before, reading none again); custom
+// tuning's Start answered garbled at its last write (the drive took it and retuned), and its run cut by a
+// lost link before it switches to autotuning; the identification's set-up refused at the trace block.
+TEST_F(TuningWindowRoads, ASavedSetStoppedPartWayTriedAgainAndAbandonedIsTheEngineers) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // The engineer's values: none of them a default, the drive's custom level or what the set-up writes.
+    std::vector<std::pair<int, uint16_t>> engineers;
+    for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet())
+        engineers.push_back({row.addr, static_cast<uint16_t>(row.value == 5000 ? 4999 : row.value + 1)});
+    engineers.front().second = 777; // Pn100
+    for (const auto& [addr, value] : std::vector<std::pair<int, uint16_t>>{
+             {0x103, 150}, {0x109, 55}, {0x324, 200}, {0x520, 0x1234}, {0x521, 0}})
+        engineers.push_back({addr, value});
+    const auto held = [this, &engineers] {
+        std::vector<std::pair<int, uint16_t>> now;
+        for (const auto& [addr, value] : engineers)
+            now.push_back({addr, drive().get(addr)});
+        return now;
+    };
+    // The reads of the autotuning saved set between two log indexes.
+    const auto setRead = [this](size_t from) {
+        for (const RegisterBlock& b : AutoTuningSets::SavedSetReads(false))
+            if (ReadOf(b.addr, from, m_sim->log().size()))
+                return true;
+        return false;
+    };
+    T* window = nullptr;
+    // The confirmation of the default set, confirmed; the drive refuses the confirmation's write at `refused`
+    // (0: none).
+    const auto confirmDefaults = [this](int refused) {
+        m_runModal = [this, refused](QDialog& d) -> std::optional<int> {
+            auto* confirm = dynamic_cast<CAutoTuningWarningDlg*>(&d);
+            if (!confirm)
+                return std::nullopt;
+            return execWithScript(*confirm, [this, confirm, refused] {
+                if (refused)
+                    m_sim->setRegisterFault(m_motionSlave, 6, refused, SimFault::exception(3));
+                clickThroughWindow(confirm->Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+                if (refused)
+                    m_sim->clearRegisterFaults(m_motionSlave);
+            }); // left open by a failure: the engineer's Cancel
+        };
+    };
+    // Next of the conditions the tuning window shows (again); the run window it opened, if any.
+    const auto next = [this, &window]() -> A* {
+        clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+        K* conditions = m_frame->m_pAutoTuningDlg;
+        if (!conditions) {
+            ADD_FAILURE() << "the conditions did not show";
+            return nullptr;
+        }
+        clickThroughWindow(conditions->Item(K::IDC_NEXT));
+        m_runModal = {};
+        return m_frame->m_pAutoTuningAutomaticDlg;
+    };
+    const auto openConditionsWithDefaults = [this, &window] {
+        K* conditions = OpenConditions();
+        window = m_frame->m_pTuningAxis2Dlg;
+        ASSERT_NE(conditions, nullptr);
+        clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
+    };
+    const auto said = [this](const std::string& part) {
+        return m_messages.texts().size() == 1 && m_messages.texts().front().find(part) != std::string::npos;
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> road;
+    } cases[] = {
+        {"autotuning, the default set refused at the confirmation",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openConditionsWithDefaults());
+             confirmDefaults(0x401);
+             m_messages.clear();
+             EXPECT_EQ(next(), nullptr) << "a run opened on a default set written in part";
+             EXPECT_TRUE(said("Cancel puts back the tuning parameters the drive held before."))
+                 << ::testing::PrintToString(m_messages.texts());
+             EXPECT_EQ(held(), engineers) << "Cancel did not put the set back";
+             confirmDefaults(0);
+             A* run = next();
+             ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+             EXPECT_EQ(drive().get(0x100), 400) << "the default set is not on the drive for the run";
+             clickThroughWindow(run->Item(A::IDC_CANCEL));
+         }},
+        {"autotuning, the default set's repeat refused",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openConditionsWithDefaults());
+             // The confirmation writes Pn409 in a block; the repeat writes it alone.
+             confirmDefaults(0);
+             m_sim->queueRegisterFaults(m_motionSlave, 6, 0x409, {SimFault::exception(3)});
+             m_messages.clear();
+             EXPECT_EQ(next(), nullptr) << "a run opened after the repeat failed";
+             EXPECT_TRUE(
+                 said("Tuning was not started. The tuning parameters the drive held before were put back."))
+                 << ::testing::PrintToString(m_messages.texts());
+             EXPECT_EQ(held(), engineers) << "the set was not put back";
+             confirmDefaults(0);
+             A* run = next();
+             ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+             clickThroughWindow(run->Item(A::IDC_CANCEL));
+         }},
+        {"autotuning, the run's Back over a put-back refused in part",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openConditionsWithDefaults());
+             confirmDefaults(0);
+             A* run = next();
+             ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+             EXPECT_EQ(drive().get(0x101), 2000);
+             m_sim->setRegisterFault(m_motionSlave, 6, 0x101, SimFault::exception(3));
+             m_messages.clear();
+             clickThroughWindow(run->Item(A::IDC_BACK));
+             m_sim->clearRegisterFaults(m_motionSlave);
+             EXPECT_TRUE(said("refused these saved values, which were not put back: Pn101."))
+                 << ::testing::PrintToString(m_messages.texts());
+             EXPECT_EQ(drive().get(0x101), 2000);
+             K* conditions = m_frame->m_pAutoTuningDlg;
+             ASSERT_NE(conditions, nullptr);
+             clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS)); // the drive's own set this time
+             const size_t again = m_sim->log().size();
+             run = next();
+             ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+             EXPECT_FALSE(setRead(again)) << "the set was read again over the drive's default Pn101";
+             clickThroughWindow(run->Item(A::IDC_CANCEL));
+         }},
+        {"custom tuning, Start answered garbled at its last write",
+         [&] {
+             OpenCustomTuning(0, [&](C& custom) {
+                 m_sim->queueRegisterFaults(m_motionSlave, 6, 0x2005, {SimFault::badCrc()});
+                 clickThroughWindow(custom.Item(C::IDC_START));
+                 EXPECT_EQ(custom.m_bStarted, 0);
+                 EXPECT_EQ(drive().get(0x100), 400) << "the drive did not retune from the level";
+                 const size_t again = m_sim->log().size();
+                 clickThroughWindow(custom.Item(C::IDC_START));
+                 EXPECT_EQ(custom.m_bStarted, 1);
+                 EXPECT_FALSE(ReadOf(0x100, again, m_sim->log().size())) << "Pn100 was read again";
+                 clickThroughWindow(custom.Item(C::IDC_CANCEL));
+             });
+         }},
+        {"custom tuning cut by a lost link, then autotuning from it",
+         [&] {
+             OpenCustomTuning(0, [&](C& custom) {
+                 clickThroughWindow(custom.Item(C::IDC_START));
+                 ASSERT_EQ(custom.m_bStarted, 1);
+                 EXPECT_EQ(drive().get(0x100), 400) << "the drive did not retune from the level";
+                 ASSERT_NO_FATAL_FAILURE(loseLink());
+                 ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+                 ASSERT_TRUE(waitFor([&] { return custom.m_bStarted == 0; }, 2s)) << "the run goes on";
+                 // Pn100 as the autotuning conditions find the drive: what their Next saves.
+                 std::optional<uint16_t> found;
+                 m_countermeasure = [this, &found](QDialog& d) -> std::optional<int> {
+                     if (!dynamic_cast<K*>(&d))
+                         return std::nullopt;
+                     found = drive().get(0x100);
+                     return int(QDialog::Rejected);
+                 };
+                 clickThroughWindow(custom.Item(C::IDC_TO_AUTOTUNING));
+                 EXPECT_EQ(found, std::optional<uint16_t>(777))
+                     << "autotuning finds the gains the cut run left";
+                 clickThroughWindow(custom.Item(C::IDC_CANCEL));
+             });
+         }},
+        {"identification, the set-up refused at the trace block",
+         [&] {
+             m_runModal = [this](QDialog& d) -> std::optional<int> {
+                 auto* w = dynamic_cast<W*>(&d);
+                 if (!w)
+                     return std::nullopt;
+                 return execWithScript(*w, [this, w] {
+                     m_sim->queueRegisterFaults(m_motionSlave, 6, 0x2100, {SimFault::exception(4)});
+                     clickThroughWindow(w->Item(W::IDC_NEXT));
+                     EXPECT_EQ(w->m_nStep, 0) << "the set-up went on past the refused write";
+                     EXPECT_EQ(drive().get(0x109), 100) << "the set-up stopped before it wrote Pn109";
+                     clickThroughWindow(w->Item(W::IDC_NEXT));
+                     EXPECT_EQ(w->m_nStep, 1) << "the set-up tried again did not go through";
+                     clickThroughWindow(w->Item(W::IDC_CANCEL));
+                 });
+             };
+             if (T* tuning = OpenTuningWindow())
+                 clickThroughWindow(tuning->Item(T::IDC_IDENTIFY));
+             m_runModal = {};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [addr, value] : engineers)
+            drive().set(addr, value);
+        c.road();
+        CloseTuningWindows();
+        EXPECT_TRUE(waitFor([&] { return held() == engineers; }, 3s)) << "the engineer's values are not back";
+        EXPECT_TRUE(waitFor([this] { return motion().idle() && !PendingStops::Any(); }, 3s));
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        m_messages.clear();
+    }
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "something was written to the other drive";
+}
+
 } // namespace

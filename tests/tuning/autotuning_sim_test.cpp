@@ -389,37 +389,43 @@ TEST_F(AutoTuningTest, CancelledDefaultSetStillOpensTheRun) {
     EXPECT_NE(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
 }
 
-// The default set stopped part-way leaves the drive with part of the defaults and its earlier gains: the
-// one box names what was written, the write whose answer never came or came garbled, and what was not, and
-// the run window is not opened on it, however the confirmation is closed. A confirmation refused at its first
-// write changed nothing: its Cancel opens the run as before.
+// The default set stopped part-way opens no run on it, however the confirmation is closed, and the drive
+// gets back the set it held before: the confirmation's one box names what was written, the write whose answer
+// never came or came garbled, and what was not, and says that Cancel puts the set back; a repeat write that
+// fails says in its one box that the set was put back, or which of it the drive refused. A confirmation
+// refused at its first write changed nothing: its Cancel opens the run as before.
 TEST_F(AutoTuningTest, DefaultSetStoppedPartWayIsNamedAndOpensNoRun) {
     const auto& rows = AutoTuningSets::DefaultSet();
     const std::string kNotStarted =
-        "\nTuning was not started: it starts once the default tuning parameters are all written.";
+        "\nTuning was not started: it starts once the default tuning parameters are all written. Cancel puts "
+        "back the tuning parameters the drive held before.";
+    // The engineer's values, none of them a default one.
+    const auto engineers = [](const AutoTuningSets::DefaultRow& row) {
+        return static_cast<uint16_t>(row.value == 5000 ? row.value - 1 : row.value + 1);
+    };
     const struct {
         const char* name;
         int function, addr; // the request that fails
         SimFault fault;
         bool confirmed; // the confirmation went through whole; the repeat write failed
-        size_t taken;   // the default rows the drive holds afterwards, in order
+        int keptDefault; // the one register that keeps its default: the drive refuses it back (0: none)
         std::string tail;
         bool runOpens;
     } cases[] = {
-        {"confirmation refused at Pn401", 6, 0x401, SimFault::exception(3), false, 16,
+        {"confirmation refused at Pn401", 6, 0x401, SimFault::exception(3), false, 0,
          "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125, Pn140-Pn147, Pn160, Pn163.\nNot written: "
          "Pn401, Pn408-Pn40A, Pn40C-Pn40D." +
              kNotStarted,
          false},
-        {"confirmation garbled at the block from Pn140", 16, 0x140, SimFault::badCrc(), false, 14,
+        {"confirmation garbled at the block from Pn140", 16, 0x140, SimFault::badCrc(), false, 0,
          "\nWritten: Pn100, Pn101, Pn102, Pn121, Pn123, Pn125.\nWhether the drive took Pn140-Pn147 is not "
          "known.\nNot written: Pn160, Pn163, Pn401, Pn408-Pn40A, Pn40C-Pn40D." +
              kNotStarted,
          false},
-        // The confirmation wrote the whole set: the drive holds it still.
-        {"repeat refused at Pn409", 6, 0x409, SimFault::exception(3), true, 22,
-         "\nTuning was not started. The drive holds the default tuning parameters as they were written when "
-         "confirmed.",
+        // The confirmation wrote the whole set; the drive refuses Pn409 back as well.
+        {"repeat refused at Pn409", 6, 0x409, SimFault::exception(3), true, 0x409,
+         "\nTuning was not started.\nThe drive at address 1 refused these saved values, which were not put "
+         "back: Pn409.",
          false},
         // Last: the run window opens.
         {"confirmation refused at its first write", 6, 0x100, SimFault::exception(3), false, 0,
@@ -430,7 +436,7 @@ TEST_F(AutoTuningTest, DefaultSetStoppedPartWayIsNamedAndOpensNoRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& row : rows)
-            Drive().set(row.addr, static_cast<uint16_t>(row.value + 1));
+            Drive().set(row.addr, engineers(row));
         CAutoTuningDlg* conditions = OpenConditions(false);
         ASSERT_NE(conditions, nullptr);
         conditions->Click(CAutoTuningDlg::IDC_DEFAULT_PARAMS);
@@ -446,9 +452,9 @@ TEST_F(AutoTuningTest, DefaultSetStoppedPartWayIsNamedAndOpensNoRun) {
         m_messages.clear();
         conditions->Click(CAutoTuningDlg::IDC_NEXT);
         m_sim.clearRegisterFaults(1);
-        for (size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(Drive().get(rows[i].addr), i < c.taken ? rows[i].value : rows[i].value + 1)
-                << std::hex << rows[i].addr;
+        for (const auto& row : rows)
+            EXPECT_EQ(Drive().get(row.addr), row.addr == c.keptDefault ? row.value : engineers(row))
+                << std::hex << row.addr;
         ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
         const std::string said = m_messages.texts().front();
         ASSERT_GT(said.size(), c.tail.size()) << said;

@@ -431,7 +431,8 @@ protected:
 
 // Write stopped at PnF06 with a new power typed: the drive holds the new PnF02 with the old rest. The close
 // box and Esc put back what the drive held before the Write and say so. Update Encoder Setting stopped at
-// PnE07 the same. A stopped Write followed by a whole one owes nothing: closing then writes nothing more.
+// PnE07 the same. A Write stopped, tried again and stopped at a later row is put back to what the drive held
+// before the first. A stopped Write followed by a whole one owes nothing: closing then writes nothing more.
 // Reset driver over the stopped Write resets nothing: it says what the drive holds and the ways on.
 TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
     start();
@@ -497,6 +498,22 @@ TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
     m_sim->clearRegisterFaults(m_motionSlave);
     EXPECT_EQ(settingsRegs(), beforeEncoder);
     drive->set(0x0E04, before[3]);
+
+    // Stopped at PnF06, then tried again with another power and stopped at PnF08: Esc puts back what the drive
+    // held before the first Write, not what the first stop left on it.
+    RunSettings([&](S& s) {
+        for (const auto& [typed, refused] :
+             {std::pair{power + 100, 0x0F06}, std::pair{power + 200, 0x0F08}}) {
+            typeThroughWindow(s.item(2259), std::to_string(typed).c_str());
+            m_sim->setRegisterFault(m_motionSlave, 6, refused, SimFault::exception(3));
+            clickThroughWindow(s.item(S::IDC_WRITE));
+            m_sim->clearRegisterFaults(m_motionSlave);
+            EXPECT_EQ(drive->get(0x0F02), typed) << "the row before the refused one";
+        }
+        keyThroughWindow(&s, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&s] { return !s.isVisible(); }, 3s));
+    });
+    EXPECT_EQ(settingsRegs(), before) << "stopped twice";
 
     // Stopped, then whole: the drive holds the new motor, and closing owes nothing.
     RunSettings([&](S& s) {

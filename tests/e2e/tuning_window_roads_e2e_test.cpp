@@ -215,7 +215,8 @@ protected:
 // The autotuning run window of a drive-moved run, running. Item: the run window left open while the program
 // moves to the other drive wrote its Servo ON and Start there. Now it offers neither there and says whose it
 // is; back on its drive it reads its conditions and distance again before Servo ON; its saved tuning set goes
-// back to the drive at 3 after the leave, whether the close was made there or on the other drive.
+// back to the drive at 3 after the leave, whether the close was made there or on the other drive, or before
+// the link closed when Disconnect took the program to the other drive.
 TEST_F(TuningWindowRoads, AutoTuningRun) {
     Row row;
     row.name = "Autotuning run";
@@ -268,13 +269,20 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2000 = 0x" << std::hex << motion().function;
         EXPECT_EQ(drive().get(0x100), 777) << "the saved tuning set is not back";
-        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved) << "each saved value back once";
+        // Disconnect, which took the program to the other drive, put the set back while the drive answered;
+        // on every other road the close puts it back.
+        const bool disconnected = cell.road == WindowRoad::OtherDrive;
+        EXPECT_EQ(PutBacksSince(m_saved, disconnected ? cell.opened : cell.closing), m_saved)
+            << "each saved value back once";
         // Nothing entered the function or ran after the road.
         EXPECT_TRUE(WritesOf(0x2001, cell.afterRoad, cell.closed).empty() ||
                     WritesOf(0x2001, cell.afterRoad, cell.closed) == std::vector<uint16_t>{4});
         for (uint16_t v : WritesOf(0x2000, cell.afterRoad, cell.closed))
             EXPECT_EQ(v, 0) << "the function was entered after the road";
-        if (OnAnotherDriveAfter(cell.road)) {
+        if (disconnected) {
+            EXPECT_EQ(Count(cell.messages, "These saved values were not put back"), 0)
+                << ::testing::PrintToString(cell.messages);
+        } else if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(SaidKept(cell.messages, "Pn100, Pn101")) << ::testing::PrintToString(cell.messages);
         } else {
             // Servo ON read the conditions again instead of switching on.

@@ -216,6 +216,40 @@ TEST_F(MonitorWidgetTest, PollThreadUpdatesWithTheLockReleased) {
     EXPECT_EQ(lamp(dlg, kPanelStatusButton)->face(), QColor(255, 187, 119));
 }
 
+// A poll hands its reading (the servo on) to the GUI thread with the lock released; Disconnect takes the lock
+// meanwhile and shows the panel offline. The reading arrives after it and is not shown: the lamps stay unlit.
+TEST_F(MonitorWidgetTest, AReadingHandedOverBeforeDisconnectIsNotShownAfterIt) {
+    CMonitorDlg dlg;
+    dlg.EnsureInit();
+    g_bConnected = 1;
+    std::atomic<bool> holding{false};
+    std::atomic<bool> done{false};
+    std::thread poll([&] {
+        CommLock::Guard guard(lock);
+        holding = true;
+        dlg.ShowStatusBits(0x0001, 0x0001); // ready, servo on
+        done = true;
+    });
+    while (!holding)
+        std::this_thread::yield();
+    // The poll lets the lock go only to hand its reading over.
+    QElapsedTimer t;
+    t.start();
+    bool gotLock = false;
+    while (!gotLock && t.elapsed() < 5000)
+        gotLock = lock.tryLock();
+    ASSERT_TRUE(gotLock);
+    g_bConnected = 0;
+    dlg.ShowDisconnected();
+    lock.unlock();
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    poll.join();
+    const QColor off(0xBE, 0xBE, 0xBE);
+    EXPECT_EQ(lamp(dlg, kPanelServoOnLamp)->face(), off) << "the reading from before Disconnect was shown";
+    EXPECT_EQ(lamp(dlg, kPanelReadyLamp)->face(), off);
+    EXPECT_EQ(lamp(dlg, kPanelStatusButton)->text(), "OFF LINE");
+}
+
 TEST_F(MonitorWidgetTest, ViewsFillOneRowPerItemWithTheirColumns) {
     FillMonitorTestItems();
     const struct {

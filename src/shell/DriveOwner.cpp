@@ -347,6 +347,8 @@ void DriveOwner::SetEndNotice(DriveResource resource, const DriveUser& user, QOb
 
 namespace {
 using EndNotice = std::pair<QPointer<QObject>, std::function<void()>>;
+// The end notices of a link the program closes itself are being heard on this thread.
+thread_local bool t_closingTheLink = false;
 
 // With g_ownerMutex held: ends the session and the holds (the trace block's only when `traceBlockToo`). The
 // holders' notices are posted, or handed to `heardNow` for the caller to run on the GUI thread itself.
@@ -388,9 +390,15 @@ void DriveOwner::EndAllHoldsBeforeClose() {
         PendingStops::DueNow();
         PendingStops::Flush();
     }
+    const bool before = std::exchange(t_closingTheLink, true);
     for (auto& [receiver, notice] : notices)
         if (receiver)
             notice();
+    t_closingTheLink = before;
+}
+
+bool DriveOwner::ClosingTheLink() {
+    return t_closingTheLink;
 }
 
 bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {

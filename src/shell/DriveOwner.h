@@ -36,12 +36,14 @@
 //   the holder's own pen, the owner's own (a leave, the pending stops' flush: the program's exchange
 //   ProgramExchange::OwnerWrites, shell/DriveWindow.h), or a stop (PendingStops::WriteOrKeep, which is never
 //   held back).
-// The refusal comes where the work starts, while the holder's own window still takes input: a modal window
-// whose writes this rule refuses does not open while another feature holds the function, whoever opens it
-// (TemplateDialog::MayRun: the wizard, motor parameter settings, pole detection, the encoder EEPROM dialog, the
-// software reset dialog); a menu command is refused before its first window; a modal window that only offers
-// such a feature says so at its foot as it opens and does not offer it (shell/FunctionOffer.h). The checks at
-// the write stay, for a hold taken while the window is open.
+// The refusal comes where the work starts, before any window of the writer stands over the holder's: its box
+// is modal like every box, and once it is dismissed the holder's own window takes input again, so the
+// engineer can end the holder as the box says. A modal window whose writes this rule refuses does not open
+// while another feature holds the function, whoever opens it (TemplateDialog::MayRun: the wizard, motor
+// parameter settings, pole detection, the encoder EEPROM dialog, the software reset dialog); a menu command
+// is refused before its first window; a modal window that only offers such a feature says so at its foot as
+// it opens and does not offer it (shell/FunctionOffer.h). The checks at the write stay, for a hold taken
+// while the window is open.
 
 #include "link/ModbusLink.h"
 

@@ -156,7 +156,8 @@ void MonitorPanelModel::ShowLinkLost() {
 
 void MonitorPanelModel::ShowDisconnected() {
     std::vector<PanelChange> changes{{kPanelStatusButton, kPanelOfflineText, kPanelAlarmFace}};
-    for (int lamp : {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
+    for (int lamp :
+         {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
         changes.push_back({lamp, std::nullopt, kPanelOffFace});
     emitChanges(changes);
 }

@@ -48,7 +48,8 @@ std::string Size(const QSize& s) {
 std::string CutFault(const QWidget& w, const QString& text, const QString& shown, const QString& tip) {
     if (shown == text || tip == text)
         return {};
-    return Describe(w, text) + " shows \"" + shown.toStdString() + "\" and its tool tip does not give the whole";
+    return Describe(w, text) + " shows \"" + shown.toStdString() +
+           "\" and its tool tip does not give the whole";
 }
 
 // A field keeps the room the template gives it: what it shows of a longer value fits there, and the whole
@@ -182,8 +183,8 @@ std::string ComboFault(const QComboBox& combo) {
         room -= list->verticalScrollBar()->sizeHint().width();
     if (widest <= room)
         return {};
-    return Describe(combo, combo.currentText()) + " open list: its widest row needs " + std::to_string(widest) +
-           " px in " + std::to_string(room);
+    return Describe(combo, combo.currentText()) + " open list: its widest row needs " +
+           std::to_string(widest) + " px in " + std::to_string(room);
 }
 
 std::string Rect(const QRect& r) {

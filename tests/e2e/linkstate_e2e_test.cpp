@@ -154,9 +154,9 @@ TEST_F(ProgramOnSim, DisconnectGoesOfflineStopsTheTimerAndClosesTheLink) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
-// After the engineer's Disconnect the panel shows no drive, as when the program starts offline: "OFF LINE" and
-// every lamp unlit, though the drive it left still has its servo on; no reading made before the Disconnect
-// lights a lamp again afterwards.
+// After the engineer's Disconnect the panel shows no drive, as when the program starts offline: "OFF LINE"
+// and every lamp unlit, though the drive it left still has its servo on; no reading made before the
+// Disconnect lights a lamp again afterwards.
 TEST_F(ProgramOnSim, DisconnectLeavesThePanelShowingNoDrive) {
     ASSERT_NO_FATAL_FAILURE(start());
     m_sim->slave(1)->set(0xE110, std::vector<uint16_t>{0x0001, 0x0001}); // ready, servo on
@@ -164,13 +164,15 @@ TEST_F(ProgramOnSim, DisconnectLeavesThePanelShowingNoDrive) {
         return qobject_cast<PanelLamp*>(FindChildById(m_frame->m_pMonitorDlg, id));
     };
     const QColor on(0x00, 0xFF, 0x00), off(0xBE, 0xBE, 0xBE);
-    ASSERT_TRUE(waitFor([&] { return lamp(kPanelServoOnLamp)->face() == on && lamp(kPanelReadyLamp)->face() == on; }))
-        << "the panel never showed the servo on";
+    ASSERT_TRUE(waitFor([&] {
+        return lamp(kPanelServoOnLamp)->face() == on && lamp(kPanelReadyLamp)->face() == on;
+    })) << "the panel never showed the servo on";
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
     ASSERT_EQ(g_bOnlineMode.load(), 0);
     idle(std::chrono::milliseconds(300));
     EXPECT_EQ(StatusButton(m_frame)->text(), "OFF LINE");
-    for (int id : {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
+    for (int id :
+         {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
         EXPECT_EQ(lamp(id)->face(), off) << "lamp " << id << " still shows the drive it left";
     EXPECT_EQ(m_sim->slave(1)->get(0xE111) & 1, 1) << "the drive's own servo was switched off";
     EXPECT_TRUE(m_messages.texts().empty());

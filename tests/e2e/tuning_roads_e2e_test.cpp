@@ -627,8 +627,9 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
     };
     const std::string lostLine = "The link to the drive was lost, or the program connected to another drive: "
                                  "autotuning was ended and does not start again by itself.";
-    const std::string disconnectedLine = "The program was disconnected from the drive (Disconnect): autotuning "
-                                         "was ended and does not start again by itself.";
+    const std::string disconnectedLine =
+        "The program was disconnected from the drive (Disconnect): autotuning "
+        "was ended and does not start again by itself.";
     const auto writesSince = [this](size_t index) {
         std::vector<std::pair<int, int>> writes;
         for (const SimRequest& r : writesTo(m_motionSlave, index))

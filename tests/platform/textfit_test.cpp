@@ -146,12 +146,13 @@ TEST(TextFit, AFieldKeepsItsSizeWhateverItsValue) {
 // "…" inside its field, and the whole row as its tool tip; opened through its window, the list is wide enough
 // for its widest row. A row that fits is shown whole.
 TEST(TextFit, ADropListShowsALongRowCutAndOpensWideEnoughForItsRows) {
-    const char* const rows[] = {"0:(Waiting time -> Forward movement) x Number of movements",
-                                "2:(Waiting time -> Forward movement) x Number of movements -> (Waiting time -> "
-                                "Reverse movement) x Number of movements",
-                                "5"};
-    TemplateDialog dlg(DlgTemplate{901, 160, 60, "Drop list", {{20, CtlKind::DropList, 7, 7, 120, 60}}}, nullptr,
-                       QFont("DejaVu Sans", 9));
+    const char* const rows[] = {
+        "0:(Waiting time -> Forward movement) x Number of movements",
+        "2:(Waiting time -> Forward movement) x Number of movements -> (Waiting time -> "
+        "Reverse movement) x Number of movements",
+        "5"};
+    TemplateDialog dlg(DlgTemplate{901, 160, 60, "Drop list", {{20, CtlKind::DropList, 7, 7, 120, 60}}},
+                       nullptr, QFont("DejaVu Sans", 9));
     auto* list = qobject_cast<DropList*>(dlg.item(20));
     ASSERT_NE(list, nullptr);
     for (const char* row : rows)

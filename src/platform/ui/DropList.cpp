@@ -18,7 +18,8 @@ DropList::DropList(QWidget* parent) : QComboBox(parent) {
 int DropList::TextRoom() const {
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     // The styles draw the label a pixel in from either side of the field, after the row's icon.
     int room = field.width() - 2;
     if (!opt.currentIcon.isNull())

@@ -5,20 +5,20 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHelpEvent>
-#include <QPainter>
-#include <QStyleOptionFrame>
-#include <QToolTip>
-#include <QPointer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 

@@ -24,7 +24,8 @@ class QWidget;
 bool ShowsValue(const QWidget* control);
 
 // What a field that shows a value shows of its text (its whole text, or its head and tail with "…"), the room
-// it draws it in, and what its tool tip shows (the window's own tool tip, else the whole text when it is cut).
+// it draws it in, and what its tool tip shows (the window's own tool tip, else the whole text when it is
+// cut).
 QString ShownValueText(const QLabel& field);
 QRect ValueTextRoom(const QLabel& field);
 QString ValueToolTipText(const QLabel& field);

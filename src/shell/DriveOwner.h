@@ -183,9 +183,9 @@ public:
     // for later. A hold of the trace block goes on as over a lost link. GUI thread, holding no lock (a holder
     // may say something); the caller closes the link after it.
     static void EndAllHoldsBeforeClose();
-    // Inside an end notice: whether the program is closing the link itself (Disconnect, exit) rather than
-    // having lost it or moved to another drive, so that the holder says what ended its hold.
-    static bool ClosingTheLink();
+    // Whether the last session the owner ended was ended by the program closing a link that still answered
+    // (Disconnect, exit) rather than by a lost link or another drive: a holder told of its end says which.
+    static bool LastEndWasClose();
     // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
     // session. False (nothing changed) unless user holds the resource on the connected drive.
     static bool Renew(DriveResource resource, const DriveUser& user);

@@ -9,7 +9,7 @@ HoldEndedLine::HoldEndedLine(QWidget* dialog)
 void HoldEndedLine::Show(const DriveUser& ended) {
     // Disconnect ends the hold while the drive still answers: the line names the engineer's own command.
     const char* text =
-        DriveOwner::ClosingTheLink()
+        DriveOwner::LastEndWasClose()
             ? TrText("程序已断开与驱动器的通讯（断开连接）：%s已结束，不会自行重新开始。",
                      "The program was disconnected from the drive (Disconnect): %s was ended and does not "
                      "start again by itself.")

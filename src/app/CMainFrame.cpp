@@ -521,6 +521,9 @@ void CMainFrame::OnDisconnect() {
     DriveOwner::EndAllHoldsBeforeClose();
     CommLock::Guard guard(*g_hCommMutex);
     OnLinkLost();
+    // The engineer's own choice: the panel shows no drive rather than a lost link or the last state read.
+    if (m_pMonitorDlg)
+        m_pMonitorDlg->ShowDisconnected();
     CloseModbusContext();
     g_bOnlineMode = 0;
 }

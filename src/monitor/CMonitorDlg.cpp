@@ -179,7 +179,12 @@ void CMonitorDlg::reject() {
 }
 
 void CMonitorDlg::applyChanges(const std::vector<PanelChange>& changes) {
-    auto apply = [this, &changes] {
+    // A poll hands its reading over with the lock released: Disconnect may have shown the panel offline
+    // meanwhile, and what was read before is not the drive's state any more.
+    const unsigned ends = m_linkEnds.load();
+    auto apply = [this, &changes, ends] {
+        if (ends != m_linkEnds.load())
+            return;
         for (const PanelChange& c : changes) {
             auto* lamp = itemAs<PanelLamp>(c.id);
             if (!lamp)

@@ -34,13 +34,21 @@ public:
     // when the interface texts or fonts could not be applied (the message has been shown).
     bool OnInitDialog();
 
-    // Poll thread (or GUI thread for ShowLinkLost), exchange lock held on entry and on return.
+    // Poll thread (or GUI thread for ShowLinkLost and ShowDisconnected), exchange lock held on entry and on
+    // return. What a poll read before the link ended is not shown after the panel was told of the end.
     void ShowAlarm(int code) { m_model.ShowAlarm(code); }
     void ShowDriveStatus(int status) { m_model.ShowDriveStatus(status); }
     void ShowControlMode(int mode) { m_model.ShowControlMode(mode); }
     void ShowStatusBits(uint16_t first, uint16_t second) { m_model.ShowStatusBits(first, second); }
     void ShowReferenceBits(uint16_t first, uint16_t second) { m_model.ShowReferenceBits(first, second); }
-    void ShowLinkLost() { m_model.ShowLinkLost(); }
+    void ShowLinkLost() {
+        ++m_linkEnds;
+        m_model.ShowLinkLost();
+    }
+    void ShowDisconnected() {
+        ++m_linkEnds;
+        m_model.ShowDisconnected();
+    }
 
     // The System Monitor command: shows the panel again and resumes its polls. GUI thread.
     void ShowPanel();
@@ -65,6 +73,8 @@ private:
     void applyChanges(const std::vector<PanelChange>& changes);
     void refreshToolTip();
 
+    // The ends of the link the panel was told of: a reading handed over before one of them is dropped.
+    std::atomic<unsigned> m_linkEnds{0};
     MonitorPanelModel m_model;
     QTimer m_toolTipTimer;
     QFont m_fontSpecial; // the last font Special.xml gives the panel

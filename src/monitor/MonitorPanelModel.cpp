@@ -153,3 +153,11 @@ void MonitorPanelModel::ShowLinkLost() {
     g_bConnected = 0;
     emitChanges({{kPanelStatusButton, kPanelLinkLostText, kPanelAlarmFace}});
 }
+
+void MonitorPanelModel::ShowDisconnected() {
+    std::vector<PanelChange> changes{{kPanelStatusButton, kPanelOfflineText, kPanelAlarmFace}};
+    for (int lamp :
+         {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
+        changes.push_back({lamp, std::nullopt, kPanelOffFace});
+    emitChanges(changes);
+}

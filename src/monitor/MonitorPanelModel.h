@@ -58,6 +58,9 @@ public:
     // Clears g_bConnected before it lets go of the lock, so no exchange can start on a link known dead,
     // then marks the status button.
     void ShowLinkLost();
+    // The engineer disconnected: the panel shows no drive, as when the program starts offline ("OFF LINE",
+    // every lamp unlit), not the last state read from the drive it left.
+    void ShowDisconnected();
 
     int controlMode() const { return m_nControlMode; }
 

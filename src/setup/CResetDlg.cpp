@@ -49,7 +49,7 @@ CResetDlg::CResetDlg(QWidget* parent, const DriveUser* openersOwn)
 }
 
 bool CResetDlg::MayRun() {
-    // Refused before it opens, where the holder's own window still takes input.
+    // Refused before it opens, so that it never stands over the holder's own window.
     return DriveOwner::FunctionFreeOrRefuse(m_openersOwn);
 }
 

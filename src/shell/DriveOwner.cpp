@@ -39,6 +39,8 @@ std::mutex g_ownerMutex;
 std::array<Hold, 2> g_holds{};
 // The link session: changes when the link is lost or a link to another drive is opened.
 std::atomic<uint64_t> g_session{1};
+// The last session ended as the program closed a link that still answered.
+std::atomic<bool> g_endedByClose{false};
 // The drive of the current session (0 until a hold or a link opening names it), and its identity. Under
 // g_ownerMutex.
 int g_sessionSlave = 0;
@@ -309,6 +311,7 @@ void DriveOwner::Reset() {
     g_sessionSlave = 0;
     g_sessionIdentity.clear();
     ++g_session;
+    g_endedByClose = false;
 }
 
 DrivePen DriveOwner::Pen(DriveResource resource, const DriveUser& user) {
@@ -352,6 +355,8 @@ using EndNotice = std::pair<QPointer<QObject>, std::function<void()>>;
 // holders' notices are posted, or handed to `heardNow` for the caller to run on the GUI thread itself.
 void EndSession(bool traceBlockToo, std::vector<EndNotice>* heardNow = nullptr) {
     ++g_session;
+    // The holders are heard at once only when the program closes the link itself.
+    g_endedByClose = heardNow != nullptr;
     g_sessionSlave = 0;
     g_sessionIdentity.clear();
     for (size_t i = 0; i < g_holds.size(); ++i) {
@@ -393,6 +398,10 @@ void DriveOwner::EndAllHoldsBeforeClose() {
             notice();
     // The saved values the windows owe the drive go after every stop and leave, while it still answers.
     DriveWindow::PayOwedBeforeClose();
+}
+
+bool DriveOwner::LastEndWasClose() {
+    return g_endedByClose;
 }
 
 bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {

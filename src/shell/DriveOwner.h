@@ -36,12 +36,14 @@
 //   the holder's own pen, the owner's own (a leave, the pending stops' flush: the program's exchange
 //   ProgramExchange::OwnerWrites, shell/DriveWindow.h), or a stop (PendingStops::WriteOrKeep, which is never
 //   held back).
-// The refusal comes where the work starts, while the holder's own window still takes input: a modal window
-// whose writes this rule refuses does not open while another feature holds the function, whoever opens it
-// (TemplateDialog::MayRun: the wizard, motor parameter settings, pole detection, the encoder EEPROM dialog, the
-// software reset dialog); a menu command is refused before its first window; a modal window that only offers
-// such a feature says so at its foot as it opens and does not offer it (shell/FunctionOffer.h). The checks at
-// the write stay, for a hold taken while the window is open.
+// The refusal comes where the work starts, before any window of the writer stands over the holder's: its box
+// is modal like every box, and once it is dismissed the holder's own window takes input again, so the
+// engineer can end the holder as the box says. A modal window whose writes this rule refuses does not open
+// while another feature holds the function, whoever opens it (TemplateDialog::MayRun: the wizard, motor
+// parameter settings, pole detection, the encoder EEPROM dialog, the software reset dialog); a menu command
+// is refused before its first window; a modal window that only offers such a feature says so at its foot as
+// it opens and does not offer it (shell/FunctionOffer.h). The checks at the write stay, for a hold taken
+// while the window is open.
 
 #include "link/ModbusLink.h"
 
@@ -182,6 +184,9 @@ public:
     // block goes on as over a lost link. GUI thread, holding no lock (a holder may say something); the caller
     // closes the link after it.
     static void EndAllHoldsBeforeClose();
+    // Whether the last session the owner ended was ended by the program closing a link that still answered
+    // (Disconnect, exit) rather than by a lost link or another drive: a holder told of its end says which.
+    static bool LastEndWasClose();
     // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
     // session. False (nothing changed) unless user holds the resource on the connected drive.
     static bool Renew(DriveResource resource, const DriveUser& user);

@@ -208,8 +208,8 @@ DriveWindow::DriveWindow(QWidget* window, std::function<bool()> reload)
         std::lock_guard lock(g_windowsMutex);
         g_windows[window] = this;
     }
-    m_line = new FootLine(
-        window, [this] { return OnAnotherDrive() ? QString::fromStdString(AnotherDriveText()) : QString(); });
+    // The line says what the guard does: both are set by Watch, at the same moment.
+    m_line = new FootLine(window, [this] { return m_lineText; });
     BindTo(t_current);
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, &DriveWindow::Watch);
@@ -258,7 +258,6 @@ void DriveWindow::BindTo(const DriveWindow* opener) {
     m_label = opener->m_label;
     m_provisional = opener->m_provisional;
     ValuesRead();
-    m_line->Label()->setText(QString::fromStdString(AnotherDriveText()));
 }
 
 void DriveWindow::BindToConnected() {
@@ -286,7 +285,7 @@ void DriveWindow::LinkOpened() {
         QMetaObject::invokeMethod(
             drive,
             [drive] {
-                drive->m_line->Update();
+                drive->Watch();
                 emit drive->bound();
             },
             Qt::QueuedConnection);
@@ -512,12 +511,15 @@ void DriveWindow::ApplyGuard() {
 
 void DriveWindow::Watch() {
     const bool onAnother = OnAnotherDrive();
-    if (onAnother == m_onAnother)
-        return;
+    // Its words follow the drive connected (another address, or another drive at the window's address).
+    m_lineText = onAnother ? QString::fromStdString(AnotherDriveText()) : QString();
+    const bool changed = onAnother != m_onAnother;
     m_onAnother = onAnother;
-    ApplyGuard();
+    if (changed)
+        ApplyGuard();
     m_line->Update();
-    emit driveChanged();
+    if (changed)
+        emit driveChanged();
 }
 
 DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& values, const void* owner) {

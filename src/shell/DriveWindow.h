@@ -46,6 +46,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -271,7 +272,10 @@ private:
     std::atomic<uint64_t> m_readSession{0};
     // A refusal posted to the GUI thread and not yet shown: no second box piles up behind it.
     std::atomic<bool> m_refusalPosted{false};
+    // On another drive, as the guard and the foot line show it, and what the line says: one state, changed
+    // only by Watch.
     bool m_onAnother = false;
+    QString m_lineText;
     FootLine* m_line = nullptr;
     struct Guarded {
         QPointer<QWidget> control;

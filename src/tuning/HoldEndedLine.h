@@ -1,7 +1,8 @@
 #pragma once
 // The line at a tuning dialog's foot that tells, once the drive's owner ended the dialog's hold (the link
-// lost, another drive connected), that what the dialog ran on the drive was ended and starts again only on a
-// new command; its pending line tells meanwhile whether the stop still waits for the drive.
+// lost, another drive connected, or the engineer's Disconnect), that what the dialog ran on the drive was
+// ended and starts again only on a new command; its pending line tells meanwhile whether the stop still
+// waits for the drive.
 
 #include "shell/FootLine.h"
 

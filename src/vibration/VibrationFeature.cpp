@@ -32,7 +32,7 @@ void RunSearch(FrameServices& frame, int step) {
 
 void RunEasyFFTCommand(FrameServices& frame) {
     // The search takes the drive's function: while another feature holds it the command is refused before
-    // its warning, where the holder's window still takes input.
+    // its warning, so that no window of it stands over the holder's.
     if (!DriveOwner::FunctionFreeOrRefuse())
         return;
     CEasyFFTWarningDlg warning;

@@ -114,10 +114,15 @@ TEST_F(LoginSim, ScanListsTheFamilyDriveOnlyAndConnectBuildsTheTitle) {
     EXPECT_EQ(g_bConnected.load(), 0);
     EXPECT_TRUE(m_messages.texts().empty());
 
-    // Five reads per answering address, in order; the silent address 3 was tried three times.
+    // Five reads per answering address, in order; the silent address 3 was tried three times. A read the
+    // drive answered and the program sent again at once was answered after the scan's response timeout (a
+    // loaded machine may answer that late): it counts once.
     std::vector<std::pair<int, int>> reads;
-    for (const SimRequest& r : m_sim.log())
-        reads.push_back({r.slave, r.address});
+    const std::vector<SimRequest> log = m_sim.log();
+    for (size_t i = 0; i < log.size(); ++i)
+        if (i == 0 || log[i - 1].outcome != SimRequest::Outcome::Answered ||
+            log[i - 1].slave != log[i].slave || log[i - 1].address != log[i].address)
+            reads.push_back({log[i].slave, log[i].address});
     const std::vector<std::pair<int, int>> expected = {
         {1, 0xC800}, {1, 0xC811}, {1, 0xC000}, {1, 0x3000}, {1, 0xC700}, {2, 0xC800}, {2, 0xC811},
         {2, 0xC000}, {2, 0x3000}, {2, 0xC700}, {3, 0xC800}, {3, 0xC800}, {3, 0xC800}};

@@ -1,18 +1,23 @@
 #include "common/LayoutCheck.h"
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/DropList.h"
 #include "platform/ui/TextFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
 #include <algorithm>
@@ -39,13 +44,38 @@ std::string Size(const QSize& s) {
     return std::to_string(s.width()) + "x" + std::to_string(s.height());
 }
 
+// A shown text that is not the whole text must give the whole text in its tool tip.
+std::string CutFault(const QWidget& w, const QString& text, const QString& shown, const QString& tip) {
+    if (shown == text || tip == text)
+        return {};
+    return Describe(w, text) + " shows \"" + shown.toStdString() +
+           "\" and its tool tip does not give the whole";
+}
+
+// A field keeps the room the template gives it: what it shows of a longer value fits there, and the whole
+// value is its tool tip.
+std::string ValueFault(const QLabel& label) {
+    const QString text = label.text();
+    if (label.wordWrap() || text.contains('\n'))
+        return {};
+    const QString shown = ShownValueText(label);
+    const QFontMetrics fm(label.font());
+    const int need = fm.horizontalAdvance(shown);
+    const int room = ValueTextRoom(label).width();
+    if (need > room)
+        return Describe(label, text) + " shows \"" + shown.toStdString() + "\", " + std::to_string(need) +
+               " px in " + std::to_string(room);
+    return CutFault(label, text, shown, ValueToolTipText(label));
+}
+
 std::string LabelFault(const QLabel& label) {
     const QString text = label.text();
-    // A field shows a value in the room the template gives it and cuts what is longer.
-    if (text.isEmpty() || !label.pixmap().isNull() || ShowsValue(&label))
+    if (text.isEmpty() || !label.pixmap().isNull())
         return {};
     if (label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
         return {};
+    if (ShowsValue(&label))
+        return ValueFault(label);
     const QFontMetrics fm(label.font());
     const int m = label.margin();
     const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
@@ -120,6 +150,43 @@ std::string GroupFault(const QGroupBox& g) {
            std::to_string(g.width());
 }
 
+// The closed box shows its current row within its text field (whole, or cut with the whole as its tool tip),
+// and the open list is wide enough for its widest row.
+std::string ComboFault(const QComboBox& combo) {
+    const auto* drop = qobject_cast<const DropList*>(&combo);
+    if (!combo.isEditable() && !combo.currentText().isEmpty()) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(&combo);
+        opt.editable = false;
+        opt.frame = combo.hasFrame();
+        opt.currentText = combo.currentText();
+        opt.subControls = QStyle::SC_All;
+        const QRect field =
+            combo.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &combo);
+        const int iconRoom = combo.itemIcon(combo.currentIndex()).isNull() ? 0 : combo.iconSize().width() + 4;
+        const int room = field.width() - 2 - iconRoom;
+        const QString shown = drop ? drop->ShownText() : combo.currentText();
+        const int need = QFontMetrics(combo.font()).horizontalAdvance(shown);
+        if (need > room)
+            return Describe(combo, combo.currentText()) + " shows \"" + shown.toStdString() + "\", " +
+                   std::to_string(need) + " px in " + std::to_string(room);
+        const QString tip = drop ? drop->ToolTipText() : combo.toolTip();
+        if (std::string fault = CutFault(combo, combo.currentText(), shown, tip); !fault.empty())
+            return fault;
+    }
+    const QAbstractItemView* list = combo.view();
+    if (!list || combo.count() == 0)
+        return {};
+    const int widest = list->sizeHintForColumn(0);
+    int room = std::max(combo.width(), list->minimumWidth()) - 2 * list->frameWidth();
+    if (combo.count() > combo.maxVisibleItems())
+        room -= list->verticalScrollBar()->sizeHint().width();
+    if (widest <= room)
+        return {};
+    return Describe(combo, combo.currentText()) + " open list: its widest row needs " +
+           std::to_string(widest) + " px in " + std::to_string(room);
+}
+
 std::string Rect(const QRect& r) {
     return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
@@ -158,6 +225,8 @@ std::string TextFitFault(const QWidget& control) {
         return CheckFault(*radio, QStyle::SE_RadioButtonContents);
     if (auto* group = qobject_cast<const QGroupBox*>(&control))
         return GroupFault(*group);
+    if (auto* combo = qobject_cast<const QComboBox*>(&control))
+        return ComboFault(*combo);
     return {};
 }
 

@@ -35,6 +35,14 @@ inline void ConnectToStillDrive(DriveSim& sim, SimSlave*& drive, const std::stri
     OpenLinkOnSim(sim);
 }
 
+// The link waits for an answer as long as a loaded machine may take to give one: for a test that counts the
+// requests the drive saw, where an answer later than the program's own response timeout would make the link
+// send a request again, or a few in a row take the link for lost. Tests of a silent drive keep the program's
+// timeout.
+inline void WaitLongForAnswers() {
+    modbus_set_response_timeout(GetModbusContext(), 2, 0);
+}
+
 // The requests of one function code (3 read, 6 write, 16 write several) the simulator received, oldest first.
 inline std::vector<SimRequest> RequestsOf(const DriveSim& sim, int function) {
     std::vector<SimRequest> out;

@@ -154,6 +154,30 @@ TEST_F(ProgramOnSim, DisconnectGoesOfflineStopsTheTimerAndClosesTheLink) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
+// After the engineer's Disconnect the panel shows no drive, as when the program starts offline: "OFF LINE"
+// and every lamp unlit, though the drive it left still has its servo on; no reading made before the
+// Disconnect lights a lamp again afterwards.
+TEST_F(ProgramOnSim, DisconnectLeavesThePanelShowingNoDrive) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->slave(1)->set(0xE110, std::vector<uint16_t>{0x0001, 0x0001}); // ready, servo on
+    const auto lamp = [this](int id) {
+        return qobject_cast<PanelLamp*>(FindChildById(m_frame->m_pMonitorDlg, id));
+    };
+    const QColor on(0x00, 0xFF, 0x00), off(0xBE, 0xBE, 0xBE);
+    ASSERT_TRUE(waitFor([&] {
+        return lamp(kPanelServoOnLamp)->face() == on && lamp(kPanelReadyLamp)->face() == on;
+    })) << "the panel never showed the servo on";
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_EQ(g_bOnlineMode.load(), 0);
+    idle(std::chrono::milliseconds(300));
+    EXPECT_EQ(StatusButton(m_frame)->text(), "OFF LINE");
+    for (int id :
+         {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
+        EXPECT_EQ(lamp(id)->face(), off) << "lamp " << id << " still shows the drive it left";
+    EXPECT_EQ(m_sim->slave(1)->get(0xE111) & 1, 1) << "the drive's own servo was switched off";
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
 // The drive answers the removal check as it will: with its code, a refusal or a garbled reply. Any answer says
 // the link outlived the removal.
 TEST_F(ProgramOnSim, AnotherDeviceRemovedWhileTheLinkWorksChangesNothing) {

@@ -4,8 +4,11 @@
 // works in its window: the writer x holder table works each writer through its windows, as the engineer opens
 // them, while JOG holds the servo on and while program JOG runs. Its columns: where the refusal came (the
 // writer's window does not open, or the modal window that offers it opens with it not offered and a line at
-// its foot naming the holder), and whether the holder's window took input as the refusal was said (it must:
-// no modal window of the writer stands over it). The menu's JOG also takes the function while a writer's
+// its foot naming the holder), and what the engineer meets: the refusal's box is shown as the program shows
+// it (a real message box, application-modal, dismissed with its button through its window); while it is up
+// the holder's window takes no input and the holder's work goes on, and once it is dismissed the holder's
+// window takes input at once (no window of the writer stands over it), so the engineer can end the holder as
+// the box says. The menu's JOG also takes the function while a writer's
 // window is open (the wizard after its download, motor parameter settings, the encoder EEPROM dialog after
 // its read): the writer's later writes are refused the same way, and the windows it would open do not open.
 // drivesim's log is the evidence: no write reaches either drive but the holder's own.
@@ -16,17 +19,20 @@
 #include "monitor/CAlarmHistoryDlg.h"
 #include "params/CEditParaDlg.h"
 #include "params/CParaInitCautionDlg.h"
+#include "platform/ui/QtMessageSink.h"
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
 #include "setup/EepromImage.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "vibration/CTuningCustomDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -54,20 +60,19 @@ enum class Refused {
     NotOffered,
 };
 
-// Every box goes to the test's recording sink; each said on the GUI thread first runs a probe.
-class ProbingSink : public MessageSink {
+// Every box goes to the test's recording sink and is shown as the program shows it: the program's own sink's
+// message box, run modally.
+class ShownBoxSink : public MessageSink {
 public:
-    ProbingSink(MessageSink& inner, std::function<void()> probe)
-        : m_inner(inner), m_probe(std::move(probe)) {}
+    explicit ShownBoxSink(MessageSink& record) : m_record(record) {}
     int show(const Message& message) override {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            m_probe();
-        return m_inner.show(message);
+        m_record.show(message);
+        return m_shown.show(message);
     }
 
 private:
-    MessageSink& m_inner;
-    std::function<void()> m_probe;
+    MessageSink& m_record;
+    QtMessageSink m_shown{"Lumeto+"};
 };
 
 // Sees whether a key reaches any widget of one window.
@@ -366,9 +371,25 @@ protected:
         idle(1500ms); // its polls' own writes, once each
         const size_t alone = m_sim->log().size();
         const std::string refusal = DriveOwner::RefusalText(DriveResource::Function, holder);
-        // For each box said: whether the holder's window took input then.
-        std::vector<bool> tookInput;
-        ProbingSink sink(m_messages, [&] { tookInput.push_back(TakesInput(holderWindow())); });
+        // Each box the program shows is looked at while it is up (does the holder's window take input, does
+        // the holder's work go on), then dismissed with its button through its window.
+        struct WhileShown {
+            bool tookInput;
+            bool held;
+        };
+        std::vector<WhileShown> boxes;
+        ShownBoxSink sink(m_messages);
+        QTimer lookAtBoxes;
+        QObject::connect(&lookAtBoxes, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed() ||
+                box->property("looked").toBool())
+                return;
+            box->setProperty("looked", true);
+            boxes.push_back({TakesInput(holderWindow()), holds()});
+            clickThroughWindow(box->buttons().front());
+        });
+        lookAtBoxes.start(10);
         // The dialogs the program ran modally.
         std::vector<std::string> ran;
         const auto answer = m_answerDialog;
@@ -392,13 +413,18 @@ protected:
             const size_t from = m_sim->log().size();
             m_messages.clear();
             ran.clear();
-            tookInput.clear();
+            boxes.clear();
             if (w.where == Refused::BeforeItOpens) {
                 w.attempt();
                 EXPECT_EQ(ran, std::vector<std::string>{}) << "a window of the writer opened first";
                 EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refusal});
-                EXPECT_EQ(tookInput, std::vector<bool>{true})
-                    << "the holder's window took no input as the refusal was said";
+                ASSERT_EQ(boxes.size(), 1u) << "the refusal was not shown in one box";
+                // A box the engineer has not read yet keeps every other window of the program from him, as a
+                // modal box does on every road (a held motion ends on it).
+                EXPECT_FALSE(boxes[0].tookInput) << "the holder's window took input behind the box";
+                EXPECT_TRUE(boxes[0].held) << "the holder's work did not go on while the box was up";
+                EXPECT_TRUE(TakesInput(holderWindow()))
+                    << "the holder's window takes no input once the box is dismissed";
             } else {
                 bool reached = false;
                 w.offer([&](QWidget& window, QWidget* control) {

@@ -588,7 +588,8 @@ INSTANTIATE_TEST_SUITE_P(Tuning, TuningCutOff, testing::ValuesIn(kCutOffs),
 // (the run's own poll still answers), Disconnect from the menu, or the run's own poll. The run's stop and the
 // function's leave reach the drive once, in that order: after Online Connect when the link was lost, before
 // the link closes when Disconnect closed it while the drive still answered. No run command goes out again and
-// the window shows the run stopped and the servo off before the link is back.
+// the window shows the run stopped and the servo off before the link is back, and its foot line names what
+// ended the run (Disconnect, not a lost link, when the engineer disconnected).
 TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -618,6 +619,18 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
          false},
     };
     const std::vector<std::pair<int, int>> stopAndLeave{{0x2008, 1}, {0x2001, 4}, {0x2000, 0}, {0x2008, 1}};
+    // The run window's foot names what ended the run: a lost link, or the engineer's own Disconnect.
+    const auto footSays = [](QWidget& window, const std::string& text) {
+        for (FootLine* line : window.findChildren<FootLine*>())
+            if (line->Label()->isVisible() && line->Label()->text().toStdString() == text)
+                return true;
+        return false;
+    };
+    const std::string lostLine = "The link to the drive was lost, or the program connected to another drive: "
+                                 "autotuning was ended and does not start again by itself.";
+    const std::string disconnectedLine =
+        "The program was disconnected from the drive (Disconnect): autotuning "
+        "was ended and does not start again by itself.";
     const auto writesSince = [this](size_t index) {
         std::vector<std::pair<int, int>> writes;
         for (const SimRequest& r : writesTo(m_motionSlave, index))
@@ -644,6 +657,8 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
         EXPECT_EQ(run->ItemText(A::IDC_SERVO), "Servo ON");
         EXPECT_FALSE(run->IsItemEnabled(A::IDC_START));
         EXPECT_EQ(g_bPollAutoTuning, 0);
+        EXPECT_TRUE(waitFor([&] { return footSays(*run, road.answers ? disconnectedLine : lostLine); }, 1s))
+            << "the run window does not say what ended the run";
         if (road.answers) {
             // Nothing was kept for later: the drive took the stop and the leave, then the saved set, before
             // the link closed. The run's own poll may have sent its run command once more before the menu

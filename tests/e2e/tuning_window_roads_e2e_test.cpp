@@ -50,10 +50,16 @@ protected:
 
     SimSlave& drive() { return *m_sim->slave(m_motionSlave); }
 
-    // The line of a window whose hold the owner ended, naming what was ended.
-    static std::string EndedLine(const std::string& feature) {
-        return "The link to the drive was lost, or the program connected to another drive: " + feature +
-               " was ended and does not start again by itself.";
+    // The line of a window whose hold the owner ended, naming what was ended and what ended it: the program
+    // reaches another drive's address by the engineer's Disconnect and Online Connect to it, every other road
+    // by a lost link.
+    static std::string EndedLine(QWidget& window, const std::string& feature) {
+        const DriveWindow* drive = DriveWindow::Of(&window);
+        const std::string why =
+            drive && drive->Slave() != g_nSlaveAddr
+                ? "The program was disconnected from the drive (Disconnect): "
+                : "The link to the drive was lost, or the program connected to another drive: ";
+        return why + feature + " was ended and does not start again by itself.";
     }
     static int Count(const std::vector<std::string>& messages, const std::string& start) {
         return static_cast<int>(std::count_if(messages.begin(), messages.end(),
@@ -172,7 +178,7 @@ protected:
                 clickThroughWindow(custom.Item(antiRes ? C::IDC_ANTIRES_ADJUST : C::IDC_VIB_SUPPRESSION));
                 // Back from the countermeasure the road closed: custom tuning is not started and says why.
                 EXPECT_EQ(custom.ItemText(C::IDC_START), "Start");
-                EXPECT_TRUE(waitFor([&] { return LineShown(custom, EndedLine(ended)); }, 1s))
+                EXPECT_TRUE(waitFor([&] { return LineShown(custom, EndedLine(custom, ended)); }, 1s))
                     << "custom tuning does not say that " << ended << " was ended";
                 clickThroughWindow(custom.Item(C::IDC_CANCEL));
             });
@@ -250,7 +256,7 @@ TEST_F(TuningWindowRoads, AutoTuningRun) {
     };
     row.writers = [this](QWidget& w) {
         auto& run = static_cast<A&>(w);
-        EXPECT_TRUE(waitFor([&] { return LineShown(run, EndedLine("autotuning")); }, 1s))
+        EXPECT_TRUE(waitFor([&] { return LineShown(run, EndedLine(run, "autotuning")); }, 1s))
             << "the run window does not say that autotuning was ended";
         // The run's stop and leave are kept for the drive on the other drive: its servo state is not known.
         // The window follows the kept leave every tenth of a second, so it is given that long to catch up.
@@ -360,7 +366,8 @@ TEST_F(TuningWindowRoads, IdentificationWizard) {
     };
     row.writers = [this](QWidget& w) {
         auto& wizard = static_cast<W&>(w);
-        EXPECT_TRUE(waitFor([&] { return LineShown(wizard, EndedLine("inertia identification")); }, 1s))
+        EXPECT_TRUE(
+            waitFor([&] { return LineShown(wizard, EndedLine(wizard, "inertia identification")); }, 1s))
             << "the wizard does not say that the identification was ended";
         const std::vector<QWidget*> writers{
             wizard.Page3()->Item(P3::IDC_SERVO), wizard.Page3()->Item(P3::IDC_FORWARD),
@@ -410,7 +417,7 @@ TEST_F(TuningWindowRoads, TuningLessLevel) {
     };
     row.writers = [](QWidget& w) {
         auto& d = static_cast<L&>(w);
-        EXPECT_TRUE(waitFor([&] { return LineShown(d, EndedLine("tuning-less level setting")); }, 1s));
+        EXPECT_TRUE(waitFor([&] { return LineShown(d, EndedLine(d, "tuning-less level setting")); }, 1s));
         return std::vector<QWidget*>{d.Item(L::IDC_UP), d.Item(L::IDC_DOWN), d.Item(L::IDC_FINISH)};
     };
     row.check = [this](const Cell& cell) {
@@ -444,7 +451,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
     };
     row.writers = [](QWidget& w) {
         auto& custom = static_cast<C&>(w);
-        EXPECT_TRUE(waitFor([&] { return LineShown(custom, EndedLine("custom tuning")); }, 1s))
+        EXPECT_TRUE(waitFor([&] { return LineShown(custom, EndedLine(custom, "custom tuning")); }, 1s))
             << "custom tuning does not say that it was ended";
         EXPECT_EQ(custom.ItemText(C::IDC_START), "Start");
         return std::vector<QWidget*>{custom.Item(C::IDC_START), custom.Item(C::IDC_UP_1),

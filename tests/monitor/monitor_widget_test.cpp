@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -70,6 +71,28 @@ protected:
     }
 
     PanelLamp* lamp(CMonitorDlg& dlg, int id) { return dlg.itemAs<PanelLamp>(id); }
+
+    // A poll on its own thread that holds the lock as a tick does while it runs body; returned once it holds.
+    std::thread StartPoll(std::function<void()> body) {
+        std::atomic<bool> holding{false};
+        std::thread poll([this, &holding, body = std::move(body)] {
+            CommLock::Guard guard(lock);
+            holding = true;
+            body();
+        });
+        while (!holding)
+            std::this_thread::yield();
+        return poll;
+    }
+    // Takes the lock as a GUI handler does: true once the poll has let it go.
+    bool TakeLock() {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000)
+            if (lock.tryLock())
+                return true;
+        return false;
+    }
 
     CommLock lock;
     RecordingMessageSink messages;
@@ -187,26 +210,16 @@ TEST_F(MonitorWidgetTest, PollThreadUpdatesWithTheLockReleased) {
     dlg.EnsureInit();
     g_bConnected = 1;
 
-    std::atomic<bool> holding{false};
     std::atomic<int> holdsAfter{-1};
     std::atomic<int> connectedAfter{-1};
-    std::thread poll([&] {
-        CommLock::Guard guard(lock);
-        holding = true;
+    std::thread poll = StartPoll([&] {
         dlg.ShowAlarm(0x810);
         dlg.ShowLinkLost();
         connectedAfter = g_bConnected.load();
         holdsAfter = lock.holdCount();
     });
-    while (!holding)
-        std::this_thread::yield();
     // A GUI handler that needs the lock: it must get it although the poll started with it held.
-    QElapsedTimer t;
-    t.start();
-    bool gotLock = false;
-    while (!gotLock && t.elapsed() < 5000)
-        gotLock = lock.tryLock();
-    ASSERT_TRUE(gotLock) << "the poll kept the lock while waiting for the GUI thread";
+    ASSERT_TRUE(TakeLock()) << "the poll kept the lock while waiting for the GUI thread";
     lock.unlock();
     ASSERT_TRUE(pumpUntil([&] { return holdsAfter >= 0; }));
     poll.join();
@@ -214,6 +227,30 @@ TEST_F(MonitorWidgetTest, PollThreadUpdatesWithTheLockReleased) {
     EXPECT_EQ(connectedAfter, 0);
     EXPECT_EQ(lamp(dlg, kPanelStatusButton)->text(), "TimeOut Error(Communication Error)");
     EXPECT_EQ(lamp(dlg, kPanelStatusButton)->face(), QColor(255, 187, 119));
+}
+
+// A poll hands its reading (the servo on) to the GUI thread with the lock released; Disconnect takes the lock
+// meanwhile and shows the panel offline. The reading arrives after it and is not shown: the lamps stay unlit.
+TEST_F(MonitorWidgetTest, AReadingHandedOverBeforeDisconnectIsNotShownAfterIt) {
+    CMonitorDlg dlg;
+    dlg.EnsureInit();
+    g_bConnected = 1;
+    std::atomic<bool> done{false};
+    std::thread poll = StartPoll([&] {
+        dlg.ShowStatusBits(0x0001, 0x0001); // ready, servo on
+        done = true;
+    });
+    // The poll lets the lock go only to hand its reading over.
+    ASSERT_TRUE(TakeLock());
+    g_bConnected = 0;
+    dlg.ShowDisconnected();
+    lock.unlock();
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    poll.join();
+    const QColor off(0xBE, 0xBE, 0xBE);
+    EXPECT_EQ(lamp(dlg, kPanelServoOnLamp)->face(), off) << "the reading from before Disconnect was shown";
+    EXPECT_EQ(lamp(dlg, kPanelReadyLamp)->face(), off);
+    EXPECT_EQ(lamp(dlg, kPanelStatusButton)->text(), "OFF LINE");
 }
 
 TEST_F(MonitorWidgetTest, ViewsFillOneRowPerItemWithTheirColumns) {

@@ -1,13 +1,19 @@
 // Texts longer than their template controls (a translation) get room when the dialog initialises, without
-// any control laid over another; controls whose texts fit stay where the template puts them.
+// any control laid over another; controls whose texts fit stay where the template puts them. Values and
+// drop list rows keep their room and show what fits, with the whole text as the tool tip.
 #include "common/LayoutCheck.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/DropList.h"
 #include "platform/ui/TextFit.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -93,7 +99,9 @@ TEST(TextFit, EachLongTextGetsRoomWithoutOverlaps) {
 }
 
 // A field (a static with a frame round it) shows a value: however long the value, set before the dialog opens
-// or after, the field and the dialog keep their template sizes and the text is cut, as a field cuts it.
+// or after, the field and the dialog keep their template sizes. A value longer than the field shows its head
+// and its tail with "…" between (a folder keeps its last folder), drawn as a field with that text is drawn,
+// and its whole text is the field's tool tip.
 TEST(TextFit, AFieldKeepsItsSizeWhateverItsValue) {
     Fitted dlg(Template("Port", "Baud", "Note", "OK", "Group"));
     auto* field = static_cast<QLabel*>(dlg.item(12));
@@ -111,6 +119,62 @@ TEST(TextFit, AFieldKeepsItsSizeWhateverItsValue) {
     EXPECT_EQ(dlg.size(), size);
     EXPECT_FALSE(field->wordWrap());
     EXPECT_EQ(Faults(dlg), std::vector<std::string>{});
+
+    const QString folder = "/home/engineer/commissioning/line-3/axis-07/realtime-records/afternoon";
+    field->setText(folder);
+    const QString shown = ShownValueText(*field);
+    ASSERT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(folder.startsWith(shown.section(QChar(0x2026), 0, 0)));
+    EXPECT_TRUE(folder.endsWith(shown.section(QChar(0x2026), 1)));
+    QLabel drawn(shown);
+    drawn.setFrameStyle(field->frameStyle());
+    drawn.setFont(field->font());
+    drawn.setFixedSize(field->size());
+    const auto pixels = [](QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(pixels(*field), pixels(drawn)) << "the field does not draw what it shows";
+    QHelpEvent tip(QEvent::ToolTip, field->rect().center(), field->mapToGlobal(field->rect().center()));
+    QCoreApplication::sendEvent(field, &tip);
+    EXPECT_EQ(QToolTip::text(), folder);
+    EXPECT_EQ(Faults(dlg), std::vector<std::string>{});
+    // A value that fits is shown whole, with no tool tip of the field's own.
+    field->setText("20 ms");
+    EXPECT_EQ(ShownValueText(*field), "20 ms");
+    EXPECT_EQ(ValueToolTipText(*field), "");
+}
+
+// A drop list narrower than its rows (a translation's rows): the closed box shows the current row's head with
+// "…" inside its field, and the whole row as its tool tip; opened through its window, the list is wide enough
+// for its widest row. A row that fits is shown whole.
+TEST(TextFit, ADropListShowsALongRowCutAndOpensWideEnoughForItsRows) {
+    const char* const rows[] = {
+        "0:(Waiting time -> Forward movement) x Number of movements",
+        "2:(Waiting time -> Forward movement) x Number of movements -> (Waiting time -> "
+        "Reverse movement) x Number of movements",
+        "5"};
+    TemplateDialog dlg(DlgTemplate{901, 160, 60, "Drop list", {{20, CtlKind::DropList, 7, 7, 120, 60}}},
+                       nullptr, QFont("DejaVu Sans", 9));
+    auto* list = qobject_cast<DropList*>(dlg.item(20));
+    ASSERT_NE(list, nullptr);
+    for (const char* row : rows)
+        list->addItem(row);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(Faults(dlg), std::vector<std::string>{});
+    const QString shown = list->ShownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(list->currentText().startsWith(shown.chopped(1)));
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(shown), list->TextRoom());
+    EXPECT_EQ(list->ToolTipText(), list->currentText());
+
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, list->geometry().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }));
+    EXPECT_GE(list->view()->viewport()->width(), list->view()->sizeHintForColumn(0))
+        << "the open list cuts its widest row";
+    list->hidePopup();
+
+    list->setCurrentIndex(2);
+    EXPECT_EQ(list->ShownText(), "5");
+    EXPECT_EQ(list->ToolTipText(), "");
 }
 
 // A text set after the dialog has opened (a caption that follows the current tab, a status line, a language's

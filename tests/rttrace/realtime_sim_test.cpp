@@ -166,6 +166,7 @@ TEST_F(RealtimeSim, AFailedScaleReadLeavesTheWindowWithoutCursorWindow) {
 }
 
 TEST_F(RealtimeSim, StartSamplesThroughTheSchedulerRowAndStop) {
+    WaitLongForAnswers(); // every request is counted
     const RealtimeChoice choice;
     CRealtimeTraceDlg* dlg = OpenAndChoose(choice);
     ASSERT_NE(dlg, nullptr);

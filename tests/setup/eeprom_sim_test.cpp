@@ -344,6 +344,7 @@ TEST_F(EepromSim, DownloadNeedsAReadAndAsksWithoutAMarker) {
 // While another feature keeps the drive in its function the dialog neither reads nor writes the EEPROM; the
 // motor installation wizard that opens it may hold the drive itself.
 TEST_F(EepromSim, TransfersWaitForTheDriveToBeFree) {
+    WaitLongForAnswers(); // reads a loaded machine answers late must not take the link for lost
     SeedEncoder(EepromImage::kMarker, "SN0042", "OLD");
     ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::Jog));
     auto dlg = Open();

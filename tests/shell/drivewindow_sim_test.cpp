@@ -338,20 +338,33 @@ TEST_F(DriveWindowSim, OnAnotherDriveTheWindowOffersNoWriteAndSaysWhose) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const int height = window.height();
-    ConnectTo(3);
     auto line = [&] {
         for (FootLine* l : window.findChildren<FootLine*>())
             if (l->Label()->isVisible() && l->Label()->text().toStdString() == kAnotherDrive)
                 return true;
         return false;
     };
-    ASSERT_TRUE(PumpUntil(line, 5s));
+    // Whenever the line asks by itself (its Update, as its own timer makes it, before or after the guard's
+    // watch), it says "another drive" exactly while the write is not offered.
+    int disagreements = 0;
+    auto until = [&](bool shown) {
+        return [&, shown] {
+            for (FootLine* l : window.findChildren<FootLine*>())
+                l->Update();
+            disagreements += line() == window.button->isEnabled();
+            return line() == shown;
+        };
+    };
+    ConnectTo(3);
+    ASSERT_TRUE(PumpUntil(until(true), 5s));
+    EXPECT_EQ(disagreements, 0) << "the line said another drive while the write was offered";
     EXPECT_GT(window.height(), height) << "no room made for the line";
     EXPECT_FALSE(window.button->isEnabled());
     window.button->setEnabled(true); // the window's own state changes meanwhile
     EXPECT_FALSE(window.button->isEnabled());
     ConnectTo(1);
-    EXPECT_TRUE(PumpUntil([&] { return !line(); }, 5s));
+    EXPECT_TRUE(PumpUntil(until(false), 5s));
+    EXPECT_EQ(disagreements, 0) << "the line was gone while the write was still not offered";
     EXPECT_EQ(window.height(), height);
     EXPECT_TRUE(window.button->isEnabled());
     EXPECT_FALSE(other->isEnabled());

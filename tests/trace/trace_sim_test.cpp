@@ -663,6 +663,7 @@ TEST_F(TraceSimTest, ThePollThatMeetsTheLostLinkEndsTheTraceItself) {
 // Stop clicked while the poll hands a finished single capture over: the trace ends, the capture is kept,
 // and the click does not start another trace; the poll's stop ended the hold, so the click owes nothing.
 TEST_F(TraceSimTest, StopClickedAsASingleCaptureFinishesStartsNothing) {
+    WaitLongForAnswers(); // a request of the poll's sent again late would look like the click's
     CTraceDlg* dlg = Open();
     Settings(*dlg, SpeedTorqueSettings);
     dlg->OnStartStop();

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/DropList.h"
 #include "platform/ui/TextFit.h"
 
 #include <QCheckBox>
@@ -138,13 +139,13 @@ QWidget* CreateControl(QWidget* parent, const CtlTemplate& t, const QFont& font)
             w = new QGroupBox(text, parent);
             break;
         case CtlKind::ComboBox: {
-            auto* c = new QComboBox(parent);
+            auto* c = new DropList(parent);
             c->setEditable(true);
             w = c;
             break;
         }
         case CtlKind::DropList:
-            w = new QComboBox(parent);
+            w = new DropList(parent);
             break;
         case CtlKind::ListBox:
             w = new QListWidget(parent);

@@ -5,16 +5,20 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 
@@ -279,6 +283,42 @@ void FitControl(QWidget* c) {
         Deepen(c, lack.height());
 }
 
+// A single-line plain value field whose text is longer than its room: drawn here, cut in the middle.
+bool ShowsCutValue(const QLabel& label) {
+    return ShowsValue(&label) && !label.wordWrap() && label.pixmap().isNull() && PlainText(label) &&
+           ShownValueText(label) != label.text();
+}
+
+// As QFrame and QLabel draw a framed plain text, with the text cut to its room.
+void PaintCutValue(QLabel& label) {
+    QPainter painter(&label);
+    QStyleOptionFrame frame;
+    frame.initFrom(&label);
+    frame.rect = label.frameRect();
+    frame.frameShape = label.frameShape();
+    switch (label.frameShape()) {
+    case QFrame::Box:
+    case QFrame::HLine:
+    case QFrame::VLine:
+    case QFrame::StyledPanel:
+    case QFrame::Panel:
+        frame.lineWidth = label.lineWidth();
+        frame.midLineWidth = label.midLineWidth();
+        break;
+    default:
+        frame.lineWidth = label.frameWidth();
+        break;
+    }
+    if (label.frameShadow() == QFrame::Sunken)
+        frame.state |= QStyle::State_Sunken;
+    else if (label.frameShadow() == QFrame::Raised)
+        frame.state |= QStyle::State_Raised;
+    label.style()->drawControl(QStyle::CE_ShapedFrame, &frame, &painter, &label);
+    const int align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    label.style()->drawItemText(&painter, ValueTextRoom(label), align, label.palette(), label.isEnabled(),
+                                ShownValueText(label), label.foregroundRole());
+}
+
 constexpr const char* kWatched = "lumetoTextFitWatched";
 
 // A control's text changing asks its host to lay it out again (a posted LayoutRequest, while the host is shown);
@@ -301,6 +341,21 @@ protected:
         if (!w)
             return false;
         switch (event->type()) {
+        case QEvent::Paint:
+            if (auto* label = qobject_cast<QLabel*>(w); label && ShowsCutValue(*label)) {
+                PaintCutValue(*label);
+                return true;
+            }
+            break;
+        case QEvent::ToolTip:
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->toolTip().isEmpty()) {
+                const QString tip = ValueToolTipText(*label);
+                if (!tip.isEmpty()) {
+                    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, label);
+                    return true;
+                }
+            }
+            break;
         case QEvent::LayoutRequest:
         case QEvent::Show:
             // A dialog still in its initialisation is fitted once at its end.
@@ -338,6 +393,40 @@ void Collect(QWidget* w, int depth, std::vector<std::pair<int, QWidget*>>& hosts
 bool ShowsValue(const QWidget* control) {
     auto* label = qobject_cast<const QLabel*>(control);
     return label && label->frameShape() != QFrame::NoFrame;
+}
+
+QRect ValueTextRoom(const QLabel& field) {
+    // Where QLabel draws a plain text: inside its frame and margin, indented by half an x in a frame.
+    const int margin = field.margin();
+    QRect room = field.contentsRect().adjusted(margin, margin, -margin, -margin);
+    int indent = field.indent();
+    if (indent < 0 && field.frameWidth() > 0)
+        indent = field.fontMetrics().horizontalAdvance(QChar('x')) / 2 - margin;
+    if (indent > 0) {
+        const int align = QStyle::visualAlignment(field.layoutDirection(), field.alignment());
+        if (align & Qt::AlignLeft)
+            room.setLeft(room.left() + indent);
+        if (align & Qt::AlignRight)
+            room.setRight(room.right() - indent);
+        if (align & Qt::AlignTop)
+            room.setTop(room.top() + indent);
+        if (align & Qt::AlignBottom)
+            room.setBottom(room.bottom() - indent);
+    }
+    return room;
+}
+
+QString ShownValueText(const QLabel& field) {
+    const QString text = field.text();
+    if (!ShowsValue(&field) || field.wordWrap() || !PlainText(field) || text.contains('\n'))
+        return text;
+    return field.fontMetrics().elidedText(text, Qt::ElideMiddle, ValueTextRoom(field).width());
+}
+
+QString ValueToolTipText(const QLabel& field) {
+    if (!field.toolTip().isEmpty())
+        return field.toolTip();
+    return ShownValueText(field) != field.text() ? field.text() : QString();
 }
 
 QSize TextShortfall(const QWidget* control) {

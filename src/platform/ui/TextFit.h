@@ -8,15 +8,27 @@
 //
 // Only captions and labels are given room: their texts are the language's. A static drawn as a field (a
 // frame round it) shows a value (a folder, a file name, a reading), whatever its length: it keeps its
-// template size and its text is cut there, as the system's fields cut it, so a value never grows its window.
+// template size, so a value never grows its window. A value longer than its field shows its head and its
+// tail with "…" between them (a folder keeps its last folder, a file its name), and its whole text as the
+// field's tool tip unless the window gave it one of its own. A drop list does the same for its current row
+// (platform/ui/DropList.h).
 
+#include <QRect>
 #include <QSize>
+#include <QString>
 
 class QLabel;
 class QWidget;
 
 // Whether the control is a field that shows a value, whose text is never given room.
 bool ShowsValue(const QWidget* control);
+
+// What a field that shows a value shows of its text (its whole text, or its head and tail with "…"), the room
+// it draws it in, and what its tool tip shows (the window's own tool tip, else the whole text when it is
+// cut).
+QString ShownValueText(const QLabel& field);
+QRect ValueTextRoom(const QLabel& field);
+QString ValueToolTipText(const QLabel& field);
 
 // How much wider and taller the control must be to show its whole text (0, 0 when it fits, shows none or
 // shows a value).

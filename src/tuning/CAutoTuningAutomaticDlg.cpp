@@ -291,7 +291,8 @@ void CAutoTuningAutomaticDlg::ArrangeControls() {
 
 void CAutoTuningAutomaticDlg::OnServoOnOff() {
     if (!m_bServoOn) {
-        if (!m_drive->MayAct())
+        if (!LinkUpOrSaid("伺服未打开", "the servo was not switched on", "按伺服打开", "press Servo ON") ||
+            !m_drive->MayAct())
             return;
         if (!m_functionHold.ok())
             m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
@@ -374,7 +375,8 @@ void CAutoTuningAutomaticDlg::ShowStopped() {
 void CAutoTuningAutomaticDlg::OnStartTuning() {
     if (!m_bRunning) {
         // The run goes over the distance the window shows, this drive's of this session.
-        if (!m_drive->MayAct())
+        if (!LinkUpOrSaid("调谐未开始", "tuning was not started", "按开始调谐", "press Start Tuning") ||
+            !m_drive->MayAct())
             return;
         if (!m_bHostReference) {
             const AutoTuningMath::DistanceLimit limit =

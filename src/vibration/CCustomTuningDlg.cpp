@@ -395,6 +395,10 @@ void CCustomTuningDlg::SetAnimation(bool play) {
 }
 
 void CCustomTuningDlg::OnStart() {
+    // With the link down a start is said before anything changes (the window is modal: the link is opened
+    // again to its drive).
+    if (!m_bStarted && !LinkUpOrSaid("定制调谐未开始", "custom tuning was not started", "按开始", "press Start"))
+        return;
     EnableItem(IDC_BACK, false);
     if (!m_bStarted) {
         if (StartTuning())
@@ -534,6 +538,9 @@ void CCustomTuningDlg::OnComplete() {
 }
 
 void CCustomTuningDlg::OnAntiResAdjust() {
+    if (!LinkUpOrSaid("抗共振控制调整未打开", "anti-resonance control adjustment was not opened", "再按此按钮",
+                      "press its button again"))
+        return;
     {
         ExchangeHold hold;
         if (m_bStarted && m_nTuningMode >= 0 && m_nTuningMode <= 3) {
@@ -563,6 +570,9 @@ void CCustomTuningDlg::OnAntiResAdjust() {
 }
 
 void CCustomTuningDlg::OnVibSuppression() {
+    if (!LinkUpOrSaid("振动抑制未打开", "vibration suppression was not opened", "再按此按钮",
+                      "press its button again"))
+        return;
     {
         ExchangeHold hold;
         if (m_bStarted) {
@@ -639,6 +649,8 @@ void CCustomTuningDlg::HandOverFunction() {
 }
 
 void CCustomTuningDlg::OnToAutotuning() {
+    if (!LinkUpOrSaid("自动调谐未打开", "autotuning was not opened", "按到自动调谐", "press To Autotuning"))
+        return;
     // Autotuning writes its conditions and enters its own function: not while custom tuning (or anything
     // else) keeps the drive. Custom tuning is ended with its Back first.
     if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function)) {
@@ -691,7 +703,8 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
 }
 
 void CCustomTuningDlg::OnVibDetect() {
-    if (m_nTuningMode < 0 || m_nTuningMode > 3)
+    if (m_nTuningMode < 0 || m_nTuningMode > 3 ||
+        !LinkUpOrSaid("振动检测未执行", "vibration detection was not run", "再按此按钮", "press its button again"))
         return;
     const bool two = TwoLevels();
     ExchangeHold hold;
@@ -710,6 +723,8 @@ void CCustomTuningDlg::OnVibDetect() {
 }
 
 void CCustomTuningDlg::OnCancelNotch() {
+    if (!CancelLinkUp())
+        return;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
@@ -729,6 +744,8 @@ void CCustomTuningDlg::OnCancelNotch() {
 }
 
 void CCustomTuningDlg::OnCancelAntiRes() {
+    if (!CancelLinkUp())
+        return;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
@@ -745,7 +762,13 @@ void CCustomTuningDlg::OnCancelAntiRes() {
     EnableItem(IDC_ANTIRES_CANCEL, false);
 }
 
+bool CCustomTuningDlg::CancelLinkUp() {
+    return LinkUpOrSaid("未取消", "it was not cancelled", "再按此按钮", "press its button again");
+}
+
 void CCustomTuningDlg::OnCancelVibSuppression() {
+    if (!CancelLinkUp())
+        return;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();

@@ -164,6 +164,8 @@ private:
     // the link is back.
     void OnHoldEnded();
 
+    // A row's Cancel needs the drive: false, said, with the link down.
+    bool CancelLinkUp();
     // Runs a countermeasure dialog with the drive handed to it; taken back after when tuning runs on.
     template <class T> void RunCountermeasureDialog(T* FrameServices::*slot, T& dlg);
 

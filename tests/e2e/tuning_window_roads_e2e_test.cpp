@@ -789,8 +789,8 @@ TEST_F(TuningWindowRoads, AutoTuningRefusalsAreTheDrivesAnswer) {
 }
 
 // Custom tuning's Start clicked through its window once the drive fell silent and the program took the link
-// for lost: nothing reaches the drive, so the function is given back at once with nothing owed, and with no
-// gains saved the close puts nothing back, then or once Online Connect has brought the link back.
+// for lost: the window is modal, so Start opens the link again to its drive and says so, taking nothing and
+// writing nothing; nothing is owed, and with no gains saved the close puts nothing back.
 TEST_F(TuningWindowRoads, ACustomTuningStartTriedWhileTheLinkIsDownOwesNothing) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -800,15 +800,20 @@ TEST_F(TuningWindowRoads, ACustomTuningStartTriedWhileTheLinkIsDownOwesNothing) 
         reached = true;
         ASSERT_NO_FATAL_FAILURE(loseLink());
         from = m_sim->log().size();
+        m_messages.clear();
         clickThroughWindow(custom.Item(C::IDC_START));
         idle(300ms);
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{"The link to the drive at address 3 was down. This window opened it "
+                                           "again and read again from the drive what it shows; the window wrote "
+                                           "nothing. Check the values, then try again."});
+        EXPECT_EQ(g_bConnected.load(), 1);
         EXPECT_EQ(custom.m_bStarted, 0);
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
         EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
         clickThroughWindow(custom.Item(C::IDC_CANCEL));
     });
     ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
-    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     idle(500ms);
     EXPECT_TRUE(WritesToWindowDrive(from, m_sim->log().size()).empty());
     EXPECT_FALSE(PendingStops::Any());

@@ -56,8 +56,8 @@ std::string BlockName(int addr, int count) {
     return name;
 }
 
-bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks,
-                         const void* owner) const {
+bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks, const void* owner,
+                         std::string* notPutBack) const {
     std::vector<DriveWindow::SavedValue> values;
     // A block goes back in its one request, as WriteBlocks writes it.
     for (const RegisterBlock& block : blocks) {
@@ -68,7 +68,10 @@ bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& 
         values.push_back(std::move(value));
     }
     const DriveWindow::PutBackResult result = window.PutBack(values, owner);
-    if (const std::string text = window.NotPutBackText(result); !text.empty())
+    const std::string text = window.NotPutBackText(result);
+    if (notPutBack)
+        *notPutBack = text;
+    else if (!text.empty())
         ShowMessageUnlocked(text, MsgIcon::Warning);
     return result.allWritten();
 }

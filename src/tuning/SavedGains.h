@@ -40,9 +40,10 @@ public:
     // Writes the blocks from their entries, in order; false at the first failed write.
     bool WriteBlocks(DriveExchange& exchange, const std::vector<RegisterBlock>& blocks) const;
     // Puts the blocks' entries back on the window's drive one register at a time, in this session or a later
-    // one, or keeps them for it under owner; says which did not go back (with no lock held). True when all
-    // are on the drive.
-    bool PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks, const void* owner) const;
+    // one, or keeps them for it under owner; says which did not go back (with no lock held), or hands that
+    // text to `notPutBack` (empty when all went) for a box of the caller's. True when all are on the drive.
+    bool PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks, const void* owner,
+                 std::string* notPutBack = nullptr) const;
 
 private:
     std::vector<int> m_registers;

@@ -506,14 +506,8 @@ void CCustomTuningDlg::ShowNotStarted() {
 void CCustomTuningDlg::OnComplete() {
     if (m_bRunCut) {
         // The drive left custom tuning without storing it: nothing is completed, and the close puts the saved
-        // gains back.
-        ShowMessage(
-            TrText("定制调谐未保存：运行中与驱动器的通讯中断，或程序已连接到其他驱动器，驱动器未保存就退出"
-                   "了定制调谐。关闭窗口时将写回调谐前保存的增益。",
-                   "Custom tuning was not stored: the link to the drive was lost, or the program "
-                   "connected to another drive, while it ran, and the drive left custom tuning without "
-                   "storing it. The gains saved before it are put back as the window closes."),
-            MsgIcon::Warning);
+        // gains back; one box says both, once the close has put them back (OnDestroy).
+        m_bNotStoredToSay = true;
         BaseCancel();
         return;
     }
@@ -905,7 +899,21 @@ void CCustomTuningDlg::OnDestroy() {
         g_bPollCustomTuningRun = 0;
     }
     // The saved gains go back after the leave.
-    if (!m_bCompleted && m_bGainsSaved)
-        m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
-                              &DriveUsers::CustomTuning);
+    std::string notPutBack;
+    const bool putBack = !m_bCompleted && m_bGainsSaved;
+    if (putBack)
+        m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode), &DriveUsers::CustomTuning,
+                              m_bNotStoredToSay ? &notPutBack : nullptr);
+    if (m_bNotStoredToSay) {
+        std::string text = TrText("定制调谐未保存：运行中与驱动器的通讯中断，或程序已连接到其他驱动器，驱动器未保存"
+                                  "就退出了定制调谐。",
+                                  "Custom tuning was not stored: the link to the drive was lost, or the program "
+                                  "connected to another drive, while it ran, and the drive left custom tuning "
+                                  "without storing it.");
+        if (!notPutBack.empty())
+            text += "\n\n" + notPutBack;
+        else if (putBack)
+            text += TrText("调谐前保存的增益已写回。", " The gains saved before it were put back.");
+        ShowMessageUnlocked(text, MsgIcon::Warning);
+    }
 }

@@ -298,6 +298,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
             m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
         if (!m_functionHold.ok())
             return;
+        m_bEverHeld = true;
         m_leave->Stop();
         // The close's leave, kept for this drive if the owner ends the hold.
         SetRunLeave(false);
@@ -415,6 +416,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
                     if (!m_functionHold.ok())
                         return;
+                    m_bEverHeld = true;
                     m_leave->Stop();
                     // A host-reference run keeps the drive in a tuning mode rather than a function.
                     DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
@@ -673,8 +675,9 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
     }
     // Nothing held: the function was never entered or was left (Servo OFF), or the owner ended the hold and
     // keeps its leave for the drive. Nothing is owed; the close's function writes go only where they find
-    // the drive as the window last read it.
-    if (!m_drive->OnItsDrive() || !m_drive->ValuesCurrent())
+    // the drive as the window last read it, and only from a window that held the function: one that never
+    // did writes nothing of it (another feature may hold it now).
+    if (!m_bEverHeld || !m_drive->OnItsDrive() || !m_drive->ValuesCurrent())
         return true;
     bool left = true;
     const auto step = [&left](int addr, int value, int tag) {

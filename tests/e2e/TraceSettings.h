@@ -1,12 +1,13 @@
 #pragma once
 // The trace settings as the engineer fills them for the trace tests: a capture that waits for a rising edge
-// of the servo-on input (which the simulated drive keeps as it is), so the trace stays armed until stopped;
-// and the realtime trace's channels: speed and torque, with two inputs.
+// of the servo-on input (which the simulated drive keeps as it is), so the trace stays armed until stopped,
+// or one the drive completes at once; and the realtime trace's channels: speed and torque, with two inputs.
 
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 #include "trace/CTraceSettingDlg.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 
 inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
@@ -15,6 +16,19 @@ inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
     s.OnSelChangeIO(2);
     s.m_cmbTargetA->setCurrentIndex(s.m_cmbTargetA->findText(input));
     s.OnSelChangeTargetA();
+    s.OnClickedOk();
+    return s.result();
+}
+
+// The motor speed on Data1, triggered as it rises through 0: the drive completes a capture at once.
+inline int RisingSpeed(CTraceSettingDlg& s) {
+    s.m_cmbData[0]->setCurrentIndex(s.m_cmbData[0]->findText("Motor Speed"));
+    s.OnSelChangeData(0);
+    s.m_cmbTargetA->setCurrentIndex(s.m_cmbTargetA->findText("Motor Speed"));
+    s.OnSelChangeTargetA();
+    s.m_cmbEdgeA->setCurrentIndex(0);
+    s.OnSelChangeEdgeA();
+    s.m_editLevelA->setText("0");
     s.OnClickedOk();
     return s.result();
 }

@@ -75,19 +75,6 @@ protected:
         };
     }
 
-    // The motor speed on Data1, triggered as it rises through 0: the drive completes a capture at once.
-    static int RisingSpeed(CTraceSettingDlg& s) {
-        s.m_cmbData[0]->setCurrentIndex(s.m_cmbData[0]->findText("Motor Speed"));
-        s.OnSelChangeData(0);
-        s.m_cmbTargetA->setCurrentIndex(s.m_cmbTargetA->findText("Motor Speed"));
-        s.OnSelChangeTargetA();
-        s.m_cmbEdgeA->setCurrentIndex(0);
-        s.OnSelChangeEdgeA();
-        s.m_editLevelA->setText("0");
-        s.OnClickedOk();
-        return s.result();
-    }
-
     // The parameter editor from the menu, `inside` run in its loop; the number dialog a value cell opens
     // types 555 and Enter through its window.
     void RunEditor(const std::function<void(CEditParaDlg&)>& inside) {

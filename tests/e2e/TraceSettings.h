@@ -7,8 +7,10 @@
 #include "trace/CTraceSettingDlg.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QString>
+#include <optional>
 
 inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
     const QString input = QString::fromUtf8("/S-ON Servo ON Input");
@@ -40,4 +42,18 @@ inline void ChooseSpeedAndTorque(CRealtimeTraceSettingDlg& s) {
         lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
         s.OnSelchangeChannel(i);
     }
+}
+
+// A test's answer to a modal dialog: the trace's settings filled as above (waiting for the servo-on edge, or,
+// atOnce, a capture the drive completes at once) and the realtime trace's, each confirmed; nullopt for any
+// other dialog.
+inline std::optional<int> FilledTraceSettings(QDialog& d, bool atOnce = false) {
+    if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
+        return atOnce ? RisingSpeed(*s) : WaitForServoOnEdge(*s);
+    if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
+        ChooseSpeedAndTorque(*s);
+        s->OnBnClickedOk();
+        return s->result();
+    }
+    return std::nullopt;
 }

@@ -11,7 +11,7 @@
 // closed while JOG keeps the drive.
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
-#include "e2e/WizardOnProgram.h"
+#include "e2e/TuningOnProgram.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
 #include "monitor/CAlarmDisplayDlg.h"
 #include "monitor/CAlarmHistoryDlg.h"
@@ -120,10 +120,10 @@ bool SaysTheLinkIsDown(const std::string& text) {
     return false;
 }
 
-class LinkDownControls : public WizardOnProgram {
+class LinkDownControls : public TuningOnProgram {
 protected:
     void SetUp() override {
-        WizardOnProgram::SetUp();
+        TuningOnProgram::SetUp();
         if (HasFatalFailure())
             return;
         m_file = path("kept");
@@ -355,35 +355,6 @@ protected:
 
 class TuningControls : public LinkDownControls {
 protected:
-    void SetUp() override {
-        LinkDownControls::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The tuning-less function off, so that the tuning command opens the tuning window.
-        m_sim->slave(3)->set(0x170, m_sim->slave(3)->get(0x170) & 0xFFF0);
-    }
-    CTuningAxis2Dlg* OpenTuningWindow() {
-        EXPECT_TRUE(runMenuCommand(ID_TUNING));
-        CTuningAxis2Dlg* window = m_frame->m_pTuningAxis2Dlg;
-        EXPECT_NE(window, nullptr) << ::testing::PrintToString(m_messages.texts());
-        return window;
-    }
-    void CloseTuningWindows() {
-        if (CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg)
-            run->DestroyWindow();
-        if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg)
-            conditions->DestroyWindow();
-        if (CTuningAxis2Dlg* window = m_frame->m_pTuningAxis2Dlg)
-            window->DestroyWindow();
-    }
-    CAutoTuningDlg* OpenConditions() {
-        CTuningAxis2Dlg* window = OpenTuningWindow();
-        if (!window)
-            return nullptr;
-        clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_NO_REFERENCE));
-        clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_AUTOTUNING));
-        return m_frame->m_pAutoTuningDlg;
-    }
     // A modal window W the tuning window's Advanced Adjustment leads to, `through` answering the dialogs on
     // the way.
     template <class W>
@@ -437,11 +408,6 @@ const std::string kNotPutBack = "These saved values were not put back on the dri
 const std::string kCommandNotStarted = "The program is not connected to a drive: the command was not started.";
 const std::string kStartServo = "Please start servo!";
 
-std::string EndedLine(const std::string& feature) {
-    return "The link to the drive was lost, or the program connected to another drive: " + feature +
-           " was ended and does not start again by itself.";
-}
-
 } // namespace
 
 // JOG with its servo on as the link goes: the owner ended the hold and the window shows the servo off. Servo
@@ -474,6 +440,23 @@ TEST_F(LinkDownControls, ProgramJogConditions) {
     row.controls = [](QWidget&) {
         return std::vector<Control>{{"Apply", Id(CJogProgramRunParaDlg::IDC_APPLY), Does::Says},
                                     {"Run", Id(1505), Does::NotOffered}};
+    };
+    RunRow(row);
+}
+
+// Program JOG with its conditions applied as the link goes: Run says so before it enters the function.
+TEST_F(LinkDownControls, ProgramJogConditionsApplied) {
+    ControlRow row;
+    row.open = ModelessFromMenu<CJogPragramDlg>(ID_JOG_PROGRAM, &FrameServices::m_pJogProgramDlg);
+    row.prepare = [](QWidget& w) {
+        auto& dlg = static_cast<CJogPragramDlg&>(w);
+        dlg.m_condPage->m_editTravel->setText("32768");
+        clickThroughWindow(dlg.m_condPage->item(CJogProgramRunParaDlg::IDC_APPLY));
+        ASSERT_TRUE(dlg.m_btnRun->isEnabled());
+    };
+    row.controls = [](QWidget&) {
+        return std::vector<Control>{{"Run", Id(1505), Does::Says},
+                                    {"Apply", Id(CJogProgramRunParaDlg::IDC_APPLY), Does::Says}};
     };
     RunRow(row);
 }
@@ -531,11 +514,7 @@ TEST_F(LinkDownControls, OriginSearch) {
 TEST_F(LinkDownControls, Trace) {
     using T = CTraceDlg;
     m_file = path("capture.std");
-    m_modals = [](QDialog& d) -> std::optional<int> {
-        if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
-            return RisingSpeed(*s);
-        return std::nullopt;
-    };
+    m_modals = [](QDialog& d) { return FilledTraceSettings(d, true); };
     ControlRow row;
     row.open = ModelessFromMenu<T>(ID_TRACE, &FrameServices::m_pTraceDlg);
     row.prepare = [this](QWidget& w) {
@@ -572,14 +551,7 @@ TEST_F(LinkDownControls, Trace) {
 // says so.
 TEST_F(LinkDownControls, RealtimeTrace) {
     using R = CRealtimeTraceDlg;
-    m_modals = [](QDialog& d) -> std::optional<int> {
-        if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
-            ChooseSpeedAndTorque(*s);
-            s->OnBnClickedOk();
-            return s->result();
-        }
-        return std::nullopt;
-    };
+    m_modals = [](QDialog& d) { return FilledTraceSettings(d); };
     ControlRow row;
     row.open = ModelessFromMenu<R>(ID_REALTIME_TRACE, &FrameServices::m_pRealtimeTraceDlg);
     row.prepare = [this](QWidget& w) {
@@ -881,6 +853,24 @@ TEST_F(TuningControls, EasyFftWarning) {
     RunRow(row);
 }
 
+// Easy FFT's question when both notch stages are in use, answered as the link goes: the command says it was
+// not started.
+TEST_F(TuningControls, EasyFftBothStagesQuestion) {
+    using P = CEasyFFTPreviewDlg;
+    m_sim->slave(3)->set(0x408, 0x0101);
+    ControlRow row;
+    row.open = ModalFromMenu<P>(ID_EASY_FFT);
+    row.controls = [](QWidget&) {
+        std::vector<Control> c{{"Continue", Id(P::IDC_CONTINUE), Does::Works},
+                               {"Not Continue", Id(P::IDC_NOT_CONTINUE), Does::Works},
+                               {"OK", Id(P::IDC_OK), Does::Closes, kCommandNotStarted},
+                               {"Cancel", Id(P::IDC_CANCEL), Does::Closes}};
+        c[2].before = [](QWidget& w) { clickThroughWindow(FindChildById(&w, P::IDC_CONTINUE)); };
+        return c;
+    };
+    RunRow(row);
+}
+
 // The Easy FFT search (modal): Servo ON says so.
 TEST_F(TuningControls, EasyFft) {
     using F = CEasyFFTDlg;
@@ -1165,16 +1155,7 @@ TEST_F(LinkDownControls, SetupWindowsOpenedWhileTheLinkWasLost) {
 TEST_F(LinkDownControls, TracesOpenedWhileTheLinkWasLost) {
     using T = CTraceDlg;
     using R = CRealtimeTraceDlg;
-    m_modals = [](QDialog& d) -> std::optional<int> {
-        if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
-            return WaitForServoOnEdge(*s);
-        if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
-            ChooseSpeedAndTorque(*s);
-            s->OnBnClickedOk();
-            return s->result();
-        }
-        return std::nullopt;
-    };
+    m_modals = [](QDialog& d) { return FilledTraceSettings(d); };
     ControlRow row;
     row.lostBeforeOpening = true;
     row.open = ModelessFromMenu<T>(ID_TRACE, &FrameServices::m_pTraceDlg);
@@ -1310,11 +1291,7 @@ TEST_F(LinkDownControls, JogSpeedTypedWhileTheLinkGoesIsRefusedWithAMessage) {
 // written to a drive.
 TEST_F(LinkDownControls, TraceSaveAndOpenWorkWhenTheLinkGoesAsTheFileIsChosen) {
     ASSERT_NO_FATAL_FAILURE(start());
-    m_modals = [](QDialog& d) -> std::optional<int> {
-        if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
-            return RisingSpeed(*s);
-        return std::nullopt;
-    };
+    m_modals = [](QDialog& d) { return FilledTraceSettings(d, true); };
     ASSERT_TRUE(runMenuCommand(ID_TRACE));
     CTraceDlg* t = m_frame->m_pTraceDlg;
     ASSERT_NE(t, nullptr);

@@ -60,13 +60,8 @@ protected:
         if (HasFatalFailure())
             return;
         m_runModal = [this](QDialog& d) -> std::optional<int> {
-            if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
-                return m_capture ? RisingSpeed(*s) : WaitForServoOnEdge(*s);
-            if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
-                ChooseSpeedAndTorque(*s);
-                s->OnBnClickedOk();
-                return s->result();
-            }
+            if (const std::optional<int> settings = FilledTraceSettings(d, m_capture))
+                return settings;
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
                 files->selectFile(QString::fromStdString(m_file));
                 return int(QDialog::Accepted);

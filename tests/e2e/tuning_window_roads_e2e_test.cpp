@@ -6,7 +6,7 @@
 // (the tuning set, custom tuning's gains, the identification's six parameters), no write went out computed
 // from a value read before the road, and the window said what happened.
 #include "app/MainMenu.h"
-#include "e2e/WindowRoadsOnProgram.h"
+#include "e2e/TuningOnProgram.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
@@ -38,23 +38,10 @@ using W = CTuningConditionSettingDlg;
 using P3 = CTuningConditionSub3Dlg;
 using C = CCustomTuningDlg;
 
-class TuningWindowRoads : public WindowRoadsOnProgram {
+class TuningWindowRoads : public TuningOnProgram {
 protected:
-    void SetUp() override {
-        WindowRoadsOnProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The tuning-less function off, so that the tuning command opens the tuning window.
-        drive().set(0x170, drive().get(0x170) & 0xFFF0);
-    }
-
     SimSlave& drive() { return *m_sim->slave(m_motionSlave); }
 
-    // The line of a window whose hold the owner ended, naming what was ended.
-    static std::string EndedLine(const std::string& feature) {
-        return "The link to the drive was lost, or the program connected to another drive: " + feature +
-               " was ended and does not start again by itself.";
-    }
     static int Count(const std::vector<std::string>& messages, const std::string& start) {
         return static_cast<int>(std::count_if(messages.begin(), messages.end(),
                                               [&](const std::string& m) { return m.rfind(start, 0) == 0; }));
@@ -74,35 +61,6 @@ protected:
             if (r.address == addr && !r.values.empty())
                 values.push_back(r.values[0]);
         return values;
-    }
-
-    // The tuning window from the main frame's menu, opened afresh for the drive the program is on.
-    T* OpenTuningWindow() {
-        EXPECT_TRUE(runMenuCommand(ID_TUNING));
-        T* window = m_frame->m_pTuningAxis2Dlg;
-        EXPECT_NE(window, nullptr) << ::testing::PrintToString(m_messages.texts());
-        return window;
-    }
-    // The tuning window and whatever it opened modeless go; the next cell opens them afresh.
-    void CloseTuningWindows() {
-        if (A* run = m_frame->m_pAutoTuningAutomaticDlg)
-            run->DestroyWindow();
-        if (K* conditions = m_frame->m_pAutoTuningDlg)
-            conditions->DestroyWindow();
-        if (T* window = m_frame->m_pTuningAxis2Dlg)
-            window->DestroyWindow();
-    }
-
-    // The drive-moved autotuning conditions from the tuning window, through its window.
-    K* OpenConditions() {
-        T* window = OpenTuningWindow();
-        if (!window)
-            return nullptr;
-        clickThroughWindow(window->Item(T::IDC_NO_REFERENCE));
-        clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
-        K* conditions = m_frame->m_pAutoTuningDlg;
-        EXPECT_NE(conditions, nullptr) << ::testing::PrintToString(m_messages.texts());
-        return conditions;
     }
 
     // Custom tuning as the program opens it (Tuning, Advanced, Custom, Next), in tuning mode `mode`; `inside`

@@ -485,10 +485,7 @@ void CEditParaDlg::OnWriteParameters() {
     // Only on the editor's drive, and never from a value read before the link came back: the editor then
     // reads again and says so, and the engineer writes what it shows now. The editor is modal: with the link
     // down it opens the link again to its drive itself and reads again, keeping the edits.
-    if (!LinkBack::UpOrSaid(*m_drive, Tr("编辑的数值保留在此窗口中，可用“保存自定义文件”将其写入文件",
-                                         "the edits stay in this window, and Save parameter file writes them "
-                                         "to a file")) ||
-        !m_drive->MayAct())
+    if (!LinkUpOrSaid() || !m_drive->MayAct())
         return;
     CGeneralBasicGridCtrl* all = m_vecGrids[0];
     struct Item {
@@ -851,6 +848,15 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
         ShowMessage(Tr("参数文件已载入: ", "The parameter file was loaded: ") + path + note, MsgIcon::Warning);
 }
 
+bool CEditParaDlg::LinkUpOrSaid() {
+    return LinkBack::UpOrSaid(*m_drive, Tr("编辑的数值保留在此窗口中，可用“保存自定义文件”将其写入文件",
+                                           "the edits stay in this window, and Save parameter file writes them "
+                                           "to a file"));
+}
+
 void CEditParaDlg::OnInitializeParameters() {
+    // Said before the confirmations: with the link down the initialisation could not run after them.
+    if (!LinkUpOrSaid())
+        return;
     ParaInit::Run(*this);
 }

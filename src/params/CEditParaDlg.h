@@ -60,6 +60,9 @@ public:
     // it reads again after the link came back (an edit kept as the class comment says). True when the read
     // went to its end; a parameter it could not read is shown as not read and is never written.
     bool ReadAllParameters();
+    // A step that needs the drive: true while the link is up; otherwise the link is opened again to the
+    // editor's drive and that is said (shell/LinkBack.h), the edits kept.
+    bool LinkUpOrSaid();
 
     // The file steps behind the Save and Open buttons, after the file dialog.
     void SaveParaFileTo(const std::string& path);

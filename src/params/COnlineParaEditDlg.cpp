@@ -311,8 +311,7 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
         return;
     // With no link up (the window is not modal) Online Connect is the way, also for a panel the lost link
     // left empty.
-    if (m_drive->RefusedWithNoLink("未写入任何数据", "nothing was written", "试", "try again") ||
-        m_strValueText[p].empty())
+    if (m_drive->RefusedWithNoLink("未写入任何数据", "nothing was written", "试", "try again"))
         return;
     const std::string& n = g_strOnlineParaIds[p];
     const CKorvexPara& d = manager->FindParaConst(n);
@@ -322,8 +321,9 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
     if (!api_hexchar_to_int(n.substr(std::min(n.find_first_not_of("Pn"), n.size())), address, err))
         return;
     // Only on the panels' drive, and only from a value read in this link session: the window reads its
-    // panels again first when it is not, and the engineer steps from what they show now.
-    if (!m_drive->MayAct())
+    // panels again first when it is not, and the engineer steps from what they show now. A panel a lost link
+    // emptied is read again with the others once the link is back.
+    if (!m_drive->MayAct() || m_strValueText[p].empty())
         return;
     const long long old = m_nValue[p];
     long long stepped = 0;

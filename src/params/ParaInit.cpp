@@ -46,6 +46,9 @@ void Run(CEditParaDlg& editor) {
         if (TemplateDialog::RunModal(setting) != QDialog::Accepted)
             return;
     }
+    // The link may have gone while the confirmations were open.
+    if (!editor.LinkUpOrSaid())
+        return;
     // The initialisation runs as a drive function: refused, before any exchange, while another feature
     // has the function register; held until the values have been read back. It owes the drive nothing when
     // it ends: the drive ends the function by itself, and the command writes nothing to 0x2000 after 0x1005

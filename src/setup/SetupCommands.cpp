@@ -48,7 +48,7 @@ void OnSoftwareReset() {
         return;
     {
         CWarningDlg warning;
-        if (TemplateDialog::RunModal(warning) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(warning) != QDialog::Accepted || FrameServices::CommandRefusedWithNoLink())
             return;
     }
     bool servoOn = false;
@@ -73,7 +73,7 @@ void OnAbsoluteEncoderReset() {
         return;
     {
         CAbsoluteEncoderWarningDlg warning;
-        if (TemplateDialog::RunModal(warning) != QDialog::Accepted)
+        if (TemplateDialog::RunModal(warning) != QDialog::Accepted || FrameServices::CommandRefusedWithNoLink())
             return;
     }
     const char* refusal = nullptr;

@@ -1,7 +1,9 @@
 #include "shell/FrameServices.h"
 
 #include "platform/GuiThread.h"
+#include "platform/MessageSink.h"
 #include "shell/DriveWindow.h"
+#include "shell/Globals.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -32,6 +34,16 @@ FrameServices::TickScope::TickScope() {
 
 FrameServices::TickScope::~TickScope() {
     t_bInTick = false;
+}
+
+bool FrameServices::CommandRefusedWithNoLink() {
+    if (g_bConnected)
+        return false;
+    ShowMessage(Tr("程序未连接驱动器，命令未执行。请用在线连接连接驱动器后再选择此命令。",
+                   "The program is not connected to a drive: the command was not started. Connect with Online "
+                   "Connect, then choose it again."),
+                MsgIcon::Warning);
+    return true;
 }
 
 void FrameServices::WaitForTickEnd() {

@@ -69,6 +69,11 @@ public:
         T*& m_slot;
     };
 
+    // A menu command that reads the drive first, asked with the link down (before its warning, or once its
+    // warning was confirmed while the link went): one box says nothing was started and names Online Connect,
+    // which is within reach again. False, and nothing said, while the link is up. GUI thread, no lock held.
+    static bool CommandRefusedWithNoLink();
+
     // Waits until no tick runs. Every hold of the calling thread is released meanwhile, and on the GUI
     // thread its events are run, so a tick waiting for the lock or for the GUI can finish. Returns at once
     // inside a tick, and on the GUI thread inside a window call or box that a poll handed over (that poll

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/PendingStops.h"
 
+#include <QApplication>
 #include <cstdio>
 
 namespace {
@@ -141,5 +142,15 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     // again.
     const bool kept = text != &kBackRead && text != &kBackNothingToRead && text != &kBackNotAllRead;
     ShowMessageUnlocked(Say(*text, window.Slave(), kept ? keeps : std::string()), MsgIcon::Warning);
+    return false;
+}
+
+bool LinkBack::UpOrRefused(DriveWindow& window, const NotDone& notDone, const std::string& keeps) {
+    if (g_bConnected)
+        return true;
+    // A modal window keeps the main frame, and Online Connect with it, out of reach.
+    if (QApplication::activeModalWidget())
+        return UpOrSaid(window, keeps);
+    window.RefusedWithNoLink(notDone.chinese, notDone.english, notDone.thenChinese, notDone.thenEnglish);
     return false;
 }

@@ -34,4 +34,18 @@ public:
     // came of it and what to do next; `keeps` names what the window keeps meanwhile (current language; empty
     // for nothing). False: the step goes no further.
     static bool UpOrSaid(DriveWindow& window, const std::string& keeps);
+
+    // What a step not done with the link down did not do ("伺服未打开", "the servo was not switched on") and
+    // what to do once connected ("按伺服", "press Servo ON"), each in both languages.
+    struct NotDone {
+        const char* chinese;
+        const char* english;
+        const char* thenChinese;
+        const char* thenEnglish;
+    };
+    // For a step of a window of either kind that needs its drive: true while the link is up. With the link
+    // down it is said once, before any work: while a modal window is open the link is opened again to the
+    // window's drive (UpOrSaid, keeping `keeps`); otherwise Online Connect is the way, and the window names its
+    // drive, what was not done and what to do then (DriveWindow::RefusedWithNoLink).
+    static bool UpOrRefused(DriveWindow& window, const NotDone& notDone, const std::string& keeps = {});
 };

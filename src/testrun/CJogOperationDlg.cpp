@@ -135,7 +135,8 @@ bool CJogOperationDlg::ReloadSpeed() {
 
 void CJogOperationDlg::OnServoOnOff() {
     // Entering JOG again needs the drive's function register; another feature may have it meanwhile.
-    if (!m_bServoOn && m_bReenterJog && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::Jog))
+    if (!m_bServoOn && (!LinkUpForServoOn() || (m_bReenterJog && !DriveOwner::TakeOrRefuse(
+                                                                      DriveResource::Function, DriveUsers::Jog))))
         return;
     CommLock::Guard hold(*g_hCommMutex);
     if (!m_bServoOn) {
@@ -216,9 +217,14 @@ void CJogOperationDlg::PollJogStatus() {
     }
 }
 
+bool CJogOperationDlg::SpeedLinkUp() const {
+    return !m_drive->RefusedWithNoLink("JOG速度未设定", "the JOG speed was not set", "按编辑", "press Edit");
+}
+
 void CJogOperationDlg::OnEditJogSpeed() {
-    // The editor starts from the speed shown, and the register written follows the motor kind read.
-    if (!m_drive->MayAct())
+    // The editor starts from the speed shown, and the register written follows the motor kind read. With no
+    // link up that is said before a speed is typed.
+    if (!SpeedLinkUp() || !m_drive->MayAct())
         return;
     const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
     CEditAxisDlg edit;
@@ -232,8 +238,14 @@ void CJogOperationDlg::OnEditJogSpeed() {
         ShowMessage(message, MsgIcon::Error);
         return;
     }
+    // A link lost while the speed was typed: the speed typed is not dropped without a word.
+    if (!SpeedLinkUp())
+        return;
     CommLock::Guard hold(*g_hCommMutex);
-    StepResult failure = WriteStep(speedRegister, speed, "0x10F7", SiteReport(MsgIcon::Error));
+    LinkErrorReport report = SiteReport(MsgIcon::Error);
+    report.testConnected = false;
+    report.more = Tr("JOG速度未写入。", "The JOG speed was not written.");
+    StepResult failure = WriteStep(speedRegister, speed, "0x10F7", report);
     if (!failure) {
         m_strJogSpeed = QString::number(speed);
         m_stcJogSpeed->setText(m_strJogSpeed);

@@ -51,6 +51,8 @@ private:
     StepResult ReadSpeed();
     // The window's reload: what it shows, read again from its drive.
     bool ReloadSpeed();
+    // The JOG speed is set on the drive: false, said, with no link up.
+    bool SpeedLinkUp() const;
     // Stops, leaves the function and gives it back; clears the running flag and the slot.
     void Leave();
     bool m_bClosed = false;

@@ -218,8 +218,10 @@ void CJogPragramDlg::OnRunButton() {
         m_btnRun->setEnabled(false);
         return;
     }
-    // Another feature keeping the drive in its function refuses the run before anything is written.
-    if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
+    // With no link up, or while another feature keeps the drive in its function, the run is refused before
+    // anything is written.
+    if (m_drive->RefusedWithNoLink("程序JOG未进入运行", "program JOG was not entered", "按运行", "press Run") ||
+        !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
         return;
     CommLock::Guard hold(*g_hCommMutex);
     const HeldExchanges pen(DriveResource::Function, DriveUsers::ProgramJog);

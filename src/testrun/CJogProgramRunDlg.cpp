@@ -104,8 +104,12 @@ void CJogProgramRunDlg::ShowServoLeft(bool off) {
 void CJogProgramRunDlg::OnServoOnOff() {
     // Read once: the run poll may clear it meanwhile, and the owner taken must go with the branch taken.
     const bool servoOn = m_bServoOn != 0;
-    // Servo on enters program JOG again: refused while another feature keeps the drive in its function.
-    if (!servoOn && !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog))
+    // Servo on enters program JOG again: refused with no link up, or while another feature keeps the drive
+    // in its function.
+    if (!servoOn &&
+        (m_pOwner->Drive()->RefusedWithNoLink("伺服未打开", "the servo was not switched on", "按伺服打开",
+                                              "press Servo On") ||
+         !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::ProgramJog)))
         return;
     CommLock::Guard hold(*g_hCommMutex);
     const LinkErrorReport none = SiteReport(MsgIcon::None);
@@ -151,7 +155,9 @@ void CJogProgramRunDlg::OnRunStop() {
     // Read once: a run the poll ends meanwhile must not turn this Stop into an Execute nobody confirmed.
     const bool running = m_bRunning != 0;
     // The run command follows the pattern shown, and the drive runs the conditions the window shows.
-    if (!running && !m_pOwner->Drive()->MayAct())
+    if (!running && (m_pOwner->Drive()->RefusedWithNoLink("程序JOG未执行", "program JOG was not executed",
+                                                          "按执行", "press Execute") ||
+                     !m_pOwner->Drive()->MayAct()))
         return;
     if (!running && ShowMessage("Please check the safety near an operation part.\nExecute?",
                                 MsgIcon::Question, MsgButtons::YesNo) != IDYES)

@@ -120,8 +120,11 @@ void CJogProgramRunParaDlg::OnPatternChange(int index) {
 }
 
 void CJogProgramRunParaDlg::OnApply() {
-    // The limits checked below and the register the speed goes to were read from the drive.
-    if (!m_pOwner->Drive()->MayAct())
+    // The limits checked below and the register the speed goes to were read from the drive. The entries
+    // stay as typed when the link is down.
+    if (m_pOwner->Drive()->RefusedWithNoLink("运行条件未写入", "the run conditions were not written", "按应用",
+                                             "press Apply") ||
+        !m_pOwner->Drive()->MayAct())
         return;
     // Every entry is checked before the first write: text that is not a whole number within its parameter's
     // range is refused, never taken as 0.

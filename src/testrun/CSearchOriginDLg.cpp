@@ -78,8 +78,9 @@ bool CSearchOriginDLg::OnInitDialog() {
 void CSearchOriginDLg::OnServoOnOff() {
     // The owner may have ended the hold (the link lost meanwhile): servo on takes the function again, or is
     // refused while another feature has it.
-    if (!m_bServoOn && !DriveOwner::Holds(DriveResource::Function, DriveUsers::OriginSearch) &&
-        !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::OriginSearch))
+    if (!m_bServoOn && (!LinkUpForServoOn() ||
+                        (!DriveOwner::Holds(DriveResource::Function, DriveUsers::OriginSearch) &&
+                         !DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::OriginSearch))))
         return;
     WatchHold();
     CommLock::Guard hold(*g_hCommMutex);

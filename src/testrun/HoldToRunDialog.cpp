@@ -6,6 +6,7 @@
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/KeptLeaveWatch.h"
+#include "shell/LinkBack.h"
 #include "testrun/TestRunTexts.h"
 #include "uitext/DlgTexts.h"
 
@@ -121,6 +122,11 @@ void HoldToRunDialog::ShowServoLeft(bool off) {
     m_stcServoState->setText(m_strServoState);
     // No lamp for a state the window does not know.
     SetBitmap(m_btnServoLamp, off ? Bmp::kLampGrey : 0);
+}
+
+bool HoldToRunDialog::LinkUpForServoOn() {
+    return LinkBack::UpOrRefused(*m_drive, {"伺服未打开", "the servo was not switched on", "按伺服按钮",
+                                            "press the servo button"});
 }
 
 void HoldToRunDialog::keyPressEvent(QKeyEvent* e) {

@@ -95,6 +95,10 @@ protected:
     // The direction buttons report to the hold from now on.
     void ArmDirections();
 
+    // Servo on needs the window's drive: true while the link is up; otherwise that is said once, before
+    // anything is taken or written (shell/LinkBack.h).
+    bool LinkUpForServoOn();
+
     // Enter closes as OK does (a focused button takes it first).
     void keyPressEvent(QKeyEvent* e) override;
 

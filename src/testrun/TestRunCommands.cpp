@@ -17,9 +17,11 @@
 
 namespace {
 
+// The command's safety warning confirmed, with the link still up (it may have gone while the warning was
+// open: then that is said).
 template <class Warning> bool Confirmed() {
     Warning warning;
-    return TemplateDialog::RunModal(warning) == QDialog::Accepted;
+    return TemplateDialog::RunModal(warning) == QDialog::Accepted && !FrameServices::CommandRefusedWithNoLink();
 }
 
 // A refusal ends the command with its box, shown without the lock.

@@ -722,10 +722,14 @@ void CTraceDlg::OnDeleteHistory(const std::vector<int>& ascendingIndices) {
 bool CTraceDlg::ItsDriveRecord(RecordIdentity& identity) {
     if (m_drive->OnItsDrive() || m_drive->Slave() == 0) {
         CommLock::Guard guard(*g_hCommMutex);
-        if (!ReadRecordIdentity(identity))
+        if (ReadRecordIdentity(identity)) {
+            m_itsDriveRecord = identity;
+            return true;
+        }
+        // A drive that answered without it has been said. A link lost as it was asked takes nothing from the
+        // capture: what the window keeps of its drive serves, as it does on another drive.
+        if (g_bConnected)
             return false;
-        m_itsDriveRecord = identity;
-        return true;
     }
     if (m_itsDriveRecord) {
         identity = *m_itsDriveRecord;
@@ -788,11 +792,14 @@ void CTraceDlg::OnOpenTraceFile() {
     if (m_drive->OnItsDrive()) {
         CommLock::Guard guard(*g_hCommMutex);
         uint16_t id = 0;
-        if (const int rc = ReadRegisters(0xC000, 1, &id)) {
-            ReportLinkError(rc, "0x20CE", {.icon = MsgIcon::Warning});
+        const int rc = ReadRegisters(0xC000, 1, &id);
+        ReportLinkError(rc, "0x20CE", {.icon = MsgIcon::Warning});
+        // A drive that answered without it has been said; a link lost as it was asked leaves the file to be
+        // checked against the drive as it said it was.
+        if (rc != 0 && g_bConnected)
             return;
-        }
-        servoId = id;
+        if (rc == 0)
+            servoId = id;
     }
     TraceFileContent content;
     std::string err;

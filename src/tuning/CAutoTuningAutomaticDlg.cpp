@@ -299,12 +299,14 @@ void CAutoTuningAutomaticDlg::ArrangeControls() {
 
 void CAutoTuningAutomaticDlg::OnServoOnOff() {
     if (!m_bServoOn) {
-        if (!m_drive->MayAct())
+        if (!LinkUpOrSaid("伺服未打开", "the servo was not switched on", "按伺服打开", "press Servo ON") ||
+            !m_drive->MayAct())
             return;
         if (!m_functionHold.ok())
             m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
         if (!m_functionHold.ok())
             return;
+        m_bEverHeld = true;
         m_leave->Stop();
         // The close's leave, kept for this drive if the owner ends the hold.
         SetRunLeave(false);
@@ -382,7 +384,8 @@ void CAutoTuningAutomaticDlg::ShowStopped() {
 void CAutoTuningAutomaticDlg::OnStartTuning() {
     if (!m_bRunning) {
         // The run goes over the distance the window shows, this drive's of this session.
-        if (!m_drive->MayAct())
+        if (!LinkUpOrSaid("调谐未开始", "tuning was not started", "按开始调谐", "press Start Tuning") ||
+            !m_drive->MayAct())
             return;
         if (!m_bHostReference) {
             const AutoTuningMath::DistanceLimit limit =
@@ -423,6 +426,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
                     if (!m_functionHold.ok())
                         return;
+                    m_bEverHeld = true;
                     m_leave->Stop();
                     // A host-reference run keeps the drive in a tuning mode rather than a function.
                     DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
@@ -692,8 +696,9 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
     }
     // Nothing held: the function was never entered or was left (Servo OFF), or the owner ended the hold and
     // keeps its leave for the drive. Nothing is owed; the close's function writes go only where they find
-    // the drive as the window last read it.
-    if (!m_drive->OnItsDrive() || !m_drive->ValuesCurrent())
+    // the drive as the window last read it, and only from a window that held the function: one that never
+    // did writes nothing of it (another feature may hold it now).
+    if (!m_bEverHeld || !m_drive->OnItsDrive() || !m_drive->ValuesCurrent())
         return true;
     bool left = true;
     const auto step = [&left](int addr, int value, int tag) {

@@ -151,6 +151,8 @@ private:
     DrivePen m_pen;
     // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
     DriveHold m_functionHold;
+    // The window took the function at least once: only then does its close write the function's leave.
+    bool m_bEverHeld = false;
     DriveWindow* m_drive = nullptr;
     PendingStopLine* m_pendingLine = nullptr;
     HoldEndedLine* m_endedLine = nullptr;

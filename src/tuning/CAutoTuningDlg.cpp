@@ -204,8 +204,10 @@ void CAutoTuningDlg::PostNcDestroy() {
 }
 
 void CAutoTuningDlg::OnNext() {
-    // Every write of Next is computed from the conditions shown, which must be this drive's of this session.
-    if (!m_drive->MayAct())
+    // Every write of Next is computed from the conditions shown, which must be this drive's of this session;
+    // with the link down that is said before the window changes.
+    if (!LinkUpOrSaid("自动调谐未开始", "autotuning was not started", "按下一步", "press Next") ||
+        !m_drive->MayAct())
         return;
     const bool ready = m_bHostReference ? NextWithReference() : NextWithoutReference();
     if (ready && WriteDefaultSet())

@@ -57,6 +57,9 @@ void CAutoTuningWarningDlg::OnPaint(QPainter& painter) {
 }
 
 void CAutoTuningWarningDlg::OnConfirm() {
+    if (!LinkUpOrSaid("默认调谐参数未写入", "the default tuning parameters were not written", "按确认",
+                      "press OK"))
+        return;
     {
         ExchangeHold hold;
         DriveExchange ex({.icon = MsgIcon::Warning});

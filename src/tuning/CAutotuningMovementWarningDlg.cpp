@@ -70,6 +70,8 @@ void CAutotuningMovementWarningDlg::OnPaint(QPainter& painter) {
 }
 
 void CAutotuningMovementWarningDlg::OnNext() {
+    if (!LinkUpOrSaid("Pn103未写入", "Pn103 was not written", "按下一步", "press Next"))
+        return;
     // Only a ratio within Pn103's range goes to the drive: anything else (empty, no number, beyond 16 bits)
     // is refused before a write.
     std::string refusal;
@@ -89,6 +91,9 @@ void CAutotuningMovementWarningDlg::OnNext() {
 }
 
 void CAutotuningMovementWarningDlg::OnBack() {
+    // The window Back opens again reads the drive as it opens.
+    if (!LinkUpOrSaid("未返回", "nothing was opened", "按返回", "press Back"))
+        return;
     BaseCancel();
     if (m_nOpener == 0) {
         CAutoTuningDlg conditions;

@@ -135,8 +135,9 @@ void CTuningAxis2Dlg::OnNoReference() {
 }
 
 void CTuningAxis2Dlg::OnEditInertiaRatio() {
-    // The pop-up starts from the ratio shown, which must be this drive's of this session.
-    if (!m_drive->MayAct())
+    // The pop-up starts from the ratio shown, which must be this drive's of this session; with no link up
+    // that is said before a ratio is typed.
+    if (!RatioLinkUp() || !m_drive->MayAct())
         return;
     CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
     if (!paras) {
@@ -148,17 +149,29 @@ void CTuningAxis2Dlg::OnEditInertiaRatio() {
     dlg.m_nValue = m_nInertiaRatio;
     if (TemplateDialog::RunModal(dlg) != QDialog::Accepted)
         return;
-    m_nInertiaRatio = dlg.m_nValue;
+    // A link lost while the ratio was typed: the ratio typed is not dropped without a word.
+    if (!RatioLinkUp())
+        return;
     {
         ExchangeHold hold;
-        DriveExchange ex({.icon = MsgIcon::Warning});
-        if (!ex.Write(0x103, m_nInertiaRatio, 0x1161))
+        DriveExchange ex({.icon = MsgIcon::Warning,
+                          .testConnected = false,
+                          .more = Tr("Pn103未写入。", "Pn103 was not written.")});
+        if (!ex.Write(0x103, dlg.m_nValue, 0x1161))
             return;
     }
+    m_nInertiaRatio = dlg.m_nValue;
     SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
 }
 
+bool CTuningAxis2Dlg::RatioLinkUp() {
+    return LinkUpOrSaid("Pn103未写入", "Pn103 was not written", "按编辑", "press Edit");
+}
+
 void CTuningAxis2Dlg::OnIdentify() {
+    // The wizard starts from what it reads of the drive: with no link up that is said before anything.
+    if (!LinkUpOrSaid("惯量辨识未启动", "the inertia identification was not started", "按执行", "press Execute"))
+        return;
     // The wizard keeps the drive in its function and programs the trace block for its captures; both are
     // held until it has closed and left them.
     DriveHold function(DriveResource::Function, DriveUsers::Identification);
@@ -228,6 +241,9 @@ void CTuningAxis2Dlg::OnIdentify() {
 }
 
 void CTuningAxis2Dlg::OnAutoTuning() {
+    // The conditions open from what is read of the drive: with no link up that is said before anything.
+    if (!LinkUpOrSaid("自动调谐未启动", "autotuning was not started", "按自动调谐", "press Autotuning"))
+        return;
     if (m_nReferenceMode == 1)
         AutoTuningWithReference();
     else
@@ -306,8 +322,14 @@ void CTuningAxis2Dlg::AutoTuningWithReference() {
 }
 
 void CTuningAxis2Dlg::OnAdvanced() {
+    // What the adjustment opens starts from what it reads of the drive: with no link up that is said first.
+    if (!LinkUpOrSaid("高级调整未打开", "the advanced adjustment was not opened", "按高级调整",
+                      "press Advanced Adjustment"))
+        return;
     CTuningWarning2Dlg warning;
-    if (warning.DoModal() != IDOK)
+    if (warning.DoModal() != IDOK ||
+        !LinkUpOrSaid("高级调整未打开", "the advanced adjustment was not opened", "按高级调整",
+                      "press Advanced Adjustment"))
         return;
     TuningLinks::RunAdvancedChooser();
 }

@@ -52,6 +52,8 @@ private:
     void AutoTuningWithReference();
     // Reads Pn103 and shows it; true when the read went through.
     bool ReadInertiaRatio();
+    // Pn103 is written to the drive: false, said, with no link up.
+    bool RatioLinkUp();
     // The drive the window was opened for; Pn103 is what it shows of it.
     DriveWindow* m_drive = nullptr;
 };

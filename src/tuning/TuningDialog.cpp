@@ -2,6 +2,7 @@
 
 #include "shell/DialogTexts.h"
 #include "shell/DriveWindow.h"
+#include "shell/LinkBack.h"
 #include "tuning/TuningHandOver.h"
 #include "uitext/DlgTexts.h"
 
@@ -151,6 +152,12 @@ void TuningDialog::paintEvent(QPaintEvent* event) {
 
 QAbstractButton* TuningDialog::Button(int id) const {
     return qobject_cast<QAbstractButton*>(item(id));
+}
+
+bool TuningDialog::LinkUpOrSaid(const char* chinese, const char* english, const char* thenChinese,
+                                const char* thenEnglish) {
+    DriveWindow* drive = DriveWindow::Of(this);
+    return !drive || LinkBack::UpOrRefused(*drive, {chinese, english, thenChinese, thenEnglish});
 }
 
 void TuningDialog::OnClicked(int id, std::function<void()> handler) {

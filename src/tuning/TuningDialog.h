@@ -74,6 +74,11 @@ protected:
 
     // Connects a button's click to a handler.
     void OnClicked(int id, std::function<void()> handler);
+    // A step that needs the window's drive: true while the link is up. With the link down that is said once,
+    // before any work (shell/LinkBack.h): a modal window opens the link again to its drive; a modeless one
+    // names Online Connect with what was not done and what to do then.
+    bool LinkUpOrSaid(const char* chinese, const char* english, const char* thenChinese,
+                      const char* thenEnglish);
 
     // The dialog's caption, (fonts from Special.xml into fontTarget when it is given) and control texts from
     // the interface file, in that order; the first failure shows its text with `icon` and answers false.

@@ -1,6 +1,7 @@
 #include "tuning/TuningFeature.h"
 
 #include "shell/DriveOwner.h"
+#include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
@@ -19,7 +20,7 @@ constexpr int kCommandTuning = 32891;
 
 void RunTuningCommand(FrameServices& frame) {
     CTuningWarningDlg warning;
-    if (warning.DoModal() != IDOK)
+    if (warning.DoModal() != IDOK || FrameServices::CommandRefusedWithNoLink())
         return;
     uint16_t pn170 = 0, pn103 = 0;
     {

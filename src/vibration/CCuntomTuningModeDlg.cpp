@@ -170,8 +170,10 @@ bool CCuntomTuningModeDlg::ReadDriveSelections() {
 }
 
 void CCuntomTuningModeDlg::OnNext() {
-    // Custom tuning writes from what this window read: on another drive, or after the link came back, it
-    // does not start from it.
+    // Custom tuning writes from what this window read: with the link down, on another drive, or after the
+    // link came back, it does not start from it.
+    if (!LinkUpOrSaid("定制调谐未打开", "custom tuning was not opened", "按下一步", "press Next"))
+        return;
     if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
         return;
     // Without the drive's Pn408 custom tuning would write its friction digit from nothing.

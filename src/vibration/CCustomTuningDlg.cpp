@@ -395,6 +395,10 @@ void CCustomTuningDlg::SetAnimation(bool play) {
 }
 
 void CCustomTuningDlg::OnStart() {
+    // With the link down a start is said before anything changes (the window is modal: the link is opened
+    // again to its drive).
+    if (!m_bStarted && !LinkUpOrSaid("定制调谐未开始", "custom tuning was not started", "按开始", "press Start"))
+        return;
     EnableItem(IDC_BACK, false);
     if (!m_bStarted) {
         if (StartTuning())
@@ -508,14 +512,8 @@ void CCustomTuningDlg::ShowNotStarted() {
 void CCustomTuningDlg::OnComplete() {
     if (m_bRunCut) {
         // The drive left custom tuning without storing it: nothing is completed, and the close puts the saved
-        // gains back.
-        ShowMessage(
-            TrText("定制调谐未保存：运行中与驱动器的通讯中断，或程序已连接到其他驱动器，驱动器未保存就退出"
-                   "了定制调谐。关闭窗口时将写回调谐前保存的增益。",
-                   "Custom tuning was not stored: the link to the drive was lost, or the program "
-                   "connected to another drive, while it ran, and the drive left custom tuning without "
-                   "storing it. The gains saved before it are put back as the window closes."),
-            MsgIcon::Warning);
+        // gains back; one box says both, once the close has put them back (OnDestroy).
+        m_bNotStoredToSay = true;
         BaseCancel();
         return;
     }
@@ -541,6 +539,9 @@ void CCustomTuningDlg::OnComplete() {
 }
 
 void CCustomTuningDlg::OnAntiResAdjust() {
+    if (!LinkUpOrSaid("抗共振控制调整未打开", "anti-resonance control adjustment was not opened", "再按此按钮",
+                      "press its button again"))
+        return;
     {
         ExchangeHold hold;
         if (m_bStarted && m_nTuningMode >= 0 && m_nTuningMode <= 3) {
@@ -570,6 +571,9 @@ void CCustomTuningDlg::OnAntiResAdjust() {
 }
 
 void CCustomTuningDlg::OnVibSuppression() {
+    if (!LinkUpOrSaid("振动抑制未打开", "vibration suppression was not opened", "再按此按钮",
+                      "press its button again"))
+        return;
     {
         ExchangeHold hold;
         if (m_bStarted) {
@@ -646,6 +650,8 @@ void CCustomTuningDlg::HandOverFunction() {
 }
 
 void CCustomTuningDlg::OnToAutotuning() {
+    if (!LinkUpOrSaid("自动调谐未打开", "autotuning was not opened", "按到自动调谐", "press To Autotuning"))
+        return;
     // Autotuning writes its conditions and enters its own function: not while custom tuning (or anything
     // else) keeps the drive. Custom tuning is ended with its Back first.
     if (const DriveUser* holder = DriveOwner::Holder(DriveResource::Function)) {
@@ -706,7 +712,8 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
 }
 
 void CCustomTuningDlg::OnVibDetect() {
-    if (m_nTuningMode < 0 || m_nTuningMode > 3)
+    if (m_nTuningMode < 0 || m_nTuningMode > 3 ||
+        !LinkUpOrSaid("振动检测未执行", "vibration detection was not run", "再按此按钮", "press its button again"))
         return;
     const bool two = TwoLevels();
     ExchangeHold hold;
@@ -725,6 +732,8 @@ void CCustomTuningDlg::OnVibDetect() {
 }
 
 void CCustomTuningDlg::OnCancelNotch() {
+    if (!CancelLinkUp())
+        return;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
@@ -744,6 +753,8 @@ void CCustomTuningDlg::OnCancelNotch() {
 }
 
 void CCustomTuningDlg::OnCancelAntiRes() {
+    if (!CancelLinkUp())
+        return;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
@@ -760,7 +771,13 @@ void CCustomTuningDlg::OnCancelAntiRes() {
     EnableItem(IDC_ANTIRES_CANCEL, false);
 }
 
+bool CCustomTuningDlg::CancelLinkUp() {
+    return LinkUpOrSaid("未取消", "it was not cancelled", "再按此按钮", "press its button again");
+}
+
 void CCustomTuningDlg::OnCancelVibSuppression() {
+    if (!CancelLinkUp())
+        return;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
@@ -897,7 +914,21 @@ void CCustomTuningDlg::OnDestroy() {
         g_bPollCustomTuningRun = 0;
     }
     // The saved gains go back after the leave.
-    if (!m_bCompleted && m_bGainsSaved)
-        m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
-                              &DriveUsers::CustomTuning);
+    std::string notPutBack;
+    const bool putBack = !m_bCompleted && m_bGainsSaved;
+    if (putBack)
+        m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode), &DriveUsers::CustomTuning,
+                              m_bNotStoredToSay ? &notPutBack : nullptr);
+    if (m_bNotStoredToSay) {
+        std::string text = TrText("定制调谐未保存：运行中与驱动器的通讯中断，或程序已连接到其他驱动器，驱动器未保存"
+                                  "就退出了定制调谐。",
+                                  "Custom tuning was not stored: the link to the drive was lost, or the program "
+                                  "connected to another drive, while it ran, and the drive left custom tuning "
+                                  "without storing it.");
+        if (!notPutBack.empty())
+            text += "\n\n" + notPutBack;
+        else if (putBack)
+            text += TrText("调谐前保存的增益已写回。", " The gains saved before it were put back.");
+        ShowMessageUnlocked(text, MsgIcon::Warning);
+    }
 }

@@ -164,6 +164,11 @@ private:
     // the link is back.
     void OnHoldEnded();
 
+    // Complete after the owner cut the run: its close says that nothing was stored, with what became of the
+    // saved gains, in one box.
+    bool m_bNotStoredToSay = false;
+    // A row's Cancel needs the drive: false, said, with the link down.
+    bool CancelLinkUp();
     // Runs a countermeasure dialog with the drive handed to it; taken back after when tuning runs on.
     template <class T> void RunCountermeasureDialog(T* FrameServices::*slot, T& dlg);
 

@@ -80,6 +80,8 @@ void CEasyFFT2Dlg::OnPaint(QPainter& painter) {
 }
 
 void CEasyFFT2Dlg::OnWriting() {
+    if (!LinkUpOrSaid("陷波滤波器未写入", "the notch filter was not written", "按写入", "press Writing"))
+        return;
     // The drive's result goes into Pn409 or Pn40C as it stands; one outside that parameter's range is said
     // before anything is written, Pn408 included.
     const ParaText::Limits range =

@@ -165,6 +165,8 @@ bool CEasyFFTDlg::OnInitDialog() {
 
 void CEasyFFTDlg::OnServo() {
     if (!m_bServoOn) {
+        if (!LinkUpOrSaid("伺服未开启", "the servo was not switched on", "按伺服开启", "press Servo ON"))
+            return;
         // Servo ON enters the function again after a servo off, and whenever this window holds the function
         // no longer (its entry failed, or the owner ended the hold): the function may be another feature's
         // meanwhile.

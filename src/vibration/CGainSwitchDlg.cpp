@@ -106,6 +106,8 @@ void CGainSwitchDlg::OnPaint(QPainter& painter) {
 }
 
 void CGainSwitchDlg::OnSet() {
+    if (!LinkUpOrSaid("增益切换未设定", "gain switching was not set", "按设定", "press Set"))
+        return;
     // All three are checked before the first write: a refused value leaves the drive as it was.
     int wait = 0, change = 0, gain = 0;
     const struct {

@@ -49,6 +49,9 @@ void CTuningCustomDlg::OnPaint(QPainter& painter) {
 }
 
 void CTuningCustomDlg::OnCustom() {
+    // What opens next starts from what is read of the drive: with the link down that is said first.
+    if (!LinkUpOrSaid("定制调谐未打开", "custom tuning was not opened", "按定制", "press Custom"))
+        return;
     BaseOK();
     uint16_t prohibit = 0, r2050 = 0, r2095 = 0, r1140 = 0, r1145 = 0, r1160 = 0, r1161 = 0, r140C = 0;
     uint16_t notch[2] = {};
@@ -94,6 +97,8 @@ void CTuningCustomDlg::OnCustom() {
 }
 
 void CTuningCustomDlg::OnGainSwitch() {
+    if (!LinkUpOrSaid("增益切换未打开", "gain switching was not opened", "按增益切换", "press Gain Switch"))
+        return;
     BaseOK();
     CGainSwitchDlg gains;
     if (!gains.ReadValues())

@@ -2,6 +2,7 @@
 
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
+#include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningHandOver.h"
@@ -36,7 +37,7 @@ void RunEasyFFTCommand(FrameServices& frame) {
     if (!DriveOwner::FunctionFreeOrRefuse())
         return;
     CEasyFFTWarningDlg warning;
-    if (warning.DoModal() != IDOK)
+    if (warning.DoModal() != IDOK || FrameServices::CommandRefusedWithNoLink())
         return;
     uint16_t pn408 = 0;
     {
@@ -67,7 +68,7 @@ void RunEasyFFTCommand(FrameServices& frame) {
         break;
     case EasyFFTSteps::kBothInUse: {
         CEasyFFTPreviewDlg question;
-        if (question.DoModal() == IDOK && question.m_nChoice == 0)
+        if (question.DoModal() == IDOK && question.m_nChoice == 0 && !FrameServices::CommandRefusedWithNoLink())
             RunSearch(frame, 3);
         break;
     }

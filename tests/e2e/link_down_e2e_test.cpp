@@ -621,3 +621,55 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 3s));
     }
 }
+
+// The parameter editor's Initialise with the drive silent: one box says the link is down and that the edits
+// stay, before either confirmation, and nothing is written. The drive answering again, Initialise opens the
+// link again to the editor's drive and says so, still before the confirmations; the next Initialise asks
+// both and initialises the drive at 3.
+TEST_F(LinkDown, TheParameterEditorsInitialiseSaysTheLinkIsDownBeforeItsConfirmations) {
+    const std::string keeps =
+        "the edits stay in this window, and Save parameter file writes them to a file";
+    std::vector<std::string> asked;
+    bool reached = false;
+    size_t goOn = 0;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* editor = dynamic_cast<CEditParaDlg*>(&d);
+        if (!editor) {
+            asked.push_back(d.metaObject()->className());
+            return std::nullopt;
+        }
+        return execWithScript(*editor, [&, editor] {
+            editor->activateWindow();
+            QWidget* initialise = editor->item(CEditParaDlg::IDC_INIT);
+            ASSERT_NO_FATAL_FAILURE(takeDown(Down::Silent));
+            const size_t lost = m_sim->log().size();
+            m_messages.clear();
+            clickThroughWindow(initialise);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{NoAnswer(keeps)});
+            EXPECT_TRUE(asked.empty()) << "confirmations asked with the link down: "
+                                       << ::testing::PrintToString(asked);
+            ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
+            m_messages.clear();
+            clickThroughWindow(initialise);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+            EXPECT_EQ(g_bConnected.load(), 1);
+            EXPECT_TRUE(asked.empty()) << ::testing::PrintToString(asked);
+            EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+            goOn = m_sim->log().size();
+            m_messages.clear();
+            clickThroughWindow(initialise);
+            reached = true;
+        });
+    };
+    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    m_runModal = {};
+    ASSERT_TRUE(reached);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "CParaInitWarningDlg");
+    EXPECT_EQ(asked[1], "CParaInitSettingDlg");
+    const std::vector<SimRequest> writes = writesTo(m_motionSlave, goOn);
+    EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const SimRequest& r) {
+        return r.address == 0x2000 && r.values == std::vector<uint16_t>{0x1005};
+    })) << "the drive at 3 was not initialised";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}

@@ -60,32 +60,14 @@ protected:
         if (HasFatalFailure())
             return;
         m_runModal = [this](QDialog& d) -> std::optional<int> {
-            if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
-                return m_capture ? RisingSpeed(*s) : WaitForServoOnEdge(*s);
-            if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
-                ChooseSpeedAndTorque(*s);
-                s->OnBnClickedOk();
-                return s->result();
-            }
+            if (const std::optional<int> settings = FilledTraceSettings(d, m_capture))
+                return settings;
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
                 files->selectFile(QString::fromStdString(m_file));
                 return int(QDialog::Accepted);
             }
             return std::nullopt;
         };
-    }
-
-    // The motor speed on Data1, triggered as it rises through 0: the drive completes a capture at once.
-    static int RisingSpeed(CTraceSettingDlg& s) {
-        s.m_cmbData[0]->setCurrentIndex(s.m_cmbData[0]->findText("Motor Speed"));
-        s.OnSelChangeData(0);
-        s.m_cmbTargetA->setCurrentIndex(s.m_cmbTargetA->findText("Motor Speed"));
-        s.OnSelChangeTargetA();
-        s.m_cmbEdgeA->setCurrentIndex(0);
-        s.OnSelChangeEdgeA();
-        s.m_editLevelA->setText("0");
-        s.OnClickedOk();
-        return s.result();
     }
 
     // The parameter editor from the menu, `inside` run in its loop; the number dialog a value cell opens

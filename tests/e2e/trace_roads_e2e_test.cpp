@@ -36,16 +36,7 @@ protected:
         // The settings dialogs are filled as the engineer fills them: the trace waits for a rising edge of the
         // servo-on input, which stays off, so it stays armed; the realtime trace samples speed and torque and
         // records nothing.
-        m_runModal = [](QDialog& d) -> std::optional<int> {
-            if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
-                return WaitForServoOnEdge(*s);
-            if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
-                ChooseSpeedAndTorque(*s);
-                s->OnBnClickedOk();
-                return s->result();
-            }
-            return std::nullopt;
-        };
+        m_runModal = [](QDialog& d) { return FilledTraceSettings(d); };
     }
 
     uint16_t traceFunction(int slave) { return m_sim->slave(slave)->get(0x2006); }

@@ -6,7 +6,7 @@
 // (the tuning set, custom tuning's gains, the identification's six parameters), no write went out computed
 // from a value read before the road, and the window said what happened.
 #include "app/MainMenu.h"
-#include "e2e/WindowRoadsOnProgram.h"
+#include "e2e/TuningOnProgram.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
@@ -38,16 +38,8 @@ using W = CTuningConditionSettingDlg;
 using P3 = CTuningConditionSub3Dlg;
 using C = CCustomTuningDlg;
 
-class TuningWindowRoads : public WindowRoadsOnProgram {
+class TuningWindowRoads : public TuningOnProgram {
 protected:
-    void SetUp() override {
-        WindowRoadsOnProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The tuning-less function off, so that the tuning command opens the tuning window.
-        drive().set(0x170, drive().get(0x170) & 0xFFF0);
-    }
-
     SimSlave& drive() { return *m_sim->slave(m_motionSlave); }
 
     // The line of a window whose hold the owner ended, naming what was ended and what ended it: the program
@@ -80,35 +72,6 @@ protected:
             if (r.address == addr && !r.values.empty())
                 values.push_back(r.values[0]);
         return values;
-    }
-
-    // The tuning window from the main frame's menu, opened afresh for the drive the program is on.
-    T* OpenTuningWindow() {
-        EXPECT_TRUE(runMenuCommand(ID_TUNING));
-        T* window = m_frame->m_pTuningAxis2Dlg;
-        EXPECT_NE(window, nullptr) << ::testing::PrintToString(m_messages.texts());
-        return window;
-    }
-    // The tuning window and whatever it opened modeless go; the next cell opens them afresh.
-    void CloseTuningWindows() {
-        if (A* run = m_frame->m_pAutoTuningAutomaticDlg)
-            run->DestroyWindow();
-        if (K* conditions = m_frame->m_pAutoTuningDlg)
-            conditions->DestroyWindow();
-        if (T* window = m_frame->m_pTuningAxis2Dlg)
-            window->DestroyWindow();
-    }
-
-    // The drive-moved autotuning conditions from the tuning window, through its window.
-    K* OpenConditions() {
-        T* window = OpenTuningWindow();
-        if (!window)
-            return nullptr;
-        clickThroughWindow(window->Item(T::IDC_NO_REFERENCE));
-        clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
-        K* conditions = m_frame->m_pAutoTuningDlg;
-        EXPECT_NE(conditions, nullptr) << ::testing::PrintToString(m_messages.texts());
-        return conditions;
     }
 
     // Custom tuning as the program opens it (Tuning, Advanced, Custom, Next), in tuning mode `mode`; `inside`
@@ -804,8 +767,8 @@ TEST_F(TuningWindowRoads, AutoTuningRefusalsAreTheDrivesAnswer) {
 }
 
 // Custom tuning's Start clicked through its window once the drive fell silent and the program took the link
-// for lost: nothing reaches the drive, so the function is given back at once with nothing owed, and with no
-// gains saved the close puts nothing back, then or once Online Connect has brought the link back.
+// for lost: the window is modal, so Start opens the link again to its drive and says so, taking nothing and
+// writing nothing; nothing is owed, and with no gains saved the close puts nothing back.
 TEST_F(TuningWindowRoads, ACustomTuningStartTriedWhileTheLinkIsDownOwesNothing) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -815,15 +778,20 @@ TEST_F(TuningWindowRoads, ACustomTuningStartTriedWhileTheLinkIsDownOwesNothing) 
         reached = true;
         ASSERT_NO_FATAL_FAILURE(loseLink());
         from = m_sim->log().size();
+        m_messages.clear();
         clickThroughWindow(custom.Item(C::IDC_START));
         idle(300ms);
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{"The link to the drive at address 3 was down. This window opened it "
+                                           "again and read again from the drive what it shows; the window wrote "
+                                           "nothing. Check the values, then try again."});
+        EXPECT_EQ(g_bConnected.load(), 1);
         EXPECT_EQ(custom.m_bStarted, 0);
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
         EXPECT_FALSE(PendingStops::Any()) << "a leave is owed for an entry that never reached the drive";
         clickThroughWindow(custom.Item(C::IDC_CANCEL));
     });
     ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
-    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     idle(500ms);
     EXPECT_TRUE(WritesToWindowDrive(from, m_sim->log().size()).empty());
     EXPECT_FALSE(PendingStops::Any());

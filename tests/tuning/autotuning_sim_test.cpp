@@ -520,7 +520,13 @@ TEST_F(AutoTuningTest, BackShowsTheKeptConditionsOrOpensNewOnes) {
     run->Click(A::IDC_BACK);
     EXPECT_TRUE(conditions->isVisible());
     EXPECT_EQ(m_frame.m_pAutoTuningAutomaticDlg, nullptr);
-    EXPECT_EQ(Writes()[0], "W 0x2000 = 0"); // closing without Finish restores
+    // Closing without Finish restores the saved set; a window that never entered the function writes nothing
+    // of it.
+    const std::vector<std::string> writes = Writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes[0], "W 0x0100 = 400");
+    for (const std::string& w : writes)
+        EXPECT_TRUE(w.rfind("W 0x2000", 0) != 0 && w.rfind("W 0x2008", 0) != 0) << w;
     // The kept conditions dialog goes with Escape; Back then opens a new one from the run window's values.
     conditions->reject();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

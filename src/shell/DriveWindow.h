@@ -9,7 +9,8 @@
 // - Values of an ended session. What a window shows was read from its drive in the current link session.
 //   After the link came back, a take or a write made for the window is refused until the window has read
 //   again what it shows: the refusal reads it again at once (the window's reload) and says so, so the next
-//   command works from the values now shown. Nothing read before is the base of a write.
+//   command works from the values now shown. Nothing read before is the base of a write. What the engineer
+//   typed, chose or loaded and has not written stays, and the box names it (KeptByReload).
 // - Restores. Saved values go back to the window's own drive (PutBack), also in a later session, or are kept
 //   for it like a leave while the program is elsewhere, and the window is told which were not put back.
 // - Opened with no link up (offline, or while the link was down). Such a window has read nothing from any
@@ -121,6 +122,15 @@ public:
     bool ReadAgain();
     // Whether the window reads again what it shows (it declared how).
     bool HasReload() const { return m_reload != nullptr; }
+    // For a window's reload, as it reads again what the window shows: what the engineer typed, chose or
+    // loaded in the window that the read left in place of the drive's value, as the window names it
+    // ("Pn135 = 200"). Outside a reload it is nothing. GUI thread.
+    static void KeptByReload(const std::string& what);
+    // Whether this thread runs a window's reload now.
+    static bool Reloading();
+    // What the last reload kept (KeptByReload), for the box that tells of the re-read, in the current
+    // language: " (all but ...: Pn135 = 200)"; empty when it kept nothing.
+    std::string KeptByReloadText() const;
     // Opened with no link up and no link opened since: the next link's drive is the window's, whichever.
     bool BelongsToNextLink() const { return m_provisional; }
 
@@ -239,6 +249,8 @@ private:
 
     QPointer<QWidget> m_window;
     std::function<bool()> m_reload;
+    // What the last reload kept of the engineer's values (KeptByReload).
+    std::vector<std::string> m_keptByReload;
     bool m_default = false;
     int m_slave = 0;
     std::string m_identity;

@@ -193,14 +193,7 @@ TEST_F(MotorWindowRoads, EncoderEeprom) {
     row.name = "encoder EEPROM";
     row.open = [&, this](const std::function<void(QWidget&)>& inside) {
         seed("SN-BEFORE");
-        RunInModal<CMotorEeromAccessDlg>(
-            [] {
-                CMotorEeromAccessDlg dlg;
-                dlg.m_wSetImage[0] = EepromImage::kMarker;
-                dlg.m_strModelSet = "KM-NEW";
-                TemplateDialog::RunModal(dlg);
-            },
-            inside);
+        RunEepromDialog(inside);
     };
     row.prepare = [&](QWidget& window) {
         auto& d = static_cast<CMotorEeromAccessDlg&>(window);
@@ -226,6 +219,48 @@ TEST_F(MotorWindowRoads, EncoderEeprom) {
         EXPECT_EQ(EepromImage::ModelOf(words.data()), "KM-NEW") << "Download did not write";
     };
     RunWindowRoads(row);
+    drive->setFunctionsNeverComplete(true);
+}
+
+// The encoder EEPROM dialog with a serial number typed and not yet written when the link is lost and comes
+// back: Download reads the encoder again but keeps the typed serial number, its one box naming it as kept;
+// the next Download writes it.
+TEST_F(MotorWindowRoads, ASerialNumberTypedIntoTheEncoderEepromSurvivesTheReadOfALinkThatCameBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->setFunctionsNeverComplete(false);
+    std::vector<uint16_t> words(SetupRegs::kEepromWords, 0);
+    words[0] = EepromImage::kMarker;
+    const std::vector<uint16_t> serial = EepromImage::SerialWords("SN-BEFORE");
+    std::copy(serial.begin(), serial.end(), words.begin() + 40);
+    drive->set(SetupRegs::kEepromStore, words);
+    bool reached = false;
+    RunEepromDialog([&](QWidget& window) {
+        auto& d = static_cast<CMotorEeromAccessDlg&>(window);
+        ASSERT_EQ(d.m_strSerialCur, "SN-BEFORE");
+        typeThroughWindow(d.item(2409), "SN-TYPED");
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        m_messages.clear();
+        clickThroughWindow(d.item(2354));
+        reached = true;
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The program connected to the drive again after this window read its values. They "
+                      "have been read again from the drive at address 3 (all but what was typed or loaded "
+                      "in the window, which was kept: Serial number = SN-TYPED) and nothing was written: "
+                      "check them, then try again."});
+        // The read takes the encoder function; the encoder's own store is not written.
+        EXPECT_EQ(EepromImage::SerialOf(drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords).data()),
+                  "SN-BEFORE");
+        clickThroughWindow(d.item(2354));
+        windowOf(&d)->close();
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(waitFor([this] { return motion().idle(); }, 3s));
+    const std::vector<uint16_t> store = drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords);
+    EXPECT_EQ(EepromImage::SerialOf(store.data()), "SN-TYPED");
+    EXPECT_EQ(EepromImage::ModelOf(store.data()), "KM-NEW");
     drive->setFunctionsNeverComplete(true);
 }
 

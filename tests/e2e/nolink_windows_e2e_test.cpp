@@ -424,6 +424,39 @@ TEST_F(NoLinkWindows, AParameterEditorOnATwinSavesItsEditsAsItsOwnDrives) {
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
+// The parameter editor holding Pn100 = 555, typed and not yet written, when the link is lost: Write opens the
+// link again and reads the drive again, but keeps the edit, and its one box says so rather than that the
+// window read again all it shows. The next Write writes 555.
+TEST_F(NoLinkWindows, AParameterEditorSaysWhichEditsItKeptOverTheReadOfALinkThatCameBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->slave(3)->set(0x100, 400);
+    bool reached = false;
+    size_t lost = 0;
+    RunEditor([&](CEditParaDlg& editor) {
+        CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+        const int row = EditPn100(editor);
+        ASSERT_TRUE(all->IsTicked(row));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(editor.m_btnWrite);
+        reached = true;
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "The link to the drive at address 3 was down. This window opened it again and read again "
+                "from the drive what it shows (all but what was typed or loaded in the window, which was "
+                "kept: Pn100 = 555); the window wrote nothing. Check the values, then try again."});
+        EXPECT_TRUE(writesTo(3, lost).empty()) << "written before the values were read";
+        EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), "555");
+        clickThroughWindow(editor.m_btnWrite);
+        EXPECT_TRUE(waitFor([this] { return m_sim->slave(3)->get(0x100) == 555; }, 2s))
+            << "the edit kept was not written: " << ::testing::PrintToString(m_messages.texts());
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(NothingTo(1, lost)) << "the drive at 1 was asked or written";
+}
+
 // Modeless windows left open across a Disconnect, on the drive at 3: Online Connect to it again and their
 // main action works there; Online Connect to the drive at 1 instead, and each says whose it is and how to
 // reach its drive, offers nothing that writes, and writes nothing to drive 1.

@@ -7,7 +7,9 @@
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorParaSettingDlg.h"
+#include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
+#include "motor/MotorWizardPage.h"
 #include "motor/WizardSteps.h"
 #include "setup/CResetDlg.h"
 #include "shell/Globals.h"
@@ -418,13 +420,6 @@ protected:
             regs.push_back(drive->get(addr));
         return regs;
     }
-    static void typeThroughWindow(QWidget* edit, const char* text) {
-        clickThroughWindow(edit);
-        QTest::keyClick(windowOf(edit), Qt::Key_A, Qt::ControlModifier);
-        for (const char* c = text; *c; ++c)
-            QTest::keyClick(windowOf(edit), *c);
-        QTest::keyClick(windowOf(edit), Qt::Key_Tab);
-    }
 };
 
 } // namespace
@@ -518,4 +513,38 @@ TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
     });
     EXPECT_EQ(drive->get(0x0F02), power + 100);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// The motor parameter settings dialog with a new power typed and not yet written when the link is lost and
+// comes back: Write reads the drive again but keeps the typed power, its one box naming it as kept; the next
+// Write sends it.
+TEST_F(StoppedSettingsWrites, ATypedValueSurvivesTheReadOfALinkThatCameBack) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    SimSlave* drive = m_sim->slave(m_motionSlave);
+    drive->set(0x0E01, static_cast<uint16_t>((drive->get(0x0E01) & 0x0FFF) | 0x2000));
+    const uint16_t power = drive->get(0x0F02);
+    const std::string typed = std::to_string(power + 100);
+    bool reached = false;
+    RunSettings([&](S& s) {
+        typeThroughWindow(s.item(2259), typed);
+        const std::string label = WindowItemText(s.item(2259 + kMotorLabelOffset));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        const size_t back = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(s.item(S::IDC_WRITE));
+        reached = true;
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The program connected to the drive again after this window read its values. They have "
+                      "been read again from the drive at address 3 (all but what was typed or loaded in the "
+                      "window, which was kept: " +
+                      label + " = " + typed + ") and nothing was written: check them, then try again."});
+        EXPECT_TRUE(writesTo(m_motionSlave, back).empty()) << "written before it read again";
+        clickThroughWindow(s.item(S::IDC_WRITE));
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(drive->get(0x0F02), power + 100) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "something was written to the other drive";
 }

@@ -314,6 +314,10 @@ bool CMotorInstallGuideDlg::ReadAgain() {
     } else if (m_nStep == 5) {
         m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues();
     }
+    // Page 4's values from a file stay until it is downloaded; the box that tells of this read names them.
+    if (!m_page4->m_bWritten && m_nStep >= 3)
+        for (const auto& [row, value] : m_page4->LoadedAfter())
+            DriveWindow::KeptByReload(std::string(g_MotorParamTable[row].m_strNumber) + " = " + value);
     // Only a lost link leaves what the wizard shows old. A value the drive answered without shows as not
     // read: the wizard works on with the rest and reads it again where a step needs it.
     return m_drive->OnItsDrive();
@@ -634,6 +638,8 @@ void CMotorInstallGuideDlg::OnNext() {
             m_nStep = 2;
             return;
         }
+        // Entered afresh, the page is computed from pages 1 to 3: a file opened on it before goes.
+        m_page4->ForgetLoaded();
         PrepareParameterPage();
         if (!CheckParaAfter()) {
             m_nStep = 2;
@@ -1029,8 +1035,11 @@ void CMotorInstallGuideDlg::PrepareParameterPage() {
     if (m_nLoadedPoles != m_CurMotor.m_nPoles ||
         static_cast<double>(m_nLoadedPolePitch) != m_CurMotor.m_dPolePitch)
         m_bMotorUnchanged = 0;
+    // A value a file brought is the engineer's: computed again from the drive's, the page keeps it.
+    const std::map<int, std::string>& loaded = m_page4->LoadedAfter();
     for (int i = 0; i < kMotorParamCount; ++i)
-        m_page4->SetCellText(i, MotorParamListPage::kAfterColumn, ValueText(i, m_wParaAfter[i]));
+        if (loaded.count(i) == 0)
+            m_page4->SetCellText(i, MotorParamListPage::kAfterColumn, ValueText(i, m_wParaAfter[i]));
     m_page4->Recolour();
 }
 

@@ -859,7 +859,8 @@ void CMotorInstallGuideDlg::OnCancelButton() {
 void CMotorInstallGuideDlg::reject() {
     if (!m_bRestored) {
         m_bRestored = true;
-        RestoreDriveParameters();
+        if (const MotorInstallWrites::Said said = RestoreDriveParameters(); !said.text.empty())
+            ShowMessage(said.text, said.icon);
     }
     TemplateDialog::reject();
 }
@@ -1225,12 +1226,15 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
             m_drive->ValuesRead();
         return true;
     }
+    // A restore owed from a download goes with the wizard: kept for its drive, and said in the same box.
+    m_bRestored = true;
+    const MotorInstallWrites::Said said = RestoreDriveParameters();
     ShowMessage(
         MotorTr("软件复位后无法重新连接伺服，电机安装向导将结束，不再写入任何数据。请用在线连接重新连接。",
                 "The drive could not be reconnected after the software reset. The motor installation "
-                "wizard ends without writing anything more. Reconnect with Online Connect."),
+                "wizard ends without writing anything more. Reconnect with Online Connect.") +
+            (said.text.empty() ? std::string() : "\n\n" + said.text),
         MsgIcon::Error);
-    // A restore owed from a download goes with the wizard: kept for its drive, and said.
     reject();
     return false;
 }
@@ -1284,12 +1288,13 @@ bool CMotorInstallGuideDlg::DownloadMotor() {
     return true;
 }
 
-void CMotorInstallGuideDlg::RestoreDriveParameters() {
+MotorInstallWrites::Said CMotorInstallGuideDlg::RestoreDriveParameters() {
     m_detections->StopDetections();
     // Owed from page 4's download on, and past Back while the drive holds a download stopped part-way.
     if ((m_page4->m_bDownloaded != 1 && !m_motorWrites.PartWritten()) || !m_bParaBeforeKnown)
-        return;
-    m_motorWrites.PutBack(*m_drive, m_wParaBefore,
-                          m_bPn080Known ? std::optional(static_cast<uint16_t>(m_nSavedPn080)) : std::nullopt,
-                          m_bDriveModelKnown);
+        return {};
+    return m_motorWrites.PutBack(*m_drive, m_wParaBefore,
+                                 m_bPn080Known ? std::optional(static_cast<uint16_t>(m_nSavedPn080))
+                                               : std::nullopt,
+                                 m_bDriveModelKnown, g_strDriveMotorModel);
 }

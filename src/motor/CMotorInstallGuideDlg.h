@@ -203,7 +203,8 @@ private:
     // Download and restore. The download stops at its first failed row, says which rows were not written
     // and runs no reset; true when the whole motor was written (and the reset dialog has run).
     bool DownloadMotor();
-    void RestoreDriveParameters();
+    // What the put-back owed has to say (nothing when none is owed).
+    MotorInstallWrites::Said RestoreDriveParameters();
     void SaveUserMotor();
     // Conversion and feedback.
     void ConvertMotorData();

@@ -548,7 +548,8 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
         CommLock::Guard guard(*g_hCommMutex);
         // After whatever is still kept for the drive (its leave first, refused or not yet sent): behind it,
         // or not now.
-        if (OnItsDrive() && PendingStops::MayWrite() && !PendingStops::PendingFor(m_slave, m_identity)) {
+        result.behindKept = OnItsDrive() && PendingStops::PendingFor(m_slave, m_identity);
+        if (OnItsDrive() && PendingStops::MayWrite() && !result.behindKept) {
             Scope acting(this);
             const bool before = std::exchange(t_puttingBack, true);
             for (; i < values.size(); ++i) {
@@ -584,21 +585,32 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
 std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {
     std::string text;
     if (!result.kept.empty()) {
-        // What is true as the window says it: on its drive the values wait behind what is kept before them,
-        // a stop the drive refused or one whose answer came back garbled.
+        // What is true as the window says it: on its drive the values wait behind what is kept before them
+        // (a stop the drive refused, a stop or saved values whose answer came back garbled), or, with nothing
+        // before them, go again at once after the drive's garbled answer to one of them.
         const char* when =
             !OnItsDrive() ? Tr("。程序再次连接到该驱动器时将首先写入。",
                                ". They are written first once the program is connected to that drive again.")
+            : !result.behindKept
+                ? Tr("。程序已连接到该驱动器：这些数值将立即按顺序重新写入。",
+                     ". The program is connected to that drive: they are written again at once, in their "
+                     "order.")
             : PendingStops::RefusalKeptFor(m_slave, m_identity)
                 ? Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（被拒绝的停止命令"
                      "每秒重发一次），将写入这些数值。",
                      ". The program is connected to that drive: they are written once the drive has taken what "
                      "is kept for it before them (a stop it refused is sent again every second).")
-                : Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（驱动器未正确应答的停止命令"
+            : PendingStops::StopKeptFor(m_slave, m_identity)
+                ? Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（驱动器未正确应答的停止命令"
                      "每秒重发一次），将写入这些数值。",
                      ". The program is connected to that drive: they are written once the drive has taken what "
                      "is kept for it before them (a stop the drive has not answered properly is sent again every "
-                     "second).");
+                     "second).")
+                : Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（驱动器未正确应答的保存数值"
+                     "每秒重发一次），将写入这些数值。",
+                     ". The program is connected to that drive: they are written once the drive has taken what "
+                     "is kept for it before them (saved values the drive has not answered properly are sent "
+                     "again every second).");
         text += Format(IsEnglish() ? "These saved values were not put back on the drive at address %d: "
                                    : "以下保存的数值未能写回地址为%d的驱动器：",
                        m_slave) +

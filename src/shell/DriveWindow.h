@@ -168,6 +168,9 @@ public:
         std::vector<std::string> refused; // refused by the drive: not kept
         // The kept value whose write met no answer or a garbled one: the drive may hold it already.
         std::string mayBeTaken;
+        // Kept, on the window's drive, behind what was kept for it before them (a stop or a value the drive
+        // refused or answered garbled, sent again every second), rather than after an answer to one of them.
+        bool behindKept = false;
         bool allWritten() const { return kept.empty() && refused.empty(); }
     };
     // With the exchange lock held or not (it is taken): puts the values back on the window's drive in their

@@ -177,9 +177,8 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
 
 // The wizard opened on the drive at 3, page 4's download made there; the program is then taken to the drive
 // at 1 (Disconnect, Online Connect) and the wizard cancelled: the opening values go back only to the drive
-// they were read from. Nothing reaches the drive at 1; the restore is kept for the drive at 3, the window
-// says so (and that the name block, written in one request, is not part of it), and the drive at 3 gets it
-// once the program is back there.
+// they were read from. Nothing reaches the drive at 1; the restore is kept for the drive at 3, the motor
+// model name with it, the window says so, and the drive at 3 gets it once the program is back there.
 TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveKeepsTheRestoreForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -204,7 +203,8 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveKeepsTheR
         const std::string kept = m_messages.texts().front();
         EXPECT_EQ(kept.rfind("These saved values were not put back on the drive at address 3: PnE00", 0), 0u)
             << kept;
-        EXPECT_NE(kept.find("The motor model name the drive had when the wizard opened was not written back"),
+        EXPECT_NE(kept.find(", Pn080, the motor model name. They are written first once the program is "
+                            "connected to that drive again."),
                   std::string::npos)
             << kept;
     });

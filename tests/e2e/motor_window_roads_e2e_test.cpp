@@ -34,6 +34,17 @@ constexpr int kPnF02 = 0x0F02;
 
 class MotorWindowRoads : public WizardOnProgram {
 protected:
+    // The encoder behind the drive at the motion address holds a marked image with this serial number and
+    // the motor KM-OLD.
+    void SeedEncoder(const std::string& serial) {
+        std::vector<uint16_t> words(SetupRegs::kEepromWords, 0);
+        words[0] = EepromImage::kMarker;
+        const std::vector<uint16_t> s = EepromImage::SerialWords(serial);
+        const std::vector<uint16_t> m = EepromImage::ModelWords("KM-OLD");
+        std::copy(s.begin(), s.end(), words.begin() + 40);
+        std::copy(m.begin(), m.end(), words.begin() + 48);
+        m_sim->slave(m_motionSlave)->set(SetupRegs::kEepromStore, words);
+    }
     // The values one register of the window's drive was written between two log indexes, in order.
     std::vector<uint16_t> WrittenValues(int addr, size_t from, size_t to) const {
         std::vector<uint16_t> values;
@@ -179,26 +190,17 @@ TEST_F(MotorWindowRoads, PoleDetection) {
 TEST_F(MotorWindowRoads, EncoderEeprom) {
     auto* drive = m_sim->slave(m_motionSlave);
     drive->setFunctionsNeverComplete(false);
-    const auto seed = [drive](const std::string& serial) {
-        std::vector<uint16_t> words(SetupRegs::kEepromWords, 0);
-        words[0] = EepromImage::kMarker;
-        const std::vector<uint16_t> s = EepromImage::SerialWords(serial);
-        const std::vector<uint16_t> m = EepromImage::ModelWords("KM-OLD");
-        std::copy(s.begin(), s.end(), words.begin() + 40);
-        std::copy(m.begin(), m.end(), words.begin() + 48);
-        drive->set(SetupRegs::kEepromStore, words);
-    };
     const auto store = [drive] { return drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords); };
     Row row;
     row.name = "encoder EEPROM";
     row.open = [&, this](const std::function<void(QWidget&)>& inside) {
-        seed("SN-BEFORE");
+        SeedEncoder("SN-BEFORE");
         RunEepromDialog(inside);
     };
     row.prepare = [&](QWidget& window) {
         auto& d = static_cast<CMotorEeromAccessDlg&>(window);
         ASSERT_EQ(d.m_strSerialCur, "SN-BEFORE");
-        seed("SN-AFTER");
+        SeedEncoder("SN-AFTER");
     };
     row.writers = [](QWidget& window) {
         auto& d = static_cast<CMotorEeromAccessDlg&>(window);
@@ -229,11 +231,7 @@ TEST_F(MotorWindowRoads, ASerialNumberTypedIntoTheEncoderEepromSurvivesTheReadOf
     ASSERT_NO_FATAL_FAILURE(start());
     auto* drive = m_sim->slave(m_motionSlave);
     drive->setFunctionsNeverComplete(false);
-    std::vector<uint16_t> words(SetupRegs::kEepromWords, 0);
-    words[0] = EepromImage::kMarker;
-    const std::vector<uint16_t> serial = EepromImage::SerialWords("SN-BEFORE");
-    std::copy(serial.begin(), serial.end(), words.begin() + 40);
-    drive->set(SetupRegs::kEepromStore, words);
+    SeedEncoder("SN-BEFORE");
     bool reached = false;
     RunEepromDialog([&](QWidget& window) {
         auto& d = static_cast<CMotorEeromAccessDlg&>(window);

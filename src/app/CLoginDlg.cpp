@@ -372,23 +372,14 @@ void CLoginDlg::OnConnect() {
         return;
     }
     const ScanRow& row = m_rows[index];
-    // Built first and committed only once the drive is accepted, so a refused drive leaves no trace.
-    std::string title = "Lumeto+: " + row.driveModel + "  AxisNo: " + std::to_string(row.address);
-    if (!row.motorModel.empty())
-        title += "  Motor: " + row.motorModel;
-    if (!row.axisName.empty())
-        title += "  Name: " + row.axisName;
-    const std::string label = row.driveModel + " " + row.motorModel + " No." + std::to_string(row.address);
-
+    // Named only once the drive is accepted, so a refused drive leaves no trace.
     if (g_nServoId != 0 && row.modelCode != g_nServoId) {
         ShowMessage(DriveConnection::TypeChangedText(), MsgIcon::Warning);
         return;
     }
     WriteConfig(m_comboPort->currentText().toStdString());
     m_nSlaveAddr = row.address;
-    g_strServoTypeText = row.driveModel;
-    g_strWindowTitle = title;
-    g_strDriveLabel = label;
+    DriveConnection::NameChosen(row.driveModel, row.motorModel, row.axisName, row.address);
     g_bConnected = 0;
     g_bOnlineMode = 1;
     accept();

@@ -412,6 +412,9 @@ void CMainFrame::SetStatusText(const char* chinese, const char* english) {
 }
 
 void CMainFrame::OnStatusTimer() {
+    // A road into a connection other than Online Connect's choice names the drive it took (DriveConnection).
+    if (windowTitle() != Q(g_strWindowTitle))
+        setWindowTitle(Q(g_strWindowTitle));
     if (!g_bOnlineMode)
         SetStatusText("离线", "Offline");
     else if (g_bConnected)

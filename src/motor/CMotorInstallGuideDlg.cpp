@@ -314,6 +314,10 @@ bool CMotorInstallGuideDlg::ReadAgain() {
     } else if (m_nStep == 5) {
         m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues();
     }
+    // Page 4's values from a file stay until it is downloaded; the box that tells of this read names them.
+    if (!m_page4->m_bWritten && m_nStep >= 3)
+        for (const auto& [row, value] : m_page4->LoadedAfter())
+            DriveWindow::KeptByReload(std::string(g_MotorParamTable[row].m_strNumber) + " = " + value);
     // Only a lost link leaves what the wizard shows old. A value the drive answered without shows as not
     // read: the wizard works on with the rest and reads it again where a step needs it.
     return m_drive->OnItsDrive();
@@ -634,6 +638,8 @@ void CMotorInstallGuideDlg::OnNext() {
             m_nStep = 2;
             return;
         }
+        // Entered afresh, the page is computed from pages 1 to 3: a file opened on it before goes.
+        m_page4->ForgetLoaded();
         PrepareParameterPage();
         if (!CheckParaAfter()) {
             m_nStep = 2;
@@ -853,7 +859,8 @@ void CMotorInstallGuideDlg::OnCancelButton() {
 void CMotorInstallGuideDlg::reject() {
     if (!m_bRestored) {
         m_bRestored = true;
-        RestoreDriveParameters();
+        if (const MotorInstallWrites::Said said = RestoreDriveParameters(); !said.text.empty())
+            ShowMessage(said.text, said.icon);
     }
     TemplateDialog::reject();
 }
@@ -1029,8 +1036,11 @@ void CMotorInstallGuideDlg::PrepareParameterPage() {
     if (m_nLoadedPoles != m_CurMotor.m_nPoles ||
         static_cast<double>(m_nLoadedPolePitch) != m_CurMotor.m_dPolePitch)
         m_bMotorUnchanged = 0;
+    // A value a file brought is the engineer's: computed again from the drive's, the page keeps it.
+    const std::map<int, std::string>& loaded = m_page4->LoadedAfter();
     for (int i = 0; i < kMotorParamCount; ++i)
-        m_page4->SetCellText(i, MotorParamListPage::kAfterColumn, ValueText(i, m_wParaAfter[i]));
+        if (loaded.count(i) == 0)
+            m_page4->SetCellText(i, MotorParamListPage::kAfterColumn, ValueText(i, m_wParaAfter[i]));
     m_page4->Recolour();
 }
 
@@ -1216,12 +1226,15 @@ bool CMotorInstallGuideDlg::RunResetAndReconnect() {
             m_drive->ValuesRead();
         return true;
     }
+    // A restore owed from a download goes with the wizard: kept for its drive, and said in the same box.
+    m_bRestored = true;
+    const MotorInstallWrites::Said said = RestoreDriveParameters();
     ShowMessage(
         MotorTr("软件复位后无法重新连接伺服，电机安装向导将结束，不再写入任何数据。请用在线连接重新连接。",
                 "The drive could not be reconnected after the software reset. The motor installation "
-                "wizard ends without writing anything more. Reconnect with Online Connect."),
+                "wizard ends without writing anything more. Reconnect with Online Connect.") +
+            (said.text.empty() ? std::string() : "\n\n" + said.text),
         MsgIcon::Error);
-    // A restore owed from a download goes with the wizard: kept for its drive, and said.
     reject();
     return false;
 }
@@ -1275,12 +1288,13 @@ bool CMotorInstallGuideDlg::DownloadMotor() {
     return true;
 }
 
-void CMotorInstallGuideDlg::RestoreDriveParameters() {
+MotorInstallWrites::Said CMotorInstallGuideDlg::RestoreDriveParameters() {
     m_detections->StopDetections();
     // Owed from page 4's download on, and past Back while the drive holds a download stopped part-way.
     if ((m_page4->m_bDownloaded != 1 && !m_motorWrites.PartWritten()) || !m_bParaBeforeKnown)
-        return;
-    m_motorWrites.PutBack(*m_drive, m_wParaBefore,
-                          m_bPn080Known ? std::optional(static_cast<uint16_t>(m_nSavedPn080)) : std::nullopt,
-                          m_bDriveModelKnown);
+        return {};
+    return m_motorWrites.PutBack(*m_drive, m_wParaBefore,
+                                 m_bPn080Known ? std::optional(static_cast<uint16_t>(m_nSavedPn080))
+                                               : std::nullopt,
+                                 m_bDriveModelKnown, g_strDriveMotorModel);
 }

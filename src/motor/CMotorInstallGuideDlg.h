@@ -193,8 +193,9 @@ private:
     bool RunResetAndReconnect();
     // What the wizard shows and computes its writes from, read again from its drive after the link came back
     // (the binding's reload): the drive's data, Pn080, the values of the page shown and, while the wizard has
-    // written nothing, the opening values. True unless the link was lost: a value the drive answered without
-    // is not read (unknown), as at the opening.
+    // written nothing, the opening values, which page 4 is computed again from; page 4's values from a file
+    // stay, named as kept. True unless the link was lost: a value the drive answered without is not read
+    // (unknown), as at the opening.
     bool ReadAgain();
     // The opening values the drive would not give again: unknown, as when the opening could not read them,
     // and shown not read.
@@ -202,7 +203,8 @@ private:
     // Download and restore. The download stops at its first failed row, says which rows were not written
     // and runs no reset; true when the whole motor was written (and the reset dialog has run).
     bool DownloadMotor();
-    void RestoreDriveParameters();
+    // What the put-back owed has to say (nothing when none is owed).
+    MotorInstallWrites::Said RestoreDriveParameters();
     void SaveUserMotor();
     // Conversion and feedback.
     void ConvertMotorData();

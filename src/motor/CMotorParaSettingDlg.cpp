@@ -241,15 +241,23 @@ int* CMotorParaSettingDlg::IntField(int id) {
 void CMotorParaSettingDlg::ShowValues() {
     for (int id = kFirstValueEdit; id <= kLastValueEdit; ++id) {
         if (const double* d = DoubleField(id))
-            SetText(this, id, FieldText(id, *d));
+            ShowField(id, FieldText(id, *d));
         else if (const int* i = IntField(id))
-            SetText(this, id, std::to_string(*i));
+            ShowField(id, std::to_string(*i));
     }
 }
 
 void CMotorParaSettingDlg::ShowEncoderFields() {
-    SetText(this, IDC_FIRST, std::to_string(m_encoder.first));
-    SetText(this, IDC_SECOND, std::to_string(m_encoder.second));
+    ShowField(IDC_FIRST, std::to_string(m_encoder.first));
+    ShowField(IDC_SECOND, std::to_string(m_encoder.second));
+}
+
+void CMotorParaSettingDlg::ShowField(int editId, const std::string& text) {
+    const int label = editId == IDC_FIRST    ? IDC_FIRST_LABEL
+                      : editId == IDC_SECOND ? IDC_SECOND_LABEL
+                                             : editId + kMotorLabelOffset;
+    if (TypedField::ShowRead(item(editId), text, WindowItemText(item(label))) != text)
+        ValidateField(editId);
 }
 
 void CMotorParaSettingDlg::ValidateField(int id) {

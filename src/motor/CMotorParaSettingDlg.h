@@ -101,6 +101,9 @@ private:
     bool LoadFromDrive();
     void ShowValues();
     void ShowEncoderFields();
+    // A value edit shows text read from the drive; read again for the window (its reload), what the engineer
+    // typed there stays, and so in the values Write to Drive sends.
+    void ShowField(int editId, const std::string& text);
     // Labels, list, visibility and enabling of the encoder controls for the current kind and type.
     void ShowEncoderControls(int nibble);
     void FillEncoderList();

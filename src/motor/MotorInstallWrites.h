@@ -9,6 +9,7 @@
 
 #include "motor/MotorConversion.h"
 #include "motor/MotorWriteLedger.h"
+#include "platform/MessageSink.h"
 #include "shell/DriveOwner.h"
 
 #include <cstdint>
@@ -32,12 +33,18 @@ public:
     // stops at its first failed row with one box naming it and what was not written. True when whole.
     bool Download(const MotorParamValues& after, std::optional<uint16_t> pn080, const std::string& model);
 
-    // Puts the opening values back on the window's drive (now, or kept for it): the rows the writes may have
-    // changed (the PnF rows only when PnE01 read back says the motor is the user's), Pn080 when known, and
-    // the name block when the drive gave its name and a write reached it. One box says what was not put back;
-    // after a download stopped part-way it says in any case what the drive holds now.
-    void PutBack(DriveWindow& drive, const MotorParamValues& opening, std::optional<uint16_t> pn080,
-                 bool modelKnown);
+    // What a put-back has to say: empty when there is nothing to say.
+    struct Said {
+        std::string text;
+        MsgIcon icon = MsgIcon::Information;
+    };
+    // Puts the opening values back on the window's drive (now, or kept for it with the rest): the rows the
+    // writes may have changed (the PnF rows only when PnE01 read back says the motor is the user's; the
+    // others are named), Pn080 when known, and the name block with model when the drive gave its name and a
+    // write reached it. The text says what was not put back; after a download stopped part-way it says in any
+    // case what the drive holds now. Shows nothing.
+    Said PutBack(DriveWindow& drive, const MotorParamValues& opening, std::optional<uint16_t> pn080,
+                 bool modelKnown, const std::string& model);
 
 private:
     MotorWriteLedger m_writes;

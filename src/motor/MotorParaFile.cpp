@@ -152,7 +152,8 @@ bool AcceptsDriveId(bool strict, int fileId, int servoId) {
     return fileId == servoId || (!strict && fileId == 0);
 }
 
-std::vector<std::string> Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries) {
+std::vector<std::string> Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries,
+                               std::vector<size_t>* merged) {
     std::vector<std::string> unknown;
     for (const MotorFileEntry& e : entries) {
         // Each line finds its own row, so a number the list does not hold costs only its own line.
@@ -166,8 +167,11 @@ std::vector<std::string> Merge(std::vector<MotorListRow>& rows, const std::vecto
         }
         if (row == rows.end())
             unknown.push_back(e.number);
-        else
+        else {
             row->after = EnteredValue(*row, e);
+            if (merged)
+                merged->push_back(static_cast<size_t>(row - rows.begin()));
+        }
     }
     return unknown;
 }

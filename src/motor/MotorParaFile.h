@@ -56,8 +56,10 @@ bool Parse(const std::string& bytes, const std::string& path, Content& content, 
 bool AcceptsDriveId(bool strict, int fileId, int servoId);
 
 // Puts each of the file's values into the after column of the row of its number, whatever the order of the
-// lines. Returns the numbers the list does not hold (their lines change nothing), for the caller to name.
-std::vector<std::string> Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries);
+// lines. Returns the numbers the list does not hold (their lines change nothing), for the caller to name;
+// merged, when given, gets the index of each row a value went into.
+std::vector<std::string> Merge(std::vector<MotorListRow>& rows, const std::vector<MotorFileEntry>& entries,
+                               std::vector<size_t>* merged = nullptr);
 
 // A file name of the model for the save dialog: characters that would name a folder or that a file name
 // cannot hold ("/", "\\", ":", "*", "?", quotes, "<", ">", "|", control characters) become "_".

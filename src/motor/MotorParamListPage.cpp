@@ -69,6 +69,7 @@ void MotorParamListPage::SetCellText(int row, int column, const std::string& tex
 
 void MotorParamListPage::FillTableRows(const uint16_t* before) {
     m_list->clear();
+    m_loadedAfter.clear();
     for (int i = 0; i < kMotorParamCount; ++i) {
         auto* it = new QTreeWidgetItem(m_list);
         it->setText(0, QString::number(i));
@@ -150,9 +151,12 @@ void MotorParamListPage::OpenFrom(const std::string& path) {
         return;
     }
     std::vector<MotorListRow> rows = ListRows();
-    const std::vector<std::string> unknown = MotorParaFile::Merge(rows, content.entries);
+    std::vector<size_t> merged;
+    const std::vector<std::string> unknown = MotorParaFile::Merge(rows, content.entries, &merged);
     for (size_t i = 0; i < rows.size(); ++i)
         SetCellText(static_cast<int>(i), kAfterColumn, rows[i].after);
+    for (size_t i : merged)
+        m_loadedAfter[static_cast<int>(i)] = rows[i].after;
     Recolour();
     if (!unknown.empty()) {
         std::string list;

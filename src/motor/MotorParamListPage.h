@@ -6,6 +6,7 @@
 #include "motor/MotorParaFile.h"
 #include "motor/MotorWizardPage.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // Open: a file chosen in a file dialog into the after column; strict pages take only the drive's own id.
     void OnOpen();
     void OpenFrom(const std::string& path);
+    // The after values a file brought (by row) since the list was last filled or forgotten: the engineer's,
+    // kept over a value computed again from the drive's.
+    const std::map<int, std::string>& LoadedAfter() const { return m_loadedAfter; }
+    void ForgetLoaded() { m_loadedAfter.clear(); }
 
     std::string m_strMotorModel; // UTF-8
 
@@ -56,4 +61,5 @@ protected:
 private:
     QTreeWidget* m_list;
     bool m_bStrictOpen = false;
+    std::map<int, std::string> m_loadedAfter;
 };

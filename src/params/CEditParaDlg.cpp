@@ -443,10 +443,19 @@ void CEditParaDlg::PutRead(CKorvexPara& p, const std::uint16_t* words, std::stri
         // The engineer's edit stays. A whole value has nothing of a read in it; digits chosen over an earlier
         // read are put over this one, so none of that read's digits is written.
         const std::string base = m_states.readBase(p.id);
-        if (base.empty())
+        if (base.empty()) {
+            DriveWindow::KeptByReload(p.id + " = " + p.InputValue);
             return;
+        }
         const std::string value = ParaText::RebaseDigits(p.SubParas, base, p.InputValue, text);
-        if (value != p.InputValue)
+        // Read again for the window, the box that tells of the read names what it kept, these too.
+        if (DriveWindow::Reloading())
+            DriveWindow::KeptByReload(
+                p.id + " = " + value +
+                (value != p.InputValue
+                     ? Tr("（所选数字放在重新读取的数值上）", " (its digits chosen over the value read again)")
+                     : ""));
+        else if (value != p.InputValue)
             rebased.push_back(p.id + " (" + value + ")");
         p.InputValue = value;
         const std::vector<std::string> subs = ParaText::SubSettingTexts(p.SubParas, value);

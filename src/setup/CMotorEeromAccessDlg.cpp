@@ -61,6 +61,10 @@ const QColor kChangedBack(108, 238, 108);
 QString WordText(uint16_t word) {
     return QString::fromStdString(EepromImage::WordText(word));
 }
+
+std::string SerialName() {
+    return Tr("序列号", "Serial number");
+}
 } // namespace
 
 CMotorEeromAccessDlg::CMotorEeromAccessDlg(QWidget* parent)
@@ -121,7 +125,7 @@ bool CMotorEeromAccessDlg::OnInitDialog() {
 
     OnUpload();
     m_strSerialSet = m_strSerialCur;
-    m_editSerialSet->setText(m_strSerialSet);
+    TypedField::ShowRead(m_editSerialSet, m_strSerialSet.toStdString(), SerialName());
     m_editModelSet->setText(m_strModelSet);
     return true;
 }
@@ -249,7 +253,6 @@ bool CMotorEeromAccessDlg::ReadAgain() {
     // back by the values it replaces.
     if (!m_drive->OnItsDrive())
         return false;
-    const QString serialRead = m_strSerialCur;
     if (!TakeDrive()) {
         SetReadState(ReadState::Failed);
         return false;
@@ -257,8 +260,11 @@ bool CMotorEeromAccessDlg::ReadAgain() {
     const int read = UploadImage(g_wEepromImage);
     LeaveFunction();
     // A serial number left as it was read follows the encoder read now: the old one is not written to it.
-    if (read && m_editSerialSet->text() == serialRead)
-        m_editSerialSet->setText(m_strSerialCur);
+    // What the engineer typed stays, and the box that tells of the read names it.
+    if (read)
+        TypedField::ShowRead(m_editSerialSet, m_strSerialCur.toStdString(), SerialName());
+    if (m_editModelSet->text() != m_strModelSet)
+        DriveWindow::KeptByReload(Tr("电机型号 = ", "Motor model = ") + m_editModelSet->text().toStdString());
     return read == 1;
 }
 

@@ -8,6 +8,7 @@
 #include "shell/PendingStops.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -15,6 +16,11 @@ constexpr int kModelCode = 0xC000;
 constexpr int kModelText = 0xC800;
 constexpr int kSerialNumber = 0xC808;
 constexpr int kTextRegisters = 8;
+// What the main window's names carry beside the model text, as Online Connect's scan reads it.
+constexpr int kMotorModel = 0xC811;
+constexpr int kMotorModelRegisters = 11;
+constexpr int kAxisName = 0x3000;
+constexpr int kAxisNameRegisters = 16;
 
 // One read of what the drive is. A garbled answer (a bad CRC on a noisy line) is asked once more before it
 // counts: the drive answered, and one bad frame should not leave the link down.
@@ -27,16 +33,42 @@ int ReadIdentity(int address, int count, uint16_t* dest) {
 
 // Set and read on the GUI thread, which opens every link.
 DriveId g_connected;
+// The drive the main window's names were made for (DriveId::Key; empty while none was taken), and whether
+// Online Connect's dialog made them for the drive it chose, whose identity the next link's opening tells.
+std::string g_named;
+bool g_nameChosen = false;
 
-// Eight registers as the drive's 16-character text; 0, or the read's result.
-int ReadText(int address, std::string& text) {
-    uint16_t regs[kTextRegisters] = {};
-    if (const int rc = ReadIdentity(address, kTextRegisters, regs))
+// count (up to 16) registers as the drive's text; 0, or the read's result.
+int ReadText(int address, std::string& text, int count = kTextRegisters) {
+    uint16_t regs[16] = {};
+    if (const int rc = ReadIdentity(address, count, regs))
         return rc;
-    char chars[2 * kTextRegisters + 1];
-    RegistersToText(regs, kTextRegisters, chars);
+    char chars[2 * 16 + 1];
+    RegistersToText(regs, count, chars);
     text = chars;
     return 0;
+}
+
+void SetNames(const std::string& driveModel, const std::string& motorModel, const std::string& axisName,
+              int address) {
+    std::string title = "Lumeto+: " + driveModel + "  AxisNo: " + std::to_string(address);
+    if (!motorModel.empty())
+        title += "  Motor: " + motorModel;
+    if (!axisName.empty())
+        title += "  Name: " + axisName;
+    g_strWindowTitle = title;
+    g_strDriveLabel = driveModel + " " + motorModel + " No." + std::to_string(address);
+    g_strServoTypeText = driveModel;
+}
+
+// The drive taken is named as the scan would have named it; a text it does not give is left out.
+void NameTaken(const DriveId& id) {
+    std::string motor, axis;
+    if (ReadText(kMotorModel, motor, kMotorModelRegisters) != 0)
+        motor.clear();
+    if (ReadText(kAxisName, axis, kAxisNameRegisters) != 0)
+        axis.clear();
+    SetNames(id.model, motor, axis, g_nSlaveAddr);
 }
 
 // The model code first, as every opening of the link always asked it; then what tells drives of one type
@@ -89,6 +121,11 @@ DriveConnection::Result DriveConnection::Take(int* rc, const std::string& onlyFo
     }
     g_nServoId = id.modelCode;
     g_connected = id;
+    if (!std::exchange(g_nameChosen, false) && !g_named.empty() && id.Key() != g_named) {
+        const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
+        NameTaken(id);
+    }
+    g_named = id.Key();
     PendingStops::SetConnectedIdentity(id.Key());
     DriveOwner::LinkOpened();
     // Windows that read nothing from any drive are this drive's from now on, before anything acts for them.
@@ -98,6 +135,18 @@ DriveConnection::Result DriveConnection::Take(int* rc, const std::string& onlyFo
 
 const DriveId& DriveConnection::Connected() {
     return g_connected;
+}
+
+void DriveConnection::NameChosen(const std::string& driveModel, const std::string& motorModel,
+                                 const std::string& axisName, int address) {
+    SetNames(driveModel, motorModel, axisName, address);
+    g_nameChosen = true;
+}
+
+void DriveConnection::Reset() {
+    g_connected = {};
+    g_named.clear();
+    g_nameChosen = false;
 }
 
 const char* DriveConnection::TypeChangedText() {

@@ -56,4 +56,16 @@ public:
     // The refusal of a drive of another type, in the current language ("Connection servo type has changed,
     // Please restart Lumeto.").
     static const char* TypeChangedText();
+
+    // The main window's names of the drive (g_strWindowTitle, g_strDriveLabel, g_strServoTypeText) for the
+    // drive at address that Online Connect's dialog chose, as its scan read it: they name the drive the next
+    // link opens to. Every other road into a connection (closed without a choice, the adapter's return, a
+    // window opening the link again) names the drive it takes itself when that is another one than the names
+    // were made for (the cable moved, a twin at the address): Take reads its motor model and axis name.
+    static void NameChosen(const std::string& driveModel, const std::string& motorModel,
+                           const std::string& axisName, int address);
+
+    // Forgets the drive connected and the one named (the start of a test): the next drive taken is named
+    // by nothing but its road.
+    static void Reset();
 };

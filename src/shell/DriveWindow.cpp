@@ -54,6 +54,8 @@ struct OwedPutBack {
 std::vector<OwedPutBack> g_debts;
 // The window reading again what it shows: its own rule on old values does not hold back that read.
 thread_local const DriveWindow* t_reloading = nullptr;
+// What that reload kept of the engineer's values.
+thread_local std::vector<std::string>* t_keptByReload = nullptr;
 
 // Acting for no window: nothing but the program's own exchanges reaches the bus. A refusal here is a window
 // or a handler the binding missed, so it is logged for whoever runs the program.
@@ -325,12 +327,33 @@ DriveWindow::Refusal DriveWindow::Check(bool write) const {
 bool DriveWindow::ReadAgain() {
     if (!m_reload)
         return true;
+    std::vector<std::string> kept;
     const DriveWindow* before = std::exchange(t_reloading, this);
+    std::vector<std::string>* keptBefore = std::exchange(t_keptByReload, &kept);
     const bool read = m_reload();
     t_reloading = before;
+    t_keptByReload = keptBefore;
+    m_keptByReload = std::move(kept);
     if (read)
         ValuesRead();
     return read;
+}
+
+void DriveWindow::KeptByReload(const std::string& what) {
+    if (t_keptByReload)
+        t_keptByReload->push_back(what);
+}
+
+bool DriveWindow::Reloading() {
+    return t_reloading != nullptr;
+}
+
+std::string DriveWindow::KeptByReloadText() const {
+    if (m_keptByReload.empty())
+        return {};
+    return Tr("（窗口中输入或载入的数值除外，已保留：", " (all but what was typed or loaded in the window, "
+                                                        "which was kept: ") +
+           JoinNames(m_keptByReload) + Tr("）", ")");
 }
 
 bool DriveWindow::MayAct() {
@@ -418,15 +441,18 @@ void DriveWindow::Refuse(Refusal why) {
     // Read; or, with the link up, the drive answered without a value the window cannot work without (its
     // answer was said as the reload met it); or the link went meanwhile.
     const int outcome = read ? 0 : OnItsDrive() ? 1 : 2;
+    // Read, the text goes on after what the reload kept (KeptByReloadText).
     struct Text {
         const char* chinese;
         const char* english;
+        const char* chineseRest = "";
+        const char* englishRest = "";
     };
     static constexpr Text kAgain[] = {
-        {"此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值，未写入任何数据。"
-         "请核对数值后再试。",
+        {"此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值",
          "The program connected to the drive again after this window read its values. They have been read "
-         "again from the drive at address %d and nothing was written: check them, then try again."},
+         "again from the drive at address %d",
+         "，未写入任何数据。请核对数值后再试。", " and nothing was written: check them, then try again."},
         {"此窗口读取数值后，程序重新连接了驱动器，但地址为%d的驱动器未能再次给出此窗口的全部数值。"
          "未写入任何数据。请在驱动器给出这些数值后再试。",
          "The program connected to the drive again after this window read its values, and the drive at "
@@ -436,10 +462,10 @@ void DriveWindow::Refuse(Refusal why) {
          "The program connected to the drive again after this window read its values, and they could not be "
          "read again from the drive at address %d. Nothing was written; try again when the link is back."}};
     static constexpr Text kFirst[] = {
-        {"此窗口是在未连接驱动器时打开的。已从地址为%d的驱动器读取窗口中的数值，未写入任何数据。"
-         "请核对数值后再试。",
+        {"此窗口是在未连接驱动器时打开的。已从地址为%d的驱动器读取窗口中的数值",
          "This window was opened while no drive was connected. Its values have now been read from the drive "
-         "at address %d and nothing was written: check them, then try again."},
+         "at address %d",
+         "，未写入任何数据。请核对数值后再试。", " and nothing was written: check them, then try again."},
         {"此窗口是在未连接驱动器时打开的，地址为%d的驱动器未能给出此窗口的全部数值。"
          "未写入任何数据。请在驱动器给出这些数值后再试。",
          "This window was opened while no drive was connected, and the drive at address %d did not give all "
@@ -449,7 +475,10 @@ void DriveWindow::Refuse(Refusal why) {
          "This window was opened while no drive was connected, and its values could not be read from the "
          "drive at address %d. Nothing was written; try again when the link is back."}};
     const Text& text = (first ? kFirst : kAgain)[outcome];
-    ShowMessageUnlocked(Format(Tr(text.chinese, text.english), m_slave), MsgIcon::Warning);
+    const std::string kept = outcome == 0 ? KeptByReloadText() : std::string();
+    ShowMessageUnlocked(
+        Format(Tr(text.chinese, text.english), m_slave) + kept + Tr(text.chineseRest, text.englishRest),
+        MsgIcon::Warning);
 }
 
 int DriveWindow::Gate(const void* context, bool write) {
@@ -529,7 +558,8 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
         CommLock::Guard guard(*g_hCommMutex);
         // After whatever is still kept for the drive (its leave first, refused or not yet sent): behind it,
         // or not now.
-        if (OnItsDrive() && PendingStops::MayWrite() && !PendingStops::PendingFor(m_slave, m_identity)) {
+        result.behindKept = OnItsDrive() && PendingStops::PendingFor(m_slave, m_identity);
+        if (OnItsDrive() && PendingStops::MayWrite() && !result.behindKept) {
             Scope acting(this);
             const bool before = std::exchange(t_puttingBack, true);
             for (; i < values.size(); ++i) {
@@ -596,21 +626,32 @@ void DriveWindow::PayOwedBeforeClose() {
 std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {
     std::string text;
     if (!result.kept.empty()) {
-        // What is true as the window says it: on its drive the values wait behind what is kept before them,
-        // a stop the drive refused or one whose answer came back garbled.
+        // What is true as the window says it: on its drive the values wait behind what is kept before them
+        // (a stop the drive refused, a stop or saved values whose answer came back garbled), or, with nothing
+        // before them, go again at once after the drive's garbled answer to one of them.
         const char* when =
             !OnItsDrive() ? Tr("。程序再次连接到该驱动器时将首先写入。",
                                ". They are written first once the program is connected to that drive again.")
+            : !result.behindKept
+                ? Tr("。程序已连接到该驱动器：这些数值将立即按顺序重新写入。",
+                     ". The program is connected to that drive: they are written again at once, in their "
+                     "order.")
             : PendingStops::RefusalKeptFor(m_slave, m_identity)
                 ? Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（被拒绝的停止命令"
                      "每秒重发一次），将写入这些数值。",
                      ". The program is connected to that drive: they are written once the drive has taken what "
                      "is kept for it before them (a stop it refused is sent again every second).")
-                : Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（驱动器未正确应答的停止命令"
+            : PendingStops::StopKeptFor(m_slave, m_identity)
+                ? Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（驱动器未正确应答的停止命令"
                      "每秒重发一次），将写入这些数值。",
                      ". The program is connected to that drive: they are written once the drive has taken what "
                      "is kept for it before them (a stop the drive has not answered properly is sent again every "
-                     "second).");
+                     "second).")
+                : Tr("。程序已连接到该驱动器：驱动器接受了之前为其保留的写入后（驱动器未正确应答的保存数值"
+                     "每秒重发一次），将写入这些数值。",
+                     ". The program is connected to that drive: they are written once the drive has taken what "
+                     "is kept for it before them (saved values the drive has not answered properly are sent "
+                     "again every second).");
         text += Format(IsEnglish() ? "These saved values were not put back on the drive at address %d: "
                                    : "以下保存的数值未能写回地址为%d的驱动器：",
                        m_slave) +

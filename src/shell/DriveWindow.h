@@ -9,7 +9,8 @@
 // - Values of an ended session. What a window shows was read from its drive in the current link session.
 //   After the link came back, a take or a write made for the window is refused until the window has read
 //   again what it shows: the refusal reads it again at once (the window's reload) and says so, so the next
-//   command works from the values now shown. Nothing read before is the base of a write.
+//   command works from the values now shown. Nothing read before is the base of a write. What the engineer
+//   typed, chose or loaded and has not written stays, and the box names it (KeptByReload).
 // - Restores. Saved values go back to the window's own drive (PutBack), also in a later session, or are kept
 //   for it like a leave while the program is elsewhere, and the window is told which were not put back. What
 //   a window owes its drive (Owe) goes back before a link the program closes itself.
@@ -123,6 +124,15 @@ public:
     bool ReadAgain();
     // Whether the window reads again what it shows (it declared how).
     bool HasReload() const { return m_reload != nullptr; }
+    // For a window's reload, as it reads again what the window shows: what the engineer typed, chose or
+    // loaded in the window that the read left in place of the drive's value, as the window names it
+    // ("Pn135 = 200"). Outside a reload it is nothing. GUI thread.
+    static void KeptByReload(const std::string& what);
+    // Whether this thread runs a window's reload now.
+    static bool Reloading();
+    // What the last reload kept (KeptByReload), for the box that tells of the re-read, in the current
+    // language: " (all but ...: Pn135 = 200)"; empty when it kept nothing.
+    std::string KeptByReloadText() const;
     // Opened with no link up and no link opened since: the next link's drive is the window's, whichever.
     bool BelongsToNextLink() const { return m_provisional; }
 
@@ -160,6 +170,9 @@ public:
         std::vector<std::string> refused; // refused by the drive: not kept
         // The kept value whose write met no answer or a garbled one: the drive may hold it already.
         std::string mayBeTaken;
+        // Kept, on the window's drive, behind what was kept for it before them (a stop or a value the drive
+        // refused or answered garbled, sent again every second), rather than after an answer to one of them.
+        bool behindKept = false;
         bool allWritten() const { return kept.empty() && refused.empty(); }
     };
     // With the exchange lock held or not (it is taken): puts the values back on the window's drive in their
@@ -260,6 +273,8 @@ private:
 
     QPointer<QWidget> m_window;
     std::function<bool()> m_reload;
+    // What the last reload kept of the engineer's values (KeptByReload).
+    std::vector<std::string> m_keptByReload;
     bool m_default = false;
     int m_slave = 0;
     std::string m_identity;

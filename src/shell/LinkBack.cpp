@@ -21,13 +21,13 @@ struct Text {
     const char* englishRest;
 };
 
-// Once the link is back, whatever was kept for the drive goes there first: it is the window that wrote nothing.
+// Once the link is back, whatever was kept for the drive goes there first: it is the window that wrote
+// nothing. Before its rest, what the window kept of the engineer's values instead of reading it again.
 constexpr Text kBackRead{
-    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，并从该驱动器重新读取了窗口中的数值，"
-    "此窗口未写入任何数据",
+    "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，并从该驱动器重新读取了窗口中的数值",
     "The link to the drive at address %d was down. This window opened it again and read "
-    "again from the drive what it shows; the window wrote nothing",
-    "。请核对数值后再试。", ". Check the values, then try again."};
+    "again from the drive what it shows",
+    "，此窗口未写入任何数据。请核对数值后再试。", "; the window wrote nothing. Check the values, then try again."};
 constexpr Text kBackNothingToRead{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，此窗口未写入任何数据",
     "The link to the drive at address %d was down. This window opened it again; "
@@ -71,13 +71,20 @@ constexpr Text kOffline{
     ". This window, opened offline, works on no drive: keep what you need of it with its Save, then connect "
     "with Online Connect and open it again."};
 
-std::string Say(const Text& text, int slave, const std::string& keeps) {
+// A window opened while the link was down belongs to whichever drive the link opens to: said when that is
+// another one than the program was connected to before.
+constexpr const char* kAnotherThanBefore[] = {
+    "地址为%d的驱动器与连接断开前程序连接的不是同一台（型号或序列号不同）：此窗口是在连接断开时打开的，"
+    "属于这台驱动器，主窗口显示的也是它。",
+    " The drive at address %d is another one than the program was connected to before the link went down "
+    "(another model or serial number): this window, opened while the link was down, belongs to it, and the "
+    "main window names it."};
+
+// The text with `between` (what the window keeps, or kept) before its rest.
+std::string Say(const Text& text, int slave, const std::string& between) {
     char head[600];
     std::snprintf(head, sizeof head, Tr(text.chinese, text.english), slave);
-    std::string said = head;
-    if (!keeps.empty())
-        said += Tr("；", "; ") + keeps;
-    return said + Tr(text.chineseRest, text.englishRest);
+    return head + between + Tr(text.chineseRest, text.englishRest);
 }
 
 } // namespace
@@ -117,7 +124,9 @@ LinkBack::Outcome LinkBack::Open(const DriveWindow& window) {
 bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     if (g_bConnected)
         return true;
+    const std::string before = PendingStops::ConnectedIdentity();
     const Outcome outcome = Open(window);
+    const bool anotherThanBefore = outcome == Outcome::Back && PendingStops::ConnectedIdentity() != before;
     const Text* text = nullptr;
     switch (outcome) {
     case Outcome::Back:
@@ -141,7 +150,17 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     // What the window keeps matters where the link stays down; once it is back, the window is there to try
     // again.
     const bool kept = text != &kBackRead && text != &kBackNothingToRead && text != &kBackNotAllRead;
-    ShowMessageUnlocked(Say(*text, window.Slave(), kept ? keeps : std::string()), MsgIcon::Warning);
+    std::string said = Say(*text, window.Slave(),
+                           text == &kBackRead       ? window.KeptByReloadText()
+                           : kept && !keeps.empty() ? Tr("；", "; ") + keeps
+                                                    : std::string());
+    if (anotherThanBefore) {
+        char another[600];
+        std::snprintf(another, sizeof another, Tr(kAnotherThanBefore[0], kAnotherThanBefore[1]),
+                      window.Slave());
+        said += another;
+    }
+    ShowMessageUnlocked(said, MsgIcon::Warning);
     return false;
 }
 

@@ -6,9 +6,11 @@
 // window's own drive only (not another drive the cable was moved to, nor a twin of it), through the one way
 // into a connection (shell/DriveConnection.h), with the poll held. Once the link is up the poll runs again
 // and whatever was kept for the drive goes there before anything else; the window reads again what it shows
-// and says so, and the step goes no further: it goes on when the engineer asks again, from the values read
-// now. When the drive does not answer, or another one answers there, the link stays down, nothing is written
-// and the window says what to do, keeping what it holds. One click, one box.
+// and says so, naming what it kept of what the engineer typed or loaded (DriveWindow::KeptByReload) and,
+// for a window opened while the link was down, a drive there that is not the one the program had before;
+// the step goes no further: it goes on when the engineer asks again, from the values read now. When the drive
+// does not answer, or another one answers there, the link stays down, nothing is written and the window says
+// what to do, keeping what it holds. One click, one box.
 //
 // GUI thread, in a handler that holds no exchange lock.
 

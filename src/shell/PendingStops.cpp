@@ -285,6 +285,10 @@ bool PendingStops::RefusalKeptFor(int slave, const std::string& identity) {
     return AnyFor(slave, identity, [](const PendingWrite& p) { return p.refused; });
 }
 
+bool PendingStops::StopKeptFor(int slave, const std::string& identity) {
+    return AnyFor(slave, identity, [](const PendingWrite& p) { return p.restoreName.empty(); });
+}
+
 bool PendingStops::Any() {
     std::lock_guard lock(g_pendingMutex);
     return !g_pending.empty();

@@ -86,6 +86,8 @@ public:
     // Whether the drive's latest answer to a write kept for the drive (slave, identity) was a refusal, rather
     // than a garbled reply.
     static bool RefusalKeptFor(int slave, const std::string& identity);
+    // Whether a stop or a leave (not a saved value put back) is kept for the drive (slave, identity).
+    static bool StopKeptFor(int slave, const std::string& identity);
     static bool Any();
 
     // Whether a pending write may go to the line now from this thread: the lock is held, the link is up and

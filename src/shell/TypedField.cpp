@@ -1,5 +1,8 @@
 #include "shell/TypedField.h"
 
+#include "shell/DriveWindow.h"
+
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -28,6 +31,43 @@ int Refuse(QWidget* field, const std::string& message, MsgIcon icon) {
                 edit->selectAll();
         });
     return answer;
+}
+
+namespace {
+// What the last read showed in a field: text or entry the field shows otherwise is the engineer's.
+constexpr const char* kShownRead = "lumetoShownRead";
+
+// Whether the window's reload keeps what the engineer put in place of the last read's value.
+bool KeepsTyped(const QWidget* field, const QVariant& now) {
+    const QVariant read = field->property(kShownRead);
+    return DriveWindow::Reloading() && read.isValid() && read != now;
+}
+} // namespace
+
+std::string ShowRead(QWidget* field, const std::string& text, const std::string& name) {
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (!edit)
+        return text;
+    if (KeepsTyped(edit, edit->text())) {
+        const std::string typed = edit->text().toStdString();
+        DriveWindow::KeptByReload(name + " = " + typed);
+        return typed;
+    }
+    edit->setText(QString::fromStdString(text));
+    edit->setProperty(kShownRead, edit->text());
+    return text;
+}
+
+int ShowReadChoice(QComboBox* box, int index, const std::string& name) {
+    if (!box)
+        return index;
+    if (KeepsTyped(box, box->currentIndex())) {
+        DriveWindow::KeptByReload(name + " = " + box->currentText().toStdString());
+        return box->currentIndex();
+    }
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+    box->setProperty(kShownRead, box->currentIndex());
+    return index;
 }
 
 } // namespace TypedField

@@ -56,12 +56,6 @@ const DlgTemplate kTemplate{
     },
 };
 
-// Selects an entry of a drop-down list; an index the list does not have selects none.
-void SelectEntry(QComboBox* combo, int index) {
-    if (combo)
-        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-}
-
 } // namespace
 
 CAutoTuningDlg::CAutoTuningDlg(QWidget* parent)
@@ -108,14 +102,19 @@ bool CAutoTuningDlg::OnInitDialog() {
 }
 
 void CAutoTuningDlg::ShowConditions() {
+    // Next writes the conditions shown: read again, the window keeps what the engineer chose or typed.
     if (!m_bHostReference)
-        SelectEntry(ItemAs<QComboBox>(IDC_LOAD_MOVE), m_nLoadMoveSel);
-    SelectEntry(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode - 1);
-    SelectEntry(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1);
+        m_nLoadMoveSel = TypedField::ShowReadChoice(ItemAs<QComboBox>(IDC_LOAD_MOVE), m_nLoadMoveSel,
+                                                    TrText("负载移动", "Load movement"));
+    m_nTuningMode =
+        TypedField::ShowReadChoice(ItemAs<QComboBox>(IDC_MODE), m_nTuningMode - 1, TrText("模式", "Mode")) +
+        1;
+    m_nMechanism = TypedField::ShowReadChoice(ItemAs<QComboBox>(IDC_MECHANISM), m_nMechanism - 1,
+                                              TrText("机构", "Mechanism")) +
+                   1;
     if (!m_bHostReference) {
-        const int distance = m_nMoveDistance;
-        SetItemText(IDC_DISTANCE, std::to_string(distance));
-        m_nMoveDistance = distance;
+        m_nMoveDistance = AtoiText(TypedField::ShowRead(Item(IDC_DISTANCE), std::to_string(m_nMoveDistance),
+                                                        TrText("移动距离", "Moving distance")));
         RecomputeDistance();
         SetItemText(IDC_UNIT, m_nMotorKind == 4 ? " mm(LINEAR)" : " r(ROTARY)");
     }

@@ -60,7 +60,8 @@ bool CAutotuningMovementWarningDlg::ReadRatio() {
             return false;
     }
     m_nInertiaRatio = ratio;
-    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    // Next writes what the field holds: read again, it keeps a ratio the engineer typed.
+    TypedField::ShowRead(Item(IDC_RATIO), std::to_string(m_nInertiaRatio), "Pn103");
     TypedField::Select(Item(IDC_RATIO));
     return true;
 }

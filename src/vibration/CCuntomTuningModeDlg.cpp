@@ -58,10 +58,19 @@ CCuntomTuningModeDlg::CCuntomTuningModeDlg(QWidget* parent) : TuningDialog(kTemp
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
     // What Next hands to custom tuning is read here: after the link came back it is read again first.
+    // The friction compensation the engineer chose stays: the rest of Pn408 is the drive's.
     DriveWindow::Declare(this,
                          [this] {
+                             const int friction = m_nPn408 & 0xF000;
+                             const bool chosen = m_bPn408Read && friction != (m_nPn408AsRead & 0xF000);
                              if (!ReadDriveSelections() || !ReadPn408())
                                  return false;
+                             if (chosen) {
+                                 m_nPn408 = (m_nPn408 & 0x0FFF) | friction;
+                                 DriveWindow::KeptByReload(
+                                     std::string(TrText("摩擦补偿", "Friction compensation")) + " = " +
+                                     (friction ? TrText("有效", "enabled") : TrText("无效", "disabled")));
+                             }
                              UpdateFrictionButtons();
                              return true;
                          },
@@ -117,7 +126,7 @@ bool CCuntomTuningModeDlg::ReadPn408() {
         if (!ex.Read(0x408, pn408, 0x202F))
             return false;
     }
-    m_nPn408 = pn408;
+    m_nPn408 = m_nPn408AsRead = pn408;
     m_bPn408Read = 1;
     return true;
 }

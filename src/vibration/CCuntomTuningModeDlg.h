@@ -39,6 +39,8 @@ public:
     // 1 once Pn408 has been read at the opening: custom tuning starts from the drive's values, never from
     // zeros.
     int m_bPn408Read = 0;
+    // Pn408 as last read: a friction digit other than its own is the engineer's choice.
+    int m_nPn408AsRead = 0;
 
     // Reads the countermeasure selections and frequencies the opener hands in (the vibration suppression,
     // anti-resonance and notch registers), for an opener that has not read them itself. False, with the

@@ -283,11 +283,11 @@ bool CCustomTuningDlg::ReadLevels(DriveExchange& ex) {
     uint16_t level = 0, ffLevel = 0, gains = 0;
     if (!ex.Read(0x2051, level, 0x2030))
         return false;
-    m_nLevel = level;
+    m_nLevel = m_nLevelAsRead = level;
     if (TwoLevels()) {
         if (!ex.Read(0x2052, ffLevel, 0x2031))
             return false;
-        m_nFFLevel = ffLevel;
+        m_nFFLevel = m_nFFLevelAsRead = ffLevel;
     }
     if (!ex.Read(0xE01D, gains, 0x2032))
         return false;
@@ -297,12 +297,26 @@ bool CCustomTuningDlg::ReadLevels(DriveExchange& ex) {
 }
 
 bool CCustomTuningDlg::ReloadValues() {
+    // Before Start the steps only choose the levels Start writes: read again, the choice stays.
+    const int level = m_nLevel, ffLevel = m_nFFLevel;
+    const bool levelChosen = !m_bStarted && level != m_nLevelAsRead;
+    const bool ffLevelChosen = !m_bStarted && TwoLevels() && ffLevel != m_nFFLevelAsRead;
     CustomTuningGains::Selections selections;
     {
         ExchangeHold hold;
         DriveExchange ex = HandlerExchange();
         if (!(ReadLevels(ex) && selections.Read(ex)))
             return false;
+    }
+    if (ffLevelChosen) {
+        m_nFFLevel = ffLevel;
+        DriveWindow::KeptByReload(TrText("前馈等级 = ", "Feedforward level = ") + std::to_string(ffLevel));
+    }
+    if (levelChosen) {
+        m_nLevel = level;
+        DriveWindow::KeptByReload((TwoLevels() ? TrText("反馈等级 = ", "Feedback level = ")
+                                               : TrText("调谐等级 = ", "Tuning level = ")) +
+                                  std::to_string(level));
     }
     selections.CopyTo(*this);
     for (int id : {IDC_NOTCH1_FREQ, IDC_NOTCH2_FREQ, IDC_ANTIRES_FREQ, IDC_VIB_FREQ})

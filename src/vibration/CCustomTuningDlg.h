@@ -92,6 +92,9 @@ public:
     int m_nGainCount = 0;
     int m_nLevel = 0;
     int m_nFFLevel = 0;
+    // The levels as last read: before Start, a level stepped away from them is the engineer's choice.
+    int m_nLevelAsRead = 0;
+    int m_nFFLevelAsRead = 0;
     SavedGains m_nSavedGains;
     std::string m_strFriction;
     int m_bStarted = 0;

@@ -85,9 +85,10 @@ bool CGainSwitchDlg::ReadValues() {
 }
 
 void CGainSwitchDlg::ShowValues() {
-    SetItemText(IDC_WAIT, std::to_string(m_nWaitTime));
-    SetItemText(IDC_SWITCH, std::to_string(m_nSwitchTime));
-    SetItemText(IDC_STOPPED, std::to_string(m_nStoppedGain));
+    // Set writes what the fields hold: read again, they keep what the engineer typed.
+    TypedField::ShowRead(Item(IDC_WAIT), std::to_string(m_nWaitTime), "Pn135");
+    TypedField::ShowRead(Item(IDC_SWITCH), std::to_string(m_nSwitchTime), "Pn131");
+    TypedField::ShowRead(Item(IDC_STOPPED), std::to_string(m_nStoppedGain), "Pn104");
     SetItemText(IDC_RUNNING, std::to_string(m_nRunningGain));
 }
 

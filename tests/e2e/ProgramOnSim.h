@@ -218,6 +218,15 @@ protected:
     }
     // A key to the window that holds the widget; the window gives it to its focus widget.
     static void keyThroughWindow(QWidget* w, Qt::Key key) { QTest::keyClick(windowOf(w), key); }
+    // An edit's whole text replaced by typing, as the engineer does: a click into it, Ctrl+A, the keys, then
+    // Tab on to the next field.
+    static void typeThroughWindow(QWidget* edit, const std::string& text) {
+        clickThroughWindow(edit);
+        QTest::keyClick(windowOf(edit), Qt::Key_A, Qt::ControlModifier);
+        for (char c : text)
+            QTest::keyClick(windowOf(edit), c);
+        QTest::keyClick(windowOf(edit), Qt::Key_Tab);
+    }
 
     // A command of the main frame's menu (or toolbar), as choosing the item does; false if it stays disabled.
     // The menu's enabled states follow the frame's status timer, so a command is waited for a moment.

@@ -9,6 +9,8 @@
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/CPolarityDetctDlg.h"
+#include "setup/CMotorEeromAccessDlg.h"
+#include "setup/EepromImage.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 
@@ -88,6 +90,19 @@ protected:
             TemplateDialog::RunModal(settings);
         }
         m_runModal = {};
+    }
+
+    // The encoder EEPROM dialog as the wizard's last page opens it (a marked image, the new motor KM-NEW to
+    // write), run modally with `inside` in its loop.
+    void RunEepromDialog(const std::function<void(QWidget&)>& inside) {
+        RunInModal<CMotorEeromAccessDlg>(
+            [] {
+                CMotorEeromAccessDlg dlg;
+                dlg.m_wSetImage[0] = EepromImage::kMarker;
+                dlg.m_strModelSet = "KM-NEW";
+                TemplateDialog::RunModal(dlg);
+            },
+            inside);
     }
 
     // Next clicked through the window, once it is enabled. The motor page enables it when its chart is

@@ -252,16 +252,20 @@ TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
     }
 }
 
-// The wizard ended after a reset it could not reconnect from: it said so, then that the values page 4's
-// download changed were not put back and are kept for the drive at 3 (written once it is connected again).
+// The wizard ended after a reset it could not reconnect from: its last box, one for the one event, said so
+// and that the values page 4's download changed were not put back and are kept for the drive at 3 (written
+// once it is connected again).
 namespace {
 void ExpectEndedKeepingTheRestoreIn(const std::vector<std::string>& said) {
-    ASSERT_GE(said.size(), 2u) << ::testing::PrintToString(said);
-    EXPECT_EQ(said[said.size() - 2],
-              "The drive could not be reconnected after the software reset. The motor installation wizard ends "
-              "without writing anything more. Reconnect with Online Connect.");
-    EXPECT_EQ(said.back().rfind("These saved values were not put back on the drive at address 3: ", 0), 0u)
-        << said.back();
+    ASSERT_FALSE(said.empty());
+    const std::string ended = "The drive could not be reconnected after the software reset. The motor "
+                              "installation wizard ends without writing anything more. Reconnect with Online "
+                              "Connect.\n\nThese saved values were not put back on the drive at address 3: ";
+    EXPECT_EQ(said.back().rfind(ended, 0), 0u) << ::testing::PrintToString(said);
+    const auto putBack = [](const std::string& s) {
+        return s.find("These saved values") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), putBack), 1) << ::testing::PrintToString(said);
     EXPECT_TRUE(PendingStops::Any()) << "the restore page 4's download owes was dropped";
 }
 } // namespace

@@ -355,34 +355,27 @@ TEST_F(LinkDown, TheEncoderEepromDialogOpensTheLinkAgainToItsDrive) {
         return EepromImage::ModelOf(drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords).data());
     };
     bool reached = false;
-    RunInModal<CMotorEeromAccessDlg>(
-        [] {
-            CMotorEeromAccessDlg dlg;
-            dlg.m_wSetImage[0] = EepromImage::kMarker;
-            dlg.m_strModelSet = "KM-NEW";
-            TemplateDialog::RunModal(dlg);
-        },
-        [&](QWidget& window) {
-            auto& d = static_cast<CMotorEeromAccessDlg&>(window);
-            ASSERT_EQ(d.m_strModelCur, "KM-OLD");
-            ASSERT_NO_FATAL_FAILURE(takeDown(Down::Silent));
-            const size_t lost = m_sim->log().size();
-            m_messages.clear();
-            clickThroughWindow(d.item(2416));
-            EXPECT_EQ(m_messages.texts(),
-                      std::vector<std::string>{NoAnswer("this window keeps what was typed in it")});
-            EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
-            ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
-            m_messages.clear();
-            clickThroughWindow(d.item(2354));
-            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
-            EXPECT_EQ(stored(), "KM-OLD") << "written on the click that opened the link";
-            EXPECT_TRUE(anyAt(requestsFrom(lost), {SetupRegs::kEepromImage})) << "the encoder was not read";
-            m_messages.clear();
-            clickThroughWindow(d.item(2354));
-            reached = true;
-            EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
-        });
+    RunEepromDialog([&](QWidget& window) {
+        auto& d = static_cast<CMotorEeromAccessDlg&>(window);
+        ASSERT_EQ(d.m_strModelCur, "KM-OLD");
+        ASSERT_NO_FATAL_FAILURE(takeDown(Down::Silent));
+        const size_t lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(d.item(2416));
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{NoAnswer("this window keeps what was typed in it")});
+        EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+        ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
+        m_messages.clear();
+        clickThroughWindow(d.item(2354));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+        EXPECT_EQ(stored(), "KM-OLD") << "written on the click that opened the link";
+        EXPECT_TRUE(anyAt(requestsFrom(lost), {SetupRegs::kEepromImage})) << "the encoder was not read";
+        m_messages.clear();
+        clickThroughWindow(d.item(2354));
+        reached = true;
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    });
     EXPECT_TRUE(reached);
     EXPECT_EQ(stored(), "KM-NEW");
     EXPECT_TRUE(waitFor([this] { return motion().idle(); }, 3s));
@@ -540,7 +533,13 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
             EXPECT_EQ(g_bConnected.load(), 0);
             m_messages.clear();
             clickThroughWindow(editor->m_btnWrite);
-            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+            // Read again, the editor kept the edit, and says so.
+            EXPECT_EQ(m_messages.texts(),
+                      std::vector<std::string>{
+                          "The link to the drive at address 3 was down. This window opened it again and read "
+                          "again from the drive what it shows (all but what was typed or loaded in the "
+                          "window, which was kept: Pn100 = " +
+                          typed + "); the window wrote nothing. Check the values, then try again."});
             EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
             EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), typed) << "the edit was lost";
             m_messages.clear();

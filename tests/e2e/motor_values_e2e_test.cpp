@@ -54,6 +54,16 @@ protected:
         for (const char* c = text; *c; ++c)
             QTest::keyClick(windowOf(edit), *c);
     }
+    // Answers the wizard's file dialog with `file`, and every other dialog it runs with Cancel.
+    static std::function<std::optional<int>(QDialog&)> ChoosingFile(const std::string& file) {
+        return [file](QDialog& d) -> std::optional<int> {
+            auto* files = qobject_cast<QFileDialog*>(&d);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->selectFile(QString::fromStdString(file));
+            return int(QDialog::Accepted);
+        };
+    }
     bool nameBlockWrittenSince(size_t from) {
         for (const SimRequest& r : writesTo(m_motionSlave, from))
             if (r.address == kNameBlock)
@@ -167,9 +177,8 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
 
 // The wizard opened on the drive at 3, page 4's download made there; the program is then taken to the drive
 // at 1 (Disconnect, Online Connect) and the wizard cancelled: the opening values go back only to the drive
-// they were read from. Nothing reaches the drive at 1; the restore is kept for the drive at 3, the window
-// says so (and that the name block, written in one request, is not part of it), and the drive at 3 gets it
-// once the program is back there.
+// they were read from. Nothing reaches the drive at 1; the restore is kept for the drive at 3, the motor
+// model name with it, the window says so, and the drive at 3 gets it once the program is back there.
 TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveKeepsTheRestoreForItsDrive) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -194,7 +203,8 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveKeepsTheR
         const std::string kept = m_messages.texts().front();
         EXPECT_EQ(kept.rfind("These saved values were not put back on the drive at address 3: PnE00", 0), 0u)
             << kept;
-        EXPECT_NE(kept.find("The motor model name the drive had when the wizard opened was not written back"),
+        EXPECT_NE(kept.find(", Pn080, the motor model name. They are written first once the program is "
+                            "connected to that drive again."),
                   std::string::npos)
             << kept;
     });
@@ -507,13 +517,52 @@ TEST_F(WizardValuesOnProgram, AFileValueOutsideItsRangeIsNamedAndNothingIsDownlo
             EXPECT_TRUE(writesTo(m_motionSlave, next).empty()) << "written";
             clickThroughWindow(w.item(G::IDC_CANCEL));
         },
-        [&file](QDialog& d) -> std::optional<int> {
-            auto* files = qobject_cast<QFileDialog*>(&d);
-            if (!files)
-                return int(QDialog::Rejected);
-            files->selectFile(QString::fromStdString(file));
-            return int(QDialog::Accepted);
-        });
+        ChoosingFile(file));
+}
+
+// The wizard opened while the link was lost: its pages filled in from the library, page 4's parameters opened
+// from a file (PnF10 = 1234). Next opens the link again and reads the drive, whose values page 4 is computed
+// again from: the file's value stays, and the one box names it as kept rather than read again. The next Next
+// downloads the file's PnF10.
+TEST_F(WizardValuesOnProgram, AValueOpenedFromAFileSurvivesTheReadOfALinkThatCameBack) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const MotorParaFile::Header header{"20260101.vozi", true, "KD2-01A", 0, 0x213, "KM-FILE"};
+    write("motor.vozi", MotorParaFile::Format(header, {{"PnF10", "1234"}}));
+    const std::string file = path("motor.vozi");
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    const size_t from = m_sim->log().size();
+    bool reached = false;
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+            ASSERT_NE(w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn), "1234");
+            clickThroughWindow(w.Page4().item(MotorParamListPage::IDC_OPEN));
+            ASSERT_EQ(w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn), "1234");
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 3);
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{
+                    "The link to the drive at address 3 was down. This window opened it again and read "
+                    "again from the drive what it shows (all but what was typed or loaded in the window, "
+                    "which was kept: PnF10 = 1234); the window wrote nothing. Check the values, then try "
+                    "again."});
+            EXPECT_TRUE(w.m_bParaBeforeKnown) << "the drive's values were not read";
+            EXPECT_EQ(w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn), "1234");
+            EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "written before the values were read";
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            reached = true;
+            EXPECT_EQ(w.m_nStep, 4) << WizardState(w);
+            EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x0F10), 1234)
+                << "the file's value was not downloaded";
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        ChoosingFile(file));
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
 
 // Motor parameter settings' Write against a drive that refuses PnF06: it stops there, one box names the row

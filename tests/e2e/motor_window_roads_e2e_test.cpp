@@ -34,6 +34,17 @@ constexpr int kPnF02 = 0x0F02;
 
 class MotorWindowRoads : public WizardOnProgram {
 protected:
+    // The encoder behind the drive at the motion address holds a marked image with this serial number and
+    // the motor KM-OLD.
+    void SeedEncoder(const std::string& serial) {
+        std::vector<uint16_t> words(SetupRegs::kEepromWords, 0);
+        words[0] = EepromImage::kMarker;
+        const std::vector<uint16_t> s = EepromImage::SerialWords(serial);
+        const std::vector<uint16_t> m = EepromImage::ModelWords("KM-OLD");
+        std::copy(s.begin(), s.end(), words.begin() + 40);
+        std::copy(m.begin(), m.end(), words.begin() + 48);
+        m_sim->slave(m_motionSlave)->set(SetupRegs::kEepromStore, words);
+    }
     // The values one register of the window's drive was written between two log indexes, in order.
     std::vector<uint16_t> WrittenValues(int addr, size_t from, size_t to) const {
         std::vector<uint16_t> values;
@@ -179,33 +190,17 @@ TEST_F(MotorWindowRoads, PoleDetection) {
 TEST_F(MotorWindowRoads, EncoderEeprom) {
     auto* drive = m_sim->slave(m_motionSlave);
     drive->setFunctionsNeverComplete(false);
-    const auto seed = [drive](const std::string& serial) {
-        std::vector<uint16_t> words(SetupRegs::kEepromWords, 0);
-        words[0] = EepromImage::kMarker;
-        const std::vector<uint16_t> s = EepromImage::SerialWords(serial);
-        const std::vector<uint16_t> m = EepromImage::ModelWords("KM-OLD");
-        std::copy(s.begin(), s.end(), words.begin() + 40);
-        std::copy(m.begin(), m.end(), words.begin() + 48);
-        drive->set(SetupRegs::kEepromStore, words);
-    };
     const auto store = [drive] { return drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords); };
     Row row;
     row.name = "encoder EEPROM";
     row.open = [&, this](const std::function<void(QWidget&)>& inside) {
-        seed("SN-BEFORE");
-        RunInModal<CMotorEeromAccessDlg>(
-            [] {
-                CMotorEeromAccessDlg dlg;
-                dlg.m_wSetImage[0] = EepromImage::kMarker;
-                dlg.m_strModelSet = "KM-NEW";
-                TemplateDialog::RunModal(dlg);
-            },
-            inside);
+        SeedEncoder("SN-BEFORE");
+        RunEepromDialog(inside);
     };
     row.prepare = [&](QWidget& window) {
         auto& d = static_cast<CMotorEeromAccessDlg&>(window);
         ASSERT_EQ(d.m_strSerialCur, "SN-BEFORE");
-        seed("SN-AFTER");
+        SeedEncoder("SN-AFTER");
     };
     row.writers = [](QWidget& window) {
         auto& d = static_cast<CMotorEeromAccessDlg&>(window);
@@ -226,6 +221,44 @@ TEST_F(MotorWindowRoads, EncoderEeprom) {
         EXPECT_EQ(EepromImage::ModelOf(words.data()), "KM-NEW") << "Download did not write";
     };
     RunWindowRoads(row);
+    drive->setFunctionsNeverComplete(true);
+}
+
+// The encoder EEPROM dialog with a serial number typed and not yet written when the link is lost and comes
+// back: Download reads the encoder again but keeps the typed serial number, its one box naming it as kept;
+// the next Download writes it.
+TEST_F(MotorWindowRoads, ASerialNumberTypedIntoTheEncoderEepromSurvivesTheReadOfALinkThatCameBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto* drive = m_sim->slave(m_motionSlave);
+    drive->setFunctionsNeverComplete(false);
+    SeedEncoder("SN-BEFORE");
+    bool reached = false;
+    RunEepromDialog([&](QWidget& window) {
+        auto& d = static_cast<CMotorEeromAccessDlg&>(window);
+        ASSERT_EQ(d.m_strSerialCur, "SN-BEFORE");
+        typeThroughWindow(d.item(2409), "SN-TYPED");
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        m_messages.clear();
+        clickThroughWindow(d.item(2354));
+        reached = true;
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The program connected to the drive again after this window read its values. They "
+                      "have been read again from the drive at address 3 (all but what was typed or loaded "
+                      "in the window, which was kept: Serial number = SN-TYPED) and nothing was written: "
+                      "check them, then try again."});
+        // The read takes the encoder function; the encoder's own store is not written.
+        EXPECT_EQ(EepromImage::SerialOf(drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords).data()),
+                  "SN-BEFORE");
+        clickThroughWindow(d.item(2354));
+        windowOf(&d)->close();
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(waitFor([this] { return motion().idle(); }, 3s));
+    const std::vector<uint16_t> store = drive->get(SetupRegs::kEepromStore, SetupRegs::kEepromWords);
+    EXPECT_EQ(EepromImage::SerialOf(store.data()), "SN-TYPED");
+    EXPECT_EQ(EepromImage::ModelOf(store.data()), "KM-NEW");
     drive->setFunctionsNeverComplete(true);
 }
 

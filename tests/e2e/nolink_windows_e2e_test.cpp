@@ -406,6 +406,123 @@ TEST_F(NoLinkWindows, AParameterEditorOnATwinSavesItsEditsAsItsOwnDrives) {
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
+// The parameter editor holding Pn100 = 555, typed and not yet written, when the link is lost: Write opens the
+// link again and reads the drive again, but keeps the edit, and its one box says so rather than that the
+// window read again all it shows. The next Write writes 555.
+TEST_F(NoLinkWindows, AParameterEditorSaysWhichEditsItKeptOverTheReadOfALinkThatCameBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->slave(3)->set(0x100, 400);
+    bool reached = false;
+    size_t lost = 0;
+    RunEditor([&](CEditParaDlg& editor) {
+        CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+        const int row = EditPn100(editor);
+        ASSERT_TRUE(all->IsTicked(row));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(editor.m_btnWrite);
+        reached = true;
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "The link to the drive at address 3 was down. This window opened it again and read again "
+                "from the drive what it shows (all but what was typed or loaded in the window, which was "
+                "kept: Pn100 = 555); the window wrote nothing. Check the values, then try again."});
+        EXPECT_TRUE(writesTo(3, lost).empty()) << "written before the values were read";
+        EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), "555");
+        clickThroughWindow(editor.m_btnWrite);
+        EXPECT_TRUE(waitFor([this] { return m_sim->slave(3)->get(0x100) == 555; }, 2s))
+            << "the edit kept was not written: " << ::testing::PrintToString(m_messages.texts());
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(NothingTo(1, lost)) << "the drive at 1 was asked or written";
+}
+
+// The parameter editor, modal, opened while the link was lost, so it belongs to the drive the link opens to
+// next; meanwhile the cable went to a twin of the drive at 3 (another serial number, motor and axis name).
+// Write opens the link again to whatever drive is there: its box says that this is another drive than the
+// program's before, and the main window's title and drive label name the twin, not the drive before.
+TEST_F(NoLinkWindows, AWindowOpenedWhileTheLinkWasLostSaysItsLinkOpenedOnATwinAndTheFrameNamesIt) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(g_strDriveLabel, "KD2-01A KM-01A30B-A24 No.3");
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    SimSlave& drive = *m_sim->slave(3);
+    drive.setText(0xC808, 8, kTwinSerial);
+    drive.setText(0xC811, 11, "KM-TWIN-MOTOR");
+    drive.setText(0x3000, 16, "AXIS-TWIN");
+    bool reached = false;
+    RunEditor([&](CEditParaDlg& editor) {
+        m_messages.clear();
+        clickThroughWindow(editor.m_btnWrite);
+        reached = true;
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "The link to the drive at address 3 was down. This window opened it again and read again "
+                "from the drive what it shows; the window wrote nothing. Check the values, then try "
+                "again. The drive at address 3 is another one than the program was connected to before "
+                "the link went down (another model or serial number): this window, opened while the link "
+                "was down, belongs to it, and the main window names it."});
+        EXPECT_EQ(g_bConnected.load(), 1);
+        EXPECT_EQ(g_strDriveLabel, "KD2-01A KM-TWIN-MOTOR No.3");
+        EXPECT_TRUE(waitFor(
+            [this] {
+                return m_frame->windowTitle().toStdString() ==
+                       "Lumeto+: KD2-01A  AxisNo: 3  Motor: KM-TWIN-MOTOR  Name: AXIS-TWIN";
+            },
+            3s))
+            << m_frame->windowTitle().toStdString();
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(writesTo(3, 0).empty());
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
+// Every road into a connection that has no choice of Online Connect's to name the drive: its dialog closed
+// without a choice, and the adapter's return, each on another drive at the address (a twin, then a drive of
+// another model); the main window names the drive taken. The link opened again to the same drive reads no
+// more than it did.
+TEST_F(NoLinkWindows, TheMainWindowNamesTheDriveEveryRoadConnectsTo) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SimSlave& drive = *m_sim->slave(3);
+    const auto named = [this](const std::string& model, const std::string& motor, const std::string& axis) {
+        const std::string title = "Lumeto+: " + model + "  AxisNo: 3  Motor: " + motor + "  Name: " + axis;
+        EXPECT_TRUE(waitFor([&] { return m_frame->windowTitle().toStdString() == title; }, 3s))
+            << m_frame->windowTitle().toStdString() << " is not " << title;
+        EXPECT_EQ(g_strDriveLabel, model + " " + motor + " No.3");
+        EXPECT_EQ(g_strServoTypeText, model);
+    };
+    const std::string model = drive.text(0xC800, 8);
+
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    const size_t same = m_sim->log().size();
+    ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    EXPECT_FALSE(anyAt(requestsFrom(same), {0x3000})) << "the same drive was asked its axis name";
+    named(model, "KM-01A30B-A24", "AXIS-1");
+
+    {
+        SCOPED_TRACE("Online Connect closed without a choice, on a twin");
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        drive.setText(0xC808, 8, kTwinSerial);
+        drive.setText(0xC811, 11, "KM-TWIN-MOTOR");
+        drive.setText(0x3000, 16, "AXIS-TWIN");
+        ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
+        ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+        named(model, "KM-TWIN-MOTOR", "AXIS-TWIN");
+    }
+    {
+        SCOPED_TRACE("the adapter's return, on a drive of another model");
+        drive.setText(0xC811, 11, "KM-OTHER-MOTOR");
+        drive.setText(0x3000, 16, "AXIS-OTHER");
+        ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive(kAnotherModel));
+        named(kAnotherModel, "KM-OTHER-MOTOR", "AXIS-OTHER");
+    }
+    EXPECT_TRUE(writesTo(3, 0).empty());
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
 // Modeless windows left open across a Disconnect, on the drive at 3: Online Connect to it again and their
 // main action works there; Online Connect to the drive at 1 instead, and each says whose it is and how to
 // reach its drive, offers nothing that writes, and writes nothing to drive 1.

@@ -7,7 +7,9 @@
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorParaSettingDlg.h"
+#include "motor/MotorLanguage.h"
 #include "motor/MotorParamTable.h"
+#include "motor/MotorWizardPage.h"
 #include "motor/WizardSteps.h"
 #include "setup/CResetDlg.h"
 #include "shell/Globals.h"
@@ -253,8 +255,8 @@ TEST_F(StoppedDownloads, APutBackRefusedOrKeptSaysExactlyWhatTheDriveHolds) {
 
 // After a whole page-4 download (the new motor's name written with it), OK stops at PnF06 and Cancel puts the
 // opening values back, but the drive refuses the name, or does not answer it. One box says so with what the
-// drive holds: the new name (refused) or a name not known (no answer), and the rows put back; it never says
-// the drive holds again all it had.
+// drive holds: the new name (refused), or the name kept for the drive like the rows (no answer), which it
+// gets once the program is connected to it again; it never says the drive holds again all it had.
 TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -268,9 +270,11 @@ TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
          "The drive did not take back the motor model name it had when the wizard opened: it holds the new "
          "motor's name.",
          true},
+        // Kept for the drive with the rows, not dropped: written once the link to it is back.
         {"no answer", SimFault::noReply(),
-         "Whether the drive took back the motor model name it had when the wizard opened is not known: check "
-         "it once the program is connected to that drive again.",
+         "These saved values were not put back on the drive at address 3: the motor model name. They are "
+         "written first once the program is connected to that drive again. The drive may hold the motor "
+         "model name already (its answer never came or came garbled); it is written again all the same.",
          false},
     };
     for (const auto& c : cases) {
@@ -300,11 +304,14 @@ TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
         Motor want = opening;
         want.name = downloaded.name;
         expectMotor(want, c.name);
+        if (!c.linkKept) {
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+            EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept name did not go";
+            expectMotor(opening, "the name kept for the drive");
+        }
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
         m_sim->slave(m_motionSlave)->set(kModelText, opening.name);
         m_sim->slave(m_motionSlave)->set(0x3050, block);
-        if (!c.linkKept)
-            ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     }
 
     // Page 4's download stops at the name, whose answer came back garbled, and the drive refuses the name's
@@ -338,8 +345,9 @@ TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
 }
 
 // A whole page-4 download, then an alarm makes the wizard reset the drive as page 5 opens, and the drive
-// stays silent after the reset: the wizard ends, and the restore it owes is kept for the drive at 3 and said;
-// once Online Connect brings the link back, the drive holds again the values it had when the wizard opened.
+// stays silent after the reset: the wizard ends, and the restore it owes is kept for the drive at 3, said in
+// the one box of the failed reconnection; once Online Connect brings the link back, the drive holds again the
+// values it had when the wizard opened.
 TEST_F(StoppedDownloads, AWizardEndedByAFailedReconnectKeepsTheRestoreItOwes) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -370,14 +378,91 @@ TEST_F(StoppedDownloads, AWizardEndedByAFailedReconnectKeepsTheRestoreItOwes) {
     ASSERT_TRUE(ended);
     EXPECT_NE(motorOf(m_motionSlave).rows, opening.rows) << "the download did not reach the drive";
     const std::vector<std::string> said = m_messages.texts();
-    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     EXPECT_EQ(said.front().rfind("The drive could not be reconnected after the software reset.", 0), 0u);
-    EXPECT_EQ(said.back().rfind("These saved values were not put back on the drive at address 3: ", 0), 0u)
-        << said.back();
+    EXPECT_NE(
+        said.front().find(
+            "Reconnect with Online Connect.\n\nThese saved values were not put back on the drive at address "
+            "3: "),
+        std::string::npos)
+        << said.front();
     EXPECT_TRUE(PendingStops::Any()) << "the owed restore was dropped";
     ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the kept restore did not go";
     EXPECT_EQ(motorOf(m_motionSlave).rows, opening.rows);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// A drive set to a maker's motor (PnE01 1xxxH): page 4's download opens the PnF rows by writing PnE01 2xxxH
+// and stops at PnF06. Cancel puts PnE01 back first, as the drive's order of its motor data has it; the drive
+// then takes no motor data of its own, so the PnF rows written stay as the download left them: the box names
+// them and what they hold, and says the rest was put back.
+TEST_F(StoppedDownloads, APutBackOnAMakersMotorNamesTheRowsItLeaves) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    SimSlave* drive = m_sim->slave(m_motionSlave);
+    drive->set(0x0E01, static_cast<uint16_t>((drive->get(0x0E01) & 0x0FFF) | 0x1000));
+    const Motor opening = motorOf(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    Motor stopped;
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+        ASSERT_NO_FATAL_FAILURE(stopAtPnF06(w, 3));
+        stopped = motorOf(m_motionSlave);
+        m_sim->clearRegisterFaults(m_motionSlave);
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "PnE01 as it was when the wizard opened sets the drive to a maker's motor, which takes no "
+                "motor data of its own: these were not put back and hold the new motor's values: PnF02, "
+                "PnF03, PnF04, PnF05.\n\nThe other values it had when the wizard opened were put back."});
+    });
+    Motor want = opening;
+    for (int row = kRowPnF02; row <= kRowPnF05; ++row)
+        want.rows[row] = stopped.rows[row];
+    ASSERT_NE(want.rows, stopped.rows) << "the download changed no PnE row";
+    expectMotor(want, "a maker's motor");
+    EXPECT_FALSE(PendingStops::Any());
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// A whole page-4 download (the new motor's name with it), then Cancel on page 5 with the drive's answer to
+// the put-back's first row garbled once. The drive answered, so the link stays: that row and every one after
+// it, the name block with them, are kept for the drive and go again at once, in their order. The one box says
+// that as it stands (the program is connected; no stop was kept) and the drive ends holding all it had, its
+// motor name too.
+TEST_F(StoppedDownloads, APutBackAnsweredGarbledKeepsTheNameWithTheRowsAndSaysWhatIsKept) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Motor opening = motorOf(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    RunWizard([&](G& w) {
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+        ASSERT_NE(motorOf(m_motionSlave).name, opening.name) << "the download wrote no name";
+        m_sim->queueRegisterFaults(m_motionSlave, 6, 0x0E00, {SimFault::badCrc()});
+        m_messages.clear();
+        clickThroughWindow(w.item(G::IDC_CANCEL));
+        EXPECT_FALSE(w.isVisible());
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string said = m_messages.texts().front();
+        EXPECT_EQ(
+            said.rfind("These saved values were not put back on the drive at address 3: PnE00, PnE01, ", 0),
+            0u)
+            << said;
+        EXPECT_NE(said.find(", Pn080, the motor model name. The program is connected to that drive: they are "
+                            "written again at once, in their order. The drive may hold PnE00 already"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("stop"), std::string::npos) << said;
+        EXPECT_EQ(g_bConnected.load(), 1) << "a garbled answer took the program offline";
+    });
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "what was kept did not go";
+    expectMotor(opening, "put back after the garbled answer");
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
 
@@ -417,13 +502,6 @@ protected:
         for (int addr = 0xF02; addr <= 0xF1C; ++addr)
             regs.push_back(drive->get(addr));
         return regs;
-    }
-    static void typeThroughWindow(QWidget* edit, const char* text) {
-        clickThroughWindow(edit);
-        QTest::keyClick(windowOf(edit), Qt::Key_A, Qt::ControlModifier);
-        for (const char* c = text; *c; ++c)
-            QTest::keyClick(windowOf(edit), *c);
-        QTest::keyClick(windowOf(edit), Qt::Key_Tab);
     }
 };
 
@@ -535,4 +613,38 @@ TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
     });
     EXPECT_EQ(drive->get(0x0F02), power + 100);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// The motor parameter settings dialog with a new power typed and not yet written when the link is lost and
+// comes back: Write reads the drive again but keeps the typed power, its one box naming it as kept; the next
+// Write sends it.
+TEST_F(StoppedSettingsWrites, ATypedValueSurvivesTheReadOfALinkThatCameBack) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    SimSlave* drive = m_sim->slave(m_motionSlave);
+    drive->set(0x0E01, static_cast<uint16_t>((drive->get(0x0E01) & 0x0FFF) | 0x2000));
+    const uint16_t power = drive->get(0x0F02);
+    const std::string typed = std::to_string(power + 100);
+    bool reached = false;
+    RunSettings([&](S& s) {
+        typeThroughWindow(s.item(2259), typed);
+        const std::string label = WindowItemText(s.item(2259 + kMotorLabelOffset));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        const size_t back = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(s.item(S::IDC_WRITE));
+        reached = true;
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The program connected to the drive again after this window read its values. They have "
+                      "been read again from the drive at address 3 (all but what was typed or loaded in the "
+                      "window, which was kept: " +
+                      label + " = " + typed + ") and nothing was written: check them, then try again."});
+        EXPECT_TRUE(writesTo(m_motionSlave, back).empty()) << "written before it read again";
+        clickThroughWindow(s.item(S::IDC_WRITE));
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(drive->get(0x0F02), power + 100) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "something was written to the other drive";
 }

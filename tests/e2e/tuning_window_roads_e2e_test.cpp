@@ -27,6 +27,8 @@
 #include "vibration/CVibSuppressionDlg.h"
 #include "vibration/CustomTuningGains.h"
 
+#include <QComboBox>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -97,6 +99,15 @@ protected:
         m_runModal = {};
         m_countermeasure = {};
         CloseTuningWindows();
+    }
+
+    // Runs `script` in the loop of d when it is a Dialog; nullopt (not this one) otherwise.
+    template <class Dialog>
+    static std::optional<int> ScriptIn(QDialog& d, const std::function<void(Dialog&)>& script) {
+        auto* dialog = dynamic_cast<Dialog*>(&d);
+        if (!dialog)
+            return std::nullopt;
+        return execWithScript(*dialog, [dialog, &script] { script(*dialog); });
     }
 
     // A dialog of the tuning window's advanced chooser (its button `button`), run by `run` (as m_runModal).
@@ -608,6 +619,126 @@ TEST_F(TuningWindowRoads, MovementCheck) {
             << "Next wrote an inertia ratio read before the road";
     };
     RunWindowRoads(row);
+}
+
+// What the engineer typed or chose in a tuning window and has not written yet, when the link is lost and
+// comes back through Online Connect: the window's first action reads the drive again but keeps it, its one
+// box naming it as kept; the next action writes it. Gain switching's waiting time, the movement check's
+// inertia ratio, the custom tuning mode selection's friction compensation, custom tuning's level stepped
+// before Start, and the autotuning conditions' mode and moving distance.
+TEST_F(TuningWindowRoads, WhatWasTypedOrChosenSurvivesTheReadOfALinkThatCameBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto kept = [](const std::string& what) {
+        return "The program connected to the drive again after this window read its values. They have been "
+               "read again from the drive at address 3 (all but what was typed or loaded in the window, "
+               "which was kept: " +
+               what + ") and nothing was written: check them, then try again.";
+    };
+    // The link lost and back on the window's drive; the action clicked once (the box said, nothing written)
+    // and once more (written).
+    const auto lostThenActTwice = [&](QWidget* action, const std::string& what) -> size_t {
+        EXPECT_NO_FATAL_FAILURE(loseLink());
+        EXPECT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        const size_t back = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(action);
+        EXPECT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }, 2s));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kept(what)});
+        EXPECT_TRUE(WritesToWindowDrive(back, m_sim->log().size()).empty()) << "written before it read again";
+        const size_t again = m_sim->log().size();
+        clickThroughWindow(action);
+        return again;
+    };
+    {
+        SCOPED_TRACE("gain switching");
+        using G = CGainSwitchDlg;
+        drive().set(0x135, 120);
+        OpenFromAdvancedChooser(CTuningCustomDlg::IDC_GAIN_SWITCH, [&](QDialog& d) {
+            return ScriptIn<G>(d, [&](G& gains) {
+                typeThroughWindow(gains.Item(G::IDC_WAIT), "150");
+                const size_t set = lostThenActTwice(gains.Item(G::IDC_SET), "Pn135 = 150");
+                EXPECT_EQ(WritesOf(0x135, set, m_sim->log().size()), std::vector<uint16_t>{150});
+            });
+        });
+    }
+    {
+        SCOPED_TRACE("movement check");
+        using M = CAutotuningMovementWarningDlg;
+        drive().set(0x103, 321);
+        OpenFromAdvancedChooser(CTuningCustomDlg::IDC_CUSTOM, [&](QDialog& d) -> std::optional<int> {
+            if (auto* mode = dynamic_cast<CCuntomTuningModeDlg*>(&d))
+                return execWithScript(
+                    *mode, [mode] { clickThroughWindow(mode->Item(CCuntomTuningModeDlg::IDC_NEXT)); });
+            if (dynamic_cast<C*>(&d))
+                return int(QDialog::Rejected);
+            return ScriptIn<M>(d, [&](M& check) {
+                typeThroughWindow(check.Item(M::IDC_RATIO), "222");
+                const size_t next = lostThenActTwice(check.Item(M::IDC_NEXT), "Pn103 = 222");
+                EXPECT_EQ(WritesOf(0x103, next, m_sim->log().size()), std::vector<uint16_t>{222});
+            });
+        });
+    }
+    {
+        SCOPED_TRACE("custom tuning mode selection");
+        using M = CCuntomTuningModeDlg;
+        drive().set(0x408, 0x0000);
+        drive().set(0x2050, 0); // a mode whose friction compensation the engineer may change
+        int chosen = 0;
+        m_checkOpened = 0;
+        OpenFromAdvancedChooser(CTuningCustomDlg::IDC_CUSTOM, [&](QDialog& d) -> std::optional<int> {
+            if (dynamic_cast<CAutotuningMovementWarningDlg*>(&d)) {
+                ++m_checkOpened;
+                return int(QDialog::Rejected);
+            }
+            return ScriptIn<M>(d, [&](M& mode) {
+                // On its circle: a radio button takes a click on its circle and its text only.
+                QWidget* enable = mode.Item(M::IDC_ENABLE);
+                clickThroughWindow(enable, QPoint(6, enable->height() / 2));
+                ASSERT_EQ(mode.m_nPn408 & 0xF000, 0x1000) << "friction compensation was not chosen";
+                lostThenActTwice(mode.Item(M::IDC_NEXT), "Friction compensation = enabled");
+                chosen = mode.m_nPn408;
+            });
+        });
+        EXPECT_EQ(m_checkOpened, 1) << "the second Next did not go on";
+        EXPECT_EQ(chosen & 0xF000, 0x1000) << "the friction compensation chosen was not handed on";
+    }
+    {
+        SCOPED_TRACE("custom tuning's level");
+        drive().set(0x2051, 400);
+        OpenCustomTuning(0, [&](C& custom) {
+            clickThroughWindow(custom.Item(C::IDC_UP_1));
+            const int level = custom.m_nLevel;
+            ASSERT_NE(level, 400);
+            const size_t start =
+                lostThenActTwice(custom.Item(C::IDC_START), "Tuning level = " + std::to_string(level));
+            EXPECT_EQ(motion().tuningMode, 0x1203) << ::testing::PrintToString(m_messages.texts());
+            const std::vector<uint16_t> levels = WritesOf(0x2051, start, m_sim->log().size());
+            EXPECT_EQ(levels, std::vector<uint16_t>{static_cast<uint16_t>(level)});
+            clickThroughWindow(custom.Item(C::IDC_CANCEL));
+        });
+        EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+    }
+    {
+        SCOPED_TRACE("autotuning conditions");
+        drive().set(0x2091, 1);
+        K* conditions = OpenConditions();
+        ASSERT_NE(conditions, nullptr);
+        auto* mode = conditions->ItemAs<QComboBox>(K::IDC_MODE);
+        ASSERT_EQ(mode->currentIndex(), 0);
+        mode->setFocus();
+        keyThroughWindow(mode, Qt::Key_Down);
+        ASSERT_EQ(conditions->m_nTuningMode, 2) << "the mode was not chosen";
+        typeThroughWindow(conditions->Item(K::IDC_DISTANCE), "4000");
+        const size_t next =
+            lostThenActTwice(conditions->Item(K::IDC_NEXT),
+                             "Mode = " + mode->itemText(1).toStdString() + ", Moving distance = 4000");
+        EXPECT_EQ(WritesOf(0x2091, next, m_sim->log().size()), std::vector<uint16_t>{2})
+            << ::testing::PrintToString(m_messages.texts());
+        EXPECT_EQ(drive().get(0x2092, 2), (std::vector<uint16_t>{4000, 0}));
+        CloseTuningWindows();
+        EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+    }
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "something was written to the drive at 1";
 }
 
 // A leave the drive refuses at the close of a window with saved values to put back: the identification

@@ -472,9 +472,10 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
             return;
         }
         EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+        // The box of the read names the edits it kept, the digits chosen over the value read now.
         EXPECT_TRUE(std::any_of(cell.messages.begin(), cell.messages.end(), [](const std::string& m) {
-            return m.rfind("The digits chosen for these parameters", 0) == 0 &&
-                   m.find(": Pn000 (0020H)") != std::string::npos;
+            return m.find("which was kept: Pn000 = 0020H (its digits chosen over the value read again), "
+                          "Pn100 = 555, Pn101 = 3000)") != std::string::npos;
         })) << ::testing::PrintToString(cell.messages);
         EXPECT_TRUE(ReadBeforeWritten(cell.afterRoad, 0x000))
             << "Pn000 was written from the value read before the link came back";

@@ -258,8 +258,8 @@ TEST_F(WizardSim, CancelAfterTheDownloadRestoresTheDrive) {
 
 // A drive the wizard opens on with PnE01 3105H (a value no one may type, which the drive holds): the download
 // makes it 2105H, and Cancel puts 3105H back, which the drive takes; the one box names the motor name not
-// written back. Behind it the PnF rows are
-// skipped, as every write of the motor rows skips them unless PnE01 says the motor is the user's.
+// written back and the PnF rows left with the new motor's values: behind PnE01 they are skipped, as every
+// write of the motor rows skips them unless PnE01 says the motor is the user's.
 TEST_F(WizardSim, CancelPutsBackAPnE01TheDriveHeldBeyondWhatMayBeTyped) {
     m_drive->set(kRegPnE01, 0x3105);
     CMotorInstallGuideDlg& w = OpenWizard();
@@ -273,10 +273,17 @@ TEST_F(WizardSim, CancelPutsBackAPnE01TheDriveHeldBeyondWhatMayBeTyped) {
     m_messages.clear();
     w.OnCancelButton();
     EXPECT_EQ(w.result(), QDialog::Rejected);
-    // The name block the download wrote is not written back to a drive that takes no motor data of its own
-    // now: said.
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The motor model name the drive had when the wizard opened was not written back (the wizard could not read " "it, or the drive takes no motor data of its own now): the drive may hold the new motor's name."});
+    // The name block and the PnF rows the download wrote are not written back to a drive that takes no motor
+    // data of its own now: said.
+    ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_messages.texts().front(),
+              "The motor model name the drive had when the wizard opened was not written back (the wizard "
+              "could not read it, or the drive takes no motor data of its own now): the drive may hold the "
+              "new motor's name.\n\nPnE01 as it was when the wizard opened sets the drive to a maker's "
+              "motor, which takes no motor data of its own: these were not put back and hold the new "
+              "motor's values: PnF02, PnF03, PnF04, PnF05, PnF06, PnF07, PnF08, PnF09, PnF0A, PnF0B, "
+              "PnF0C, PnF0D, PnF0E, PnF0F, PnF10, PnF11, PnF12, PnF13, PnF14, PnF15, PnF16, PnF17, PnF18, "
+              "PnF19, PnF1A, PnF1B, PnF1C, PnF1D, PnF1E, PnF1F.");
     EXPECT_EQ(m_drive->get(kRegPnE01), 0x3105);
     StepList want;
     for (int row = 0; row < kRowPnF02; ++row)

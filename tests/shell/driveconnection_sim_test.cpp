@@ -29,6 +29,7 @@ protected:
         g_hCommMutex = &m_lock;
         PendingStops::Reset();
         DriveOwner::Reset();
+        DriveConnection::Reset();
         g_nServoId = 0;
         ConnectToStillDrive(m_sim, m_drive);
         m_sim.clearLog();
@@ -143,6 +144,7 @@ TEST_F(DriveConnectionSim, TheDriveIsTakenForWhatItSaysItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PendingStops::SetConnectedIdentity({});
+        DriveConnection::Reset();
         g_nServoId = c.servoId;
         m_sim.clearRegisterFaults(1);
         m_sim.clearFault(1);
@@ -194,8 +196,10 @@ TEST_F(DriveConnectionSim, WhatIsKeptGoesOnlyToTheDriveItsIdentityNames) {
         CommLock::Guard hold(m_lock);
         EXPECT_TRUE(PendingStops::Flush());
     }
+    // Another drive than the twin the main window named: its motor model and axis name are read to name it.
     const std::vector<std::tuple<int, int, int>> expected = {
-        {3, 0xC000, 1}, {3, 0xC800, 8}, {3, 0xC808, 8}, {6, 0x2001, 1}, {6, 0x2000, 1}};
+        {3, 0xC000, 1}, {3, 0xC800, 8}, {3, 0xC808, 8}, {3, 0xC811, 11}, {3, 0x3000, 16}, {6, 0x2001, 1},
+        {6, 0x2000, 1}};
     EXPECT_EQ(Requests(), expected) << "the stop, then the hold's leave, once the drive said what it is";
     EXPECT_FALSE(PendingStops::Any());
 }

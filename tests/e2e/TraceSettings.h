@@ -1,13 +1,16 @@
 #pragma once
 // The trace settings as the engineer fills them for the trace tests: a capture that waits for a rising edge
 // of the servo-on input (which the simulated drive keeps as it is), so the trace stays armed until stopped;
-// and the realtime trace's channels: speed and torque, with two inputs.
+// and the realtime trace's channels: speed and torque, with two inputs, recorded into a folder.
 
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 #include "trace/CTraceSettingDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QString>
+#include <string>
 
 inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
     const QString input = QString::fromUtf8("/S-ON Servo ON Input");
@@ -26,4 +29,16 @@ inline void ChooseSpeedAndTorque(CRealtimeTraceSettingDlg& s) {
         lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
         s.OnSelchangeChannel(i);
     }
+}
+
+// Speed and torque recorded into folder, then OK; the dialog's result.
+inline int RecordSpeedAndTorqueInto(CRealtimeTraceSettingDlg& s, const std::string& folder) {
+    ChooseSpeedAndTorque(s);
+    if (!s.m_bSaveToFile) {
+        s.m_chkNoSave->setChecked(false);
+        s.OnBnClickedNoSave();
+    }
+    s.m_stcSaveDir->setText(QString::fromStdString(folder));
+    s.OnBnClickedOk();
+    return s.result();
 }

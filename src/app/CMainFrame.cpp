@@ -317,7 +317,7 @@ void CMainFrame::RunCommand(int id) {
         return;
     // With the link lost such a command would end at its first read without a word, after its warning: it
     // is refused before it, with the way back.
-    if (!g_bConnected && CommandReadsTheDriveFirst(id)) {
+    if (!g_bConnected && !CommandRunsWithTheLinkLost(id)) {
         ShowMessage(Tr("程序未连接驱动器，命令未执行。请用在线连接连接驱动器后再选择此命令。",
                        "The program is not connected to a drive: the command was not started. Connect with "
                        "Online Connect, then choose it again."),

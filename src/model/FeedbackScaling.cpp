@@ -41,7 +41,8 @@ int ClampToPixel(double position) {
 
 double GetComputeFactor(double code) {
     const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance();
-    return manager ? GetComputeFactor(code, manager->m_nScaleA, manager->m_nScaleB) : GetComputeFactor(code, 1, 1);
+    return manager ? GetComputeFactor(code, manager->m_nScaleA, manager->m_nScaleB)
+                   : GetComputeFactor(code, 1, 1);
 }
 
 double GetComputeFactor(double code, int scaleA, int scaleB) {

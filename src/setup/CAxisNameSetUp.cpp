@@ -85,8 +85,8 @@ bool CAxisNameSetUp::ReadNames() {
             ReportRead(failure);
             m_strAxisLabel = "AXIS#00:" + notRead;
         } else {
-            m_strAxisLabel = "AXIS#00:" +
-                             QString::fromStdString(DriveTextFromBytes(HighFirstBytes(identity, kIdentityRegs)));
+            const std::string text = DriveTextFromBytes(HighFirstBytes(identity, kIdentityRegs));
+            m_strAxisLabel = "AXIS#00:" + QString::fromStdString(text);
         }
         uint16_t name[kAxisNameRegs] = {};
         if (!g_bConnected) {
@@ -96,7 +96,8 @@ bool CAxisNameSetUp::ReadNames() {
         } else {
             nameRead = true;
             if (!m_bNameTyped)
-                m_strAxisName = QString::fromStdString(DriveTextFromBytes(HighFirstBytes(name, kAxisNameRegs)));
+                m_strAxisName =
+                    QString::fromStdString(DriveTextFromBytes(HighFirstBytes(name, kAxisNameRegs)));
         }
     }
     if (!nameRead && !m_bNameTyped)

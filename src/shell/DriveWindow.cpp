@@ -185,10 +185,11 @@ struct DriveWindowDelivery {
         const Opening o = t_openings.back();
         t_openings.pop_back();
         // The window's own opening is over: reads it made that the link did not carry were missed.
-        if (DriveWindow* window = t_opening; window && window != o.opening && window->m_openingReads &&
-                                             !window->OnItsDrive())
-            window->MarkNotRead(window->m_slave != 0 && !window->m_provisional ? DriveWindow::NotRead::Missed
-                                                                               : DriveWindow::NotRead::NoLink);
+        if (DriveWindow* window = t_opening;
+            window && window != o.opening && window->m_openingReads && !window->OnItsDrive())
+            window->MarkNotRead(window->m_slave != 0 && !window->m_provisional
+                                    ? DriveWindow::NotRead::Missed
+                                    : DriveWindow::NotRead::NoLink);
         t_opening = o.opening;
         t_current = o.before.window;
         t_speaks = o.before.speaks;
@@ -504,13 +505,13 @@ void DriveWindow::Refuse(Refusal why) {
             Format(m_notRead
                        ? Tr("此窗口未能从地址为%d的驱动器读取它显示的数值，且无法重新读取，未写入任何数据。"
                             "请关闭此窗口后重新打开。",
-                            "This window could not read what it shows from the drive at address %d, and it cannot "
-                            "read it again. Nothing was written: close this window and open it again.")
+                            "This window could not read what it shows from the drive at address %d, and it "
+                            "cannot read it again. Nothing was written: close this window and open it again.")
                        : Tr("此窗口打开后，程序重新连接了地址为%d的驱动器，此窗口无法重新读取它显示的数值，"
                             "未写入任何数据。请关闭此窗口后重新打开。",
-                            "The program connected to the drive at address %d again after this window opened, "
-                            "and this window cannot read again what it shows. Nothing was written: close this "
-                            "window and open it again."),
+                            "The program connected to the drive at address %d again after this window "
+                            "opened, and this window cannot read again what it shows. Nothing was written: "
+                            "close this window and open it again."),
                    m_slave),
             MsgIcon::Warning);
         return;
@@ -525,59 +526,59 @@ void DriveWindow::Refuse(Refusal why) {
         const char* chinese;
         const char* english;
     };
-    static constexpr Text kTexts[3][3] = {
-        {{"此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值，未写入任何数据。"
-          "请核对数值后再试。",
-          "The program connected to the drive again after this window read its values. They have been read "
-          "again from the drive at address %d and nothing was written: check them, then try again."},
-         {"此窗口读取数值后，程序重新连接了驱动器，但地址为%d的驱动器未能再次给出此窗口的全部数值。"
-          "未写入任何数据。请在驱动器给出这些数值后再试。",
-          "The program connected to the drive again after this window read its values, and the drive at "
-          "address %d did not give them all again. Nothing was written; try again once the drive gives them."},
-         {"此窗口读取数值后，程序重新连接了驱动器，且无法从地址为%d的驱动器重新读取数值。"
-          "未写入任何数据，请在通讯恢复后再试。",
-          "The program connected to the drive again after this window read its values, and they could not be "
-          "read again from the drive at address %d. Nothing was written; try again when the link is back."}},
-        {{"此窗口是在未连接驱动器时打开的。已从地址为%d的驱动器读取窗口中的数值，未写入任何数据。"
-          "请核对数值后再试。",
-          "This window was opened while no drive was connected. Its values have now been read from the drive "
-          "at address %d and nothing was written: check them, then try again."},
-         {"此窗口是在未连接驱动器时打开的，地址为%d的驱动器未能给出此窗口的全部数值。"
-          "未写入任何数据。请在驱动器给出这些数值后再试。",
-          "This window was opened while no drive was connected, and the drive at address %d did not give all "
-          "its values. Nothing was written; try again once the drive gives them."},
-         {"此窗口是在未连接驱动器时打开的，无法从地址为%d的驱动器读取数值。"
-          "未写入任何数据，请在通讯恢复后再试。",
-          "This window was opened while no drive was connected, and its values could not be read from the "
-          "drive at address %d. Nothing was written; try again when the link is back."}},
-        {{"此窗口未能读取窗口中的数值。现已从地址为%d的驱动器读取这些数值，未写入任何数据。"
-          "请核对数值后再试。",
-          "This window could not read its values before. They have now been read from the drive at address %d "
-          "and nothing was written: check them, then try again."},
-         {"此窗口未能读取窗口中的数值，地址为%d的驱动器仍未给出此窗口的全部数值。"
-          "未写入任何数据。请在驱动器给出这些数值后再试。",
-          "This window could not read its values before, and the drive at address %d still did not give them "
-          "all. Nothing was written; try again once the drive gives them."},
-         {"此窗口未能读取窗口中的数值，且仍无法从地址为%d的驱动器读取。"
-          "未写入任何数据，请在通讯恢复后再试。",
-          "This window could not read its values before, and they could not be read from the drive at address "
-          "%d now either. Nothing was written; try again when the link is back."}}};
-    const Text& text = kTexts[kind][outcome];
+    static constexpr Text kAgain[] = {
+        {"此窗口读取数值后，程序重新连接了驱动器。已从地址为%d的驱动器重新读取窗口中的数值，未写入任何数据。"
+         "请核对数值后再试。",
+         "The program connected to the drive again after this window read its values. They have been read "
+         "again from the drive at address %d and nothing was written: check them, then try again."},
+        {"此窗口读取数值后，程序重新连接了驱动器，但地址为%d的驱动器未能再次给出此窗口的全部数值。"
+         "未写入任何数据。请在驱动器给出这些数值后再试。",
+         "The program connected to the drive again after this window read its values, and the drive at "
+         "address %d did not give them all again. Nothing was written; try again once the drive gives them."},
+        {"此窗口读取数值后，程序重新连接了驱动器，且无法从地址为%d的驱动器重新读取数值。"
+         "未写入任何数据，请在通讯恢复后再试。",
+         "The program connected to the drive again after this window read its values, and they could not be "
+         "read again from the drive at address %d. Nothing was written; try again when the link is back."}};
+    static constexpr Text kFirst[] = {
+        {"此窗口是在未连接驱动器时打开的。已从地址为%d的驱动器读取窗口中的数值，未写入任何数据。"
+         "请核对数值后再试。",
+         "This window was opened while no drive was connected. Its values have now been read from the drive "
+         "at address %d and nothing was written: check them, then try again."},
+        {"此窗口是在未连接驱动器时打开的，地址为%d的驱动器未能给出此窗口的全部数值。"
+         "未写入任何数据。请在驱动器给出这些数值后再试。",
+         "This window was opened while no drive was connected, and the drive at address %d did not give all "
+         "its values. Nothing was written; try again once the drive gives them."},
+        {"此窗口是在未连接驱动器时打开的，无法从地址为%d的驱动器读取数值。"
+         "未写入任何数据，请在通讯恢复后再试。",
+         "This window was opened while no drive was connected, and its values could not be read from the "
+         "drive at address %d. Nothing was written; try again when the link is back."}};
+    static constexpr Text kMissed[] = {
+        {"此窗口未能读取窗口中的数值。现已从地址为%d的驱动器读取这些数值，未写入任何数据。"
+         "请核对数值后再试。",
+         "This window could not read its values before. They have now been read from the drive at "
+         "address %d and nothing was written: check them, then try again."},
+        {"此窗口未能读取窗口中的数值，地址为%d的驱动器仍未给出此窗口的全部数值。"
+         "未写入任何数据。请在驱动器给出这些数值后再试。",
+         "This window could not read its values before, and the drive at address %d still did not give "
+         "them all. Nothing was written; try again once the drive gives them."},
+        {"此窗口未能读取窗口中的数值，且仍无法从地址为%d的驱动器读取。"
+         "未写入任何数据，请在通讯恢复后再试。",
+         "This window could not read its values before, and they could not be read from the drive at "
+         "address %d now either. Nothing was written; try again when the link is back."}};
+    const Text* const texts[] = {kAgain, kFirst, kMissed};
+    const Text& text = texts[kind][outcome];
     ShowMessageUnlocked(Format(Tr(text.chinese, text.english), m_slave), MsgIcon::Warning);
 }
 
 int DriveWindow::Gate(const void* context, bool write) {
     auto* window = static_cast<DriveWindow*>(const_cast<void*>(context));
-    if (!write) {
-        if (t_opening == window)
-            window->m_openingReads = true;
-        // A read the link cannot carry: what the window works from is not read (a stop's or a put-back's
-        // read-back is not the window's values).
-        if (!g_bConnected && !t_puttingBack && !PendingStops::WritingStop() &&
-            (window->ReadsFromItsDrive() || t_opening == window))
-            window->MarkNotRead(t_opening == window && (window->m_slave == 0 || window->m_provisional)
-                                    ? NotRead::NoLink
-                                    : NotRead::Missed);
+    // A read of the window's own opening: the window works from what it reads there, and a read the link
+    // cannot carry leaves it not read.
+    if (!write && t_opening == window) {
+        window->m_openingReads = true;
+        if (!g_bConnected)
+            window->MarkNotRead(window->m_slave == 0 || window->m_provisional ? NotRead::NoLink
+                                                                              : NotRead::Missed);
     }
     const Refusal why = window->Check(write);
     if (why == Refusal::None)

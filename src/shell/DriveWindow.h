@@ -17,8 +17,8 @@
 //   moment on, and then follows the rule like any other.
 // - Values not read. What a window reads as it opens is its reload, which its opening runs through the
 //   binding (ReadOnOpening): the binding knows whether the opening read what the window works from. It also
-//   learns by itself: a window opened with no link up, or one whose handlers or opening asked for a read
-//   while the link was down, has values not read. Such a window shows them as not read, never a default, and
+//   learns by itself: a window opened with no link up, or one whose opening asked for a read the link did
+//   not carry, has values not read. Such a window shows them as not read, never a default, and
 //   reads them before its first action once the link is up to its drive: as soon as that link's opening is
 //   over (with the lock released), or through LinkBack in a modal window, or at its first take or write,
 //   which the binding refuses and turns into the read, saying so. A window that cannot read again what its
@@ -32,16 +32,16 @@
 // (platform/ui/Application.h): a handler of a bound window, or of a window opened over it, acts for it. A
 // dialog's opening (TemplateDialog::OnInitDialog) runs in the scope of the window it opens, whoever opened
 // it, and a window that no binding covers yet is bound as it opens or is first shown. A window opened over a
-// bound window, as
-// its child or shown by a handler acting for it, acts for that window; one that declared what it reads and
-// writes (Declare) gets a binding of its own on that window's drive. Any other window gets a binding of its
-// own on the drive the program is connected to. A window says what it reads, with no default: its reload,
-// or Reads::Nothing (it writes only fixed commands or what the engineer typed, and writes on after the link
-// came back), or Reads::AsItOpens. A window of its own that declared nothing reads as it opens, and so does
-// one that said it reads nothing but was seen reading as it opened: it may not write after the link came
-// back, or when its opening's reads were missed; it refuses with a message to close it and open it again. Not bound: the program's own
-// windows (ProgramWindow: the main frame, its status panel, Online Connect's dialog, the language setting and
-// the about box), Qt's message boxes and file dialogs, pop-ups, tool tips and splash screens.
+// bound window, as its child or shown by a handler acting for it, acts for that window; one that declared
+// what it reads and writes (Declare) gets a binding of its own on that window's drive. Any other window gets
+// a binding of its own on the drive the program is connected to. A window says what it reads, with no
+// default: its reload, or Reads::Nothing (it writes only fixed commands or what the engineer typed, and
+// writes on after the link came back), or Reads::AsItOpens. A window of its own that declared nothing reads
+// as it opens, and so does one that said it reads nothing but was seen reading as it opened: it may not
+// write after the link came back, or when its opening's reads were missed; it refuses with a message to
+// close it and open it again. Not bound: the program's own windows (ProgramWindow: the main frame, its
+// status panel, Online Connect's dialog, the language setting and the about box), Qt's message boxes and
+// file dialogs, pop-ups, tool tips and splash screens.
 //
 // Acting for no window. A handler of a window that is bound to nothing, and a poll row or sequence acting
 // for no window, exchanges nothing but the program's own exchanges named in ProgramExchange (ForProgram);

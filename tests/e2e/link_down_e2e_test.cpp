@@ -553,10 +553,10 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
 }
 
-// The setup menu's modal windows that write what the engineer set (the axis name, the write protection) or run
-// a function (the absolute encoder setup), asked to act with the drive silent: one box says the link is down
-// and what the window keeps, nothing is written; the drive answering again, the click opens the link to it,
-// reads again what the window shows and says so; the next click writes on the drive at 3 only.
+// The setup menu's modal windows that write what the engineer set (the axis name, the write protection) or
+// run a function (the absolute encoder setup), asked to act with the drive silent: one box says the link is
+// down and what the window keeps, nothing is written; the drive answering again, the click opens the link to
+// it, reads again what the window shows and says so; the next click writes on the drive at 3 only.
 TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
     const struct {
         const char* name;

@@ -363,7 +363,8 @@ TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDrive
         m_messages.clear();
         CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
         const int row = all->FindParaRow("Pn100");
-        EXPECT_TRUE(waitFor([&] { return all->cellText(row, all->ValueColumn()).toStdString() == "400"; }, 5s))
+        EXPECT_TRUE(
+            waitFor([&] { return all->cellText(row, all->ValueColumn()).toStdString() == "400"; }, 5s))
             << "the drive's values were not read";
         EXPECT_TRUE(writesTo(3, back).empty()) << "written as the values were read";
         EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());

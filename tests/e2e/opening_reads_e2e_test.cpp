@@ -36,9 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 using R = CRealtimeTraceDlg;
 
-const std::string kBack = "The link to the drive at address 3 was down. This window opened it again and read "
-                          "again from the drive what it shows; the window wrote nothing. Check the values, then "
-                          "try again.";
+const std::string kBack =
+    "The link to the drive at address 3 was down. This window opened it again and read "
+    "again from the drive what it shows; the window wrote nothing. Check the values, then "
+    "try again.";
 
 class OpeningReads : public WindowRoadsOnProgram {
 protected:
@@ -206,7 +207,9 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
     const std::string model = drive.text(0xC800, 8);
     const QString notRead = "not read";
     const auto alarmRow = [](QWidget& w) {
-        return static_cast<CAlarmDisplayDlg&>(w).itemAs<QTreeWidget>(CAlarmDisplayDlg::IDC_CURRENT_ALARM)->topLevelItem(0);
+        return static_cast<CAlarmDisplayDlg&>(w)
+            .itemAs<QTreeWidget>(CAlarmDisplayDlg::IDC_CURRENT_ALARM)
+            ->topLevelItem(0);
     };
     const auto nameCell = [](QWidget& w) {
         QTreeWidgetItem* row = static_cast<CAxisNameSetUp&>(w).m_list->topLevelItem(0);
@@ -229,8 +232,12 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
              return d.m_btnWrite;
          }},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
-         [](QWidget& w) { return BitmapOf(static_cast<CWriteProtectDlg&>(w).item(1235)) == Bmp::kSegmentDash; },
-         [](QWidget& w, size_t) { return BitmapOf(static_cast<CWriteProtectDlg&>(w).item(1235)) == Bmp::kSegment0 + 1; },
+         [](QWidget& w) {
+             return BitmapOf(static_cast<CWriteProtectDlg&>(w).item(1235)) == Bmp::kSegmentDash;
+         },
+         [](QWidget& w, size_t) {
+             return BitmapOf(static_cast<CWriteProtectDlg&>(w).item(1235)) == Bmp::kSegment0 + 1;
+         },
          [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).m_btnApply; }},
         {"alarm display", OpenedFromMenu<CAlarmDisplayDlg>(ID_DISPLAY_ALARM),
          [&](QWidget& w) { return alarmRow(w) == nullptr; },
@@ -238,7 +245,9 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
              QTreeWidgetItem* row = alarmRow(w);
              return row && row->text(0).toStdString() == model && row->text(1).contains("710");
          },
-         [](QWidget& w) -> QWidget* { return static_cast<CAlarmDisplayDlg&>(w).item(CAlarmDisplayDlg::IDC_RESET); }},
+         [](QWidget& w) -> QWidget* {
+             return static_cast<CAlarmDisplayDlg&>(w).item(CAlarmDisplayDlg::IDC_RESET);
+         }},
         {"wiring check", OpenedFromMenu<CWireCheckDlg>(ID_WIRE_CHECK),
          [&](QWidget& w) { return static_cast<CWireCheckDlg&>(w).m_editModel->text() == notRead; },
          [&](QWidget& w, size_t from) {
@@ -252,7 +261,8 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
         for (const bool byClick : {false, true}) {
             if (byClick && !row.click)
                 continue;
-            SCOPED_TRACE(std::string(row.name) + (byClick ? " / its click opens the link" : " / the adapter back"));
+            SCOPED_TRACE(std::string(row.name) +
+                         (byClick ? " / its click opens the link" : " / the adapter back"));
             if (byClick)
                 ASSERT_NO_FATAL_FAILURE(loseLink());
             else
@@ -274,7 +284,8 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
                 if (!byClick) {
                     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
                 }
-                EXPECT_TRUE(writesTo(3, lost).empty()) << "written before the engineer acted on what was read";
+                EXPECT_TRUE(writesTo(3, lost).empty())
+                    << "written before the engineer acted on what was read";
                 windowOf(&w)->close();
             });
             EXPECT_TRUE(reached);
@@ -295,29 +306,32 @@ TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
     ASSERT_NO_FATAL_FAILURE(loseLink());
     const auto modals = m_runModal;
     bool reached = false;
-    RunInModal<CAxisNameSetUp>([this] { EXPECT_TRUE(runMenuCommand(ID_AXIS_NAME)); }, [&](QWidget& window) {
-        auto& d = static_cast<CAxisNameSetUp&>(window);
-        reached = true;
-        const auto inner = m_runModal;
-        m_runModal = [&](QDialog& dialog) -> std::optional<int> {
-            if (auto* edit = dynamic_cast<CAxisNameUpdDlg*>(&dialog)) {
-                edit->m_strName = "CONVEYOR";
-                return int(QDialog::Accepted);
-            }
-            return inner(dialog);
-        };
-        doubleClickThroughWindow(d.m_list->viewport(), QPoint(5, 5));
-        m_runModal = inner;
-        ASSERT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "CONVEYOR");
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        m_messages.clear();
-        clickThroughWindow(d.m_btnWrite);
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
-        EXPECT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "CONVEYOR") << "the typed name was replaced";
-        EXPECT_NE(d.m_list->topLevelItem(0)->text(1).toStdString().find("AXIS#00:"), std::string::npos);
-        EXPECT_EQ(m_sim->slave(3)->text(0x3000, 16), "AXIS-THREE");
-        clickThroughWindow(d.m_btnWrite);
-    });
+    RunInModal<CAxisNameSetUp>(
+        [this] { EXPECT_TRUE(runMenuCommand(ID_AXIS_NAME)); },
+        [&](QWidget& window) {
+            auto& d = static_cast<CAxisNameSetUp&>(window);
+            reached = true;
+            const auto inner = m_runModal;
+            m_runModal = [&](QDialog& dialog) -> std::optional<int> {
+                if (auto* edit = dynamic_cast<CAxisNameUpdDlg*>(&dialog)) {
+                    edit->m_strName = "CONVEYOR";
+                    return int(QDialog::Accepted);
+                }
+                return inner(dialog);
+            };
+            doubleClickThroughWindow(d.m_list->viewport(), QPoint(5, 5));
+            m_runModal = inner;
+            ASSERT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "CONVEYOR");
+            d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            m_messages.clear();
+            clickThroughWindow(d.m_btnWrite);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+            EXPECT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "CONVEYOR")
+                << "the typed name was replaced";
+            EXPECT_NE(d.m_list->topLevelItem(0)->text(1).toStdString().find("AXIS#00:"), std::string::npos);
+            EXPECT_EQ(m_sim->slave(3)->text(0x3000, 16), "AXIS-THREE");
+            clickThroughWindow(d.m_btnWrite);
+        });
     m_runModal = modals;
     ASSERT_TRUE(reached);
     EXPECT_EQ(m_sim->slave(3)->text(0x3000, 16), "CONVEYOR");
@@ -341,8 +355,9 @@ TEST_F(OpeningReads, ATuningLessLevelItsCheckRefusesOpensNoWindow) {
     idle(300ms);
     EXPECT_FALSE(opened) << "the window opened";
     EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"This function cannot be excuted with the following parameter setting.\r\n1. "
-                                       "The tuning-less level setting has been disabled. (Pn170.0digit)"});
+              std::vector<std::string>{
+                  "This function cannot be excuted with the following parameter setting.\r\n1. "
+                  "The tuning-less level setting has been disabled. (Pn170.0digit)"});
     EXPECT_TRUE(writesTo(3, from).empty());
     EXPECT_TRUE(writesTo(1, 0).empty());
 }

@@ -568,10 +568,11 @@ TEST_F(SetupSim, AnAxisNameThatCannotBeReadIsShownNotReadAndNotWritten) {
         dlg.OnWrite();
         if (c.failing == 1) {
             EXPECT_TRUE(Writes().empty()) << "a name never read was written";
-            EXPECT_EQ(m_messages.texts(),
-                      std::vector<std::string>{"This window could not read its values before. They have now been "
-                                               "read from the drive at address 1 and nothing was written: check "
-                                               "them, then try again."});
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{"This window could not read its values before. They have now been "
+                                         "read from the drive at address 1 and nothing was written: check "
+                                         "them, then try again."});
             EXPECT_EQ(row->text(2).toStdString(), "SPINDLE");
             dlg.OnWrite();
         }

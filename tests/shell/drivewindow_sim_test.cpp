@@ -8,6 +8,7 @@
 #include "link/ModbusLink.h"
 #include "platform/CommLock.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/DialogTemplate.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
@@ -17,7 +18,6 @@
 #include "shell/HoldToRun.h"
 #include "shell/PendingStops.h"
 #include "shell/PollScheduler.h"
-#include "platform/ui/DialogTemplate.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -102,9 +102,7 @@ public:
         CommLock::Guard hold(*g_hCommMutex);
         return ReadRegisters(kParam, 1, &shown) == 0;
     }
-    void Click() {
-        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, item(1)->geometry().center());
-    }
+    void Click() { QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, item(1)->geometry().center()); }
     static void WriteParamFor() {
         CommLock::Guard hold(*g_hCommMutex);
         WriteRegister(kParam, 71);
@@ -548,8 +546,9 @@ TEST_F(DriveWindowSim, AWindowWhoseOpeningMissedItsReadsReadsThemBeforeItWrites)
             EXPECT_EQ(Writes(3)[0].values, std::vector<uint16_t>{71});
             EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
         } else {
-            EXPECT_TRUE(Said("This window could not read what it shows from the drive at address 3, and it "
-                             "cannot read it again. Nothing was written: close this window and open it again."));
+            EXPECT_TRUE(
+                Said("This window could not read what it shows from the drive at address 3, and it "
+                     "cannot read it again. Nothing was written: close this window and open it again."));
             EXPECT_TRUE(Writes(3).empty());
         }
         const std::vector<SimRequest> log = m_sim.log();

@@ -37,7 +37,7 @@ CAdvancedUserDlg::CAdvancedUserDlg(QWidget* parent) : TemplateDialog(kTemplate, 
     connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &CAdvancedUserDlg::OnOK);
     connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     // OK writes the login's fixed command to the drive the window was opened for, and to no other.
-    DriveWindow::Declare(this, {}, {item(IDC_OK)});
+    DriveWindow::Declare(this, DriveWindow::Reads::Nothing, {item(IDC_OK)});
 }
 
 bool CAdvancedUserDlg::OnInitDialog() {

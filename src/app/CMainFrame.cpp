@@ -317,7 +317,7 @@ void CMainFrame::RunCommand(int id) {
         return;
     // With the link lost such a command would end at its first read without a word, after its warning: it
     // is refused before it, with the way back.
-    if (CommandReadsTheDriveFirst(id) && CommandRefusedWithNoLink())
+    if (!CommandRunsWithTheLinkLost(id) && CommandRefusedWithNoLink())
         return;
     // Copied: a handler may replace itself.
     const std::function<void()> handler = m_handlers[id];

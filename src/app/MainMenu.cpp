@@ -174,17 +174,23 @@ bool CommandRuleAllows(int id, const CommandState& s) {
     }
 }
 
-bool CommandReadsTheDriveFirst(int id) {
+bool CommandRunsWithTheLinkLost(int id) {
     switch (id) {
-    case ID_SEARCH_ORIGIN:
-    case ID_JOG_OPERATION:
-    case ID_JOG_PROGRAM:
-    case ID_EASY_FFT:
-    case ID_TUNING:
-    case ID_SOFTWARE_RESET:
-    case ID_ABSOLUTE_ENCODER_RESET:
-    case ID_TUNING_LESS_LEVEL:
-    case ID_PRODUCT_INFO:
+    // What needs no drive.
+    case ID_ONLINE_CONNECT:
+    case ID_ADVANCED_USER:
+    case ID_SYSTEM_MONITOR:
+    case ID_LANGUAGE:
+    case ID_APP_ABOUT:
+    // Windows that read what they show again once the link to their drive is back.
+    case ID_EDIT_PARAMETER:
+    case ID_DISPLAY_ALARM:
+    case ID_WIRE_CHECK:
+    case ID_AXIS_NAME:
+    case ID_WRITE_PROTECTION:
+    case ID_MOTOR_PARAMETER_SETTING:
+    case ID_TRACE:
+    case ID_REALTIME_TRACE:
         return true;
     default:
         return false;

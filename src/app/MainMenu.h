@@ -68,8 +68,9 @@ struct CommandState {
 // The enabling rule of each command, whether or not its handler exists.
 bool CommandRuleAllows(int id, const CommandState& state);
 
-// A command that starts a function on the drive by reading it first, with no window of its own until the
-// drive has answered (JOG, program JOG, origin search, Easy FFT, tuning, software reset, absolute encoder
-// reset), or whose window works only from what it reads as it opens (the tuning-less level, product
-// information): enabled in the online mode, it can do nothing while the link is lost.
-bool CommandReadsTheDriveFirst(int id);
+// Whether a command may run while no link is up: it needs no drive, or its window reads what it shows again
+// once the link to its drive is back. Any other command starts by reading the drive (JOG, program JOG,
+// origin search, Easy FFT, tuning, software reset, absolute encoder reset) or its window works only from
+// what it reads as it opens (the tuning-less level, product information): enabled in the online mode, it is
+// refused with the way to a drive before it opens anything while the link is lost.
+bool CommandRunsWithTheLinkLost(int id);

@@ -40,14 +40,14 @@ int ClampToPixel(double position) {
 } // namespace
 
 double GetComputeFactor(double code) {
+    const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance();
+    return manager ? GetComputeFactor(code, manager->m_nScaleA, manager->m_nScaleB)
+                   : GetComputeFactor(code, 1, 1);
+}
+
+double GetComputeFactor(double code, int scaleA, int scaleB) {
     if (code <= 10000)
         return code;
-    int scaleA = 1;
-    int scaleB = 1;
-    if (const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance()) {
-        scaleA = manager->m_nScaleA;
-        scaleB = manager->m_nScaleB;
-    }
     constexpr double k14 = 16384.0;
     constexpr double k24 = 16777216.0;
     if (std::fabs(code - 10001) < 0.1)

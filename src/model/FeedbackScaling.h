@@ -16,8 +16,10 @@ struct CPoint {
 };
 
 // The factor a raw sample with this scale code is multiplied by: codes up to 10000 are the factor itself;
-// 10001 and 10002 are scale word A and B / 2^14, 10003 and 10004 the same / 2^24; anything else is 1.
+// 10001 and 10002 are scale word A and B / 2^14, 10003 and 10004 the same / 2^24; anything else is 1. The
+// scale words are the feedback manager's, or those given.
 double GetComputeFactor(double code);
+double GetComputeFactor(double code, int scaleA, int scaleB);
 // out := raw samples times the factor of the data signal at this address (1 when there is none).
 void ScaleFeedbackSamples(int address, const std::vector<int>& raw, std::vector<double>& out);
 

@@ -54,8 +54,9 @@ int ReadFailure(int rc, const char* tag, const char* timeoutText, std::string& e
 
 CAlarmDisplayDlg::CAlarmDisplayDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
     // The window belongs to the drive it was opened for: on another drive it writes nothing. Its commands
-    // are fixed ones, so it needs no reload to write after the link came back.
-    auto* drive = new DriveWindow(this);
+    // are fixed ones; what it shows (the model, the alarms) it reads as it opens and again once the link to
+    // its drive is back.
+    auto* drive = new DriveWindow(this, [this] { return ReadDisplay(); });
     m_listCurrent = itemAs<QTreeWidget>(IDC_CURRENT_ALARM);
     QWidget* place = item(IDC_TAB_PLACE);
     place->hide();
@@ -91,7 +92,6 @@ void CAlarmDisplayDlg::done(int result) {
 }
 
 bool CAlarmDisplayDlg::OnInitDialog() {
-    CommLock::Guard guard(*g_hCommMutex);
     std::string err;
     if (!SetDlgCaptionFromXml(this, IDD, err)) {
         ShowMessageUnlocked(err, MsgIcon::Error);
@@ -105,20 +105,27 @@ bool CAlarmDisplayDlg::OnInitDialog() {
     }
     m_wndTab->update();
     ApplyReportListLook(m_listCurrent);
+    return DriveWindow::Of(this)->ReadOnOpening() && g_bPollAlarmDisplay;
+}
 
+bool CAlarmDisplayDlg::ReadDisplay() {
+    m_pageHistory->ReadDriveModel();
+    CommLock::Guard guard(*g_hCommMutex);
     uint16_t regs[8] = {};
     if (const int rc = ReadRegisters(0xC800, 8, regs)) {
-        // The dialog stays open, empty and unpolled, without a message.
+        // The dialog stays empty and unpolled, without a message; a model the drive answered without is
+        // shown not read once the alarms are.
         if (LosesLink(rc))
             NotifyLinkLost();
-        return false;
+        m_strDriveModel = Tr("未读取", "not read");
+        return g_bConnected != 0;
     }
     m_strDriveModel = DriveTextFromRegisters(regs, 8);
 
     const ReloadResult reload = ReloadAlarmRecords();
     if (reload.failed != ReloadResult::None) {
         ReportReloadFailure(reload, false, MsgIcon::Error);
-        return false;
+        return g_bConnected != 0;
     }
     ShowAlarmRecords(true);
     g_bPollAlarmDisplay = 1;
@@ -235,7 +242,13 @@ AlarmFunctionOutcome CAlarmDisplayDlg::RunAlarmFunction(const AlarmFunctionSteps
 
 bool CAlarmDisplayDlg::LinkUpOrSaid() {
     DriveWindow* drive = DriveWindow::Of(this);
-    return !drive || LinkBack::UpOrSaid(*drive, {});
+    if (!drive)
+        return true;
+    if (!LinkBack::UpOrSaid(*drive, {}))
+        return false;
+    // Its commands are fixed ones: what it shows, never read or of an ended session, is read again first
+    // without a word of its own, and the command goes on.
+    return drive->CurrentOrReadAgain();
 }
 
 void CAlarmDisplayDlg::OnResetAlarm() {

@@ -79,7 +79,8 @@ public:
     CAlarmDiagonosisDlg* DiagnosisPage() const { return m_pageDiagnosis; }
     CAlarmHistoryDlg* HistoryPage() const { return m_pageHistory; }
     // Before the reset or the history clear: the display is modal, so with the link down it opens the link
-    // again to its own drive itself, or says why it could not. True when the link is up.
+    // again to its own drive itself, or says why it could not. With the link up, what it shows is read again
+    // first when it was not read in this session. True when the command may go on.
     bool LinkUpOrSaid();
 
     int m_nCurrentCode = 0;
@@ -90,6 +91,9 @@ public:
     std::vector<int> m_vecMotorData;
 
 private:
+    // The window's reload: the drive model (into the history page's label too), the alarm records shown,
+    // and the polling started. False only when the link went.
+    bool ReadDisplay();
     // The poll's read of the current alarm (poll thread).
     PollReads m_pollReads;
     QTreeWidget* m_listCurrent;

@@ -1,6 +1,7 @@
 #include "monitor/CAlarmHistoryDlg.h"
 
 #include "shell/ExchangeLock.h"
+#include "shell/Globals.h"
 #include "link/ModbusLink.h"
 #include "model/AlarmText.h"
 #include "monitor/CAlarmDiagonosisDlg.h"
@@ -45,17 +46,21 @@ bool CAlarmHistoryDlg::OnInitDialog() {
     }
     SetDlgTextsFromXml(this, IDD, err);
     ApplyReportListLook(itemAs<QTreeWidget>(IDC_HISTORY));
+    m_labelText = itemAs<QLabel>(IDC_AXIS_LABEL)->text();
+    return true;
+}
 
+bool CAlarmHistoryDlg::ReadDriveModel() {
+    CommLock::Guard guard(*g_hCommMutex);
     uint16_t regs[8] = {};
-    if (const int rc = ReadRegisters(0xC800, 8, regs)) {
-        ReportLinkError(rc, "0x200B", {.icon = MsgIcon::Error});
-        return false;
-    }
+    const int rc = ReadRegisters(0xC800, 8, regs);
+    ReportLinkError(rc, "0x200B", {.icon = MsgIcon::Error});
     auto* label = itemAs<QLabel>(IDC_AXIS_LABEL);
-    label->setText(label->text() + QString::fromStdString(DriveTextFromRegisters(regs, 8)));
+    label->setText(m_labelText + (rc == 0 ? QString::fromStdString(DriveTextFromRegisters(regs, 8))
+                                          : QString::fromUtf8(Tr("未读取", "not read"))));
     // The label grows by the drive model behind its own text.
     label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-    return true;
+    return rc == 0;
 }
 
 void CAlarmHistoryDlg::FillHistoryList(const std::vector<int>& codes, const std::vector<int>& stamps) {

@@ -166,6 +166,8 @@ bool CEditParaDlg::OnInitDialog() {
     SetSelectAllCaption(0);
 
     if (g_bOnlineMode) {
+        // Not through the binding's opening read: what the drive answered without is kept row by row (marked,
+        // never written nor saved), and a read the link did not carry the binding learns by itself.
         ReadAllParameters();
     } else {
         FillGridsOffline();

@@ -181,8 +181,7 @@ bool COnlineParaEditDlg::OnInitDialog() {
         return false;
     }
     g_nOnlineEditPaintState = 0;
-    LoadPanels();
-    ShowAllPanelDigits();
+    m_drive->ReadOnOpening();
     FitToUsedPanels();
     g_nOnlineEditPaintState = 1;
     return true;

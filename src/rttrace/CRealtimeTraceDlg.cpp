@@ -131,9 +131,9 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
       m_scroll(itemAs<QScrollBar>(IDC_SCROLL)) {
     setWindowFlag(Qt::Dialog);
     setModal(false);
-    // The window belongs to the drive it was opened on: its capture is that drive's. Nothing it writes is
-    // computed from what it read (the settings choose the channels and the period), so it reads nothing again.
-    m_drive = new DriveWindow(this);
+    // The window belongs to the drive it was opened on: its capture is that drive's, and the scale words it
+    // scales the samples by are read from that drive as it opens, and again once the link to it came back.
+    m_drive = new DriveWindow(this, [this] { return m_sampler.ReadScaleWords() == 1; });
     m_sampler.SetDrive(m_drive);
     // The sampler asks for a redraw on the poll thread with the lock held: post it, never wait.
     m_sampler.SetRedrawHandler([picture = m_picture] {
@@ -211,11 +211,9 @@ bool CRealtimeTraceDlg::OnInitDialog() {
     SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM_RESET), kZoomOut);
     SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM), kZoomIn);
     SetBitmap(itemAs<QAbstractButton>(IDC_CURSOR), kCursors);
-    if (!m_sampler.ReadScaleWords())
-        return false;
     m_pCursorDlg = new CRealTimeCursorDlg(this, this);
     m_pCursorDlg->EnsureInit();
-    return true;
+    return m_drive->ReadOnOpening();
 }
 
 void CRealtimeTraceDlg::updatePicture() {
@@ -319,6 +317,10 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         // With no link up nothing can sample; the window is not modal, so Online Connect is the way.
         if (m_drive->RefusedWithNoLink("实时跟踪未启动", "the realtime trace was not started", "按开始",
                                        "press Start"))
+            return;
+        // The window shows none of its scale words: words never read, or of an ended session, are read
+        // again here without a word of its own (a failure is said as the read meets it).
+        if (!m_drive->CurrentOrReadAgain())
             return;
         // A refused start leaves the window as it was.
         if (!m_sampler.ClaimStart())

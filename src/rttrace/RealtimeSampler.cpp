@@ -106,7 +106,9 @@ int RealtimeSampler::ReadScaleWords() {
         std::atomic<int>* word;
     } reads[] = {{0xE701, "0x20B3", manager ? &manager->m_nScaleA : nullptr},
                  {0xE702, "0x20B4", manager ? &manager->m_nScaleB : nullptr}};
-    for (const auto& r : reads) {
+    std::atomic<int>* own[] = {&m_nScaleA, &m_nScaleB};
+    for (int i = 0; i < 2; ++i) {
+        const auto& r = reads[i];
         uint16_t value = 0;
         const int rc = ReadRegisters(r.address, 1, &value);
         if (rc != 0) {
@@ -115,6 +117,7 @@ int RealtimeSampler::ReadScaleWords() {
         }
         if (r.word)
             *r.word = value;
+        *own[i] = value;
     }
     return 1;
 }
@@ -548,8 +551,8 @@ void RealtimeSampler::PollRealtimeSamples() {
     }
 
     const int n = take.count;
-    const float factor1 = static_cast<float>(GetComputeFactor(m_fbData1.Compute));
-    const float factor2 = static_cast<float>(GetComputeFactor(m_fbData2.Compute));
+    const float factor1 = static_cast<float>(GetComputeFactor(m_fbData1.Compute, m_nScaleA, m_nScaleB));
+    const float factor2 = static_cast<float>(GetComputeFactor(m_fbData2.Compute, m_nScaleA, m_nScaleB));
     m_data1.resize(n);
     m_data2.resize(n);
     m_io1.resize(n);

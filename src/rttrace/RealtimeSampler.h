@@ -51,8 +51,9 @@ public:
     bool m_bSaveToFile = false;
     std::string m_strSaveDir;
 
-    // Reads the drive's two scale words into the feedback manager (0xE701, 0xE702). 1, or 0 after the
-    // failure was reported.
+    // Reads the drive's two scale words (0xE701, 0xE702) into the feedback manager and into the sampler,
+    // which scales by its own: the words of its window's drive, whatever another window read since. 1, or 0
+    // after the failure was reported.
     int ReadScaleWords();
     // What Start needs before it writes: a period the link keeps up with and the trace block. false after
     // the message that says why not; true holding the block (Start gives it back if it fails).
@@ -134,6 +135,8 @@ private:
     std::atomic<bool> m_bStoppedByDrive{false};
     std::atomic<bool> m_bLinkLost{false};
     const DriveWindow* m_drive = nullptr;
+    // The scale words last read from the window's drive (16384 = 1.0).
+    std::atomic<int> m_nScaleA{1}, m_nScaleB{1};
     int m_nReadIndex = 0;
     int m_nWriteIndex = 0;
     // What the drive still had unread after the last counted poll, and when that poll ran.

@@ -62,7 +62,9 @@ bool CAbsEncoderSetupDlg::OnInitDialog() {
     m_font.setPointSizeF(m_font.pointSizeF() + 1);
     m_btnExecute->setFont(m_font);
     SetBitmap(m_btnExecute, Bmp::kToDrive);
-    return ReadAlarm();
+    // Shown not read until it is: an alarm the opening could not read is read once the link is back.
+    m_editAlarm->setText(QString::fromUtf8(Tr("未读取", "not read")));
+    return m_drive->ReadOnOpening();
 }
 
 bool CAbsEncoderSetupDlg::ReadAlarm() {

@@ -52,44 +52,60 @@ void ReportRead(StepResult failure) {
 CAxisNameSetUp::CAxisNameSetUp(QWidget* parent)
     : TemplateDialog(kTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
       m_list(itemAs<QTreeWidget>(kList)) {
-    // The window belongs to the drive it was opened for: on another drive it writes nothing.
-    auto* drive = new DriveWindow(this);
+    // The window belongs to the drive it was opened for: on another drive it writes nothing. What it shows
+    // is read from that drive as it opens, and again when the link came back; a name typed stays.
+    m_drive = new DriveWindow(this, [this] { return ReadNames(); });
     m_btnWrite->setFlat(true);
     m_list->viewport()->installEventFilter(this);
     connect(m_btnWrite, &QPushButton::clicked, this, &CAxisNameSetUp::OnWrite);
     connect(m_list, &QTreeWidget::itemChanged, this, &CAxisNameSetUp::OnItemChangedList);
-    drive->Guard({m_btnWrite});
+    m_drive->Guard({m_btnWrite});
 }
 
 bool CAxisNameSetUp::OnInitDialog() {
     if (!LoadDialogTexts(this, IDD))
         return false;
-    CommLock::Guard hold(*g_hCommMutex);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     SetBitmap(m_btnWrite, Bmp::kToDrive);
     CreateDefaultDlgFont(&m_font);
     m_list->setFont(m_font);
     m_btnWrite->setFont(m_font);
+    // Not read, the row says so; Write reads it once the link is up (the name typed stays).
+    return m_drive->ReadOnOpening();
+}
 
-    uint16_t identity[kIdentityRegs] = {};
-    if (auto failure = ReadStep(kIdentity, kIdentityRegs, identity, "0x202D", {})) {
-        ReportRead(failure);
-        m_btnWrite->setEnabled(false);
-        m_list->setEnabled(false);
-        return false;
+bool CAxisNameSetUp::ReadNames() {
+    const QString notRead = QString::fromUtf8(Tr("未读取", "not read"));
+    bool nameRead = false;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
+        uint16_t identity[kIdentityRegs] = {};
+        if (auto failure = ReadStep(kIdentity, kIdentityRegs, identity, "0x202D", {})) {
+            ReportRead(failure);
+            m_strAxisLabel = "AXIS#00:" + notRead;
+        } else {
+            const std::string text = DriveTextFromBytes(HighFirstBytes(identity, kIdentityRegs));
+            m_strAxisLabel = "AXIS#00:" + QString::fromStdString(text);
+        }
+        uint16_t name[kAxisNameRegs] = {};
+        if (!g_bConnected) {
+            // The link went with the first read: the name is not asked for.
+        } else if (auto failure = ReadStep(kAxisName, kAxisNameRegs, name, "0x202E", {})) {
+            ReportRead(failure);
+        } else {
+            nameRead = true;
+            if (!m_bNameTyped)
+                m_strAxisName =
+                    QString::fromStdString(DriveTextFromBytes(HighFirstBytes(name, kAxisNameRegs)));
+        }
     }
-    m_strAxisLabel =
-        "AXIS#00:" + QString::fromStdString(DriveTextFromBytes(HighFirstBytes(identity, kIdentityRegs)));
-    uint16_t name[kAxisNameRegs] = {};
-    if (auto failure = ReadStep(kAxisName, kAxisNameRegs, name, "0x202E", {})) {
-        ReportRead(failure);
-        m_btnWrite->setEnabled(false);
-        return false;
-    }
-    m_strAxisName = QString::fromStdString(DriveTextFromBytes(HighFirstBytes(name, kAxisNameRegs)));
+    if (!nameRead && !m_bNameTyped)
+        m_strAxisName.clear();
+    m_bNameKnown = nameRead || m_bNameTyped;
     RefreshList();
-    return true;
+    // Write writes the name typed, or the one read: with neither the window has nothing to write.
+    return m_bNameKnown && g_bConnected;
 }
 
 QTreeWidgetItem* CAxisNameSetUp::Row() {
@@ -110,7 +126,7 @@ void CAxisNameSetUp::RefreshList() {
     QTreeWidgetItem* row = Row();
     const QSignalBlocker quiet(m_list);
     row->setText(1, m_strAxisLabel);
-    row->setText(2, m_strAxisName);
+    row->setText(2, m_bNameKnown ? m_strAxisName : QString::fromUtf8(Tr("未读取", "not read")));
 }
 
 bool CAxisNameSetUp::eventFilter(QObject* watched, QEvent* event) {
@@ -133,6 +149,7 @@ void CAxisNameSetUp::OnDblClkList() {
     }
     m_btnWrite->setEnabled(true);
     m_strAxisName = edit.m_strName;
+    m_bNameTyped = m_bNameKnown = true;
     RefreshList();
 }
 
@@ -149,8 +166,10 @@ void CAxisNameSetUp::OnWrite() {
         return;
     }
     // A modal window: with the link down it opens it again to its drive and says so; the name typed stays.
-    if (DriveWindow* drive = DriveWindow::Of(this);
-        drive && !LinkBack::UpOrSaid(*drive, Tr("此窗口保留已输入的轴名称", "this window keeps the axis name typed")))
+    if (!LinkBack::UpOrSaid(*m_drive, Tr("此窗口保留已输入的轴名称", "this window keeps the axis name typed")))
+        return;
+    // A name neither read nor typed is never written: it is read first, and said.
+    if (!m_drive->MayAct())
         return;
     const std::vector<uint16_t> words =
         HighFirstWords(DriveTextBytes(m_strAxisName.toStdString(), 2 * kAxisNameRegs), kAxisNameRegs);

@@ -7,6 +7,7 @@
 
 #include <QFont>
 
+class DriveWindow;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -35,5 +36,12 @@ protected:
 
 private:
     QTreeWidgetItem* Row();
+    // The window's reload: the drive's identity and name (a name typed stays). False while the name is
+    // neither read nor typed, or the link went.
+    bool ReadNames();
     Qt::CheckState m_lastCheck = Qt::Unchecked;
+    // The name shown is the drive's or one typed (not "not read"); one typed is written as typed.
+    bool m_bNameKnown = false;
+    bool m_bNameTyped = false;
+    DriveWindow* m_drive;
 };

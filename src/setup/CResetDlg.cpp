@@ -45,7 +45,7 @@ CResetDlg::CResetDlg(QWidget* parent, const DriveUser* openersOwn)
     connect(m_btnReset, &QPushButton::clicked, this, &CResetDlg::OnReset);
     // The reset is a fixed command for the drive the dialog was opened for: on another drive it is not
     // offered and writes nothing.
-    DriveWindow::Declare(this, {}, {m_btnReset});
+    DriveWindow::Declare(this, DriveWindow::Reads::Nothing, {m_btnReset});
 }
 
 bool CResetDlg::MayRun() {

@@ -3,6 +3,7 @@
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"
 #include "setup/SetupBitmaps.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 
 #include <QLabel>
@@ -72,13 +73,21 @@ CWireCheckDlg::CWireCheckDlg(QWidget* parent)
     for (QLabel* label : findChildren<QLabel*>())
         if (label->x() < item(kPanelFrame)->x())
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The window's drive's model, read as it opens and once the link is up to that drive; the poll of the
+    // signals starts with it.
+    new DriveWindow(this, [this] { return ReadModel(); });
 }
 
 bool CWireCheckDlg::OnInitDialog() {
+    return DriveWindow::Of(this)->ReadOnOpening();
+}
+
+bool CWireCheckDlg::ReadModel() {
     CommLock::Guard hold(*g_hCommMutex);
     uint16_t model[kModelRegs] = {};
     if (auto failure = ReadStep(kModelText, kModelRegs, model, "0x2127", SiteReport(MsgIcon::None))) {
         ReportStep(failure);
+        m_editModel->setText(QString::fromUtf8(Tr("未读取", "not read")));
         return false;
     }
     m_editModel->setText(QString::fromStdString(DriveTextFromBytes(HighFirstBytes(model, kModelRegs))));

@@ -43,6 +43,8 @@ protected:
     void done(int result) override;
 
 private:
+    // The window's reload: the model text (not read: said so in the field); once read, the poll runs.
+    bool ReadModel();
     int ReadSignals(int reg, const char* tag, const char* timeoutText, std::string& errText);
 
     // The poll's reads (poll thread).

@@ -44,8 +44,10 @@ std::vector<CtlTemplate> Controls() {
 CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
     : TemplateDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent),
       m_btnApply(itemAs<QPushButton>(kApply)), m_stcMessage(itemAs<QLabel>(kMessage)) {
-    // The window belongs to the drive it was opened for: on another drive it writes nothing.
-    auto* drive = new DriveWindow(this);
+    // The window belongs to the drive it was opened for: on another drive it writes nothing. The setting
+    // it shows, and compares with after Apply, is read from that drive as the window opens and again when
+    // the link came back.
+    m_drive = new DriveWindow(this, [this] { return ReadSetting(); });
     item(kPadlockFrame)->hide();
     m_btnApply->setFlat(true);
     SetBitmap(item(kPrefix), Bmp::kSegmentP);
@@ -53,19 +55,18 @@ CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
         auto* digit = itemAs<QLabel>(kDigitIds[position]);
         digit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         digit->setAlignment(Qt::AlignCenter);
-        ShowDigit(0, position);
         connect(itemAs<QPushButton>(kFirstStepButton + 2 * position), &QPushButton::clicked, this,
                 [this, position] { StepDigit(position, 1); });
         connect(itemAs<QPushButton>(kFirstStepButton + 2 * position + 1), &QPushButton::clicked, this,
                 [this, position] { StepDigit(position, -1); });
     }
     connect(m_btnApply, &QPushButton::clicked, this, &CWriteProtectDlg::OnApply);
-    drive->Guard({m_btnApply});
+    m_drive->Guard({m_btnApply});
+    ShowNotRead();
 }
 
 bool CWriteProtectDlg::OnInitDialog() {
     std::string err;
-    uint16_t value = 0;
     {
         CommLock::Guard hold(*g_hCommMutex);
         if (!SetDlgTextsFromXml(this, IDD, err)) {
@@ -80,20 +81,54 @@ bool CWriteProtectDlg::OnInitDialog() {
             SetBitmap(item(kFirstStepButton + 2 * position), Bmp::kTriangleUp);
             SetBitmap(item(kFirstStepButton + 2 * position + 1), Bmp::kTriangleDown);
         }
+    }
+    // The text set from the interface file is the not-read one until the setting is read.
+    ShowNotRead();
+    return m_drive->ReadOnOpening();
+}
+
+bool CWriteProtectDlg::ReadSetting() {
+    uint16_t value = 0;
+    {
+        CommLock::Guard hold(*g_hCommMutex);
         if (auto failure =
                 ReadStep(DriveReg::kWriteProhibition, 1, &value, "0x212A", SiteReport(MsgIcon::Warning))) {
             ReportStep(failure);
+            // Digits that were never read stay not read: Apply would write them. Digits the engineer set
+            // stay as he set them.
+            if (!m_bRead)
+                ShowNotRead();
             return false;
         }
     }
+    ShowSetting(value);
+    return true;
+}
+
+void CWriteProtectDlg::ShowSetting(int value) {
     m_nReadValue = value;
-    for (int position = 0; position < 4; ++position) {
-        m_nDigit[position] = (value >> (4 * position)) & 0xF;
-        ShowDigit(m_nDigit[position], position);
-    }
+    // What the engineer set on the digits stays; digits he has not touched show what the drive holds.
+    if (!m_bDigitsSet)
+        for (int position = 0; position < 4; ++position) {
+            m_nDigit[position] = (value >> (4 * position)) & 0xF;
+            ShowDigit(m_nDigit[position], position);
+        }
+    m_bRead = true;
+    for (int position = 0; position < 4; ++position)
+        for (int step : {0, 1})
+            item(kFirstStepButton + 2 * position + step)->setEnabled(true);
     m_stcMessage->setText(value == 1 ? Tr("写保护设置已开启!", "Writing prohibition is ON!")
                                      : Tr("写保护设置已关闭!", "Writing prohibition is OFF!"));
-    return true;
+}
+
+void CWriteProtectDlg::ShowNotRead() {
+    // Nothing to step from: the digits come from the drive first (Apply reads them once the link is up).
+    for (int position = 0; position < 4; ++position) {
+        SetBitmap(item(kDigitIds[position]), Bmp::kSegmentDash);
+        for (int step : {0, 1})
+            item(kFirstStepButton + 2 * position + step)->setEnabled(false);
+    }
+    m_stcMessage->setText(Tr("写保护设置未读取", "Writing prohibition not read"));
 }
 
 void CWriteProtectDlg::ShowDigit(int value, int position) {
@@ -103,14 +138,19 @@ void CWriteProtectDlg::ShowDigit(int value, int position) {
 }
 
 void CWriteProtectDlg::StepDigit(int position, int step) {
+    if (!m_bRead)
+        return;
+    m_bDigitsSet = true;
     m_nDigit[position] = (m_nDigit[position] + step + 16) % 16;
     ShowDigit(m_nDigit[position], position);
 }
 
 void CWriteProtectDlg::OnApply() {
     // A modal window: with the link down it opens it again to its drive and says so; the digits set stay.
-    if (DriveWindow* drive = DriveWindow::Of(this);
-        drive && !LinkBack::UpOrSaid(*drive, Tr("此窗口保留已设定的数值", "this window keeps the value set")))
+    if (!LinkBack::UpOrSaid(*m_drive, Tr("此窗口保留已设定的数值", "this window keeps the value set")))
+        return;
+    // Digits never read from the drive are never written to it: they are read first, and said.
+    if (!m_drive->MayAct())
         return;
     m_nWriteValue = m_nDigit[0] + m_nDigit[1] * 16 + m_nDigit[2] * 256 + m_nDigit[3] * 4096;
     uint16_t state = 0;

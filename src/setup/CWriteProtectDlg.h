@@ -8,6 +8,7 @@
 #include <QFont>
 #include <array>
 
+class DriveWindow;
 class QLabel;
 class QPushButton;
 
@@ -19,12 +20,19 @@ public:
 
     // Shows digit value v (bitmap 231 + v) at a position, 0 the rightmost; other positions do nothing.
     void ShowDigit(int value, int position);
-    // An up (+1) or down (-1) button: the digit wraps from F to 0 and from 0 to F, without carry.
+    // An up (+1) or down (-1) button: the digit wraps from F to 0 and from 0 to F, without carry. Nothing
+    // while the setting is not read: there is nothing to step from.
     void StepDigit(int position, int step);
+    // The setting read from the drive: into the digits the engineer has not stepped, the state message, and
+    // the steps offered.
+    void ShowSetting(int value);
     void OnApply();
 
     QPushButton* m_btnApply;
     std::array<int, 4> m_nDigit{};
+    // The setting was read from the drive (the digits start from it); the engineer has stepped a digit.
+    bool m_bRead = false;
+    bool m_bDigitsSet = false;
     int m_nReadValue = 0;
     int m_nWriteValue = 0;
     QLabel* m_stcMessage;
@@ -33,4 +41,13 @@ public:
 protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The window's reload: the drive's setting (0x2020) into the digits the engineer has not stepped, and
+    // the state message. False, the digits not read, when the drive did not give it.
+    bool ReadSetting();
+    // Dashes for the digits, no steps, and the message that the setting is not read.
+    void ShowNotRead();
+
+    DriveWindow* m_drive;
 };

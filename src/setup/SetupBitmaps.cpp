@@ -273,6 +273,8 @@ QPixmap SetupBitmap(int id) {
         return Padlock();
     case Bmp::kSegmentP:
         return Segments(0x73);
+    case Bmp::kSegmentDash:
+        return Segments(0x40);
     case Bmp::kTriangleDown:
         return Triangle(false);
     case Bmp::kTriangleUp:

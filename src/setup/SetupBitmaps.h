@@ -16,6 +16,7 @@ constexpr int kCaution = 224;      // yellow warning triangle on white, 43 x 39
 constexpr int kPadlock = 228;      // open padlock with a keypad, 49 x 39
 constexpr int kSegmentP = 230;     // seven-segment P, 26 x 34
 constexpr int kSegment0 = 231;     // seven-segment digits 0..F are 231..246
+constexpr int kSegmentDash = 900;  // our own: a seven-segment dash for a digit not read
 constexpr int kTriangleDown = 247; // 16 x 10
 constexpr int kTriangleUp = 249;
 constexpr int kLampGreen = 260; // 16 x 16

@@ -5,6 +5,7 @@
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogTemplate.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FootLine.h"
 #include "shell/Globals.h"
@@ -36,6 +37,7 @@ std::unordered_set<const QObject*> g_programWindows;
 // What windows not yet shown declared for their binding (GUI thread).
 struct Declared {
     std::function<bool()> reload;
+    DriveWindow::Reads reads = DriveWindow::Reads::Nothing;
     std::vector<QPointer<QWidget>> writers;
 };
 std::unordered_map<const QObject*, Declared> g_declared;
@@ -56,6 +58,10 @@ std::vector<OwedPutBack> g_debts;
 thread_local const DriveWindow* t_reloading = nullptr;
 // What that reload kept of the engineer's values.
 thread_local std::vector<std::string>* t_keptByReload = nullptr;
+// The window whose own opening (its dialog's OnInitDialog) this thread runs: the gate notes its reads.
+thread_local DriveWindow* t_opening = nullptr;
+// Links opened so far (GUI thread): a window reads once bound only on a link it has not tried on yet.
+uint64_t g_linkOpenings = 0;
 
 // Acting for no window: nothing but the program's own exchanges reaches the bus. A refusal here is a window
 // or a handler the binding missed, so it is logged for whoever runs the program.
@@ -79,6 +85,13 @@ struct Delivery {
     ExchangeGate gate;
 };
 thread_local std::vector<Delivery> t_deliveries;
+
+// What a dialog's opening replaced, given back when it ends.
+struct Opening {
+    Delivery before;
+    DriveWindow* opening;
+};
+thread_local std::vector<Opening> t_openings;
 
 // The window a receiver belongs to: its own window, or the one it was opened over.
 DriveWindow* Lookup(const QObject* object) {
@@ -131,7 +144,8 @@ struct DriveWindowDelivery {
         }
         DriveWindow* over = Lookup(window);
         if (const auto declared = g_declared.find(window); declared != g_declared.end()) {
-            auto* drive = new DriveWindow(window, declared->second.reload);
+            auto* drive = declared->second.reload ? new DriveWindow(window, declared->second.reload)
+                                                  : new DriveWindow(window, declared->second.reads);
             if (over)
                 drive->BindTo(over);
             std::vector<QWidget*> writers;
@@ -155,7 +169,40 @@ struct DriveWindowDelivery {
             });
             return;
         }
-        new DriveWindow(window, DriveWindow::Default{});
+        // Declared nothing: what it shows it read as it opened, if anything, and it cannot read it again.
+        new DriveWindow(window, DriveWindow::Reads::AsItOpens);
+    }
+
+    // A dialog opens: its OnInitDialog acts for the window it opens (bound now if no binding covers it yet),
+    // not for the command or handler that opened it, so its reads are its window's and the gate sees them.
+    static void* EnterOpening(TemplateDialog* dialog) {
+        if (dialog->isWindow())
+            BindAsShown(dialog);
+        t_openings.push_back({{t_current, t_speaks, ThreadExchangeGate()}, t_opening});
+        DriveWindow* window = Lookup(dialog);
+        if (!window)
+            return nullptr;
+        // Opened by a handler of its own window: what that handler set up (a hold's pen) stays.
+        if (window != t_current)
+            DriveWindow::SetThisThreadActing(DriveWindow::Acting{window, true, ExchangeGate{}});
+        if (window->m_window == dialog)
+            t_opening = window;
+        return nullptr;
+    }
+
+    static void LeaveOpening(void*) {
+        const Opening o = t_openings.back();
+        t_openings.pop_back();
+        // The window's own opening is over: reads it made that the link did not carry were missed.
+        if (DriveWindow* window = t_opening;
+            window && window != o.opening && window->m_openingReads && !window->OnItsDrive())
+            window->MarkNotRead(window->m_slave != 0 && !window->m_provisional
+                                    ? DriveWindow::NotRead::Missed
+                                    : DriveWindow::NotRead::NoLink);
+        t_opening = o.opening;
+        t_current = o.before.window;
+        t_speaks = o.before.speaks;
+        SetThreadExchangeGate(o.before.gate);
     }
 
     // An event is delivered: its handlers act for the receiver's window. A delivery nested in a handler of
@@ -186,6 +233,7 @@ namespace {
 
 [[maybe_unused]] const bool g_hooksInstalled = [] {
     Application::SetScopeHooks({&DriveWindowDelivery::Enter, &DriveWindowDelivery::Leave});
+    TemplateDialog::SetInitHooks({&DriveWindowDelivery::EnterOpening, &DriveWindowDelivery::LeaveOpening});
     return true;
 }();
 
@@ -205,7 +253,12 @@ std::string JoinNames(const std::vector<std::string>& names) {
 } // namespace
 
 DriveWindow::DriveWindow(QWidget* window, std::function<bool()> reload)
-    : QObject(window), m_window(window), m_reload(std::move(reload)) {
+    : DriveWindow(window, Reads::AsItOpens) {
+    // An empty reload reads nothing again: the window reads only as it opens.
+    m_reload = std::move(reload);
+}
+
+DriveWindow::DriveWindow(QWidget* window, Reads reads) : QObject(window), m_window(window), m_reads(reads) {
     {
         std::lock_guard lock(g_windowsMutex);
         g_windows[window] = this;
@@ -216,10 +269,6 @@ DriveWindow::DriveWindow(QWidget* window, std::function<bool()> reload)
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, &DriveWindow::Watch);
     watch->start(100);
-}
-
-DriveWindow::DriveWindow(QWidget* window, Default) : DriveWindow(window) {
-    m_default = true;
 }
 
 DriveWindow::~DriveWindow() {
@@ -235,8 +284,13 @@ DriveWindow* DriveWindow::Of(const QObject* object) {
 
 void DriveWindow::Declare(QWidget* window, std::function<bool()> reload,
                           const std::vector<QWidget*>& writers) {
+    Declare(window, Reads::AsItOpens, writers);
+    g_declared[window].reload = std::move(reload);
+}
+
+void DriveWindow::Declare(QWidget* window, Reads reads, const std::vector<QWidget*>& writers) {
     Declared& d = g_declared[window];
-    d.reload = std::move(reload);
+    d.reads = reads;
     d.writers.assign(writers.begin(), writers.end());
     QObject::connect(window, &QObject::destroyed, [window] { g_declared.erase(window); });
 }
@@ -271,27 +325,58 @@ void DriveWindow::BindToConnected() {
 }
 
 void DriveWindow::LinkOpened() {
-    std::vector<DriveWindow*> opened;
+    ++g_linkOpenings;
+    std::vector<DriveWindow*> drives;
     {
         std::lock_guard lock(g_windowsMutex);
         for (const auto& [window, drive] : g_windows)
-            if (drive->m_provisional && std::find(opened.begin(), opened.end(), drive) == opened.end())
-                opened.push_back(drive);
+            if (std::find(drives.begin(), drives.end(), drive) == drives.end())
+                drives.push_back(drive);
     }
-    for (DriveWindow* drive : opened) {
-        drive->m_provisional = false;
-        drive->BindToConnected();
-        // What it shows came from no drive: one that reads it reads it from this one before it writes.
-        drive->m_readNothing = drive->m_reload != nullptr;
-        // Heard once the link's opening is over, with the lock released.
-        QMetaObject::invokeMethod(
-            drive,
-            [drive] {
-                drive->Watch();
-                emit drive->bound();
-            },
-            Qt::QueuedConnection);
+    for (DriveWindow* drive : drives) {
+        if (drive->m_provisional) {
+            drive->m_provisional = false;
+            drive->BindToConnected();
+            // What it shows came from no drive: one that reads it reads it from this one before it writes.
+            if (drive->ReadsFromItsDrive())
+                drive->MarkNotRead(NotRead::NoLink);
+            // Heard once the link's opening is over, with the lock released.
+            QMetaObject::invokeMethod(
+                drive,
+                [drive] {
+                    drive->Watch();
+                    emit drive->bound();
+                },
+                Qt::QueuedConnection);
+        }
+        if (drive->m_notRead && drive->m_reload)
+            QMetaObject::invokeMethod(drive, &DriveWindow::ReadOnceBound, Qt::QueuedConnection);
     }
+}
+
+bool DriveWindow::ReadsFromItsDrive() const {
+    return m_reload || m_openingReads;
+}
+
+void DriveWindow::MarkNotRead(NotRead why) {
+    // The first reason stands: a window opened with no link up is said to have been, whatever it met later.
+    if (!m_notRead.exchange(true))
+        m_notReadWhy = why;
+}
+
+void DriveWindow::ReadOnceBound() {
+    // Read already on this link (LinkBack, a refusal, an earlier call), nothing left to read, or a window
+    // closed meanwhile.
+    if (!m_notRead || !m_reload || m_triedOnLink == g_linkOpenings || !OnItsDrive() || !m_window ||
+        !m_window->isVisible())
+        return;
+    // The link's opening, or a scan, still has the bus: the read waits until it is over.
+    if (g_nPollHold.load() > 0 || LinkOwnedByScan()) {
+        QTimer::singleShot(50, this, &DriveWindow::ReadOnceBound);
+        return;
+    }
+    const Scope acting(this, true);
+    ReadAgain();
 }
 
 bool DriveWindow::OnItsDrive() const {
@@ -304,12 +389,14 @@ bool DriveWindow::OnAnotherDrive() const {
 }
 
 bool DriveWindow::ValuesCurrent() const {
-    return (!m_reload && !m_default) || (!m_readNothing && m_readSession.load() == DriveOwner::Session());
+    if (!m_reload && m_reads == Reads::Nothing && !m_openingReads)
+        return true;
+    return !m_notRead && m_readSession.load() == DriveOwner::Session();
 }
 
 void DriveWindow::ValuesRead() {
     m_readSession = DriveOwner::Session();
-    m_readNothing = false;
+    m_notRead = false;
 }
 
 DriveWindow::Refusal DriveWindow::Check(bool write) const {
@@ -328,13 +415,14 @@ bool DriveWindow::ReadAgain() {
     if (!m_reload)
         return true;
     std::vector<std::string> kept;
+    m_triedOnLink = g_linkOpenings;
     const DriveWindow* before = std::exchange(t_reloading, this);
     std::vector<std::string>* keptBefore = std::exchange(t_keptByReload, &kept);
     const bool read = m_reload();
     t_reloading = before;
     t_keptByReload = keptBefore;
     m_keptByReload = std::move(kept);
-    if (read)
+    if (read && OnItsDrive())
         ValuesRead();
     return read;
 }
@@ -354,6 +442,25 @@ std::string DriveWindow::KeptByReloadText() const {
     return Tr("（窗口中输入或载入的数值除外，已保留：", " (all but what was typed or loaded in the window, "
                                                         "which was kept: ") +
            JoinNames(m_keptByReload) + Tr("）", ")");
+}
+
+bool DriveWindow::ReadOnOpening() {
+    // The window's reads, whoever opens it; no link up: its drive is the next link's, nothing is read yet.
+    const Scope acting(this, true);
+    if (!m_reload)
+        return true;
+    if (!OnItsDrive())
+        MarkNotRead(NotRead::NoLink);
+    const bool read = ReadAgain() && OnItsDrive();
+    if (!read)
+        MarkNotRead(NotRead::Missed);
+    return read;
+}
+
+bool DriveWindow::CurrentOrReadAgain() {
+    if (!OnItsDrive() || ValuesCurrent())
+        return true;
+    return ReadAgain();
 }
 
 bool DriveWindow::MayAct() {
@@ -423,20 +530,24 @@ void DriveWindow::Refuse(Refusal why) {
         return;
     }
     if (!m_reload) {
-        // A default binding cannot read again what its window shows: only a window opened afresh can.
+        // A window with no reload cannot read again what it shows: only a window opened afresh can.
         ShowMessageUnlocked(
-            Format(
-                Tr("此窗口打开后，程序重新连接了地址为%d的驱动器，此窗口无法重新读取它显示的数值，"
-                   "未写入任何数据。请关闭此窗口后重新打开。",
-                   "The program connected to the drive at address %d again after this window opened, and "
-                   "this window cannot read again what it shows. Nothing was written: close this window and "
-                   "open it again."),
-                m_slave),
+            Format(m_notRead
+                       ? Tr("此窗口未能从地址为%d的驱动器读取它显示的数值，且无法重新读取，未写入任何数据。"
+                            "请关闭此窗口后重新打开。",
+                            "This window could not read what it shows from the drive at address %d, and it "
+                            "cannot read it again. Nothing was written: close this window and open it again.")
+                       : Tr("此窗口打开后，程序重新连接了地址为%d的驱动器，此窗口无法重新读取它显示的数值，"
+                            "未写入任何数据。请关闭此窗口后重新打开。",
+                            "The program connected to the drive at address %d again after this window "
+                            "opened, and this window cannot read again what it shows. Nothing was written: "
+                            "close this window and open it again."),
+                   m_slave),
             MsgIcon::Warning);
         return;
     }
-    // A window opened with no link up read nothing before: its values are read for the first time.
-    const bool first = m_readNothing;
+    // Values never read are read for the first time, and the box says why they were not.
+    const int kind = !m_notRead ? 0 : m_notReadWhy == NotRead::NoLink ? 1 : 2;
     const bool read = ReadAgain();
     // Read; or, with the link up, the drive answered without a value the window cannot work without (its
     // answer was said as the reload met it); or the link went meanwhile.
@@ -474,7 +585,21 @@ void DriveWindow::Refuse(Refusal why) {
          "未写入任何数据，请在通讯恢复后再试。",
          "This window was opened while no drive was connected, and its values could not be read from the "
          "drive at address %d. Nothing was written; try again when the link is back."}};
-    const Text& text = (first ? kFirst : kAgain)[outcome];
+    static constexpr Text kMissed[] = {
+        {"此窗口未能读取窗口中的数值。现已从地址为%d的驱动器读取这些数值",
+         "This window could not read its values before. They have now been read from the drive at "
+         "address %d",
+         "，未写入任何数据。请核对数值后再试。", " and nothing was written: check them, then try again."},
+        {"此窗口未能读取窗口中的数值，地址为%d的驱动器仍未给出此窗口的全部数值。"
+         "未写入任何数据。请在驱动器给出这些数值后再试。",
+         "This window could not read its values before, and the drive at address %d still did not give "
+         "them all. Nothing was written; try again once the drive gives them."},
+        {"此窗口未能读取窗口中的数值，且仍无法从地址为%d的驱动器读取。"
+         "未写入任何数据，请在通讯恢复后再试。",
+         "This window could not read its values before, and they could not be read from the drive at "
+         "address %d now either. Nothing was written; try again when the link is back."}};
+    const Text* const texts[] = {kAgain, kFirst, kMissed};
+    const Text& text = texts[kind][outcome];
     const std::string kept = outcome == 0 ? KeptByReloadText() : std::string();
     ShowMessageUnlocked(
         Format(Tr(text.chinese, text.english), m_slave) + kept + Tr(text.chineseRest, text.englishRest),
@@ -483,6 +608,14 @@ void DriveWindow::Refuse(Refusal why) {
 
 int DriveWindow::Gate(const void* context, bool write) {
     auto* window = static_cast<DriveWindow*>(const_cast<void*>(context));
+    // A read of the window's own opening: the window works from what it reads there, and a read the link
+    // cannot carry leaves it not read.
+    if (!write && t_opening == window) {
+        window->m_openingReads = true;
+        if (!g_bConnected)
+            window->MarkNotRead(window->m_slave == 0 || window->m_provisional ? NotRead::NoLink
+                                                                              : NotRead::Missed);
+    }
     const Refusal why = window->Check(write);
     if (why == Refusal::None)
         return 0;

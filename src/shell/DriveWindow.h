@@ -16,9 +16,15 @@
 //   a window owes its drive (Owe) goes back before a link the program closes itself.
 // - Opened with no link up (offline, or while the link was down). Such a window has read nothing from any
 //   drive: it belongs to the drive the program connects to next while it is open (LinkOpened), from that
-//   moment on, and then follows the rule like any other: what it shows did not come from that drive, so its
-//   first take or write reads it there first (the window's reload) and says so, as after a link that came
-//   back; a window with no reload writes only fixed commands or what was typed, and writes on.
+//   moment on, and then follows the rule like any other.
+// - Values not read. What a window reads as it opens is its reload, which its opening runs through the
+//   binding (ReadOnOpening): the binding knows whether the opening read what the window works from. It also
+//   learns by itself: a window opened with no link up, or one whose opening asked for a read the link did
+//   not carry, has values not read. Such a window shows them as not read, never a default, and
+//   reads them before its first action once the link is up to its drive: as soon as that link's opening is
+//   over (with the lock released), or through LinkBack in a modal window, or at its first take or write,
+//   which the binding refuses and turns into the read, saying so. A window that cannot read again what its
+//   opening missed writes nothing and says to open it again.
 // What needs no drive (saving what a window holds, opening a file to view) exchanges nothing, so it is not
 // refused on another drive. A refusal here names the way that works: connecting to the window's drive, or
 // trying again once it is read. Only a window that declared no way to read again what it shows, and so
@@ -26,15 +32,18 @@
 //
 // Bound by default. The application object delivers every event inside the scope of the receiver's window
 // (platform/ui/Application.h): a handler of a bound window, or of a window opened over it, acts for it. A
-// window that no binding covers yet is bound as it is first shown. A window opened over a bound window, as
-// its child or shown by a handler acting for it, acts for that window; one that declared what it reads and
-// writes (Declare) gets a binding of its own on that window's drive. Any other window gets a binding of its
-// own on the drive the program is connected to. A declared window tells how it reads again what it shows and
-// which of its controls write; with no reload it writes only fixed commands or what the engineer typed, and
-// writes on after the link came back. A window of its own that declared nothing may not write after the
-// link came back: it refuses with a message to close it and open it again. Not bound: the program's own
-// windows (ProgramWindow: the main frame, its status panel, Online Connect's dialog, the language setting and
-// the about box), Qt's message boxes and file dialogs, pop-ups, tool tips and splash screens.
+// dialog's opening (TemplateDialog::OnInitDialog) runs in the scope of the window it opens, whoever opened
+// it, and a window that no binding covers yet is bound as it opens or is first shown. A window opened over a
+// bound window, as its child or shown by a handler acting for it, acts for that window; one that declared
+// what it reads and writes (Declare) gets a binding of its own on that window's drive. Any other window gets
+// a binding of its own on the drive the program is connected to. A window says what it reads, with no
+// default: its reload, or Reads::Nothing (it writes only fixed commands or what the engineer typed, and
+// writes on after the link came back), or Reads::AsItOpens. A window of its own that declared nothing reads
+// as it opens, and so does one that said it reads nothing but was seen reading as it opened: it may not
+// write after the link came back, or when its opening's reads were missed; it refuses with a message to
+// close it and open it again. Not bound: the program's own windows (ProgramWindow: the main frame, its
+// status panel, Online Connect's dialog, the language setting and the about box), Qt's message boxes and
+// file dialogs, pop-ups, tool tips and splash screens.
 //
 // Acting for no window. A handler of a window that is bound to nothing, and a poll row or sequence acting
 // for no window, exchanges nothing but the program's own exchanges named in ProgramExchange (ForProgram);
@@ -77,23 +86,36 @@ enum class ProgramExchange {
 class DriveWindow : public QObject {
     Q_OBJECT
 public:
+    // What a window that reads nothing again says it reads from its drive.
+    enum class Reads {
+        // Nothing it shows, scales by or writes came from the drive: it writes fixed commands and what the
+        // engineer typed, and writes on after the link came back.
+        Nothing,
+        // What it works from it reads only as it opens, and cannot read again: once the link came back, or
+        // when its opening's reads were missed, it writes nothing and says to open it again.
+        AsItOpens,
+    };
+
     // Binds window, and every window opened over it, to the drive the program is connected to (or was last,
     // while the link is down, until a link opens); opened offline it belongs to no drive until a link opens
     // (LinkOpened). Made by a handler that acts for a bound window, it belongs to that window's drive. reload
-    // reads again what the window shows from its drive (GUI thread); none for a window that shows nothing it
-    // read, or that writes only fixed commands and what the engineer typed. It returns true ("read") unless
-    // the link was lost: a value the drive answered without is shown not read and the window works on with
-    // the rest. A window that cannot work without every value it reads (they are the base of its writes)
-    // returns false on a refusal too, and says so itself.
-    explicit DriveWindow(QWidget* window, std::function<bool()> reload = {});
+    // (not empty) reads what the window shows and works from, from its drive (GUI thread): as the window
+    // opens (ReadOnOpening) and again whenever the binding asks. It returns true ("read") unless the link was
+    // lost: a value the drive answered without is shown not read and the window works on with the rest. A
+    // window that cannot work without every value it reads (they are the base of its writes) returns false
+    // on a refusal too, and says so itself. It shows a value it could not read as not read, never a default.
+    DriveWindow(QWidget* window, std::function<bool()> reload);
+    // The same for a window with no reload: reads says which kind it is.
+    DriveWindow(QWidget* window, Reads reads);
     ~DriveWindow() override;
 
     // The window's binding, or that of the window it was opened over; null when none is bound.
     static DriveWindow* Of(const QObject* object);
-    // For the binding window gets as it is first shown: reload reads again what the window shows (none: it
-    // writes only fixed commands or what the engineer typed), and writers are the controls that write
-    // (guarded). Before the window is first shown; GUI thread.
+    // For the binding window gets as it opens or is first shown: reload reads what the window shows (as
+    // above), or reads says it has none, and writers are the controls that write (guarded). Before the
+    // window opens; GUI thread.
     static void Declare(QWidget* window, std::function<bool()> reload, const std::vector<QWidget*>& writers);
+    static void Declare(QWidget* window, Reads reads, const std::vector<QWidget*>& writers);
     // The binding of the window this thread acts for now; null when none.
     static DriveWindow* Current();
 
@@ -101,7 +123,8 @@ public:
     // window whose values came from a file, not from a drive).
     void BindToConnected();
     // A link was opened to a drive (shell/DriveConnection.h, with the lock and the poll held): every window
-    // opened with no link up belongs to it from now on, and hears it (bound). GUI thread.
+    // opened with no link up belongs to it from now on, and hears it (bound); every window of that drive
+    // whose values are not read reads them once the link's opening is over. GUI thread.
     static void LinkOpened();
 
     int Slave() const { return m_slave; }
@@ -115,13 +138,25 @@ public:
     bool OnItsDrive() const;
     // The link is up to another drive.
     bool OnAnotherDrive() const;
-    // What the window shows was read in the current session (always, for a window with no reload).
+    // What the window shows was read in the current session (always, for a window that reads nothing).
     bool ValuesCurrent() const;
     // The window has just read what it shows from its drive.
     void ValuesRead();
+    // What the window works from was never read from its drive: its opening missed it (no link up, a read
+    // refused or failed), and it has not been read since.
+    bool ValuesNotRead() const { return m_notRead; }
+    // The window's opening reads what it shows and works from: its reload, in the window's scope, whoever
+    // opens it. False when not all of it was read (the link down, the drive answered without a value the
+    // window cannot work without): the window then counts as not read. True at once for a window with no
+    // reload. GUI thread, with no lock held that a box may not be shown under.
+    bool ReadOnOpening();
     // Reads again what the window shows, from its drive, as a refusal for old values does (its reload): true
     // when it was read, and then it counts as read in this session; true at once for a window with no reload.
     bool ReadAgain();
+    // For a window that shows none of what it reads (scale words): on its drive with values not current, it
+    // reads them again (its reload) without a word of its own. False when they could not be read (said as
+    // the read met it); true otherwise, the link down or on another drive included (the act meets that).
+    bool CurrentOrReadAgain();
     // Whether the window reads again what it shows (it declared how).
     bool HasReload() const { return m_reload != nullptr; }
     // For a window's reload, as it reads again what the window shows: what the engineer typed, chose or
@@ -256,11 +291,16 @@ signals:
 
 private:
     enum class Refusal { None, AnotherDrive, OldValues };
+    // Why values were not read: the window opened with no link up, or its opening's reads met a link that
+    // went or a drive that answered without them.
+    enum class NotRead { NoLink, Missed };
     // Binds to opener's drive (a window opened over it), or with none to the drive connected now.
     void BindTo(const DriveWindow* opener);
-    struct Default {};
-    // The binding a window gets by default as it is first shown (no reload, values of its opening only).
-    DriveWindow(QWidget* window, Default);
+    // Whether the window works from values it read from its drive (a reload, or reads made as it opened).
+    bool ReadsFromItsDrive() const;
+    void MarkNotRead(NotRead why);
+    // Reads what was not read once the link is up to the window's drive and its opening is over.
+    void ReadOnceBound();
     // The application's deliveries (DriveWindow.cpp).
     friend struct DriveWindowDelivery;
     Refusal Check(bool write) const;
@@ -275,15 +315,20 @@ private:
     std::function<bool()> m_reload;
     // What the last reload kept of the engineer's values (KeptByReload).
     std::vector<std::string> m_keptByReload;
-    bool m_default = false;
+    Reads m_reads = Reads::Nothing;
+    // The gate saw the window read from the drive as it opened.
+    std::atomic<bool> m_openingReads{false};
     int m_slave = 0;
     std::string m_identity;
     DriveId m_id;
     std::string m_label;
     // Bound with no link up: nothing read from any drive, the next link's drive is the window's.
     bool m_provisional = false;
-    // Bound to a drive by its link's opening: what the window needs from it is not read yet.
-    std::atomic<bool> m_readNothing{false};
+    // What the window works from is not read from its drive yet, and why.
+    std::atomic<bool> m_notRead{false};
+    std::atomic<NotRead> m_notReadWhy{NotRead::NoLink};
+    // The link opening (DriveWindow::LinkOpened's count) on which the window last tried to read again.
+    uint64_t m_triedOnLink = 0;
     std::atomic<uint64_t> m_readSession{0};
     // A refusal posted to the GUI thread and not yet shown: no second box piles up behind it.
     std::atomic<bool> m_refusalPosted{false};

@@ -91,6 +91,8 @@ bool CJogOperationDlg::OnInitDialog() {
         ShowMessage("寄存器读失败(0x207A)!", MsgIcon::Error);
         return false;
     }
+    // Shown not read until it is: a speed the opening could not read is never shown as the drive's.
+    m_stcJogSpeed->setText(QString::fromUtf8(Tr("未读取", "not read")));
     if (auto failure = ReadSpeed()) {
         ReportStep(failure);
         return false;

@@ -47,7 +47,10 @@ CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
                        DriveUsers::OriginSearch,
                        "0x111B",
                        Site(MsgIcon::None),
-                       {"0x20BA", "0x111E", "0x111F", "0x111f", Site(MsgIcon::Warning)}}),
+                       {"0x20BA", "0x111E", "0x111F", "0x111f", Site(MsgIcon::Warning)},
+                       // It shows only what its poll reads: nothing to read again.
+                       {},
+                       {}}),
       m_stcSearchState(itemAs<QLabel>(kSearchState)) {
     m_stcSearchState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }

@@ -46,7 +46,8 @@ HoldToRunDialog::HoldToRunDialog(const DlgTemplate& tpl, QWidget* parent, Setup 
     m_hold = new HoldToRun(this, {m_btnForward, m_btnReverse}, std::move(actions));
     // A leave the owner keeps for the drive is kept under the feature's name.
     m_hold->ShowPendingOf(&m_user);
-    m_drive = new DriveWindow(this, std::move(setup.reload));
+    m_drive = setup.reload ? new DriveWindow(this, std::move(setup.reload))
+                           : new DriveWindow(this, DriveWindow::Reads::Nothing);
     std::vector<QWidget*> writers{m_btnServo};
     for (int id : setup.writers)
         writers.push_back(item(id));

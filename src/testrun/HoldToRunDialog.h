@@ -69,9 +69,9 @@ protected:
         LinkErrorReport stopReport;
         // The keep-alive's call sites.
         HoldToRun::KeepAliveSites keepAlive;
-        // The window's reload (DriveWindow), and the controls that write beside the servo and direction
-        // buttons.
-        std::function<bool()> reload = {};
+        // The window's reload (DriveWindow; empty for a window that shows only what its poll reads), and
+        // the controls that write beside the servo and direction buttons.
+        std::function<bool()> reload;
         std::vector<int> writers = {};
     };
     HoldToRunDialog(const DlgTemplate& tpl, QWidget* parent, Setup setup);

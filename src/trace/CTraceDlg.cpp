@@ -249,7 +249,7 @@ bool CTraceDlg::OnInitDialog() {
             Button(IDC_SAVE)->setEnabled(false);
             return true;
         }
-        return ReadScaleWords();
+        return m_drive->ReadOnOpening();
     }();
     m_pMeasureDlg->EnsureInit();
     m_pHistoryDlg->EnsureInit();
@@ -455,11 +455,8 @@ void CTraceDlg::OnStartStop() {
     // The levels below are encoded with the scale words read from the drive: on another drive nothing is
     // armed. The window shows none of them, so words of an ended session are read again here without a word
     // (a failure is said as the read meets it, and nothing is armed).
-    if (m_drive->OnItsDrive() && !m_drive->ValuesCurrent()) {
-        if (!ReadScaleWords())
-            return;
-        m_drive->ValuesRead();
-    }
+    if (!m_drive->CurrentOrReadAgain())
+        return;
     if (!m_drive->MayAct())
         return;
 

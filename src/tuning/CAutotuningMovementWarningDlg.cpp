@@ -48,7 +48,7 @@ CAutotuningMovementWarningDlg::CAutotuningMovementWarningDlg(QWidget* parent)
 }
 
 bool CAutotuningMovementWarningDlg::OnInitDialog() {
-    return LoadXmlTexts(IDD, &m_font) && ReadRatio();
+    return LoadXmlTexts(IDD, &m_font) && DriveWindow::Of(this)->ReadOnOpening();
 }
 
 bool CAutotuningMovementWarningDlg::ReadRatio() {

@@ -87,7 +87,9 @@ bool CTuningAxis2Dlg::OnInitDialog() {
         Button(id)->setFont(m_font);
         TuningPictures::SetBitmap(Button(id), id == IDC_IDENTIFY ? 320 : 321);
     }
-    ReadInertiaRatio();
+    // Shown not read until it is: a ratio the opening could not read is read once the link is back.
+    SetItemText(IDC_RATIO, Tr("未读取", "not read"));
+    m_drive->ReadOnOpening();
     return true;
 }
 

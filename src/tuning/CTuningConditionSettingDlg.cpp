@@ -72,7 +72,7 @@ CTuningConditionSettingDlg::CTuningConditionSettingDlg(QWidget* parent) : Tuning
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
     // Opened with the parameters its opener has just read from the drive the program is on. Nothing it shows
     // is written in a later session: the wizard ends with its hold, and its restore is a put-back.
-    m_drive = new DriveWindow(this);
+    m_drive = new DriveWindow(this, DriveWindow::Reads::Nothing);
     m_pendingLine = new PendingStopLine(this, &DriveUsers::Identification);
     m_endedLine = new HoldEndedLine(this);
 }

@@ -38,9 +38,9 @@ CTuningLessDlg::CTuningLessDlg(QWidget* parent) : TuningDialog(kTemplate, parent
     OnClicked(IDC_DOWN, [this] { OnLevelDown(); });
     OnClicked(IDC_FINISH, [this] { OnFinish(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
-    // The level it shows is read as it opens; after the owner ended its hold it writes nothing more, so it
-    // never writes a level of an ended session.
-    m_drive = new DriveWindow(this);
+    // The level it shows is read before it opens; after the owner ended its hold it writes nothing more, so
+    // it never writes a level of an ended session.
+    m_drive = new DriveWindow(this, DriveWindow::Reads::AsItOpens);
     m_drive->Guard({Item(IDC_UP), Item(IDC_DOWN), Item(IDC_FINISH)});
     m_pendingLine = new PendingStopLine(this, &DriveUsers::TuningLess);
     m_endedLine = new HoldEndedLine(this);
@@ -50,61 +50,57 @@ int CTuningLessDlg::GetLevelBitmapId(int level) {
     return level >= 1 && level <= 7 ? 250 + level : 0;
 }
 
-bool CTuningLessDlg::OnInitDialog() {
-    // The command holds the drive's function for this window; its exchanges go to that drive only, in the
-    // session the hold was taken in.
+bool CTuningLessDlg::MayRun() {
+    // The checks, the level it shows and the mode's entry come before the window: a refusal, said once,
+    // opens no window, and a window that never entered the mode writes nothing of it. The command holds the
+    // drive's function for this window; its exchanges go to that drive only, in the session the hold was
+    // taken in.
     m_pen = DriveOwner::Pen(DriveResource::Function, DriveUsers::TuningLess);
     DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::TuningLess, this,
                              [this] { OnHoldEnded(); });
     ExchangeHold hold;
     HeldExchanges pen(m_pen);
-    if (!LoadXmlTexts(IDD)) {
-        m_bReady = 0;
-        return false;
-    }
-    TuningPictures::SetBitmap(Item(IDC_UP), 249);
-    TuningPictures::SetBitmap(Item(IDC_DOWN), 247);
     DriveExchange ex({.icon = MsgIcon::Error});
     uint16_t prohibit = 0, pn170 = 0, level = 0, mode = 0;
-    if (!ex.Read(0x2020, prohibit, 0x211D)) {
-        m_bReady = 0;
+    if (!ex.Read(0x2020, prohibit, 0x211D))
         return false;
-    }
     if (prohibit == 1) {
-        m_bReady = 0;
         ShowMessageUnlocked("无法进行设置，伺服处于写保护状态，请将其关闭!", MsgIcon::Error);
         return false;
     }
-    if (!ex.Read(0x170, pn170, 0x211E)) {
-        m_bReady = 0;
+    if (!ex.Read(0x170, pn170, 0x211E))
         return false;
-    }
     if ((pn170 & 0xF) == 0) {
-        m_bReady = 0;
         ShowMessageUnlocked("This function cannot be excuted with the following parameter setting.\r\n1. The "
                             "tuning-less level setting has been disabled. (Pn170.0digit)",
                             MsgIcon::Error);
         return false;
     }
-    if (!ex.Read(0x20E0, level, 0x211F)) {
-        m_bReady = 0;
+    if (!ex.Read(0x20E0, level, 0x211F))
         return false;
-    }
     m_nLevel = level;
     if (!ex.Write(0x2004, 0x1200, 0x118A)) {
         // A garbled answer may hide an entry the drive took: the owner keeps the leave then.
         DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::TuningLess, ex.result());
-        m_bReady = 0;
         return false;
     }
+    // From here on the mode's leave is owed: the command leaves it to the owner when the window does not
+    // open.
     m_bModeEntered = true;
-    if (!ex.Read(0x2004, mode, 0x2120)) {
-        m_bReady = 0;
+    if (!ex.Read(0x2004, mode, 0x2120))
+        return false;
+    if (mode != 0x1200) {
+        ShowMessageUnlocked("寄存器写入失败(0x2121)", MsgIcon::Error);
         return false;
     }
-    if (mode != 0x1200) {
+    return true;
+}
+
+bool CTuningLessDlg::OnInitDialog() {
+    TuningPictures::SetBitmap(Item(IDC_UP), 249);
+    TuningPictures::SetBitmap(Item(IDC_DOWN), 247);
+    if (!LoadXmlTexts(IDD)) {
         m_bReady = 0;
-        ShowMessageUnlocked("寄存器写入失败(0x2121)", MsgIcon::Error);
         return false;
     }
     return true;
@@ -156,8 +152,8 @@ void CTuningLessDlg::OnFinish() {
 
 bool CTuningLessDlg::LeaveMode(int tag) {
     // Once the owner ended the hold, or a leave of this window failed, the owner keeps the mode's leave for
-    // the drive: nothing is written here.
-    if (m_bHoldEnded)
+    // the drive: nothing is written here; nor for a mode this window never entered.
+    if (m_bHoldEnded || !m_bModeEntered)
         return true;
     ExchangeHold hold;
     DriveExchange ex({.icon = MsgIcon::Error});

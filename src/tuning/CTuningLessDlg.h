@@ -1,7 +1,8 @@
 #pragma once
-// The tuning-less level (dialog 250), run modally by the "Tuning less level..." command: checks write
-// prohibition and the tuning-less setting, enters the drive's tuning-less level mode, applies each level step
-// at once, and stores the level (finish) or only leaves the mode (cancel).
+// The tuning-less level (dialog 250), run modally by the "Tuning less level..." command: before it opens it
+// checks write prohibition and the tuning-less setting, reads the level and enters the drive's tuning-less
+// level mode (a refusal opens no window); it applies each level step at once, and stores the level (finish)
+// or only leaves the mode (cancel).
 
 #include "shell/DriveOwner.h"
 #include "tuning/TuningDialog.h"
@@ -43,6 +44,7 @@ public:
     bool ModeEntered() const { return m_bModeEntered; }
 
 protected:
+    bool MayRun() override;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

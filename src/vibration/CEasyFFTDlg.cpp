@@ -99,7 +99,8 @@ CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, pa
     OnClicked(IDC_RUN, [this] { OnRun(); });
     OnClicked(IDC_COMPLETE, [this] { OnMeasurementComplete(); });
     m_pendingLine = new PendingStopLine(this, &DriveUsers::EasyFft);
-    m_drive = new DriveWindow(this);
+    // Its commands are fixed ones and its step its opener's: it reads nothing it works from.
+    m_drive = new DriveWindow(this, DriveWindow::Reads::Nothing);
     m_drive->Guard({Item(IDC_SERVO), Item(IDC_RUN), Item(IDC_COMPLETE)});
     m_endedLine = new HoldEndedLine(this);
     // Once the hold ended the servo is off only when the kept leave has reached the drive.

@@ -1,16 +1,20 @@
 #pragma once
 // The trace settings as the engineer fills them for the trace tests: a capture that waits for a rising edge
 // of the servo-on input (which the simulated drive keeps as it is), so the trace stays armed until stopped,
-// or one the drive completes at once; and the realtime trace's channels: speed and torque, with two inputs.
+// or one the drive completes at once; and the realtime trace's channels: speed and torque, with two inputs,
+// recorded into a folder when asked.
 
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 #include "trace/CTraceSettingDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <optional>
+#include <string>
 
 inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
     const QString input = QString::fromUtf8("/S-ON Servo ON Input");
@@ -56,4 +60,16 @@ inline std::optional<int> FilledTraceSettings(QDialog& d, bool atOnce = false) {
         return s->result();
     }
     return std::nullopt;
+}
+
+// Speed and torque recorded into folder, then OK; the dialog's result.
+inline int RecordSpeedAndTorqueInto(CRealtimeTraceSettingDlg& s, const std::string& folder) {
+    ChooseSpeedAndTorque(s);
+    if (!s.m_bSaveToFile) {
+        s.m_chkNoSave->setChecked(false);
+        s.OnBnClickedNoSave();
+    }
+    s.m_stcSaveDir->setText(QString::fromStdString(folder));
+    s.OnBnClickedOk();
+    return s.result();
 }

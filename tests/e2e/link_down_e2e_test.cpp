@@ -421,8 +421,8 @@ TEST_F(LinkDown, TheSoftwareResetDialogOpensTheLinkAgainToItsDrive) {
 }
 
 // The alarm display's Reset and its history's Clear with the drive silent: each said once, nothing written;
-// the drive answering again, the button opens the link again to the display's drive and says so; the next
-// press resets the alarm on the drive at 3.
+// the drive answering again, the button opens the link again to the display's drive, reads again what it
+// shows and says so; the next press resets the alarm on the drive at 3.
 TEST_F(LinkDown, TheAlarmDisplayOpensTheLinkAgainToItsDrive) {
     bool reached = false;
     size_t goOn = 0;
@@ -446,10 +446,7 @@ TEST_F(LinkDown, TheAlarmDisplayOpensTheLinkAgainToItsDrive) {
             ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
             m_messages.clear();
             clickThroughWindow(reset);
-            EXPECT_EQ(m_messages.texts(),
-                      std::vector<std::string>{"The link to the drive at address 3 was down. "
-                                               "This window opened it again; the window wrote "
-                                               "nothing. Try again."});
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
             EXPECT_EQ(g_bConnected.load(), 1);
             EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
             goOn = m_sim->log().size();
@@ -555,10 +552,10 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
 }
 
-// The setup menu's modal windows that write what the engineer set (the axis name, the write protection) or run
-// a function (the absolute encoder setup), asked to act with the drive silent: one box says the link is down
-// and what the window keeps, nothing is written; the drive answering again, the click opens the link to it and
-// says so (the encoder setup reads its alarm again); the next click writes on the drive at 3 only.
+// The setup menu's modal windows that write what the engineer set (the axis name, the write protection) or
+// run a function (the absolute encoder setup), asked to act with the drive silent: one box says the link is
+// down and what the window keeps, nothing is written; the drive answering again, the click opens the link to
+// it, reads again what the window shows and says so; the next click writes on the drive at 3 only.
 TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
     const struct {
         const char* name;
@@ -575,16 +572,10 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
              d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
              return d.m_btnWrite;
          },
-         "this window keeps the axis name typed",
-         "The link to the drive at address 3 was down. This window opened it again; the window wrote nothing. Try "
-         "again.",
-         0x3000},
+         "this window keeps the axis name typed", kBack, 0x3000},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
          [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); },
-         "this window keeps the value set",
-         "The link to the drive at address 3 was down. This window opened it again; the window wrote nothing. Try "
-         "again.",
-         0x2003},
+         "this window keeps the value set", kBack, 0x2003},
         {"absolute encoder setup", OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET),
          [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack, 0},
     };

@@ -176,7 +176,7 @@ class TraceOpenedWithNoLink : public NoLinkWindows, public testing::WithParamInt
 
 // The triggered trace opened with no link up. Offline it offers neither its settings nor Save (nothing to
 // read the scale words or the identity from); once the program has connected to the drive at 3 it offers
-// them, and Start reads that drive's scale words and arms it, without a box; drive 1 hears nothing, and the
+// them, reads that drive's scale words, and Start arms it without a box; drive 1 hears nothing, and the
 // status panel shows the drive at 3.
 TEST_P(TraceOpenedWithNoLink, ArmsOnTheDriveTheProgramConnectsTo) {
     const NoLink how = GetParam();
@@ -187,13 +187,14 @@ TEST_P(TraceOpenedWithNoLink, ArmsOnTheDriveTheProgramConnectsTo) {
         EXPECT_FALSE(t->item(T::IDC_SETTINGS)->isEnabled());
         EXPECT_FALSE(t->item(T::IDC_SAVE)->isEnabled());
     }
+    const size_t reconnecting = m_sim->log().size();
     ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
     const size_t connected = m_sim->log().size();
     m_messages.clear();
     EXPECT_TRUE(waitFor([&] { return t->item(T::IDC_SAVE)->isEnabled(); }, 1s)) << "Save is not offered";
     ASSERT_NO_FATAL_FAILURE(armTrace(*t));
     EXPECT_EQ(traceFunction(3), kTraceArmed) << "the drive at 3 was not armed";
-    EXPECT_TRUE(ReadOn(3, 0xE701, connected)) << "the scale words were not read from the drive at 3";
+    EXPECT_TRUE(ReadOn(3, 0xE701, reconnecting)) << "the scale words were not read from the drive at 3";
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
     EXPECT_FALSE(LineShown(*t, {})) << "the window says it is another drive's";
     // The status panel, open since the start, shows the drive at 3 as well.
@@ -324,8 +325,8 @@ TEST_F(NoLinkWindows, ACommandChosenWhileTheLinkIsLostSaysSoBeforeItsWarning) {
 
 // The parameter editor, modal, opened while the adapter is out: nothing is read and no value can be edited.
 // The adapter comes back on the drive at 3 (the program reconnects by itself, the editor still open): the
-// first Write reads the drive's values, says so and writes nothing; a value typed then is written there by
-// the second Write.
+// editor reads the drive's values by itself, without a word and writing nothing; a value typed then is
+// written there by Write.
 TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDriveItComesBackTo) {
     ASSERT_NO_FATAL_FAILURE(start());
     m_sim->slave(3)->set(0x100, 400);
@@ -343,15 +344,12 @@ TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDrive
         back = m_sim->log().size();
         m_messages.clear();
         CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
-        clickThroughWindow(editor.m_btnWrite);
-        idle(300ms);
-        EXPECT_TRUE(writesTo(3, back).empty()) << "written before the values were read";
-        EXPECT_EQ(m_messages.texts(),
-                  std::vector<std::string>{"This window was opened while no drive was connected. Its values "
-                                           "have now been read from the drive at address 3 and nothing was "
-                                           "written: check them, then try again."});
         const int row = all->FindParaRow("Pn100");
-        EXPECT_EQ(all->cellText(row, all->ValueColumn()).toStdString(), "400");
+        EXPECT_TRUE(
+            waitFor([&] { return all->cellText(row, all->ValueColumn()).toStdString() == "400"; }, 5s))
+            << "the drive's values were not read";
+        EXPECT_TRUE(writesTo(3, back).empty()) << "written as the values were read";
+        EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
         EditPn100(editor);
         ASSERT_TRUE(all->IsTicked(row));
         clickThroughWindow(editor.m_btnWrite);

@@ -40,14 +40,7 @@ protected:
             auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d);
             if (!s)
                 return int(QDialog::Rejected);
-            ChooseSpeedAndTorque(*s);
-            if (!s->m_bSaveToFile) {
-                s->m_chkNoSave->setChecked(false);
-                s->OnBnClickedNoSave();
-            }
-            s->m_stcSaveDir->setText(QString::fromStdString(folder.string()));
-            s->OnBnClickedOk();
-            return s->result();
+            return RecordSpeedAndTorqueInto(*s, folder.string());
         });
     }
     static long Lines(const fs::path& p) {

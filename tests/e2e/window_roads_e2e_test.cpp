@@ -88,20 +88,30 @@ TEST_F(WindowRoads, EasyFft) {
     RunWindowRoads(row);
 }
 
-// Modal windows of the setup, alarm and login menus that write a fixed command or what the engineer set (no
-// reload: back on their drive they write on). On another drive they offer none of it and write nothing.
+// Modal windows of the setup, alarm and login menus. On another drive they offer none of what writes and
+// write nothing. Write protection writes digits that start from the drive's setting: back on its drive after
+// the link came back, its first Apply reads the setting again and says so, and the second writes.
 TEST_F(WindowRoads, WriteProtection) {
     Row row;
     row.name = "write protection";
     row.open = OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION);
     row.writers = [](QWidget& w) {
-        return std::vector<QWidget*>{static_cast<CWriteProtectDlg&>(w).item(1227)};
+        QWidget* apply = static_cast<CWriteProtectDlg&>(w).item(1227);
+        return std::vector<QWidget*>{apply, apply};
     };
-    row.check = [this](const Cell& cell) { ExpectWritesOnlyOnItsDrive(cell, 0x2003); };
+    row.check = [this](const Cell& cell) {
+        ExpectWritesOnlyOnItsDrive(cell, 0x2003);
+        if (!OnAnotherDriveAfter(cell.road)) {
+            EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+            EXPECT_TRUE(ReadOn(m_motionSlave, 0x2020, cell.afterRoad, cell.closed))
+                << "the setting was not read again before Apply wrote";
+        }
+    };
     RunWindowRoads(row);
 }
 
-// The axis name, a new name chosen and ticked; Write writes it.
+// The axis name, a new name chosen and ticked. Back on its drive after the link came back, the first Write
+// reads the drive's identity and name again and says so; the second writes.
 TEST_F(WindowRoads, AxisName) {
     Row row;
     row.name = "axis name";
@@ -112,9 +122,15 @@ TEST_F(WindowRoads, AxisName) {
         d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
     };
     row.writers = [](QWidget& w) {
-        return std::vector<QWidget*>{static_cast<CAxisNameSetUp&>(w).m_btnWrite};
+        QWidget* write = static_cast<CAxisNameSetUp&>(w).m_btnWrite;
+        return std::vector<QWidget*>{write, write};
     };
-    row.check = [this](const Cell& cell) { ExpectWritesOnlyOnItsDrive(cell, 0x3000); };
+    row.check = [this](const Cell& cell) {
+        ExpectWritesOnlyOnItsDrive(cell, 0x3000);
+        if (!OnAnotherDriveAfter(cell.road)) {
+            EXPECT_TRUE(SaidReadAgain(cell.messages)) << ::testing::PrintToString(cell.messages);
+        }
+    };
     RunWindowRoads(row);
 }
 

@@ -3,6 +3,7 @@
 // log is the evidence.
 #include "RealtimeFixture.h"
 
+#include "rttrace/CRealTimeCursorDlg.h"
 #include "rttrace/CRealtimeTracePicture.h"
 #include "rttrace/RtButtonPictures.h"
 
@@ -10,6 +11,7 @@
 #include "common/PumpEvents.h"
 #include "platform/PollTimer.h"
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -154,15 +156,19 @@ TEST_F(RealtimeSim, OpeningReadsTheScaleWords) {
     EXPECT_EQ(Requests(3).size(), 2u);
 }
 
-TEST_F(RealtimeSim, AFailedScaleReadLeavesTheWindowWithoutCursorWindow) {
+// A scale word the drive refuses as the window opens is said once; the words count as not read (the window
+// reads them before it samples), and the window is whole: its cursors open.
+TEST_F(RealtimeSim, AFailedScaleReadLeavesTheWordsNotReadAndTheCursorsThere) {
     m_sim.queueFaults(1, {SimFault::exception(0x0C)});
     CRealtimeTraceDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x20B3)"});
     EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
     EXPECT_EQ(Requests(3).size(), 1u); // the second word is not read
-    EXPECT_EQ(dlg->CursorWindow(), nullptr);
-    dlg->OnBnClickedCursor(); // harmless without the window
+    EXPECT_TRUE(dlg->Drive()->ValuesNotRead());
+    ASSERT_NE(dlg->CursorWindow(), nullptr);
+    dlg->OnBnClickedCursor();
+    EXPECT_TRUE(dlg->CursorWindow()->isVisible());
 }
 
 TEST_F(RealtimeSim, StartSamplesThroughTheSchedulerRowAndStop) {

@@ -532,15 +532,53 @@ TEST_F(SetupSim, AxisNameLongerThanTheDrivesFieldIsRefusedNotCut) {
     }
 }
 
-TEST_F(SetupSim, AxisNameThatCannotBeReadLeavesNothingToWrite) {
-    m_sim.queueFaults(1, {SimFault::exception(12)});
-    CAxisNameSetUp dlg;
-    EXPECT_FALSE(dlg.EnsureInit());
-    EXPECT_FALSE(dlg.m_btnWrite->isEnabled());
-    EXPECT_FALSE(dlg.m_list->isEnabled());
-    ASSERT_EQ(m_messages.messages().size(), 1u);
-    EXPECT_EQ(m_messages.messages()[0].text, "The operation is not supported(0x202D)");
-    EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+// What the axis name window could not read it shows not read, said once. The identity is only shown; a name
+// never read is not written: Write reads it first and says so, writing nothing, and the next Write writes
+// the name the drive holds.
+TEST_F(SetupSim, AnAxisNameThatCannotBeReadIsShownNotReadAndNotWritten) {
+    m_drive->setText(0x3000, 16, "SPINDLE");
+    const struct {
+        int failing; // the read the drive refuses: its position in the opening's reads
+        const char* said;
+        const char* label;
+        const char* name;
+    } cases[] = {{0, "The operation is not supported(0x202D)", "AXIS#00:not read", "SPINDLE"},
+                 {1, "The operation is not supported(0x202E)", nullptr, "not read"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<SimFault> faults(c.failing, SimFault::none());
+        faults.push_back(SimFault::exception(12));
+        m_sim.queueFaults(1, faults);
+        m_messages.clear();
+        CAxisNameSetUp dlg;
+        EXPECT_EQ(dlg.EnsureInit(), c.failing == 0);
+        ASSERT_EQ(m_messages.messages().size(), 1u);
+        EXPECT_EQ(m_messages.messages()[0].text, c.said);
+        EXPECT_EQ(m_messages.messages()[0].icon, MsgIcon::Error);
+        QTreeWidgetItem* row = dlg.m_list->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        if (c.label)
+            EXPECT_EQ(row->text(1).toStdString(), c.label);
+        EXPECT_EQ(row->text(2).toStdString(), c.name);
+        EXPECT_TRUE(dlg.m_btnWrite->isEnabled());
+        EXPECT_TRUE(dlg.m_list->isEnabled());
+        row->setCheckState(0, Qt::Checked);
+        m_sim.clearLog();
+        m_messages.clear();
+        dlg.OnWrite();
+        if (c.failing == 1) {
+            EXPECT_TRUE(Writes().empty()) << "a name never read was written";
+            EXPECT_EQ(
+                m_messages.texts(),
+                std::vector<std::string>{"This window could not read its values before. They have now been "
+                                         "read from the drive at address 1 and nothing was written: check "
+                                         "them, then try again."});
+            EXPECT_EQ(row->text(2).toStdString(), "SPINDLE");
+            dlg.OnWrite();
+        }
+        ASSERT_EQ(Writes().size(), 1u);
+        EXPECT_EQ(m_drive->text(0x3000, 16), "SPINDLE");
+    }
 }
 
 TEST_F(SetupSim, WriteProtectionShowsTheSettingAndAppliesIt) {

@@ -155,6 +155,9 @@ TEST_F(SetupWidgetTest, ResetCountFillsTheBarAndClosesAfterFiftyTicks) {
 TEST_F(SetupWidgetTest, WriteProtectDigitsStepAndWrapWithoutCarry) {
     CWriteProtectDlg dlg; // not initialised: no drive is read
     dlg.StepDigit(0, -1);
+    EXPECT_EQ(BitmapOf(dlg.itemAs<QLabel>(1235)), Bmp::kSegmentDash) << "a digit never read was stepped";
+    dlg.ShowSetting(0); // as read from a drive that holds 0000
+    dlg.StepDigit(0, -1);
     EXPECT_EQ(dlg.m_nDigit[0], 15);
     EXPECT_EQ(BitmapOf(dlg.itemAs<QLabel>(1235)), Bmp::kSegment0 + 15);
     dlg.StepDigit(0, 1);

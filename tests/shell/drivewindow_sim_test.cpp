@@ -8,6 +8,7 @@
 #include "link/ModbusLink.h"
 #include "platform/CommLock.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/DialogTemplate.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeSequence.h"
@@ -76,6 +77,43 @@ public:
     std::function<void()> action;
     int reloads = 0;
     uint16_t shown = 0;
+};
+
+// A dialog whose opening reads what it shows (kParam), as a feature's OnInitDialog does, with a button that
+// writes. How it is bound is the case's: not at all, Reads::Nothing, or a reload its opening reads through.
+class OpeningDialog : public TemplateDialog {
+public:
+    enum class Binding { None, SaysItReadsNothing, Reload };
+    explicit OpeningDialog(Binding binding)
+        : TemplateDialog(DlgTemplate{9001, 120, 40, "", {{1, CtlKind::Button, 10, 10, 50, 14, "Write"}}}),
+          m_binding(binding) {
+        if (binding == Binding::SaysItReadsNothing)
+            new DriveWindow(this, DriveWindow::Reads::Nothing);
+        if (binding == Binding::Reload)
+            new DriveWindow(this, [this] { return Read(); });
+        connect(itemAs<QPushButton>(1), &QPushButton::clicked, this, [] { WriteParamFor(); });
+    }
+    bool OnInitDialog() override {
+        actingAsItOpened = DriveWindow::Current();
+        return m_binding == Binding::Reload ? DriveWindow::Of(this)->ReadOnOpening() : Read();
+    }
+    bool Read() {
+        ++reads;
+        CommLock::Guard hold(*g_hCommMutex);
+        return ReadRegisters(kParam, 1, &shown) == 0;
+    }
+    void Click() { QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, item(1)->geometry().center()); }
+    static void WriteParamFor() {
+        CommLock::Guard hold(*g_hCommMutex);
+        WriteRegister(kParam, 71);
+    }
+
+    const DriveWindow* actingAsItOpened = nullptr;
+    int reads = 0;
+    uint16_t shown = 0;
+
+private:
+    Binding m_binding;
 };
 
 class DriveWindowSim : public testing::Test {
@@ -471,6 +509,64 @@ TEST_F(DriveWindowSim, AWindowOpenedWithNoLinkBelongsToTheDriveTheNextLinkOpensT
             1s));
         EXPECT_EQ(window.drive->Slave(), 3);
         EXPECT_EQ(bound, 1);
+    }
+}
+
+// What a dialog reads as it opens acts for its window, whoever opened it (here a command acting for no
+// window), and the binding learns whether it was read. Opened while the link was down, its values are not
+// read: once the link opens to the drive at 3, a window that reads through its reload reads them there by
+// itself, without a word, and its first write goes; one that read as it opened but declared no way to read
+// again (declared nothing, or said it reads nothing) writes nothing there and says to open it again. The
+// drive at 1 hears nothing.
+TEST_F(DriveWindowSim, AWindowWhoseOpeningMissedItsReadsReadsThemBeforeItWrites) {
+    using B = OpeningDialog::Binding;
+    const struct {
+        const char* name;
+        B binding;
+        bool readsOnceBound;
+    } cases[] = {{"declares nothing", B::None, false},
+                 {"says it reads nothing", B::SaysItReadsNothing, false},
+                 {"reads through its reload", B::Reload, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectTo(1);
+        g_bConnected = 0;
+        m_sim.slave(3)->set(kParam, 9);
+        OpeningDialog dialog(c.binding);
+        {
+            const DriveWindow::ForProgram command(ProgramExchange::MenuCommand);
+            EXPECT_FALSE(dialog.EnsureInit());
+        }
+        ASSERT_NE(DriveWindow::Of(&dialog), nullptr);
+        EXPECT_EQ(dialog.actingAsItOpened, DriveWindow::Of(&dialog)) << "the opening acted for no window";
+        EXPECT_TRUE(DriveWindow::Of(&dialog)->ValuesNotRead());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        g_bConnected = 1;
+        m_sim.clearLog();
+        m_messages.clear();
+        ConnectTo(3);
+        if (c.readsOnceBound) {
+            EXPECT_TRUE(PumpUntil([&] { return dialog.shown == 9; }, 2s)) << "not read once bound";
+            EXPECT_FALSE(DriveWindow::Of(&dialog)->ValuesNotRead());
+        } else {
+            PumpUntil([] { return false; }, 200ms);
+            EXPECT_EQ(dialog.reads, 1);
+        }
+        dialog.Click();
+        if (c.readsOnceBound) {
+            ASSERT_EQ(Writes(3).size(), 1u);
+            EXPECT_EQ(Writes(3)[0].values, std::vector<uint16_t>{71});
+            EXPECT_TRUE(m_messages.texts().empty()) << testing::PrintToString(m_messages.texts());
+        } else {
+            EXPECT_TRUE(
+                Said("This window could not read what it shows from the drive at address 3, and it "
+                     "cannot read it again. Nothing was written: close this window and open it again."));
+            EXPECT_TRUE(Writes(3).empty());
+        }
+        const std::vector<SimRequest> log = m_sim.log();
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const SimRequest& r) { return r.slave == 1; }));
+        dialog.hide();
     }
 }
 

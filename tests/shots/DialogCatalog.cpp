@@ -438,17 +438,11 @@ void OpenEveryDialog(QWidget* f) {
     Open(CParaInitWarningDlg::IDD, "CParaInitWarningDlg", std::make_unique<CParaInitWarningDlg>(f));
     Open(CParaVisDlg::IDD, "CParaVisDlg", std::make_unique<CParaVisDlg>(f));
     Open(CUpdatePara2Dlg::IDD, "CUpdatePara2Dlg", std::make_unique<CUpdatePara2Dlg>(f));
+    // The cursor window is made whatever the trace's opening could read: drawn over its trace.
     Open<CRealtimeTraceDlg>(CRealtimeTraceDlg::IDD, "CRealtimeTraceDlg",
                              std::make_unique<CRealtimeTraceDlg>(f), [](CRealtimeTraceDlg& d) {
                                  Page(d.CursorWindow(), CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg");
                              });
-    {
-        // Offline the realtime trace ends its set-up before it makes its cursor window: drawn on its own,
-        // over its trace as the program opens it (it acts for the trace's window, with no binding of its own).
-        CRealtimeTraceDlg owner(f);
-        Open(CRealTimeCursorDlg::IDD, "CRealTimeCursorDlg",
-             std::make_unique<CRealTimeCursorDlg>(&owner, &owner));
-    }
     if (const CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
         paras && !paras->m_vecParas.empty())
         Open(CUpdateParaDlg::IDD, "CUpdateParaDlg",

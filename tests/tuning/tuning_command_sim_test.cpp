@@ -272,18 +272,23 @@ TEST_F(TuningLessTest, ARefusedLevelIsNotShown) {
     EXPECT_EQ(m_messages.texts()[0].rfind("The drive refused the request(0x118B)", 0), 0u) << m_messages.texts()[0];
 }
 
-TEST_F(TuningLessTest, RefusalsLeaveTheArrowsDeadButCancelStillLeavesTheMode) {
+// A check the drive's settings fail is said once and opens no window; a mode never entered is not left
+// (nothing is written), and one the drive did not take after its entry was written is left by the owner.
+TEST_F(TuningLessTest, ARefusalOpensNoWindowAndLeavesOnlyAModeItWrote) {
     struct Case {
         std::function<void(SimSlave&)> setup;
         std::string message;
+        std::vector<std::string> writes;
     };
     const Case cases[] = {
-        {[](SimSlave& s) { s.set(0x2020, 1); }, "无法进行设置，伺服处于写保护状态，请将其关闭!"},
+        {[](SimSlave& s) { s.set(0x2020, 1); }, "无法进行设置，伺服处于写保护状态，请将其关闭!", {}},
         {[](SimSlave& s) { s.set(0x170, 0x0010); },
          "This function cannot be excuted with the following parameter setting.\r\n1. The tuning-less level "
-         "setting has been disabled. (Pn170.0digit)"},
+         "setting has been disabled. (Pn170.0digit)",
+         {}},
         {[](SimSlave& s) { s.onWrite(0x2004, [](SimSlave& d, int, uint16_t) { d.set(0x2004, 0); }); },
-         "寄存器写入失败(0x2121)"},
+         "寄存器写入失败(0x2121)",
+         {"W 0x2004 = 4608", "W 0x2004 = 0"}},
     };
     for (const Case& c : cases) {
         Drive().set(0x2020, 0);
@@ -291,13 +296,16 @@ TEST_F(TuningLessTest, RefusalsLeaveTheArrowsDeadButCancelStillLeavesTheMode) {
         c.setup(Drive());
         m_messages.clear();
         m_sim.clearLog();
-        Run([](CTuningLessDlg& d) {
-            EXPECT_EQ(d.m_bReady, 0);
-            d.Click(CTuningLessDlg::IDC_UP);
-            d.Click(CTuningLessDlg::IDC_CANCEL);
-        });
-        EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{c.message, "初始化错误!"}));
-        EXPECT_EQ(Writes().back(), "W 0x2004 = 0");
+        bool opened = false;
+        Run([&opened](CTuningLessDlg&) { opened = true; });
+        {
+            CommLock::Guard hold(m_lock);
+            PendingStops::Flush();
+        }
+        EXPECT_FALSE(opened) << c.message;
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     }
 }
 

@@ -200,10 +200,21 @@ TemplateDialog::TemplateDialog(const DlgTemplate& tpl, QWidget* parent, const QF
     BuildFromTemplate(this, tpl.controls, tpl.cx, tpl.cy, font);
 }
 
+namespace {
+TemplateDialog::InitHooks g_initHooks;
+} // namespace
+
+void TemplateDialog::SetInitHooks(InitHooks hooks) {
+    g_initHooks = hooks;
+}
+
 bool TemplateDialog::EnsureInit() {
     if (!m_bInitDone) {
         m_bInitDone = true;
+        void* token = g_initHooks.enter ? g_initHooks.enter(this) : nullptr;
         m_bInitResult = OnInitDialog();
+        if (g_initHooks.leave)
+            g_initHooks.leave(token);
         // The texts of the language are in place now: give each the room it needs.
         FitTextsToControls(this);
         m_bFitted = true;

@@ -99,6 +99,14 @@ public:
     // IDOK) for OK. A dialog that declines (MayRun) is neither initialised nor shown: QDialog::Rejected.
     static int RunModal(TemplateDialog& dialog);
 
+    // enter(dialog) is called before a dialog's OnInitDialog runs and returns a token that leave(token) gets
+    // once it is over; openings nest. Set once, before dialogs open.
+    struct InitHooks {
+        void* (*enter)(TemplateDialog* dialog) = nullptr;
+        void (*leave)(void* token) = nullptr;
+    };
+    static void SetInitHooks(InitHooks hooks);
+
 protected:
     // Asked by RunModal before anything of the dialog runs: false when the dialog may not be opened now,
     // after it has said why (a refusal comes before the engineer works in the window).

@@ -39,7 +39,7 @@ std::mutex g_ownerMutex;
 std::array<Hold, 2> g_holds{};
 // The link session: changes when the link is lost or a link to another drive is opened.
 std::atomic<uint64_t> g_session{1};
-// The last session ended as the program closed a link that still answered.
+// The last hold the owner ended was ended as the program closed a link that still answered.
 std::atomic<bool> g_endedByClose{false};
 // The drive of the current session (0 until a hold or a link opening names it), and its identity. Under
 // g_ownerMutex.
@@ -355,14 +355,15 @@ using EndNotice = std::pair<QPointer<QObject>, std::function<void()>>;
 // holders' notices are posted, or handed to `heardNow` for the caller to run on the GUI thread itself.
 void EndSession(bool traceBlockToo, std::vector<EndNotice>* heardNow = nullptr) {
     ++g_session;
-    // The holders are heard at once only when the program closes the link itself.
-    g_endedByClose = heardNow != nullptr;
     g_sessionSlave = 0;
     g_sessionIdentity.clear();
     for (size_t i = 0; i < g_holds.size(); ++i) {
         Hold& hold = g_holds[i];
         if (!hold.user || (i == 1 && !traceBlockToo))
             continue;
+        // What ended the last hold, for its holder to say, also when it says so later: the holders are
+        // heard at once only when the program closes the link itself. An end that finds no hold leaves it.
+        g_endedByClose = heardNow != nullptr;
         KeepLeavePending(hold);
         if (!heardNow)
             PostEndNotice(hold);

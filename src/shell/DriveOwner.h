@@ -184,8 +184,9 @@ public:
     // block goes on as over a lost link. GUI thread, holding no lock (a holder may say something); the caller
     // closes the link after it.
     static void EndAllHoldsBeforeClose();
-    // Whether the last session the owner ended was ended by the program closing a link that still answered
-    // (Disconnect, exit) rather than by a lost link or another drive: a holder told of its end says which.
+    // Whether the last hold the owner ended was ended by the program closing a link that still answered
+    // (Disconnect, exit) rather than by a lost link or another drive: a holder told of its end, at once or
+    // later, says which.
     static bool LastEndWasClose();
     // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
     // session. False (nothing changed) unless user holds the resource on the connected drive.

@@ -946,7 +946,7 @@ TEST_F(LinkDownControls, AlarmDisplay) {
 }
 
 // The setup menu's modal windows: each writing button opens the link again to its drive and says so; the
-// write protection's digits and the wiring check's lamps need no drive.
+// write protection's digits (of a setting read) and the wiring check's lamps need no drive.
 TEST_F(LinkDownControls, AxisName) {
     ControlRow row;
     row.open = ModalFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
@@ -1140,15 +1140,21 @@ TEST_F(LinkDownControls, SetupWindowsOpenedWhileTheLinkWasLost) {
     ControlRow row;
     row.lostBeforeOpening = true;
     row.open = ModalFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION);
+    // The setting was never read: no digit is stepped from a value the drive did not give.
     row.controls = [](QWidget&) {
         std::vector<Control> c;
-        Add(c, {1236, 1237, 1238, 1239, 1240, 1241, 1242, 1243}, Does::Works, "digit step");
+        Add(c, {1236, 1237, 1238, 1239, 1240, 1241, 1242, 1243}, Does::NotOffered, "digit step");
         c.push_back({"Apply", Id(1227), Does::Says});
         return c;
     };
     RunRow(row);
     row.open = ModalFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
-    row.controls = [](QWidget&) { return std::vector<Control>{{"Write", Id(1200), Does::NotOffered}}; };
+    row.prepare = [](QWidget& w) {
+        auto& d = static_cast<CAxisNameSetUp&>(w);
+        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    };
+    // Write opens the link again to the window's drive and reads the name there first.
+    row.controls = [](QWidget&) { return std::vector<Control>{{"Write", Id(1200), Does::Says}}; };
     RunRow(row);
 }
 

@@ -33,7 +33,8 @@ void RunTuningCommand(FrameServices& frame) {
         CTuningAxisDlg prompt;
         prompt.m_strCurrent = TrText("1:使能Tuning-less调整", "1:Enable Tuning-less Function");
         prompt.m_strChanged = TrText("0:禁止Tuning-less调整", "0:Disable Tuning-less Function");
-        if (prompt.DoModal() != IDOK || prompt.m_nChange != 1)
+        // The link may have gone while the prompt was open: its OK says so rather than write into nothing.
+        if (prompt.DoModal() != IDOK || prompt.m_nChange != 1 || FrameServices::CommandRefusedWithNoLink())
             return;
         {
             ExchangeHold hold;

@@ -39,6 +39,7 @@
 #include "tuning/CAutoTuningWarningDlg.h"
 #include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/CTuningAxisDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningConditionSub2Dlg.h"
 #include "tuning/CTuningConditionSub3Dlg.h"
@@ -244,7 +245,8 @@ protected:
     void RunRow(const ControlRow& row) {
         size_t endings = 1;
         for (size_t pass = 0; pass < endings; ++pass) {
-            if (pass > 0) {
+            // A program left by an earlier row or pass ends before the next starts.
+            if (m_app) {
                 m_app->ExitInstance();
                 m_app.reset();
                 m_frame = nullptr;
@@ -871,6 +873,27 @@ TEST_F(TuningControls, EasyFftBothStagesQuestion) {
     RunRow(row);
 }
 
+// The tuning command's question whether to switch the tuning-less function off, answered as the link goes:
+// OK says the command was not started, and nothing is written.
+TEST_F(TuningControls, TuningLessQuestion) {
+    using Q = CTuningAxisDlg;
+    m_sim->slave(3)->set(0x170, m_sim->slave(3)->get(0x170) | 0x0001);
+    ControlRow row;
+    row.open = ModalFromMenu<Q>(ID_TUNING);
+    row.controls = [](QWidget&) {
+        std::vector<Control> c{{"Keep", Id(Q::IDC_KEEP), Does::Works},
+                               {"Change", Id(Q::IDC_CHANGE), Does::Works},
+                               {"OK", Id(Q::IDC_OK), Does::Closes, kCommandNotStarted},
+                               {"Cancel", Id(Q::IDC_CANCEL), Does::Closes}};
+        // OK with the change chosen: the one that would write.
+        c[2].before = [](QWidget& w) {
+            static_cast<QAbstractButton*>(FindChildById(&w, Q::IDC_CHANGE))->click();
+        };
+        return c;
+    };
+    RunRow(row);
+}
+
 // The Easy FFT search (modal): Servo ON says so.
 TEST_F(TuningControls, EasyFft) {
     using F = CEasyFFTDlg;
@@ -1044,6 +1067,17 @@ TEST_P(WizardControls, OnItsStep) {
                 inside(w);
             },
             [this](QDialog& d) { return Answer(d); });
+    };
+    // Step 2 offers its Refresh Curve once it has drawn the curves, on a timer of its own.
+    row.prepare = [this, step](QWidget& w) {
+        if (step == 1)
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    QWidget* refresh = Shown(2343)(w);
+                    return refresh && refresh->isVisible() && refresh->isEnabled();
+                },
+                10s))
+                << "the overload curves were not drawn";
     };
     row.controls = [step](QWidget&) {
         const bool downloaded = step >= 4;

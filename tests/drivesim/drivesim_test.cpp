@@ -336,10 +336,11 @@ TEST_F(DriveSimTest, RegisterFaultsMeetOnlyTheirFunctionAtTheirRegister) {
 }
 
 TEST_F(DriveSimTest, RequestWhileAReplyIsPendingIsCounted) {
-    // The second request comes well inside the first's delay, however slowly a loaded machine runs the test.
+    // The second request comes once the simulator has taken the first and waits to answer it, well inside
+    // its delay, however slowly a loaded machine runs the test (not in the same read as the first).
     m_sim.queueFaults(1, {SimFault::late(1s)});
     m_line->send({1, 3, 0xC0, 0x00, 0, 1});
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(m_sim.waitForRequests(1, 2s));
     m_line->send({1, 3, 0x01, 0x00, 0, 1});
     ASSERT_TRUE(m_sim.waitForRequests(2, 2s));
     // Both are answered, in order.

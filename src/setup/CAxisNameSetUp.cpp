@@ -98,6 +98,10 @@ bool CAxisNameSetUp::ReadNames() {
             if (!m_bNameTyped)
                 m_strAxisName =
                     QString::fromStdString(DriveTextFromBytes(HighFirstBytes(name, kAxisNameRegs)));
+            else
+                // Read again: the box that tells of the read names the name kept.
+                DriveWindow::KeptByReload(Tr("轴名称", "the axis name") + std::string(" = ") +
+                                          m_strAxisName.toStdString());
         }
     }
     if (!nameRead && !m_bNameTyped)

@@ -113,6 +113,14 @@ void CWriteProtectDlg::ShowSetting(int value) {
             m_nDigit[position] = (value >> (4 * position)) & 0xF;
             ShowDigit(m_nDigit[position], position);
         }
+    else {
+        // Read again: the box that tells of the read names the setting kept.
+        std::string digits;
+        for (int position = 3; position >= 0; --position)
+            digits += "0123456789ABCDEF"[m_nDigit[position] & 0xF];
+        const std::string name = Tr("写保护设置", "the writing prohibition setting");
+        DriveWindow::KeptByReload(name + " = " + digits);
+    }
     m_bRead = true;
     for (int position = 0; position < 4; ++position)
         for (int step : {0, 1})

@@ -107,12 +107,15 @@ void CJogProgramRunParaDlg::ShowValues() {
         label->setText(QString::fromUtf8(Tr("Pn533:程序JOG移动速度", "Pn533:Program Jogging Movement Speed")));
         unit->setText(m_nMotorKind == 2 ? "(min-1)(1-10000)" : "(0.1min-1)(1-10000)");
     }
-    m_editTravel->setText(QString::number(m_nTravel));
-    m_editSpeed->setText(QString::number(m_nSpeed));
-    m_editAccTime->setText(QString::number(m_nAccTime));
-    m_editWaitTime->setText(QString::number(m_nWaitTime));
-    m_editMoveCount->setText(QString::number(m_nMoveCount));
-    m_cboPattern->setCurrentIndex(m_nPattern);
+    // Read again, a condition typed or chosen and not applied stays, and the box that tells of the read
+    // names it; Apply checks and writes what the fields show.
+    const std::string speedId = m_nMotorKind == 4 ? "Pn585" : "Pn533";
+    TypedField::ShowRead(m_editTravel, std::to_string(m_nTravel), "Pn531");
+    TypedField::ShowRead(m_editSpeed, std::to_string(m_nSpeed), speedId);
+    TypedField::ShowRead(m_editAccTime, std::to_string(m_nAccTime), "Pn534");
+    TypedField::ShowRead(m_editWaitTime, std::to_string(m_nWaitTime), "Pn535");
+    TypedField::ShowRead(m_editMoveCount, std::to_string(m_nMoveCount), "Pn536");
+    m_nPattern = TypedField::ShowReadChoice(m_cboPattern, m_nPattern, "Pn530");
 }
 
 void CJogProgramRunParaDlg::OnPatternChange(int index) {
@@ -215,6 +218,8 @@ void CJogProgramRunParaDlg::OnApply() {
         }
     }
 
+    // Written whole: the fields show what the drive holds now, and a later read keeps none of it as typed.
+    ShowValues();
     m_pOwner->m_btnRun->setEnabled(true);
     m_pOwner->ShowConditions(m_nPattern, m_nTravel, m_nSpeed, m_nAccTime, m_nWaitTime, m_nMoveCount);
 }

@@ -193,6 +193,41 @@ TEST_F(OpeningReads, WriteProtectionWritesNoSettingItNeverRead) {
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
+// Write protection read as it opened, a digit stepped, the link lost: Apply opens the link again and reads
+// the drive's setting, keeping the digits the engineer set and naming them in its box, writing nothing; the
+// next Apply writes what he set.
+TEST_F(OpeningReads, WriteProtectionKeepsAndNamesTheDigitsSetOverARead) {
+    m_sim->slave(3)->set(0x2020, 1);
+    ASSERT_NO_FATAL_FAILURE(start());
+    bool reached = false;
+    OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION)([&](QWidget& window) {
+        auto& w = static_cast<CWriteProtectDlg&>(window);
+        reached = true;
+        ASSERT_EQ(BitmapOf(w.item(1235)), Bmp::kSegment0 + 1);
+        clickThroughWindow(w.item(1237)); // the last digit down: 0000
+        ASSERT_EQ(BitmapOf(w.item(1235)), Bmp::kSegment0);
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        const size_t lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(w.m_btnApply);
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{
+                      "The link to the drive at address 3 was down. This window opened it again and read "
+                      "again from the drive what it shows (all but what was typed or loaded in the window, "
+                      "which was kept: the writing prohibition setting = 0000); the window wrote nothing. "
+                      "Check the values, then try again."});
+        EXPECT_TRUE(writesTo(3, lost).empty()) << "written on the click that read";
+        EXPECT_EQ(BitmapOf(w.item(1235)), Bmp::kSegment0) << "the digit set was replaced";
+        m_messages.clear();
+        clickThroughWindow(w.m_btnApply);
+        EXPECT_FALSE(writesTo(3, lost).empty()) << "the setting was not written";
+        for (const SimRequest& write : writesTo(3, lost))
+            EXPECT_EQ(write.values, std::vector<uint16_t>{0}) << "0x" << std::hex << write.address;
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
 // The setup and alarm windows opened while the link was lost, a row each: each shows what it reads as not
 // read. The adapter plugged back, the program reconnects by itself and the window reads its drive's values
 // there without a word or a write (the wiring check's poll starts); or, with the drive answering again, the
@@ -298,8 +333,8 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
 }
 
 // The axis name opened while the link was lost, a name typed meanwhile: Write opens the link again and reads
-// the drive's identity (the typed name stays, not replaced by the drive's); the next Write writes the typed
-// name.
+// the drive's identity (the typed name stays, not replaced by the drive's, and the box names it); the next
+// Write writes the typed name.
 TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
     m_sim->slave(3)->setText(0x3000, 16, "AXIS-THREE");
     ASSERT_NO_FATAL_FAILURE(start());
@@ -325,7 +360,12 @@ TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
             d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
             m_messages.clear();
             clickThroughWindow(d.m_btnWrite);
-            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+            EXPECT_EQ(m_messages.texts(),
+                      std::vector<std::string>{
+                          "The link to the drive at address 3 was down. This window opened it again "
+                          "and read again from the drive what it shows (all but what was typed or loaded "
+                          "in the window, which was kept: the axis name = CONVEYOR); the window wrote "
+                          "nothing. Check the values, then try again."});
             EXPECT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "CONVEYOR")
                 << "the typed name was replaced";
             EXPECT_NE(d.m_list->topLevelItem(0)->text(1).toStdString().find("AXIS#00:"), std::string::npos);

@@ -151,7 +151,7 @@ TEST_F(TestRunWindowRoads, ProgramJog) {
     row.prepare = [&](QWidget& w) {
         auto& d = static_cast<CJogPragramDlg&>(w);
         CJogProgramRunParaDlg* page = d.m_condPage;
-        page->m_editTravel->setText("32768");
+        page->m_editTravel->setText("40000");
         page->m_editSpeed->setText("500");
         page->m_editMoveCount->setText("0");
         clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
@@ -327,6 +327,43 @@ TEST_F(TestRunWindowRoads, JogsPendingLineSaysWhatItsStopWaitsFor) {
     EXPECT_TRUE(waitFor([&] { return !PendingStops::Any(); }, 3s)) << "the kept stop did not reach its drive";
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
+// Program JOG's conditions typed and not applied, the engineer's own Disconnect and Online Connect back to
+// the same drive, Apply: the read of the drive that Apply turns into keeps the typed entries and its box
+// names them; the next Apply writes what was typed.
+TEST_F(TestRunWindowRoads, ProgramJogConditionsTypedSurviveTheReadOfALinkThatCameBack) {
+    m_sim->slave(3)->set(0x533, 100);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+    CJogPragramDlg* dlg = programJog();
+    ASSERT_NE(dlg, nullptr);
+    CJogProgramRunParaDlg* page = dlg->m_condPage;
+    ASSERT_EQ(page->m_editSpeed->text().toStdString(), "100");
+    page->m_editTravel->setText("40000");
+    page->m_editSpeed->setText("500");
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(3);
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    dlg->activateWindow();
+    clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
+    ASSERT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 5s));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    const std::string box = m_messages.texts()[0];
+    EXPECT_NE(box.find("Pn531 = 40000, Pn533 = 500"), std::string::npos) << box;
+    EXPECT_EQ(page->m_editSpeed->text().toStdString(), "500");
+    EXPECT_EQ(page->m_editTravel->text().toStdString(), "40000");
+    EXPECT_TRUE(writesTo(3, from).empty()) << "written on the click that read";
+    m_messages.clear();
+    clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
+    EXPECT_TRUE(waitFor([&] { return m_sim->slave(3)->get(0x533) == 500; }, 5s))
+        << "the typed speed never reached the drive; boxes: " << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_sim->slave(3)->get(0x531) | (m_sim->slave(3)->get(0x532) << 16), 40000);
+    EXPECT_TRUE(writesTo(1, 0).empty());
+    if (CJogPragramDlg* left = programJog())
+        left->reject();
 }
 
 } // namespace

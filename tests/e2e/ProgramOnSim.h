@@ -111,6 +111,8 @@ protected:
             list->scrollToItem(row);
             clickThroughWindow(list->viewport(), list->visualItemRect(row).center());
             clickThroughWindow(login.item(CLoginDlg::IDC_CONNECT));
+            if (m_afterConnectClick)
+                m_afterConnectClick();
             // A refused drive leaves the dialog open with its message: the engineer gives up.
             if (login.isVisible())
                 keyThroughWindow(&login, Qt::Key_Escape);
@@ -282,6 +284,8 @@ protected:
     bool m_closeWithoutAChoice = false;
     // The next connection dialog is left with Offline (startOffline).
     bool m_offline = false;
+    // Runs once Connect was clicked, before the program opens the link: a machine slow to get there.
+    std::function<void()> m_afterConnectClick;
     int m_lastScanAddress = 3;
     // Every other dialog the program runs modally (a command's safety warning, a modal feature dialog): its
     // result, or the dialog run by the test (exec with a script); empty: rejected at once.

@@ -193,6 +193,40 @@ TEST_F(OpeningReads, WriteProtectionWritesNoSettingItNeverRead) {
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
+// Write protection opened while the link was lost, its drive refusing the setting's read: Apply opens the
+// link again and reads the setting, which the drive refuses. Nothing reads it again on that link by itself:
+// the window tries once per link opening, and again at the engineer's next click. Nothing is written.
+TEST_F(OpeningReads, ASettingTheDriveRefusesIsReadOncePerLinkOpening) {
+    m_sim->slave(3)->set(0x2020, 1);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    m_sim->setRegisterFault(3, 3, 0x2020, SimFault::exception(2));
+    const size_t lost = m_sim->log().size();
+    const auto settingReads = [&] {
+        const std::vector<SimRequest> log = requestsFrom(lost);
+        return std::count_if(log.begin(), log.end(), [](const SimRequest& r) {
+            return r.slave == 3 && r.function == 3 && r.address <= 0x2020 && 0x2020 < r.address + r.count;
+        });
+    };
+    bool reached = false;
+    OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION)([&](QWidget& window) {
+        auto& w = static_cast<CWriteProtectDlg&>(window);
+        reached = true;
+        clickThroughWindow(w.m_btnApply);
+        EXPECT_EQ(g_bConnected.load(), 1) << "the link did not open again";
+        // What the link's opening set going has run meanwhile.
+        idle(300ms);
+        EXPECT_EQ(settingReads(), 1) << "read again on the same link opening without a click";
+        clickThroughWindow(w.m_btnApply);
+        idle(300ms);
+        EXPECT_EQ(settingReads(), 2) << "the next click did not read again";
+        EXPECT_EQ(BitmapOf(w.item(1235)), Bmp::kSegmentDash) << "a setting the drive refused shows a value";
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(writesTo(3, lost).empty());
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
 // Write protection read as it opened, a digit stepped, the link lost: Apply opens the link again and reads
 // the drive's setting, keeping the digits the engineer set and naming them in its box, writing nothing; the
 // next Apply writes what he set.

@@ -20,6 +20,7 @@
 #include "motor/WizardSteps.h"
 #include "params/CDemoTab.h"
 #include "params/CEditParaDlg.h"
+#include "params/CParaInitSettingDlg.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "params/ParaFile.h"
 #include "setup/CAbsEncoderSetupDlg.h"
@@ -615,17 +616,24 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
 // The parameter editor's Initialise with the drive silent: one box says the link is down and that the edits
 // stay, before either confirmation, and nothing is written. The drive answering again, Initialise opens the
 // link again to the editor's drive and says so, still before the confirmations; the next Initialise asks
-// both and initialises the drive at 3.
+// both and initialises the drive at 3. The link going while the confirmations are open is said after them,
+// the same way.
 TEST_F(LinkDown, TheParameterEditorsInitialiseSaysTheLinkIsDownBeforeItsConfirmations) {
     const std::string keeps =
         "the edits stay in this window, and Save parameter file writes them to a file";
     std::vector<std::string> asked;
     bool reached = false;
+    bool goesAtSecondConfirmation = false;
     size_t goOn = 0;
     m_runModal = [&](QDialog& d) -> std::optional<int> {
         auto* editor = dynamic_cast<CEditParaDlg*>(&d);
         if (!editor) {
             asked.push_back(d.metaObject()->className());
+            if (goesAtSecondConfirmation && dynamic_cast<CParaInitSettingDlg*>(&d)) {
+                goesAtSecondConfirmation = false;
+                takeDown(Down::Silent);
+                bringBack(Down::Silent);
+            }
             return std::nullopt;
         }
         return execWithScript(*editor, [&, editor] {
@@ -645,7 +653,19 @@ TEST_F(LinkDown, TheParameterEditorsInitialiseSaysTheLinkIsDownBeforeItsConfirma
             EXPECT_EQ(g_bConnected.load(), 1);
             EXPECT_TRUE(asked.empty()) << ::testing::PrintToString(asked);
             EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+            // The link goes while the second confirmation is open, and the drive answers again: after both
+            // are confirmed Initialise opens the link again to the editor's drive and says so, writing
+            // nothing.
+            goesAtSecondConfirmation = true;
+            const size_t confirming = m_sim->log().size();
+            m_messages.clear();
+            clickThroughWindow(initialise);
+            EXPECT_FALSE(goesAtSecondConfirmation) << "the second confirmation was not asked";
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+            EXPECT_EQ(g_bConnected.load(), 1);
+            EXPECT_TRUE(writesTo(m_motionSlave, confirming).empty()) << "written after the link went";
             goOn = m_sim->log().size();
+            asked.clear();
             m_messages.clear();
             clickThroughWindow(initialise);
             reached = true;

@@ -447,9 +447,11 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
         writes.resize(c.firstWrites.size());
         EXPECT_EQ(writes, c.firstWrites);
         EXPECT_EQ(g_bPollAutoTuning, 0);
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        // Stopped, autotuning keeps the drive while its run window is open: its saved set is still owed.
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), c.close ? nullptr : &DriveUsers::AutoTuning);
         CloseAutoTuning();
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
         EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     }
 }

@@ -269,6 +269,8 @@ protected:
                      return;
                  clickThroughWindow(window->Item(T::IDC_NO_REFERENCE));
                  clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+                 EXPECT_EQ(m_frame->m_pAutoTuningDlg, nullptr)
+                     << "the conditions opened for the engineer to choose what cannot be written";
                  // Should the conditions open, their Next with the default set goes on to its writes.
                  if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg) {
                      clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));

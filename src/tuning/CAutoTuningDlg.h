@@ -87,6 +87,9 @@ private:
     bool NextWithReference();
     bool WriteDefaultSet();
     void OpenRunDialog();
+    // A run window goes on for the function: it is brought forward, and what Next would write is not; true
+    // when Next ends here.
+    bool RunWindowGoesOn();
     // How the saved set goes back: one register a request, Pn103 only without a host reference.
     std::vector<RegisterBlock> RestoreWrites() const;
     // A set owed to the drive (the run's Back handed back one the drive refused in part) goes back as the

@@ -246,6 +246,10 @@ void CTuningAxis2Dlg::OnAutoTuning() {
     // The conditions open from what is read of the drive: with no link up that is said before anything.
     if (!LinkUpOrSaid("自动调谐未启动", "autotuning was not started", "按自动调谐", "press Autotuning"))
         return;
+    // Autotuning writes from its conditions on: while another function keeps the drive it is refused here,
+    // before the engineer chooses any of them.
+    if (!DriveOwner::FunctionFreeOrRefuse(&DriveUsers::AutoTuning))
+        return;
     if (m_nReferenceMode == 1)
         AutoTuningWithReference();
     else

@@ -7,8 +7,8 @@
 // the window, and its close box, are clicked each on a window opened afresh.
 //
 // Beside the table, the dead ends found silent before: the online editor's panels a lost read emptied, JOG's
-// speed typed as the link goes, the trace's Save and Open met by the link going, and the autotuning run window
-// closed while JOG keeps the drive.
+// speed typed as the link goes, the trace's Save and Open met by the link going, and the autotuning run
+// window closed while JOG keeps the drive.
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
 #include "e2e/TuningOnProgram.h"
@@ -184,8 +184,8 @@ protected:
         return offered;
     }
 
-    // A button whose click pops a menu up (a colour choice) waits in the menu's loop: the menu is closed again
-    // once it is up, as the engineer who chose nothing closes it.
+    // A button whose click pops a menu up (a colour choice) waits in the menu's loop: the menu is closed
+    // again once it is up, as the engineer who chose nothing closes it.
     static void ClosePopUpsSoon() {
         auto* closer = new QTimer(qApp);
         QObject::connect(closer, &QTimer::timeout, closer, [closer] {
@@ -344,8 +344,8 @@ protected:
         }
     }
 
-    // Runs `inside` in the loop of the modal window of type W that `run` opens; every other dialog is answered
-    // by `others` (nullopt: confirmed).
+    // Runs `inside` in the loop of the modal window of type W that `run` opens; every other dialog is
+    // answered by `others` (nullopt: confirmed).
     template <class W>
     void InModal(const std::function<void()>& run, const std::function<void(QWidget&)>& inside,
                  const std::function<std::optional<int>(QDialog&)>& others = {}) {
@@ -1472,17 +1472,15 @@ TEST_F(LinkDownControls, TraceSaveAndOpenWorkWhenTheLinkGoesAsTheFileIsChosen) {
     windowOf(t)->close();
 }
 
-// The autotuning run window opened while JOG keeps the drive in its function: its Servo ON is refused with
-// JOG's name, once; its close writes nothing of a function it never entered and repeats no refusal. JOG
-// keeps the drive.
+// The autotuning run window opened over conditions that wrote no default set: autotuning holds the drive from
+// the conditions' Next, so JOG's command is refused with its name, once, and writes nothing; the run window's
+// close writes nothing of a function it never entered, says nothing, and gives the drive back.
 TEST_F(LinkDownControls, AnAutotuningRunThatNeverEnteredItsFunctionClosesWithoutAWordOrAWrite) {
     using K = CAutoTuningDlg;
     using A = CAutoTuningAutomaticDlg;
     using T = CTuningAxis2Dlg;
     m_sim->slave(3)->set(0x170, m_sim->slave(3)->get(0x170) & 0xFFF0);
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NE(OpenJogServoOn(), nullptr);
-    ASSERT_EQ(motion().function, 0x1002);
     ASSERT_TRUE(runMenuCommand(ID_TUNING));
     T* window = m_frame->m_pTuningAxis2Dlg;
     ASSERT_NE(window, nullptr) << ::testing::PrintToString(m_messages.texts());
@@ -1499,11 +1497,14 @@ TEST_F(LinkDownControls, AnAutotuningRunThatNeverEnteredItsFunctionClosesWithout
     m_modals = {};
     A* run = m_frame->m_pAutoTuningAutomaticDlg;
     ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
-    m_messages.clear();
-    clickThroughWindow(run->Item(A::IDC_SERVO));
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)});
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::AutoTuning);
     const size_t refused = m_sim->log().size();
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function,
+                                                                                   DriveUsers::AutoTuning)});
+    EXPECT_EQ(jog(), nullptr) << "JOG's window opened";
+    EXPECT_TRUE(writesTo(3, refused).empty()) << "JOG's command wrote";
     m_messages.clear();
     QPointer<A> alive(run);
     windowOf(run)->close();
@@ -1513,11 +1514,9 @@ TEST_F(LinkDownControls, AnAutotuningRunThatNeverEnteredItsFunctionClosesWithout
     for (const SimRequest& r : writesTo(3, refused))
         EXPECT_FALSE(r.address == 0x2000 || r.address == 0x2008)
             << "the close wrote the function's leave at 0x" << std::hex << r.address;
-    EXPECT_EQ(motion().function, 0x1002) << "JOG no longer keeps the drive";
-    EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Jog));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the close kept the drive";
     EXPECT_TRUE(writesTo(1, 0).empty());
     if (K* left = m_frame->m_pAutoTuningDlg)
         left->DestroyWindow();
     window->DestroyWindow();
-    windowOf(jog())->close();
 }

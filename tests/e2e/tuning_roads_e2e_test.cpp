@@ -449,9 +449,11 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
         writes.resize(c.firstWrites.size());
         EXPECT_EQ(writes, c.firstWrites);
         EXPECT_EQ(g_bPollAutoTuning, 0);
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        // Stopped, autotuning keeps the drive while its run window is open: its saved set is still owed.
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), c.close ? nullptr : &DriveUsers::AutoTuning);
         CloseAutoTuning();
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
         EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     }
 }
@@ -710,8 +712,8 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
     }
 }
 
-// Disconnect with the run window open over the default set the conditions wrote, before any Start: nothing
-// holds the drive, but the saved set is owed to it and goes back before the link closes. Back on the drive,
+// Disconnect with the run window open over the default set the conditions wrote, before any Start: the drive
+// is in no function, but the saved set is owed to it and goes back before the link closes. Back on the drive,
 // the run window's close puts nothing back twice.
 TEST_F(TuningRoads, DisconnectPutsBackTheSavedSetOfARunNotStarted) {
     start();
@@ -739,7 +741,8 @@ TEST_F(TuningRoads, DisconnectPutsBackTheSavedSetOfARunNotStarted) {
     A* run = runWindow();
     ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive().get(0x100), 400) << "the default set was not written";
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    // Autotuning holds the drive from its first write, though it has entered no function yet.
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::AutoTuning);
 
     const size_t from = m_sim->log().size();
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));

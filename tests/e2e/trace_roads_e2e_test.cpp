@@ -3,9 +3,10 @@
 // sampling, left open while the program moves to the other drive, while the link is lost and comes back,
 // while the drive restarts during the outage, and while the adapter comes back on another drive at the same
 // address (another model, or a twin), and the link brought back with Online Connect's dialog closed without a
-// choice; then Start/Stop clicked through the window, then the close. And the
-// realtime trace's close: the trace block's stop is its hold's leave, so a window that holds nothing owes
-// nothing when it closes, and nothing it closes with holds the block or ends a trace armed meanwhile.
+// choice; then Start/Stop clicked through the window, then the close. And the realtime trace's close: the
+// trace block's stop is its hold's leave, so a window that holds nothing owes nothing when it closes, and
+// nothing it closes with holds the block or ends a trace armed meanwhile. And an armed trace through a slow
+// link opening after Online Connect.
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
 #include "e2e/WindowRoadsOnProgram.h"

@@ -944,8 +944,7 @@ TEST_F(AutotuningSavedSet, ARunKeptOrCancelledLeavesItsOneAnswerOnTheDrive) {
     });
 }
 
-// Disabled: the conditions' second Next while the run window exists reads and owes a second set (the
-// defaults), put back over the kept result or the engineer's gains at the close or Disconnect.
+// Disabled: a second Next while the run window exists owes the defaults, put back over the result or gains.
 TEST_F(AutotuningSavedSet, DISABLED_ASecondNextWhileTheRunWindowExistsOwesNoSecondSet) {
     RunCells({
         {"second Next, Cancel, close", true, false, false},

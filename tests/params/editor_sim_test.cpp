@@ -506,6 +506,8 @@ TEST_F(EditorSim, ReadAllKeepsTheWindowsPainting) {
         requests += SplitBlock(b.request).size();
     std::vector<SimFault> slow(requests, SimFault::late(std::chrono::milliseconds(60)));
     m_sim.queueFaults(1, slow);
+    // Slow, not silent: a loaded machine's late answer is still an answer.
+    WaitLongForAnswers();
     std::atomic<bool> reading{true};
     std::atomic<int> handledWhileReading{0};
     std::thread poster([&] {

@@ -64,8 +64,8 @@ private:
 
 // The conditions wrote the default set over the engineer's gains on the drive at 3 (Pn100 777 -> 400), then
 // the link to it is lost. The main window's close box: the tuning windows close and keep the gains for the
-// drive at 3, and one question names that drive and what is kept for it. No keeps the program open; connecting to the drive at 3 puts the gains back, and the
-// next close asks nothing.
+// drive at 3, and one question names that drive and what is kept for it. No keeps the program open;
+// connecting to the drive at 3 puts the gains back, and the next close asks nothing.
 TEST_F(KeptPromises, TheExitNamesWhatIsKeptForADriveOutOfReachAndMayStayToConnect) {
     start();
     ASSERT_FALSE(HasFatalFailure());

@@ -532,9 +532,10 @@ TEST_F(ProgramOnSim, APanelReadAnsweredBadlyKeepsTheLinkAndIsSaidOnce) {
     EXPECT_TRUE(waitForRequestAt(kPanelAddresses, back)) << "the panel stopped polling";
 }
 
-// After a lost link, Online Connect's choice of the drive at 3, silent by the time Connect is clicked: the take fails, and the
-// main window goes on naming the drive it had, not the one chosen. The choice is not one for the next road
-// either: the link opened again without a choice, to another drive now at 3, names that drive as it said it.
+// After a lost link, Online Connect's choice of the drive at 3, silent by the time Connect is clicked: the
+// take fails, and the main window goes on naming the drive it had, not the one chosen. The choice is not one
+// for the next road either: the link opened again without a choice, to another drive now at 3, names that
+// drive as it said it.
 TEST_F(ProgramOnTwoDrives, AChosenDriveThatIsNotTakenIsNotNamed) {
     ASSERT_NO_FATAL_FAILURE(start());
     SimSlave& drive = *m_sim->slave(3);

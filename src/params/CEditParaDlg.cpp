@@ -447,6 +447,12 @@ void CEditParaDlg::PutRead(CKorvexPara& p, const std::uint16_t* words, std::stri
         const std::string base = m_states.readBase(p.id);
         if (base.empty()) {
             DriveWindow::KeptByReload(p.id + " = " + p.InputValue);
+            // A value the drive no longer holds is one Write is to put there, as a load ticks it.
+            if (text != p.InputValue)
+                for (CGeneralBasicGridCtrl* grid :
+                     {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id)})
+                    if (const int row = grid ? grid->FindParaRow(p.id) : -1; row >= 0)
+                        grid->SetTick(row, true);
             return;
         }
         const std::string value = ParaText::RebaseDigits(p.SubParas, base, p.InputValue, text);
@@ -835,11 +841,12 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
                 grid->SetTick(row, true);
             grid->SetParaValue(row, t, &subs);
         }
-        // A loaded value is one the engineer chose: it replaces a not-read or out-of-range mark; one outside
-        // its range is marked and unticked.
+        // A loaded value is one the engineer chose, also where the drive held it when it was loaded: a read
+        // made later keeps it. It replaces a not-read or out-of-range mark; one outside its range is marked
+        // and unticked.
         if (!v.inRange)
             all->SetValueState(id, ValueState::OutOfRange);
-        else if (changed || was == ValueState::Edited)
+        else
             all->SetValueState(id, ValueState::Edited); // a whole value: nothing of a read is kept in it
     }
     std::string note;

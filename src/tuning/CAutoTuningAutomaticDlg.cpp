@@ -749,18 +749,43 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
     m_functionHold.ConfirmLeave();
     m_bInFunction = false;
     bool wasRunning = false;
+    bool resultLost = false;
     {
         ExchangeHold hold;
         g_bPollAutoTuning = 0;
         wasRunning = m_bRunning && (m_nTuningStatus & 0xFF) != P::kStatusComplete;
-        if (wasRunning) {
+        // A completed run whose result Finish did not store: the drive left the function without it. Not
+        // running any more, a completion the poll posted before is not shown over this.
+        resultLost = m_bRunning && !wasRunning;
+        if (m_bRunning) {
             m_bRunning = 0;
             m_nStep = 0;
         }
     }
     if (IsWindowDestroyed())
         return;
-    m_endedLine->Show(DriveUsers::AutoTuning);
+    if (resultLost)
+        m_endedLine->Show(DriveUsers::AutoTuning, [this] {
+            // What became of the gains from before the run, as it stands: a Disconnect puts them back at
+            // once, a lost link leaves them owed until this window closes.
+            return QString::fromUtf8(
+                m_nSavedGains.Owed()
+                    ? TrText(" 调谐结果未保存（未按完成），调谐前的增益将在关闭此窗口时写回。",
+                             " Its result was not kept (Finish was not clicked); the gains from before it go "
+                             "back "
+                             "to the drive when this window closes.")
+                : m_nSavedGains.LastPutBackWhole()
+                    ? TrText(" 调谐结果未保存（未按完成），调谐前的增益已写回驱动器。",
+                             " Its result was not kept (Finish was not clicked), and the gains from before "
+                             "it are "
+                             "back on the drive.")
+                    : TrText(
+                          " 调谐结果未保存（未按完成），调谐前的增益未能全部写回（见提示框）。",
+                          " Its result was not kept (Finish was not clicked), and the gains from before it "
+                          "were not all put back (as the box said)."));
+        });
+    else
+        m_endedLine->Show(DriveUsers::AutoTuning);
     m_pendingLine->Update();
     if (wasRunning)
         ShowStopped();

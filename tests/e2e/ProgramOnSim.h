@@ -110,6 +110,8 @@ protected:
             }
             list->scrollToItem(row);
             clickThroughWindow(list->viewport(), list->visualItemRect(row).center());
+            if (m_beforeConnect)
+                std::exchange(m_beforeConnect, {})();
             clickThroughWindow(login.item(CLoginDlg::IDC_CONNECT));
             if (m_afterConnectClick)
                 m_afterConnectClick();
@@ -286,6 +288,9 @@ protected:
     bool m_offline = false;
     // Runs once Connect was clicked, before the program opens the link: a machine slow to get there.
     std::function<void()> m_afterConnectClick;
+    // Runs once in the next connection dialog, between the click on the drive's row and Connect (the drive
+    // chosen changes as the engineer reaches for Connect).
+    std::function<void()> m_beforeConnect;
     int m_lastScanAddress = 3;
     // Every other dialog the program runs modally (a command's safety warning, a modal feature dialog): its
     // result, or the dialog run by the test (exec with a script); empty: rejected at once.

@@ -369,7 +369,10 @@ TEST_F(LinkDown, TheEncoderEepromDialogOpensTheLinkAgainToItsDrive) {
         ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
         m_messages.clear();
         clickThroughWindow(d.item(2354));
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+        // Its read enters the drive's function and leaves it: it changed no setting.
+        std::string back = kBack;
+        back.replace(back.find("the window wrote nothing"), 24, "the window changed no setting");
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{back});
         EXPECT_EQ(stored(), "KM-OLD") << "written on the click that opened the link";
         EXPECT_TRUE(anyAt(requestsFrom(lost), {SetupRegs::kEepromImage})) << "the encoder was not read";
         m_messages.clear();
@@ -575,8 +578,8 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
          },
          "this window keeps the axis name typed", kBack, 0x3000},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
-         [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); },
-         "this window keeps the value set", kBack, 0x2003},
+         [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); }, "", kBack,
+         0x2003},
         {"absolute encoder setup", OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET),
          [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack, 0},
     };
@@ -611,6 +614,42 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "written to the drive at 1";
         ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }, 3s));
     }
+}
+
+// The write protection's Apply with the cable moved to a twin of its drive: the box says the window kept
+// nothing while no digit was set, and names the value set once one was; nothing reaches the twin. With the
+// cable back, Apply opens the link to its own drive.
+TEST_F(LinkDown, TheWriteProtectionSaysItKeepsAValueOnlyOnceOneWasSet) {
+    bool reached = false;
+    OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION)([&](QWidget& w) {
+        auto& d = static_cast<CWriteProtectDlg&>(w);
+        ASSERT_NO_FATAL_FAILURE(takeDown(Down::Twin));
+        const size_t lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(d.item(1227));
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "The link to the drive at address 3 is down, and the drive at that address now is another "
+                "one (another type, model or serial number): this window did not connect to it and wrote "
+                "nothing. Put the cable back on the drive this window was opened for, then try again."});
+        clickThroughWindow(d.item(1236));
+        m_messages.clear();
+        clickThroughWindow(d.item(1227));
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{AnotherDrive("this window keeps the value set")});
+        EXPECT_EQ(g_bConnected.load(), 0);
+        EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+        ASSERT_NO_FATAL_FAILURE(bringBack(Down::Twin));
+        m_messages.clear();
+        clickThroughWindow(d.item(1227));
+        EXPECT_EQ(g_bConnected.load(), 1);
+        reached = true;
+        if (w.isVisible())
+            windowOf(&w)->close();
+    });
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
 }
 
 // The parameter editor's Initialise with the drive silent: one box says the link is down and that the edits

@@ -1160,3 +1160,28 @@ TEST_F(TuningWindowRoads, ASavedSetStoppedPartWayTriedAgainAndAbandonedIsTheEngi
 }
 
 } // namespace
+
+// Custom tuning runs at the drive's level 42 (420); a step up clicked as the cable comes out, its write never
+// answered: the readout stays at the level the drive holds, also once the program took the link for lost and
+// the run ended.
+TEST_F(TuningWindowRoads, CustomTuningShowsOnlyTheLevelTheDriveTook) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    drive().set(0x2051, 420);
+    bool reached = false;
+    OpenCustomTuning(0, [&](C& custom) {
+        clickThroughWindow(custom.Item(C::IDC_START));
+        ASSERT_EQ(custom.m_bStarted, 1);
+        ASSERT_EQ(custom.m_nLevel, 420);
+        m_sim->setRegisterFault(m_motionSlave, 6, 0x2051, SimFault::noReply());
+        clickThroughWindow(custom.Item(C::IDC_UP_1));
+        m_sim->clearRegisterFaults(m_motionSlave);
+        EXPECT_EQ(drive().get(0x2051), 420);
+        EXPECT_TRUE(waitFor([&] { return custom.m_bStarted == 0; }, 3s)) << "the run goes on";
+        EXPECT_EQ(custom.m_nLevel, 420) << "the readout shows a level the drive never took";
+        reached = true;
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}

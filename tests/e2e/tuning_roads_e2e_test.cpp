@@ -944,8 +944,9 @@ TEST_F(AutotuningSavedSet, ARunKeptOrCancelledLeavesItsOneAnswerOnTheDrive) {
     });
 }
 
-// Disabled: a second Next while the run window exists owes the defaults, put back over the result or gains.
-TEST_F(AutotuningSavedSet, DISABLED_ASecondNextWhileTheRunWindowExistsOwesNoSecondSet) {
+// The conditions' second Next while the run window exists reads and owes no second set (the defaults) that
+// would go back over the kept result or the engineer's gains at the close or Disconnect.
+TEST_F(AutotuningSavedSet, ASecondNextWhileTheRunWindowExistsOwesNoSecondSet) {
     RunCells({
         {"second Next, Cancel, close", true, false, false},
         {"second Next, Finish, close", true, true, false},

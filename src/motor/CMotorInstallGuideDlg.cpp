@@ -314,10 +314,12 @@ bool CMotorInstallGuideDlg::ReadAgain() {
     } else if (m_nStep == 5) {
         m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues();
     }
-    // Page 4's values from a file stay until it is downloaded; the box that tells of this read names them.
+    // Page 4's values from a file stay until it is downloaded; the box that tells of this read names those
+    // the drive does not hold (a file of every row would bury the one the engineer changed).
     if (!m_page4->m_bWritten && m_nStep >= 3)
         for (const auto& [row, value] : m_page4->LoadedAfter())
-            DriveWindow::KeptByReload(std::string(g_MotorParamTable[row].m_strNumber) + " = " + value);
+            if (!m_bParaBeforeKnown || value != m_page4->CellText(row, MotorParamListPage::kBeforeColumn))
+                DriveWindow::KeptByReload(std::string(g_MotorParamTable[row].m_strNumber) + " = " + value);
     // Only a lost link leaves what the wizard shows old. A value the drive answered without shows as not
     // read: the wizard works on with the rest and reads it again where a step needs it.
     return m_drive->OnItsDrive();
@@ -951,6 +953,7 @@ void CMotorInstallGuideDlg::PrepareFeedbackPage() {
                    QString::fromUtf8(MotorTr("Biss-C接口", "Biss-C Interface")),
                    QString::fromUtf8(MotorTr("Endat2.2接口", "Endat2.2 Interface"))};
     box->addItems(entries);
+    box->setEnabled(true);
     box->setCurrentIndex(p.m_nEncoderType >= 0 && p.m_nEncoderType < box->count() ? p.m_nEncoderType : -1);
     if (w2) {
         if (linear) {

@@ -1,5 +1,6 @@
 #include "setup/CWireCheckDlg.h"
 
+#include "platform/ui/Lamp.h"
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"
 #include "setup/SetupBitmaps.h"
@@ -68,11 +69,8 @@ CWireCheckDlg::CWireCheckDlg(QWidget* parent)
     : TemplateDialog(DlgTemplate{IDD, 429, 376, "", Controls()}, parent),
       m_editModel(itemAs<QLineEdit>(kModelEdit)) {
     item(kPanelFrame)->hide();
-    for (const Signal& s : kSignals) {
-        auto* indicator = itemAs<QPushButton>(s.indicator);
-        indicator->setFlat(true);
-        indicator->setFocusPolicy(Qt::NoFocus);
-    }
+    for (const Signal& s : kSignals)
+        MakeLamp(itemAs<QPushButton>(s.indicator));
     for (QLabel* label : findChildren<QLabel*>())
         if (label->x() < item(kPanelFrame)->x())
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

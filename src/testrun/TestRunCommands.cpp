@@ -129,6 +129,12 @@ void OnSearchOrigin(FrameServices& frame) {
         return;
     CSearchOriginDLg dlg;
     FrameServices::ModalSlot<CSearchOriginDLg> slot(frame.m_pSearchOriginDlg, &dlg);
+    // An opening that failed has said why: a window whose Forward and Reverse cannot run is not shown; it
+    // leaves as it would on its close.
+    if (!dlg.EnsureInit()) {
+        dlg.reject();
+        return;
+    }
     TemplateDialog::RunModal(dlg);
 }
 
@@ -170,7 +176,12 @@ void OnJogOperation(FrameServices& frame) {
     function.KeepForWindow();
     auto* dlg = new CJogOperationDlg(frame.FrameWindow());
     FrameServices::SetSlot(frame.m_pJogOperationDlg, dlg);
-    dlg->EnsureInit();
+    // An opening that failed has said why: a window whose Forward and Reverse cannot run is not shown; it
+    // leaves the function it may have entered and gives it back.
+    if (!dlg->EnsureInit()) {
+        dlg->reject();
+        return;
+    }
     dlg->show();
 }
 

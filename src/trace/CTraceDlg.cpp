@@ -177,6 +177,10 @@ CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
                 [this, k] { OnIOSelect(k); });
     }
     m_drive->Guard({Button(IDC_START)});
+    // The scales and the time per division are the capture's: there is nothing to choose until a trace is
+    // set up, opened or restored (FillDisplayCombos).
+    for (QComboBox* list : DisplayCombos())
+        list->setEnabled(false);
 }
 
 CTraceDlg::~CTraceDlg() {
@@ -198,6 +202,10 @@ QPushButton* CTraceDlg::Button(int id) const {
 
 QComboBox* CTraceDlg::ScaleCombo(int channel) const {
     return itemAs<QComboBox>(IDC_SCALE1 + channel - 1);
+}
+
+std::array<QComboBox*, 4> CTraceDlg::DisplayCombos() const {
+    return {ScaleCombo(1), ScaleCombo(2), ScaleCombo(3), itemAs<QComboBox>(IDC_TIME_DIV)};
 }
 
 QScrollBar* CTraceDlg::ScrollBar() const {
@@ -337,6 +345,8 @@ void CTraceDlg::FillDisplayCombos() {
             combo->addItem(QString::fromLatin1(kScaleLadder[i]));
         combo->setCurrentIndex(-1);
     }
+    for (QComboBox* list : DisplayCombos())
+        list->setEnabled(true);
 }
 
 void CTraceDlg::ResetTimeWindow() {

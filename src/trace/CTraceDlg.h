@@ -172,6 +172,8 @@ private:
     void ResetTimeWindow();
     std::array<std::vector<int>*, 6> CaptureLists();
     QComboBox* ScaleCombo(int channel) const;
+    // The three scale lists and the time per division.
+    std::array<QComboBox*, 4> DisplayCombos() const;
     QScrollBar* ScrollBar() const;
     QPushButton* Button(int id) const;
 

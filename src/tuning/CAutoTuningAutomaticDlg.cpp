@@ -1,5 +1,6 @@
 #include "tuning/CAutoTuningAutomaticDlg.h"
 
+#include "platform/ui/Lamp.h"
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 
 std::atomic<uint64_t> g_nAutoTuningBlinkCount{0};
 std::atomic<int> g_bAutoTuningApplyDone{0};
@@ -158,6 +160,12 @@ CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
       m_functionHold(AutoTuningHold::Hold()) {
     m_bDestroyOnEnd = true;
     ItemAs<QLabel>(IDC_GUIDANCE)->setWordWrap(true);
+    for (int lamp : {IDC_LAMP_WAITING, IDC_LAMP_INERTIA, IDC_LAMP_OSCILLATION, IDC_LAMP_GAIN_SEARCH,
+                     IDC_LAMP_COMPLETE, IDC_NOTCH_LAMP, IDC_ANTIRES_LAMP, IDC_VIB_LAMP, IDC_SERVO_LAMP,
+                     IDC_ARROW_WAITING, IDC_ARROW_INERTIA, IDC_ARROW_OSCILLATION, IDC_ARROW_GAIN_SEARCH})
+        MakeLamp(ItemAs<QPushButton>(lamp));
+    // The precautions have no window of their own: the button is drawn, greyed, rather than offered and dead.
+    EnableItem(IDC_PRECAUTION, false);
     OnClicked(IDC_SERVO, [this] { OnServoOnOff(); });
     OnClicked(IDC_START, [this] { OnStartTuning(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });

@@ -56,6 +56,8 @@ CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTemplate, pare
     m_bDestroyOnEnd = true;
     Item(IDC_ARROW)->hide();
     Item(IDC_DIAGRAM)->hide();
+    // The precautions have no window of their own: the button is drawn, greyed, rather than offered and dead.
+    EnableItem(IDC_PRECAUTION, false);
     MakeSunkenPanel(IDC_RATIO, false);
     OnClicked(IDC_POSITION_REFERENCE, [this] { OnPositionReference(); });
     OnClicked(IDC_NO_REFERENCE, [this] { OnNoReference(); });

@@ -7,7 +7,7 @@
 // The one harness for whole-program tests: several drives on one bus (m_drives), the link lost by the drive
 // (loseLink) and brought back through the menu's Online Connect (reconnectTo, or reconnectWithoutAChoice with
 // its dialog closed), input through the window (clickThroughWindow, doubleClickThroughWindow,
-// pressThroughWindow, keyThroughWindow) and menu commands (runMenuCommand).
+// pressThroughWindow, keyThroughWindow, clickRowCheckThroughWindow) and menu commands (runMenuCommand).
 
 #include "app/AppTestDir.h"
 #include "app/CKorvexUIApp.h"
@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -219,6 +221,16 @@ protected:
     }
     static void releaseThroughWindow(QWidget* w) {
         QTest::mouseRelease(windowOf(w), Qt::LeftButton, {}, windowPoint(w, w->rect().center()));
+    }
+    // A click on the check box a list row draws in its first column, where the list's style puts it.
+    static void clickRowCheckThroughWindow(QTreeWidget* list, QTreeWidgetItem* row) {
+        list->scrollToItem(row);
+        QStyleOptionViewItem opt;
+        opt.initFrom(list->viewport());
+        opt.rect = list->visualRect(list->indexFromItem(row, 0));
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
+        clickThroughWindow(list->viewport(), box.center());
     }
     // A key to the window that holds the widget; the window gives it to its focus widget.
     static void keyThroughWindow(QWidget* w, Qt::Key key) { QTest::keyClick(windowOf(w), key); }

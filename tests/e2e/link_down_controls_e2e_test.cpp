@@ -679,7 +679,7 @@ TEST_F(TuningControls, TuningWindow) {
     };
     row.controls = [](QWidget&) {
         return std::vector<Control>{
-            {"Precaution", Id(T::IDC_PRECAUTION), Does::Inert},
+            {"Precaution", Id(T::IDC_PRECAUTION), Does::NotOffered},
             {"identification Execute", Id(T::IDC_IDENTIFY), Does::Says},
             {"Pn103 Edit", Id(T::IDC_EDIT_RATIO), Does::Says},
             {"Position Reference input", Id(T::IDC_POSITION_REFERENCE), Does::Works},
@@ -736,7 +736,7 @@ TEST_F(TuningControls, AutotuningRun) {
     };
     row.controls = [](QWidget&) {
         std::vector<Control> c{{"Servo ON", Id(A::IDC_SERVO), Does::Says},
-                               {"Precaution", Id(A::IDC_PRECAUTION), Does::Inert},
+                               {"Precaution", Id(A::IDC_PRECAUTION), Does::NotOffered},
                                {"Start", Id(A::IDC_START), Does::NotOffered},
                                {"Finish", Id(A::IDC_FINISH), Does::NotOffered},
                                {"Back", Id(A::IDC_BACK), Does::Closes, kNotPutBack},

@@ -178,8 +178,28 @@ TEST_F(ProgramOnSim, DisconnectLeavesThePanelShowingNoDrive) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
-// The drive answers the removal check as it will: with its code, a refusal or a garbled reply. Any answer says
-// the link outlived the removal.
+// A communication timeout puts the panel's lamps out with its text: a lamp lit by the last reading before the
+// drive fell silent does not stand for the drive's state any more.
+TEST_F(ProgramOnSim, ATimeoutPutsThePanelsLampsOut) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->slave(1)->set(0xE110, std::vector<uint16_t>{0x0001, 0x0001}); // ready, servo on
+    const auto lamp = [this](int id) {
+        return qobject_cast<PanelLamp*>(FindChildById(m_frame->m_pMonitorDlg, id));
+    };
+    const QColor on(0x00, 0xFF, 0x00), off(0xBE, 0xBE, 0xBE);
+    ASSERT_TRUE(waitFor([&] {
+        return lamp(kPanelServoOnLamp)->face() == on && lamp(kPanelReadyLamp)->face() == on;
+    })) << "the panel never showed the servo on";
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    ASSERT_TRUE(
+        waitFor([this] { return StatusButton(m_frame)->text() == "TimeOut Error(Communication Error)"; }));
+    for (int id :
+         {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
+        EXPECT_EQ(lamp(id)->face(), off) << "lamp " << id << " still lit after the timeout";
+}
+
+// The drive answers the removal check as it will: with its code, a refusal or a garbled reply. Any answer
+// says the link outlived the removal.
 TEST_F(ProgramOnSim, AnotherDeviceRemovedWhileTheLinkWorksChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
     for (const SimFault& answer : {SimFault::none(), SimFault::exception(4), SimFault::badCrc()}) {

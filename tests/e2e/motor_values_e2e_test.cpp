@@ -521,14 +521,15 @@ TEST_F(WizardValuesOnProgram, AFileValueOutsideItsRangeIsNamedAndNothingIsDownlo
 }
 
 // The wizard opened while the link was lost: its pages filled in from the library, page 4's parameters opened
-// from a file (PnF10 = 1234). Next opens the link again and reads the drive, whose values page 4 is computed
-// again from: the file's value stays, and the one box names it as kept rather than read again. The next Next
-// downloads the file's PnF10.
+// from a file (PnF10 = 1234, and PnF11 = 77 as the drive holds it). Next opens the link again and reads the
+// drive, whose values page 4 is computed again from: the file's values stay, and the one box names as kept
+// rather than read again the one the drive does not hold. The next Next downloads the file's PnF10.
 TEST_F(WizardValuesOnProgram, AValueOpenedFromAFileSurvivesTheReadOfALinkThatCameBack) {
+    m_sim->slave(m_motionSlave)->set(0x0F11, 77);
     start();
     ASSERT_FALSE(HasFatalFailure());
     const MotorParaFile::Header header{"20260101.vozi", true, "KD2-01A", 0, 0x213, "KM-FILE"};
-    write("motor.vozi", MotorParaFile::Format(header, {{"PnF10", "1234"}}));
+    write("motor.vozi", MotorParaFile::Format(header, {{"PnF10", "1234"}, {"PnF11", "77"}}));
     const std::string file = path("motor.vozi");
     ASSERT_NO_FATAL_FAILURE(loseLink());
     const size_t from = m_sim->log().size();

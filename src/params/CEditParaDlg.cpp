@@ -628,8 +628,10 @@ void CEditParaDlg::OnSaveParaFile() {
         ShowMessage(NothingReadText(), MsgIcon::Warning);
         return;
     }
+    // The values are the editor's drive's, wherever the program is now: the file is named as that drive.
+    const std::string label = m_drive->Slave() != 0 ? m_drive->Label() : g_strDriveLabel;
     const std::string name =
-        g_strDriveLabel + " Para" + std::to_string(g_nUserLevel.load()) + " " + ParaFile::TimeStamp();
+        label + " Para" + std::to_string(g_nUserLevel.load()) + " " + ParaFile::TimeStamp();
     QFileDialog dlg(nullptr, QString(), Q(name), QStringLiteral("VOZI File(*.vozi)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("vozi"));

@@ -3,7 +3,6 @@
 #include "app/AdvancedUserLogin.h"
 #include "app/BusScanner.h"
 #include "app/CLoginDlg.h"
-#include "app/DriveIdentity.h"
 #include "app/ToolbarIcons.h"
 #include "monitor/CInputSignalFormView.h"
 #include "monitor/CMonitorDlg.h"
@@ -19,6 +18,7 @@
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
 #include "shell/DriveConnection.h"
+#include "shell/DriveIdentity.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
@@ -67,14 +67,12 @@ void CloseFeatureWindows(QWidget& frame) {
 CMainFrame::CMainFrame()
     : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {
     SetMainFrame(this);
-    const DriveIdentity identity = ReadDriveIdentity();
-    g_bW2Series = identity.w2Series;
-    g_nVoltageClass = identity.voltageClass;
-    g_nServoSoftVersion = identity.softVersion;
+    TakeDriveIdentity();
     OnCreate();
 }
 
 CMainFrame::~CMainFrame() {
+    DropDriveIdentity();
     SetLinkLostTarget(nullptr);
     StopPollTimer();
     m_reconnectTimer.stop();

@@ -1,6 +1,7 @@
 #include "shell/DriveConnection.h"
 
 #include "link/ModbusLink.h"
+#include "shell/DriveIdentity.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
@@ -129,6 +130,10 @@ DriveConnection::Result DriveConnection::Take(int* rc, const std::string& onlyFo
     }
     g_nServoId = id.modelCode;
     g_connected = id;
+    {
+        const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
+        TakeDriveIdentityOf(g_nSlaveAddr, id.Key());
+    }
     if (chosen) {
         SetNames(chosen->driveModel, chosen->motorModel, chosen->axisName, chosen->address);
     } else if (!g_named.empty() && id.Key() != g_named) {

@@ -1,6 +1,8 @@
 #include "shell/LinkBack.h"
 
 #include "link/ModbusLink.h"
+#include "platform/CollectedMessages.h"
+#include "platform/MessageSink.h"
 #include "shell/DriveConnection.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
@@ -193,6 +195,8 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     const Outcome outcome = Open(window);
     const bool anotherThanBefore = outcome == Outcome::Back && PendingStops::ConnectedIdentity() != before;
     const Text* text = nullptr;
+    // What the read says of its own (a value the drive refused) goes into this one box.
+    CollectedMessages said;
     switch (outcome) {
     case Outcome::Back:
         if (window.ReadAgain())
@@ -212,24 +216,25 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
         text = &kAnotherDrive;
         break;
     }
+    said.End();
     // What the window keeps matters where the link stays down; once it is back, the window is there to try
     // again.
     const bool kept = text != &kBackRead && text != &kBackNothingToRead && text != &kBackNotAllRead;
-    std::string said = Say(*text, window.Slave(),
-                           text == &kBackRead       ? window.KeptByReloadText()
-                           : kept && !keeps.empty() ? Tr("；", "; ") + keeps
-                                                    : std::string());
+    std::string box = Say(*text, window.Slave(),
+                          text == &kBackRead ? DriveWindow::SaidByReloadNote(said) + window.KeptByReloadText()
+                          : kept && !keeps.empty() ? Tr("；", "; ") + keeps
+                                                   : std::string());
     if (outcome == Outcome::Back)
-        said = WhatWasWritten(
-            said, ReloadWritesFor(window),
+        box = WhatWasWritten(
+            box, ReloadWritesFor(window),
             WentFromKept(keptBefore, PendingStops::KeptFor(window.Slave(), window.Identity())));
     if (anotherThanBefore) {
         char another[600];
         std::snprintf(another, sizeof another, Tr(kAnotherThanBefore[0], kAnotherThanBefore[1]),
                       window.Slave());
-        said += another;
+        box += another;
     }
-    ShowMessageUnlocked(said, MsgIcon::Warning);
+    ShowMessageUnlocked(box + DriveWindow::SaidByReloadText(said), MsgIcon::Warning);
     return false;
 }
 

@@ -237,8 +237,10 @@ void OnJogProgram(FrameServices& frame) {
             return;
         }
     }
-    if (frame.m_pJogProgramDlg)
+    if (frame.m_pJogProgramDlg) {
+        frame.m_pJogProgramDlg->ShowAgain(r);
         return;
+    }
     auto* dlg = new CJogPragramDlg(frame.FrameWindow());
     FrameServices::SetSlot(frame.m_pJogProgramDlg, dlg);
     dlg->TakeReads(r);

@@ -123,6 +123,15 @@ void CAutoTuningDlg::ShowConditions() {
     SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
 }
 
+void CAutoTuningDlg::ShowAgain(const AutoTuningConditions& read, bool hostReference) {
+    if (hostReference == (m_bHostReference != 0))
+        m_drive->HandedRead([&] {
+            read.CopyTo(*this, hostReference);
+            ShowConditions();
+        });
+    show();
+}
+
 bool CAutoTuningDlg::ReloadConditions() {
     if (!AutoTuningConditions().ReloadInto(*this))
         return false;

@@ -12,6 +12,7 @@
 #include "tuning/TuningDialog.h"
 
 class DriveWindow;
+struct AutoTuningConditions;
 
 class CAutoTuningDlg : public TuningDialog {
     Q_OBJECT
@@ -70,6 +71,10 @@ public:
     void OnDistanceChange();
     void OnNext();
     void OnCancelButton();
+    // Shown again by the tuning window with the conditions it has just read from the drive connected (for a
+    // host reference or not): on this window's drive and for its own kind they are what it shows and works
+    // from in this session, what the engineer chose or typed kept, so Next acts at once.
+    void ShowAgain(const AutoTuningConditions& read, bool hostReference);
 
 protected:
     bool OnInitDialog() override;

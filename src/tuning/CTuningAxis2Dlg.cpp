@@ -6,6 +6,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/WrittenValues.h"
 #include "tuning/AutoTuningConditions.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
@@ -68,6 +69,21 @@ CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTemplate, pare
     OnClicked(IDC_ADVANCED, [this] { OnAdvanced(); });
     m_drive = new DriveWindow(this, [this] { return ReadInertiaRatio(); });
     m_drive->Guard({Item(IDC_IDENTIFY), Item(IDC_EDIT_RATIO), Item(IDC_AUTOTUNING), Item(IDC_ADVANCED)});
+    // Pn103 written by any window of the program (the movement check, the identification, a put-back) is
+    // what the drive holds now: shown as written.
+    WrittenValues::Watch(this, 0x103, [this](uint16_t ratio) {
+        m_drive->HandedRead([this, ratio] { ShowInertiaRatio(ratio); });
+    });
+}
+
+void CTuningAxis2Dlg::ShowAgain(uint16_t ratio) {
+    m_drive->HandedRead([this, ratio] { ShowInertiaRatio(ratio); });
+    show();
+}
+
+void CTuningAxis2Dlg::ShowInertiaRatio(uint16_t ratio) {
+    m_nInertiaRatio = ratio;
+    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
 }
 
 CTuningAxis2Dlg::~CTuningAxis2Dlg() {
@@ -109,8 +125,7 @@ bool CTuningAxis2Dlg::ReadInertiaRatio() {
             return true;
         }
     }
-    m_nInertiaRatio = ratio;
-    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    ShowInertiaRatio(ratio);
     return true;
 }
 
@@ -164,8 +179,7 @@ void CTuningAxis2Dlg::OnEditInertiaRatio() {
         if (!ex.Write(0x103, dlg.m_nValue, 0x1161))
             return;
     }
-    m_nInertiaRatio = dlg.m_nValue;
-    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    ShowInertiaRatio(dlg.m_nValue);
 }
 
 bool CTuningAxis2Dlg::RatioLinkUp() {
@@ -276,7 +290,7 @@ void CTuningAxis2Dlg::AutoTuningWithoutReference() {
     }
     FrameServices* frame = GetMainFrame();
     if (frame && frame->m_pAutoTuningDlg) {
-        frame->m_pAutoTuningDlg->show();
+        frame->m_pAutoTuningDlg->ShowAgain(conditions, false);
         return;
     }
     auto* dlg = new CAutoTuningDlg(this);
@@ -318,7 +332,7 @@ void CTuningAxis2Dlg::AutoTuningWithReference() {
     }
     FrameServices* frame = GetMainFrame();
     if (frame && frame->m_pAutoTuningDlg) {
-        frame->m_pAutoTuningDlg->show();
+        frame->m_pAutoTuningDlg->ShowAgain(conditions, true);
         return;
     }
     auto* dlg = new CAutoTuningDlg(this);

@@ -517,20 +517,24 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
             EXPECT_EQ(std::to_string(saved->value), typed);
 
             ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
-            // The link opened again goes down again as the editor reads its values (the read says what it
-            // missed): the window wrote nothing (what was kept for the drive may have gone there first), and
-            // keeps its edits.
+            // The link opened again goes down again as the editor reads its values: one box says the window
+            // wrote nothing (what was kept for the drive may have gone there first) and keeps its edits, then
+            // what the read missed.
             m_sim->setRegisterFault(m_motionSlave, 3, 0x000, SimFault::noReply());
             m_messages.clear();
             clickThroughWindow(editor->m_btnWrite);
             m_sim->clearRegisterFaults(m_motionSlave);
-            ASSERT_EQ(m_messages.texts().size(), 2u) << ::testing::PrintToString(m_messages.texts());
+            ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
             EXPECT_EQ(
-                m_messages.texts().back(),
-                "The link to the drive at address 3 was down. This window opened it again, but the link went "
-                "down again as the window read what it shows; the window wrote nothing; the edits stay in "
-                "this window, and Save parameter file writes them to a file. Check the cable and the "
-                "drive, then try again.");
+                m_messages.texts().back().rfind(
+                    "The link to the drive at address 3 was down. This window opened it again, but the link "
+                    "went down again as the window read what it shows; the window wrote nothing; the edits "
+                    "stay in this window, and Save parameter file writes them to a file. Check the cable and "
+                    "the drive, then try again.\n\n",
+                    0),
+                0u)
+                << m_messages.texts().back();
+            EXPECT_NE(m_messages.texts().back().find("The parameters not read are marked"), std::string::npos);
             EXPECT_EQ(g_bConnected.load(), 0);
             m_messages.clear();
             clickThroughWindow(editor->m_btnWrite);

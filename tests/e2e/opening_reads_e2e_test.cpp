@@ -412,6 +412,54 @@ TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
+// A read the drive at 3 refuses with an exception, the link up: the window's opening says so once, and each
+// click that needs what was not read reads it again and says in one box that nothing was written, with what
+// the drive refused. Write protection's Apply (0x2020 refused) and the axis name's Write (the name at 0x3000
+// refused), each clicked twice; nothing reaches either drive.
+TEST_F(OpeningReads, AReadTheDriveRefusesIsSaidInOneBoxPerClick) {
+    m_sim->slave(3)->setText(0x3000, 16, "AXIS-THREE");
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->setRegisterFault(3, 3, 0x2020, SimFault::exception(2));
+    m_sim->setRegisterFault(3, 3, 0x3000, SimFault::exception(2));
+    const std::string stillNot = "This window could not read its values before, and the drive at address 3 "
+                                 "still did not give them all. Nothing was written; try again once the drive "
+                                 "gives them.\n\n";
+    // Each click's one box: nothing written, then the drive's refusal as the opening said it.
+    const auto clickedTwice = [&](QWidget* action) {
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string refused = m_messages.texts()[0];
+        for (int click = 0; click < 2; ++click) {
+            m_messages.clear();
+            clickThroughWindow(action);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{stillNot + refused}) << "click " << click;
+        }
+    };
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    bool reached = false;
+    OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION)([&](QWidget& window) {
+        auto& w = static_cast<CWriteProtectDlg&>(window);
+        reached = true;
+        EXPECT_EQ(w.m_stcMessage->text().toStdString(), "Writing prohibition not read");
+        clickedTwice(w.m_btnApply);
+    });
+    ASSERT_TRUE(reached);
+    reached = false;
+    m_messages.clear();
+    OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME)([&](QWidget& window) {
+        auto& d = static_cast<CAxisNameSetUp&>(window);
+        reached = true;
+        EXPECT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "not read");
+        // The row ticked as the axis name's own tests tick it: its tick box takes no click yet.
+        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        ASSERT_EQ(d.m_list->topLevelItem(0)->checkState(0), Qt::Checked);
+        clickedTwice(d.m_btnWrite);
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(writesTo(3, from).empty());
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
 // The tuning-less level on a drive whose Pn170 disables it: one box says why, no window opens, and nothing
 // is written to the drive (no mode entered, none left).
 TEST_F(OpeningReads, ATuningLessLevelItsCheckRefusesOpensNoWindow) {

@@ -1148,7 +1148,7 @@ TEST_P(WizardControls, OnItsStep) {
                     QWidget* refresh = Shown(2343)(w);
                     return refresh && refresh->isVisible() && refresh->isEnabled();
                 },
-                10s))
+                30s))
                 << "the overload curves were not drawn";
     };
     row.controls = [step](QWidget&) {

@@ -297,7 +297,7 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
          [&](QWidget& w, size_t) { return nameCell(w) == "AXIS-THREE"; },
          [](QWidget& w) -> QWidget* {
              auto& d = static_cast<CAxisNameSetUp&>(w);
-             d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+             clickRowCheckThroughWindow(d.m_list, d.m_list->topLevelItem(0));
              return d.m_btnWrite;
          }},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
@@ -391,7 +391,7 @@ TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
             doubleClickThroughWindow(d.m_list->viewport(), QPoint(5, 5));
             m_runModal = inner;
             ASSERT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "CONVEYOR");
-            d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            clickRowCheckThroughWindow(d.m_list, d.m_list->topLevelItem(0));
             m_messages.clear();
             clickThroughWindow(d.m_btnWrite);
             EXPECT_EQ(m_messages.texts(),
@@ -450,8 +450,7 @@ TEST_F(OpeningReads, AReadTheDriveRefusesIsSaidInOneBoxPerClick) {
         auto& d = static_cast<CAxisNameSetUp&>(window);
         reached = true;
         EXPECT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "not read");
-        // The row ticked as the axis name's own tests tick it: its tick box takes no click yet.
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        clickRowCheckThroughWindow(d.m_list, d.m_list->topLevelItem(0));
         ASSERT_EQ(d.m_list->topLevelItem(0)->checkState(0), Qt::Checked);
         clickedTwice(d.m_btnWrite);
     });

@@ -489,3 +489,13 @@ void DriveHold::Give() {
     if (m_user)
         DriveOwner::Give(m_resource, *std::exchange(m_user, nullptr));
 }
+
+FirstWritesHold::FirstWritesHold(const DriveUser& user) : m_user(user) {
+    m_ok = DriveOwner::Holds(DriveResource::Function, user) ||
+           (m_taken = DriveOwner::TakeOrRefuse(DriveResource::Function, user));
+}
+
+FirstWritesHold::~FirstWritesHold() {
+    if (m_taken)
+        DriveOwner::ConfirmLeave(DriveResource::Function, m_user);
+}

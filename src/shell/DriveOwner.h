@@ -222,6 +222,29 @@ private:
 // go as the window's, and a hold of another feature refuses its function writes).
 std::optional<HeldExchanges> PenIfHeld(DriveResource resource, const DriveUser& user);
 
+// A function's writes made before the window that runs it takes the function (a command's mode write, the run
+// conditions its page applies, the movement check's ratio) go under the function's hold like every other
+// write of it: held already by one of its windows, or taken here for the scope and given back as it ends with
+// nothing owed (such writes enter no function), unless KeepForWindow hands it to the window that runs it.
+// While another feature holds the function, ok() is false and the refusal naming the holder has been shown
+// once, before anything was written. Take it on the GUI thread without the exchange lock (a refusal is a
+// box).
+class FirstWritesHold {
+public:
+    explicit FirstWritesHold(const DriveUser& user);
+    ~FirstWritesHold();
+    FirstWritesHold(const FirstWritesHold&) = delete;
+    FirstWritesHold& operator=(const FirstWritesHold&) = delete;
+    bool ok() const { return m_ok; }
+    // The window the writes open takes the hold over.
+    void KeepForWindow() { m_taken = false; }
+
+private:
+    const DriveUser& m_user;
+    bool m_ok = false;
+    bool m_taken = false;
+};
+
 // Holds a resource for a scope (or until Give): the resource is given back when the hold goes away.
 class DriveHold {
 public:

@@ -5,6 +5,7 @@
 #include "platform/ui/DropList.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
@@ -133,6 +134,11 @@ void CJogProgramRunParaDlg::OnApply() {
                                              "press Apply") ||
         !m_pOwner->Drive()->MayAct())
         return;
+    // The conditions are program JOG's first writes: they go under its hold (its run's, or one taken for
+    // them), and while another feature holds the drive nothing is written and the holder is named.
+    const FirstWritesHold function(DriveUsers::ProgramJog);
+    if (!function.ok())
+        return;
     // Every entry is checked before the first write: text that is not a whole number within its parameter's
     // range is refused, never taken as 0.
     const Entry entries[] = {
@@ -180,6 +186,7 @@ void CJogProgramRunParaDlg::OnApply() {
 
     {
         CommLock::Guard hold(*g_hCommMutex);
+        const HeldExchanges pen(DriveResource::Function, DriveUsers::ProgramJog);
         const LinkErrorReport error = SiteReport(MsgIcon::Error);
         LinkErrorReport travelSite = error;
         travelSite.timeoutText = "Communication timeout(0x0013!";

@@ -36,31 +36,6 @@ bool HeldByAnother(const DriveUser& user) {
     return !DriveOwner::FunctionFreeOrRefuse(&user);
 }
 
-// The command's mode write (0x2008) is its function's first write: it goes under the function's hold, taken
-// here unless the command's window holds it already. A hold taken here goes back with nothing owed (the mode
-// write enters no function) unless it is kept for the window the command opens.
-class CommandHold {
-public:
-    explicit CommandHold(const DriveUser& user) : m_user(user) {
-        m_ok = DriveOwner::Holds(DriveResource::Function, user) ||
-               (m_taken = DriveOwner::TakeOrRefuse(DriveResource::Function, user));
-    }
-    ~CommandHold() {
-        if (m_taken)
-            DriveOwner::ConfirmLeave(DriveResource::Function, m_user);
-    }
-    CommandHold(const CommandHold&) = delete;
-    CommandHold& operator=(const CommandHold&) = delete;
-    bool ok() const { return m_ok; }
-    // The window the command opens takes the hold over.
-    void KeepForWindow() { m_taken = false; }
-
-private:
-    const DriveUser& m_user;
-    bool m_ok = false;
-    bool m_taken = false;
-};
-
 // The command's window is still open for another drive: the command sends nothing to the connected one
 // (its mode write included); the window comes forward and says whose it is.
 template <class Dialog> bool OpenForAnotherDrive(Dialog* dlg) {
@@ -142,7 +117,8 @@ void OnJogOperation(FrameServices& frame) {
     if (OpenForAnotherDrive(frame.m_pJogOperationDlg) || HeldByAnother(DriveUsers::Jog) ||
         !Confirmed<CJogOperationWarningDlg>())
         return;
-    CommandHold function(DriveUsers::Jog);
+    // The mode write (0x2008) is JOG's first write: it goes under JOG's hold.
+    FirstWritesHold function(DriveUsers::Jog);
     if (!function.ok())
         return;
     {
@@ -190,7 +166,7 @@ void OnJogProgram(FrameServices& frame) {
         !Confirmed<CJogPragramWarningDlg>())
         return;
     // The window takes the function at its Run; the command's mode write goes under a hold of its own.
-    CommandHold function(DriveUsers::ProgramJog);
+    FirstWritesHold function(DriveUsers::ProgramJog);
     if (!function.ok())
         return;
     ProgramJogReads r;

@@ -1,7 +1,9 @@
 #include "tuning/CAutotuningMovementWarningDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/TypedField.h"
+#include "tuning/AutoTuningHold.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningLinks.h"
@@ -9,6 +11,7 @@
 #include "tuning/TuningText.h"
 
 #include <QLabel>
+#include <optional>
 
 namespace {
 
@@ -82,8 +85,16 @@ void CAutotuningMovementWarningDlg::OnNext() {
         return;
     }
     m_nInertiaRatio = ratio;
+    // The ratio is a write of the function that opened this check, made under its hold: autotuning's, held
+    // from its conditions' Next (taken again should the link have ended it since), or custom tuning's, taken
+    // for this write until its window's Start takes it. Another feature holding the drive refuses it first.
+    const DriveUser& user = m_nOpener == 0 ? DriveUsers::AutoTuning : DriveUsers::CustomTuning;
+    std::optional<FirstWritesHold> customTuning;
+    if (m_nOpener == 0 ? !AutoTuningHold::Take() : !customTuning.emplace(user).ok())
+        return;
     {
         ExchangeHold hold;
+        HeldExchanges pen(DriveResource::Function, user);
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!ex.Write(0x103, m_nInertiaRatio, 0x1066))
             return;

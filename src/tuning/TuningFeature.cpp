@@ -30,6 +30,10 @@ void RunTuningCommand(FrameServices& frame) {
             return;
     }
     if ((pn170 & 0x000F) == 1) {
+        // Switching the tuning-less function off is the tuning's first write, and changes how a motor that
+        // another feature runs is controlled: while one holds the drive it is refused before the prompt.
+        if (!DriveOwner::FunctionFreeOrRefuse())
+            return;
         CTuningAxisDlg prompt;
         prompt.m_strCurrent = TrText("1:使能Tuning-less调整", "1:Enable Tuning-less Function");
         prompt.m_strChanged = TrText("0:禁止Tuning-less调整", "0:Disable Tuning-less Function");

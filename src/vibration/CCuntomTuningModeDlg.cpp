@@ -1,5 +1,6 @@
 #include "vibration/CCuntomTuningModeDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "tuning/AutoTuningMath.h"
@@ -184,6 +185,10 @@ void CCuntomTuningModeDlg::OnNext() {
     if (!LinkUpOrSaid("定制调谐未打开", "custom tuning was not opened", "按下一步", "press Next"))
         return;
     if (DriveWindow* drive = DriveWindow::Of(this); drive && !drive->MayAct())
+        return;
+    // The movement check it opens writes custom tuning's first value (Pn103): while another feature holds the
+    // drive that is refused here, naming the holder, before the engineer types a ratio.
+    if (!DriveOwner::FunctionFreeOrRefuse(&DriveUsers::CustomTuning))
         return;
     // Without the drive's Pn408 custom tuning would write its friction digit from nothing.
     if (!m_bPn408Read) {

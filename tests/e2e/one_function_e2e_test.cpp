@@ -23,9 +23,15 @@
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
 #include "setup/EepromImage.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
+#include "tuning/CTuningAxisDlg.h"
+#include "vibration/CCuntomTuningModeDlg.h"
+#include "vibration/CCustomTuningDlg.h"
 #include "vibration/CTuningCustomDlg.h"
 
 #include <QAbstractButton>
@@ -162,6 +168,9 @@ protected:
         std::function<void()> cleanup;
         // The feature the writer is, when it may hold the drive itself: not a writer while it is the holder.
         const DriveUser* own = nullptr;
+        // Optional: opens, while the drive is still free, the modeless window the writer writes from (its
+        // command is refused once the holder has the drive).
+        std::function<void()> openedWhileFree;
     };
 
     // Each writer of the rule, opened as the program opens it.
@@ -306,6 +315,30 @@ protected:
              {},
              {},
              &DriveUsers::ProgramJog},
+            {"program JOG's Apply, its window opened while the drive was free",
+             Refused::BeforeItOpens,
+             {},
+             [this] {
+                 CJogPragramDlg* dlg = programJog();
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->activateWindow();
+                 CJogProgramRunParaDlg* page = dlg->m_condPage;
+                 typeThroughWindow(page->m_editTravel, "32768");
+                 typeThroughWindow(page->m_editSpeed, "500");
+                 clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
+                 EXPECT_FALSE(dlg->m_btnRun->isEnabled()) << "Run offered over conditions not written";
+             },
+             {},
+             {},
+             [this] {
+                 if (CJogPragramDlg* dlg = programJog())
+                     windowOf(dlg)->close();
+             },
+             &DriveUsers::ProgramJog,
+             [this] {
+                 EXPECT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+                 EXPECT_NE(programJog(), nullptr) << ::testing::PrintToString(m_messages.texts());
+             }},
             {"the parameter editor's initialisation",
              Refused::NotOffered,
              {},
@@ -416,6 +449,9 @@ protected:
                   const std::function<bool()>& holds, const std::function<QWidget*()>& holderWindow) {
         start();
         ASSERT_FALSE(HasFatalFailure());
+        for (const Writer& w : Writers())
+            if (w.openedWhileFree && w.own != &holder)
+                w.openedWhileFree();
         const size_t held = m_sim->log().size();
         ASSERT_TRUE(take()) << holder.english << " did not take the drive";
         idle(1500ms); // its polls' own writes, once each
@@ -519,6 +555,43 @@ TEST_F(OneFunction, EveryWriterIsRefusedWhileProgramJogRuns) {
         },
         [this] { return motion().moving && motion().function == 0x1004; },
         [this]() -> QWidget* { return programJog(); });
+}
+
+// The tuning command on a drive whose tuning-less function is on: its prompt's OK switches the function off
+// (Pn170), the tuning's first write, which changes how a running motor is controlled. While JOG holds the
+// servo on, the command is refused after its safety warning and before the prompt, in one box naming JOG:
+// Pn170 stays, nothing is written, and JOG's window takes input once the box is dismissed.
+TEST_F(OneFunction, TheTuningCommandDoesNotSwitchTuningLessOffWhileJogHoldsTheServoOn) {
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    drive.set(0x170, static_cast<uint16_t>((drive.get(0x170) & 0xFFF0) | 1));
+    const uint16_t pn170 = drive.get(0x170);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(OpenJogServoOn(), nullptr);
+    ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
+    bool prompted = false;
+    m_runModal = [&prompted](QDialog& d) -> std::optional<int> {
+        auto* prompt = dynamic_cast<CTuningAxisDlg*>(&d);
+        if (!prompt)
+            return std::nullopt;
+        prompted = true;
+        return execWithScript(*prompt,
+                              [prompt] { clickThroughWindow(prompt->Item(CTuningAxisDlg::IDC_OK)); });
+    };
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_TUNING));
+    m_runModal = {};
+    EXPECT_FALSE(prompted) << "the prompt to switch tuning-less off opened";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)});
+    EXPECT_EQ(drive.get(0x170), pn170) << "tuning-less was switched off under JOG";
+    EXPECT_EQ(Printed(writesTo(m_motionSlave, from)), "") << "written";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    EXPECT_EQ(m_frame->m_pTuningAxis2Dlg, nullptr);
+    EXPECT_TRUE(jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn) << "JOG's work did not go on";
+    EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
+    windowOf(jog())->close();
 }
 
 // A window that offers a writer follows the drive's function while it is open: the parameter editor opened
@@ -665,6 +738,59 @@ TEST_F(OneFunction, AHoldTakenWhileAWritersWindowIsOpenStopsItsNextWrite) {
         });
     EXPECT_EQ(drive.get(SetupRegs::kEepromStore, SetupRegs::kEepromWords), words)
         << "the encoder was written";
+
+    // Custom tuning, from the tuning window's Advanced and the chooser's Custom. JOG takes while the mode
+    // selection is open: its Next is refused and the movement check behind it (which writes Pn103) does not
+    // open. JOG takes again while the movement check is open: its Next is refused with Pn103 unwritten, and
+    // custom tuning's window does not open.
+    const uint16_t pn103 = drive.get(0x103);
+    bool checkOpened = false, customOpened = false, modeRefused = false, checkRefused = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
+            return execWithScript(
+                *chooser, [chooser] { clickThroughWindow(chooser->Item(CTuningCustomDlg::IDC_CUSTOM)); });
+        if (auto* mode = dynamic_cast<CCuntomTuningModeDlg*>(&d))
+            return execWithScript(*mode, [&, mode] {
+                ASSERT_NO_FATAL_FAILURE(jogTakes());
+                mode->activateWindow();
+                refused(mode->Item(CCuntomTuningModeDlg::IDC_NEXT));
+                modeRefused = true;
+                EXPECT_FALSE(checkOpened) << "the movement check opened while JOG held the drive";
+                ASSERT_NO_FATAL_FAILURE(jogCloses());
+                mode->activateWindow();
+                clickThroughWindow(mode->Item(CCuntomTuningModeDlg::IDC_NEXT));
+            });
+        if (auto* check = dynamic_cast<CAutotuningMovementWarningDlg*>(&d))
+            return execWithScript(*check, [&, check] {
+                checkOpened = true;
+                if (!modeRefused)
+                    return;
+                ASSERT_NO_FATAL_FAILURE(jogTakes());
+                check->activateWindow();
+                typeThroughWindow(check->Item(CAutotuningMovementWarningDlg::IDC_RATIO), "150");
+                refused(check->Item(CAutotuningMovementWarningDlg::IDC_NEXT));
+                checkRefused = true;
+                ASSERT_NO_FATAL_FAILURE(jogCloses());
+                clickThroughWindow(check->Item(CAutotuningMovementWarningDlg::IDC_CANCEL));
+            });
+        if (dynamic_cast<CCustomTuningDlg*>(&d)) {
+            customOpened = true;
+            return int(QDialog::Rejected);
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(runMenuCommand(ID_TUNING));
+    T* tuning = m_frame->m_pTuningAxis2Dlg;
+    ASSERT_NE(tuning, nullptr) << ::testing::PrintToString(m_messages.texts());
+    tuning->activateWindow();
+    clickThroughWindow(tuning->Item(T::IDC_ADVANCED));
+    m_runModal = {};
+    EXPECT_TRUE(modeRefused) << "the mode selection did not open";
+    EXPECT_TRUE(checkRefused) << "the movement check did not open once JOG had closed";
+    EXPECT_FALSE(customOpened) << "custom tuning opened after a refused Next";
+    EXPECT_EQ(drive.get(0x103), pn103) << "Pn103 was written";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "a hold was kept";
+    tuning->DestroyWindow();
 }
 
 } // namespace

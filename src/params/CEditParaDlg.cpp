@@ -166,9 +166,10 @@ bool CEditParaDlg::OnInitDialog() {
     SetSelectAllCaption(0);
 
     if (g_bOnlineMode) {
-        // Not through the binding's opening read: what the drive answered without is kept row by row (marked,
-        // never written nor saved), and a read the link did not carry the binding learns by itself.
-        ReadAllParameters();
+        // Through the binding's opening read: a read the link cut part-way (it runs off this thread, where
+        // the binding cannot see it) leaves the editor not read, so it reads by itself once the link is back
+        // to its drive. What the drive answered without is kept row by row (marked, never written nor saved).
+        m_drive->ReadOnOpening();
     } else {
         FillGridsOffline();
         m_btnWrite->setEnabled(false);
@@ -441,6 +442,12 @@ void CEditParaDlg::PutRead(CKorvexPara& p, const std::uint16_t* words, std::stri
                            std::vector<std::string>& rebased) {
     const std::string text = ParaText::FromRegisters(p, words);
     const bool hasRows = m_vecGrids[0]->FindParaRow(p.id) >= 0;
+    // A file's value outside its range stays as loaded, marked and never written, as an edit stays.
+    if (hasRows && m_states.of(p.id) == ValueState::OutOfRange && m_states.loaded(p.id)) {
+        if (text != p.InputValue)
+            DriveWindow::KeptByReload(p.id + " = " + p.InputValue);
+        return;
+    }
     if (hasRows && m_states.of(p.id) == ValueState::Edited) {
         // The engineer's edit stays. A whole value has nothing of a read in it; digits chosen over an earlier
         // read are put over this one, so none of that read's digits is written.
@@ -848,9 +855,10 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
         // A loaded value is one the engineer chose, also where the drive held it when it was loaded: a read
         // made later keeps it. It replaces a not-read or out-of-range mark; one outside its range is marked
         // and unticked.
-        if (!v.inRange)
+        if (!v.inRange) {
             all->SetValueState(id, ValueState::OutOfRange);
-        else
+            m_states.setLoaded(id);
+        } else
             all->SetValueState(id, ValueState::Edited); // a whole value: nothing of a read is kept in it
     }
     std::string note;

@@ -19,11 +19,16 @@ public:
         const auto it = m_states.find(id);
         return it == m_states.end() ? ValueState::Held : it->second;
     }
-    // A new state forgets the read the value was composed over.
+    // A new state forgets the read the value was composed over, and that a file gave it.
     void set(const std::string& id, ValueState state) {
         m_states[id] = state;
         m_readBases.erase(id);
+        m_loaded.erase(id);
     }
+    // A value outside its range that a file gave, not the drive: the engineer's like an edit, so a read made
+    // later keeps it (marked, never written) rather than putting the drive's in its place.
+    void setLoaded(const std::string& id) { m_loaded[id] = true; }
+    bool loaded(const std::string& id) const { return m_loaded.count(id) != 0; }
 
     // Digits chosen in the digit pop-up over a value read from the drive: the others are that read's, so the
     // edit keeps the read it was composed over, and a later read takes its place for the digits not chosen.
@@ -37,4 +42,5 @@ public:
 private:
     std::map<std::string, ValueState> m_states;
     std::map<std::string, std::string> m_readBases;
+    std::map<std::string, bool> m_loaded;
 };

@@ -204,13 +204,13 @@ TEST_F(ParamsProgram, ARequestTheDriveRefusesDuringTheReadAllLeavesTheProgramOnl
     EXPECT_FALSE(statusTextShown("Disconnected"));
 }
 
-// The drive falls silent once the read-all has reached the Pn4 group, and the adapter, pulled and plugged
-// back, brings the link back by itself while the editor is open. Double-clicks through the window on rows
-// that were not read (Pn50A's sub-setting, the drive holding 8881; Pn401, the drive holding 900) open no
-// pop-up and say why. Select all and Write, clicked through the window, send nothing from the read made
-// before the link came back: Write reads everything again first and says so, and the next Write sends what
-// the drive holds now. What the editor knows of each value survives every repaint on the way.
-TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
+// The drive falls silent once the read-all has reached the Pn4 group. Double-clicks through the window on
+// rows that were not read (Pn50A's sub-setting, the drive holding 8881; Pn401, the drive holding 900) open no
+// pop-up and say why. The adapter, pulled and plugged back, brings the link back by itself while the editor
+// is open: the editor reads by itself what its opening missed, with no box, and what the editor knows of each
+// value survives every repaint on the way. Select all and Write, clicked through the window, then write at
+// once what the drive holds, with no box.
+TEST_F(ParamsProgram, HalfReadEditorReadsWhatItMissedOnceTheLinkIsBackAndWritesOnlyWhatWasRead) {
     ASSERT_NO_FATAL_FAILURE(start());
     // Pn50A is shown to the advanced user.
     g_nUserLevel = 1;
@@ -239,7 +239,7 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
     });
     int popUps = 0;
     size_t writesFrom = 0;
-    std::vector<std::string> saidByEditor, saidByWrite;
+    std::vector<std::string> saidByEditor, saidByReadAgain, saidByWrite;
     DialogRunner::setHook([&](QDialog& d) {
         if (auto* login = dynamic_cast<CLoginDlg*>(&d))
             return connectThroughWindow(*login);
@@ -260,14 +260,6 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
         ++m_editorRuns;
         editor->show();
         EXPECT_EQ(g_bConnected.load(), 0);
-        // The adapter goes and comes back: the frame reconnects by itself, the editor still open.
-        m_sim->clearFault(1);
-        m_sim->pullAdapter();
-        DeviceWatcher::fakeRemoval(kAdapterName);
-        std::string err;
-        EXPECT_TRUE(m_sim->plugAdapter(err)) << err;
-        DeviceWatcher::fakeArrival(kAdapterName);
-        EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
         m_messages.clear();
 
         CGeneralBasicGridCtrl* all = editor->m_vecGrids[0];
@@ -295,19 +287,33 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
                 EXPECT_FALSE(grid->IsTicked(row)) << id;
             }
 
-        // Select all on the all-parameters tab and Write, through the window. The link came back since the
-        // editor read: Write reads everything again first, writes nothing and says so.
+        // The adapter goes and comes back: the frame reconnects by itself, the editor still open, and the
+        // editor reads what it missed by itself, saying nothing.
+        m_messages.clear();
+        m_sim->clearFault(1);
+        m_sim->pullAdapter();
+        DeviceWatcher::fakeRemoval(kAdapterName);
+        std::string err;
+        EXPECT_TRUE(m_sim->plugAdapter(err)) << err;
+        DeviceWatcher::fakeArrival(kAdapterName);
+        EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+        EXPECT_TRUE(waitFor(
+            [all] {
+                return all->StateOf(all->FindParaRow("Pn50A")) == ValueState::Held &&
+                       all->StateOf(all->FindParaRow("Pn401")) == ValueState::Held;
+            },
+            std::chrono::seconds(30)))
+            << "the editor did not read what it missed once the link was back";
+        EXPECT_EQ(all->cellText(all->FindParaRow("Pn401"), all->ValueColumn()), "900");
+        saidByReadAgain = m_messages.texts();
+
+        // Select all on the all-parameters tab and Write, through the window: written at once.
         editor->m_wndTab->setCurrentIndex(0);
         writesFrom = m_sim->log().size();
         m_messages.clear();
         clickThroughWindow(editor->m_btnSelectAll);
         clickThroughWindow(editor->m_btnWrite);
-        EXPECT_TRUE(writesTo(1, writesFrom).empty());
         saidByWrite = m_messages.texts();
-        // What was not read before is read now, and Write sends it as the drive holds it.
-        for (const char* id : {"Pn50A", "Pn401"})
-            EXPECT_EQ(all->StateOf(all->FindParaRow(id)), ValueState::Held) << id;
-        clickThroughWindow(editor->m_btnWrite);
         return int(QDialog::Rejected);
     });
     ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
@@ -324,12 +330,9 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
         "the editor's drive (writing nothing then).";
     EXPECT_EQ(saidByEditor, (std::vector<std::string>{"Parameter Pn50A" + said, "Parameter Pn401" + said,
                                                       "Parameter Pn50A" + said}));
-    ASSERT_EQ(saidByWrite.size(), 1u);
-    EXPECT_EQ(saidByWrite[0],
-              "The program connected to the drive again after this window read its values. They "
-              "have been read again from the drive at address 1 and nothing was written: check them, "
-              "then try again.");
-    // The second Write reached the drive with what it holds, the parameters read only now included.
+    EXPECT_EQ(saidByReadAgain, std::vector<std::string>{}) << "the read by itself said something";
+    EXPECT_EQ(saidByWrite, std::vector<std::string>{}) << "Write was refused";
+    // Write reached the drive with what it holds, the parameters read only once the link was back included.
     const std::vector<SimRequest> writes = writesTo(1, writesFrom);
     EXPECT_FALSE(writes.empty());
     for (const SimRequest& w : writes) {

@@ -8,10 +8,10 @@
 #include "params/COnlineParaEditDlg.h"
 #include "params/COnlineParaSelDlg.h"
 #include "params/COnlineParaSetDlg.h"
-#include "params/CUpdatePara2Dlg.h"
-#include "params/CUpdateParaDlg.h"
 #include "params/CParaInitProgressDlg.h"
 #include "params/CParaInitReadParaDlg.h"
+#include "params/CUpdatePara2Dlg.h"
+#include "params/CUpdateParaDlg.h"
 #include "params/ParaBlocks.h"
 #include "params/ParaFile.h"
 #include "params/ParaValueText.h"
@@ -195,8 +195,10 @@ TEST_F(EditorSim, ABlockTheDriveRefusesIsLeftUnreadAndTheReadGoesOn) {
 }
 
 // The link lost in the middle of the read-all, at the request that reads Pn400: what was not read is marked
-// and said, Select all + Write sends none of it, and Save leaves it out of the file and says so.
-TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesIt) {
+// and said, and Save leaves it out of the file and says so. The editor works from what it read: its opening
+// missed part of it, so Select all + Write reads everything again first, writes nothing and says so in one
+// box; the next Write sends what the drive holds, the parameters read only then included.
+TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadSavesNoneOfItAndReadsItBeforeAWrite) {
     std::string err;
     ASSERT_NO_FATAL_FAILURE(SilenceAtRequestReading(0x400));
     auto dlg = Open();
@@ -231,25 +233,6 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
     EXPECT_GT(subRows, 0u);
 
     m_messages.clear();
-    dlg->OnSelectAll();
-    const std::vector<uint16_t> image = Drive().get(0x000, 0x1000);
-    m_sim.clearLog();
-    dlg->OnWriteParameters();
-    for (const SimRequest& r : m_sim.log()) {
-        if (r.function == 6 || r.function == 16) {
-            EXPECT_LT(r.address, 0x400);
-        }
-    }
-    EXPECT_EQ(Drive().get(0x400, 0xC00), std::vector<uint16_t>(image.begin() + 0x400, image.end()));
-    ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(
-        m_messages.texts()[0].rfind("The other ticked parameters were written.\nNot read from the drive, "
-                                    "not written: \nPn400, ",
-                                    0),
-        0u)
-        << m_messages.texts()[0];
-
-    m_messages.clear();
     const std::string path =
         (std::filesystem::temp_directory_path() / ("lumeto-unread-" + std::to_string(::getpid()) + ".vozi"))
             .string();
@@ -266,12 +249,38 @@ TEST_F(EditorSim, ReadAllLostAtPn400MarksWhatWasNotReadAndNeitherWritesNorSavesI
                                    "\nPn400, "),
         std::string::npos)
         << m_messages.texts()[0];
+
+    m_messages.clear();
+    dlg->OnSelectAll();
+    const std::vector<uint16_t> image = Drive().get(0x000, 0x1000);
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    EXPECT_TRUE(Requests(6).empty() && Requests(16).empty()) << "written from a half read";
+    EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{
+                                      "This window could not read its values before. They have now been read "
+                                      "from the drive at address 1 and nothing was written: check them, then "
+                                      "try again."}));
+    for (const std::string& id : unread)
+        EXPECT_NE(all->StateOf(all->FindParaRow(id)), ValueState::NotRead) << id;
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnSelectAll();
+    if (!all->IsTicked(all->FindParaRow("Pn400")))
+        dlg->OnSelectAll();
+    dlg->OnWriteParameters();
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    bool wrote4 = false;
+    for (const SimRequest& r : Requests(16))
+        wrote4 |= r.address >= 0x400;
+    EXPECT_TRUE(wrote4) << "what was read only now was not written";
+    EXPECT_EQ(Drive().get(0x000, 0x1000), image);
 }
 
 // After a half read, a row that was not read opens no pop-up in either language: the digit pop-up would start
 // Pn50A (the drive holds 8881) from the factory 2100 and the numeric one Pn401 (drive 900) from 100, and one
 // digit or one arrow would send values nobody read or chose. What the editor knows of a value survives every
-// repaint, and Write sends nothing unread.
+// repaint. Write sends nothing from a half read: it reads everything again first, keeping the engineer's
+// edit, writes nothing and says so in one box; the next Write sends the edit and the drive's own values.
 TEST_F(EditorSim, HalfReadRowsOpenNoPopUpAndNothingUnreadReachesTheDrive) {
     Drive().set(0x50A, 0x8881);
     Drive().set(0x401, 900);
@@ -362,17 +371,30 @@ TEST_F(EditorSim, HalfReadRowsOpenNoPopUpAndNothingUnreadReachesTheDrive) {
     EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::Edited);
     EXPECT_EQ(all->cellBackground(all->FindParaRow("Pn100"), 5), CGeneralBasicGridCtrl::kEditedColor);
 
-    // Everything ticked and written: the read values go, the unread ones do not.
+    // Everything ticked and Write: nothing goes before the editor has read what it shows, the edit stays.
     dlg->m_wndTab->setCurrentIndex(0);
     dlg->OnSelectAll();
     m_messages.clear();
     m_sim.clearLog();
     dlg->OnWriteParameters();
     bool wrotePn100 = false;
-    for (const SimRequest& r : Requests(16)) {
-        EXPECT_LT(r.address, 0x400) << r.address;
+    EXPECT_TRUE(Requests(6).empty() && Requests(16).empty()) << "written from a half read";
+    ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_messages.texts()[0].rfind("This window could not read its values before. They have now been "
+                                          "read from the drive at address 1",
+                                          0),
+              0u)
+        << m_messages.texts()[0];
+    EXPECT_EQ(all->StateOf(all->FindParaRow("Pn100")), ValueState::Edited);
+    EXPECT_EQ(all->cellText(all->FindParaRow("Pn401"), 5), "900");
+    for (const char* id : {"Pn50A", "Pn401"})
+        EXPECT_NE(all->StateOf(all->FindParaRow(id)), ValueState::NotRead) << id;
+    // The next Write sends the edit, and nothing the drive does not hold.
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    for (const SimRequest& r : Requests(16))
         wrotePn100 |= r.address == 0x100;
-    }
     EXPECT_TRUE(wrotePn100) << ::testing::PrintToString(m_messages.texts());
     EXPECT_EQ(Drive().get(0x50A), 0x8881);
     EXPECT_EQ(Drive().get(0x401), 900);
@@ -381,8 +403,10 @@ TEST_F(EditorSim, HalfReadRowsOpenNoPopUpAndNothingUnreadReachesTheDrive) {
 
 // A parameter file loaded over an editor whose read-all stopped at Pn400: each value the file gives a row
 // that was not read becomes a value the engineer chose (shown with its digit settings, ticked in both grids,
-// open to the pop-ups), so Write sends exactly what the file and the engineer chose and Save keeps it; a file
-// value outside its range is shown marked and sent nowhere; a row the file does not list stays not read.
+// open to the pop-ups); a file value outside its range is shown marked and sent nowhere; a row the file does
+// not list stays not read. Write reads what the editor shows first (its opening missed part of it): every
+// loaded value stays, nothing is written, one box says so; the next Write sends exactly what the file and the
+// engineer chose, and Save keeps it.
 TEST_F(EditorSim, FileLoadedOverAHalfReadEditorGivesItsRowsTheFilesValues) {
     ASSERT_NO_FATAL_FAILURE(SilenceAtRequestReading(0x400));
     auto dlg = Open();
@@ -446,7 +470,30 @@ TEST_F(EditorSim, FileLoadedOverAHalfReadEditorGivesItsRowsTheFilesValues) {
     EXPECT_FALSE(all->EditRow(all->FindParaRow("Pn401")));
     EXPECT_EQ(popUps, 1);
 
-    // Write sends the three ticked values and nothing else.
+    // Write reads again first: nothing is written, every loaded value stays, and the row the file did not
+    // list is read.
+    m_messages.clear();
+    m_sim.clearLog();
+    dlg->OnWriteParameters();
+    EXPECT_TRUE(Requests(6).empty() && Requests(16).empty()) << "written from a half read";
+    ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(m_messages.texts()[0].rfind("This window could not read its values before. They have now been "
+                                          "read from the drive at address 1",
+                                          0),
+              0u)
+        << m_messages.texts()[0];
+    for (const auto& r : rows) {
+        if (std::string(r.id) == "Pn403")
+            continue;
+        const int row = all->FindParaRow(r.id);
+        EXPECT_EQ(all->cellText(row, 5).toStdString(), r.shown) << r.id;
+        EXPECT_EQ(all->StateOf(row), r.state) << r.id;
+        EXPECT_EQ(all->IsTicked(row), r.ticked) << r.id;
+    }
+    EXPECT_NE(all->StateOf(all->FindParaRow("Pn403")), ValueState::NotRead);
+    EXPECT_FALSE(all->IsTicked(all->FindParaRow("Pn403")));
+
+    // The next Write sends the three ticked values and nothing else.
     m_messages.clear();
     m_sim.clearLog();
     dlg->OnWriteParameters();
@@ -458,7 +505,7 @@ TEST_F(EditorSim, FileLoadedOverAHalfReadEditorGivesItsRowsTheFilesValues) {
     EXPECT_EQ(Drive().get(0x402), 800);
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
 
-    // Save keeps the file's values, the one outside its range as it is, and leaves out what was not read.
+    // Save keeps the file's values, the one outside its range as it is, and the drive's own read since.
     m_messages.clear();
     const std::string saved = dir + "/saved.vozi";
     dlg->SaveParaFileTo(saved);
@@ -467,7 +514,7 @@ TEST_F(EditorSim, FileLoadedOverAHalfReadEditorGivesItsRowsTheFilesValues) {
     for (const char* line :
          {"\r\nPn100,500\r\n", "\r\nPn401,700\r\n", "\r\nPn402,900\r\n", "\r\nPn50A,4657\r\n"})
         EXPECT_NE(bytes.find(line), std::string::npos) << line;
-    EXPECT_EQ(bytes.find("\r\nPn403,"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nPn403,"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 

@@ -3,7 +3,6 @@
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/TypedField.h"
-#include "tuning/AutoTuningHold.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningLinks.h"
@@ -11,7 +10,6 @@
 #include "tuning/TuningText.h"
 
 #include <QLabel>
-#include <optional>
 
 namespace {
 
@@ -86,11 +84,11 @@ void CAutotuningMovementWarningDlg::OnNext() {
     }
     m_nInertiaRatio = ratio;
     // The ratio is a write of the function that opened this check, made under its hold: autotuning's, held
-    // from its conditions' Next (taken again should the link have ended it since), or custom tuning's, taken
-    // for this write until its window's Start takes it. Another feature holding the drive refuses it first.
+    // from its conditions' Next, or custom tuning's, until its window's Start takes it; taken for this write
+    // where it is not held. Another feature holding the drive refuses it first.
     const DriveUser& user = m_nOpener == 0 ? DriveUsers::AutoTuning : DriveUsers::CustomTuning;
-    std::optional<FirstWritesHold> customTuning;
-    if (m_nOpener == 0 ? !AutoTuningHold::Take() : !customTuning.emplace(user).ok())
+    const FirstWritesHold function(user);
+    if (!function.ok())
         return;
     {
         ExchangeHold hold;

@@ -10,6 +10,7 @@
 #include "shell/DriveOwner.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
 
 #include <QPointer>
 
@@ -226,3 +227,60 @@ TEST_F(AutoTuningFunction, NextWithOtherConditionsWhileTheRunExistsWritesNothing
 }
 
 } // namespace
+
+// Found in review, not yet mended (DISABLED_ until it holds). The run window is open over the default set
+// (the engineer's Pn100 777 owed, 400 on the drive) and autotuning holds the drive with nothing entered; the
+// link is lost and comes back to the same drive, which ends autotuning's hold while the run window still owes
+// its set. JOG then takes the drive and keeps the servo on. Closing the run window writes its 23 saved gains
+// (Pn100.. Pn40D) to the drive under JOG's servo-on, with no word: another function's put-back changes the
+// gains of a running function. No gain of autotuning may reach the drive while JOG holds it (the set goes
+// back before another function can take the drive, or is kept and said).
+TEST_F(AutoTuningFunction, DISABLED_ARunWindowsSetIsNotPutBackUnderAnotherFunctionsServoOn) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    drive().set(0x100, kEngineers);
+    K* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
+    NextWithTheDefaultSet(*conditions);
+    A* run = runWindow();
+    ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    const size_t reconnected = m_sim->log().size();
+    ASSERT_NE(OpenJogServoOn(), nullptr) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_EQ(motion().function, 0x1002);
+    const size_t jogOn = m_sim->log().size();
+    run->activateWindow();
+    clickThroughWindow(run->Item(A::IDC_CANCEL));
+    ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
+    EXPECT_EQ(motion().function, 0x1002) << "JOG no longer keeps the drive";
+    EXPECT_TRUE(TuningWrites(jogOn).empty()) << "autotuning's saved set was written under JOG's servo-on";
+    EXPECT_FALSE(TuningWrites(reconnected).empty() && drive().get(0x100) == kDefault &&
+                 m_messages.texts().empty())
+        << "the engineer's gains are neither back nor said to be kept";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    CloseTuningWindows();
+    windowOf(jog())->close();
+}
+
+// Found in review, not yet mended. The tuning window's reference choice is ignored when its conditions window
+// exists hidden: opened for a host reference and hidden with Cancel, then No reference chosen and Autotuning
+// clicked, the host-reference conditions are shown again, and Next writes 0x2091, 0x2095 and Pn103 and opens
+// a host-reference run (the reverse shows the drive-moved conditions for a host reference).
+TEST_F(AutoTuningFunction, DISABLED_TheConditionsShownAreForTheReferenceChosen) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    T* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    clickThroughWindow(window->Item(T::IDC_POSITION_REFERENCE));
+    clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+    K* conditions = m_frame->m_pAutoTuningDlg;
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(K::IDC_CANCEL));
+    window->activateWindow();
+    clickThroughWindow(window->Item(T::IDC_NO_REFERENCE));
+    clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+    ASSERT_NE(m_frame->m_pAutoTuningDlg, nullptr);
+    EXPECT_TRUE(m_frame->m_pAutoTuningDlg->isVisible());
+    EXPECT_EQ(m_frame->m_pAutoTuningDlg->m_bHostReference, 0) << "the host-reference conditions were shown";
+    CloseTuningWindows();
+}

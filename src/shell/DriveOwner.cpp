@@ -36,6 +36,17 @@ struct Hold {
 };
 
 std::mutex g_ownerMutex;
+// The saved sets functions owe, by drive (under g_ownerMutex).
+std::vector<DriveOwner::Owing> g_owing;
+
+// With g_ownerMutex held.
+const DriveUser* OwingOnConnected(const DriveUser* except) {
+    for (const DriveOwner::Owing& o : g_owing)
+        if (o.user != except && !(except && except->partOf == o.user) &&
+            PendingStops::IsConnectedDrive(o.slave, o.identity))
+            return o.user;
+    return nullptr;
+}
 std::array<Hold, 2> g_holds{};
 // The link session: changes when the link is lost or a link to another drive is opened.
 std::atomic<uint64_t> g_session{1};
@@ -172,6 +183,8 @@ bool DriveOwner::TryTake(DriveResource resource, const DriveUser& user) {
         return true;
     if (hold.user || StopStillOwed())
         return false;
+    if (resource == DriveResource::Function && OwingOnConnected(&user))
+        return false;
     hold = Hold{};
     hold.user = &user;
     hold.slave = PendingStops::ConnectedSlave();
@@ -198,6 +211,8 @@ bool DriveOwner::TakeOrRefuse(DriveResource resource, const DriveUser& user) {
     if (TryTake(resource, user))
         return true;
     const DriveUser* holder = Holder(resource);
+    if (!holder && resource == DriveResource::Function)
+        holder = OwingFunction(&user);
     if (!holder && StopStillOwed()) {
         // A refused stop was not taken; one whose answer came back garbled may have been: the drive has not
         // said so.
@@ -311,15 +326,28 @@ std::string DriveOwner::RefusalText(DriveResource resource, const DriveUser& hol
 
 bool DriveOwner::FunctionFreeOrRefuse(const DriveUser* own) {
     const DriveUser* holder = Holder(DriveResource::Function);
+    if (!holder)
+        holder = OwingFunction(own);
     if (!holder || holder == own)
         return true;
     ShowMessageUnlocked(RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
     return false;
 }
 
+void DriveOwner::SetOwing(std::vector<Owing> owing) {
+    std::lock_guard lock(g_ownerMutex);
+    g_owing = std::move(owing);
+}
+
+const DriveUser* DriveOwner::OwingFunction(const DriveUser* except) {
+    std::lock_guard lock(g_ownerMutex);
+    return OwingOnConnected(except);
+}
+
 void DriveOwner::Reset() {
     std::lock_guard lock(g_ownerMutex);
     g_holds = {};
+    g_owing.clear();
     g_sessionSlave = 0;
     g_sessionIdentity.clear();
     ++g_session;

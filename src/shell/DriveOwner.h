@@ -62,6 +62,9 @@ enum class DriveResource { Function, TraceBlock };
 struct DriveUser {
     const char* chinese;
     const char* english;
+    // The function this one is a step of, opened from its window and run under its saved set (custom
+    // tuning's countermeasures); nullptr for a function of its own.
+    const DriveUser* partOf = nullptr;
     const char* Name() const;
 };
 
@@ -73,8 +76,8 @@ inline constexpr DriveUser EasyFft{"简易FFT", "Easy FFT"};
 inline constexpr DriveUser AutoTuning{"自动调谐", "autotuning"};
 inline constexpr DriveUser Identification{"惯量辨识", "inertia identification"};
 inline constexpr DriveUser CustomTuning{"定制调谐", "custom tuning"};
-inline constexpr DriveUser AntiResonance{"抗共振控制", "anti-resonance control"};
-inline constexpr DriveUser VibSuppression{"振动抑制", "vibration suppression"};
+inline constexpr DriveUser AntiResonance{"抗共振控制", "anti-resonance control", &CustomTuning};
+inline constexpr DriveUser VibSuppression{"振动抑制", "vibration suppression", &CustomTuning};
 inline constexpr DriveUser MotorDetection{"电机安装检测", "motor installation detection"};
 inline constexpr DriveUser AbsEncoderSetup{"绝对值编码器设定", "absolute encoder setup"};
 inline constexpr DriveUser EncoderEeprom{"编码器EEPROM读写", "encoder EEPROM access"};
@@ -152,6 +155,21 @@ public:
     static bool FunctionFreeOrRefuse(const DriveUser* own = nullptr);
     // Frees every resource with nothing owed (the start of a test).
     static void Reset();
+
+    // A function whose saved set is owed to a drive (DriveWindow::Owe) keeps that drive's function for itself
+    // until the set is back or the engineer keeps what it wrote, across a lost link as well: a function taken
+    // meanwhile would run under gains about to be written back. TryTake refuses the function to every other
+    // user while the program is connected to such a drive, and the refusals name the owing function. The
+    // list is the windows' debts as they stand (DriveWindow sets it, GUI thread).
+    struct Owing {
+        const DriveUser* user;
+        int slave;
+        std::string identity;
+    };
+    static void SetOwing(std::vector<Owing> owing);
+    // The function that owes the connected drive its saved set, other than except and the function except is
+    // a step of; nullptr when none does.
+    static const DriveUser* OwingFunction(const DriveUser* except = nullptr);
 
     // The pen of user's hold of the resource; invalid when user does not hold it.
     static DrivePen Pen(DriveResource resource, const DriveUser& user);

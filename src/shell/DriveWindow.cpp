@@ -55,6 +55,15 @@ struct OwedPutBack {
     DriveWindow::Debt debt;
 };
 std::vector<OwedPutBack> g_debts;
+
+// The owner learns which function owes which drive whenever the debts change.
+void PublishOwing() {
+    std::vector<DriveOwner::Owing> owing;
+    for (const OwedPutBack& d : g_debts)
+        if (d.window && d.debt.owner)
+            owing.push_back({d.debt.owner, d.window->Slave(), d.window->Identity()});
+    DriveOwner::SetOwing(std::move(owing));
+}
 // The window reading again what it shows: its own rule on old values does not hold back that read.
 thread_local const DriveWindow* t_reloading = nullptr;
 // What that reload kept of the engineer's values.
@@ -273,6 +282,7 @@ DriveWindow::DriveWindow(QWidget* window, Reads reads) : QObject(window), m_wind
 
 DriveWindow::~DriveWindow() {
     std::erase_if(g_debts, [this](const OwedPutBack& d) { return d.window == this; });
+    PublishOwing();
     std::lock_guard lock(g_windowsMutex);
     for (auto it = g_windows.begin(); it != g_windows.end();)
         it = it->second == this ? g_windows.erase(it) : std::next(it);
@@ -753,10 +763,12 @@ DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& v
 void DriveWindow::Owe(const void* key, Debt debt) {
     Settle(key);
     g_debts.push_back({this, key, std::move(debt)});
+    PublishOwing();
 }
 
 void DriveWindow::Settle(const void* key) {
     std::erase_if(g_debts, [key](const OwedPutBack& d) { return d.key == key; });
+    PublishOwing();
 }
 
 void DriveWindow::PayOwedBeforeClose() {
@@ -775,6 +787,7 @@ void DriveWindow::PayOwedBeforeClose() {
             continue;
         OwedPutBack owed = std::move(*it);
         g_debts.erase(it);
+        PublishOwing();
         const PutBackResult result = owed.window->PutBack(owed.debt.values(), owed.debt.owner);
         if (owed.debt.paid)
             owed.debt.paid(result);

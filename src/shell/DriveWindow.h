@@ -242,8 +242,10 @@ public:
     struct Debt {
         // What goes back, in order, as it stands when it is paid.
         std::function<std::vector<SavedValue>()> values;
-        // PutBack's owner: what cannot go back at once is kept for the drive under it.
-        const void* owner = nullptr;
+        // The function that owes it, PutBack's owner: what cannot go back at once is kept for the drive under
+        // it. While the debt stands the function keeps the drive's function for itself
+        // (DriveOwner::SetOwing).
+        const DriveUser* owner = nullptr;
         // Told what went back, with no lock held; the debt is gone by then.
         std::function<void(const PutBackResult&)> paid;
     };

@@ -51,6 +51,8 @@ void FunctionOffer::Update() {
     if (const QWidget* top = QApplication::activeModalWidget(); top && top != m_window)
         return;
     const DriveUser* holder = DriveOwner::Holder(DriveResource::Function);
+    if (!holder)
+        holder = DriveOwner::OwingFunction();
     if (holder == m_holder)
         return;
     const bool wasOffered = Offered();

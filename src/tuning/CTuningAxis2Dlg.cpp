@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/WrittenValues.h"
 #include "tuning/AutoTuningConditions.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
 #include "tuning/CTuningWarning2Dlg.h"
@@ -16,6 +17,7 @@
 #include "tuning/TuningHandOver.h"
 #include "tuning/TuningLinks.h"
 #include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
 #include "uitext/DlgTexts.h"
 
 #include <QAbstractButton>
@@ -272,6 +274,31 @@ void CTuningAxis2Dlg::OnAutoTuning() {
         AutoTuningWithoutReference();
 }
 
+bool CTuningAxis2Dlg::ShowConditionsAgain(const AutoTuningConditions& conditions, bool hostReference) {
+    FrameServices* frame = GetMainFrame();
+    CAutoTuningDlg* kept = frame ? frame->m_pAutoTuningDlg : nullptr;
+    if (!kept)
+        return false;
+    if ((kept->m_bHostReference != 0) == hostReference) {
+        kept->ShowAgain(conditions, hostReference);
+        return true;
+    }
+    if (CAutoTuningAutomaticDlg* run = frame->m_pAutoTuningAutomaticDlg) {
+        // The run goes on for the other reference, with its saved set: it is ended in its own window.
+        run->show();
+        run->raise();
+        run->activateWindow();
+        ShowMessage(TrText("自动调谐正在以另一种指令方式运行。请先在其窗口中结束自动调谐，再选择自动调谐。",
+                           "Autotuning is open for the other reference. End it in its window first, then "
+                           "choose Autotuning again."),
+                    MsgIcon::Warning);
+        return true;
+    }
+    // Closed as with its Cancel: what it owes goes back, and its place in the main window is free.
+    kept->DestroyWindow();
+    return frame->m_pAutoTuningDlg != nullptr;
+}
+
 void CTuningAxis2Dlg::AutoTuningWithoutReference() {
     uint16_t prohibit = 0, p139 = 0;
     AutoTuningConditions conditions;
@@ -288,11 +315,9 @@ void CTuningAxis2Dlg::AutoTuningWithoutReference() {
         if (!(ex.Read(0x139, p139, 0x20D2) && conditions.Read(ex, false)))
             return;
     }
-    FrameServices* frame = GetMainFrame();
-    if (frame && frame->m_pAutoTuningDlg) {
-        frame->m_pAutoTuningDlg->ShowAgain(conditions, false);
+    if (ShowConditionsAgain(conditions, false))
         return;
-    }
+    FrameServices* frame = GetMainFrame();
     auto* dlg = new CAutoTuningDlg(this);
     if (frame)
         FrameServices::SetSlot(frame->m_pAutoTuningDlg, dlg);
@@ -330,11 +355,9 @@ void CTuningAxis2Dlg::AutoTuningWithReference() {
         if (!conditions.Read(ex, true))
             return;
     }
-    FrameServices* frame = GetMainFrame();
-    if (frame && frame->m_pAutoTuningDlg) {
-        frame->m_pAutoTuningDlg->ShowAgain(conditions, true);
+    if (ShowConditionsAgain(conditions, true))
         return;
-    }
+    FrameServices* frame = GetMainFrame();
     auto* dlg = new CAutoTuningDlg(this);
     if (frame)
         FrameServices::SetSlot(frame->m_pAutoTuningDlg, dlg);

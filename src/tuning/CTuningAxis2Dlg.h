@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct AutoTuningConditions;
 class DriveWindow;
 
 class CTuningAxis2Dlg : public TuningDialog {
@@ -55,6 +56,10 @@ protected:
 private:
     void AutoTuningWithoutReference();
     void AutoTuningWithReference();
+    // The autotuning conditions kept hidden in the main window, for the reference chosen: shown again when
+    // they were opened for it; for the other reference closed (what they owe goes back) so that they open
+    // afresh, or refused with a box while a run of that reference goes on. False: none to show, open them.
+    bool ShowConditionsAgain(const AutoTuningConditions& conditions, bool hostReference);
     // Reads Pn103 and shows it; true when the read went through.
     bool ReadInertiaRatio();
     void ShowInertiaRatio(uint16_t ratio);

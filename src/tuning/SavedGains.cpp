@@ -81,7 +81,7 @@ std::string BlockName(int addr, int count) {
     return name;
 }
 
-void SavedGains::Written(DriveWindow& window, std::vector<RegisterBlock> putBack, const void* owner) {
+void SavedGains::Written(DriveWindow& window, std::vector<RegisterBlock> putBack, const DriveUser* owner) {
     if (m_owed)
         return;
     m_owed = true;
@@ -111,8 +111,8 @@ void SavedGains::Settle() {
     m_window = nullptr;
 }
 
-bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks, const void* owner,
-                         std::string* notPutBack) {
+bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks,
+                         const DriveUser* owner, std::string* notPutBack) {
     const DriveWindow::PutBackResult result = window.PutBack(SavedValues(*this, blocks), owner);
     Settle();
     m_lastPutBackWhole = result.allWritten();
@@ -128,7 +128,7 @@ bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& 
 }
 
 void SavedGains::HandTo(SavedGains& to, DriveWindow& window, std::vector<RegisterBlock> putBack,
-                        const void* owner) {
+                        const DriveUser* owner) {
     const bool owed = m_owed;
     Settle();
     if (to.m_owed || to.m_registers != m_registers)

@@ -17,6 +17,7 @@
 
 class DriveExchange;
 class DriveWindow;
+struct DriveUser;
 
 // A run of consecutive registers read or written in one request, with its call site's tag.
 struct RegisterBlock {
@@ -55,7 +56,7 @@ public:
 
     // The function writes over the set on the window's drive from now on: the set is owed there, put back in
     // the blocks of putBack under owner. Nothing changes while it is owed already.
-    void Written(DriveWindow& window, std::vector<RegisterBlock> putBack, const void* owner);
+    void Written(DriveWindow& window, std::vector<RegisterBlock> putBack, const DriveUser* owner);
     bool Owed() const { return m_owed; }
     // Whether the last put-back (the window's, or that of a link the program closed) left every value on the
     // drive.
@@ -67,13 +68,14 @@ public:
     // one, or keeps them for it under owner; says which did not go back (with no lock held), or hands that
     // text to notPutBack when given. True when all are on the drive. Afterwards the set is owed only when the
     // drive refused a value: what could not go at once is kept for the drive and goes before anything else.
-    bool PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks, const void* owner,
+    bool PutBack(DriveWindow& window, const std::vector<RegisterBlock>& blocks, const DriveUser* owner,
                  std::string* notPutBack = nullptr);
 
     // The function goes on in another window, with its set: `to` takes these values, owed to window's drive
     // (put back in the blocks of putBack under owner) when they are owed here, and this set owes nothing any
     // more. A set owed already keeps its own: it was read before this one's first write.
-    void HandTo(SavedGains& to, DriveWindow& window, std::vector<RegisterBlock> putBack, const void* owner);
+    void HandTo(SavedGains& to, DriveWindow& window, std::vector<RegisterBlock> putBack,
+                const DriveUser* owner);
 
 private:
     std::vector<int> m_registers;

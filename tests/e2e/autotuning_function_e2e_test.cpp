@@ -10,6 +10,7 @@
 #include "shell/DriveOwner.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
 
 #include <QPointer>
 
@@ -226,3 +227,64 @@ TEST_F(AutoTuningFunction, NextWithOtherConditionsWhileTheRunExistsWritesNothing
 }
 
 } // namespace
+
+// The run window is open over the default set (the engineer's Pn100 777 owed, 400 on the drive); the link is
+// lost and comes back to the same drive, which ends autotuning's hold while the run window still owes its
+// set. Autotuning keeps the drive's function until that set is back: JOG is refused once with autotuning's
+// name, before it writes anything, so the run window's put-back never lands under another function's
+// servo-on. Its Cancel puts the engineer's gains back, and JOG is offered again.
+TEST_F(AutoTuningFunction, ARunWindowsOwedSetKeepsTheDriveFromAnotherFunctionAfterTheLinkCameBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    drive().set(0x100, kEngineers);
+    K* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
+    NextWithTheDefaultSet(*conditions);
+    A* run = runWindow();
+    ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_EQ(drive().get(0x100), kDefault);
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    const size_t reconnected = m_sim->log().size();
+    m_messages.clear();
+    EXPECT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    EXPECT_TRUE(jog() == nullptr || !jog()->isVisible()) << "JOG's window was shown";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function,
+                                                                                   DriveUsers::AutoTuning)});
+    EXPECT_TRUE(writesTo(m_motionSlave, reconnected).empty()) << "JOG wrote to the drive autotuning owes";
+    EXPECT_NE(motion().function, 0x1002) << "JOG entered its function";
+    run->activateWindow();
+    clickThroughWindow(run->Item(A::IDC_CANCEL));
+    ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s));
+    EXPECT_EQ(drive().get(0x100), kEngineers) << "the engineer's gains are not back";
+    EXPECT_EQ(DriveOwner::OwingFunction(), nullptr);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    CloseTuningWindows();
+    // With the set back, JOG takes the drive as on any day.
+    m_messages.clear();
+    ASSERT_NE(OpenJogServoOn(), nullptr) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(motion().function, 0x1002);
+    windowOf(jog())->close();
+}
+
+// The tuning window's reference choice holds when its conditions window exists hidden: opened for a host
+// reference and hidden with Cancel, then No reference chosen and Autotuning clicked, the conditions shown are
+// those of no reference (the host-reference ones would write 0x2091, 0x2095 and Pn103 for a host-reference
+// run).
+TEST_F(AutoTuningFunction, TheConditionsShownAreForTheReferenceChosen) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    T* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    clickThroughWindow(window->Item(T::IDC_POSITION_REFERENCE));
+    clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+    K* conditions = m_frame->m_pAutoTuningDlg;
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(K::IDC_CANCEL));
+    window->activateWindow();
+    clickThroughWindow(window->Item(T::IDC_NO_REFERENCE));
+    clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+    ASSERT_NE(m_frame->m_pAutoTuningDlg, nullptr);
+    EXPECT_TRUE(m_frame->m_pAutoTuningDlg->isVisible());
+    EXPECT_EQ(m_frame->m_pAutoTuningDlg->m_bHostReference, 0) << "the host-reference conditions were shown";
+    CloseTuningWindows();
+}

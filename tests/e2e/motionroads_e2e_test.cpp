@@ -53,6 +53,8 @@ std::vector<Cell> AllCells() {
     }
     // Disconnect closes a link that still answers: the search is stopped and left before it closes.
     cells.push_back({"OriginSearch", Road::MenuDisconnect});
+    // The search's window is modal: the main window's close box and Disconnect do not reach past it.
+    cells.push_back({"OriginSearch", Road::FrameUnderModal});
     return cells;
 }
 

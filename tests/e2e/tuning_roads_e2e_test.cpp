@@ -93,6 +93,8 @@ std::vector<Cell> AllCells() {
         cells.push_back({run, Road::Cancel});
     cells.push_back({TuningRun::IdentificationWizard, Road::Esc});
     cells.push_back({TuningRun::IdentificationWizard, Road::Enter});
+    // The identification wizard is modal: the main window's close box and Disconnect do not reach past it.
+    cells.push_back({TuningRun::Identification, Road::FrameUnderModal});
     return cells;
 }
 

@@ -31,11 +31,13 @@
 #include "vibration/VibrationFeature.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimerEvent>
@@ -118,6 +120,10 @@ void CMainFrame::OnCreate() {
     m_wndStatusPane = new QLabel("在线", this);
     m_wndStatusPane->setMinimumWidth(500);
     statusBar()->addWidget(m_wndStatusPane);
+    m_modalNote = new QLabel(this);
+    m_modalNote->setWordWrap(true);
+    m_modalNote->hide();
+    statusBar()->addWidget(m_modalNote, 1);
 
     CreateClient();
 
@@ -423,7 +429,42 @@ void CMainFrame::OnStatusTimer() {
         SetStatusText("通讯连接", "Connected");
     else
         SetStatusText("通讯中断", "Disconnected");
+    UpdateModalNote();
     UpdateCommandUI();
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+        UpdateModalNote();
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::UpdateModalNote() {
+    const QWidget* blocker = QApplication::activeModalWidget();
+    while (blocker && qobject_cast<const QMessageBox*>(blocker))
+        blocker = blocker->parentWidget() ? blocker->parentWidget()->window() : nullptr;
+    if (!blocker || blocker == this || !blocker->isModal()) {
+        m_modalNote->hide();
+        m_modalNote->clear();
+        return;
+    }
+    const std::string title = blocker->windowTitle().toStdString();
+    char text[600];
+    if (title.empty())
+        std::snprintf(
+            text, sizeof text, "%s",
+            Tr("有窗口在主窗口之上打开期间，主窗口不接受操作：如需断开连接或退出程序，请先关闭该窗口。",
+               "While a window is open over it, the main window takes no input: to disconnect or to "
+               "exit, close that window first."));
+    else
+        std::snprintf(
+            text, sizeof text,
+            Tr("窗口“%s”打开期间，主窗口不接受操作：如需断开连接或退出程序，请先关闭该窗口。",
+               "While the window \"%s\" is open, the main window takes no input: to disconnect or to "
+               "exit, close that window first."),
+            title.c_str());
+    m_modalNote->setText(QString::fromUtf8(text));
+    m_modalNote->show();
 }
 
 void CMainFrame::OnOnlineConnect() {

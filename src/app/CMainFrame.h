@@ -17,6 +17,13 @@
 // target, shows the link state in the status bar every second, runs Online Connect and Disconnect, and
 // follows the USB serial adapter through the DeviceWatcher: its removal drops the link, its return
 // reconnects 2.5 s later.
+//
+// While a modal window is open, the window system's input to the frame never reaches the program: the
+// toolkit drops a click and a close request aimed at a window a modal one blocks before any handler or
+// filter could answer it. So a Disconnect or a close box pressed then can neither act nor be answered with a
+// box; the frame says beforehand, at the foot beside the link state, which window to close first
+// (ModalNote). Closing that window by its own way out ends what it runs, then its put-back and report, as
+// every road out of it does; Disconnect and exit then work as always.
 
 #include "app/MainMenu.h"
 #include "shell/FrameServices.h"
@@ -92,6 +99,10 @@ public:
     static constexpr int kReconnectDelayMs = 2500;
 
     QLabel* StatusPane() const { return m_wndStatusPane; }
+    // What the frame says while a modal window blocks it: which window to close before Disconnect or exit
+    // can be used (the top one; under a message box, which is answered rather than closed, the window it
+    // belongs to). Hidden while no modal window is open.
+    QLabel* ModalNote() const { return m_modalNote; }
     // Sets the status pane's text in the current language.
     void SetStatusText(const char* chinese, const char* english);
     DeviceWatcher* DeviceNotifications() const { return m_hDevNotify; }
@@ -114,8 +125,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The toolkit's word that a modal window now blocks the frame, or no longer does.
+    bool event(QEvent* event) override;
 
 private:
+    // Shows or hides the modal note for the modal window on top now (the status timer keeps it current as
+    // modal windows open over one another and close).
+    void UpdateModalNote();
     void OnCreate();
     void CreateMenuBar();
     void CreateToolBar();
@@ -141,6 +157,7 @@ private:
     void OnReconnectTimer();
 
     QLabel* m_wndStatusPane = nullptr;
+    QLabel* m_modalNote = nullptr;
     QSplitter* m_wndSplitter = nullptr;
     std::array<QSplitter*, 2> m_rows{};
     DeviceWatcher* m_hDevNotify = nullptr;

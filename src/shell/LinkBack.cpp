@@ -199,6 +199,9 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     CollectedMessages said;
     switch (outcome) {
     case Outcome::Back:
+        // What was kept for the drive goes there before anything else, and within this click, so that the box
+        // names it as written: a window with nothing to read again takes the lock for nothing else.
+        { const ExchangeHold flush; }
         if (window.ReadAgain())
             text = window.HasReload() ? &kBackRead : &kBackNothingToRead;
         else

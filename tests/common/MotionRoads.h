@@ -34,6 +34,10 @@ enum class Road {
     // must take it for a lost link by itself; the removal is reported, the adapter is plugged back and Online
     // Connect brings the link back.
     AdapterPulledThenBack,
+    // A modal window runs it: the main window's close box and its Disconnect, pressed through the window
+    // system, reach nothing (the frame is blocked) and the frame names the window to close first; its own
+    // close box then ends the function, and Disconnect works again.
+    FrameUnderModal,
 };
 
 inline const char* Name(Road road) {
@@ -66,6 +70,8 @@ inline const char* Name(Road road) {
         return "DriveRestartedDuringOutage";
     case Road::AdapterPulledThenBack:
         return "AdapterPulledThenBack";
+    case Road::FrameUnderModal:
+        return "FrameUnderModal";
     }
     return "?";
 }

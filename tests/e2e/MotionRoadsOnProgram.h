@@ -215,6 +215,9 @@ protected:
             ExpectNothingResumed(feature, from);
             break;
         }
+        case Road::FrameUnderModal:
+            TakeFrameUnderModal(feature, m);
+            break;
         case Road::ProgramExit:
             if (m.modal)
                 QApplication::closeAllWindows();
@@ -222,6 +225,55 @@ protected:
                 exitProgram();
             break;
         }
+    }
+
+    // The main window's close box and its Disconnect while a modal window runs the feature. The window system
+    // blocks the frame, so neither reaches the program: the drive keeps what the window runs, the link stays
+    // up, and the frame's note names the window to close. The window's own close box, as the note says, ends
+    // the function. A held button is let go first: one hand reaches for the main window.
+    void TakeFrameUnderModal(const Feature& feature, Moving m) {
+        ASSERT_TRUE(m.modal) << "a modeless window leaves the main window its input";
+        if (m.held) {
+            releaseThroughWindow(m.held);
+            EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
+        }
+        QPointer<QDialog> dialog(m.dialog);
+        const MotionState before = motion();
+        const bool wasRunning = running(feature);
+        const std::string title = m.dialog->windowTitle().toStdString();
+        QLabel* note = m_frame->ModalNote();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const std::string text = note->text().toStdString();
+                return note->isVisible() && text.find("close that window first") != std::string::npos &&
+                       text.find(title) != std::string::npos;
+            },
+            3s))
+            << "the main window says: " << note->text().toStdString();
+        const size_t from = m_sim->log().size();
+        closeRequestThroughWindowSystem(m_frame);
+        clickToolbarCommand(ID_DISCONNECT);
+        idle(300ms);
+        EXPECT_TRUE(m_frame->isVisible()) << "the program closed under the modal window";
+        EXPECT_EQ(g_bConnected.load(), 1) << "Disconnect went past the modal window";
+        EXPECT_TRUE(dialog && dialog->isVisible()) << "the modal window went";
+        EXPECT_EQ(running(feature), wasRunning) << "what the window runs was ended";
+        EXPECT_EQ(motion().function, before.function) << "the drive left the window's function";
+        EXPECT_EQ(motion().tuningMode, before.tuningMode) << "the drive left the window's tuning mode";
+        for (const SimRequest& r : writesTo(m_motionSlave, from))
+            EXPECT_FALSE((r.address == 0x2000 || r.address == 0x2004) && r.values == std::vector<uint16_t>{0})
+                << "a leave went to the drive";
+        if (dialog)
+            windowOf(m.dialog)->close();
+    }
+
+    // The frame takes its input again once the modal windows are closed: the note is gone, and Disconnect,
+    // clicked through the window, closes the link.
+    void ExpectTheFrameFreeAgain() {
+        EXPECT_TRUE(waitFor([&] { return !m_frame->ModalNote()->isVisible(); }, 3s))
+            << "the main window still says: " << m_frame->ModalNote()->text().toStdString();
+        clickToolbarCommand(ID_DISCONNECT);
+        EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 3s)) << "Disconnect did nothing";
     }
 
     // The link goes (the drives fall silent) and Online Connect takes the program to the drive at `slave`:
@@ -290,6 +342,8 @@ protected:
             exitProgram();
             ExpectLeftBeforeTheLinkClosed(feature, from);
         }
+        if (road == Road::FrameUnderModal)
+            ExpectTheFrameFreeAgain();
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, std::chrono::seconds(3)))
             << "moving " << motion().moving << ", 0x2000 = 0x" << std::hex << motion().function
             << ", 0x2004 = 0x" << motion().tuningMode;

@@ -30,6 +30,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
@@ -39,6 +40,14 @@
 #include <set>
 #include <thread>
 #include <utility>
+
+// The toolkit's entry for what the window system reports (the platform plugins call it); its header is not
+// installed, so the one call the tests make is declared here as the toolkit exports it.
+class QWindowSystemInterface {
+public:
+    struct SynchronousDelivery {};
+    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
+};
 
 // A USB serial adapter as the watcher names it.
 inline const char* kAdapterName = "/dev/ttyUSB0#USB#VID_0403&PID_6001";
@@ -242,6 +251,24 @@ protected:
         for (char c : text)
             QTest::keyClick(windowOf(edit), c);
         QTest::keyClick(windowOf(edit), Qt::Key_Tab);
+    }
+
+    // The close box of the widget's window, as the window system reports a press of it: the request goes
+    // through the toolkit as a platform delivers it, so a window a modal one blocks does not get it. True
+    // when a window took it (and closes).
+    static bool closeRequestThroughWindowSystem(QWidget* w) {
+        return QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            windowOf(w));
+    }
+    // The toolbar's button of a main frame's command, clicked through the frame's window.
+    void clickToolbarCommand(int id) {
+        QAction* action = m_frame->GetCommandAction(id);
+        QWidget* button = nullptr;
+        for (QToolBar* bar : m_frame->findChildren<QToolBar*>())
+            if (!button)
+                button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << "the command has no toolbar button";
+        clickThroughWindow(button);
     }
 
     // A command of the main frame's menu (or toolbar), as choosing the item does; false if it stays disabled.

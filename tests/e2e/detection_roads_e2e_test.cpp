@@ -49,8 +49,9 @@ void PrintTo(const DetectionCell& c, std::ostream* os) {
 std::vector<DetectionCell> AllCells() {
     std::vector<DetectionCell> cells;
     for (bool pole : {false, true})
-        for (const char* road : {"CloseBox", "Esc", "Enter", "Cancel", "PageCancel", "Next", "Back",
-                                 "LinkLostThenBack", "ProgramExit", "OtherDriveThenClose", "MenuDisconnect"})
+        for (const char* road :
+             {"CloseBox", "Esc", "Enter", "Cancel", "PageCancel", "Next", "Back", "LinkLostThenBack",
+              "ProgramExit", "OtherDriveThenClose", "MenuDisconnect", "FrameUnderModal"})
             cells.push_back({pole, road});
     return cells;
 }
@@ -158,7 +159,7 @@ protected:
         for (Road r : MotionRoads::RunRoads())
             if (road != "Enter" && road == MotionRoads::Name(r))
                 return r;
-        for (Road r : {Road::OtherDriveThenClose, Road::MenuDisconnect})
+        for (Road r : {Road::OtherDriveThenClose, Road::MenuDisconnect, Road::FrameUnderModal})
             if (road == MotionRoads::Name(r))
                 return r;
         return Road::Cancel; // the wizard's own roads and Enter (then Cancel) go through the feature's cancel

@@ -53,6 +53,8 @@ std::vector<Cell> AllCells() {
     }
     // Disconnect closes a link that still answers: the search is stopped and left before it closes.
     cells.push_back({"OriginSearch", Road::MenuDisconnect});
+    // The search's window is modal: the main window's close box and Disconnect do not reach past it.
+    cells.push_back({"OriginSearch", Road::FrameUnderModal});
     return cells;
 }
 
@@ -172,6 +174,59 @@ TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     dlg->reject();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_TRUE(writesTo(1, from).empty());
+}
+
+// The origin search (modal) with its servo on as the drive drops the link: the search's leave is kept for the
+// drive. Servo, clicked in the window, opens the link again to its drive; the kept leave goes there first,
+// within that click, and the click's one box names it as written rather than saying the window wrote nothing.
+TEST_F(TestRunRoads, TheOriginSearchsClickThatSendsItsKeptLeaveSaysItWent) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    bool ran = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* dlg = dynamic_cast<CSearchOriginDLg*>(&d);
+        if (!dlg)
+            return std::nullopt;
+        return execWithScript(*dlg, [&, dlg] {
+            ran = true;
+            clickThroughWindow(dlg->m_btnServo);
+            ASSERT_TRUE(waitFor([&] { return dlg->m_bServoOn.load() == 1; }, 3s));
+            ASSERT_EQ(motion().function, 0x1003);
+            loseLink();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s)) << "the leave was not kept";
+            ASSERT_EQ(motion().function, 0x1003) << "something reached the drive while the link was down";
+            // The window has heard of the end: its foot tells of the kept leave, and it has grown to show it.
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return dlg->m_hold->PendingLabel()->isVisible() &&
+                           windowOf(dlg)->geometry().size() == dlg->size();
+                },
+                2s));
+            m_messages.clear();
+            const size_t from = m_sim->log().size();
+            clickThroughWindow(dlg->m_btnServo);
+            EXPECT_EQ(g_bConnected.load(), 1) << "the window did not open the link again";
+            const std::vector<SimRequest> writes = writesTo(m_motionSlave, from);
+            EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const SimRequest& r) {
+                return r.address == 0x2000 && r.values == std::vector<uint16_t>{0};
+            })) << "the kept leave did not go at the click";
+            EXPECT_EQ(motion().function, 0) << "the drive is still in the search's function";
+            const std::vector<std::string> said = m_messages.texts();
+            ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+            EXPECT_NE(
+                said[0].find("the window wrote nothing but what was kept for that drive, which went to it "
+                             "first: 0x2000 := 0"),
+                std::string::npos)
+                << said[0];
+            EXPECT_EQ(dlg->m_bServoOn.load(), 0) << "the click went on to switch the servo on";
+        });
+    };
+    EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN));
+    m_runModal = {};
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s));
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "something was written to the other drive";
 }
 
 // JOG on the drive at 3 closed while the link is down: its stop and leave are kept for 3. Online Connect then

@@ -220,6 +220,56 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveKeepsTheR
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
 }
 
+// After page 4's download its before column shows what the drive now holds, the new motor. What the wizard
+// puts back is the motor the drive had when the wizard opened, on each way out after the download: Cancel on
+// the phase page, Back to page 4 and Cancel there, the close box, and the link lost by the drive, opened
+// again by the wizard's own Next (which reads again) and then Cancel.
+TEST_F(WizardValuesOnProgram, AfterTheDownloadEveryWayOutPutsBackTheMotorTheDriveHadAtTheOpening) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* drive = m_sim->slave(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    MotorParamValues opening{};
+    for (int row = 0; row < kMotorParamCount; ++row)
+        opening[row] = drive->get(MotorParamAddress(row));
+    for (const char* road : {"Cancel", "BackThenCancel", "CloseBox", "LinkLostThenCancel"}) {
+        SCOPED_TRACE(road);
+        const std::string name = road;
+        RunWizard([&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+            const uint16_t written = drive->get(0x0F02);
+            ASSERT_NE(written, opening[kRowPnF02]) << "page 4's download";
+            // The column shows the drive as it is now; the wizard keeps what it had at the opening.
+            EXPECT_EQ(w.Page4().CellText(kRowPnF02, MotorParamListPage::kBeforeColumn),
+                      MotorText::ValueText(kRowPnF02, written));
+            EXPECT_EQ(w.m_wParaBefore, opening);
+            m_messages.clear();
+            if (name == "BackThenCancel") {
+                clickThroughWindow(w.item(G::IDC_BACK));
+                ASSERT_EQ(w.m_nStep, 3);
+            } else if (name == "LinkLostThenCancel") {
+                ASSERT_NO_FATAL_FAILURE(loseLink());
+                clickThroughWindow(w.item(G::IDC_NEXT));
+                ASSERT_EQ(g_bConnected.load(), 1) << "Next did not open the link again";
+                EXPECT_EQ(w.m_nStep, 4) << "Next went on after the link came back";
+                EXPECT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+                EXPECT_EQ(w.m_wParaBefore, opening) << "the read again replaced the values to put back";
+            }
+            if (name == "CloseBox")
+                closeRequestThroughWindowSystem(&w);
+            else
+                clickThroughWindow(w.item(G::IDC_CANCEL));
+            EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }, 3s)) << "the wizard stays";
+        });
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s)) << "the put-back did not go";
+        for (int row = 0; row < kMotorParamCount; ++row)
+            EXPECT_EQ(drive->get(MotorParamAddress(row)), opening[row]) << g_MotorParamTable[row].m_strNumber;
+    }
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+}
+
 // The wizard opened on the drive at 3 and brought to page 3; the program is taken to the drive at 1, where
 // the wizard offers no Next (page 4's list was computed from the drive at 3's values) and a click on it
 // downloads nothing. Back on the drive at 3, in a new session, the first Next reads again what the wizard

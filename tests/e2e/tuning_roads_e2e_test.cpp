@@ -93,6 +93,8 @@ std::vector<Cell> AllCells() {
         cells.push_back({run, Road::Cancel});
     cells.push_back({TuningRun::IdentificationWizard, Road::Esc});
     cells.push_back({TuningRun::IdentificationWizard, Road::Enter});
+    // The identification wizard is modal: the main window's close box and Disconnect do not reach past it.
+    cells.push_back({TuningRun::Identification, Road::FrameUnderModal});
     return cells;
 }
 
@@ -710,6 +712,80 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
         EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
         m_messages.clear();
     }
+}
+
+// One run window kept open over three ends of its run: the engineer's Disconnect, then the link lost by the
+// drive and brought back through Online Connect's scan, then Disconnect again, each after a new Start. Each
+// time the window's foot names what ended that run, not what ended an earlier one.
+TEST_F(TuningRoads, TheRunWindowNamesWhatEndedEachRunWithTheLinkLostBetweenTwoDisconnects) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto footSays = [](QWidget& window, const std::string& text) {
+        for (FootLine* line : window.findChildren<FootLine*>())
+            if (line->Label()->isVisible() && line->Label()->text().toStdString() == text)
+                return true;
+        return false;
+    };
+    const auto footText = [](QWidget& window) {
+        std::string shown;
+        for (FootLine* line : window.findChildren<FootLine*>())
+            if (line->Label()->isVisible())
+                shown += "[" + line->Label()->text().toStdString() + "]";
+        return shown;
+    };
+    const std::string lostLine = "The link to the drive was lost, or the program connected to another drive: "
+                                 "autotuning was ended and does not start again by itself.";
+    const std::string disconnectedLine =
+        "The program was disconnected from the drive (Disconnect): autotuning "
+        "was ended and does not start again by itself.";
+    const size_t from = m_sim->log().size();
+    A* run = StartAutoTuning(false);
+    ASSERT_NE(run, nullptr);
+    QPointer<A> alive(run);
+    // A new Start in the same window, the servo switched on first as the window offers it.
+    const auto startAgain = [&] {
+        EXPECT_TRUE(waitFor([&] { return !PendingStops::Any(); }, 3s)) << "the kept stop did not go";
+        EXPECT_TRUE(waitFor([&] { return run->IsItemEnabled(A::IDC_SERVO); }, 3s));
+        clickThroughWindow(run->Item(A::IDC_SERVO));
+        if (!waitFor([&] { return run->IsItemEnabled(A::IDC_START); }, 2s))
+            clickThroughWindow(run->Item(A::IDC_SERVO)); // the first click read the window's values again
+        ASSERT_TRUE(waitFor([&] { return run->IsItemEnabled(A::IDC_START); }, 3s))
+            << ::testing::PrintToString(m_messages.texts());
+        clickThroughWindow(run->Item(A::IDC_START));
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s)) << "the run did not start again";
+        EXPECT_FALSE(footSays(*run, lostLine) || footSays(*run, disconnectedLine))
+            << "the line of the run before stays over a new one: " << footText(*run);
+    };
+    const struct {
+        const char* name;
+        bool disconnect; // the engineer's Disconnect (the drive answers); otherwise the drive drops the link
+    } ends[] = {{"Disconnect", true}, {"LinkLost", false}, {"Disconnect again", true}};
+    bool first = true;
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        if (!std::exchange(first, false))
+            ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_TRUE(waitFor([&] { return motion().moving; }, 3s));
+        if (end.disconnect) {
+            clickToolbarCommand(ID_DISCONNECT);
+            ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, 3s)) << "Disconnect did nothing";
+        } else {
+            loseLink();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const std::string& line = end.disconnect ? disconnectedLine : lostLine;
+        EXPECT_TRUE(waitFor([&] { return alive && footSays(*run, line); }, 2s))
+            << "the run window's foot says " << (alive ? footText(*run) : std::string("(window gone)"));
+        ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        EXPECT_TRUE(waitFor([&] { return alive && footSays(*run, line); }, 1s))
+            << "back on the drive, the foot says " << (alive ? footText(*run) : std::string("(window gone)"));
+        ASSERT_TRUE(alive);
+    }
+    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
+    CloseAutoTuning();
+    EXPECT_TRUE(waitFor([&] { return runWindow() == nullptr && !PendingStops::Any(); }, 3s));
+    EXPECT_TRUE(motion().idle());
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
 
 // Disconnect with the run window open over the default set the conditions wrote, before any Start: the drive

@@ -82,6 +82,12 @@ std::vector<Cell> AllCells() {
     for (Road r : MotionRoads::OwnerRoads())
         cells.push_back({Feat::AntiResonance, r, true});
     cells.push_back({Feat::VibSuppression, Road::OtherDriveThenClose, true});
+    // Each runs in a modal window: the main window's close box and Disconnect do not reach past it.
+    for (const Cell& c : std::vector<Cell>{{Feat::EasyFft, Road::FrameUnderModal},
+                                           {Feat::CustomTuning, Road::FrameUnderModal},
+                                           {Feat::AntiResonance, Road::FrameUnderModal, true},
+                                           {Feat::VibSuppression, Road::FrameUnderModal, true}})
+        cells.push_back(c);
     return cells;
 }
 

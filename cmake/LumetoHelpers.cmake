@@ -29,6 +29,13 @@ function(lumeto_test name)
   # Linked at a fixed address: linked position-independent, a sanitizer test program carried over a million
   # relocations that every one of its processes (one per test) applied at start, a third of the start's time.
   target_link_options(${name} PRIVATE -no-pie)
+  # With LUMETO_UNITY_TESTS a test program's files compile as one: each test file pays seconds of its own for
+  # the precompiled header and for GoogleTest's and Qt's templates, once per program instead of once per file.
+  # Its files then share one unnamed namespace: a helper needs a name no other file of its program uses.
+  list(LENGTH ARG_SOURCES files)
+  if(LUMETO_UNITY_TESTS AND files GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   # Where the sources and the complete program folder are (tests/common/TestPaths.h reads these).
   target_compile_definitions(${name} PRIVATE LUMETO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              LUMETO_BIN_DIR="${LUMETO_BIN_DIR}")

@@ -55,9 +55,21 @@ function(lumeto_test name)
   if(ARG_LABEL STREQUAL "sim" OR ARG_LABEL STREQUAL "e2e")
     set(processors 1)
   endif()
+  # ctest starts the costliest tests first. A fresh checkout has no times of its own yet and would start them in
+  # folder order, leaving a whole-program test of a minute or more to run alone at the end; these are the mean
+  # seconds of a test of each kind under the sanitizers. Once the build folder has run its tests, ctest uses
+  # their own times instead.
+  set(cost 1)
+  if(ARG_LABEL STREQUAL "e2e")
+    set(cost 23)
+  elseif(ARG_LABEL STREQUAL "sim")
+    set(cost 6)
+  elseif(ARG_LABEL STREQUAL "widget")
+    set(cost 2.5)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${processors}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${processors} COST ${cost}
                ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 

@@ -29,6 +29,13 @@ function(lumeto_test name)
   # Linked at a fixed address: linked position-independent, a sanitizer test program carried over a million
   # relocations that every one of its processes (one per test) applied at start, a third of the start's time.
   target_link_options(${name} PRIVATE -no-pie)
+  # With LUMETO_UNITY_TESTS a test program's files compile as one: each test file pays seconds of its own for
+  # the precompiled header and for GoogleTest's and Qt's templates, once per program instead of once per file.
+  # Its files then share one unnamed namespace: a helper needs a name no other file of its program uses.
+  list(LENGTH ARG_SOURCES files)
+  if(LUMETO_UNITY_TESTS AND files GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   # Where the sources and the complete program folder are (tests/common/TestPaths.h reads these).
   target_compile_definitions(${name} PRIVATE LUMETO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              LUMETO_BIN_DIR="${LUMETO_BIN_DIR}")
@@ -48,9 +55,21 @@ function(lumeto_test name)
   if(ARG_LABEL STREQUAL "sim" OR ARG_LABEL STREQUAL "e2e")
     set(processors 1)
   endif()
+  # ctest starts the costliest tests first. A fresh checkout has no times of its own yet and would start them in
+  # folder order, leaving a whole-program test of a minute or more to run alone at the end; these are the mean
+  # seconds of a test of each kind under the sanitizers. Once the build folder has run its tests, ctest uses
+  # their own times instead.
+  set(cost 1)
+  if(ARG_LABEL STREQUAL "e2e")
+    set(cost 23)
+  elseif(ARG_LABEL STREQUAL "sim")
+    set(cost 6)
+  elseif(ARG_LABEL STREQUAL "widget")
+    set(cost 2.5)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${processors}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${processors} COST ${cost}
                ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
@@ -160,8 +179,63 @@ function(lumeto_precompile_headers)
       endif()
     else()
       target_precompile_headers(${target} REUSE_FROM lumeto_pch_program)
+      # Loading the header costs seconds in every file that takes it (under the sanitizers, on a busy
+      # machine, an empty file with it took five seconds of processor time); a file that includes nothing of
+      # Qt's gains nothing from it and compiles in less than half the time without it.
+      get_target_property(sources ${target} SOURCES)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$" AND IS_ABSOLUTE "${source}")
+          _lumeto_includes_qt("${source}" qt)
+          if(NOT qt)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+          endif()
+        endif()
+      endforeach()
     endif()
   endforeach()
+endfunction()
+
+# Whether the file includes a header of Qt's (<Q...>), itself or through the program's own headers (found
+# beside the including file or under src/). A header's own includes are read once per configuration.
+function(_lumeto_includes_qt file out)
+  set(queue "${file}")
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue f)
+    if(f IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${f}")
+    get_property(known GLOBAL PROPERTY "LUMETO_INCLUDES_${f}" SET)
+    if(NOT known)
+      file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+      set(qt FALSE)
+      set(local)
+      get_filename_component(dir "${f}" DIRECTORY)
+      foreach(line IN LISTS lines)
+        if(line MATCHES "include[ \t]*<Q")
+          set(qt TRUE)
+        elseif(line MATCHES "include[ \t]*\"([^\"]+)\"")
+          if(EXISTS "${dir}/${CMAKE_MATCH_1}")
+            get_filename_component(h "${dir}/${CMAKE_MATCH_1}" ABSOLUTE)
+            list(APPEND local "${h}")
+          elseif(EXISTS "${PROJECT_SOURCE_DIR}/src/${CMAKE_MATCH_1}")
+            list(APPEND local "${PROJECT_SOURCE_DIR}/src/${CMAKE_MATCH_1}")
+          endif()
+        endif()
+      endforeach()
+      set_property(GLOBAL PROPERTY "LUMETO_INCLUDES_${f}" "${local}")
+      set_property(GLOBAL PROPERTY "LUMETO_INCLUDES_QT_${f}" ${qt})
+    endif()
+    get_property(qt GLOBAL PROPERTY "LUMETO_INCLUDES_QT_${f}")
+    if(qt)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_property(local GLOBAL PROPERTY "LUMETO_INCLUDES_${f}")
+    list(APPEND queue ${local})
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
 # Whether the target links the library, directly or through the program's own libraries.

@@ -12,7 +12,7 @@
 
 namespace {
 
-PanelLamp* StatusButton(CMainFrame* frame) {
+PanelLamp* StatusLamp(CMainFrame* frame) {
     return qobject_cast<PanelLamp*>(FindChildById(frame->m_pMonitorDlg, kPanelStatusButton));
 }
 
@@ -125,7 +125,7 @@ TEST_P(OnlineConnectFailure, ShowsItsMessageAndLeavesTheLinkDown) {
     if (c.how == OpenFailureCase::DriveSilent || c.how == OpenFailureCase::DriveRefuses) {
         // The drive gave no model code, so the program is not connected to it: the panel says so.
         EXPECT_EQ(g_bConnected.load(), 0);
-        EXPECT_EQ(StatusButton(m_frame)->text(), "TimeOut Error(Communication Error)");
+        EXPECT_EQ(StatusLamp(m_frame)->text(), "TimeOut Error(Communication Error)");
     }
     if (c.how == OpenFailureCase::NoPort || c.how == OpenFailureCase::MissingPort) {
         EXPECT_EQ(g_bConnected.load(), 0);
@@ -214,7 +214,7 @@ TEST_P(OnlineConnectGarbled, OneGarbledIdentityAnswerIsAskedOnceMore) {
         // The keep-alive may have asked the model code again by now.
         asked.resize(std::min(asked.size(), expected.size()));
     } else {
-        EXPECT_EQ(StatusButton(m_frame)->text(), "TimeOut Error(Communication Error)");
+        EXPECT_EQ(StatusLamp(m_frame)->text(), "TimeOut Error(Communication Error)");
         idle(std::chrono::milliseconds(300));
         EXPECT_FALSE(anyAt(requestsFrom(m_afterDialog), kPanelAddresses))
             << "the panel polls a drive not taken";

@@ -11,7 +11,7 @@
 namespace {
 
 using C = CCustomTuningDlg;
-constexpr int kEasyFFT = 32883;
+constexpr int kEasyFFTCommand = 32883;
 
 void Key(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -43,7 +43,7 @@ protected:
 TEST_F(VibrationRoadsTest, TheEasyFftCommandRunsTheLinkLostHandlingOnATimeOut) {
     ScriptResult(QDialog::Accepted);
     m_sim.setFault(1, SimFault::noReply());
-    m_frame.Command(kEasyFFT);
+    m_frame.Command(kEasyFFTCommand);
     m_sim.clearFault(1);
     EXPECT_EQ(m_frame.m_linkLost, 1);
     EXPECT_EQ(g_bConnected, 0);
@@ -72,7 +72,7 @@ TEST_F(VibrationRoadsTest, EasyFftWhileCustomTuningHoldsTheDriveIsRefusedWithout
         m_modals.clear();
         m_messages.clear();
         ScriptResult(QDialog::Accepted); // the Easy FFT warning, were it shown
-        m_frame.Command(kEasyFFT);
+        m_frame.Command(kEasyFFTCommand);
         EXPECT_EQ(m_modals, std::vector<std::string>{}) << "refused after its warning";
         EXPECT_TRUE(Writes().empty());
         EXPECT_EQ(m_messages.texts(), std::vector<std::string>{

@@ -116,7 +116,9 @@ QTreeWidgetItem* CAxisNameSetUp::Row() {
     if (m_list->topLevelItemCount() == 0)
         m_list->addTopLevelItem(new QTreeWidgetItem);
     QTreeWidgetItem* row = m_list->topLevelItem(0);
-    if (!(row->flags() & Qt::ItemIsUserCheckable)) {
+    // A new row is already user-checkable, but it draws no box (and takes no click) until it has a check
+    // state.
+    if (!row->data(0, Qt::CheckStateRole).isValid()) {
         const QSignalBlocker quiet(m_list);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Unchecked);

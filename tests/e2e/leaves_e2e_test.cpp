@@ -212,22 +212,6 @@ TEST_F(DriveLeaves, ToAutotuningIsRefusedBeforeAnyWriteWhileCustomTuningKeepsThe
 
 } // namespace
 
-namespace {
-
-// A modal dialog run for real (its own event loop, the program's modality) with a script inside the loop;
-// rejected afterwards if the script left it open.
-int ExecWithScript(QDialog& dialog, const std::function<void()>& script) {
-    QPointer<QDialog> alive(&dialog);
-    QTimer::singleShot(0, &dialog, [alive, script] {
-        script();
-        if (alive && alive->isVisible())
-            alive->reject();
-    });
-    return dialog.exec();
-}
-
-} // namespace
-
 // Custom tuning not started, its modal loop running as the program runs it: "To Autotuning", the conditions
 // confirmed through their window, opens the autotuning run window, and that window takes input through the
 // window system (its Cancel closes it) while custom tuning's loop is still running underneath.

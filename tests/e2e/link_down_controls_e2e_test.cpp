@@ -452,7 +452,7 @@ TEST_F(LinkDownControls, ProgramJogConditionsApplied) {
     row.open = ModelessFromMenu<CJogPragramDlg>(ID_JOG_PROGRAM, &FrameServices::m_pJogProgramDlg);
     row.prepare = [](QWidget& w) {
         auto& dlg = static_cast<CJogPragramDlg&>(w);
-        dlg.m_condPage->m_editTravel->setText("32768");
+        typeThroughWindow(dlg.m_condPage->m_editTravel, "32768");
         clickThroughWindow(dlg.m_condPage->item(CJogProgramRunParaDlg::IDC_APPLY));
         ASSERT_TRUE(dlg.m_btnRun->isEnabled());
     };
@@ -471,9 +471,9 @@ TEST_F(LinkDownControls, ProgramJogRunPage) {
     row.prepare = [](QWidget& w) {
         auto& dlg = static_cast<CJogPragramDlg&>(w);
         CJogProgramRunParaDlg* page = dlg.m_condPage;
-        page->m_editTravel->setText("32768");
-        page->m_editSpeed->setText("500");
-        page->m_editMoveCount->setText("0");
+        typeThroughWindow(page->m_editTravel, "32768");
+        typeThroughWindow(page->m_editSpeed, "500");
+        typeThroughWindow(page->m_editMoveCount, "0");
         clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
         clickThroughWindow(dlg.m_btnRun);
         clickThroughWindow(dlg.m_runPage->m_btnServo);
@@ -886,9 +886,7 @@ TEST_F(TuningControls, TuningLessQuestion) {
                                {"OK", Id(Q::IDC_OK), Does::Closes, kCommandNotStarted},
                                {"Cancel", Id(Q::IDC_CANCEL), Does::Closes}};
         // OK with the change chosen: the one that would write.
-        c[2].before = [](QWidget& w) {
-            static_cast<QAbstractButton*>(FindChildById(&w, Q::IDC_CHANGE))->click();
-        };
+        c[2].before = [](QWidget& w) { clickThroughWindow(FindChildById(&w, Q::IDC_CHANGE)); };
         return c;
     };
     RunRow(row);
@@ -973,10 +971,10 @@ TEST_F(LinkDownControls, AlarmDisplay) {
 TEST_F(LinkDownControls, AxisName) {
     ControlRow row;
     row.open = ModalFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
-    row.prepare = [](QWidget& w) {
+    row.prepare = [this](QWidget& w) {
         auto& d = static_cast<CAxisNameSetUp&>(w);
-        d.m_strAxisName = "CONVEYOR";
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(typeAxisName(d, "CONVEYOR"));
+        ASSERT_TRUE(tickAxisNameRow(d));
     };
     row.controls = [](QWidget&) { return std::vector<Control>{{"Write", Id(1200), Does::Says}}; };
     RunRow(row);
@@ -1183,10 +1181,7 @@ TEST_F(LinkDownControls, SetupWindowsOpenedWhileTheLinkWasLost) {
     };
     RunRow(row);
     row.open = ModalFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
-    row.prepare = [](QWidget& w) {
-        auto& d = static_cast<CAxisNameSetUp&>(w);
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    };
+    row.prepare = [](QWidget& w) { ASSERT_TRUE(tickAxisNameRow(static_cast<CAxisNameSetUp&>(w))); };
     // Write opens the link again to the window's drive and reads the name there first.
     row.controls = [](QWidget&) { return std::vector<Control>{{"Write", Id(1200), Does::Says}}; };
     RunRow(row);
@@ -1302,10 +1297,11 @@ TEST_F(LinkDownControls, JogSpeedTypedWhileTheLinkGoesIsRefusedWithAMessage) {
         if (!edit)
             return std::nullopt;
         ++popUps;
-        edit->m_edit->setText(QString::number(speed + 5));
-        loseLink();
-        edit->accept();
-        return edit->result();
+        return execWithScript(*edit, [&, edit] {
+            typeThroughWindow(edit->m_edit, std::to_string(speed + 5));
+            loseLink();
+            clickThroughWindow(edit->item(1297)); // OK
+        });
     };
     const std::string notSet = "The program is not connected to the drive at address 3: the JOG speed was not "
                                "set. Connect to it with Online Connect, then press Edit.";

@@ -472,10 +472,11 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
             files->selectFile(QString::fromStdString(file));
             return int(QDialog::Accepted);
         }
-        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-            number->OnDeltaposSpin(-1);
-            return int(QDialog::Accepted);
-        }
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d))
+            return execWithScript(*number, [number] {
+                ClickArrowThroughWindow(number->item(CUpdatePara2Dlg::IDC_SPIN), Qt::UpArrow);
+                clickThroughWindow(number->item(CUpdatePara2Dlg::IDOK_BUTTON));
+            });
         auto* editor = dynamic_cast<CEditParaDlg*>(&d);
         if (!editor)
             return std::nullopt;
@@ -566,10 +567,10 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
         int written; // the register the next click writes; 0: the click opens a confirmation not followed here
     } cases[] = {
         {"axis name", OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME),
-         [](QWidget& w) -> QWidget* {
+         [this](QWidget& w) -> QWidget* {
              auto& d = static_cast<CAxisNameSetUp&>(w);
-             d.m_strAxisName = "CONVEYOR";
-             d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+             EXPECT_TRUE(typeAxisName(d, "CONVEYOR"));
+             EXPECT_TRUE(tickAxisNameRow(d));
              return d.m_btnWrite;
          },
          "this window keeps the axis name typed", kBack, 0x3000},
@@ -577,7 +578,8 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
          [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); },
          "this window keeps the value set", kBack, 0x2003},
         {"absolute encoder setup", OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET),
-         [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack, 0},
+         [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -256,7 +256,7 @@ TEST_F(TestRunRoads, AProgramJogEntryThatFailsGivesTheFunctionBack) {
     CJogPragramDlg* program = programJog();
     ASSERT_NE(program, nullptr);
     CJogProgramRunParaDlg* page = program->m_condPage;
-    page->m_editTravel->setText("32768");
+    typeThroughWindow(page->m_editTravel, "32768");
     clickThroughWindow(page->itemAs<QPushButton>(1512));
     ASSERT_TRUE(program->m_btnRun->isEnabled()) << ::testing::PrintToString(m_messages.texts());
     // A code the library does not know: the link stays up and the refusal is shown.
@@ -681,7 +681,7 @@ TEST_P(LeaveAnswered, KeepsTheLinkIsSaidOnceAndGoesAgain) {
         ASSERT_NE(dlg, nullptr);
         dlg->activateWindow();
         CJogProgramRunParaDlg* page = dlg->m_condPage;
-        page->m_editTravel->setText("32768");
+        typeThroughWindow(page->m_editTravel, "32768");
         clickThroughWindow(page->itemAs<QPushButton>(1512));
         clickThroughWindow(dlg->m_btnRun);
         ASSERT_TRUE(dlg->m_bRunPageShown) << ::testing::PrintToString(m_messages.texts());

@@ -76,9 +76,10 @@ protected:
         const auto modals = m_runModal;
         m_runModal = [&](QDialog& d) -> std::optional<int> {
             if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-                number->ValueEdit()->setText("555");
-                return execWithScript(*number,
-                                      [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+                return execWithScript(*number, [number] {
+                    typeKeysThroughWindow(number->ValueEdit(), "555");
+                    keyThroughWindow(number->ValueEdit(), Qt::Key_Return);
+                });
             }
             auto* editor = dynamic_cast<CEditParaDlg*>(&d);
             if (!editor)

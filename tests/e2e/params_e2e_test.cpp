@@ -29,15 +29,15 @@ protected:
             if (auto* login = dynamic_cast<CLoginDlg*>(&d))
                 return connectThroughWindow(*login);
             if (auto* editor = dynamic_cast<CEditParaDlg*>(&d)) {
-                look(*editor);
                 ++m_editorRuns;
+                execWithScript(*editor, [&look, editor] { look(*editor); });
             }
             return int(QDialog::Rejected);
         });
     }
     // A double-click through the window on a grid's value cell, its tab made current first.
     static void doubleClickThroughWindow(CEditParaDlg& editor, CGeneralBasicGridCtrl* grid, int row) {
-        editor.m_wndTab->setCurrentWidget(grid);
+        ChooseTabThroughWindow(editor.m_wndTab, editor.m_wndTab->indexOf(grid));
         QCoreApplication::processEvents();
         const QModelIndex cell = grid->model()->index(row, grid->ValueColumn());
         grid->scrollTo(cell);
@@ -138,8 +138,8 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
         m_sim->clearFault(1);
         EXPECT_EQ(g_bConnected.load(), 0);
         const size_t before = m_sim->log().size();
-        editor.OnSelectAll();
-        editor.OnWriteParameters();
+        clickThroughWindow(editor.m_btnSelectAll);
+        clickThroughWindow(editor.m_btnWrite);
         EXPECT_TRUE(writesTo(1, before).empty());
         EXPECT_EQ(g_bConnected.load(), 1);
     });
@@ -246,13 +246,17 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
         // A pop-up that opened would be answered as the engineer did: one digit or one arrow, then OK.
         if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d)) {
             ++popUps;
-            digits->SubList(0)->setCurrentIndex(1);
-            return int(QDialog::Accepted);
+            return execWithScript(*digits, [digits] {
+                ChooseThroughWindow(digits->SubList(0), 1);
+                clickThroughWindow(digits->item(CUpdateParaDlg::IDOK_BUTTON));
+            });
         }
         if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
             ++popUps;
-            number->OnDeltaposSpin(-1);
-            return int(QDialog::Accepted);
+            return execWithScript(*number, [number] {
+                ClickArrowThroughWindow(number->item(CUpdatePara2Dlg::IDC_SPIN), Qt::UpArrow);
+                clickThroughWindow(number->item(CUpdatePara2Dlg::IDOK_BUTTON));
+            });
         }
         auto* editor = dynamic_cast<CEditParaDlg*>(&d);
         if (!editor)
@@ -282,7 +286,7 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
 
         // The states stay as they were through tab changes and paints, in every grid.
         for (int tab = 0; tab < editor->m_wndTab->count(); ++tab) {
-            editor->m_wndTab->setCurrentIndex(tab);
+            ChooseTabThroughWindow(editor->m_wndTab, tab);
             (void)editor->grab();
         }
         for (CGeneralBasicGridCtrl* grid : {all, pn4, pn5})
@@ -297,7 +301,7 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
 
         // Select all on the all-parameters tab and Write, through the window. The link came back since the
         // editor read: Write reads everything again first, writes nothing and says so.
-        editor->m_wndTab->setCurrentIndex(0);
+        ChooseTabThroughWindow(editor->m_wndTab, 0);
         writesFrom = m_sim->log().size();
         m_messages.clear();
         clickThroughWindow(editor->m_btnSelectAll);
@@ -525,7 +529,7 @@ TEST_F(ParamsProgram, AWriteStoppedPartWayIsNamedOnceAndEveryWayOutLeavesItSo) {
                 }
                 m_sim->setRegisterFault(1, 16, 0x101, c.fault);
                 m_messages.clear();
-                editor->m_wndTab->setCurrentIndex(0);
+                ChooseTabThroughWindow(editor->m_wndTab, 0);
                 clickThroughWindow(editor->m_btnWrite);
                 m_sim->clearRegisterFaults(1);
                 saidByWrite = m_messages.texts();

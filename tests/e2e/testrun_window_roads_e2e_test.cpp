@@ -151,9 +151,9 @@ TEST_F(TestRunWindowRoads, ProgramJog) {
     row.prepare = [&](QWidget& w) {
         auto& d = static_cast<CJogPragramDlg&>(w);
         CJogProgramRunParaDlg* page = d.m_condPage;
-        page->m_editTravel->setText("40000");
-        page->m_editSpeed->setText("500");
-        page->m_editMoveCount->setText("0");
+        typeThroughWindow(page->m_editTravel, "40000");
+        typeThroughWindow(page->m_editSpeed, "500");
+        typeThroughWindow(page->m_editMoveCount, "0");
         clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
         clickThroughWindow(d.m_btnRun);
         clickThroughWindow(d.m_runPage->m_btnServo);
@@ -340,8 +340,8 @@ TEST_F(TestRunWindowRoads, ProgramJogConditionsTypedSurviveTheReadOfALinkThatCam
     ASSERT_NE(dlg, nullptr);
     CJogProgramRunParaDlg* page = dlg->m_condPage;
     ASSERT_EQ(page->m_editSpeed->text().toStdString(), "100");
-    page->m_editTravel->setText("40000");
-    page->m_editSpeed->setText("500");
+    typeThroughWindow(page->m_editTravel, "40000");
+    typeThroughWindow(page->m_editSpeed, "500");
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
     reconnectTo(3);
     ASSERT_FALSE(HasFatalFailure());

@@ -433,7 +433,7 @@ TEST_F(TypedRanges, TestRunSetupAndTraceFields) {
         for (int id : {CRealtimeTraceSettingDlg::IDC_DATA1, CRealtimeTraceSettingDlg::IDC_DATA2}) {
             auto* box = qobject_cast<QComboBox*>(s.item(id));
             if (box && box->currentIndex() <= 0 && box->count() > 1)
-                box->setCurrentIndex(1);
+                ASSERT_TRUE(ChooseThroughWindow(box, 1));
         }
         const std::string period = "The sample period must lie between 1 and 8191 ms!";
         ExpectRefused("realtime sampling period", s.item(CRealtimeTraceSettingDlg::IDC_PERIOD),

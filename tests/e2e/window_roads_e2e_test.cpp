@@ -116,10 +116,10 @@ TEST_F(WindowRoads, AxisName) {
     Row row;
     row.name = "axis name";
     row.open = OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
-    row.prepare = [](QWidget& w) {
+    row.prepare = [this](QWidget& w) {
         auto& d = static_cast<CAxisNameSetUp&>(w);
-        d.m_strAxisName = "CONVEYOR";
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(typeAxisName(d, "CONVEYOR"));
+        ASSERT_TRUE(tickAxisNameRow(d));
     };
     row.writers = [](QWidget& w) {
         QWidget* write = static_cast<CAxisNameSetUp&>(w).m_btnWrite;
@@ -204,7 +204,7 @@ TEST_F(WindowRoads, AdvancedUserLogin) {
     row.name = "advanced user login";
     row.open = OpenedFromMenu<CAdvancedUserDlg>(ID_ADVANCED_USER);
     row.prepare = [](QWidget& w) {
-        static_cast<CAdvancedUserDlg&>(w).itemAs<QLineEdit>(CAdvancedUserDlg::IDC_PASSWORD)->setText("ZOLAN");
+        typeThroughWindow(static_cast<CAdvancedUserDlg&>(w).item(CAdvancedUserDlg::IDC_PASSWORD), "ZOLAN");
     };
     row.writers = [](QWidget& w) {
         return std::vector<QWidget*>{static_cast<CAdvancedUserDlg&>(w).item(CAdvancedUserDlg::IDC_OK)};
@@ -431,14 +431,16 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
             if (auto* editor = dynamic_cast<E*>(&d))
                 return execWithScript(*editor, [editor, &inside] { inside(*editor); });
             // Control method (digit 1): torque control.
-            if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d)) {
-                digits->SubList(1)->setCurrentIndex(2);
-                return int(QDialog::Accepted);
-            }
+            if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d))
+                return execWithScript(*digits, [digits] {
+                    ChooseThroughWindow(digits->SubList(1), 2);
+                    clickThroughWindow(digits->item(CUpdateParaDlg::IDOK_BUTTON));
+                });
             if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-                number->ValueEdit()->setText("555");
-                return execWithScript(*number,
-                                      [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+                return execWithScript(*number, [number] {
+                    typeKeysThroughWindow(number->ValueEdit(), "555");
+                    keyThroughWindow(number->ValueEdit(), Qt::Key_Return);
+                });
             }
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
                 files->selectFile(QString::fromStdString(file));

@@ -118,7 +118,10 @@ TEST_F(WindowRoads, AxisName) {
     row.open = OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
     row.prepare = [this](QWidget& w) {
         auto& d = static_cast<CAxisNameSetUp&>(w);
-        ASSERT_TRUE(typeAxisName(d, "CONVEYOR"));
+        // A cell before may have written the name: the window takes only a name other than the one shown.
+        const std::string name = d.m_list->topLevelItem(0)->text(2) == "CONVEYOR" ? "CONVEYOR-B" : "CONVEYOR";
+        ASSERT_TRUE(typeAxisName(d, name));
+        ASSERT_TRUE(d.m_btnWrite->isEnabled());
         ASSERT_TRUE(tickAxisNameRow(d));
     };
     row.writers = [](QWidget& w) {

@@ -573,7 +573,13 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
              EXPECT_TRUE(tickAxisNameRow(d));
              return d.m_btnWrite;
          },
-         "this window keeps the axis name typed", kBack, 0x3000},
+         // The name typed stays over the read again, and the box names it.
+         "this window keeps the axis name typed",
+         "The link to the drive at address 3 was down. This window opened it again and read again from the "
+         "drive "
+         "what it shows (all but what was typed or loaded in the window, which was kept: the axis name = "
+         "CONVEYOR); the window wrote nothing. Check the values, then try again.",
+         0x3000},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
          [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); },
          "this window keeps the value set", kBack, 0x2003},

@@ -3,7 +3,6 @@
 #include "app/AdvancedUserLogin.h"
 #include "app/BusScanner.h"
 #include "app/CLoginDlg.h"
-#include "app/DriveIdentity.h"
 #include "app/ToolbarIcons.h"
 #include "monitor/CInputSignalFormView.h"
 #include "monitor/CMonitorDlg.h"
@@ -19,6 +18,7 @@
 #include "rttrace/RealtimeTraceFeature.h"
 #include "setup/SetupCommands.h"
 #include "shell/DriveConnection.h"
+#include "shell/DriveIdentity.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
@@ -56,19 +56,23 @@ bool IsChinese() {
 void PumpGuiEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
+// Closes the frame's visible modeless feature windows as their close boxes would.
+void CloseFeatureWindows(QWidget& frame) {
+    for (QDialog* dlg : frame.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (dlg->isVisible())
+            dlg->reject();
+}
 } // namespace
 
 CMainFrame::CMainFrame()
     : m_scheduler({[] { return g_bOnlineMode.load() != 0; }, [] { return g_bConnected.load() != 0; }}) {
     SetMainFrame(this);
-    const DriveIdentity identity = ReadDriveIdentity();
-    g_bW2Series = identity.w2Series;
-    g_nVoltageClass = identity.voltageClass;
-    g_nServoSoftVersion = identity.softVersion;
+    TakeDriveIdentity();
     OnCreate();
 }
 
 CMainFrame::~CMainFrame() {
+    DropDriveIdentity();
     SetLinkLostTarget(nullptr);
     StopPollTimer();
     m_reconnectTimer.stop();
@@ -78,9 +82,7 @@ CMainFrame::~CMainFrame() {
     // Modeless feature dialogs are closed as their close box would (stopping their motions, leaving their
     // drive functions and clearing their slots) while the frame's services still exist and the link still
     // counts as up: the status panel marks it down as it goes. Deleting them is left to the frame.
-    for (QDialog* dlg : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
-        if (dlg->isVisible())
-            dlg->reject();
+    CloseFeatureWindows(*this);
     // The link closes after this: whatever is still held or owed to its drive goes while it answers.
     DriveOwner::EndAllHoldsBeforeClose();
     // A stop the drive still refuses is not sent again once the program has ended: the engineer is told which
@@ -638,7 +640,60 @@ void CMainFrame::OnReconnectTimer() {
     SetStatusText("在线", "Online");
 }
 
+namespace {
+// What is kept for drives the program cannot write to now, drive by drive; empty when nothing is.
+std::string KeptOutOfReachText() {
+    const std::vector<PendingStops::KeptForDrive> kept = PendingStops::KeptOutOfReach();
+    if (kept.empty())
+        return {};
+    const bool english = !IsChinese();
+    std::string text =
+        english ? "These writes are kept for drives the program is not connected to; each goes to "
+                  "its drive first once the program is connected to it again:\n"
+                : "以下写入是为程序当前未连接的驱动器保留的，程序再次连接到该驱动器时将首先写入：\n";
+    const auto join = [](const std::vector<std::string>& items) {
+        std::string joined;
+        for (const std::string& item : items)
+            joined += (joined.empty() ? "" : ", ") + item;
+        return joined;
+    };
+    for (const PendingStops::KeptForDrive& drive : kept) {
+        // The identity is "model code|model|serial": a twin at the same address differs by its serial number.
+        const size_t bar = drive.identity.rfind('|');
+        const std::string serial = bar == std::string::npos ? std::string() : drive.identity.substr(bar + 1);
+        text += "\n" + (english ? "The drive at address " + std::to_string(drive.slave) +
+                                      (serial.empty() ? "" : " (serial number " + serial + ")") + ": "
+                                : "地址为" + std::to_string(drive.slave) + "的驱动器" +
+                                      (serial.empty() ? "" : "（序列号" + serial + "）") + "：");
+        if (!drive.stops.empty())
+            text +=
+                (english ? "the stop and leave of its function " : "功能的停止和退出 ") + join(drive.stops);
+        if (!drive.restores.empty())
+            text += std::string(drive.stops.empty() ? ""
+                                : english           ? "; "
+                                                    : "；") +
+                    (english ? "the saved values put back " : "写回保存的数值 ") + join(drive.restores);
+        text += english ? "." : "。";
+    }
+    text += english
+                ? "\n\nIf the program ends now, none of them is written. End the program all the same? "
+                  "No keeps it open: connect to that drive with Online Connect, and they are written to it."
+                : "\n\n程序现在结束，这些写入都不会写入。仍要结束程序吗？选择“否”程序保持打开："
+                  "用在线连接连接到该驱动器，这些写入将写入该驱动器。";
+    return text;
+}
+} // namespace
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The feature windows close first, as their close boxes would: what they put back either reaches its
+    // drive now or is kept for it. What stays kept for a drive out of reach is lost with the program, so the
+    // engineer hears it, drive by drive, and may stay to connect instead.
+    CloseFeatureWindows(*this);
+    if (const std::string kept = KeptOutOfReachText();
+        !kept.empty() && ShowMessage(kept, MsgIcon::Question, MsgButtons::YesNo) != IDYES) {
+        event->ignore();
+        return;
+    }
     StopPollTimer();
     QMainWindow::closeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "link/ModbusLink.h"
 
+#include "link/WriteObserver.h"
 #include "platform/SerialPorts.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ std::atomic<std::thread::id> g_scanThread{};
 thread_local ExchangeFailure t_last;
 thread_local ExchangeGate t_gate;
 std::atomic<int (*)(int, int)> g_writeCheck{nullptr};
+std::atomic<void (*)(int, int, const uint16_t*)> g_writeObserver{nullptr};
 bool (*g_linkEnglish)() = nullptr;
 
 // The one rule that tells an answer from a lost link by the library's error number.
@@ -157,6 +159,8 @@ template <typename Call> int RunExchange(const Request& request, bool paced, Cal
         if (call(g_pModbusCtx) != -1) {
             if (timeouts > 0)
                 AwaitRetryReplies(timeouts + 1);
+            if (const auto observer = g_writeObserver.load(); observer && !isRead)
+                observer(request.addr, request.count, request.src);
             return 0;
         }
         const int err = errno;
@@ -220,6 +224,10 @@ ExchangeGate SetThreadExchangeGate(ExchangeGate gate) {
 
 ExchangeGate ThreadExchangeGate() {
     return t_gate;
+}
+
+void SetWriteObserver(void (*observer)(int addr, int count, const uint16_t* words)) {
+    g_writeObserver = observer;
 }
 
 void SetWriteCheck(int (*check)(int addr, int count)) {

@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide trace signal definitions and the drive's two scale words for the scale codes.
+// The process-wide trace signal definitions. They come from the program's files, never from a drive: a
+// drive's scale words are kept with what they scale (ScaleWords).
 
 #include "model/CDataFeedback.h"
 #include "model/CIOFeedback.h"
@@ -20,11 +21,6 @@ public:
     std::map<int, CDataFeedback> m_mapDataFeedbacks; // the first data signal of each address
     std::vector<CIOFeedback> m_vecIOFeedbacks;
     std::map<int, CIOFeedback> m_mapIOFeedbacks;
-
-    // Set from registers 0xE701 and 0xE702 when a trace dialog opens; read while samples are scaled on
-    // the poll thread.
-    std::atomic<int> m_nScaleA{1};
-    std::atomic<int> m_nScaleB{1};
 
 private:
     CDataFeedbackManager() = default;

@@ -39,12 +39,6 @@ int ClampToPixel(double position) {
 
 } // namespace
 
-double GetComputeFactor(double code) {
-    const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance();
-    return manager ? GetComputeFactor(code, manager->m_nScaleA, manager->m_nScaleB)
-                   : GetComputeFactor(code, 1, 1);
-}
-
 double GetComputeFactor(double code, int scaleA, int scaleB) {
     if (code <= 10000)
         return code;
@@ -61,12 +55,13 @@ double GetComputeFactor(double code, int scaleA, int scaleB) {
     return 1.0;
 }
 
-void ScaleFeedbackSamples(int address, const std::vector<int>& raw, std::vector<double>& out) {
+void ScaleFeedbackSamples(int address, const std::vector<int>& raw, const ScaleWords& words,
+                          std::vector<double>& out) {
     double factor = 1.0;
     if (const CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance()) {
         auto it = manager->m_mapDataFeedbacks.find(address);
         if (it != manager->m_mapDataFeedbacks.end())
-            factor = GetComputeFactor(it->second.Compute);
+            factor = GetComputeFactor(it->second.Compute, words);
     }
     out.clear();
     out.reserve(raw.size());

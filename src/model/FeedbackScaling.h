@@ -15,13 +15,25 @@ struct CPoint {
     bool operator==(const CPoint&) const = default;
 };
 
+// A drive's two scale words (0xE701 and 0xE702). They are that drive's alone: whatever scales samples keeps
+// the words of the drive the samples came from (a window, a capture, a history entry), so no other drive's
+// words ever reach them; nothing process-wide holds a copy. A word of 2^14 is the factor 1.
+struct ScaleWords {
+    int a = 16384;
+    int b = 16384;
+    bool operator==(const ScaleWords&) const = default;
+};
+
 // The factor a raw sample with this scale code is multiplied by: codes up to 10000 are the factor itself;
-// 10001 and 10002 are scale word A and B / 2^14, 10003 and 10004 the same / 2^24; anything else is 1. The
-// scale words are the feedback manager's, or those given.
-double GetComputeFactor(double code);
+// 10001 and 10002 are scale word A and B / 2^14, 10003 and 10004 the same / 2^24; anything else is 1.
 double GetComputeFactor(double code, int scaleA, int scaleB);
-// out := raw samples times the factor of the data signal at this address (1 when there is none).
-void ScaleFeedbackSamples(int address, const std::vector<int>& raw, std::vector<double>& out);
+inline double GetComputeFactor(double code, const ScaleWords& words) {
+    return GetComputeFactor(code, words.a, words.b);
+}
+// out := raw samples times the factor, with these scale words, of the data signal at this address (1 when
+// there is none).
+void ScaleFeedbackSamples(int address, const std::vector<int>& raw, const ScaleWords& words,
+                          std::vector<double>& out);
 
 int ValueToPixelX(double min, double range, int origin, int pixels, double value, int* out);
 int ValueToPixelY(double min, double range, int origin, int pixels, double value, int* out);

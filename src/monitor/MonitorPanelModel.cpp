@@ -149,15 +149,22 @@ bool MonitorPanelModel::Read(int address, int count, uint16_t* regs, const char*
     });
 }
 
-void MonitorPanelModel::ShowLinkLost() {
-    g_bConnected = 0;
-    emitChanges({{kPanelStatusButton, kPanelLinkLostText, kPanelAlarmFace}});
-}
-
-void MonitorPanelModel::ShowDisconnected() {
-    std::vector<PanelChange> changes{{kPanelStatusButton, kPanelOfflineText, kPanelAlarmFace}};
+namespace {
+// The status text over the five lamps put out: with no link the panel knows nothing of the drive's state.
+std::vector<PanelChange> LampsOut(const char* status) {
+    std::vector<PanelChange> changes{{kPanelStatusButton, status, kPanelAlarmFace}};
     for (int lamp :
          {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
         changes.push_back({lamp, std::nullopt, kPanelOffFace});
-    emitChanges(changes);
+    return changes;
+}
+} // namespace
+
+void MonitorPanelModel::ShowLinkLost() {
+    g_bConnected = 0;
+    emitChanges(LampsOut(kPanelLinkLostText));
+}
+
+void MonitorPanelModel::ShowDisconnected() {
+    emitChanges(LampsOut(kPanelOfflineText));
 }

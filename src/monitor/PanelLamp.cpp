@@ -1,9 +1,12 @@
 #include "monitor/PanelLamp.h"
 
+#include "platform/ui/Lamp.h"
+
 #include <QPainter>
 
 PanelLamp::PanelLamp(QWidget* parent) : QPushButton(parent) {
-    setFlat(true);
+    // A lamp shows, it is not pressed: the first lamp of the panel was its default button, pressed by Enter.
+    MakeLamp(this);
 }
 
 void PanelLamp::setFace(QColor face) {

@@ -314,10 +314,12 @@ bool CMotorInstallGuideDlg::ReadAgain() {
     } else if (m_nStep == 5) {
         m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues();
     }
-    // Page 4's values from a file stay until it is downloaded; the box that tells of this read names them.
+    // Page 4's values from a file stay until it is downloaded; the box that tells of this read names those
+    // the drive does not hold (a file of every row would bury the one the engineer changed).
     if (!m_page4->m_bWritten && m_nStep >= 3)
         for (const auto& [row, value] : m_page4->LoadedAfter())
-            DriveWindow::KeptByReload(std::string(g_MotorParamTable[row].m_strNumber) + " = " + value);
+            if (!m_bParaBeforeKnown || value != m_page4->CellText(row, MotorParamListPage::kBeforeColumn))
+                DriveWindow::KeptByReload(std::string(g_MotorParamTable[row].m_strNumber) + " = " + value);
     // Only a lost link leaves what the wizard shows old. A value the drive answered without shows as not
     // read: the wizard works on with the rest and reads it again where a step needs it.
     return m_drive->OnItsDrive();
@@ -326,11 +328,16 @@ bool CMotorInstallGuideDlg::ReadAgain() {
 void CMotorInstallGuideDlg::ForgetParaBefore() {
     m_bParaBeforeKnown = false;
     m_wParaBefore.fill(0);
-    FillParameterLists(false);
+    ShowParaBefore();
+}
+
+void CMotorInstallGuideDlg::ShowParaBefore() {
+    // Only the before column: the lists keep what the after column shows, the values a file brought included.
     const std::string notRead = MotorTr("未读取", "not read");
     for (int i = 0; i < kMotorParamCount; ++i) {
-        m_page4->SetCellText(i, MotorParamListPage::kBeforeColumn, notRead);
-        m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn, notRead);
+        const std::string text = m_bParaBeforeKnown ? ValueText(i, m_wParaBefore[i]) : notRead;
+        m_page4->SetCellText(i, MotorParamListPage::kBeforeColumn, text);
+        m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn, text);
     }
     m_page4->Recolour();
     m_page7->Recolour();
@@ -342,15 +349,10 @@ void CMotorInstallGuideDlg::TakeParaBefore(const MotorParamValues& values, bool 
         return;
     m_wParaBefore = values;
     m_bParaBeforeKnown = true;
-    for (int i = 0; i < kMotorParamCount; ++i) {
-        m_page4->SetCellText(i, MotorParamListPage::kBeforeColumn, ValueText(i, values[i]));
-        m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn, ValueText(i, values[i]));
-    }
+    ShowParaBefore();
     // Page 4's values are computed from the drive's: they follow.
     if (m_nStep >= 3)
         PrepareParameterPage();
-    m_page4->Recolour();
-    m_page7->Recolour();
 }
 
 void CMotorInstallGuideDlg::FillParameterLists(bool withValues) {
@@ -951,6 +953,7 @@ void CMotorInstallGuideDlg::PrepareFeedbackPage() {
                    QString::fromUtf8(MotorTr("Biss-C接口", "Biss-C Interface")),
                    QString::fromUtf8(MotorTr("Endat2.2接口", "Endat2.2 Interface"))};
     box->addItems(entries);
+    box->setEnabled(true);
     box->setCurrentIndex(p.m_nEncoderType >= 0 && p.m_nEncoderType < box->count() ? p.m_nEncoderType : -1);
     if (w2) {
         if (linear) {
@@ -1008,7 +1011,7 @@ bool CMotorInstallGuideDlg::EnsureParaBefore() {
     // Nothing has been written yet, so these are the values the drive had when the wizard opened.
     m_wParaBefore = values;
     m_bParaBeforeKnown = true;
-    FillParameterLists(true);
+    ShowParaBefore();
     return true;
 }
 
@@ -1053,7 +1056,29 @@ int PhaseSelection(const CMotorInstallSub5Dlg& page) {
 
 bool CMotorInstallGuideDlg::PreparePhasePage() {
     using P5 = CMotorInstallSub5Dlg;
-    // The conversion starts from the drive's values; without them it would send zeros in their place.
+    // The conversion starts from the drive's values; without them it would send zeros in their place. Not
+    // read as the link came back, they are read again here; values to write that follow them differently are
+    // shown for the engineer to check before anything is written.
+    if (!m_bParaBeforeKnown && g_bConnected) {
+        std::vector<std::string> shown;
+        for (int i = 0; i < kMotorParamCount; ++i)
+            shown.push_back(m_page4->CellText(i, MotorParamListPage::kAfterColumn));
+        MotorParamValues values{};
+        bool nameRead = false;
+        if (MotorDriveIo::ReadMotorParameters(values, &nameRead) == 1) {
+            TakeParaBefore(values, nameRead);
+            for (int i = 0; i < kMotorParamCount; ++i)
+                if (m_page4->CellText(i, MotorParamListPage::kAfterColumn) != shown[i]) {
+                    ShowMessage(
+                        MotorTr(
+                            "已重新读取驱动器的电机参数，要写入的数值已据此重新计算：请核对后再按下一步。",
+                            "The drive's motor parameters were read again, and the values to write "
+                            "were computed again from them: check them, then click Next again."),
+                        MsgIcon::Warning);
+                    return false;
+                }
+        }
+    }
     if (!m_bParaBeforeKnown) {
         ShowMessage(
             MotorTr("电机参数读取失败,驱动器的参数未知,不能写入电机参数!",

@@ -200,6 +200,8 @@ private:
     // The opening values the drive would not give again: unknown, as when the opening could not read them,
     // and shown not read.
     void ForgetParaBefore();
+    // The lists' before column from what is known of the drive's values (or "not read").
+    void ShowParaBefore();
     // Download and restore. The download stops at its first failed row, says which rows were not written
     // and runs no reset; true when the whole motor was written (and the reset dialog has run).
     bool DownloadMotor();

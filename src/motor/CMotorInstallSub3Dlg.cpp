@@ -24,6 +24,11 @@ DlgTemplate PageTemplate() {
 
 CMotorInstallSub3Dlg::CMotorInstallSub3Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
     m_cbType = itemAs<CBCGPComboBoxDropEx>(IDC_ENCODER_TYPE);
+    // The drive has no overheat alarm option to set: the list is drawn, greyed, with nothing to choose.
+    item(IDC_OVERHEAT)->setEnabled(false);
+    // The encoder types depend on the drive's series and the motor's kind: offered once the wizard's step
+    // has filled them in.
+    m_cbType->setEnabled(false);
     SetItemText(IDC_TYPE_LABEL, "Encoder Type Select");
     m_nEncoderType = m_nSingleTurnBits = m_nMultiTurnBits = 0;
     connect(m_cbType, &QComboBox::activated, this, [this] { OnEncoderTypeChanged(); });

@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 const QColor kChanged(108, 238, 108);
@@ -41,8 +43,18 @@ void MotorParamListPage::SetupList(bool strictOpen) {
     for (const auto& c : columns)
         headers << QString::fromUtf8(MotorTr(c.cn, c.en));
     m_list->setHeaderLabels(headers);
-    for (int i = 0; i < kColumns; ++i)
-        m_list->setColumnWidth(i, MotorChinese() ? columns[i].cnWidth : columns[i].enWidth);
+    // Each caption shows whole ("Value before change" is wider than its column in some fonts); the room it
+    // takes comes from the description, the widest column, as far as that column's own caption allows.
+    int extra = 0;
+    for (int i = 0; i < kColumns; ++i) {
+        const int planned = MotorChinese() ? columns[i].cnWidth : columns[i].enWidth;
+        const int width = std::max(planned, m_list->header()->sectionSizeHint(i));
+        extra += width - planned;
+        m_list->setColumnWidth(i, width);
+    }
+    constexpr int kDescribe = 2;
+    m_list->setColumnWidth(kDescribe, std::max(m_list->header()->sectionSizeHint(kDescribe),
+                                               m_list->columnWidth(kDescribe) - extra));
     connect(itemAs<QAbstractButton>(IDC_OPEN), &QAbstractButton::clicked, this, [this] { OnOpen(); });
     connect(itemAs<QAbstractButton>(IDC_SAVE), &QAbstractButton::clicked, this, [this] { OnSave(); });
 }
@@ -123,7 +135,7 @@ bool MotorParamListPage::SaveTo(const std::string& path) {
     header.model = m_strMotorModel;
     std::string err;
     if (!ParaFile::WriteFileAtomically(path, MotorParaFile::Format(header, entries), err)) {
-        ShowMessage(err, MsgIcon::Error);
+        ShowMessage(ParaFile::NotSavedText(err), MsgIcon::Error);
         return false;
     }
     return true;
@@ -141,9 +153,13 @@ void MotorParamListPage::OnOpen() {
 
 void MotorParamListPage::OpenFrom(const std::string& path) {
     MotorParaFile::Content content;
-    std::string err;
-    if (!MotorParaFile::Read(path, content, err)) {
-        ShowMessage(err, MsgIcon::Error);
+    std::string bytes, err;
+    if (!ParaFile::ReadWholeFile(path, bytes, err)) {
+        ShowMessage(ParaFile::NotOpenedText(err), MsgIcon::Error);
+        return;
+    }
+    if (!MotorParaFile::Parse(bytes, path, content, err)) {
+        ShowMessage(ParaFile::DamagedText(err), MsgIcon::Error);
         return;
     }
     if (!MotorParaFile::AcceptsDriveId(m_bStrictOpen, content.servoId, g_nServoId)) {

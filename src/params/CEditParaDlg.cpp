@@ -444,20 +444,30 @@ void CEditParaDlg::PutRead(CKorvexPara& p, const std::uint16_t* words, std::stri
     if (hasRows && m_states.of(p.id) == ValueState::Edited) {
         // The engineer's edit stays. A whole value has nothing of a read in it; digits chosen over an earlier
         // read are put over this one, so none of that read's digits is written.
+        // The box that tells of the read names only what the drive holds otherwise: a file of many rows
+        // loaded over the drive's own values would bury the one the engineer changed.
         const std::string base = m_states.readBase(p.id);
         if (base.empty()) {
-            DriveWindow::KeptByReload(p.id + " = " + p.InputValue);
+            // A value the drive no longer holds is named, and is one Write is to put there, as a load ticks it.
+            if (text != p.InputValue) {
+                DriveWindow::KeptByReload(p.id + " = " + p.InputValue);
+                for (CGeneralBasicGridCtrl* grid :
+                     {m_vecGrids[0], CGeneralBasicGridCtrl::GroupGrid(m_vecGrids, p.id)})
+                    if (const int row = grid ? grid->FindParaRow(p.id) : -1; row >= 0)
+                        grid->SetTick(row, true);
+            }
             return;
         }
         const std::string value = ParaText::RebaseDigits(p.SubParas, base, p.InputValue, text);
         // Read again for the window, the box that tells of the read names what it kept, these too.
-        if (DriveWindow::Reloading())
-            DriveWindow::KeptByReload(
-                p.id + " = " + value +
-                (value != p.InputValue
-                     ? Tr("（所选数字放在重新读取的数值上）", " (its digits chosen over the value read again)")
-                     : ""));
-        else if (value != p.InputValue)
+        if (DriveWindow::Reloading()) {
+            if (value != text)
+                DriveWindow::KeptByReload(p.id + " = " + value +
+                                          (value != p.InputValue
+                                               ? Tr("（所选数字放在重新读取的数值上）",
+                                                    " (its digits chosen over the value read again)")
+                                               : ""));
+        } else if (value != p.InputValue)
             rebased.push_back(p.id + " (" + value + ")");
         p.InputValue = value;
         const std::vector<std::string> subs = ParaText::SubSettingTexts(p.SubParas, value);
@@ -628,8 +638,10 @@ void CEditParaDlg::OnSaveParaFile() {
         ShowMessage(NothingReadText(), MsgIcon::Warning);
         return;
     }
+    // The file is named for the editor's own drive, whichever drive the program is on now.
+    const std::string label = m_drive->Slave() != 0 ? m_drive->Label() : g_strDriveLabel;
     const std::string name =
-        g_strDriveLabel + " Para" + std::to_string(g_nUserLevel.load()) + " " + ParaFile::TimeStamp();
+        label + " Para" + std::to_string(g_nUserLevel.load()) + " " + ParaFile::TimeStamp();
     QFileDialog dlg(nullptr, QString(), Q(name), QStringLiteral("VOZI File(*.vozi)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("vozi"));
@@ -724,8 +736,7 @@ void CEditParaDlg::SaveParaFileTo(const std::string& path) {
     }
     std::string err;
     if (!ParaFile::WriteFileAtomically(path, ParaFile::Format(content), err)) {
-        ShowMessage(Tr("参数文件保存失败: ", "The parameter file could not be saved: ") + err,
-                    MsgIcon::Warning);
+        ShowMessage(ParaFile::NotSavedText(err), MsgIcon::Warning);
         return;
     }
     std::string note;
@@ -786,12 +797,11 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
     std::string bytes, err, problem;
     ParaFileContent content;
     if (!ParaFile::ReadWholeFile(path, bytes, err)) {
-        stop(Tr("无法打开参数文件: ", "The parameter file could not be opened: ") + err);
+        stop(ParaFile::NotOpenedText(err));
         return;
     }
     if (!ParaFile::Parse(bytes, content, problem)) {
-        stop(Tr("参数文件已损坏，未载入任何参数: ", "The parameter file is damaged, nothing was loaded: ") +
-             path + " (" + problem + ")");
+        stop(ParaFile::DamagedText(path + " (" + problem + ")"));
         return;
     }
     if (content.accessLevel > g_nUserLevel) {
@@ -835,11 +845,12 @@ void CEditParaDlg::OpenParaFileFrom(const std::string& path) {
                 grid->SetTick(row, true);
             grid->SetParaValue(row, t, &subs);
         }
-        // A loaded value is one the engineer chose: it replaces a not-read or out-of-range mark; one outside
-        // its range is marked and unticked.
+        // A loaded value is one the engineer chose, also where the drive held it when it was loaded: a read
+        // made later keeps it. It replaces a not-read or out-of-range mark; one outside its range is marked
+        // and unticked.
         if (!v.inRange)
             all->SetValueState(id, ValueState::OutOfRange);
-        else if (changed || was == ValueState::Edited)
+        else
             all->SetValueState(id, ValueState::Edited); // a whole value: nothing of a read is kept in it
     }
     std::string note;

@@ -223,6 +223,19 @@ std::vector<LoadedValue> ValueTexts(const std::vector<ParaFileEntry>& entries,
     return out;
 }
 
+std::string NotOpenedText(const std::string& detail) {
+    return Tr("无法打开参数文件: ", "The parameter file could not be opened: ") + detail;
+}
+
+std::string DamagedText(const std::string& detail) {
+    return Tr("参数文件已损坏，未载入任何参数: ", "The parameter file is damaged, nothing was loaded: ") +
+           detail;
+}
+
+std::string NotSavedText(const std::string& detail) {
+    return Tr("参数文件保存失败: ", "The parameter file could not be saved: ") + detail;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& errText) {
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);

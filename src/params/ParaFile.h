@@ -79,4 +79,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& errText,
                    size_t maxBytes = kMaxParaFileBytes);
 
+// The boxes of a parameter file that could not be read, parsed or written, in the interface language: each
+// says what became of the load or the save before the file and its cause (detail).
+std::string NotOpenedText(const std::string& detail);
+std::string DamagedText(const std::string& detail);
+std::string NotSavedText(const std::string& detail);
+
 } // namespace ParaFile

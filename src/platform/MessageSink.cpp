@@ -1,7 +1,10 @@
 #include "platform/MessageSink.h"
 
+#include "platform/CollectedMessages.h"
+
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -19,6 +22,7 @@ std::atomic<MessageSink*> g_sink{nullptr};
 std::atomic<MessageSink::HeldLockProbe> g_heldLockProbe{nullptr};
 std::atomic<MessageSink::LockViolationHandler> g_violationHandler{nullptr};
 std::atomic<int> g_lockViolations{0};
+thread_local CollectedMessages* t_collecting = nullptr;
 
 } // namespace
 
@@ -49,12 +53,40 @@ void MessageSink::resetLockViolations() {
 
 int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& caption) {
     const Message message{text, caption, icon, buttons};
+    // Collected, it is not shown here: the collector's own box says it once no lock is held.
+    if (CollectedMessages::Collect(message))
+        return IDOK;
     if (MessageSink::HeldLockProbe probe = g_heldLockProbe.load(); probe && probe()) {
         ++g_lockViolations;
         if (MessageSink::LockViolationHandler handler = g_violationHandler.load())
             handler(message);
     }
     return MessageSink::current().show(message);
+}
+
+CollectedMessages::CollectedMessages() : m_before(std::exchange(t_collecting, this)) {}
+
+CollectedMessages::~CollectedMessages() {
+    End();
+}
+
+void CollectedMessages::End() {
+    if (!std::exchange(m_ended, true))
+        t_collecting = m_before;
+}
+
+bool CollectedMessages::Collect(const Message& message) {
+    if (!t_collecting || message.buttons != MsgButtons::Ok)
+        return false;
+    t_collecting->m_texts.push_back(message.text);
+    return true;
+}
+
+std::string CollectedMessages::Text() const {
+    std::string text;
+    for (const std::string& t : m_texts)
+        text += (text.empty() ? "" : "\n\n") + t;
+    return text;
 }
 
 int DefaultAnswer(MsgButtons buttons) {

@@ -5,6 +5,7 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/Lamp.h"
 #include "rttrace/CRealTimeCursorDlg.h"
 #include "rttrace/CRealtimeTracePicture.h"
 #include "rttrace/CRealtimeTraceSettingDlg.h"
@@ -170,7 +171,7 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
     connect(itemAs<QComboBox>(IDC_DATA2_SCALE), &QComboBox::activated, this, &D::OnCbnSelchangeData2Scale);
     connect(m_scroll, &QScrollBar::actionTriggered, this, &D::OnHScroll);
     // The recording indicator only shows a state.
-    itemAs<QPushButton>(IDC_RECORDING)->setFocusPolicy(Qt::NoFocus);
+    MakeLamp(itemAs<QPushButton>(IDC_RECORDING));
     itemAs<QPushButton>(IDC_RECORDING)->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_drive->Guard({item(IDC_START_STOP)});
 }

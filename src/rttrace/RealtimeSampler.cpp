@@ -1,7 +1,6 @@
 #include "rttrace/RealtimeSampler.h"
 
 #include "link/ModbusLink.h"
-#include "model/CDataFeedbackManager.h"
 #include "model/FeedbackScaling.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
@@ -99,25 +98,19 @@ RealtimeSampler::RealtimeSampler(RealtimePictureModel& model) : m_model(model), 
 
 int RealtimeSampler::ReadScaleWords() {
     ExchangeHold hold;
-    CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance();
     const struct {
         int address;
         const char* tag;
         std::atomic<int>* word;
-    } reads[] = {{0xE701, "0x20B3", manager ? &manager->m_nScaleA : nullptr},
-                 {0xE702, "0x20B4", manager ? &manager->m_nScaleB : nullptr}};
-    std::atomic<int>* own[] = {&m_nScaleA, &m_nScaleB};
-    for (int i = 0; i < 2; ++i) {
-        const auto& r = reads[i];
+    } reads[] = {{0xE701, "0x20B3", &m_nScaleA}, {0xE702, "0x20B4", &m_nScaleB}};
+    for (const auto& r : reads) {
         uint16_t value = 0;
         const int rc = ReadRegisters(r.address, 1, &value);
         if (rc != 0) {
             ReportLinkError(rc, r.tag, {.icon = MsgIcon::Error});
             return 0;
         }
-        if (r.word)
-            *r.word = value;
-        *own[i] = value;
+        *r.word = value;
     }
     return 1;
 }

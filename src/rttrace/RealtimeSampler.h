@@ -10,6 +10,7 @@
 // which Start sets and Stop clears under the lock.
 
 #include "model/CDataFeedback.h"
+#include "model/FeedbackScaling.h"
 #include "rttrace/RealtimeRecord.h"
 #include "rttrace/RtRing.h"
 
@@ -51,9 +52,9 @@ public:
     bool m_bSaveToFile = false;
     std::string m_strSaveDir;
 
-    // Reads the drive's two scale words (0xE701, 0xE702) into the feedback manager and into the sampler,
-    // which scales by its own: the words of its window's drive, whatever another window read since. 1, or 0
-    // after the failure was reported.
+    // Reads the drive's two scale words (0xE701, 0xE702) into the sampler, which scales by them alone: the
+    // words of its window's drive, whatever another window read since. 1, or 0 after the failure was
+    // reported.
     int ReadScaleWords();
     // What Start needs before it writes: a period the link keeps up with and the trace block. false after
     // the message that says why not; true holding the block (Start gives it back if it fails).
@@ -86,6 +87,8 @@ public:
     std::string RecordingEnd() const;
 
     bool Running() const { return m_bRunning; }
+    // The scale words the samples are scaled by: the last read from the window's drive.
+    ScaleWords Scale() const { return {m_nScaleA, m_nScaleB}; }
     // The drive answered a poll's read with an exception the link does not know: sampling was stopped by
     // the poll (the capture stopped, the segment closed, the block given back) and reported once.
     bool StoppedByDrive() const { return m_bStoppedByDrive; }

@@ -116,8 +116,8 @@ QTreeWidgetItem* CAxisNameSetUp::Row() {
     if (m_list->topLevelItemCount() == 0)
         m_list->addTopLevelItem(new QTreeWidgetItem);
     QTreeWidgetItem* row = m_list->topLevelItem(0);
-    // A new row is already user-checkable, but it draws no box (and takes no click) until it has a check
-    // state.
+    // A new row is already user-checkable, but Qt draws no box until the row has a check state: the row
+    // gets one once, so the engineer can tick it.
     if (!row->data(0, Qt::CheckStateRole).isValid()) {
         const QSignalBlocker quiet(m_list);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);

@@ -79,6 +79,7 @@ CMotorEeromAccessDlg::CMotorEeromAccessDlg(QWidget* parent)
     connect(itemAs<QPushButton>(kUpload), &QPushButton::clicked, this, &CMotorEeromAccessDlg::OnUpload);
     connect(itemAs<QPushButton>(kDownload), &QPushButton::clicked, this, &CMotorEeromAccessDlg::OnDownload);
     m_drive = new DriveWindow(this, [this] { return ReadAgain(); });
+    LinkBack::ReloadWrites(*m_drive);
     m_drive->Guard({item(kUpload), item(kDownload)});
 }
 

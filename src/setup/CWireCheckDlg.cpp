@@ -1,15 +1,19 @@
 #include "setup/CWireCheckDlg.h"
 
+#include "platform/ui/Lamp.h"
 #include "setup/DriveSteps.h"
 #include "setup/DriveText.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/DriveWindow.h"
+#include "shell/FootLine.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <cstdio>
 
 namespace {
 constexpr int kPanelFrame = 1172;
@@ -65,17 +69,42 @@ CWireCheckDlg::CWireCheckDlg(QWidget* parent)
     : TemplateDialog(DlgTemplate{IDD, 429, 376, "", Controls()}, parent),
       m_editModel(itemAs<QLineEdit>(kModelEdit)) {
     item(kPanelFrame)->hide();
-    for (const Signal& s : kSignals) {
-        auto* indicator = itemAs<QPushButton>(s.indicator);
-        indicator->setFlat(true);
-        indicator->setFocusPolicy(Qt::NoFocus);
-    }
+    for (const Signal& s : kSignals)
+        MakeLamp(itemAs<QPushButton>(s.indicator));
     for (QLabel* label : findChildren<QLabel*>())
         if (label->x() < item(kPanelFrame)->x())
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The window's drive's model, read as it opens and once the link is up to that drive; the poll of the
     // signals starts with it.
-    new DriveWindow(this, [this] { return ReadModel(); });
+    m_drive = new DriveWindow(this, [this] { return ReadModel(); });
+    // While the link is down the lamps cannot follow the drive: the line says so and the way on, which a
+    // modal window leaves to the adapter's return or to the engineer's close.
+    new FootLine(this, [this] { return LinkDownText(); });
+}
+
+QString CWireCheckDlg::LinkDownText() const {
+    if (!g_bOnlineMode || g_bConnected)
+        return {};
+    const int slave = m_drive->Slave() != 0 ? m_drive->Slave() : PendingStops::ConnectedSlave();
+    const char* text =
+        m_bLampsShown
+            ? Tr("与地址为%"
+                 "d的驱动器的连接已断开：指示灯显示的是最后读取的信号，不是当前的信号。程序再次连接到该驱动器"
+                 "后"
+                 "将重新读取：请插回通讯适配器，或关闭此窗口并用在线连接连接驱动器。",
+                 "The link to the drive at address %d is down: the lamps show the signals as they were last "
+                 "read, not as they are now. They are read again once the program is connected to this drive "
+                 "again: plug the adapter back in, or close this window and connect with Online Connect.")
+            : Tr("与地址为%"
+                 "d的驱动器的连接已断开：未读取任何信号。程序再次连接到该驱动器后将读取：请插回通讯适配器，"
+                 "或关闭此窗口并用在线连接连接驱动器。",
+                 "The link to the drive at address %d is down: no signal was read. They are read once the "
+                 "program is connected to this drive again: plug the adapter back in, or close this window "
+                 "and "
+                 "connect with Online Connect.");
+    char said[600];
+    std::snprintf(said, sizeof said, text, slave);
+    return QString::fromUtf8(said);
 }
 
 bool CWireCheckDlg::OnInitDialog() {
@@ -157,9 +186,10 @@ int CWireCheckDlg::ReadSignals(int reg, const char* tag, const char* timeoutText
     for (const Signal& s : kSignals)
         if (s.reg == reg)
             pictures.emplace_back(item(s.indicator), (value >> s.bit) & 1 ? Bmp::kHi : Bmp::kLo);
-    PostWindowUpdate(this, [pictures] {
+    PostWindowUpdate(this, [this, pictures] {
         for (const auto& [indicator, picture] : pictures)
             SetBitmap(indicator, picture);
+        m_bLampsShown = true;
     });
     return 0;
 }

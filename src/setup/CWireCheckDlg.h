@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+class DriveWindow;
 class QLineEdit;
 
 class CWireCheckDlg : public TemplateDialog {
@@ -46,6 +47,12 @@ private:
     // The window's reload: the model text (not read: said so in the field); once read, the poll runs.
     bool ReadModel();
     int ReadSignals(int reg, const char* tag, const char* timeoutText, std::string& errText);
+    // The line at the foot while the link is down; empty while it is up.
+    QString LinkDownText() const;
+
+    DriveWindow* m_drive = nullptr;
+    // Some signal was shown (GUI thread).
+    bool m_bLampsShown = false;
 
     // The poll's reads (poll thread).
     PollReads m_pollReads;

@@ -154,8 +154,11 @@ void CWriteProtectDlg::StepDigit(int position, int step) {
 }
 
 void CWriteProtectDlg::OnApply() {
-    // A modal window: with the link down it opens it again to its drive and says so; the digits set stay.
-    if (!LinkBack::UpOrSaid(*m_drive, Tr("此窗口保留已设定的数值", "this window keeps the value set")))
+    // A modal window: with the link down it opens it again to its drive and says so; the digits set stay,
+    // and only digits the engineer set are said to be kept.
+    if (!LinkBack::UpOrSaid(*m_drive, m_bDigitsSet
+                                          ? Tr("此窗口保留已设定的数值", "this window keeps the value set")
+                                          : std::string()))
         return;
     // Digits never read from the drive are never written to it: they are read first, and said.
     if (!m_drive->MayAct())

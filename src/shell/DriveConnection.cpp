@@ -1,6 +1,7 @@
 #include "shell/DriveConnection.h"
 
 #include "link/ModbusLink.h"
+#include "shell/DriveIdentity.h"
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
@@ -8,6 +9,7 @@
 #include "shell/PendingStops.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -33,10 +35,15 @@ int ReadIdentity(int address, int count, uint16_t* dest) {
 
 // Set and read on the GUI thread, which opens every link.
 DriveId g_connected;
-// The drive the main window's names were made for (DriveId::Key; empty while none was taken), and whether
-// Online Connect's dialog made them for the drive it chose, whose identity the next link's opening tells.
+// The drive the main window's names were made for (DriveId::Key; empty while none was taken).
 std::string g_named;
-bool g_nameChosen = false;
+// The names Online Connect's dialog read for the drive it chose: the main window takes them only once the
+// next link's opening took that drive, so a take that fails leaves the names of the drive before.
+struct ChosenNames {
+    std::string driveModel, motorModel, axisName;
+    int address = 0;
+};
+std::optional<ChosenNames> g_chosen;
 
 // count (up to 16) registers as the drive's text; 0, or the read's result.
 int ReadText(int address, std::string& text, int count = kTextRegisters) {
@@ -107,6 +114,8 @@ DriveConnection::Result DriveConnection::Take(int* rc, const std::string& onlyFo
     }();
     if (rc)
         *rc = result;
+    // Whatever comes of this take, a choice made for it is not one for a later road's.
+    const std::optional<ChosenNames> chosen = std::exchange(g_chosen, std::nullopt);
     if (result != 0) {
         g_bConnected = 0;
         return Result::Silent;
@@ -121,7 +130,13 @@ DriveConnection::Result DriveConnection::Take(int* rc, const std::string& onlyFo
     }
     g_nServoId = id.modelCode;
     g_connected = id;
-    if (!std::exchange(g_nameChosen, false) && !g_named.empty() && id.Key() != g_named) {
+    {
+        const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
+        TakeDriveIdentityOf(g_nSlaveAddr, id.Key());
+    }
+    if (chosen) {
+        SetNames(chosen->driveModel, chosen->motorModel, chosen->axisName, chosen->address);
+    } else if (!g_named.empty() && id.Key() != g_named) {
         const DriveWindow::ForProgram connecting(ProgramExchange::Connect);
         NameTaken(id);
     }
@@ -139,14 +154,13 @@ const DriveId& DriveConnection::Connected() {
 
 void DriveConnection::NameChosen(const std::string& driveModel, const std::string& motorModel,
                                  const std::string& axisName, int address) {
-    SetNames(driveModel, motorModel, axisName, address);
-    g_nameChosen = true;
+    g_chosen = ChosenNames{driveModel, motorModel, axisName, address};
 }
 
 void DriveConnection::Reset() {
     g_connected = {};
     g_named.clear();
-    g_nameChosen = false;
+    g_chosen.reset();
 }
 
 const char* DriveConnection::TypeChangedText() {

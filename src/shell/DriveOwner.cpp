@@ -41,6 +41,9 @@ std::array<Hold, 2> g_holds{};
 std::atomic<uint64_t> g_session{1};
 // The last hold the owner ended was ended as the program closed a link that still answered.
 std::atomic<bool> g_endedByClose{false};
+// While a holder hears of its end (its notice runs, on the GUI thread): what ended that hold. A notice posted
+// at a lost link and run after a later Disconnect ended another hold still names its own end.
+thread_local std::optional<bool> t_noticeEndedByClose;
 // The drive of the current session (0 until a hold or a link opening names it), and its identity. Under
 // g_ownerMutex.
 int g_sessionSlave = 0;
@@ -75,9 +78,18 @@ void KeepLeavePending(const Hold& hold) {
 
 // Tells the holder that the owner ended its hold; with g_ownerMutex held, so that a receiver going away on
 // its own thread either cleared the notice first or loses the posted call with it.
+// Runs a holder's notice, which asks what ended its hold (LastEndWasClose).
+void HearEnd(const std::function<void()>& notice, bool byClose) {
+    const std::optional<bool> before = std::exchange(t_noticeEndedByClose, byClose);
+    notice();
+    t_noticeEndedByClose = before;
+}
+
 void PostEndNotice(Hold& hold) {
     if (hold.notice && hold.noticeReceiver)
-        QMetaObject::invokeMethod(hold.noticeReceiver.data(), std::move(hold.notice), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            hold.noticeReceiver.data(), [notice = std::move(hold.notice)] { HearEnd(notice, false); },
+            Qt::QueuedConnection);
 }
 
 // A stop or leave the connected drive answered without taking it (it goes again a second later).
@@ -361,8 +373,8 @@ void EndSession(bool traceBlockToo, std::vector<EndNotice>* heardNow = nullptr) 
         Hold& hold = g_holds[i];
         if (!hold.user || (i == 1 && !traceBlockToo))
             continue;
-        // What ended the last hold, for its holder to say, also when it says so later: the holders are
-        // heard at once only when the program closes the link itself. An end that finds no hold leaves it.
+        // What ended the last hold: the holders are heard at once only when the program closes the link
+        // itself, and a posted notice says its own end (HearEnd). An end that finds no hold leaves it.
         g_endedByClose = heardNow != nullptr;
         KeepLeavePending(hold);
         if (!heardNow)
@@ -396,13 +408,14 @@ void DriveOwner::EndAllHoldsBeforeClose() {
     }
     for (auto& [receiver, notice] : notices)
         if (receiver)
-            notice();
+            HearEnd(notice, true);
     // The saved values the windows owe the drive go after every stop and leave, while it still answers.
     DriveWindow::PayOwedBeforeClose();
 }
 
 bool DriveOwner::LastEndWasClose() {
-    return g_endedByClose;
+    // Asked by a holder as it hears of its end, the answer is that end's.
+    return t_noticeEndedByClose.value_or(g_endedByClose.load());
 }
 
 bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {

@@ -1,6 +1,7 @@
 #include "shell/DriveWindow.h"
 
 #include "link/ModbusLink.h"
+#include "platform/CollectedMessages.h"
 #include "platform/CommLock.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
@@ -196,9 +197,8 @@ struct DriveWindowDelivery {
         // The window's own opening is over: reads it made that the link did not carry were missed.
         if (DriveWindow* window = t_opening;
             window && window != o.opening && window->m_openingReads && !window->OnItsDrive())
-            window->MarkNotRead(window->m_slave != 0 && !window->m_provisional
-                                    ? DriveWindow::NotRead::Missed
-                                    : DriveWindow::NotRead::NoLink);
+            window->MarkNotRead(window->m_slave != 0 && !window->m_provisional ? Freshness::NotRead::Missed
+                                                                               : Freshness::NotRead::NoLink);
         t_opening = o.opening;
         t_current = o.before.window;
         t_speaks = o.before.speaks;
@@ -339,7 +339,7 @@ void DriveWindow::LinkOpened() {
             drive->BindToConnected();
             // What it shows came from no drive: one that reads it reads it from this one before it writes.
             if (drive->ReadsFromItsDrive())
-                drive->MarkNotRead(NotRead::NoLink);
+                drive->MarkNotRead(Freshness::NotRead::NoLink);
             // Heard once the link's opening is over, with the lock released.
             QMetaObject::invokeMethod(
                 drive,
@@ -349,7 +349,7 @@ void DriveWindow::LinkOpened() {
                 },
                 Qt::QueuedConnection);
         }
-        if (drive->m_notRead && drive->m_reload)
+        if (drive->m_fresh.NotReadYet() && drive->m_reload)
             QMetaObject::invokeMethod(drive, &DriveWindow::ReadOnceBound, Qt::QueuedConnection);
     }
 }
@@ -358,16 +358,15 @@ bool DriveWindow::ReadsFromItsDrive() const {
     return m_reload || m_openingReads;
 }
 
-void DriveWindow::MarkNotRead(NotRead why) {
+void DriveWindow::MarkNotRead(Freshness::NotRead why) {
     // The first reason stands: a window opened with no link up is said to have been, whatever it met later.
-    if (!m_notRead.exchange(true))
-        m_notReadWhy = why;
+    m_fresh.MarkNotRead(why);
 }
 
 void DriveWindow::ReadOnceBound() {
     // Read already on this link (LinkBack, a refusal, an earlier call), nothing left to read, or a window
     // closed meanwhile.
-    if (!m_notRead || !m_reload || m_triedOnLink == g_linkOpenings || !OnItsDrive() || !m_window ||
+    if (!m_fresh.NotReadYet() || !m_reload || m_triedOnLink == g_linkOpenings || !OnItsDrive() || !m_window ||
         !m_window->isVisible())
         return;
     // The link's opening, or a scan, still has the bus: the read waits until it is over.
@@ -391,12 +390,11 @@ bool DriveWindow::OnAnotherDrive() const {
 bool DriveWindow::ValuesCurrent() const {
     if (!m_reload && m_reads == Reads::Nothing && !m_openingReads)
         return true;
-    return !m_notRead && m_readSession.load() == DriveOwner::Session();
+    return m_fresh.Current();
 }
 
 void DriveWindow::ValuesRead() {
-    m_readSession = DriveOwner::Session();
-    m_notRead = false;
+    m_fresh.Read();
 }
 
 DriveWindow::Refusal DriveWindow::Check(bool write) const {
@@ -450,10 +448,10 @@ bool DriveWindow::ReadOnOpening() {
     if (!m_reload)
         return true;
     if (!OnItsDrive())
-        MarkNotRead(NotRead::NoLink);
+        MarkNotRead(Freshness::NotRead::NoLink);
     const bool read = ReadAgain() && OnItsDrive();
     if (!read)
-        MarkNotRead(NotRead::Missed);
+        MarkNotRead(Freshness::NotRead::Missed);
     return read;
 }
 
@@ -532,7 +530,7 @@ void DriveWindow::Refuse(Refusal why) {
     if (!m_reload) {
         // A window with no reload cannot read again what it shows: only a window opened afresh can.
         ShowMessageUnlocked(
-            Format(m_notRead
+            Format(m_fresh.NotReadYet()
                        ? Tr("此窗口未能从地址为%d的驱动器读取它显示的数值，且无法重新读取，未写入任何数据。"
                             "请关闭此窗口后重新打开。",
                             "This window could not read what it shows from the drive at address %d, and it "
@@ -547,8 +545,11 @@ void DriveWindow::Refuse(Refusal why) {
         return;
     }
     // Values never read are read for the first time, and the box says why they were not.
-    const int kind = !m_notRead ? 0 : m_notReadWhy == NotRead::NoLink ? 1 : 2;
+    const int kind = !m_fresh.NotReadYet() ? 0 : m_fresh.Why() == Freshness::NotRead::NoLink ? 1 : 2;
+    // What the reload says of its own (a value the drive refused) goes into this one box.
+    CollectedMessages said;
     const bool read = ReadAgain();
+    said.End();
     // Read; or, with the link up, the drive answered without a value the window cannot work without (its
     // answer was said as the reload met it); or the link went meanwhile.
     const int outcome = read ? 0 : OnItsDrive() ? 1 : 2;
@@ -601,9 +602,33 @@ void DriveWindow::Refuse(Refusal why) {
     const Text* const texts[] = {kAgain, kFirst, kMissed};
     const Text& text = texts[kind][outcome];
     const std::string kept = outcome == 0 ? KeptByReloadText() : std::string();
-    ShowMessageUnlocked(
-        Format(Tr(text.chinese, text.english), m_slave) + kept + Tr(text.chineseRest, text.englishRest),
-        MsgIcon::Warning);
+    ShowMessageUnlocked(Format(Tr(text.chinese, text.english), m_slave) +
+                            (outcome == 0 ? SaidByReloadNote(said) : std::string()) + kept +
+                            Tr(text.chineseRest, text.englishRest) + SaidByReloadText(said),
+                        MsgIcon::Warning);
+}
+
+std::string DriveWindow::SaidByReloadNote(const CollectedMessages& said) {
+    return said.empty() ? std::string()
+                        : Tr("（以驱动器给出的为限，见下文）", " as far as the drive gave them (see below)");
+}
+
+std::string DriveWindow::SaidByReloadText(const CollectedMessages& said) {
+    return said.empty() ? std::string() : "\n\n" + said.Text();
+}
+
+bool DriveWindow::HandedRead(const std::function<void()>& show) {
+    if (!OnItsDrive())
+        return false;
+    // Put in as the window's own reload puts what it reads: what the engineer typed or chose stays.
+    std::vector<std::string> kept;
+    const DriveWindow* before = std::exchange(t_reloading, this);
+    std::vector<std::string>* keptBefore = std::exchange(t_keptByReload, &kept);
+    show();
+    t_reloading = before;
+    t_keptByReload = keptBefore;
+    ValuesRead();
+    return true;
 }
 
 int DriveWindow::Gate(const void* context, bool write) {
@@ -613,8 +638,8 @@ int DriveWindow::Gate(const void* context, bool write) {
     if (!write && t_opening == window) {
         window->m_openingReads = true;
         if (!g_bConnected)
-            window->MarkNotRead(window->m_slave == 0 || window->m_provisional ? NotRead::NoLink
-                                                                              : NotRead::Missed);
+            window->MarkNotRead(window->m_slave == 0 || window->m_provisional ? Freshness::NotRead::NoLink
+                                                                              : Freshness::NotRead::Missed);
     }
     const Refusal why = window->Check(write);
     if (why == Refusal::None)

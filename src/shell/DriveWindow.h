@@ -6,11 +6,12 @@
 //   block and every exchange made for the window (by its handlers, by a poll row or a sequence acting for it)
 //   is refused before the wire (kHoldEnded); the window says so, shows a line at its foot and no longer
 //   offers the controls it guards.
-// - Values of an ended session. What a window shows was read from its drive in the current link session.
-//   After the link came back, a take or a write made for the window is refused until the window has read
-//   again what it shows: the refusal reads it again at once (the window's reload) and says so, so the next
-//   command works from the values now shown. Nothing read before is the base of a write. What the engineer
-//   typed, chose or loaded and has not written stays, and the box names it (KeptByReload).
+// - Values of an ended session. What a window shows was read from its drive in the current link session
+//   (shell/Freshness.h: by the window, its opener or a command acting for it, or written there by the
+//   program). After the link came back, a take or a write made for the window is refused until the window has
+//   read again what it shows: the refusal reads it again at once (the window's reload) and says so, so the
+//   next command works from the values now shown. Nothing read before is the base of a write. What the
+//   engineer typed, chose or loaded and has not written stays, and the box names it (KeptByReload).
 // - Restores. Saved values go back to the window's own drive (PutBack), also in a later session, or are kept
 //   for it like a leave while the program is elsewhere, and the window is told which were not put back. What
 //   a window owes its drive (Owe) goes back before a link the program closes itself.
@@ -53,6 +54,7 @@
 // GUI thread, except Current(), Scope, ForProgram and the gates, which any thread acting for a window uses.
 #include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
+#include "shell/Freshness.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +65,7 @@
 #include <string>
 #include <vector>
 
+class CollectedMessages;
 class FootLine;
 class QWidget;
 struct DriveWindowDelivery;
@@ -144,7 +147,7 @@ public:
     void ValuesRead();
     // What the window works from was never read from its drive: its opening missed it (no link up, a read
     // refused or failed), and it has not been read since.
-    bool ValuesNotRead() const { return m_notRead; }
+    bool ValuesNotRead() const { return m_fresh.NotReadYet(); }
     // The window's opening reads what it shows and works from: its reload, in the window's scope, whoever
     // opens it. False when not all of it was read (the link down, the drive answered without a value the
     // window cannot work without): the window then counts as not read. True at once for a window with no
@@ -157,6 +160,17 @@ public:
     // reads them again (its reload) without a word of its own. False when they could not be read (said as
     // the read met it); true otherwise, the link down or on another drive included (the act meets that).
     bool CurrentOrReadAgain();
+    // What another acting for this window (its opener, the command that shows it again) has just read from
+    // the drive connected is handed to it, or a value the program has just written there: when that drive is
+    // the window's, show puts it in as the window's reload puts what it reads (what the engineer typed or
+    // chose over the last read stays) and the window's values count as read in this session, so its next
+    // action acts at once. False, and show not called, when the drive connected is not the window's. Only
+    // for what covers everything the window works from. GUI thread.
+    bool HandedRead(const std::function<void()>& show);
+    // For a box that tells of a read again (ReadAgain) made inside a CollectedMessages scope: what the read
+    // said of its own goes into that box, after a note where the box says the values were read.
+    static std::string SaidByReloadNote(const CollectedMessages& said);
+    static std::string SaidByReloadText(const CollectedMessages& said);
     // Whether the window reads again what it shows (it declared how).
     bool HasReload() const { return m_reload != nullptr; }
     // For a window's reload, as it reads again what the window shows: what the engineer typed, chose or
@@ -291,14 +305,11 @@ signals:
 
 private:
     enum class Refusal { None, AnotherDrive, OldValues };
-    // Why values were not read: the window opened with no link up, or its opening's reads met a link that
-    // went or a drive that answered without them.
-    enum class NotRead { NoLink, Missed };
     // Binds to opener's drive (a window opened over it), or with none to the drive connected now.
     void BindTo(const DriveWindow* opener);
     // Whether the window works from values it read from its drive (a reload, or reads made as it opened).
     bool ReadsFromItsDrive() const;
-    void MarkNotRead(NotRead why);
+    void MarkNotRead(Freshness::NotRead why);
     // Reads what was not read once the link is up to the window's drive and its opening is over.
     void ReadOnceBound();
     // The application's deliveries (DriveWindow.cpp).
@@ -324,12 +335,10 @@ private:
     std::string m_label;
     // Bound with no link up: nothing read from any drive, the next link's drive is the window's.
     bool m_provisional = false;
-    // What the window works from is not read from its drive yet, and why.
-    std::atomic<bool> m_notRead{false};
-    std::atomic<NotRead> m_notReadWhy{NotRead::NoLink};
+    // Whether what the window works from is current, or not read yet and why.
+    Freshness m_fresh;
     // The link opening (DriveWindow::LinkOpened's count) on which the window last tried to read again.
     uint64_t m_triedOnLink = 0;
-    std::atomic<uint64_t> m_readSession{0};
     // A refusal posted to the GUI thread and not yet shown: no second box piles up behind it.
     std::atomic<bool> m_refusalPosted{false};
     // On another drive, as the guard and the foot line show it, and what the line says: one state, changed

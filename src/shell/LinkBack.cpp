@@ -1,6 +1,8 @@
 #include "shell/LinkBack.h"
 
 #include "link/ModbusLink.h"
+#include "platform/CollectedMessages.h"
+#include "platform/MessageSink.h"
 #include "shell/DriveConnection.h"
 #include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
@@ -9,7 +11,11 @@
 #include "shell/PendingStops.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,8 +27,9 @@ struct Text {
     const char* englishRest;
 };
 
-// Once the link is back, whatever was kept for the drive goes there first: it is the window that wrote
-// nothing. Before its rest, what the window kept of the engineer's values instead of reading it again.
+// Once the link is back, whatever was kept for the drive goes there first, and the window wrote nothing
+// else (WhatWasWritten names what went). Before its rest, what the window kept of the engineer's values
+// instead of reading it again.
 constexpr Text kBackRead{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，并从该驱动器重新读取了窗口中的数值",
     "The link to the drive at address %d was down. This window opened it again and read "
@@ -87,7 +94,66 @@ std::string Say(const Text& text, int slave, const std::string& between) {
     return head + between + Tr(text.chineseRest, text.englishRest);
 }
 
+// Each text of a link opened again says the window wrote nothing in these words.
+constexpr const char* kWroteNothing[] = {"此窗口未写入任何数据", "the window wrote nothing"};
+
+// What the kept writes in `before` that are no longer kept in `after` were (they went to the drive as the
+// link opened), joined; empty when none went.
+std::string WentFromKept(const PendingStops::KeptForDrive& before, const PendingStops::KeptForDrive& after) {
+    std::string went;
+    for (const auto& [was, is] :
+         {std::pair{&before.stops, &after.stops}, std::pair{&before.restores, &after.restores}}) {
+        std::vector<std::string> left = *is;
+        for (const std::string& write : *was) {
+            const auto it = std::find(left.begin(), left.end(), write);
+            if (it != left.end()) {
+                left.erase(it);
+                continue;
+            }
+            went += (went.empty() ? "" : ", ") + write;
+        }
+    }
+    return went;
+}
+
+// The words of `said` that the window wrote nothing, made exact: a reload that writes to read changed no
+// setting, and what was kept for the drive and went there as the link opened was written at this click.
+std::string WhatWasWritten(std::string said, bool reloadWrites, const std::string& went) {
+    if (!reloadWrites && went.empty())
+        return said;
+    const std::string nothing = Tr(kWroteNothing[0], kWroteNothing[1]);
+    const size_t at = said.find(nothing);
+    if (at == std::string::npos)
+        return said;
+    std::string exact;
+    if (!reloadWrites)
+        exact = Tr("除首先写入的为该驱动器保留的写入外，此窗口未写入任何数据：",
+                   "the window wrote nothing but what was kept for that drive, which went to it first: ") +
+                went;
+    else if (went.empty())
+        exact = Tr("此窗口未更改任何设定", "the window changed no setting");
+    else
+        exact = Tr("此窗口未更改任何设定；为该驱动器保留的写入已首先写入：",
+                   "the window changed no setting; what was kept for that drive went to it first: ") +
+                went;
+    return said.replace(at, nothing.size(), exact);
+}
+
+// The windows whose reloads write (GUI thread).
+std::vector<QPointer<DriveWindow>> g_reloadWriters;
+
+bool ReloadWritesFor(const DriveWindow& window) {
+    return window.HasReload() &&
+           std::any_of(g_reloadWriters.begin(), g_reloadWriters.end(),
+                       [&window](const QPointer<DriveWindow>& w) { return w == &window; });
+}
+
 } // namespace
+
+void LinkBack::ReloadWrites(DriveWindow& window) {
+    std::erase_if(g_reloadWriters, [](const QPointer<DriveWindow>& w) { return w.isNull(); });
+    g_reloadWriters.emplace_back(&window);
+}
 
 LinkBack::Outcome LinkBack::Open(const DriveWindow& window) {
     if (!g_bOnlineMode)
@@ -125,9 +191,12 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     if (g_bConnected)
         return true;
     const std::string before = PendingStops::ConnectedIdentity();
+    const PendingStops::KeptForDrive keptBefore = PendingStops::KeptFor(window.Slave(), window.Identity());
     const Outcome outcome = Open(window);
     const bool anotherThanBefore = outcome == Outcome::Back && PendingStops::ConnectedIdentity() != before;
     const Text* text = nullptr;
+    // What the read says of its own (a value the drive refused) goes into this one box.
+    CollectedMessages said;
     switch (outcome) {
     case Outcome::Back:
         if (window.ReadAgain())
@@ -147,20 +216,25 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
         text = &kAnotherDrive;
         break;
     }
+    said.End();
     // What the window keeps matters where the link stays down; once it is back, the window is there to try
     // again.
     const bool kept = text != &kBackRead && text != &kBackNothingToRead && text != &kBackNotAllRead;
-    std::string said = Say(*text, window.Slave(),
-                           text == &kBackRead       ? window.KeptByReloadText()
-                           : kept && !keeps.empty() ? Tr("；", "; ") + keeps
-                                                    : std::string());
+    std::string box = Say(*text, window.Slave(),
+                          text == &kBackRead ? DriveWindow::SaidByReloadNote(said) + window.KeptByReloadText()
+                          : kept && !keeps.empty() ? Tr("；", "; ") + keeps
+                                                   : std::string());
+    if (outcome == Outcome::Back)
+        box = WhatWasWritten(
+            box, ReloadWritesFor(window),
+            WentFromKept(keptBefore, PendingStops::KeptFor(window.Slave(), window.Identity())));
     if (anotherThanBefore) {
         char another[600];
         std::snprintf(another, sizeof another, Tr(kAnotherThanBefore[0], kAnotherThanBefore[1]),
                       window.Slave());
-        said += another;
+        box += another;
     }
-    ShowMessageUnlocked(said, MsgIcon::Warning);
+    ShowMessageUnlocked(box + DriveWindow::SaidByReloadText(said), MsgIcon::Warning);
     return false;
 }
 

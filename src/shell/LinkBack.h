@@ -37,6 +37,10 @@ public:
     // for nothing). False: the step goes no further.
     static bool UpOrSaid(DriveWindow& window, const std::string& keeps);
 
+    // The window's reload writes to its drive to read (it enters a function for the read and leaves it),
+    // changing no setting: the box of a read says that, not that the window wrote nothing.
+    static void ReloadWrites(DriveWindow& window);
+
     // What a step not done with the link down did not do ("伺服未打开", "the servo was not switched on") and
     // what to do once connected ("按伺服", "press Servo ON"), each in both languages.
     struct NotDone {

@@ -51,9 +51,12 @@ std::vector<PendingWrite> g_pending;
 // window update lets another thread take the lock and would flush the same list again.
 std::atomic<bool> g_flushing{false};
 
+std::string RegisterText(int addr) {
+    return QString("0x%1").arg(addr, 4, 16, QChar('0')).toUpper().replace("0X", "0x").toStdString();
+}
+
 std::string RefusalText(const PendingWrite& w) {
-    const QString reg = QString("0x%1").arg(w.addr, 4, 16, QChar('0')).toUpper().replace("0X", "0x");
-    const std::string target = reg.toStdString() + " := " + std::to_string(w.value);
+    const std::string target = RegisterText(w.addr) + " := " + std::to_string(w.value);
     return IsEnglish() ? "The drive at address " + std::to_string(w.slave) + " refused the stop (" + target +
                              "): the motor may still be moving or the drive may still be in its function. "
                              "The stop is sent again until the drive takes it."
@@ -292,6 +295,48 @@ bool PendingStops::StopKeptFor(int slave, const std::string& identity) {
 bool PendingStops::Any() {
     std::lock_guard lock(g_pendingMutex);
     return !g_pending.empty();
+}
+
+namespace {
+// Adds the kept write to what is said of its drive.
+void Describe(const PendingWrite& p, PendingStops::KeptForDrive& kept) {
+    if (p.restoreName.empty()) {
+        kept.stops.push_back(RegisterText(p.addr) + " := " + std::to_string(p.value));
+        return;
+    }
+    std::string value = p.restoreName + " := " + std::to_string(p.value);
+    for (uint16_t word : p.more)
+        value += ", " + std::to_string(word);
+    kept.restores.push_back(value);
+}
+} // namespace
+
+std::vector<PendingStops::KeptForDrive> PendingStops::KeptOutOfReach() {
+    const bool up = g_bConnected != 0;
+    const int slave = ConnectedSlave();
+    const std::string identity = ConnectedIdentity();
+    std::vector<KeptForDrive> kept;
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending) {
+        if (up && SameDrive(p, slave, identity))
+            continue;
+        auto it = std::find_if(kept.begin(), kept.end(), [&p](const KeptForDrive& k) {
+            return k.slave == p.slave && k.identity == p.identity;
+        });
+        if (it == kept.end())
+            it = kept.insert(kept.end(), KeptForDrive{p.slave, p.identity});
+        Describe(p, *it);
+    }
+    return kept;
+}
+
+PendingStops::KeptForDrive PendingStops::KeptFor(int slave, const std::string& identity) {
+    KeptForDrive kept{slave, identity};
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending)
+        if (SameDrive(p, slave, identity))
+            Describe(p, kept);
+    return kept;
 }
 
 bool PendingStops::MayWrite() {

@@ -90,6 +90,21 @@ public:
     static bool StopKeptFor(int slave, const std::string& identity);
     static bool Any();
 
+    // What is kept for a drive the program cannot write to now (every drive while the link is down, every
+    // drive but the connected one while it is up), one entry per drive in the order they were first kept:
+    // what a program that ends now would never write.
+    struct KeptForDrive {
+        int slave = 0;
+        std::string identity;
+        // The stops and leaves ("0x2000 := 0"), then the saved values ("Pn100 := 777"), in their order.
+        std::vector<std::string> stops;
+        std::vector<std::string> restores;
+    };
+    static std::vector<KeptForDrive> KeptOutOfReach();
+    // What is kept for the drive (slave, identity), said the same way; an empty identity asks for any drive
+    // at slave.
+    static KeptForDrive KeptFor(int slave, const std::string& identity);
+
     // Whether a pending write may go to the line now from this thread: the lock is held, the link is up and
     // the poll is not held for a scan or a link opening.
     static bool MayWrite();

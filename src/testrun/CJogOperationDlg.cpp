@@ -95,7 +95,11 @@ bool CJogOperationDlg::OnInitDialog() {
     m_stcJogSpeed->setText(QString::fromUtf8(Tr("未读取", "not read")));
     if (auto failure = ReadSpeed()) {
         ReportStep(failure);
-        return false;
+        // The speed is only shown: a speed the drive answered without stays not read and JOG works on at
+        // the drive's speed, as after a re-read. With the link gone the window does not open.
+        if (LosesLink(failure->result, failure->failure))
+            return false;
+        m_strJogSpeed.clear();
     }
 
     WatchHold();

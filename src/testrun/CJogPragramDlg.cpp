@@ -149,6 +149,13 @@ void CJogPragramDlg::TakeReads(const ProgramJogReads& r) {
         ShowConditions(m_nPattern, m_nTravel, m_nSpeed, m_nAccTime, m_nWaitTime, m_nMoveCount);
 }
 
+void CJogPragramDlg::ShowAgain(const ProgramJogReads& r) {
+    m_drive->HandedRead([this, &r] { TakeReads(r); });
+    show();
+    raise();
+    activateWindow();
+}
+
 bool CJogPragramDlg::ReloadConditions() {
     ProgramJogReads r;
     {

@@ -54,6 +54,10 @@ public:
     void BuildSpeedProfile();
     // What the command read, or the window read again: the conditions, the motor and its scaling.
     void TakeReads(const ProgramJogReads& r);
+    // Shown again by the command with what it has just read from the drive connected: on the window's drive
+    // that is what it shows and works from in this session (what the engineer typed kept), so its next
+    // action acts at once.
+    void ShowAgain(const ProgramJogReads& r);
     // The conditions the drive holds (as the conditions page shows them) become the dialog's: its profile,
     // its totals and its run command.
     void ShowConditions(int pattern, int travel, int speed, int accTime, int waitTime, int moveCount);

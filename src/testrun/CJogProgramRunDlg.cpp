@@ -1,6 +1,7 @@
 #include "testrun/CJogProgramRunDlg.h"
 
 #include "platform/MessageSink.h"
+#include "platform/ui/Lamp.h"
 #include "setup/DriveSteps.h"
 #include "setup/ServoSequence.h"
 #include "setup/SetupBitmaps.h"
@@ -8,9 +9,9 @@
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
+#include "shell/KeptLeaveWatch.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramPicture.h"
-#include "shell/KeptLeaveWatch.h"
 #include "uitext/DlgTexts.h"
 
 #include <QKeyEvent>
@@ -58,10 +59,8 @@ CJogProgramRunDlg::CJogProgramRunDlg(CJogPragramDlg* owner, QWidget* parent)
       m_btnRun(itemAs<QPushButton>(kRunButton)), m_btnRunLamp(itemAs<QPushButton>(kRunLamp)),
       m_stcRunState(itemAs<QLabel>(kRunState)), m_pOwner(owner) {
     setWindowFlags(Qt::Widget);
-    for (QPushButton* lamp : {m_btnServoLamp, m_btnRunLamp}) {
-        lamp->setFlat(true);
-        lamp->setFocusPolicy(Qt::NoFocus);
-    }
+    for (QPushButton* lamp : {m_btnServoLamp, m_btnRunLamp})
+        MakeLamp(lamp);
     connect(m_btnServo, &QPushButton::clicked, this, &CJogProgramRunDlg::OnServoOnOff);
     connect(m_btnRun, &QPushButton::clicked, this, &CJogProgramRunDlg::OnRunStop);
     m_leave = new KeptLeaveWatch(this, DriveUsers::ProgramJog, [this](bool off) { ShowServoLeft(off); });

@@ -2,6 +2,7 @@
 
 #include "params/ParaValueText.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/DropList.h"
 #include "setup/DriveSteps.h"
 #include "setup/LeadingInt.h"
 #include "shell/DriveWindow.h"
@@ -71,6 +72,9 @@ CJogProgramRunParaDlg::CJogProgramRunParaDlg(CJogPragramDlg* owner, QWidget* par
       m_editWaitTime(itemAs<QLineEdit>(kWaitTime)), m_editMoveCount(itemAs<QLineEdit>(kMoveCount)),
       m_cboPattern(itemAs<QComboBox>(kPattern)), m_pOwner(owner) {
     setWindowFlags(Qt::Widget);
+    // The patterns are sentences longer than the box: each shows whole, over three lines.
+    if (auto* patterns = qobject_cast<DropList*>(m_cboPattern))
+        patterns->WrapCurrentRow(3);
     connect(itemAs<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, &CJogProgramRunParaDlg::OnApply);
     connect(m_cboPattern, &QComboBox::activated, this, &CJogProgramRunParaDlg::OnPatternChange);
 }

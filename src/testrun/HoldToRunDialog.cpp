@@ -1,5 +1,6 @@
 #include "testrun/HoldToRunDialog.h"
 
+#include "platform/ui/Lamp.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/CMyButton.h"
 #include "shell/DialogTexts.h"
@@ -26,8 +27,7 @@ HoldToRunDialog::HoldToRunDialog(const DlgTemplate& tpl, QWidget* parent, Setup 
       m_btnReverse(itemAs<CMyButton>(setup.controls.reverse)),
       m_stcServoState(itemAs<QLabel>(setup.controls.servoState)), m_user(setup.user),
       m_keepAlive(std::move(setup.keepAlive)) {
-    m_btnServoLamp->setFlat(true);
-    m_btnServoLamp->setFocusPolicy(Qt::NoFocus);
+    MakeLamp(m_btnServoLamp);
     m_stcServoState->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     connect(m_btnServo, &QPushButton::clicked, this, [this] { OnServoOnOff(); });
     HoldToRun::Actions actions;

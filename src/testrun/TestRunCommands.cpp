@@ -36,6 +36,31 @@ bool HeldByAnother(const DriveUser& user) {
     return !DriveOwner::FunctionFreeOrRefuse(&user);
 }
 
+// The command's mode write (0x2008) is its function's first write: it goes under the function's hold, taken
+// here unless the command's window holds it already. A hold taken here goes back with nothing owed (the mode
+// write enters no function) unless it is kept for the window the command opens.
+class CommandHold {
+public:
+    explicit CommandHold(const DriveUser& user) : m_user(user) {
+        m_ok = DriveOwner::Holds(DriveResource::Function, user) ||
+               (m_taken = DriveOwner::TakeOrRefuse(DriveResource::Function, user));
+    }
+    ~CommandHold() {
+        if (m_taken)
+            DriveOwner::ConfirmLeave(DriveResource::Function, m_user);
+    }
+    CommandHold(const CommandHold&) = delete;
+    CommandHold& operator=(const CommandHold&) = delete;
+    bool ok() const { return m_ok; }
+    // The window the command opens takes the hold over.
+    void KeepForWindow() { m_taken = false; }
+
+private:
+    const DriveUser& m_user;
+    bool m_ok = false;
+    bool m_taken = false;
+};
+
 // The command's window is still open for another drive: the command sends nothing to the connected one
 // (its mode write included); the window comes forward and says whose it is.
 template <class Dialog> bool OpenForAnotherDrive(Dialog* dlg) {
@@ -104,12 +129,21 @@ void OnSearchOrigin(FrameServices& frame) {
         return;
     CSearchOriginDLg dlg;
     FrameServices::ModalSlot<CSearchOriginDLg> slot(frame.m_pSearchOriginDlg, &dlg);
+    // An opening that failed has said why: a window whose Forward and Reverse cannot run is not shown; it
+    // leaves as it would on its close.
+    if (!dlg.EnsureInit()) {
+        dlg.reject();
+        return;
+    }
     TemplateDialog::RunModal(dlg);
 }
 
 void OnJogOperation(FrameServices& frame) {
     if (OpenForAnotherDrive(frame.m_pJogOperationDlg) || HeldByAnother(DriveUsers::Jog) ||
         !Confirmed<CJogOperationWarningDlg>())
+        return;
+    CommandHold function(DriveUsers::Jog);
+    if (!function.ok())
         return;
     {
         CommLock::Guard hold(*g_hCommMutex);
@@ -129,7 +163,7 @@ void OnJogOperation(FrameServices& frame) {
                 MsgIcon::Warning);
             return;
         }
-        // Run again while its window holds the function, the command writes its mode as that hold's.
+        // Under JOG's hold: the window's while it is open, the command's own otherwise.
         const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::Jog);
         if (auto failure = WriteStep(DriveReg::kMode, 10, "0x1105", SiteReport(MsgIcon::Error))) {
             ReportStep(failure);
@@ -139,17 +173,25 @@ void OnJogOperation(FrameServices& frame) {
     if (frame.m_pJogOperationDlg)
         return;
     // The dialog enters JOG as it opens; it gives the function back when the drive leaves it.
-    if (!DriveOwner::TakeOrRefuse(DriveResource::Function, DriveUsers::Jog))
-        return;
+    function.KeepForWindow();
     auto* dlg = new CJogOperationDlg(frame.FrameWindow());
     FrameServices::SetSlot(frame.m_pJogOperationDlg, dlg);
-    dlg->EnsureInit();
+    // An opening that failed has said why: a window whose Forward and Reverse cannot run is not shown; it
+    // leaves the function it may have entered and gives it back.
+    if (!dlg->EnsureInit()) {
+        dlg->reject();
+        return;
+    }
     dlg->show();
 }
 
 void OnJogProgram(FrameServices& frame) {
     if (OpenForAnotherDrive(frame.m_pJogProgramDlg) || HeldByAnother(DriveUsers::ProgramJog) ||
         !Confirmed<CJogPragramWarningDlg>())
+        return;
+    // The window takes the function at its Run; the command's mode write goes under a hold of its own.
+    CommandHold function(DriveUsers::ProgramJog);
+    if (!function.ok())
         return;
     ProgramJogReads r;
     {
@@ -195,8 +237,10 @@ void OnJogProgram(FrameServices& frame) {
             return;
         }
     }
-    if (frame.m_pJogProgramDlg)
+    if (frame.m_pJogProgramDlg) {
+        frame.m_pJogProgramDlg->ShowAgain(r);
         return;
+    }
     auto* dlg = new CJogPragramDlg(frame.FrameWindow());
     FrameServices::SetSlot(frame.m_pJogProgramDlg, dlg);
     dlg->TakeReads(r);

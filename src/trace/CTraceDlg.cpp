@@ -177,6 +177,10 @@ CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
                 [this, k] { OnIOSelect(k); });
     }
     m_drive->Guard({Button(IDC_START)});
+    // The scales and the time per division are the capture's: there is nothing to choose until a trace is
+    // set up, opened or restored (FillDisplayCombos).
+    for (QComboBox* list : DisplayCombos())
+        list->setEnabled(false);
 }
 
 CTraceDlg::~CTraceDlg() {
@@ -198,6 +202,10 @@ QPushButton* CTraceDlg::Button(int id) const {
 
 QComboBox* CTraceDlg::ScaleCombo(int channel) const {
     return itemAs<QComboBox>(IDC_SCALE1 + channel - 1);
+}
+
+std::array<QComboBox*, 4> CTraceDlg::DisplayCombos() const {
+    return {ScaleCombo(1), ScaleCombo(2), ScaleCombo(3), itemAs<QComboBox>(IDC_TIME_DIV)};
 }
 
 QScrollBar* CTraceDlg::ScrollBar() const {
@@ -258,15 +266,16 @@ bool CTraceDlg::OnInitDialog() {
 
 bool CTraceDlg::ReadScaleWords() {
     CommLock::Guard guard(*g_hCommMutex);
+    ScaleWords read;
     for (int i = 0; i < 2; ++i) {
         uint16_t word = 0;
         if (const int rc = ReadRegisters(kScaleWords[i], 1, &word)) {
             ReportLinkError(rc, kScaleWordTags[i], {.icon = MsgIcon::Error});
             return false;
         }
-        if (CDataFeedbackManager* manager = CDataFeedbackManager::GetInstance())
-            (i == 0 ? manager->m_nScaleA : manager->m_nScaleB) = word;
+        (i == 0 ? read.a : read.b) = word;
     }
+    m_scale = read;
     return true;
 }
 
@@ -337,6 +346,8 @@ void CTraceDlg::FillDisplayCombos() {
             combo->addItem(QString::fromLatin1(kScaleLadder[i]));
         combo->setCurrentIndex(-1);
     }
+    for (QComboBox* list : DisplayCombos())
+        list->setEnabled(true);
 }
 
 void CTraceDlg::ResetTimeWindow() {
@@ -479,7 +490,7 @@ void CTraceDlg::OnStartStop() {
         const bool wide = s.HighPrecision != 0;
         for (const auto& [name, word, level] :
              {std::tuple{"A", s.TriggerA, s.TriggerA_Level}, std::tuple{"B", s.TriggerB, s.TriggerB_Level}}) {
-            if (word != 0 && !TraceLevelFits(level, wide, TraceTriggerFactor(s, word))) {
+            if (word != 0 && !TraceLevelFits(level, wide, TraceTriggerFactor(s, word, m_scale))) {
                 const std::string value = std::to_string(level);
                 ShowMessage(IsEnglish()
                                 ? "The level " + value + " of trigger " + name +
@@ -513,8 +524,11 @@ void CTraceDlg::OnStartStop() {
         ++m_nRun;
         const TraceSettings& s = m_settings;
         const bool wide = s.HighPrecision != 0;
-        m_nDriveLevelA = TraceEncodeLevel(s.TriggerA_Level, wide, TraceTriggerFactor(s, s.TriggerA));
-        m_nDriveLevelB = TraceEncodeLevel(s.TriggerB_Level, wide, TraceTriggerFactor(s, s.TriggerB));
+        m_armedScale = m_scale;
+        m_nDriveLevelA =
+            TraceEncodeLevel(s.TriggerA_Level, wide, TraceTriggerFactor(s, s.TriggerA, m_armedScale));
+        m_nDriveLevelB =
+            TraceEncodeLevel(s.TriggerB_Level, wide, TraceTriggerFactor(s, s.TriggerB, m_armedScale));
         armed = WriteTraceSequence(TraceArmSequence(s, m_nDriveLevelA, m_nDriveLevelB, TraceArmKind::Start));
     }
     if (armed != 0) {
@@ -563,6 +577,7 @@ void CTraceDlg::PollTrace() {
     // lost link does: the capture is not read again, and its stop is kept for that drive.
     HeldExchanges pen(DriveResource::TraceBlock, DriveUsers::Trace);
     TraceCaptureData capture;
+    capture.scale = m_armedScale;
     const TraceFetch fetch = pen.ok() ? FetchTraceCapture(settings, capture) : TraceFetch::Failed;
     if (!pen.ok() || (fetch == TraceFetch::Failed && g_bConnected == 0)) {
         // The link went away (or the program to another drive) and the poll has ended: the window shows the
@@ -647,6 +662,7 @@ void CTraceDlg::TakeCapture(const TraceCaptureData& capture, const TraceSettings
         m_pPicture->m_vecRaw[k] = capture.data[k];
         m_pPicture->m_vecIO[k] = capture.io[k];
     }
+    m_pPicture->m_scale = capture.scale;
     m_pPicture->RecalcCurves();
     m_pPicture->update();
     SelectScaleCombos();
@@ -662,6 +678,7 @@ void CTraceDlg::AppendHistory() {
     capture.stamp = m_strStamp;
     capture.data = {m_vecData1, m_vecData2, m_vecData3};
     capture.io = {m_vecIO1, m_vecIO2, m_vecIO3};
+    capture.scale = m_pPicture->m_scale;
     m_history.Append(capture, m_settings);
     m_pHistoryDlg->m_vecTime = m_history.times();
     m_pHistoryDlg->ResetCheckFlags();
@@ -700,6 +717,8 @@ void CTraceDlg::OnRestoreHistory(int index) {
         pic.m_vecRaw[k] = entry.capture.data[k];
         pic.m_vecIO[k] = entry.capture.io[k];
     }
+    // The entry is scaled as its drive gave it, whichever drive the window or the program is on now.
+    pic.m_scale = entry.capture.scale;
     pic.m_nSamplingCycle = m_settings.SamplingCycle;
     pic.m_nPrecision = m_settings.HighPrecision;
     FillDisplayCombos();

@@ -8,7 +8,8 @@
 // Threads: PollTrace runs on the poll thread with the exchange lock held. It reads the drive there and hands
 // the finished capture to the GUI thread (with every hold released), where the capture lists, the picture
 // and the history change; so those are only ever touched on the GUI thread and a paint never sees a capture
-// half replaced. m_settings, m_nDriveLevelA/B and m_bSingleShot, which the poll reads, change under the lock.
+// half replaced. m_settings, m_nDriveLevelA/B, m_armedScale and m_bSingleShot, which the poll reads, change
+// under the lock.
 
 #include "platform/ui/DialogTemplate.h"
 #include "shell/RecordIdentity.h"
@@ -128,6 +129,10 @@ public:
     TraceSettings m_settings;
     int m_nDriveLevelA = 0;
     int m_nDriveLevelB = 0;
+    // The scale words of the window's drive, as its last read gave them, and those the running trace was
+    // armed with, which its captures carry.
+    ScaleWords m_scale;
+    ScaleWords m_armedScale;
     TraceHistory m_history;
     std::string m_strAxisA = "AXIS#00";
     std::string m_strAxisB = "AXIS#00";
@@ -153,7 +158,7 @@ private:
     // GUI thread: the link was lost, or the program moved to another drive, while run `run` waited for its
     // capture; the poll has ended.
     void TraceEnded(int run);
-    // Reads the drive's two scale words into the feedback manager; false after the failure was reported.
+    // Reads the drive's two scale words into the window; false after the failure was reported.
     bool ReadScaleWords();
     // The identity a saved capture carries, its drive's: read there (and kept) while the program is connected
     // to it; elsewhere, or with the link down, the one read last, or what the drive said it is as its link
@@ -172,6 +177,8 @@ private:
     void ResetTimeWindow();
     std::array<std::vector<int>*, 6> CaptureLists();
     QComboBox* ScaleCombo(int channel) const;
+    // The three scale lists and the time per division.
+    std::array<QComboBox*, 4> DisplayCombos() const;
     QScrollBar* ScrollBar() const;
     QPushButton* Button(int id) const;
 

@@ -1,6 +1,7 @@
 #include "trace/CTraceMeasurePage.h"
 
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/Lamp.h"
 #include "trace/TraceColors.h"
 #include "trace/TraceImages.h"
 
@@ -61,7 +62,8 @@ bool CTraceMeasurePage::OnInitDialog() {
     }
     if (auto* image = GetDlgItemAs<QPushButton>(this, m_ids.image)) {
         image->setIcon(TraceIcon(m_ids.bitmap));
-        image->setAutoDefault(false);
+        // The B-A column's caption, drawn as a button: it shows, it is not pressed.
+        MakeLamp(image);
     }
     return true;
 }

@@ -46,7 +46,7 @@ int TracePreTriggerSamples(int priTrigger, bool highPrecision) {
     return static_cast<int>(priTrigger * k * 0.01);
 }
 
-double TraceTriggerFactor(const TraceSettings& s, int triggerWord) {
+double TraceTriggerFactor(const TraceSettings& s, int triggerWord, const ScaleWords& words) {
     if (triggerWord == 0)
         return 1.0;
     const int channel = TraceCode::ChannelOfWord(triggerWord);
@@ -55,7 +55,7 @@ double TraceTriggerFactor(const TraceSettings& s, int triggerWord) {
     if (address == 0 || !manager)
         return 1.0;
     const auto it = manager->m_mapDataFeedbacks.find(address);
-    return it == manager->m_mapDataFeedbacks.end() ? 1.0 : GetComputeFactor(it->second.Compute);
+    return it == manager->m_mapDataFeedbacks.end() ? 1.0 : GetComputeFactor(it->second.Compute, words);
 }
 
 int TraceEncodeLevel(int level, bool highPrecision, double factor) {

@@ -4,6 +4,7 @@
 // call site reports a failure with. The realtime trace and the inertia identification program the same block
 // with their own sequences; the addresses here are the one description of it.
 
+#include "model/FeedbackScaling.h"
 #include "platform/MessageSink.h"
 #include "trace/TraceSettings.h"
 
@@ -59,9 +60,10 @@ struct TraceBlockWrite {
 
 // Samples kept before the trigger: PriTrigger percent of the 1000 (or 500) samples of a capture.
 int TracePreTriggerSamples(int priTrigger, bool highPrecision);
-// The scale factor of a trigger's level: that of the data signal of the channel the word names (Data1,
-// Data2, every other channel code Data3); 1 for the word 0, a channel without signal or an unknown signal.
-double TraceTriggerFactor(const TraceSettings& s, int triggerWord);
+// The scale factor of a trigger's level with the scale words of the drive it is armed on: that of the data
+// signal of the channel the word names (Data1, Data2, every other channel code Data3); 1 for the word 0, a
+// channel without signal or an unknown signal.
+double TraceTriggerFactor(const TraceSettings& s, int triggerWord, const ScaleWords& words);
 // A level in display units as the drive takes it: trunc(level * s / f), s = 1, or 1024 in high precision.
 int TraceEncodeLevel(int level, bool highPrecision, double factor);
 // Whether that encoding fits the two registers of a level (a signed 32-bit number) without being cut.

@@ -4,6 +4,7 @@
 // window cut out of the rings at the trigger and the samples it holds. Runs on the poll thread with the
 // exchange lock held and touches no window.
 
+#include "model/FeedbackScaling.h"
 #include "trace/TraceSettings.h"
 
 #include <array>
@@ -17,6 +18,9 @@ struct TraceCaptureData {
     std::array<std::vector<int>, 3> data;
     std::array<std::vector<int>, 3> io;
     std::string stamp; // local time the capture was seen complete, "%y%m%d %H:%M:%S"
+    // The scale words of the drive the capture was made on: its values are scaled with these wherever it is
+    // shown, restored or saved, whichever drive the program is on by then.
+    ScaleWords scale;
 };
 
 // The four rings (Data1, Data2, Data3, IO word), 1024 registers each; a ring not fetched stays empty.

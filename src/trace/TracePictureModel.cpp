@@ -122,7 +122,7 @@ void TracePictureModel::RecalcCurves() {
         if (m_nAddress[k] == 0)
             continue;
         if (!m_vecRaw[k].empty())
-            ScaleFeedbackSamples(m_nAddress[k], m_vecRaw[k], m_vecValues[k]);
+            ScaleFeedbackSamples(m_nAddress[k], m_vecRaw[k], m_scale, m_vecValues[k]);
         GetMinMaxWithMargin(m_vecValues[k], &m_dMin[k], &m_dMax[k]);
         m_dStep[k] = ChooseScaleStep(TruncToInt(m_dMax[k]), TruncToInt(m_dMin[k]));
         const double centre = (m_dMax[k] + m_dMin[k]) / 2;

@@ -124,6 +124,8 @@ public:
     std::array<uint32_t, 6> m_colors{}; // 0x00BBGGRR
     std::array<int, 6> m_bVisible{1, 1, 1, 1, 1, 1};
     std::array<std::vector<int>, 3> m_vecRaw;
+    // The scale words of the drive m_vecRaw was captured on, which RecalcCurves scales it with.
+    ScaleWords m_scale;
     std::array<std::vector<double>, 3> m_vecValues;
     std::array<std::vector<int>, 3> m_vecIO;
     std::array<int, 3> m_nIOBase{2, 5, 8}; // grid line of each IO trace's low level, 0 = top

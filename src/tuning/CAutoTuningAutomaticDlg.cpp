@@ -1,11 +1,13 @@
 #include "tuning/CAutoTuningAutomaticDlg.h"
 
+#include "platform/ui/Lamp.h"
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
 #include "shell/KeptLeaveWatch.h"
 #include "tuning/AutoTuningConditions.h"
+#include "tuning/AutoTuningHold.h"
 #include "tuning/AutoTuningProgress.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningDlg.h"
@@ -18,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 
 std::atomic<uint64_t> g_nAutoTuningBlinkCount{0};
 std::atomic<int> g_bAutoTuningApplyDone{0};
@@ -153,9 +156,16 @@ void ClearSlot(CAutoTuningAutomaticDlg* dlg) {
 } // namespace
 
 CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()) {
+    : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()),
+      m_functionHold(AutoTuningHold::Hold()) {
     m_bDestroyOnEnd = true;
     ItemAs<QLabel>(IDC_GUIDANCE)->setWordWrap(true);
+    for (int lamp : {IDC_LAMP_WAITING, IDC_LAMP_INERTIA, IDC_LAMP_OSCILLATION, IDC_LAMP_GAIN_SEARCH,
+                     IDC_LAMP_COMPLETE, IDC_NOTCH_LAMP, IDC_ANTIRES_LAMP, IDC_VIB_LAMP, IDC_SERVO_LAMP,
+                     IDC_ARROW_WAITING, IDC_ARROW_INERTIA, IDC_ARROW_OSCILLATION, IDC_ARROW_GAIN_SEARCH})
+        MakeLamp(ItemAs<QPushButton>(lamp));
+    // The precautions have no window of their own: the button is drawn, greyed, rather than offered and dead.
+    EnableItem(IDC_PRECAUTION, false);
     OnClicked(IDC_SERVO, [this] { OnServoOnOff(); });
     OnClicked(IDC_START, [this] { OnStartTuning(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
@@ -199,6 +209,10 @@ bool CAutoTuningAutomaticDlg::OnInitDialog() {
     // Owed from the opening: the conditions may have written the default set, and every close but Finish's
     // puts the saved set back.
     OweSavedSet();
+    // The hold the conditions took before their first write is this window's now: the owner's end of it is
+    // heard here.
+    if (m_functionHold.Current())
+        WatchHold();
     if (!LoadXmlTexts(IDD))
         return false;
     CreateDefaultDlgFont(&m_font);
@@ -263,8 +277,23 @@ bool CAutoTuningAutomaticDlg::ReloadConditions() {
 }
 
 void CAutoTuningAutomaticDlg::EntryFailed(int rc) {
+    m_bInFunction = false;
     DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::AutoTuning, rc);
     m_functionHold.ConfirmLeave();
+}
+
+void CAutoTuningAutomaticDlg::LeftFunction() {
+    m_bInFunction = false;
+    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning, {});
+}
+
+bool CAutoTuningAutomaticDlg::StartedFrom(const CAutoTuningDlg& conditions) const {
+    if (conditions.m_bHostReference != m_bHostReference || conditions.m_nTuningMode != m_nTuningMode ||
+        conditions.m_nMechanism != m_nMechanism ||
+        (conditions.m_bDefaultParams != 0) != (m_bDefaultParams != 0))
+        return false;
+    return m_bHostReference ||
+           (conditions.m_nLoadMoveSel == m_nLoadMoveSel && conditions.m_nMoveDistance == m_nMoveDistance);
 }
 
 void CAutoTuningAutomaticDlg::ArrangeControls() {
@@ -302,11 +331,10 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
         if (!LinkUpOrSaid("伺服未打开", "the servo was not switched on", "按伺服打开", "press Servo ON") ||
             !m_drive->MayAct())
             return;
-        if (!m_functionHold.ok())
-            m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
-        if (!m_functionHold.ok())
+        if (!AutoTuningHold::Take())
             return;
         m_bEverHeld = true;
+        m_bInFunction = true;
         m_leave->Stop();
         // The close's leave, kept for this drive if the owner ends the hold.
         SetRunLeave(false);
@@ -330,7 +358,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
                 // Not switched on: the function entered on the way is left again before the drive is given
                 // back.
                 if (g_bConnected && WriteRegister(0x2000, 0) == 0)
-                    m_functionHold.ConfirmLeave();
+                    LeftFunction();
                 return;
             }
         }
@@ -354,7 +382,7 @@ void CAutoTuningAutomaticDlg::OnServoOnOff() {
         DriveExchange ex({.icon = MsgIcon::None});
         const bool left = ex.Write(0x2001, 0, 0x1035) && ex.Write(0x2000, 0, 0x1036);
         if (left)
-            m_functionHold.ConfirmLeave();
+            LeftFunction();
         if (wasRunning) {
             ShowStopped();
             EnableItem(IDC_START, !left);
@@ -422,27 +450,25 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     return;
                 }
             } else {
-                if (!m_functionHold.ok()) {
-                    m_functionHold = DriveHold(DriveResource::Function, DriveUsers::AutoTuning);
-                    if (!m_functionHold.ok())
-                        return;
-                    m_bEverHeld = true;
-                    m_leave->Stop();
-                    // A host-reference run keeps the drive in a tuning mode rather than a function.
-                    DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
-                                         {{0x2005, 0}, {0x2004, 0}});
-                    WatchHold();
-                }
+                if (!AutoTuningHold::Take())
+                    return;
+                m_bEverHeld = true;
+                m_leave->Stop();
+                // A host-reference run keeps the drive in a tuning mode rather than a function.
+                DriveOwner::SetLeave(DriveResource::Function, DriveUsers::AutoTuning,
+                                     {{0x2005, 0}, {0x2004, 0}});
+                m_bInFunction = true;
+                WatchHold();
                 HeldExchanges held(m_pen);
                 DriveExchange ex({.icon = MsgIcon::Warning});
                 uint32_t status = 0;
                 if (!ex.Read32(0xE110, status, 0x2012)) {
                     // Nothing was entered.
-                    m_functionHold.ConfirmLeave();
+                    LeftFunction();
                     return;
                 }
                 if (!(status & 0x10000)) {
-                    m_functionHold.ConfirmLeave();
+                    LeftFunction();
                     ShowMessageUnlocked(kServoOffRefusal, MsgIcon::Warning);
                     return;
                 }
@@ -476,7 +502,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
             DriveExchange ex({.icon = MsgIcon::Warning});
             if (!(ex.Write(0x2005, 0, 0x103C) && ex.Write(0x2004, 0, 0x103D)))
                 return;
-            m_functionHold.ConfirmLeave();
+            LeftFunction();
         }
         g_bPollAutoTuning = 0;
         m_bRunning = 0;
@@ -490,7 +516,7 @@ void CAutoTuningAutomaticDlg::RunStopped() {
     m_nStep = 0;
     g_bPollAutoTuning = 0;
     if (m_bHostReference)
-        m_functionHold.ConfirmLeave();
+        LeftFunction();
     else
         SetRunLeave(false);
     PostToWidget(this, [](CAutoTuningAutomaticDlg& dlg) { dlg.ShowStopped(); });
@@ -678,6 +704,11 @@ void CAutoTuningAutomaticDlg::OnDestroy() {
 bool CAutoTuningAutomaticDlg::LeaveFunction() {
     ExchangeHold hold;
     g_bPollAutoTuning = 0;
+    if (DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning) && !m_bInFunction) {
+        // Held with nothing entered (the conditions' writes, or a function left already): the function ends
+        // here, owing nothing.
+        m_functionHold.ConfirmLeave();
+    }
     if (DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning)) {
         // A host-reference run left running would stay in the tuning mode: stopped as Stop does, first.
         std::vector<DriveWrite> leave;
@@ -689,6 +720,7 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
         // Written, or kept by the owner for the hold's drive whatever the failure.
         const int result = DriveOwner::WriteLeave(DriveResource::Function, DriveUsers::AutoTuning);
         m_functionHold.ConfirmLeave();
+        m_bInFunction = false;
         m_bRunning = 0;
         DriveExchange::Report(result, Tag(0x1040), {.icon = MsgIcon::Warning},
                               DriveExchange::LinkRule::Common);
@@ -696,7 +728,7 @@ bool CAutoTuningAutomaticDlg::LeaveFunction() {
     }
     // Nothing held: the function was never entered or was left (Servo OFF), or the owner ended the hold and
     // keeps its leave for the drive. Nothing is owed; the close's function writes go only where they find
-    // the drive as the window last read it, and only from a window that held the function: one that never
+    // the drive as the window last read it, and only from a window that entered the function: one that never
     // did writes nothing of it (another feature may hold it now).
     if (!m_bEverHeld || !m_drive->OnItsDrive() || !m_drive->ValuesCurrent())
         return true;
@@ -723,19 +755,45 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
     // The owner keeps the run's stop and the leave for the drive; the window tells that the run stopped and
     // the servo is off, and nothing polls or runs again without a new command.
     m_functionHold.ConfirmLeave();
+    m_bInFunction = false;
     bool wasRunning = false;
+    bool resultLost = false;
     {
         ExchangeHold hold;
         g_bPollAutoTuning = 0;
         wasRunning = m_bRunning && (m_nTuningStatus & 0xFF) != P::kStatusComplete;
-        if (wasRunning) {
+        // A completed run whose result Finish did not store: the drive left the function without it. Not
+        // running any more, a completion the poll posted before is not shown over this.
+        resultLost = m_bRunning && !wasRunning;
+        if (m_bRunning) {
             m_bRunning = 0;
             m_nStep = 0;
         }
     }
     if (IsWindowDestroyed())
         return;
-    m_endedLine->Show(DriveUsers::AutoTuning);
+    if (resultLost)
+        m_endedLine->Show(DriveUsers::AutoTuning, [this] {
+            // What became of the gains from before the run, as it stands: a Disconnect puts them back at
+            // once, a lost link leaves them owed until this window closes.
+            return QString::fromUtf8(
+                m_nSavedGains.Owed()
+                    ? TrText(" 调谐结果未保存（未按完成），调谐前的增益将在关闭此窗口时写回。",
+                             " Its result was not kept (Finish was not clicked); the gains from before it go "
+                             "back "
+                             "to the drive when this window closes.")
+                : m_nSavedGains.LastPutBackWhole()
+                    ? TrText(" 调谐结果未保存（未按完成），调谐前的增益已写回驱动器。",
+                             " Its result was not kept (Finish was not clicked), and the gains from before "
+                             "it are "
+                             "back on the drive.")
+                    : TrText(
+                          " 调谐结果未保存（未按完成），调谐前的增益未能全部写回（见提示框）。",
+                          " Its result was not kept (Finish was not clicked), and the gains from before it "
+                          "were not all put back (as the box said)."));
+        });
+    else
+        m_endedLine->Show(DriveUsers::AutoTuning);
     m_pendingLine->Update();
     if (wasRunning)
         ShowStopped();
@@ -748,8 +806,8 @@ void CAutoTuningAutomaticDlg::OnHoldEnded() {
         // Not waiting for execution any more: the servo is off.
         SetFace(IDC_LAMP_WAITING, P::kDarkGrey);
     }
-    // A completed run's result is stored by Finish while the drive is still in the function; with the function
-    // left it can no longer be, so Finish is not offered. The lamps still show how the run ended.
+    // A completed run's result is stored by Finish while the drive is still in the function; with the
+    // function left it can no longer be, so Finish is not offered. The lamps still show how the run ended.
     EnableItem(IDC_FINISH, false);
 }
 

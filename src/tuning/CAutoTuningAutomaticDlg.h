@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
+class CAutoTuningDlg;
 class DriveWindow;
 class HoldEndedLine;
 class KeptLeaveWatch;
@@ -84,6 +85,8 @@ public:
     int m_nRunCommand = 2;
     int m_nStep = 0;
     int m_bHostReference = 0;
+    // The conditions wrote the default tuning set before the window opened.
+    int m_bDefaultParams = 0;
     SavedGains m_nSavedGains;
     int m_nRatioDen = 0;
     int m_nRatioNum = 0;
@@ -102,6 +105,9 @@ public:
     // The drive the window was opened for (the one its conditions were written to and its saved set read
     // from); its poll acts for it.
     DriveWindow* Drive() const { return m_drive; }
+    // Whether the conditions window shows the conditions this window was opened with (the default set
+    // included).
+    bool StartedFrom(const CAutoTuningDlg& conditions) const;
 
 protected:
     bool OnInitDialog() override;
@@ -149,8 +155,16 @@ private:
     void OnHoldEnded();
     // The pen of the function hold, kept after it ends for the writes that follow the leave.
     DrivePen m_pen;
-    // The drive's function register, from Servo ON (drive-moved) or Start (host reference) until left.
-    DriveHold m_functionHold;
+    // The drive out of the function (or the tuning mode) again: autotuning goes on in this window and keeps
+    // the drive, owing it nothing, until the window closes.
+    void LeftFunction();
+    // Autotuning's one hold (tuning/AutoTuningHold.h): taken by the conditions before their first write and
+    // kept until this window closes; the function (or a host-reference run's tuning mode) is entered under it
+    // from Servo ON (drive-moved) or Start (host reference) until left.
+    DriveHold& m_functionHold;
+    // The drive is in the function (or the tuning mode) under the hold: the close's leave is owed. Cleared on
+    // the poll thread too (a host-reference run that ended).
+    std::atomic<bool> m_bInFunction{false};
     // The window took the function at least once: only then does its close write the function's leave.
     bool m_bEverHeld = false;
     DriveWindow* m_drive = nullptr;

@@ -5,6 +5,7 @@
 #include "shell/Globals.h"
 #include "shell/TypedField.h"
 #include "tuning/AutoTuningConditions.h"
+#include "tuning/AutoTuningHold.h"
 #include "tuning/AutoTuningMath.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
@@ -122,6 +123,15 @@ void CAutoTuningDlg::ShowConditions() {
     SetItemText(IDC_MECHANISM_TEXT, AutoTuningMath::MechanismDescription(m_nMechanism, IsChinese()));
 }
 
+void CAutoTuningDlg::ShowAgain(const AutoTuningConditions& read, bool hostReference) {
+    if (hostReference == (m_bHostReference != 0))
+        m_drive->HandedRead([&] {
+            read.CopyTo(*this, hostReference);
+            ShowConditions();
+        });
+    show();
+}
+
 bool CAutoTuningDlg::ReloadConditions() {
     if (!AutoTuningConditions().ReloadInto(*this))
         return false;
@@ -206,11 +216,41 @@ void CAutoTuningDlg::OnNext() {
     // Every write of Next is computed from the conditions shown, which must be this drive's of this session;
     // with the link down that is said before the window changes.
     if (!LinkUpOrSaid("自动调谐未开始", "autotuning was not started", "按下一步", "press Next") ||
-        !m_drive->MayAct())
+        !m_drive->MayAct() || RunWindowGoesOn())
+        return;
+    // The conditions are the function's first write: it holds the drive from here, or is refused here.
+    if (!AutoTuningHold::Take())
         return;
     const bool ready = m_bHostReference ? NextWithReference() : NextWithoutReference();
     if (ready && WriteDefaultSet())
         OpenRunDialog();
+    else
+        AutoTuningHold::GiveBackUnlessRun();
+}
+
+bool CAutoTuningDlg::RunWindowGoesOn() {
+    FrameServices* frame = GetMainFrame();
+    CAutoTuningAutomaticDlg* run = frame ? frame->m_pAutoTuningAutomaticDlg : nullptr;
+    if (!run)
+        return false;
+    // The run window works from the conditions it was opened with and owes the set read before its first
+    // write: a second Next writes nothing and reads no second set. With the conditions it works from, Next
+    // brings it forward; other conditions are changed through its Back, which ends the run first.
+    if (!run->StartedFrom(*this)) {
+        ShowMessage(
+            TrText("自动调谐窗口仍以其打开时的条件运行。要更改条件，请在该窗口中按“返回”；要重新开始，"
+                   "请先关闭该窗口。未向驱动器写入任何内容。",
+                   "The autotuning window is still open with the conditions it was opened with. To "
+                   "change the conditions, press Back in that window; to start again, close it first. "
+                   "Nothing was written to the drive."),
+            MsgIcon::Warning);
+    } else if (IsModeless()) {
+        hide();
+    }
+    run->show();
+    run->raise();
+    run->activateWindow();
+    return true;
 }
 
 bool CAutoTuningDlg::NextWithoutReference() {
@@ -242,6 +282,7 @@ bool CAutoTuningDlg::NextWithoutReference() {
     }
     BaseOK();
     ExchangeHold hold;
+    HeldExchanges pen(AutoTuningHold::Hold().Pen());
     DriveExchange ex({.icon = MsgIcon::Warning});
     m_nMoveDistance = AtoiText(ItemText(IDC_DISTANCE));
     if (!(ex.Write(0x2090, m_nLoadMoveSel, 0x1060) && ex.Write(0x2091, m_nTuningMode, 0x1061)))
@@ -264,6 +305,7 @@ bool CAutoTuningDlg::NextWithoutReference() {
 bool CAutoTuningDlg::NextWithReference() {
     {
         ExchangeHold hold;
+        HeldExchanges pen(AutoTuningHold::Hold().Pen());
         DriveExchange ex({.icon = MsgIcon::Warning});
         if (!(ex.Write(0x2091, m_nTuningMode, 0x1064) && ex.Write(0x2095, m_nMechanism, 0x1065) &&
               m_nSavedGains.ReadBlocks(ex, AutoTuningSets::SavedSetReads(true))))
@@ -302,6 +344,7 @@ bool CAutoTuningDlg::WriteDefaultSet() {
         return false;
     }
     ExchangeHold hold;
+    std::optional<HeldExchanges> pen(std::in_place, AutoTuningHold::Hold().Pen());
     int rc = 0;
     int tag = 0;
     for (const AutoTuningSets::DefaultRow& row : AutoTuningSets::DefaultSet()) {
@@ -311,6 +354,7 @@ bool CAutoTuningDlg::WriteDefaultSet() {
             break;
         }
     }
+    pen.reset();
     if (rc == 0)
         return true;
     // The run window is not opened: the set goes back first, and one box says what failed and what the
@@ -346,6 +390,7 @@ void CAutoTuningDlg::OpenRunDialog() {
     if (frame)
         FrameServices::SetSlot(frame->m_pAutoTuningAutomaticDlg, run);
     AutoTuningConditions::HandOver(*this, *run);
+    run->m_bDefaultParams = m_bDefaultParams;
     // The set read before the first write goes on with the run, not one read again.
     m_nSavedGains.HandTo(run->m_nSavedGains, *run->Drive(), RestoreWrites(), &DriveUsers::AutoTuning);
     run->m_fMoveDistance = m_fMoveDistance;

@@ -12,6 +12,7 @@
 #include "tuning/TuningDialog.h"
 
 class DriveWindow;
+struct AutoTuningConditions;
 
 class CAutoTuningDlg : public TuningDialog {
     Q_OBJECT
@@ -70,6 +71,10 @@ public:
     void OnDistanceChange();
     void OnNext();
     void OnCancelButton();
+    // Shown again by the tuning window with the conditions it has just read from the drive connected (for a
+    // host reference or not): on this window's drive and for its own kind they are what it shows and works
+    // from in this session, what the engineer chose or typed kept, so Next acts at once.
+    void ShowAgain(const AutoTuningConditions& read, bool hostReference);
 
 protected:
     bool OnInitDialog() override;
@@ -87,6 +92,9 @@ private:
     bool NextWithReference();
     bool WriteDefaultSet();
     void OpenRunDialog();
+    // A run window goes on for the function: it is brought forward, and what Next would write is not; true
+    // when Next ends here.
+    bool RunWindowGoesOn();
     // How the saved set goes back: one register a request, Pn103 only without a host reference.
     std::vector<RegisterBlock> RestoreWrites() const;
     // A set owed to the drive (the run's Back handed back one the drive refused in part) goes back as the

@@ -62,6 +62,8 @@ void CAutoTuningWarningDlg::OnConfirm() {
         return;
     {
         ExchangeHold hold;
+        // The defaults are autotuning's writes: under its hold, which the conditions' Next has taken.
+        const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::AutoTuning);
         DriveExchange ex({.icon = MsgIcon::Warning});
         const std::vector<AutoTuningSets::DefaultWrite> writes = AutoTuningSets::ConfirmWrites();
         ex.NameWrites(AutoTuningSets::WriteNames(writes), AutoTuningSets::NotStartedText());

@@ -6,6 +6,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/WrittenValues.h"
 #include "tuning/AutoTuningConditions.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CTuningConditionSettingDlg.h"
@@ -56,6 +57,8 @@ CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTemplate, pare
     m_bDestroyOnEnd = true;
     Item(IDC_ARROW)->hide();
     Item(IDC_DIAGRAM)->hide();
+    // The precautions have no window of their own: the button is drawn, greyed, rather than offered and dead.
+    EnableItem(IDC_PRECAUTION, false);
     MakeSunkenPanel(IDC_RATIO, false);
     OnClicked(IDC_POSITION_REFERENCE, [this] { OnPositionReference(); });
     OnClicked(IDC_NO_REFERENCE, [this] { OnNoReference(); });
@@ -66,6 +69,21 @@ CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTemplate, pare
     OnClicked(IDC_ADVANCED, [this] { OnAdvanced(); });
     m_drive = new DriveWindow(this, [this] { return ReadInertiaRatio(); });
     m_drive->Guard({Item(IDC_IDENTIFY), Item(IDC_EDIT_RATIO), Item(IDC_AUTOTUNING), Item(IDC_ADVANCED)});
+    // Pn103 written by any window of the program (the movement check, the identification, a put-back) is
+    // what the drive holds now: shown as written.
+    WrittenValues::Watch(this, 0x103, [this](uint16_t ratio) {
+        m_drive->HandedRead([this, ratio] { ShowInertiaRatio(ratio); });
+    });
+}
+
+void CTuningAxis2Dlg::ShowAgain(uint16_t ratio) {
+    m_drive->HandedRead([this, ratio] { ShowInertiaRatio(ratio); });
+    show();
+}
+
+void CTuningAxis2Dlg::ShowInertiaRatio(uint16_t ratio) {
+    m_nInertiaRatio = ratio;
+    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
 }
 
 CTuningAxis2Dlg::~CTuningAxis2Dlg() {
@@ -107,8 +125,7 @@ bool CTuningAxis2Dlg::ReadInertiaRatio() {
             return true;
         }
     }
-    m_nInertiaRatio = ratio;
-    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    ShowInertiaRatio(ratio);
     return true;
 }
 
@@ -162,8 +179,7 @@ void CTuningAxis2Dlg::OnEditInertiaRatio() {
         if (!ex.Write(0x103, dlg.m_nValue, 0x1161))
             return;
     }
-    m_nInertiaRatio = dlg.m_nValue;
-    SetItemText(IDC_RATIO, std::to_string(m_nInertiaRatio));
+    ShowInertiaRatio(dlg.m_nValue);
 }
 
 bool CTuningAxis2Dlg::RatioLinkUp() {
@@ -246,6 +262,10 @@ void CTuningAxis2Dlg::OnAutoTuning() {
     // The conditions open from what is read of the drive: with no link up that is said before anything.
     if (!LinkUpOrSaid("自动调谐未启动", "autotuning was not started", "按自动调谐", "press Autotuning"))
         return;
+    // Autotuning writes from its conditions on: while another function keeps the drive it is refused here,
+    // before the engineer chooses any of them.
+    if (!DriveOwner::FunctionFreeOrRefuse(&DriveUsers::AutoTuning))
+        return;
     if (m_nReferenceMode == 1)
         AutoTuningWithReference();
     else
@@ -270,7 +290,7 @@ void CTuningAxis2Dlg::AutoTuningWithoutReference() {
     }
     FrameServices* frame = GetMainFrame();
     if (frame && frame->m_pAutoTuningDlg) {
-        frame->m_pAutoTuningDlg->show();
+        frame->m_pAutoTuningDlg->ShowAgain(conditions, false);
         return;
     }
     auto* dlg = new CAutoTuningDlg(this);
@@ -312,7 +332,7 @@ void CTuningAxis2Dlg::AutoTuningWithReference() {
     }
     FrameServices* frame = GetMainFrame();
     if (frame && frame->m_pAutoTuningDlg) {
-        frame->m_pAutoTuningDlg->show();
+        frame->m_pAutoTuningDlg->ShowAgain(conditions, true);
         return;
     }
     auto* dlg = new CAutoTuningDlg(this);

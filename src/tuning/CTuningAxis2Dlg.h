@@ -6,6 +6,8 @@
 
 #include "tuning/TuningDialog.h"
 
+#include <cstdint>
+
 class DriveWindow;
 
 class CTuningAxis2Dlg : public TuningDialog {
@@ -40,6 +42,9 @@ public:
     void OnAutoTuning();
     void OnAdvanced();
     void OnFinish();
+    // Shown again by the tuning command, with Pn103 as the command has just read it from the drive connected:
+    // on the window's drive that is what it shows, and what it works from, in this session.
+    void ShowAgain(uint16_t ratio);
 
 protected:
     bool OnInitDialog() override;
@@ -52,6 +57,7 @@ private:
     void AutoTuningWithReference();
     // Reads Pn103 and shows it; true when the read went through.
     bool ReadInertiaRatio();
+    void ShowInertiaRatio(uint16_t ratio);
     // Pn103 is written to the drive: false, said, with no link up.
     bool RatioLinkUp();
     // The drive the window was opened for; Pn103 is what it shows of it.

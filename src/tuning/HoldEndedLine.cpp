@@ -3,10 +3,13 @@
 #include "shell/DriveOwner.h"
 #include "tuning/TuningText.h"
 
-HoldEndedLine::HoldEndedLine(QWidget* dialog)
-    : FootLine(dialog, [this] { return m_ended ? m_text : QString(); }) {}
+#include <utility>
 
-void HoldEndedLine::Show(const DriveUser& ended) {
+HoldEndedLine::HoldEndedLine(QWidget* dialog)
+    : FootLine(dialog, [this] { return m_ended ? m_text + (m_more ? m_more() : QString()) : QString(); }) {}
+
+void HoldEndedLine::Show(const DriveUser& ended, std::function<QString()> more) {
+    m_more = std::move(more);
     // Disconnect ends the hold while the drive still answers: the line names the engineer's own command.
     const char* text =
         DriveOwner::LastEndWasClose()

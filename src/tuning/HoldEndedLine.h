@@ -6,14 +6,17 @@
 
 #include "shell/FootLine.h"
 
+#include <functional>
+
 struct DriveUser;
 
 class HoldEndedLine : public FootLine {
     Q_OBJECT
 public:
     explicit HoldEndedLine(QWidget* dialog);
-    // From the owner's end notice: the line names what was ended.
-    void Show(const DriveUser& ended);
+    // From the owner's end notice: the line names what was ended, and then what `more` says as it stands at
+    // each update (a result lost with it, what became of the values before it).
+    void Show(const DriveUser& ended, std::function<QString()> more = {});
     // A new command of the engineer took the drive again.
     void Clear();
     bool Ended() const { return m_ended; }
@@ -21,4 +24,5 @@ public:
 private:
     bool m_ended = false;
     QString m_text;
+    std::function<QString()> m_more;
 };

@@ -93,6 +93,7 @@ void SavedGains::Written(DriveWindow& window, std::vector<RegisterBlock> putBack
     debt.paid = [this, putBack, owner](const DriveWindow::PutBackResult& result) {
         QPointer<DriveWindow> paidBy = m_window;
         Settle();
+        m_lastPutBackWhole = result.allWritten();
         if (!paidBy)
             return;
         if (!result.refused.empty())
@@ -114,6 +115,7 @@ bool SavedGains::PutBack(DriveWindow& window, const std::vector<RegisterBlock>& 
                          std::string* notPutBack) {
     const DriveWindow::PutBackResult result = window.PutBack(SavedValues(*this, blocks), owner);
     Settle();
+    m_lastPutBackWhole = result.allWritten();
     // A value the drive refused is not on it: the set stays owed, for the next way out.
     if (!result.refused.empty())
         Written(window, blocks, owner);

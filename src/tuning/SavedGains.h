@@ -57,6 +57,9 @@ public:
     // the blocks of putBack under owner. Nothing changes while it is owed already.
     void Written(DriveWindow& window, std::vector<RegisterBlock> putBack, const void* owner);
     bool Owed() const { return m_owed; }
+    // Whether the last put-back (the window's, or that of a link the program closed) left every value on the
+    // drive.
+    bool LastPutBackWhole() const { return m_lastPutBackWhole; }
     // The drive holds the set again, or the engineer keeps what the function wrote: nothing is owed.
     void Settle();
 
@@ -76,6 +79,7 @@ private:
     std::vector<int> m_registers;
     std::vector<int> m_values;
     bool m_owed = false;
+    bool m_lastPutBackWhole = false;
     // Where it is owed, and how it goes back there.
     QPointer<DriveWindow> m_window;
 };

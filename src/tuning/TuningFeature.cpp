@@ -47,7 +47,7 @@ void RunTuningCommand(FrameServices& frame) {
         return;
     }
     if (frame.m_pTuningAxis2Dlg) {
-        frame.m_pTuningAxis2Dlg->show();
+        frame.m_pTuningAxis2Dlg->ShowAgain(pn103);
         return;
     }
     auto* window = new CTuningAxis2Dlg(frame.FrameWindow());

@@ -1,5 +1,6 @@
 #include "vibration/CAntiResonanceDlg.h"
 
+#include "platform/ui/Lamp.h"
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
@@ -109,8 +110,9 @@ CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent)
                         {0x1009, 10, 10, {0x100A, 0x100B, 0x100C, 0}}, parent) {
     for (int id : {int(IDC_AUTO_DETECT), int(IDC_MANUAL_SET)})
         Button(id)->setCheckable(true);
+    // The adjustment's state, shown on a flat button as the original drew it: a lamp, not a control.
     if (auto* flat = qobject_cast<QPushButton*>(Item(1928)))
-        flat->setFlat(true);
+        MakeLamp(flat);
     ItemAs<QLabel>(IDC_CAUTION_TEXT)->setWordWrap(true);
     // From the top of its static, below "<Caution>"; a longer translation makes the static taller.
     ItemAs<QLabel>(IDC_CAUTION_TEXT)->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -706,7 +706,7 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
     if (m_nTuningMode < 0 || m_nTuningMode > 3)
         return;
     int& value = upper && TwoLevels() ? m_nFFLevel : m_nLevel;
-    value =
+    const int stepped =
         step > 0 ? DigitCells::StepUp(value, step, 10, 20000) : DigitCells::StepDown(value, -step, 10, 20000);
     if (m_bStarted) {
         int id = 0;
@@ -718,10 +718,14 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
         ExchangeHold hold;
         HeldExchanges pen(m_pen);
         DriveExchange ex = HandlerExchange();
-        if (!(ex.Wait(20) && ex.Write(reg, value, levelTag) && ex.Wait(20) && ex.Write(0x2005, 1, applyTag) &&
-              ex.Wait(20)))
+        // While it runs the readout is the drive's level: it steps only once the drive took the new one.
+        if (!(ex.Wait(20) && ex.Write(reg, stepped, levelTag)))
+            return;
+        value = stepped;
+        if (!(ex.Wait(20) && ex.Write(0x2005, 1, applyTag) && ex.Wait(20)))
             return;
     }
+    value = stepped;
     ShowLevels();
 }
 

@@ -1,5 +1,6 @@
 #include "vibration/CEasyFFTDlg.h"
 
+#include "platform/ui/Lamp.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/HoldToRun.h"
@@ -17,6 +18,7 @@
 #include "vibration/EasyFFTSteps.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 namespace {
 
@@ -92,6 +94,7 @@ void EntryFailed(int result) {
 
 CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, parent), m_nStep(step) {
     SetItemText(IDC_AMPLITUDE, std::to_string(m_nAmplitude));
+    MakeLamp(ItemAs<QPushButton>(IDC_LAMP));
     // This spin's range runs from 1 up to 800, so its up arrow proposes +1.
     connect(static_cast<UpDownButtons*>(Item(IDC_SPIN)), &UpDownButtons::stepped, this,
             [this](int delta) { OnDeltaposAmplitude(-delta); });

@@ -1,5 +1,6 @@
 #include "vibration/CVibSuppressionDlg.h"
 
+#include "platform/ui/Lamp.h"
 #include "shell/DriveOwner.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <algorithm>
 
 std::atomic<int> g_bVibDigitsActive{0};
@@ -87,6 +89,8 @@ CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent)
     for (auto* arrow : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (ControlId(arrow) == -1 && !qobject_cast<QLabel*>(arrow))
             arrow->hide();
+    // The suppression's state, shown on a button as the original drew it: a lamp, not a control.
+    MakeLamp(ItemAs<QPushButton>(IDC_INDICATOR));
     TuningPictures::SetBitmap(Item(IDC_STEP1), 386);
     TuningPictures::SetBitmap(Item(IDC_STEP2), 387);
     TuningPictures::SetBitmap(Item(IDC_STEP3), 388);

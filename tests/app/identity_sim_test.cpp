@@ -1,8 +1,8 @@
 // The drive identity the main window reads when it is built.
 #include "AppTestDir.h"
-#include "app/DriveIdentity.h"
 #include "drivesim/DriveSim.h"
 #include "platform/MessageSink.h"
+#include "shell/DriveIdentity.h"
 
 TEST(DriveIdentity, SeriesClassification) {
     struct Case {

@@ -7,6 +7,7 @@
 #include "drivesim/DriveSim.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/DriveConnection.h"
 #include "shell/PortAccess.h"
 
 #include <algorithm>
@@ -28,6 +29,21 @@ namespace {
 
 class LoginSim : public AppTestDir {
 protected:
+    void TearDown() override {
+        CloseModbusContext();
+        g_bConnected = 0;
+        DriveConnection::Reset();
+        AppTestDir::TearDown();
+    }
+    // As start-up does after the dialog: the link opened to the port and address chosen, and the drive taken.
+    void takeChosenDrive(const CLoginDlg& dlg) {
+        g_strComPort = dlg.GetPortText();
+        g_nBaudRate = std::atoi(dlg.GetBaudText().c_str());
+        g_nSlaveAddr = dlg.GetSlaveAddr();
+        std::string err;
+        ASSERT_EQ(OpenModbusLink(err), 1) << err;
+        ASSERT_EQ(DriveConnection::Take(), DriveConnection::Result::Connected);
+    }
     void SetUp() override {
         AppTestDir::SetUp();
         std::string err;
@@ -132,17 +148,21 @@ TEST_F(LoginSim, ScanListsTheFamilyDriveOnlyAndConnectBuildsTheTitle) {
     EXPECT_TRUE(button(dlg, CLoginDlg::IDC_CONNECT)->isEnabled());
     EXPECT_FALSE(button(dlg, CLoginDlg::IDC_OFFLINE)->isEnabled());
 
+    const std::string titleBefore = g_strWindowTitle;
     dlg.OnConnect();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(g_strWindowTitle, "Lumeto+: KD2-01A  AxisNo: 1  Motor: KM-01A30B-A24  Name: AXIS-1");
-    EXPECT_EQ(g_strDriveLabel, "KD2-01A KM-01A30B-A24 No.1");
-    EXPECT_EQ(g_strServoTypeText, "KD2-01A");
     EXPECT_EQ(dlg.GetSlaveAddr(), 1);
     EXPECT_EQ(dlg.GetPortText(), m_sim.portPath());
     EXPECT_EQ(dlg.GetBaudText(), "19200");
     EXPECT_EQ(g_bOnlineMode.load(), 1);
     EXPECT_EQ(g_bConnected.load(), 0);
     EXPECT_TRUE(configUntouched());
+    // The names the dialog read are the main window's once the link takes that drive, not before.
+    EXPECT_EQ(g_strWindowTitle, titleBefore);
+    takeChosenDrive(dlg);
+    EXPECT_EQ(g_strWindowTitle, "Lumeto+: KD2-01A  AxisNo: 1  Motor: KM-01A30B-A24  Name: AXIS-1");
+    EXPECT_EQ(g_strDriveLabel, "KD2-01A KM-01A30B-A24 No.1");
+    EXPECT_EQ(g_strServoTypeText, "KD2-01A");
 }
 
 TEST_F(LoginSim, ReversedRangeIsSwappedAndEmptyFieldsAreLeftOut) {
@@ -160,6 +180,7 @@ TEST_F(LoginSim, ReversedRangeIsSwappedAndEmptyFieldsAreLeftOut) {
     EXPECT_EQ(slaves, (std::set<int>{1, 2})); // 2..1 taken as 1..2
     clickRow(dlg, 0);
     dlg.OnConnect();
+    takeChosenDrive(dlg);
     EXPECT_EQ(g_strWindowTitle, "Lumeto+: KD2-01A  AxisNo: 1");
     // The changed range is remembered.
     EXPECT_EQ(read("config.set"), "com:" + m_sim.portPath() + ";bps:1;slave0:2;slave1:1;offline:0");

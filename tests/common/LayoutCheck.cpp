@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <algorithm>
 
 namespace {
@@ -166,8 +168,13 @@ std::string ComboFault(const QComboBox& combo) {
         const int iconRoom = combo.itemIcon(combo.currentIndex()).isNull() ? 0 : combo.iconSize().width() + 4;
         const int room = field.width() - 2 - iconRoom;
         const QString shown = drop ? drop->ShownText() : combo.currentText();
-        const int need = QFontMetrics(combo.font()).horizontalAdvance(shown);
-        if (need > room)
+        const QFontMetrics metrics(combo.font());
+        // A box that wraps its row holds it when the wrapped lines fit its field's height.
+        const bool wraps = drop && drop->WrappedLines() > 1;
+        const int need =
+            wraps ? metrics.boundingRect(QRect(0, 0, room, 1 << 20), drop->TextFlags(), shown).height()
+                  : metrics.horizontalAdvance(shown);
+        if (need > (wraps ? field.height() : room))
             return Describe(combo, combo.currentText()) + " shows \"" + shown.toStdString() + "\", " +
                    std::to_string(need) + " px in " + std::to_string(room);
         const QString tip = drop ? drop->ToolTipText() : combo.toolTip();
@@ -208,6 +215,24 @@ bool Picture(const QWidget& w) {
     return label && !label->pixmap().isNull();
 }
 
+// A list's column captions show whole in their columns.
+std::string HeaderFault(const QTreeWidget& tree) {
+    const QHeaderView* header = tree.header();
+    if (header->isHidden() || !tree.headerItem())
+        return {};
+    const int margins = 2 * tree.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
+            continue;
+        const QString text = tree.headerItem()->text(i);
+        const int need = QFontMetrics(header->font()).horizontalAdvance(text) + margins;
+        if (need > header->sectionSize(i))
+            return Describe(tree, text) + " column " + std::to_string(i) + " caption needs " +
+                   std::to_string(need) + " px in " + std::to_string(header->sectionSize(i));
+    }
+    return {};
+}
+
 bool Shown(const QWidget& w, const QWidget& window) {
     return &w == &window || w.isVisibleTo(&window);
 }
@@ -227,6 +252,8 @@ std::string TextFitFault(const QWidget& control) {
         return GroupFault(*group);
     if (auto* combo = qobject_cast<const QComboBox*>(&control))
         return ComboFault(*combo);
+    if (auto* tree = qobject_cast<const QTreeWidget*>(&control))
+        return HeaderFault(*tree);
     return {};
 }
 

@@ -2,8 +2,8 @@
 // What the eye checks in a dialog, measured: every static, button, check box, radio button and group box
 // title shows its whole text inside its rectangle in the control's own font; a field that shows a value, and
 // a drop list's current row, show what fits their room with the whole text as their tool tip (TextFit.h),
-// and a drop list opens wide enough for its widest row; no two shown controls of one parent overlap (a group
-// box holds the controls inside it). Hidden controls are left out.
+// and a drop list opens wide enough for its widest row; a list's column captions show whole; no two shown
+// controls of one parent overlap (a group box holds the controls inside it). Hidden controls are left out.
 
 #include <QString>
 #include <string>

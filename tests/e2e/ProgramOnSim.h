@@ -7,7 +7,7 @@
 // The one harness for whole-program tests: several drives on one bus (m_drives), the link lost by the drive
 // (loseLink) and brought back through the menu's Online Connect (reconnectTo, or reconnectWithoutAChoice with
 // its dialog closed), input through the window (clickThroughWindow, doubleClickThroughWindow,
-// pressThroughWindow, keyThroughWindow) and menu commands (runMenuCommand).
+// pressThroughWindow, keyThroughWindow, clickRowCheckThroughWindow) and menu commands (runMenuCommand).
 
 #include "app/AppTestDir.h"
 #include "app/CKorvexUIApp.h"
@@ -120,7 +120,11 @@ protected:
             }
             list->scrollToItem(row);
             clickThroughWindow(list->viewport(), list->visualItemRect(row).center());
+            if (m_beforeConnect)
+                std::exchange(m_beforeConnect, {})();
             clickThroughWindow(login.item(CLoginDlg::IDC_CONNECT));
+            if (m_afterConnectClick)
+                m_afterConnectClick();
             // A refused drive leaves the dialog open with its message: the engineer gives up.
             if (login.isVisible())
                 keyThroughWindow(&login, Qt::Key_Escape);
@@ -216,6 +220,10 @@ protected:
     }
     static void releaseThroughWindow(QWidget* w) {
         QTest::mouseRelease(windowOf(w), Qt::LeftButton, {}, windowPoint(w, w->rect().center()));
+    }
+    // A click on the check box a list row draws in its first column, where the list's style puts it.
+    static void clickRowCheckThroughWindow(QTreeWidget* list, QTreeWidgetItem* row) {
+        TickThroughWindow(list, row);
     }
     static void keyThroughWindow(QWidget* w, Qt::Key key) { KeyThroughWindow(w, key); }
     static void typeThroughWindow(QWidget* edit, const std::string& text) { TypeThroughWindow(edit, text); }
@@ -333,6 +341,11 @@ protected:
     bool m_closeWithoutAChoice = false;
     // The next connection dialog is left with Offline (startOffline).
     bool m_offline = false;
+    // Runs once Connect was clicked, before the program opens the link: a machine slow to get there.
+    std::function<void()> m_afterConnectClick;
+    // Runs once in the next connection dialog, between the click on the drive's row and Connect (the drive
+    // chosen changes as the engineer reaches for Connect).
+    std::function<void()> m_beforeConnect;
     int m_lastScanAddress = 3;
     // Every other dialog the program runs modally (a command's safety warning, a modal feature dialog): its
     // result, or the dialog run by the test (exec with a script); empty: rejected at once.

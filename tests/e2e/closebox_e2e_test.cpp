@@ -222,6 +222,7 @@ TEST_F(ProgramOnTwoDrives, TheCloseBoxDuringTheScanLeavesItsDialogModalAndNothin
     int guiRead = 0;
     size_t triedFrom = 0;
     size_t triedTo = 0;
+    int probedAtEsc = 0;
     QTimer duringScan;
     QObject::connect(&duringScan, &QTimer::timeout, [&] {
         auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
@@ -256,6 +257,8 @@ TEST_F(ProgramOnTwoDrives, TheCloseBoxDuringTheScanLeavesItsDialogModalAndNothin
             guiRead = ReadRegisters(0xC800, 8, regs);
         }
         triedTo = m_sim->log().size();
+        for (const SimRequest& r : requestsFrom(m_scanStart))
+            probedAtEsc = std::max(probedAtEsc, r.slave);
         keyThroughWindow(login, Qt::Key_Escape);
     });
     duringScan.start(5);
@@ -286,8 +289,10 @@ TEST_F(ProgramOnTwoDrives, TheCloseBoxDuringTheScanLeavesItsDialogModalAndNothin
     // What was tried while address 4 was probed reached no drive beyond the scan's own probe.
     for (size_t i = triedFrom; i < triedTo && i < log.size(); ++i)
         EXPECT_TRUE(log[i].slave >= 4 && scanReads.count({log[i].address, log[i].count}) == 1);
-    // Esc ended the scan soon after; the link is back on the chosen drive.
-    EXPECT_LT(lastProbed, 10);
+    // Esc ended the scan, however late it came: nothing beyond the address it was probing then and the next,
+    // which may have begun before the Esc was heard. The link is back on the chosen drive.
+    EXPECT_LE(lastProbed, probedAtEsc + 1);
+    EXPECT_LT(lastProbed, 247);
     EXPECT_EQ(g_nSlaveAddr, 3);
     EXPECT_EQ(g_bConnected.load(), 1);
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());

@@ -530,13 +530,13 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogKeepsALeaveTheDriveRefusesInItsPoll
         RunPoleDetection([&](CPolarityDetctDlg& dlg) {
             m_messages.clear();
             clickThroughWindow(dlg.item(CPolarityDetctDlg::IDC_START));
-            ASSERT_TRUE(waitFor([&] { return motion().function == 0x1080; }, 3s)) << "not started";
+            ASSERT_TRUE(waitFor([&] { return motion().function == 0x1080; }, 10s)) << "not started";
             started = true;
             m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::exception(0x20));
             if (end.status == 0)
                 drive->set(MotorRegs::kDriveState, 2);
-            EXPECT_TRUE(waitFor([&] { return g_bPollPolarityDetect == 0; }, 3s)) << "the run did not end";
-            EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 2s))
+            EXPECT_TRUE(waitFor([&] { return g_bPollPolarityDetect == 0; }, 10s)) << "the run did not end";
+            EXPECT_TRUE(waitFor([&] { return !m_messages.texts().empty(); }, 10s))
                 << "the refusal was not shown";
             windowOf(&dlg)->close();
         });

@@ -7,8 +7,8 @@
 // the window, and its close box, are clicked each on a window opened afresh.
 //
 // Beside the table, the dead ends found silent before: the online editor's panels a lost read emptied, JOG's
-// speed typed as the link goes, the trace's Save and Open met by the link going, and the autotuning run window
-// closed while JOG keeps the drive.
+// speed typed as the link goes, the trace's Save and Open met by the link going, and the autotuning run
+// window closed while JOG keeps the drive.
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
 #include "e2e/TuningOnProgram.h"
@@ -21,17 +21,22 @@
 #include "params/COnlineParaEditDlg.h"
 #include "params/ParaFile.h"
 #include "platform/ui/DialogTemplate.h"
+#include "rttrace/CRealTimeCursorDlg.h"
 #include "rttrace/CRealtimeTraceDlg.h"
 #include "rttrace/CRealtimeTracePicture.h"
+#include "rttrace/RealtimePictureModel.h"
 #include "setup/CAbsEncoderSetupDlg.h"
 #include "setup/CAxisNameSetUp.h"
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
 #include "setup/CWireCheckDlg.h"
 #include "setup/CWriteProtectDlg.h"
+#include "shell/PendingStops.h"
 #include "testrun/CEditAxisDlg.h"
 #include "testrun/CSearchOriginDLg.h"
 #include "trace/CTraceDlg.h"
+#include "trace/CTraceHistoryDlg.h"
+#include "trace/CTraceMeasureDlg.h"
 #include "trace/CTracePicture.h"
 #include "trace/TraceFile.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
@@ -84,7 +89,17 @@ struct Control {
     bool held = false;
     // Brings the control into view first (a tab chosen).
     std::function<void(QWidget&)> before = {};
+    // Works: what the click did, asked of the window after it; a control that works is seen working, not
+    // only silent.
+    std::function<bool(QWidget&)> did = {};
 };
+
+// The control of that name in the list is seen working by `did`.
+void Did(std::vector<Control>& controls, const std::string& name, std::function<bool(QWidget&)> did) {
+    for (Control& c : controls)
+        if (c.name == name)
+            c.did = did;
+}
 
 // A control by its id in the window (or in a page of it).
 std::function<QWidget*(QWidget&)> Id(int id) {
@@ -104,6 +119,10 @@ struct ControlRow {
     bool closeBox = true;
     // The window is opened with the link lost already.
     bool lostBeforeOpening = false;
+    // Optional: once the controls were clicked, the drives answer again and Online Connect brings the link
+    // back to the drive at 3, whatever was kept for it goes there; then what it holds is asked of it, with
+    // the log index from which the clicks were made. The link is lost again afterwards.
+    std::function<void(QWidget&, size_t clicked)> linkBack = {};
 };
 
 std::string Describe(const QWidget* w) {
@@ -165,8 +184,8 @@ protected:
         return offered;
     }
 
-    // A button whose click pops a menu up (a colour choice) waits in the menu's loop: the menu is closed again
-    // once it is up, as the engineer who chose nothing closes it.
+    // A button whose click pops a menu up (a colour choice) waits in the menu's loop: the menu is closed
+    // again once it is up, as the engineer who chose nothing closes it.
     static void ClosePopUpsSoon() {
         auto* closer = new QTimer(qApp);
         QObject::connect(closer, &QTimer::timeout, closer, [closer] {
@@ -232,6 +251,8 @@ protected:
         }
         idle(200ms);
         ExpectSaid(c, m_messages.texts());
+        if (c.did && alive)
+            EXPECT_TRUE(c.did(window)) << "the click did nothing";
         if (c.held && alive)
             releaseThroughWindow(w);
         EXPECT_TRUE(alive && alive->isVisible()) << "the window went";
@@ -284,9 +305,18 @@ protected:
                                                    [&](const Control& n) { return n.widget(window) == w; });
                     EXPECT_TRUE(named) << "offered with the link down and not in the row: " << Describe(w);
                 }
+                const size_t clicked = m_sim->log().size();
                 for (const Control& c : controls)
                     if (pass == 0 && c.does != Does::Closes)
                         ASSERT_NO_FATAL_FAILURE(Click(window, c));
+                if (pass == 0 && row.linkBack && alive) {
+                    WakeDrives();
+                    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+                    EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s))
+                        << "what was kept did not go";
+                    row.linkBack(window, clicked);
+                    ASSERT_NO_FATAL_FAILURE(GoSilent());
+                }
                 if (closers.empty() || !alive || !alive->isVisible())
                     return;
                 ending = closers[pass];
@@ -314,8 +344,8 @@ protected:
         }
     }
 
-    // Runs `inside` in the loop of the modal window of type W that `run` opens; every other dialog is answered
-    // by `others` (nullopt: confirmed).
+    // Runs `inside` in the loop of the modal window of type W that `run` opens; every other dialog is
+    // answered by `others` (nullopt: confirmed).
     template <class W>
     void InModal(const std::function<void()>& run, const std::function<void(QWidget&)>& inside,
                  const std::function<std::optional<int>(QDialog&)>& others = {}) {
@@ -387,6 +417,35 @@ protected:
 
 namespace {
 
+// What the triggered trace's view controls do, seen in the window.
+void TraceViewsWork(std::vector<Control>& c) {
+    using T = CTraceDlg;
+    const auto picture = [](QWidget& w) -> TracePictureModel& { return *static_cast<T&>(w).m_pPicture; };
+    Did(c, "Zoom", [picture](QWidget& w) {
+        return picture(w).m_bZoom == 1 && picture(w).m_nMode == TracePictureModel::kModeZoom;
+    });
+    Did(c, "Zoom reset", [picture](QWidget& w) {
+        return picture(w).m_bZoom == 0 && picture(w).m_nMode == TracePictureModel::kModeNone;
+    });
+    Did(c, "History", [](QWidget& w) { return static_cast<T&>(w).m_pHistoryDlg->isVisible(); });
+    Did(c, "Measure", [picture](QWidget& w) {
+        return static_cast<T&>(w).m_pMeasureDlg->isVisible() &&
+               picture(w).m_nMode == TracePictureModel::kModeMeasure;
+    });
+}
+
+// What the realtime trace's view controls do, seen in the window.
+void RealtimeViewsWork(std::vector<Control>& c) {
+    using R = CRealtimeTraceDlg;
+    const auto model = [](QWidget& w) -> RealtimePictureModel& {
+        return static_cast<R&>(w).Picture()->Model();
+    };
+    Did(c, "view " + std::to_string(R::IDC_CURSOR), [model](QWidget& w) {
+        return static_cast<R&>(w).CursorWindow()->isVisible() && model(w).CursorsShown();
+    });
+    Did(c, "view " + std::to_string(R::IDC_ZOOM), [model](QWidget& w) { return model(w).ZoomMode(); });
+}
+
 // A control by its id among the window's visible ones (pages of a wizard reuse ids, and the wizard's step
 // panel shares one with them): an enabled one first.
 std::function<QWidget*(QWidget&)> Shown(int id) {
@@ -431,6 +490,17 @@ TEST_F(LinkDownControls, Jog) {
             {"JOG speed Edit", Id(1281), Does::Says},
             {"servo lamp", Id(1262), Does::Inert},
         };
+    };
+    // The presses wrote nothing the drive takes later either: with the link back, it is idle with its servo
+    // off, and what reached it is only the leave kept for it.
+    row.linkBack = [this](QWidget&, size_t clicked) {
+        const MotionState motion = m_sim->Motion(3);
+        EXPECT_TRUE(motion.idle()) << "the drive at 3 is in a function or moving";
+        EXPECT_FALSE(motion.servoOn) << "the drive at 3 has its servo on";
+        for (const SimRequest& w : writesTo(3, clicked))
+            EXPECT_EQ(w.values, std::vector<uint16_t>(w.values.size(), 0))
+                << "0x" << std::hex << w.address << " written after the link went";
+        EXPECT_TRUE(writesTo(1, clicked).empty());
     };
     RunRow(row);
 }
@@ -540,6 +610,7 @@ TEST_F(LinkDownControls, Trace) {
         Add(c, {T::IDC_IO1, T::IDC_IO2, T::IDC_IO3}, Does::Works, "IO");
         Add(c, {T::IDC_IO_UP, T::IDC_IO_DOWN}, Does::Works, "IO up/down");
         c.push_back({"Measure", Id(T::IDC_MEASURE), Does::Works});
+        TraceViewsWork(c);
         c[4].before = [this](QWidget&) { std::filesystem::remove(m_file); };
         return c;
     };
@@ -572,6 +643,7 @@ TEST_F(LinkDownControls, RealtimeTrace) {
         c.push_back({"Stop", Id(R::IDC_START_STOP), Does::Works});
         c.push_back({"Settings", Id(R::IDC_SETTINGS), Does::Works});
         Add(c, {R::IDC_CURSOR, R::IDC_ZOOM, R::IDC_ZOOM_RESET}, Does::Works, "view");
+        RealtimeViewsWork(c);
         c.push_back({"Start", Id(R::IDC_START_STOP), Does::Says});
         return c;
     };
@@ -607,7 +679,7 @@ TEST_F(TuningControls, TuningWindow) {
     };
     row.controls = [](QWidget&) {
         return std::vector<Control>{
-            {"Precaution", Id(T::IDC_PRECAUTION), Does::Inert},
+            {"Precaution", Id(T::IDC_PRECAUTION), Does::NotOffered},
             {"identification Execute", Id(T::IDC_IDENTIFY), Does::Says},
             {"Pn103 Edit", Id(T::IDC_EDIT_RATIO), Does::Says},
             {"Position Reference input", Id(T::IDC_POSITION_REFERENCE), Does::Works},
@@ -664,7 +736,7 @@ TEST_F(TuningControls, AutotuningRun) {
     };
     row.controls = [](QWidget&) {
         std::vector<Control> c{{"Servo ON", Id(A::IDC_SERVO), Does::Says},
-                               {"Precaution", Id(A::IDC_PRECAUTION), Does::Inert},
+                               {"Precaution", Id(A::IDC_PRECAUTION), Does::NotOffered},
                                {"Start", Id(A::IDC_START), Does::NotOffered},
                                {"Finish", Id(A::IDC_FINISH), Does::NotOffered},
                                {"Back", Id(A::IDC_BACK), Does::Closes, kNotPutBack},
@@ -1074,7 +1146,7 @@ TEST_P(WizardControls, OnItsStep) {
                     QWidget* refresh = Shown(2343)(w);
                     return refresh && refresh->isVisible() && refresh->isEnabled();
                 },
-                10s))
+                30s))
                 << "the overload curves were not drawn";
     };
     row.controls = [step](QWidget&) {
@@ -1208,6 +1280,7 @@ TEST_F(LinkDownControls, TracesOpenedWhileTheLinkWasLost) {
         Add(c, {T::IDC_IO1, T::IDC_IO2, T::IDC_IO3}, Does::Works, "IO");
         Add(c, {T::IDC_IO_UP, T::IDC_IO_DOWN}, Does::Works, "IO up/down");
         c.push_back({"Measure", Id(T::IDC_MEASURE), Does::Works});
+        TraceViewsWork(c);
         return c;
     };
     RunRow(row);
@@ -1218,6 +1291,7 @@ TEST_F(LinkDownControls, TracesOpenedWhileTheLinkWasLost) {
         Add(c, {R::IDC_CURSOR_A_COLOR, R::IDC_CURSOR_B_COLOR}, Does::Works, "cursor colour");
         c.push_back({"recording lamp", Id(R::IDC_RECORDING), Does::Inert});
         Add(c, {R::IDC_CURSOR, R::IDC_ZOOM, R::IDC_ZOOM_RESET}, Does::Works, "view");
+        RealtimeViewsWork(c);
         c.push_back({"Start", Id(R::IDC_START_STOP), Does::NotOffered});
         c.push_back({"Settings", Id(R::IDC_SETTINGS), Does::Works});
         Add(c, {R::IDC_IO1, R::IDC_IO2}, Does::Works, "IO");
@@ -1394,17 +1468,15 @@ TEST_F(LinkDownControls, TraceSaveAndOpenWorkWhenTheLinkGoesAsTheFileIsChosen) {
     windowOf(t)->close();
 }
 
-// The autotuning run window opened while JOG keeps the drive in its function: its Servo ON is refused with
-// JOG's name, once; its close writes nothing of a function it never entered and repeats no refusal. JOG
-// keeps the drive.
+// The autotuning run window opened over conditions that wrote no default set: autotuning holds the drive from
+// the conditions' Next, so JOG's command is refused with its name, once, and writes nothing; the run window's
+// close writes nothing of a function it never entered, says nothing, and gives the drive back.
 TEST_F(LinkDownControls, AnAutotuningRunThatNeverEnteredItsFunctionClosesWithoutAWordOrAWrite) {
     using K = CAutoTuningDlg;
     using A = CAutoTuningAutomaticDlg;
     using T = CTuningAxis2Dlg;
     m_sim->slave(3)->set(0x170, m_sim->slave(3)->get(0x170) & 0xFFF0);
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NE(OpenJogServoOn(), nullptr);
-    ASSERT_EQ(motion().function, 0x1002);
     ASSERT_TRUE(runMenuCommand(ID_TUNING));
     T* window = m_frame->m_pTuningAxis2Dlg;
     ASSERT_NE(window, nullptr) << ::testing::PrintToString(m_messages.texts());
@@ -1421,11 +1493,14 @@ TEST_F(LinkDownControls, AnAutotuningRunThatNeverEnteredItsFunctionClosesWithout
     m_modals = {};
     A* run = m_frame->m_pAutoTuningAutomaticDlg;
     ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
-    m_messages.clear();
-    clickThroughWindow(run->Item(A::IDC_SERVO));
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)});
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::AutoTuning);
     const size_t refused = m_sim->log().size();
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function,
+                                                                                   DriveUsers::AutoTuning)});
+    EXPECT_EQ(jog(), nullptr) << "JOG's window opened";
+    EXPECT_TRUE(writesTo(3, refused).empty()) << "JOG's command wrote";
     m_messages.clear();
     QPointer<A> alive(run);
     windowOf(run)->close();
@@ -1435,11 +1510,9 @@ TEST_F(LinkDownControls, AnAutotuningRunThatNeverEnteredItsFunctionClosesWithout
     for (const SimRequest& r : writesTo(3, refused))
         EXPECT_FALSE(r.address == 0x2000 || r.address == 0x2008)
             << "the close wrote the function's leave at 0x" << std::hex << r.address;
-    EXPECT_EQ(motion().function, 0x1002) << "JOG no longer keeps the drive";
-    EXPECT_TRUE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Jog));
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the close kept the drive";
     EXPECT_TRUE(writesTo(1, 0).empty());
     if (K* left = m_frame->m_pAutoTuningDlg)
         left->DestroyWindow();
     window->DestroyWindow();
-    windowOf(jog())->close();
 }

@@ -20,6 +20,7 @@
 #include "motor/WizardSteps.h"
 #include "params/CDemoTab.h"
 #include "params/CEditParaDlg.h"
+#include "params/CParaInitSettingDlg.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "params/ParaFile.h"
 #include "setup/CAbsEncoderSetupDlg.h"
@@ -368,7 +369,10 @@ TEST_F(LinkDown, TheEncoderEepromDialogOpensTheLinkAgainToItsDrive) {
         ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
         m_messages.clear();
         clickThroughWindow(d.item(2354));
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+        // Its read enters the drive's function and leaves it: it changed no setting.
+        std::string back = kBack;
+        back.replace(back.find("the window wrote nothing"), 24, "the window changed no setting");
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{back});
         EXPECT_EQ(stored(), "KM-OLD") << "written on the click that opened the link";
         EXPECT_TRUE(anyAt(requestsFrom(lost), {SetupRegs::kEepromImage})) << "the encoder was not read";
         m_messages.clear();
@@ -514,20 +518,24 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
             EXPECT_EQ(std::to_string(saved->value), typed);
 
             ASSERT_NO_FATAL_FAILURE(bringBack(Down::Silent));
-            // The link opened again goes down again as the editor reads its values (the read says what it
-            // missed): the window wrote nothing (what was kept for the drive may have gone there first), and
-            // keeps its edits.
+            // The link opened again goes down again as the editor reads its values: one box says the window
+            // wrote nothing (what was kept for the drive may have gone there first) and keeps its edits, then
+            // what the read missed.
             m_sim->setRegisterFault(m_motionSlave, 3, 0x000, SimFault::noReply());
             m_messages.clear();
             clickThroughWindow(editor->m_btnWrite);
             m_sim->clearRegisterFaults(m_motionSlave);
-            ASSERT_EQ(m_messages.texts().size(), 2u) << ::testing::PrintToString(m_messages.texts());
+            ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
             EXPECT_EQ(
-                m_messages.texts().back(),
-                "The link to the drive at address 3 was down. This window opened it again, but the link went "
-                "down again as the window read what it shows; the window wrote nothing; the edits stay in "
-                "this window, and Save parameter file writes them to a file. Check the cable and the "
-                "drive, then try again.");
+                m_messages.texts().back().rfind(
+                    "The link to the drive at address 3 was down. This window opened it again, but the link "
+                    "went down again as the window read what it shows; the window wrote nothing; the edits "
+                    "stay in this window, and Save parameter file writes them to a file. Check the cable and "
+                    "the drive, then try again.\n\n",
+                    0),
+                0u)
+                << m_messages.texts().back();
+            EXPECT_NE(m_messages.texts().back().find("The parameters not read are marked"), std::string::npos);
             EXPECT_EQ(g_bConnected.load(), 0);
             m_messages.clear();
             clickThroughWindow(editor->m_btnWrite);
@@ -581,8 +589,8 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
          "CONVEYOR); the window wrote nothing. Check the values, then try again.",
          0x3000},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
-         [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); },
-         "this window keeps the value set", kBack, 0x2003},
+         [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); }, "", kBack,
+         0x2003},
         {"absolute encoder setup", OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET),
          [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack,
          0},
@@ -620,20 +628,63 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
     }
 }
 
+// The write protection's Apply with the cable moved to a twin of its drive: the box says the window kept
+// nothing while no digit was set, and names the value set once one was; nothing reaches the twin. With the
+// cable back, Apply opens the link to its own drive.
+TEST_F(LinkDown, TheWriteProtectionSaysItKeepsAValueOnlyOnceOneWasSet) {
+    bool reached = false;
+    OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION)([&](QWidget& w) {
+        auto& d = static_cast<CWriteProtectDlg&>(w);
+        ASSERT_NO_FATAL_FAILURE(takeDown(Down::Twin));
+        const size_t lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(d.item(1227));
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{
+                "The link to the drive at address 3 is down, and the drive at that address now is another "
+                "one (another type, model or serial number): this window did not connect to it and wrote "
+                "nothing. Put the cable back on the drive this window was opened for, then try again."});
+        clickThroughWindow(d.item(1236));
+        m_messages.clear();
+        clickThroughWindow(d.item(1227));
+        EXPECT_EQ(m_messages.texts(),
+                  std::vector<std::string>{AnotherDrive("this window keeps the value set")});
+        EXPECT_EQ(g_bConnected.load(), 0);
+        EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+        ASSERT_NO_FATAL_FAILURE(bringBack(Down::Twin));
+        m_messages.clear();
+        clickThroughWindow(d.item(1227));
+        EXPECT_EQ(g_bConnected.load(), 1);
+        reached = true;
+        if (w.isVisible())
+            windowOf(&w)->close();
+    });
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
 // The parameter editor's Initialise with the drive silent: one box says the link is down and that the edits
 // stay, before either confirmation, and nothing is written. The drive answering again, Initialise opens the
 // link again to the editor's drive and says so, still before the confirmations; the next Initialise asks
-// both and initialises the drive at 3.
+// both and initialises the drive at 3. The link going while the confirmations are open is said after them,
+// the same way.
 TEST_F(LinkDown, TheParameterEditorsInitialiseSaysTheLinkIsDownBeforeItsConfirmations) {
     const std::string keeps =
         "the edits stay in this window, and Save parameter file writes them to a file";
     std::vector<std::string> asked;
     bool reached = false;
+    bool goesAtSecondConfirmation = false;
     size_t goOn = 0;
     m_runModal = [&](QDialog& d) -> std::optional<int> {
         auto* editor = dynamic_cast<CEditParaDlg*>(&d);
         if (!editor) {
             asked.push_back(d.metaObject()->className());
+            if (goesAtSecondConfirmation && dynamic_cast<CParaInitSettingDlg*>(&d)) {
+                goesAtSecondConfirmation = false;
+                takeDown(Down::Silent);
+                bringBack(Down::Silent);
+            }
             return std::nullopt;
         }
         return execWithScript(*editor, [&, editor] {
@@ -653,7 +704,19 @@ TEST_F(LinkDown, TheParameterEditorsInitialiseSaysTheLinkIsDownBeforeItsConfirma
             EXPECT_EQ(g_bConnected.load(), 1);
             EXPECT_TRUE(asked.empty()) << ::testing::PrintToString(asked);
             EXPECT_TRUE(writesTo(m_motionSlave, lost).empty());
+            // The link goes while the second confirmation is open, and the drive answers again: after both
+            // are confirmed Initialise opens the link again to the editor's drive and says so, writing
+            // nothing.
+            goesAtSecondConfirmation = true;
+            const size_t confirming = m_sim->log().size();
+            m_messages.clear();
+            clickThroughWindow(initialise);
+            EXPECT_FALSE(goesAtSecondConfirmation) << "the second confirmation was not asked";
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{kBack});
+            EXPECT_EQ(g_bConnected.load(), 1);
+            EXPECT_TRUE(writesTo(m_motionSlave, confirming).empty()) << "written after the link went";
             goOn = m_sim->log().size();
+            asked.clear();
             m_messages.clear();
             clickThroughWindow(initialise);
             reached = true;

@@ -178,8 +178,28 @@ TEST_F(ProgramOnSim, DisconnectLeavesThePanelShowingNoDrive) {
     EXPECT_TRUE(m_messages.texts().empty());
 }
 
-// The drive answers the removal check as it will: with its code, a refusal or a garbled reply. Any answer says
-// the link outlived the removal.
+// A communication timeout puts the panel's lamps out with its text: a lamp lit by the last reading before the
+// drive fell silent does not stand for the drive's state any more.
+TEST_F(ProgramOnSim, ATimeoutPutsThePanelsLampsOut) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->slave(1)->set(0xE110, std::vector<uint16_t>{0x0001, 0x0001}); // ready, servo on
+    const auto lamp = [this](int id) {
+        return qobject_cast<PanelLamp*>(FindChildById(m_frame->m_pMonitorDlg, id));
+    };
+    const QColor on(0x00, 0xFF, 0x00), off(0xBE, 0xBE, 0xBE);
+    ASSERT_TRUE(waitFor([&] {
+        return lamp(kPanelServoOnLamp)->face() == on && lamp(kPanelReadyLamp)->face() == on;
+    })) << "the panel never showed the servo on";
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    ASSERT_TRUE(
+        waitFor([this] { return StatusButton(m_frame)->text() == "TimeOut Error(Communication Error)"; }));
+    for (int id :
+         {kPanelServoOnLamp, kPanelReferenceLamp, kPanelReadyLamp, kPanelE130Lamp, kPanelCoincidenceLamp})
+        EXPECT_EQ(lamp(id)->face(), off) << "lamp " << id << " still lit after the timeout";
+}
+
+// The drive answers the removal check as it will: with its code, a refusal or a garbled reply. Any answer
+// says the link outlived the removal.
 TEST_F(ProgramOnSim, AnotherDeviceRemovedWhileTheLinkWorksChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
     for (const SimFault& answer : {SimFault::none(), SimFault::exception(4), SimFault::badCrc()}) {
@@ -530,4 +550,41 @@ TEST_F(ProgramOnSim, APanelReadAnsweredBadlyKeepsTheLinkAndIsSaidOnce) {
     m_sim->slave(1)->set(0xE51B, driveState);
     const size_t back = m_sim->log().size();
     EXPECT_TRUE(waitForRequestAt(kPanelAddresses, back)) << "the panel stopped polling";
+}
+
+// After a lost link, Online Connect's choice of the drive at 3, silent by the time Connect is clicked: the
+// take fails, and the main window goes on naming the drive it had, not the one chosen. The choice is not one
+// for the next road either: the link opened again without a choice, to another drive now at 3, names that
+// drive as it said it.
+TEST_F(ProgramOnTwoDrives, AChosenDriveThatIsNotTakenIsNotNamed) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SimSlave& drive = *m_sim->slave(3);
+    drive.setText(0x3000, 16, "AXIS-3");
+    const std::string before = m_frame->windowTitle().toStdString();
+    ASSERT_EQ(before, "Lumeto+: KD2-01A  AxisNo: 1  Motor: KM-01A30B-A24  Name: AXIS-1");
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    m_connectTo = 3;
+    m_beforeConnect = [this] { m_sim->setFault(3, SimFault::noReply()); };
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
+    EXPECT_EQ(g_bConnected.load(), 0);
+    EXPECT_EQ(m_frame->windowTitle().toStdString(), before);
+    EXPECT_EQ(g_strDriveLabel, "KD2-01A KM-01A30B-A24 No.1");
+
+    drive.setText(0xC808, 8, "KD2A99999999");
+    drive.setText(0xC811, 11, "KM-TWIN-MOTOR");
+    drive.setText(0x3000, 16, "AXIS-TWIN");
+    m_sim->clearFault(3);
+    ASSERT_NO_FATAL_FAILURE(reconnectWithoutAChoice());
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 1; }));
+    EXPECT_EQ(g_nSlaveAddr, 3);
+    EXPECT_TRUE(waitFor(
+        [this] {
+            return m_frame->windowTitle().toStdString() ==
+                   "Lumeto+: KD2-01A  AxisNo: 3  Motor: KM-TWIN-MOTOR  Name: AXIS-TWIN";
+        },
+        std::chrono::seconds(3)))
+        << m_frame->windowTitle().toStdString();
+    EXPECT_EQ(g_strDriveLabel, "KD2-01A KM-TWIN-MOTOR No.3");
+    EXPECT_TRUE(writesTo(1, 0).empty());
+    EXPECT_TRUE(writesTo(3, 0).empty());
 }

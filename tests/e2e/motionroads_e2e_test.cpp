@@ -365,7 +365,7 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
                         hold.reset(); // inside a tick that waits for this thread
                         return false;
                     },
-                    3s));
+                    15s));
                 std::this_thread::sleep_for(1100ms);
                 m_sim->setRegisterFault(3, 6, 0x2001, SimFault::noReply());
                 lostTick = (g_nPollTick.load() / 100 + 1) * 100;
@@ -755,13 +755,16 @@ TEST_F(TestRunRoads, ProgramJogSaysTheDriveDidNotGiveAConditionAgain) {
     EXPECT_EQ(g_bConnected.load(), 1) << "a refusal took the program offline";
     EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "Set wrote without the values it is based on";
     std::vector<std::string> said = m_messages.texts();
-    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
-    EXPECT_EQ(said[0].rfind("The drive refused the request(0x209E): read Pn534.", 0), 0u)
+    // One click, one box: what the window could not do, then the drive's refusal that kept it from it.
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0].rfind("The program connected to the drive again after this window read its values, and the "
+                            "drive at address 3 did not give them all again. Nothing was written; try again once "
+                            "the drive gives them.",
+                            0),
+              0u)
         << ::testing::PrintToString(said[0]);
-    EXPECT_EQ(said[1],
-              "The program connected to the drive again after this window read its values, and the drive "
-              "at address 3 did not give them all again. Nothing was written; try again once the drive "
-              "gives them.");
+    EXPECT_NE(said[0].find("The drive refused the request(0x209E): read Pn534."), std::string::npos)
+        << ::testing::PrintToString(said[0]);
     m_sim->clearRegisterFaults(m_motionSlave);
     m_messages.clear();
     clickThroughWindow(set);

@@ -523,14 +523,15 @@ TEST_F(WizardValuesOnProgram, AFileValueOutsideItsRangeIsNamedAndNothingIsDownlo
 }
 
 // The wizard opened while the link was lost: its pages filled in from the library, page 4's parameters opened
-// from a file (PnF10 = 1234). Next opens the link again and reads the drive, whose values page 4 is computed
-// again from: the file's value stays, and the one box names it as kept rather than read again. The next Next
-// downloads the file's PnF10.
+// from a file (PnF10 = 1234, and PnF11 = 77 as the drive holds it). Next opens the link again and reads the
+// drive, whose values page 4 is computed again from: the file's values stay, and the one box names as kept
+// rather than read again the one the drive does not hold. The next Next downloads the file's PnF10.
 TEST_F(WizardValuesOnProgram, AValueOpenedFromAFileSurvivesTheReadOfALinkThatCameBack) {
+    m_sim->slave(m_motionSlave)->set(0x0F11, 77);
     start();
     ASSERT_FALSE(HasFatalFailure());
     const MotorParaFile::Header header{"20260101.vozi", true, "KD2-01A", 0, 0x213, "KM-FILE"};
-    write("motor.vozi", MotorParaFile::Format(header, {{"PnF10", "1234"}}));
+    write("motor.vozi", MotorParaFile::Format(header, {{"PnF10", "1234"}, {"PnF11", "77"}}));
     const std::string file = path("motor.vozi");
     ASSERT_NO_FATAL_FAILURE(loseLink());
     const size_t from = m_sim->log().size();
@@ -565,6 +566,52 @@ TEST_F(WizardValuesOnProgram, AValueOpenedFromAFileSurvivesTheReadOfALinkThatCam
         ChoosingFile(file));
     EXPECT_TRUE(reached);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+}
+
+// Page 4 with PnF10 = 1234 opened from a file, online; the link is lost, and as Next opens it again the drive
+// refuses one read of its motor parameters (PnF10). The lists stay as they were, the file's value with them,
+// and only the before column shows not read; the next Next reads the drive's values again and downloads the
+// file's PnF10.
+TEST_F(WizardValuesOnProgram, APageFourReadRefusedAsTheLinkCameBackKeepsTheListsAndReadsAgainAtNext) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const MotorParaFile::Header header{"20260101.vozi", true, "KD2-01A", 0, 0x213, "KM-FILE"};
+    write("motor.vozi", MotorParaFile::Format(header, {{"PnF10", "1234"}}));
+    const std::string file = path("motor.vozi");
+    bool reached = false;
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+            clickThroughWindow(w.Page4().item(MotorParamListPage::IDC_OPEN));
+            ASSERT_EQ(w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn), "1234");
+            const std::vector<MotorListRow> rows = w.Page4().ListRows();
+            ASSERT_NO_FATAL_FAILURE(loseLink());
+            const size_t from = m_sim->log().size();
+            m_sim->queueRegisterFaults(m_motionSlave, 3, 0x0F10, {SimFault::exception(2)});
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            EXPECT_EQ(w.m_nStep, 3);
+            EXPECT_FALSE(w.m_bParaBeforeKnown);
+            const std::vector<MotorListRow> kept = w.Page4().ListRows();
+            ASSERT_EQ(kept.size(), rows.size()) << ::testing::PrintToString(m_messages.texts());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(kept[i].after, rows[i].after) << "row " << i;
+                EXPECT_EQ(kept[i].before, "not read") << "row " << i;
+            }
+            EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "written before the values were read";
+            m_messages.clear();
+            ASSERT_NO_FATAL_FAILURE(clickNext(w));
+            reached = true;
+            EXPECT_EQ(w.m_nStep, 4) << WizardState(w) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_TRUE(w.m_bParaBeforeKnown);
+            EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x0F10), 1234)
+                << "the file's value was not downloaded";
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        ChoosingFile(file));
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "something was written to the other drive";
 }
 
 // Motor parameter settings' Write against a drive that refuses PnF06: it stops there, one box names the row

@@ -9,9 +9,11 @@
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
 #include "e2e/WindowRoadsOnProgram.h"
+#include "model/CKorvexParaManger.h"
 #include "params/CEditParaDlg.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/CUpdatePara2Dlg.h"
+#include "params/ParaBlocks.h"
 #include "params/ParaFile.h"
 #include "platform/DeviceWatcher.h"
 #include "rttrace/CRealtimeTraceDlg.h"
@@ -102,6 +104,27 @@ protected:
     }
 
     uint16_t traceFunction(int slave) { return m_sim->slave(slave)->get(0x2006); }
+
+    // The first register of the editor's read request that carries parameter id: the drive's faults are set
+    // on the request as the editor sends it.
+    static int EditorRequestStart(const std::string& id) {
+        const int addr = CKorvexParaManger::GetInstance()->FindParaConst(id).RegisterAddress();
+        std::vector<ParaBlock> blocks;
+        std::string err;
+        EXPECT_TRUE(BuildParaBlocks(CKorvexParaManger::GetInstance()->m_vecParas, g_nUserLevel, blocks, err))
+            << err;
+        for (const ParaBlock& b : blocks)
+            for (const CKorvexRequest& r : SplitBlock(b.request))
+                if (r.StartAddress <= addr && addr < r.StartAddress + r.Count)
+                    return r.StartAddress;
+        ADD_FAILURE() << "no request reads 0x" << std::hex << addr;
+        return addr;
+    }
+    // The value cell of a parameter in the editor's grid of all parameters.
+    static std::string EditorValue(CEditParaDlg& editor, const std::string& id) {
+        CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+        return all->cellText(all->FindParaRow(id), all->ValueColumn()).toStdString();
+    }
 
     T* openTrace() {
         EXPECT_TRUE(runMenuCommand(ID_TRACE));
@@ -359,6 +382,46 @@ TEST_F(NoLinkWindows, AParameterEditorOpenedWhileTheAdapterWasOutWorksOnTheDrive
     ASSERT_TRUE(reached);
     EXPECT_EQ(m_sim->slave(3)->get(0x100), 555) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(NothingTo(1, back)) << "the drive at 1 was asked or written";
+}
+
+// The parameter editor's read again, at the Write that opens the link again, meeting a request the drive at 3
+// refuses with an exception: one box, saying that the editor opened the link again and read its values as
+// far as the drive gave them, wrote nothing, what the drive refused and which parameters were not read.
+TEST_F(NoLinkWindows, AParameterEditorsReadAgainMeetingARefusalSaysItInOneBox) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    bool reached = false;
+    RunEditor([&](CEditParaDlg& editor) {
+        reached = true;
+        ASSERT_NE(EditorValue(editor, "Pn200"), "not read");
+        const int row = EditPn100(editor);
+        ASSERT_TRUE(editor.m_vecGrids[0]->IsTicked(row));
+        ASSERT_NO_FATAL_FAILURE(loseLink());
+        m_sim->setRegisterFault(3, 3, EditorRequestStart("Pn200"), SimFault::exception(2));
+        const size_t lost = m_sim->log().size();
+        m_messages.clear();
+        clickThroughWindow(editor.m_btnWrite);
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string said = m_messages.texts()[0];
+        EXPECT_EQ(
+            said.rfind("The link to the drive at address 3 was down. This window opened it again and "
+                       "read again from the drive what it shows as far as the drive gave them (see below) "
+                       "(all but what was typed or loaded in the window, which was kept: Pn100 = 555); the "
+                       "window wrote nothing. Check the values, then try again.\n\n",
+                       0),
+            0u)
+            << said;
+        EXPECT_NE(
+            said.find(
+                "The drive refused the request: read Pn200.\nException code 2: illegal data address.\nThe "
+                "parameters not read are marked; they are neither written nor saved: Pn200"),
+            std::string::npos)
+            << said;
+        EXPECT_TRUE(writesTo(3, lost).empty()) << "written on the click that read";
+        EXPECT_EQ(EditorValue(editor, "Pn200"), "not read");
+        m_sim->clearRegisterFaults(3);
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
 // The parameter editor holding an edit not yet written when the adapter comes back on a twin of its drive

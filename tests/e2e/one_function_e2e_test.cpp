@@ -23,6 +23,8 @@
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
 #include "setup/EepromImage.h"
+#include "tuning/CAutoTuningAutomaticDlg.h"
+#include "tuning/CAutoTuningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "vibration/CTuningCustomDlg.h"
 
@@ -158,6 +160,8 @@ protected:
         std::function<void(const std::function<void(QWidget&, QWidget*)>& inside)> offer;
         // Optional: closes what `prepare` opened.
         std::function<void()> cleanup;
+        // The feature the writer is, when it may hold the drive itself: not a writer while it is the holder.
+        const DriveUser* own = nullptr;
     };
 
     // Each writer of the rule, opened as the program opens it.
@@ -256,6 +260,52 @@ protected:
              {},
              {},
              [this] { CloseTuningWindow(); }},
+            {"the tuning window's autotuning, Next with the default set",
+             Refused::BeforeItOpens,
+             [this] { OpenTuningWindow(); },
+             [this] {
+                 T* window = m_frame->m_pTuningAxis2Dlg;
+                 if (!window)
+                     return;
+                 clickThroughWindow(window->Item(T::IDC_NO_REFERENCE));
+                 clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+                 EXPECT_EQ(m_frame->m_pAutoTuningDlg, nullptr)
+                     << "the conditions opened for the engineer to choose what cannot be written";
+                 // Should the conditions open, their Next with the default set goes on to its writes.
+                 if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg) {
+                     clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+                     clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+                 }
+             },
+             {},
+             {},
+             [this] {
+                 if (CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg)
+                     run->DestroyWindow();
+                 if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg)
+                     conditions->DestroyWindow();
+                 CloseTuningWindow();
+             }},
+            {"the menu's origin search",
+             Refused::BeforeItOpens,
+             {},
+             [this] { EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN)); }},
+            {"the menu's JOG",
+             Refused::BeforeItOpens,
+             {},
+             [this] { EXPECT_TRUE(runMenuCommand(ID_JOG_OPERATION)); },
+             {},
+             {},
+             {},
+             &DriveUsers::Jog},
+            {"the menu's program JOG",
+             Refused::BeforeItOpens,
+             {},
+             [this] { EXPECT_TRUE(runMenuCommand(ID_JOG_PROGRAM)); },
+             {},
+             {},
+             {},
+             &DriveUsers::ProgramJog},
             {"the parameter editor's initialisation",
              Refused::NotOffered,
              {},
@@ -407,6 +457,8 @@ protected:
             return answer(d);
         };
         for (const Writer& w : Writers()) {
+            if (w.own == &holder)
+                continue;
             SCOPED_TRACE(w.name);
             if (w.prepare)
                 w.prepare();

@@ -195,6 +195,40 @@ TEST_F(OpeningReads, WriteProtectionWritesNoSettingItNeverRead) {
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 
+// Write protection opened while the link was lost, its drive refusing the setting's read: Apply opens the
+// link again and reads the setting, which the drive refuses. Nothing reads it again on that link by itself:
+// the window tries once per link opening, and again at the engineer's next click. Nothing is written.
+TEST_F(OpeningReads, ASettingTheDriveRefusesIsReadOncePerLinkOpening) {
+    m_sim->slave(3)->set(0x2020, 1);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(loseLink());
+    m_sim->setRegisterFault(3, 3, 0x2020, SimFault::exception(2));
+    const size_t lost = m_sim->log().size();
+    const auto settingReads = [&] {
+        const std::vector<SimRequest> log = requestsFrom(lost);
+        return std::count_if(log.begin(), log.end(), [](const SimRequest& r) {
+            return r.slave == 3 && r.function == 3 && r.address <= 0x2020 && 0x2020 < r.address + r.count;
+        });
+    };
+    bool reached = false;
+    OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION)([&](QWidget& window) {
+        auto& w = static_cast<CWriteProtectDlg&>(window);
+        reached = true;
+        clickThroughWindow(w.m_btnApply);
+        EXPECT_EQ(g_bConnected.load(), 1) << "the link did not open again";
+        // What the link's opening set going has run meanwhile.
+        idle(300ms);
+        EXPECT_EQ(settingReads(), 1) << "read again on the same link opening without a click";
+        clickThroughWindow(w.m_btnApply);
+        idle(300ms);
+        EXPECT_EQ(settingReads(), 2) << "the next click did not read again";
+        EXPECT_EQ(BitmapOf(w.item(1235)), Bmp::kSegmentDash) << "a setting the drive refused shows a value";
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(writesTo(3, lost).empty());
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
 // Write protection read as it opened, a digit stepped, the link lost: Apply opens the link again and reads
 // the drive's setting, keeping the digits the engineer set and naming them in its box, writing nothing; the
 // next Apply writes what he set.
@@ -367,6 +401,53 @@ TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
     m_runModal = modals;
     ASSERT_TRUE(reached);
     EXPECT_EQ(m_sim->slave(3)->text(0x3000, 16), "CONVEYOR");
+    EXPECT_TRUE(writesTo(1, 0).empty());
+}
+
+// A read the drive at 3 refuses with an exception, the link up: the window's opening says so once, and each
+// click that needs what was not read reads it again and says in one box that nothing was written, with what
+// the drive refused. Write protection's Apply (0x2020 refused) and the axis name's Write (the name at 0x3000
+// refused), each clicked twice; nothing reaches either drive.
+TEST_F(OpeningReads, AReadTheDriveRefusesIsSaidInOneBoxPerClick) {
+    m_sim->slave(3)->setText(0x3000, 16, "AXIS-THREE");
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->setRegisterFault(3, 3, 0x2020, SimFault::exception(2));
+    m_sim->setRegisterFault(3, 3, 0x3000, SimFault::exception(2));
+    const std::string stillNot = "This window could not read its values before, and the drive at address 3 "
+                                 "still did not give them all. Nothing was written; try again once the drive "
+                                 "gives them.\n\n";
+    // Each click's one box: nothing written, then the drive's refusal as the opening said it.
+    const auto clickedTwice = [&](QWidget* action) {
+        ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+        const std::string refused = m_messages.texts()[0];
+        for (int click = 0; click < 2; ++click) {
+            m_messages.clear();
+            clickThroughWindow(action);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{stillNot + refused}) << "click " << click;
+        }
+    };
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    bool reached = false;
+    OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION)([&](QWidget& window) {
+        auto& w = static_cast<CWriteProtectDlg&>(window);
+        reached = true;
+        EXPECT_EQ(w.m_stcMessage->text().toStdString(), "Writing prohibition not read");
+        clickedTwice(w.m_btnApply);
+    });
+    ASSERT_TRUE(reached);
+    reached = false;
+    m_messages.clear();
+    OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME)([&](QWidget& window) {
+        auto& d = static_cast<CAxisNameSetUp&>(window);
+        reached = true;
+        EXPECT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "not read");
+        clickRowCheckThroughWindow(d.m_list, d.m_list->topLevelItem(0));
+        ASSERT_EQ(d.m_list->topLevelItem(0)->checkState(0), Qt::Checked);
+        clickedTwice(d.m_btnWrite);
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(writesTo(3, from).empty());
     EXPECT_TRUE(writesTo(1, 0).empty());
 }
 

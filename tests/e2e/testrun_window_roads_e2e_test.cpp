@@ -366,4 +366,40 @@ TEST_F(TestRunWindowRoads, ProgramJogConditionsTypedSurviveTheReadOfALinkThatCam
         left->reject();
 }
 
+// Program JOG kept open over the engineer's Disconnect and Online Connect back to the same drive, the drive's
+// speed changed meanwhile, a travel typed and not applied: the JOG Program command chosen again reads the
+// conditions and shows the window again with them, keeping the travel typed; its Apply then writes at once,
+// with no box.
+TEST_F(TestRunWindowRoads, ProgramJogShownAgainAfterAReconnectAppliesAtOnce) {
+    m_sim->slave(3)->set(0x533, 100);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+    CJogPragramDlg* dlg = programJog();
+    ASSERT_NE(dlg, nullptr);
+    CJogProgramRunParaDlg* page = dlg->m_condPage;
+    ASSERT_EQ(page->m_editSpeed->text().toStdString(), "100");
+    typeThroughWindow(page->m_editTravel, "40000");
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    m_sim->slave(3)->set(0x533, 300);
+    reconnectTo(3);
+    ASSERT_FALSE(HasFatalFailure());
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+    ASSERT_EQ(programJog(), dlg) << "the window was not shown again";
+    EXPECT_EQ(page->m_editSpeed->text().toStdString(), "300")
+        << "the speed read before the reconnect is shown";
+    EXPECT_EQ(page->m_editTravel->text().toStdString(), "40000") << "the travel typed was replaced";
+    const size_t from = m_sim->log().size();
+    clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
+    EXPECT_TRUE(waitFor(
+        [&] { return (m_sim->slave(3)->get(0x531) | (m_sim->slave(3)->get(0x532) << 16)) == 40000; }, 5s))
+        << "Apply wrote nothing; boxes: " << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_FALSE(writesTo(3, from).empty());
+    EXPECT_EQ(m_sim->slave(3)->get(0x533), 300);
+    EXPECT_TRUE(writesTo(1, 0).empty());
+    if (CJogPragramDlg* left = programJog())
+        left->reject();
+}
+
 } // namespace

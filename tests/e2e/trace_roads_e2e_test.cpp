@@ -2,9 +2,11 @@
 // 3. Their window roads (tests/e2e/WindowRoadsOnProgram.h): a triggered trace armed, or a realtime trace
 // sampling, left open while the program moves to the other drive, while the link is lost and comes back,
 // while the drive restarts during the outage, and while the adapter comes back on another drive at the same
-// address (another model, or a twin); then Start/Stop clicked through the window, then the close. And the
-// realtime trace's close: the trace block's stop is its hold's leave, so a window that holds nothing owes
-// nothing when it closes, and nothing it closes with holds the block or ends a trace armed meanwhile.
+// address (another model, or a twin), and the link brought back with Online Connect's dialog closed without a
+// choice; then Start/Stop clicked through the window, then the close. And the realtime trace's close: the
+// trace block's stop is its hold's leave, so a window that holds nothing owes nothing when it closes, and
+// nothing it closes with holds the block or ends a trace armed meanwhile. And an armed trace through a slow
+// link opening after Online Connect.
 #include "app/MainMenu.h"
 #include "e2e/TraceSettings.h"
 #include "e2e/WindowRoadsOnProgram.h"
@@ -106,6 +108,9 @@ protected:
     static bool Said(const std::vector<std::string>& messages, const std::string& text) {
         return std::find(messages.begin(), messages.end(), text) != messages.end();
     }
+    Row TriggeredRow();
+    Row RealtimeRow();
+
     bool ReadAfter(int address, size_t from) const {
         const std::vector<SimRequest> log = requestsFrom(from);
         return std::any_of(log.begin(), log.end(), [&](const SimRequest& r) {
@@ -120,6 +125,17 @@ protected:
 // the trigger levels with again without a word (the window shows none of them) and arms the trace, which the
 // close leaves armed.
 TEST_F(TraceWindows, TriggeredTraceRoads) {
+    RunWindowRoads(TriggeredRow());
+}
+
+// The same roads with Online Connect's dialog closed without a choice: the program opens the link again on
+// the address it had, to whatever drive is there now.
+TEST_F(TraceWindows, TriggeredTraceRoadsWithoutAChoice) {
+    RunWindowRoadsWithoutAChoice(TriggeredRow());
+}
+
+// The triggered trace's row of the window roads.
+TraceWindows::Row TraceWindows::TriggeredRow() {
     Row row;
     row.name = "Trace";
     row.open = [this](const std::function<void(QWidget&)>& inside) {
@@ -153,7 +169,7 @@ TEST_F(TraceWindows, TriggeredTraceRoads) {
         // The next cell starts from a drive that captures nothing.
         m_sim->slave(m_motionSlave)->set(0x2006, 0);
     };
-    RunWindowRoads(row);
+    return row;
 }
 
 // The realtime trace sampling on its drive. On the other drive sampling ends with its message, STOP is not
@@ -161,6 +177,16 @@ TEST_F(TraceWindows, TriggeredTraceRoads) {
 // samples on, and STOP stops it there; a drive restarted during the outage no longer captures: sampling ends
 // with its message, and Start, a new command, samples anew until the close stops it.
 TEST_F(TraceWindows, RealtimeTraceRoads) {
+    RunWindowRoads(RealtimeRow());
+}
+
+// The same roads with Online Connect's dialog closed without a choice.
+TEST_F(TraceWindows, RealtimeTraceRoadsWithoutAChoice) {
+    RunWindowRoadsWithoutAChoice(RealtimeRow());
+}
+
+// The realtime trace's row of the window roads.
+TraceWindows::Row TraceWindows::RealtimeRow() {
     Row row;
     row.name = "Realtime trace";
     row.open = [this](const std::function<void(QWidget&)>& inside) {
@@ -214,7 +240,7 @@ TEST_F(TraceWindows, RealtimeTraceRoads) {
             break;
         }
     };
-    RunWindowRoads(row);
+    return row;
 }
 
 // The realtime trace's close cells. A window that holds nothing owes nothing when it closes: closed without
@@ -345,6 +371,46 @@ TEST_F(TraceWindows, ARealtimeTraceOnADriveTheCableMovedToSaysWhichDriveItIs) {
     EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
     EXPECT_EQ(traceFunction(m_motionSlave), 0);
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
+// The triggered trace armed on the drive at 3; Disconnect, then Online Connect to the drive at 1. Between
+// Connect and the link the program takes a while: the link is then Online Connect's, not lost, so the
+// window's lamp goes on blinking and the trace waits for the link. The link to the drive at 1 ends the trace
+// with the other drive's text, once; its stop reaches the drive at 3 once the program is there again, and the
+// drive at 1 hears nothing of it.
+TEST_F(TraceWindows, AnArmedTraceWaitsForTheLinkOnlineConnectOpens) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    T* t = openTrace();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NO_FATAL_FAILURE(armTrace(*t));
+    const size_t armed = m_sim->log().size();
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    bool waited = false;
+    m_afterConnectClick = [&] {
+        // Two of the lamp's periods before the link opens; a trace ended meanwhile ends the wait.
+        const int lamp = t->m_nLampCount;
+        waitFor([&] { return t->m_nLampCount >= lamp + 2 || !t->m_bRunning; }, 5s);
+        waited = t->m_bRunning != 0;
+    };
+    reconnectTo(otherSlave());
+    m_afterConnectClick = {};
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waited) << "the trace ended before the link opened: "
+                        << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(waitFor([&] { return !t->m_bRunning; }, 3s)) << "the trace goes on on the other drive";
+    idle(300ms);
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"The program is now connected to another drive: the trace stopped. Its stop "
+                                 "is sent to the drive at address 3 once the program is connected to that "
+                                 "drive again."});
+    EXPECT_TRUE(writesTo(otherSlave(), armed).empty()) << "the trace's stop went to the drive at 1";
+
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([this] { return traceFunction(m_motionSlave) == 0; }, 3s)) << "the stop did not go";
+    EXPECT_TRUE(writesTo(otherSlave(), armed).empty());
 }
 
 } // namespace

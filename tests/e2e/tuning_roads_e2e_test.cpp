@@ -19,6 +19,8 @@
 #include "tuning/CTuningConditionSub3Dlg.h"
 #include "tuning/CTuningLessDlg.h"
 
+#include <QAbstractButton>
+
 using namespace std::chrono_literals;
 using MotionRoads::Road;
 
@@ -447,9 +449,11 @@ TEST_F(TuningRoads, HostReferenceStopAndCloseLeaveTheTuningModeFirst) {
         writes.resize(c.firstWrites.size());
         EXPECT_EQ(writes, c.firstWrites);
         EXPECT_EQ(g_bPollAutoTuning, 0);
-        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+        // Stopped, autotuning keeps the drive while its run window is open: its saved set is still owed.
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), c.close ? nullptr : &DriveUsers::AutoTuning);
         CloseAutoTuning();
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
+        EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
         EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     }
 }
@@ -708,8 +712,8 @@ TEST_F(TuningRoads, ADriveMovedRunCutOffByTheLinkIsStoppedOnceAndShowsIt) {
     }
 }
 
-// Disconnect with the run window open over the default set the conditions wrote, before any Start: nothing
-// holds the drive, but the saved set is owed to it and goes back before the link closes. Back on the drive,
+// Disconnect with the run window open over the default set the conditions wrote, before any Start: the drive
+// is in no function, but the saved set is owed to it and goes back before the link closes. Back on the drive,
 // the run window's close puts nothing back twice.
 TEST_F(TuningRoads, DisconnectPutsBackTheSavedSetOfARunNotStarted) {
     start();
@@ -737,7 +741,8 @@ TEST_F(TuningRoads, DisconnectPutsBackTheSavedSetOfARunNotStarted) {
     A* run = runWindow();
     ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive().get(0x100), 400) << "the default set was not written";
-    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    // Autotuning holds the drive from its first write, though it has entered no function yet.
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::AutoTuning);
 
     const size_t from = m_sim->log().size();
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
@@ -829,4 +834,122 @@ TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x100), 777) << "the saved set did not go back";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
     EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+}
+
+namespace {
+
+// How an autotuning over the default set ends, and how its windows go afterwards.
+struct SavedSetCell {
+    const char* name;
+    bool secondNext; // the conditions shown again by Autotuning, Next pressed while the run window exists
+    bool finish;     // the run completed and kept with Finish; otherwise cancelled before its Start
+    bool disconnect; // Disconnect with the windows open; otherwise their close boxes
+};
+
+// Autotuning over the default set: Next writes the defaults (Pn100 400) and opens the run, owing the
+// engineer's gains (Pn100 777). The run is one function with one saved set on its drive, however many times
+// its conditions are shown and Next pressed while its run window exists: a run completed and kept with Finish
+// leaves its result on the drive (Pn100 600) through the windows' close and through Disconnect; a run
+// cancelled leaves the engineer's gains. Nothing reaches the other drive.
+class AutotuningSavedSet : public TuningRoads {
+protected:
+    // Autotuning from the tuning window, the default set chosen and confirmed, Next, each through its window.
+    bool NextOverTheDefaults(CTuningAxis2Dlg& window) {
+        clickThroughWindow(window.Item(CTuningAxis2Dlg::IDC_NO_REFERENCE));
+        clickThroughWindow(window.Item(CTuningAxis2Dlg::IDC_AUTOTUNING));
+        CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg;
+        if (!conditions || !conditions->isVisible())
+            return false;
+        auto* defaults = qobject_cast<QAbstractButton*>(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+        if (defaults && !defaults->isChecked())
+            clickThroughWindow(defaults);
+        m_runModal = [](QDialog& d) -> std::optional<int> {
+            auto* confirm = dynamic_cast<CAutoTuningWarningDlg*>(&d);
+            if (!confirm)
+                return std::nullopt;
+            return execWithScript(*confirm, [confirm] {
+                clickThroughWindow(confirm->Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+            });
+        };
+        clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+        m_runModal = {};
+        return true;
+    }
+
+    void RunCells(std::initializer_list<SavedSetCell> cells) {
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        drive().setFunctionsNeverComplete(false); // a run started here completes
+        for (const SavedSetCell& cell : cells) {
+            SCOPED_TRACE(cell.name);
+            RunCell(cell);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    void RunCell(const SavedSetCell& cell) {
+        if (!g_bConnected.load()) {
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        }
+        drive().set(0x100, 777);
+        const size_t from = m_sim->log().size();
+        CTuningAxis2Dlg* window = OpenTuningWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(NextOverTheDefaults(*window)) << "the conditions did not show";
+        A* run = runWindow();
+        ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+        ASSERT_EQ(drive().get(0x100), 400) << "the default set was not written";
+        if (cell.secondNext) {
+            ASSERT_TRUE(NextOverTheDefaults(*window)) << "the conditions did not show again";
+            EXPECT_EQ(runWindow(), run) << "a second run window";
+        }
+        if (cell.finish) {
+            clickThroughWindow(run->Item(A::IDC_SERVO));
+            clickThroughWindow(run->Item(A::IDC_START));
+            ASSERT_TRUE(waitFor([&] { return run->Item(A::IDC_FINISH)->isEnabled(); }, 10s))
+                << "the run did not complete " << ::testing::PrintToString(m_messages.texts());
+            clickThroughWindow(run->Item(A::IDC_FINISH));
+        } else {
+            clickThroughWindow(run->Item(A::IDC_CANCEL));
+        }
+        ASSERT_TRUE(waitFor([&] { return runWindow() == nullptr; }, 3s)) << "the run window stayed";
+        const uint16_t kept = cell.finish ? 600 : 777;
+        EXPECT_EQ(drive().get(0x100), kept) << "as the run window went";
+        if (cell.disconnect) {
+            ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+            ASSERT_EQ(g_bConnected.load(), 0);
+            EXPECT_EQ(drive().get(0x100), kept) << "after Disconnect";
+            ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+        }
+        if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg; conditions && conditions->isVisible())
+            windowOf(conditions)->close();
+        if (CTuningAxis2Dlg* left = m_frame->m_pTuningAxis2Dlg)
+            windowOf(left)->close();
+        idle(300ms);
+        EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
+        EXPECT_EQ(drive().get(0x100), kept) << "after the windows' close";
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
+        ASSERT_TRUE(waitFor([this] { return m_frame->m_pTuningAxis2Dlg == nullptr; }, 3s));
+    }
+};
+
+} // namespace
+
+TEST_F(AutotuningSavedSet, ARunKeptOrCancelledLeavesItsOneAnswerOnTheDrive) {
+    RunCells({
+        {"Finish, close", false, true, false},
+        {"Finish, Disconnect", false, true, true},
+        {"Cancel, Disconnect", false, false, true},
+    });
+}
+
+// The conditions' second Next while the run window exists reads and owes no second set (the defaults) that
+// would go back over the kept result or the engineer's gains at the close or Disconnect.
+TEST_F(AutotuningSavedSet, ASecondNextWhileTheRunWindowExistsOwesNoSecondSet) {
+    RunCells({
+        {"second Next, Cancel, close", true, false, false},
+        {"second Next, Finish, close", true, true, false},
+        {"second Next, Finish, Disconnect", true, true, true},
+    });
 }

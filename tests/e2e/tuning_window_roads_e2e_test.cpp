@@ -7,6 +7,7 @@
 // from a value read before the road, and the window said what happened.
 #include "app/MainMenu.h"
 #include "e2e/TuningOnProgram.h"
+#include "params/CUpdatePara2Dlg.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
 #include "tuning/CAutoTuningDlg.h"
@@ -959,6 +960,92 @@ TEST_F(TuningWindowRoads, TheDefaultSetConfirmationWritesNothingToAnotherDrive) 
     drive().setText(0xC800, 8, model);
 }
 
+// The tuning window and its autotuning conditions (hidden by Cancel) kept open over the engineer's Disconnect
+// and Online Connect to the same drive, a plain day; the drive's moving distance and Pn103 changed meanwhile.
+// The tuning command chosen again shows the window with Pn103 as it reads it, and Edit opens the ratio's
+// pop-up at once; Autotuning shows the conditions window again with the conditions it reads, and Next opens
+// the run at once. No box, and no read of the conditions' own again.
+TEST_F(TuningWindowRoads, KeptOverAReconnectTheTuningWindowsActOnWhatWasReadForThem) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    K* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(K::IDC_CANCEL));
+    ASSERT_FALSE(conditions->isVisible());
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
+    const uint16_t distance = static_cast<uint16_t>(drive().get(0x2092) + 3);
+    drive().set(0x2092, distance);
+    drive().set(0x103, 140);
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    m_messages.clear();
+    int popUps = 0;
+    m_runModal = [&popUps](QDialog& d) -> std::optional<int> {
+        if (!dynamic_cast<CUpdatePara2Dlg*>(&d))
+            return std::nullopt;
+        ++popUps;
+        return int(QDialog::Rejected);
+    };
+    T* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ItemText(T::IDC_RATIO), "140") << "the window shows a ratio read before the reconnect";
+    clickThroughWindow(window->Item(T::IDC_EDIT_RATIO));
+    m_runModal = {};
+    EXPECT_EQ(popUps, 1) << ::testing::PrintToString(m_messages.texts());
+    const size_t before = m_sim->log().size();
+    clickThroughWindow(window->Item(T::IDC_AUTOTUNING));
+    ASSERT_EQ(m_frame->m_pAutoTuningDlg, conditions) << "the conditions window was not shown again";
+    EXPECT_TRUE(conditions->isVisible());
+    EXPECT_EQ(conditions->ItemText(K::IDC_DISTANCE), std::to_string(distance));
+    const size_t shown = m_sim->log().size();
+    clickThroughWindow(conditions->Item(K::IDC_NEXT));
+    EXPECT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; }, 3s))
+        << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_FALSE(ReadOf(0x2092, shown, m_sim->log().size())) << "Next read the conditions again";
+    EXPECT_EQ(WritesOf(0x2092, before, m_sim->log().size()), std::vector<uint16_t>{distance})
+        << "Next did not write the distance shown";
+    CloseTuningWindows();
+}
+
+// A value another window of the program writes is shown as written: the movement check writes the inertia
+// ratio typed into it (150) while the tuning window shows the drive's 100; the tuning window shows 150 at
+// once, and whatever the drive holds once custom tuning is left.
+TEST_F(TuningWindowRoads, TheTuningWindowShowsTheInertiaRatioAnotherWindowWrote) {
+    using M = CAutotuningMovementWarningDlg;
+    ASSERT_NO_FATAL_FAILURE(start());
+    drive().set(0x103, 100);
+    std::string shown;
+    bool checked = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
+            return execWithScript(
+                *chooser, [chooser] { clickThroughWindow(chooser->Item(CTuningCustomDlg::IDC_CUSTOM)); });
+        if (auto* mode = dynamic_cast<CCuntomTuningModeDlg*>(&d))
+            return execWithScript(*mode,
+                                  [mode] { clickThroughWindow(mode->Item(CCuntomTuningModeDlg::IDC_NEXT)); });
+        if (dynamic_cast<C*>(&d))
+            return int(QDialog::Rejected);
+        return ScriptIn<M>(d, [&](M& check) {
+            checked = true;
+            T* window = m_frame->m_pTuningAxis2Dlg;
+            ASSERT_EQ(window->ItemText(T::IDC_RATIO), "100");
+            typeThroughWindow(check.Item(M::IDC_RATIO), "150");
+            clickThroughWindow(check.Item(M::IDC_NEXT));
+            EXPECT_TRUE(waitFor([&] { return window->ItemText(T::IDC_RATIO) == "150"; }, 2s))
+                << "the tuning window shows " << window->ItemText(T::IDC_RATIO);
+        });
+    };
+    T* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    clickThroughWindow(window->Item(T::IDC_ADVANCED));
+    m_runModal = {};
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(
+        waitFor([&] { return window->ItemText(T::IDC_RATIO) == std::to_string(drive().get(0x103)); }, 2s))
+        << "the tuning window shows " << window->ItemText(T::IDC_RATIO);
+    CloseTuningWindows();
+}
+
 // Each function that saves the drive's set before it writes, its sequence stopped part-way by the drive at 3,
 // then tried again and abandoned: the drive holds the engineer's values from before the first write. The
 // autotuning default set refused at the confirmation, its repeat refused, and the run's Back over a put-back
@@ -1160,3 +1247,28 @@ TEST_F(TuningWindowRoads, ASavedSetStoppedPartWayTriedAgainAndAbandonedIsTheEngi
 }
 
 } // namespace
+
+// Custom tuning runs at the drive's level 42 (420); a step up clicked as the cable comes out, its write never
+// answered: the readout stays at the level the drive holds, also once the program took the link for lost and
+// the run ended.
+TEST_F(TuningWindowRoads, CustomTuningShowsOnlyTheLevelTheDriveTook) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    drive().set(0x2051, 420);
+    bool reached = false;
+    OpenCustomTuning(0, [&](C& custom) {
+        clickThroughWindow(custom.Item(C::IDC_START));
+        ASSERT_EQ(custom.m_bStarted, 1);
+        ASSERT_EQ(custom.m_nLevel, 420);
+        m_sim->setRegisterFault(m_motionSlave, 6, 0x2051, SimFault::noReply());
+        clickThroughWindow(custom.Item(C::IDC_UP_1));
+        m_sim->clearRegisterFaults(m_motionSlave);
+        EXPECT_EQ(drive().get(0x2051), 420);
+        EXPECT_TRUE(waitFor([&] { return custom.m_bStarted == 0; }, 3s)) << "the run goes on";
+        EXPECT_EQ(custom.m_nLevel, 420) << "the readout shows a level the drive never took";
+        reached = true;
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}

@@ -134,11 +134,8 @@ TEST_F(AlarmManager, AddFindAndFormat) {
 using Scaling = Managers;
 
 TEST_F(Scaling, ComputeFactorFollowsTheScaleCodes) {
-    CDataFeedbackManager* m = CDataFeedbackManager::CreateInstance();
-    EXPECT_EQ(m->m_nScaleA, 1);
-    EXPECT_EQ(m->m_nScaleB, 1);
-    m->m_nScaleA = 32768;
-    m->m_nScaleB = 8192;
+    EXPECT_EQ(ScaleWords{}, (ScaleWords{16384, 16384})); // the factor 1 until a drive's words are read
+    const ScaleWords words{32768, 8192};
     const struct {
         double code;
         double factor;
@@ -158,14 +155,14 @@ TEST_F(Scaling, ComputeFactorFollowsTheScaleCodes) {
         {10003.95, 8192 / 16777216.0},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(GetComputeFactor(c.code), c.factor) << c.code;
-    m->m_nScaleB = -16384; // the word is a signed int in the division
-    EXPECT_DOUBLE_EQ(GetComputeFactor(10002), -1.0);
+        EXPECT_DOUBLE_EQ(GetComputeFactor(c.code, words), c.factor) << c.code;
+    // the word is a signed int in the division
+    EXPECT_DOUBLE_EQ(GetComputeFactor(10002, ScaleWords{16384, -16384}), -1.0);
 }
 
 TEST_F(Scaling, SamplesAreScaledByTheirSignalsFactor) {
     CDataFeedbackManager* m = CDataFeedbackManager::CreateInstance();
-    m->m_nScaleA = 8192;
+    const ScaleWords words{8192, 16384};
     CDataFeedback speed;
     speed.Address = 0x01;
     speed.Compute = 10001;
@@ -176,13 +173,16 @@ TEST_F(Scaling, SamplesAreScaledByTheirSignalsFactor) {
     m->m_mapDataFeedbacks[voltage.Address] = voltage;
 
     std::vector<double> out = {99};
-    ScaleFeedbackSamples(0x01, {100, -4, 0}, out);
+    ScaleFeedbackSamples(0x01, {100, -4, 0}, words, out);
     EXPECT_EQ(out, (std::vector<double>{50, -2, 0}));
-    ScaleFeedbackSamples(0x07, {150}, out);
+    // The words given, not any other: the same samples with another drive's words.
+    ScaleFeedbackSamples(0x01, {100}, ScaleWords{49152, 16384}, out);
     EXPECT_EQ(out, std::vector<double>{300});
-    ScaleFeedbackSamples(0x55, {7, -7}, out); // no such signal: unchanged
+    ScaleFeedbackSamples(0x07, {150}, words, out);
+    EXPECT_EQ(out, std::vector<double>{300});
+    ScaleFeedbackSamples(0x55, {7, -7}, words, out); // no such signal: unchanged
     EXPECT_EQ(out, (std::vector<double>{7, -7}));
-    ScaleFeedbackSamples(0x01, {}, out);
+    ScaleFeedbackSamples(0x01, {}, words, out);
     EXPECT_TRUE(out.empty());
 }
 

@@ -146,7 +146,13 @@ TEST_F(PanelModelTest, LinkLostClearsTheFlagBeforeTheLockIsLetGo) {
     m.ShowLinkLost();
     EXPECT_EQ(connectedSeen, 0);
     EXPECT_EQ(holdsSeen, 1) << "the sink gets the caller's holds and releases them itself";
+    // The lamps go out with the timeout's text: a lamp lit before it is not the drive's state any more.
     EXPECT_EQ(applied.back(),
-              (Changes{{kPanelStatusButton, "TimeOut Error(Communication Error)", kPanelAlarmFace}}));
+              (Changes{{kPanelStatusButton, "TimeOut Error(Communication Error)", kPanelAlarmFace},
+                       face(kPanelServoOnLamp, kPanelOffFace),
+                       face(kPanelReferenceLamp, kPanelOffFace),
+                       face(kPanelReadyLamp, kPanelOffFace),
+                       face(kPanelE130Lamp, kPanelOffFace),
+                       face(kPanelCoincidenceLamp, kPanelOffFace)}));
     EXPECT_EQ(lock.holdCount(), 1);
 }

@@ -322,9 +322,10 @@ TEST_F(WizardValuesSim, UnreadOpeningValuesAreNeverWrittenBack) {
     EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{"The operation is not supported(0x0F1C021)",
                                                             "Motor parameters reading failed."}));
     ChooseMotor("KM-B", "KM-04A30-B24");
-    // Page 4 reads them again; that fails too, so the download is refused and Cancel writes nothing.
+    // Page 4 reads them again, and Next once more; both fail, so the download is refused and Cancel writes
+    // nothing.
     NextTo(2);
-    m_sim.queueFaults(1, {SimFault::exception(0x20)});
+    m_sim.queueFaults(1, {SimFault::exception(0x20), SimFault::exception(0x20)});
     m_sim.clearLog();
     m_messages.clear();
     NextTo(3);

@@ -35,7 +35,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <poll.h>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -503,6 +506,8 @@ TEST_F(EditorSim, ReadAllKeepsTheWindowsPainting) {
         requests += SplitBlock(b.request).size();
     std::vector<SimFault> slow(requests, SimFault::late(std::chrono::milliseconds(60)));
     m_sim.queueFaults(1, slow);
+    // Slow, not silent: a loaded machine's late answer is still an answer.
+    WaitLongForAnswers();
     std::atomic<bool> reading{true};
     std::atomic<int> handledWhileReading{0};
     std::thread poster([&] {
@@ -533,7 +538,11 @@ TEST_F(EditorSim, BlockReadDiscardsALateReplyOfAnEarlierExchange) {
         modbus_t* ctx = GetModbusContext();
         EXPECT_EQ(modbus_read_registers(ctx, 0xC000, 1, &word), -1); // timed out
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the late reply is on the line now
+    {
+        // The late reply is on the line before the next request goes out.
+        pollfd line{modbus_get_socket(GetModbusContext()), POLLIN, 0};
+        ASSERT_EQ(::poll(&line, 1, 10000), 1) << "the late reply never came";
+    }
     Drive().set(0x000, 0x0123);
     Drive().set(0x001, 0x0456);
     std::vector<uint16_t> words;
@@ -1122,6 +1131,7 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
         before.push_back(p.InputValue);
     int caution = 0;
     size_t valuesRead = 0;
+    QPointer<CParaInitReadParaDlg> reading;
     std::chrono::milliseconds progressTook{};
     m_answer = [&](QDialog& d) {
         if (auto* progress = dynamic_cast<CParaInitProgressDlg*>(&d)) {
@@ -1138,13 +1148,9 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
             return r;
         }
         if (auto* read = dynamic_cast<CParaInitReadParaDlg*>(&d)) {
-            // The close box once five parameters have been read back.
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, read, [&, read] {
-                if (m_sim.log().size() >= 3 + 5)
-                    read->close();
-            });
-            poll.start(2);
+            // The close box while the drive holds its answer to the fifth read: the close provably comes
+            // before the sixth, however slow the machine.
+            reading = read;
             const int r = read->exec();
             valuesRead = read->WaitForValues().size();
             return r;
@@ -1152,13 +1158,33 @@ TEST_F(EditorSim, ClosingTheInitialisationDialogsEarly) {
         caution += std::string(d.metaObject()->className()) == "CParaInitCautionDlg";
         return int(QDialog::Accepted);
     };
+    // The drive answers the read-back's fifth read only once the dialog's close box was clicked; the answer
+    // waits for the GUI thread as long as a loaded machine may take, so the program's time-out stays out of
+    // it.
+    WaitLongForAnswers();
+    const int fifth = paras[4].RegisterAddress();
+    std::mutex gate;
+    std::condition_variable closedChanged;
+    bool closed = false;
+    Drive().onRead(fifth, [&](SimSlave&, int) {
+        QMetaObject::invokeMethod(qApp, [&] {
+            if (reading)
+                reading->windowHandle()->close();
+            std::lock_guard lock(gate);
+            closed = true;
+            closedChanged.notify_all();
+        });
+        std::unique_lock lock(gate);
+        closedChanged.wait_for(lock, std::chrono::seconds(30), [&] { return closed; });
+    });
     m_sim.clearLog();
     dlg->OnInitializeParameters();
+    Drive().onRead(fifth, {});
+    EXPECT_TRUE(closed);
     EXPECT_GE(progressTook.count(), 950);
     // The read-back stopped early: what was read reached its records, the rest kept their values, and the
     // closing caution still came.
-    EXPECT_GE(valuesRead, 5u);
-    EXPECT_LT(valuesRead, 9u);
+    EXPECT_EQ(valuesRead, 5u);
     EXPECT_EQ(m_sim.log().size(), 3 + valuesRead);
     EXPECT_EQ(caution, 1);
     // The rows it did not reach no longer show what the drive held before it reset: they are marked not

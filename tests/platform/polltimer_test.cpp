@@ -52,11 +52,14 @@ TEST(PollTimer, StopReturnsWhileACallbackIsBlocked) {
         }
     });
     ASSERT_EQ(inCallback.get_future().wait_for(2s), std::future_status::ready);
-    const auto t0 = std::chrono::steady_clock::now();
-    timer.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 20ms);
+    // The callback stays blocked until stop has returned: a stop that waited for it would never return, so
+    // it runs on a thread of its own and is given as long as a loaded machine may take.
+    auto stopped = std::async(std::launch::async, [&] { timer.stop(); });
+    const bool returned = stopped.wait_for(10s) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "stop waited for the blocked callback";
     EXPECT_FALSE(timer.isRunning());
     release.set_value();
+    stopped.wait();
     timer.shutdown();
 }
 

@@ -146,8 +146,7 @@ TEST_F(RealtimeSim, OpeningReadsTheScaleWords) {
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[0].address, 0xE701);
     EXPECT_EQ(reads[1].address, 0xE702);
-    EXPECT_EQ(CDataFeedbackManager::GetInstance()->m_nScaleA, 8192);
-    EXPECT_EQ(CDataFeedbackManager::GetInstance()->m_nScaleB, 32768);
+    EXPECT_EQ(dlg->Sampler().Scale(), (ScaleWords{8192, 32768}));
     EXPECT_NE(dlg->CursorWindow(), nullptr);
     EXPECT_FALSE(dlg->item(CRealtimeTraceDlg::IDC_START_STOP)->isEnabled()); // settings first
     // A second command leaves the open window alone.

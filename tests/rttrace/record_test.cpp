@@ -6,13 +6,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
@@ -169,12 +170,27 @@ TEST_F(RecordFiles, AFullDiskIsReportedAtTheWrite) {
     EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
-// A disk that takes half a second for each sync, or one whose syncs fail; each counts its calls.
+// A disk whose each sync lasts until the test lets it end (AllowSyncs), or one whose syncs fail; each counts
+// the syncs begun and ended.
+std::atomic<int> g_syncsBegun{0};
 std::atomic<int> g_syncCalls{0};
-int SlowSync(int) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+std::mutex g_syncMutex;
+std::condition_variable g_syncChanged;
+int g_syncsAllowed = 0;
+int HeldSync(int) {
+    const int n = ++g_syncsBegun;
+    {
+        // Never for good: a test that failed before allowing it still ends.
+        std::unique_lock lock(g_syncMutex);
+        g_syncChanged.wait_for(lock, std::chrono::seconds(30), [n] { return g_syncsAllowed >= n; });
+    }
     ++g_syncCalls;
     return 0;
+}
+void AllowSyncs(int n) {
+    std::lock_guard lock(g_syncMutex);
+    g_syncsAllowed = n;
+    g_syncChanged.notify_all();
 }
 int FailingSync(int) {
     ++g_syncCalls;
@@ -187,41 +203,43 @@ protected:
     void SetUp() override {
         RecordFiles::SetUp();
         g_syncCalls = 0;
+        g_syncsBegun = 0;
+        AllowSyncs(0);
     }
     void TearDown() override {
+        AllowSyncs(1000);
         RealtimeRecord::SetSyncFunction(nullptr);
         RecordFiles::TearDown();
     }
-    static bool WaitForSyncs(int count) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (g_syncCalls < count && std::chrono::steady_clock::now() < until)
+    static bool WaitForSyncs(int count, const std::atomic<int>& counter = g_syncCalls) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (counter < count && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return g_syncCalls >= count;
+        return counter >= count;
     }
 };
 
 // The appends come from the poll with the exchange lock held: a slow disk's sync runs beside them, never in
-// them, and the segment still reaches the disk once a second.
+// them (they return while it lasts), and the segment still reaches the disk once a second.
 TEST_F(RecordSync, ASlowDiskDoesNotHoldTheAppendsAndIsSyncedOnceASecond) {
-    RealtimeRecord::SetSyncFunction(SlowSync);
+    RealtimeRecord::SetSyncFunction(HeldSync);
     RealtimeRecord record;
     const std::string path = (m_dir / "s-01.cvs").string();
-    const auto timed = [&](const std::function<bool()>& step) {
-        const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_TRUE(step());
-        return std::chrono::steady_clock::now() - t0;
-    };
-    // The opening write asks for the first sync; the lines after it go on while it runs.
-    EXPECT_LT(timed([&] { return record.OpenSegment(path, "head\r\n"); }), std::chrono::milliseconds(200));
+    // The opening write asks for the first sync; the lines after it go on while it lasts.
+    EXPECT_TRUE(record.OpenSegment(path, "head\r\n"));
+    ASSERT_TRUE(WaitForSyncs(1, g_syncsBegun));
     for (int i = 0; i < 5; ++i)
-        EXPECT_LT(timed([&] { return record.AppendToSegment("1.000000, 2.000000 , 0 , 1\r\n"); }),
-                  std::chrono::milliseconds(200));
+        EXPECT_TRUE(record.AppendToSegment("1.000000, 2.000000 , 0 , 1\r\n"));
+    EXPECT_EQ(g_syncCalls, 0) << "the appends waited for the sync";
+    AllowSyncs(1);
     ASSERT_TRUE(WaitForSyncs(1));
-    EXPECT_EQ(g_syncCalls, 1) << "more than one sync within the second";
-    // A second later the next line asks for the next sync.
+    EXPECT_EQ(g_syncsBegun, 1) << "more than one sync within the second";
+    // A second later the next line asks for the next sync, and returns while it lasts.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    EXPECT_LT(timed([&] { return record.AppendToSegment("3.000000, 4.000000 , 1 , 0\r\n"); }),
-              std::chrono::milliseconds(200));
+    EXPECT_TRUE(record.AppendToSegment("3.000000, 4.000000 , 1 , 0\r\n"));
+    ASSERT_TRUE(WaitForSyncs(2, g_syncsBegun));
+    EXPECT_EQ(g_syncCalls, 1);
+    AllowSyncs(1000);
     EXPECT_TRUE(WaitForSyncs(2));
     EXPECT_TRUE(record.CloseSegment());
     EXPECT_EQ(ReadAll(path).size(), 6u + 6 * 28u);

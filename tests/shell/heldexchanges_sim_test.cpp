@@ -302,3 +302,26 @@ TEST_F(HeldExchangesSim, AHoldOfTheFunctionRefusesEveryOtherWriteToItsRegisters)
     }
     DriveOwner::Give(DriveResource::TraceBlock, DriveUsers::Trace);
 }
+
+// Each holder told of its end names what ended its own hold: a hold ended by a lost link whose holder hears
+// of it only after the program's Disconnect ended another hold still says the link was lost, and the other
+// one says Disconnect.
+TEST_F(HeldExchangesSim, EachHolderHearsWhatEndedItsOwnHold) {
+    std::vector<std::pair<std::string, bool>> heard;
+    TakeJog();
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::Jog, &m_receiver,
+                             [&heard] { heard.emplace_back("jog", DriveOwner::LastEndWasClose()); });
+    {
+        // A row notices the lost link: JOG's notice waits for the GUI thread's loop.
+        CommLock::Guard hold(m_lock);
+        DriveOwner::EndAllHolds();
+    }
+    // The link is back before the GUI thread ran its events; origin search holds and Disconnect ends it.
+    ASSERT_TRUE(DriveOwner::TryTake(DriveResource::Function, DriveUsers::OriginSearch));
+    DriveOwner::SetEndNotice(DriveResource::Function, DriveUsers::OriginSearch, &m_receiver,
+                             [&heard] { heard.emplace_back("origin", DriveOwner::LastEndWasClose()); });
+    DriveOwner::EndAllHoldsBeforeClose();
+    EXPECT_TRUE(PumpUntil([&] { return heard.size() == 2; }, 2s));
+    const std::vector<std::pair<std::string, bool>> expected = {{"origin", true}, {"jog", false}};
+    EXPECT_EQ(heard, expected);
+}

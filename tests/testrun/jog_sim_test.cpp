@@ -157,18 +157,20 @@ TEST_F(JogSim, ServoOnThatTheDriveRefusesShowsTheCauses) {
     EXPECT_EQ(Steps(), (StepList{"W2000=1002", "R2000", "W2008=1", "W2001=4", "RE110x2"}));
 }
 
-TEST_F(JogSim, ADriveThatDoesNotEnterJogLeavesAnInactiveDialog) {
+// A window whose Forward and Reverse could not run is not shown: the refusal is said once, nothing polls, and
+// the function entered on the way is left again.
+TEST_F(JogSim, ADriveThatDoesNotEnterJogOpensNoWindowAndLeaves) {
     m_drive->onWrite(0x2000, [](SimSlave& s, int, uint16_t) { s.set(0x2000, 0); });
-    CJogOperationDlg* dlg = Open();
-    ASSERT_NE(dlg, nullptr);
+    Open();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_frame->m_pJogOperationDlg, nullptr) << "the window opened";
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"寄存器读失败(0x207A)!"});
     EXPECT_EQ(g_bPollJogOperation, 0);
+    ASSERT_FALSE(Steps().empty());
+    EXPECT_EQ(Steps().back(), "W2000=0");
     m_sim.clearLog();
     m_frame->Tick(100);
-    Press(dlg, 1);
-    EXPECT_TRUE(Log().empty()) << "no polls, and the buttons have no target";
-    Close(dlg);
-    EXPECT_EQ(Steps(), StepList{"W2000=0"});
+    EXPECT_TRUE(Log().empty()) << "no polls";
 }
 
 TEST_F(JogSim, AFailedKeepAliveEndsTheHold) {

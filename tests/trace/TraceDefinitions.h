@@ -16,6 +16,4 @@ inline void LoadShippedTraceDefinitions() {
     text << f.rdbuf();
     std::string err;
     ASSERT_EQ(model::LoadTraceText(text.str(), err), 1) << err;
-    CDataFeedbackManager::GetInstance()->m_nScaleA = 16384;
-    CDataFeedbackManager::GetInstance()->m_nScaleB = 16384;
 }

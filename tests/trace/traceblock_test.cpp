@@ -72,7 +72,7 @@ TEST_F(TraceBlockTest, RearmIsStartFromItsSecondStepWithItsOwnTags) {
 }
 
 TEST_F(TraceBlockTest, ChannelAndTriggerSettingsReachTheirRegisters) {
-    CDataFeedbackManager::GetInstance()->m_nScaleA = 32768; // speed signals: factor 2
+    const ScaleWords words{32768, 16384}; // speed signals: factor 2
     struct Case {
         const char* name;
         TraceSettings s;
@@ -115,8 +115,10 @@ TEST_F(TraceBlockTest, ChannelAndTriggerSettingsReachTheirRegisters) {
     };
     for (const Case& c : cases) {
         const bool wide = c.s.HighPrecision != 0;
-        const int levelA = TraceEncodeLevel(c.s.TriggerA_Level, wide, TraceTriggerFactor(c.s, c.s.TriggerA));
-        const int levelB = TraceEncodeLevel(c.s.TriggerB_Level, wide, TraceTriggerFactor(c.s, c.s.TriggerB));
+        const int levelA =
+            TraceEncodeLevel(c.s.TriggerA_Level, wide, TraceTriggerFactor(c.s, c.s.TriggerA, words));
+        const int levelB =
+            TraceEncodeLevel(c.s.TriggerB_Level, wide, TraceTriggerFactor(c.s, c.s.TriggerB, words));
         const auto regs = ByRegister(TraceArmSequence(c.s, levelA, levelB, TraceArmKind::Start));
         for (const auto& [address, values] : c.expected)
             EXPECT_EQ(regs.at(address), values) << c.name << " register " << std::hex << address;

@@ -102,10 +102,8 @@ TEST(TraceCaptureTest, IoWordBitsGoToTheChannelsInUse) {
 
 TEST(TraceCaptureTest, PictureScalesRawSamplesByTheScaleCodes) {
     LoadShippedTraceDefinitions();
-    CDataFeedbackManager& m = *CDataFeedbackManager::GetInstance();
-    m.m_nScaleA = 32768; // codes 10001: 2, 10003: 2 / 1024
-    m.m_nScaleB = 8192;  // codes 10002: 0.5
     TracePictureModel pic;
+    pic.m_scale = {32768, 8192}; // codes 10001: 2, 10003: 2 / 1024; 10002: 0.5
     struct Case {
         int address;
         int raw;

@@ -267,13 +267,14 @@ TEST_F(IdentificationTest, LimitStateShowsItsPopUpAndTheSeriesStartsAgain) {
 
 TEST_F(IdentificationTest, ACaptureThatNeverEndsIsGivenUp) {
     Drive().setFunctionsNeverComplete(true);
-    P3::SetRunTimeLimit(std::chrono::milliseconds(100));
     RunWizard([this](W& w) {
         P3* page3 = StartForwardRun(w);
+        // Within its time the run goes on, however slow the machine; past it (the limit is lowered to none
+        // rather than waited for), the next poll gives it up.
         PollOnce([&] { w.PollIdentification(); });
         EXPECT_EQ(g_bPollTuningCondition, 1);
         EXPECT_TRUE(m_messages.texts().empty());
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        P3::SetRunTimeLimit(std::chrono::milliseconds(0));
         PollOnce([&] { w.PollIdentification(); });
         EXPECT_EQ(g_bPollTuningCondition, 0);
         EXPECT_EQ(page3->m_bForwardRun, 0);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/DropList.h"
+#include "platform/ui/Lamp.h"
 #include "platform/ui/TextFit.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 
 namespace {
 const char* kIdProperty = "lumetoCtrlId";
+const char* kLampProperty = "lumetoLamp";
 
 QMap<CtlKind, std::function<QWidget*(QWidget*)>>& factories() {
     static QMap<CtlKind, std::function<QWidget*(QWidget*)>> map;
@@ -89,6 +91,18 @@ QWidget* FindChildById(const QWidget* parent, int id) {
             return w;
     }
     return nullptr;
+}
+
+void MakeLamp(QPushButton* button) {
+    button->setFlat(true);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty(kLampProperty, true);
+}
+
+bool IsLamp(const QWidget* w) {
+    return w && w->property(kLampProperty).toBool();
 }
 
 void SetControlFactory(CtlKind kind, std::function<QWidget*(QWidget*)> factory) {

@@ -27,10 +27,26 @@ int DropList::TextRoom() const {
     return std::max(0, room);
 }
 
+void DropList::WrapCurrentRow(int lines) {
+    m_lines = std::max(1, lines);
+    resize(width(), sizeHint().height() + (m_lines - 1) * fontMetrics().lineSpacing());
+    update();
+}
+
+int DropList::TextFlags() const {
+    return m_lines > 1 ? Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap
+                       : Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 QString DropList::ShownText() const {
     const QString text = currentText();
     if (isEditable())
         return text;
+    if (m_lines > 1) {
+        const QRect whole = fontMetrics().boundingRect(QRect(0, 0, TextRoom(), 1 << 20), TextFlags(), text);
+        if (whole.height() <= m_lines * fontMetrics().lineSpacing())
+            return text;
+    }
     return fontMetrics().elidedText(text, Qt::ElideRight, TextRoom());
 }
 
@@ -68,12 +84,24 @@ void DropList::paintEvent(QPaintEvent*) {
     } else {
         opt.currentText = ShownText();
     }
+    if (m_lines > 1) {
+        // The style's label is one line: the wrapped row is drawn in its field as the style would place it.
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        painter.setPen(
+            opt.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(field.adjusted(1, 0, -1, 0), TextFlags(), opt.currentText);
+        return;
+    }
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 bool DropList::event(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         FitPopup();
+        if (m_lines > 1)
+            WrapCurrentRow(m_lines);
+    }
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         const QString tip = ToolTipText();
         if (tip.isEmpty())

@@ -20,6 +20,12 @@ public:
     QString ToolTipText() const;
     // The room the closed box gives its current row's text, in pixels.
     int TextRoom() const;
+    // A box whose rows are sentences (a drive's operation patterns) shows its current row over up to `lines`
+    // lines, wrapped between words, rather than cut: the box grows to hold them.
+    void WrapCurrentRow(int lines);
+    int WrappedLines() const { return m_lines; }
+    // The flags the closed box draws its text with.
+    int TextFlags() const;
 
     void showPopup() override;
 
@@ -30,4 +36,6 @@ protected:
 private:
     // The open list is given the width of its widest row.
     void FitPopup();
+
+    int m_lines = 1;
 };

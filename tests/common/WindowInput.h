@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -15,7 +16,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
@@ -38,8 +41,27 @@ inline QWindow* WindowOf(QWidget* w) {
         top->winId();
     return top->windowHandle();
 }
+// Where a person aims at a widget: a check box or radio button takes a click only on its box and its label
+// (not on the empty rest of its rectangle), anything else at its centre.
+inline QPoint AimAt(QWidget* w) {
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        option.icon = box->icon();
+        return box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box).center();
+    }
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        option.icon = radio->icon();
+        return radio->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, radio).center();
+    }
+    return w->rect().center();
+}
 inline void ClickThroughWindow(QWidget* w, std::optional<QPoint> pos = {}) {
-    QTest::mouseClick(WindowOf(w), Qt::LeftButton, {}, WindowPoint(w, pos.value_or(w->rect().center())));
+    QTest::mouseClick(WindowOf(w), Qt::LeftButton, {}, WindowPoint(w, pos.value_or(AimAt(w))));
 }
 inline void DoubleClickThroughWindow(QWidget* w, QPoint pos) {
     QTest::mouseDClick(WindowOf(w), Qt::LeftButton, {}, WindowPoint(w, pos));

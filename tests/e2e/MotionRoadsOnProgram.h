@@ -22,8 +22,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
-#include <algorithm>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -105,7 +105,7 @@ protected:
             MotionRoads::ShowModalBox(box);
             waitFor([&] { return !running(feature); }, feature.stopWithin);
             EXPECT_FALSE(running(feature)) << "the motor runs on under the box";
-            box.reject();
+            keyThroughWindow(&box, Qt::Key_Escape);
             if (dialog && m.held)
                 releaseThroughWindow(m.held);
             break;

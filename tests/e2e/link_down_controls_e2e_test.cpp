@@ -1377,7 +1377,7 @@ TEST_F(LinkDownControls, OnlineEditorPanelsEmptiedByALostReadAreReadAgainOnceThe
         << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(writesTo(1, 0).empty());
-    online->reject();
+    windowOf(online)->close();
 }
 
 // JOG's speed: Edit with the link down says so before the pop-up opens; a speed typed while the link goes

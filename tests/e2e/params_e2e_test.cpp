@@ -56,7 +56,7 @@ protected:
             if (d.isVisible()) {
                 ADD_FAILURE() << "the pop-up stayed open after \"" << keys
                               << "\" and Enter: " << ::testing::PrintToString(m_messages.texts());
-                d.reject();
+                d.reject(); // the failure is recorded: the test's own way out, no input
             }
         });
         return d.exec();
@@ -108,8 +108,9 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
     ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
     m_sim->setPacing(19200);
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
-    const auto pn4 = std::find_if(paras.begin(), paras.end(),
-                                  [](const CKorvexPara& p) { return p.RegisterAddress() >= 0x400 && p.Role <= g_nUserLevel; });
+    const auto pn4 = std::find_if(paras.begin(), paras.end(), [](const CKorvexPara& p) {
+        return p.RegisterAddress() >= 0x400 && p.Role <= g_nUserLevel;
+    });
     ASSERT_NE(pn4, paras.end());
     std::atomic<bool> reached{false};
     m_sim->slave(1)->onRead(pn4->RegisterAddress(), [&reached](SimSlave&, int) { reached = true; });
@@ -295,7 +296,8 @@ TEST_F(ParamsProgram, HalfReadEditorSendsNothingThatWasNeitherReadNorChosen) {
                 if (row < 0)
                     continue;
                 EXPECT_EQ(grid->StateOf(row), ValueState::NotRead) << id;
-                EXPECT_EQ(grid->cellBackground(row, grid->ValueColumn()), CGeneralBasicGridCtrl::kNotReadColor);
+                EXPECT_EQ(grid->cellBackground(row, grid->ValueColumn()),
+                          CGeneralBasicGridCtrl::kNotReadColor);
                 EXPECT_FALSE(grid->IsTicked(row)) << id;
             }
 
@@ -541,7 +543,7 @@ TEST_F(ParamsProgram, AWriteStoppedPartWayIsNamedOnceAndEveryWayOutLeavesItSo) {
                     keyThroughWindow(editor, Qt::Key_Escape);
                 closed = !editor->isVisible();
                 if (!closed)
-                    editor->reject();
+                    editor->reject(); // the failure is recorded: the test's own way out, no input
             });
             return editor->exec();
         });

@@ -170,8 +170,12 @@ protected:
     void CloseAutoTuning() {
         if (A* left = runWindow())
             clickThroughWindow(left->Item(A::IDC_CANCEL));
-        if (CAutoTuningDlg* conditions = m_frame ? m_frame->m_pAutoTuningDlg : nullptr)
-            conditions->reject();
+        if (CAutoTuningDlg* conditions = m_frame ? m_frame->m_pAutoTuningDlg : nullptr) {
+            if (conditions->isVisible())
+                windowOf(conditions)->close();
+            else
+                conditions->reject(); // hidden by its own Cancel, it takes no input: taken down as at the end
+        }
     }
 
     Feature Row(TuningRun which) {
@@ -826,7 +830,7 @@ TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the leave or the saved set went to the other drive";
     EXPECT_EQ(m_sim->slave(otherSlave())->get(0x100), 123);
     if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg)
-        conditions->reject();
+        windowOf(conditions)->close();
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
     reconnectTo(m_motionSlave);
     ASSERT_FALSE(HasFatalFailure());

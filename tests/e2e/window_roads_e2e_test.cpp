@@ -296,7 +296,7 @@ TEST_F(ParamWindowRoads, OnlineParameterEditor) {
         EXPECT_EQ(dlg->m_strValueText[0], "0011H");
         inside(*dlg);
         if (dlg)
-            dlg->reject();
+            windowOf(dlg)->close();
     };
     row.road = [this](WindowRoad road) { TakeParamRoad(road, false); };
     row.writers = [](QWidget& w) {
@@ -341,7 +341,9 @@ TEST_F(ParamWindowRoads, AfterASoftwareResetTheOnlineEditorDoesNotTakeATwinForIt
             clickThroughWindow(resetDlg->m_btnReset);
             m_sim->slave(m_motionSlave)->setText(0xC808, 8, "KD2A99999999");
             reset = true;
-            resetDlg->accept();
+            // The count closes it with OK, as the engineer waits for it.
+            EXPECT_TRUE(waitFor([resetDlg] { return !resetDlg->isVisible(); }, 10s))
+                << "the count did not end";
         });
     };
     EXPECT_TRUE(runMenuCommand(SetupCommand::kSoftwareReset));
@@ -403,7 +405,7 @@ TEST_F(ParamWindowRoads, OnlineEditorWithAPanelTheDriveRefusesWorksOnAfterTheLin
     EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), 0x0021);
     EXPECT_EQ(g_bConnected.load(), 1);
     m_sim->clearRegisterFaults(m_motionSlave);
-    dlg->reject();
+    windowOf(dlg)->close();
 }
 
 // The parameter editor's Write. The editor is modal, so Online Connect cannot be chosen while it is open: its

@@ -22,8 +22,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
-#include <algorithm>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -90,18 +90,6 @@ protected:
         return feature.running ? feature.running(m) : m.moving;
     }
 
-    // Runs a modal dialog of the feature with a script: the script runs inside its modal loop, then the
-    // dialog is rejected if the script left it open.
-    static int execWithScript(QDialog& dialog, const std::function<void()>& script) {
-        QPointer<QDialog> alive(&dialog);
-        QTimer::singleShot(0, &dialog, [alive, script] {
-            script();
-            if (alive && alive->isVisible())
-                alive->reject();
-        });
-        return dialog.exec();
-    }
-
     // Takes the road from the GUI thread as the user would, through the window system.
     void Take(Road road, const Feature& feature, Moving m) {
         QPointer<QDialog> dialog(m.dialog);
@@ -117,7 +105,7 @@ protected:
             MotionRoads::ShowModalBox(box);
             waitFor([&] { return !running(feature); }, feature.stopWithin);
             EXPECT_FALSE(running(feature)) << "the motor runs on under the box";
-            box.reject();
+            keyThroughWindow(&box, Qt::Key_Escape);
             if (dialog && m.held)
                 releaseThroughWindow(m.held);
             break;
@@ -388,9 +376,9 @@ protected:
             return nullptr;
         dlg->activateWindow();
         CJogProgramRunParaDlg* page = dlg->m_condPage;
-        page->m_editTravel->setText("32768");
-        page->m_editSpeed->setText("500");
-        page->m_editMoveCount->setText("0");
+        typeThroughWindow(page->m_editTravel, "32768");
+        typeThroughWindow(page->m_editSpeed, "500");
+        typeThroughWindow(page->m_editMoveCount, "0");
         clickThroughWindow(page->itemAs<QPushButton>(1512));
         clickThroughWindow(dlg->m_btnRun);
         clickThroughWindow(dlg->m_runPage->m_btnServo);

@@ -17,17 +17,20 @@
 #include "common/PumpEvents.h"
 #include "common/StopOnFailedSetUp.h"
 #include "common/TestPaths.h"
+#include "common/WindowInput.h"
 #include "drivesim/DriveSim.h"
 #include "monitor/CMonitorDlg.h"
 #include "platform/DeviceWatcher.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "setup/CAxisNameSetUp.h"
+#include "setup/CAxisNameUpdDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QStyle>
-#include <QStyleOptionViewItem>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -87,8 +90,12 @@ protected:
                                 ";bps:1;slave0:1;slave1:" + std::to_string(m_lastScanAddress) + ";offline:0");
         DialogRunner::setHook([this](QDialog& d) {
             auto* login = dynamic_cast<CLoginDlg*>(&d);
-            if (!login)
+            if (!login) {
+                if (m_workedDialog)
+                    if (const std::optional<int> result = m_workedDialog(d))
+                        return *result;
                 return m_answerDialog ? m_answerDialog(d) : int(QDialog::Rejected);
+            }
             return connectThroughWindow(*login);
         });
     }
@@ -210,21 +217,12 @@ protected:
         return std::find(m_statusTexts.begin(), m_statusTexts.end(), text) != m_statusTexts.end();
     }
 
-    // Input as the window system delivers it: to the widget's top-level window at the widget's point, so
-    // modality, event filters and focus apply as they do for a real click or key.
-    static QPoint windowPoint(QWidget* w, QPoint pos) { return w->mapTo(w->window(), pos); }
-    static QWindow* windowOf(QWidget* w) {
-        QWidget* top = w->window();
-        if (!top->windowHandle())
-            top->winId();
-        return top->windowHandle();
-    }
-    static void clickThroughWindow(QWidget* w, std::optional<QPoint> pos = {}) {
-        QTest::mouseClick(windowOf(w), Qt::LeftButton, {}, windowPoint(w, pos.value_or(w->rect().center())));
-    }
-    static void doubleClickThroughWindow(QWidget* w, QPoint pos) {
-        QTest::mouseDClick(windowOf(w), Qt::LeftButton, {}, windowPoint(w, pos));
-    }
+    // Input as the window system delivers it (common/WindowInput.h): to the widget's top-level window at the
+    // widget's point, so modality, event filters and focus apply as they do for a real click or key.
+    static QPoint windowPoint(QWidget* w, QPoint pos) { return WindowPoint(w, pos); }
+    static QWindow* windowOf(QWidget* w) { return WindowOf(w); }
+    static void clickThroughWindow(QWidget* w, std::optional<QPoint> pos = {}) { ClickThroughWindow(w, pos); }
+    static void doubleClickThroughWindow(QWidget* w, QPoint pos) { DoubleClickThroughWindow(w, pos); }
     static void pressThroughWindow(QWidget* w) {
         QTest::mousePress(windowOf(w), Qt::LeftButton, {}, windowPoint(w, w->rect().center()));
     }
@@ -233,24 +231,15 @@ protected:
     }
     // A click on the check box a list row draws in its first column, where the list's style puts it.
     static void clickRowCheckThroughWindow(QTreeWidget* list, QTreeWidgetItem* row) {
-        list->scrollToItem(row);
-        QStyleOptionViewItem opt;
-        opt.initFrom(list->viewport());
-        opt.rect = list->visualRect(list->indexFromItem(row, 0));
-        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
-        clickThroughWindow(list->viewport(), box.center());
+        TickThroughWindow(list, row);
     }
-    // A key to the window that holds the widget; the window gives it to its focus widget.
-    static void keyThroughWindow(QWidget* w, Qt::Key key) { QTest::keyClick(windowOf(w), key); }
-    // An edit's whole text replaced by typing, as the engineer does: a click into it, Ctrl+A, the keys, then
-    // Tab on to the next field.
-    static void typeThroughWindow(QWidget* edit, const std::string& text) {
-        clickThroughWindow(edit);
-        QTest::keyClick(windowOf(edit), Qt::Key_A, Qt::ControlModifier);
-        for (char c : text)
-            QTest::keyClick(windowOf(edit), c);
-        QTest::keyClick(windowOf(edit), Qt::Key_Tab);
+    static void keyThroughWindow(QWidget* w, Qt::Key key) { KeyThroughWindow(w, key); }
+    static void typeThroughWindow(QWidget* edit, const std::string& text) { TypeThroughWindow(edit, text); }
+    static void typeKeysThroughWindow(QWidget* edit, const std::string& text) {
+        TypeKeysThroughWindow(edit, text);
+    }
+    static int execWithScript(QDialog& dialog, const std::function<void()>& script) {
+        return ExecWithScript(dialog, script);
     }
 
     // The close box of the widget's window, as the window system reports a press of it: the request goes
@@ -271,13 +260,66 @@ protected:
         clickThroughWindow(button);
     }
 
-    // A command of the main frame's menu (or toolbar), as choosing the item does; false if it stays disabled.
-    // The menu's enabled states follow the frame's status timer, so a command is waited for a moment.
+    // The dialog of type T that `open` runs modally, worked through its window by `script` inside its modal
+    // loop (rejected after if the script left it open); false if no such dialog ran.
+    template <class T>
+    bool workDialog(const std::function<void()>& open, const std::function<void(T&)>& script) {
+        bool ran = false;
+        m_workedDialog = [&](QDialog& d) -> std::optional<int> {
+            auto* t = dynamic_cast<T*>(&d);
+            if (!t)
+                return std::nullopt;
+            ran = true;
+            return execWithScript(*t, [t, &script] { script(*t); });
+        };
+        open();
+        m_workedDialog = {};
+        return ran;
+    }
+    // The axis name as the engineer gives it: the row double-clicked, the name typed into the entry that
+    // opens, OK; then the row's box clicked to choose it for Write.
+    bool typeAxisName(CAxisNameSetUp& d, const std::string& name) {
+        QTreeWidgetItem* row = d.m_list->topLevelItem(0);
+        const bool typed = workDialog<CAxisNameUpdDlg>([&] { DoubleClickRowThroughWindow(d.m_list, row); },
+                                                       [&name](CAxisNameUpdDlg& edit) {
+                                                           TypeThroughWindow(edit.m_edit, name);
+                                                           ClickThroughWindow(edit.item(1203)); // OK
+                                                       });
+        return typed && d.m_list->topLevelItem(0)->text(2).toStdString() == name;
+    }
+    static bool tickAxisNameRow(CAxisNameSetUp& d) {
+        QTreeWidgetItem* row = d.m_list->topLevelItem(0);
+        if (row->checkState(0) != Qt::Checked)
+            TickThroughWindow(d.m_list, row);
+        return row->checkState(0) == Qt::Checked;
+    }
+
+    // A command chosen from the main frame's menu bar as a person does: its top-level entry clicked, then the
+    // item; false if the item is not in the menu bar, hidden, or stays disabled. The enabled states follow
+    // the frame's status timer, so a command is waited for a moment.
     bool runMenuCommand(int id) {
         QAction* action = m_frame->GetCommandAction(id);
-        if (!action || !waitFor([action] { return action->isEnabled(); }, std::chrono::seconds(3)))
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != m_frame) {
+            // A modal window holds the menu bar from a person, yet the road tables take the link's roads
+            // (Disconnect, Online Connect) under one: the item is checked in the menu bar and triggered past
+            // it.
+            if (!MenuBarEntryOffering(m_frame->menuBar(), action))
+                return false;
+            action->trigger();
+            return true;
+        }
+        return ChooseMenuItemThroughWindow(m_frame->menuBar(), action);
+    }
+
+    // A command's toolbar button clicked; false if it is not on the toolbar or is disabled.
+    bool runToolbarCommand(int id) {
+        QAction* action = m_frame->GetCommandAction(id);
+        auto* bar = m_frame->findChild<QToolBar*>("Standard");
+        QWidget* button = bar && action ? bar->widgetForAction(action) : nullptr;
+        if (!button || !button->isVisible() || !button->isEnabled())
             return false;
-        action->trigger();
+        clickThroughWindow(button);
         return true;
     }
 
@@ -334,6 +376,8 @@ protected:
     // Every other dialog the program runs modally (a command's safety warning, a modal feature dialog): its
     // result, or the dialog run by the test (exec with a script); empty: rejected at once.
     std::function<int(QDialog&)> m_answerDialog;
+    // Asked first, while workDialog runs the dialog it works.
+    std::function<std::optional<int>(QDialog&)> m_workedDialog;
     std::unique_ptr<DriveSim> m_sim;
     std::unique_ptr<CKorvexUIApp> m_app;
     CMainFrame* m_frame = nullptr;

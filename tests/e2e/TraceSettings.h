@@ -7,45 +7,45 @@
 #include "rttrace/CRealtimeTraceSettingDlg.h"
 #include "trace/CTraceSettingDlg.h"
 
+#include "common/WindowInput.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <optional>
 #include <string>
 
+// Each is worked through the dialog's window while it runs modally: the entries chosen in their lists, the
+// level typed, OK clicked; the dialog's result.
 inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
-    const QString input = QString::fromUtf8("/S-ON Servo ON Input");
-    s.m_cmbIO[2]->setCurrentIndex(s.m_cmbIO[2]->findText(input));
-    s.OnSelChangeIO(2);
-    s.m_cmbTargetA->setCurrentIndex(s.m_cmbTargetA->findText(input));
-    s.OnSelChangeTargetA();
-    s.OnClickedOk();
-    return s.result();
+    return ExecWithScript(s, [&s] {
+        const QString input = QString::fromUtf8("/S-ON Servo ON Input");
+        ChooseThroughWindow(s.m_cmbIO[2], input);
+        ChooseThroughWindow(s.m_cmbTargetA, input);
+        ClickThroughWindow(s.item(CTraceSettingDlg::IDC_OK));
+    });
 }
 
 // The motor speed on Data1, triggered as it rises through 0: the drive completes a capture at once.
 inline int RisingSpeed(CTraceSettingDlg& s) {
-    s.m_cmbData[0]->setCurrentIndex(s.m_cmbData[0]->findText("Motor Speed"));
-    s.OnSelChangeData(0);
-    s.m_cmbTargetA->setCurrentIndex(s.m_cmbTargetA->findText("Motor Speed"));
-    s.OnSelChangeTargetA();
-    s.m_cmbEdgeA->setCurrentIndex(0);
-    s.OnSelChangeEdgeA();
-    s.m_editLevelA->setText("0");
-    s.OnClickedOk();
-    return s.result();
+    return ExecWithScript(s, [&s] {
+        ChooseThroughWindow(s.m_cmbData[0], QString("Motor Speed"));
+        ChooseThroughWindow(s.m_cmbTargetA, QString("Motor Speed"));
+        ChooseThroughWindow(s.m_cmbEdgeA, 0);
+        TypeThroughWindow(s.m_editLevelA, "0");
+        ClickThroughWindow(s.item(CTraceSettingDlg::IDC_OK));
+    });
 }
 
 inline void ChooseSpeedAndTorque(CRealtimeTraceSettingDlg& s) {
     const int addresses[] = {0x01, 0x03, 0x01, 0x22};
     QComboBox* lists[] = {s.m_cmbData1, s.m_cmbData2, s.m_cmbIO1, s.m_cmbIO2};
-    for (int i = 0; i < 4; ++i) {
-        lists[i]->setCurrentIndex(lists[i]->findData(addresses[i]));
-        s.OnSelchangeChannel(i);
-    }
+    for (int i = 0; i < 4; ++i)
+        ChooseDataThroughWindow(lists[i], addresses[i]);
 }
 
 // A test's answer to a modal dialog: the trace's settings filled as above (waiting for the servo-on edge, or,
@@ -54,22 +54,33 @@ inline void ChooseSpeedAndTorque(CRealtimeTraceSettingDlg& s) {
 inline std::optional<int> FilledTraceSettings(QDialog& d, bool atOnce = false) {
     if (auto* s = dynamic_cast<CTraceSettingDlg*>(&d))
         return atOnce ? RisingSpeed(*s) : WaitForServoOnEdge(*s);
-    if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d)) {
-        ChooseSpeedAndTorque(*s);
-        s->OnBnClickedOk();
-        return s->result();
-    }
+    if (auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d))
+        return ExecWithScript(*s, [s] {
+            ChooseSpeedAndTorque(*s);
+            ClickThroughWindow(s->item(CRealtimeTraceSettingDlg::IDC_OK));
+        });
     return std::nullopt;
 }
 
-// Speed and torque recorded into folder, then OK; the dialog's result.
+// The folder dialog Browse opens, answered with the folder: a platform file dialog, which no input through
+// the window system reaches here, so the test answers it as a modal script. nullopt for any other dialog.
+inline std::optional<int> ChosenFolder(QDialog& d, const std::string& folder) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    if (!files)
+        return std::nullopt;
+    files->selectFile(QString::fromStdString(folder));
+    return int(QDialog::Accepted);
+}
+
+// Speed and torque recorded into folder (Browse, its folder dialog answered by ChosenFolder), then OK; the
+// dialog's result.
 inline int RecordSpeedAndTorqueInto(CRealtimeTraceSettingDlg& s, const std::string& folder) {
-    ChooseSpeedAndTorque(s);
-    if (!s.m_bSaveToFile) {
-        s.m_chkNoSave->setChecked(false);
-        s.OnBnClickedNoSave();
-    }
-    s.m_stcSaveDir->setText(QString::fromStdString(folder));
-    s.OnBnClickedOk();
-    return s.result();
+    return ExecWithScript(s, [&s, folder] {
+        ChooseSpeedAndTorque(s);
+        if (s.m_chkNoSave->isChecked())
+            ClickThroughWindow(s.m_chkNoSave);
+        // Browse's folder dialog is answered by the dialog hook (ChosenFolder).
+        ClickThroughWindow(s.m_btnBrowse);
+        ClickThroughWindow(s.item(CRealtimeTraceSettingDlg::IDC_OK));
+    });
 }

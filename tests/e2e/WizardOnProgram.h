@@ -98,6 +98,8 @@ protected:
         RunInModal<CMotorEeromAccessDlg>(
             [] {
                 CMotorEeromAccessDlg dlg;
+                // Set as the wizard's last page sets them before it opens the dialog: its caller's part, no
+                // input.
                 dlg.m_wSetImage[0] = EepromImage::kMarker;
                 dlg.m_strModelSet = "KM-NEW";
                 TemplateDialog::RunModal(dlg);

@@ -246,6 +246,8 @@ TEST_F(ProgramOnTwoDrives, TheCloseBoxDuringTheScanLeavesItsDialogModalAndNothin
         menuOpened = QApplication::activePopupWidget() != nullptr;
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+        // The menu is out of reach under the dialog (as just seen): the command is triggered past it to prove
+        // its own guard.
         m_frame->GetCommandAction(ID_PRODUCT_INFO)->trigger();
         commandRuns = productInfoRuns;
         RunProductInfoCommand();

@@ -61,16 +61,17 @@ protected:
     // Scan and Connect on the first drive found; then `after` runs (to script the drive's next answers).
     int scanAndConnect(CLoginDlg& dlg, const std::function<void()>& after = {}) {
         dlg.EnsureInit();
-        dlg.OnScan();
-        auto* list = dlg.itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS);
-        if (list->topLevelItemCount() > 0) {
-            list->setCurrentItem(list->topLevelItem(0));
-            dlg.OnConnect();
-        }
-        if (after)
-            after();
-        m_afterDialog = m_sim->log().size();
-        return dlg.result();
+        return execWithScript(dlg, [&] {
+            clickThroughWindow(dlg.item(CLoginDlg::IDC_SCAN));
+            auto* list = dlg.itemAs<QTreeWidget>(CLoginDlg::IDC_RESULTS);
+            if (list->topLevelItemCount() > 0) {
+                ClickRowThroughWindow(list, list->topLevelItem(0));
+                clickThroughWindow(dlg.item(CLoginDlg::IDC_CONNECT));
+            }
+            if (after)
+                after();
+            m_afterDialog = m_sim->log().size();
+        });
     }
     size_t m_afterDialog = 0;
 };
@@ -98,7 +99,9 @@ TEST_P(OnlineConnectFailure, ShowsItsMessageAndLeavesTheLinkDown) {
         switch (c.how) {
         case OpenFailureCase::NoPort:
         case OpenFailureCase::MissingPort:
-            // The engineer confirmed a port that is no longer there (or none at all).
+            // The engineer confirmed a port that is no longer there (or none at all): the port list is read
+            // from the machine as the dialog opens, so no input can make a listed port vanish; it is set
+            // instead.
             dlg.m_comPorts = c.how == OpenFailureCase::NoPort ? std::vector<std::string>{}
                                                               : std::vector<std::string>{missing};
             dlg.EnsureInit();
@@ -112,7 +115,7 @@ TEST_P(OnlineConnectFailure, ShowsItsMessageAndLeavesTheLinkDown) {
             return scanAndConnect(dlg, [this] { m_sim->setFault(1, SimFault::exception(0x0C)); });
         }
     });
-    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
 
     std::vector<std::string> expected = c.messages;
     for (std::string& text : expected)
@@ -241,11 +244,12 @@ TEST_F(OnlineConnect, CancelReopensTheLinkWithTheOldSettings) {
     size_t before = 0;
     scriptDialog([&](CLoginDlg& dlg) {
         dlg.EnsureInit();
-        before = m_sim->log().size();
-        dlg.reject();
-        return dlg.result();
+        return execWithScript(dlg, [&] {
+            before = m_sim->log().size();
+            keyThroughWindow(&dlg, Qt::Key_Escape);
+        });
     });
-    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
     EXPECT_EQ(g_strComPort, port);
     EXPECT_EQ(g_bOnlineMode.load(), 1);
     EXPECT_EQ(g_bConnected.load(), 1);
@@ -266,11 +270,12 @@ TEST_F(OnlineConnect, CancelRefusesADriveOfAnotherTypeAtTheOldAddress) {
     size_t before = 0;
     scriptDialog([&](CLoginDlg& dlg) {
         dlg.EnsureInit();
-        before = m_sim->log().size();
-        dlg.reject();
-        return dlg.result();
+        return execWithScript(dlg, [&] {
+            before = m_sim->log().size();
+            keyThroughWindow(&dlg, Qt::Key_Escape);
+        });
     });
-    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"Connection servo type has changed, Please restart Lumeto."});
     EXPECT_EQ(g_bConnected.load(), 0);
@@ -289,11 +294,12 @@ TEST_F(OnlineConnect, OfflineOpensNoLink) {
     size_t before = 0;
     scriptDialog([&](CLoginDlg& dlg) {
         dlg.EnsureInit();
-        before = m_sim->log().size();
-        dlg.OnOffline();
-        return dlg.result();
+        return execWithScript(dlg, [&] {
+            before = m_sim->log().size();
+            clickThroughWindow(dlg.item(CLoginDlg::IDC_OFFLINE));
+        });
     });
-    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
     EXPECT_EQ(g_bOnlineMode.load(), 0);
     EXPECT_EQ(g_bConnected.load(), 0);
     EXPECT_NE(m_frame->m_nPollTimerId, 0u);
@@ -357,7 +363,7 @@ TEST_F(OnlineConnect, AdapterPulledDuringTheScanIsHandledAsARemovalWhenTheDialog
         });
         return scanAndConnect(dlg);
     });
-    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
     ASSERT_TRUE(pulled);
     // The drive at 1 was found before the adapter went; the link to it cannot open, which is the removal's
     // state once Online Connect has ended (the adapter's return reconnects), not a failure to report.
@@ -427,7 +433,7 @@ TEST_F(OnlineConnect, AnotherDeviceRemovedDuringTheScanHidesNoFailureAndIsNotThe
         // The drive found answers the link's first read with an exception code the library does not know.
         return scanAndConnect(dlg, [this] { m_sim->setFault(1, SimFault::exception(0x0C)); });
     });
-    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
     ASSERT_TRUE(removed);
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"The operation is not supported(0x2083)"});
     EXPECT_EQ(g_nRemovedUsbVid, 0);

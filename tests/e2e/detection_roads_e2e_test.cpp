@@ -295,7 +295,8 @@ TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnot
                 clickThroughWindow(reset->m_btnReset);
                 m_sim->setFault(3, SimFault::noReply());
                 afterReset = m_sim->log().size();
-                reset->accept();
+                // The count closes it with OK, as the engineer waits for it.
+                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, 10s)) << "the count did not end";
             });
         });
     m_sim->clearFault(3);
@@ -337,7 +338,8 @@ TEST_F(DetectionRoads, ASoftwareResetOntoATwinEndsTheWizardWithoutAnotherWrite) 
                 m_sim->slave(3)->setText(0xC808, 8, "KD2A99999999");
                 m_sim->slave(3)->set(0xE50A, 0);
                 afterReset = m_sim->log().size();
-                reset->accept();
+                // The count closes it with OK, as the engineer waits for it.
+                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, 10s)) << "the count did not end";
             });
         });
     EXPECT_TRUE(ended) << "the wizard went on with the twin";
@@ -377,7 +379,8 @@ TEST_F(DetectionRoads, ASoftwareResetInsideTheWizardReconnectsToTheSameDrive) {
                 clickThroughWindow(dlg->m_btnReset);
                 m_sim->slave(3)->set(0xE50A, 0);
                 reset = true;
-                dlg->accept();
+                // The count closes it with OK, as the engineer waits for it.
+                EXPECT_TRUE(waitFor([dlg] { return !dlg->isVisible(); }, 10s)) << "the count did not end";
             });
         });
     ExpectNothingLeft(from);

@@ -1,8 +1,9 @@
 // Roads out of the drive's functions through the whole program, with two drives on the bus and the program
-// working on the one at 3: a motor detection, custom tuning and its two countermeasures cut off by a lost link
-// that another poll row noticed first, then ended while the link is down. Once Online Connect has brought the
-// link back, the drive at 3 has left its function or tuning mode and stands still, and the drive at 1 got
-// nothing. And "To Autotuning" is refused before anything is written while custom tuning keeps the drive.
+// working on the one at 3: a motor detection, custom tuning and its two countermeasures cut off by a lost
+// link that another poll row noticed first, then ended while the link is down. Once Online Connect has
+// brought the link back, the drive at 3 has left its function or tuning mode and stands still, and the drive
+// at 1 got nothing. And "To Autotuning" is refused before anything is written while custom tuning keeps the
+// drive.
 #include "ProgramOnSim.h"
 #include "common/RunCustomTuning.h"
 #include "drivesim/MotionState.h"
@@ -75,7 +76,7 @@ protected:
             else if (countermeasure)
                 countermeasure(d);
             else
-                d.reject();
+                keyThroughWindow(&d, Qt::Key_Escape);
             return d.result();
         };
         RunCustomTuningInTheFrame(*m_frame, mode);
@@ -135,7 +136,8 @@ TEST_F(DriveLeaves, CustomTuningClosedWhileTheLinkIsDownLeavesItsModeOnceTheLink
         ASSERT_NO_FATAL_FAILURE(loseLink());
         clickThroughWindow(custom.Item(C::IDC_CANCEL));
     });
-    EXPECT_EQ(m_sim->Motion(kMoved).tuningMode, 0x1203) << "nothing reached the drive while the link was down";
+    EXPECT_EQ(m_sim->Motion(kMoved).tuningMode, 0x1203)
+        << "nothing reached the drive while the link was down";
     ASSERT_NO_FATAL_FAILURE(reconnectTo(kMoved));
     ExpectLeftOnlyOnTheMovedDrive(from);
 }
@@ -143,9 +145,9 @@ TEST_F(DriveLeaves, CustomTuningClosedWhileTheLinkIsDownLeavesItsModeOnceTheLink
 TEST_F(DriveLeaves, ACountermeasureClosedWhileTheLinkIsDownLeavesItsModeAndCustomTuningDoesNotResume) {
     const struct {
         const char* name;
-        int button;        // custom tuning's button that opens the countermeasure
-        int enter;         // the countermeasure's button that puts the drive into its mode
-        uint16_t mode;     // that mode
+        int button;    // custom tuning's button that opens the countermeasure
+        int enter;     // the countermeasure's button that puts the drive into its mode
+        uint16_t mode; // that mode
     } cells[] = {{"anti-resonance", C::IDC_ANTIRES_ADJUST, CAntiResonanceDlg::IDC_AUTO_DETECT, 0x1204},
                  {"vibration suppression", C::IDC_VIB_SUPPRESSION, CVibSuppressionDlg::IDC_SET, 0x1205}};
     for (const auto& cell : cells) {
@@ -171,7 +173,8 @@ TEST_F(DriveLeaves, ACountermeasureClosedWhileTheLinkIsDownLeavesItsModeAndCusto
                 keyThroughWindow(&countermeasure, Qt::Key_Escape);
                 EXPECT_FALSE(countermeasure.isVisible()) << "a lost link closes the window";
             });
-        EXPECT_EQ(m_sim->Motion(kMoved).tuningMode, cell.mode) << "nothing reached the drive while the link was down";
+        EXPECT_EQ(m_sim->Motion(kMoved).tuningMode, cell.mode)
+            << "nothing reached the drive while the link was down";
         ASSERT_NO_FATAL_FAILURE(reconnectTo(kMoved));
         ExpectLeftOnlyOnTheMovedDrive(from);
     }
@@ -208,22 +211,6 @@ TEST_F(DriveLeaves, ToAutotuningIsRefusedBeforeAnyWriteWhileCustomTuningKeepsThe
         clickThroughWindow(custom.Item(C::IDC_CANCEL));
     });
     EXPECT_TRUE(m_sim->Motion(kMoved).idle()) << Describe(m_sim->Motion(kMoved));
-}
-
-} // namespace
-
-namespace {
-
-// A modal dialog run for real (its own event loop, the program's modality) with a script inside the loop;
-// rejected afterwards if the script left it open.
-int ExecWithScript(QDialog& dialog, const std::function<void()>& script) {
-    QPointer<QDialog> alive(&dialog);
-    QTimer::singleShot(0, &dialog, [alive, script] {
-        script();
-        if (alive && alive->isVisible())
-            alive->reject();
-    });
-    return dialog.exec();
 }
 
 } // namespace

@@ -134,7 +134,8 @@ std::string Describe(const QWidget* w) {
 // Whether a box says that the link is down, and the way to the drive: Online Connect for a window the main
 // frame is reachable from, the window's own way back for a modal one.
 bool SaysTheLinkIsDown(const std::string& text) {
-    for (const char* start : {"The program is not connected to ", "The link to the drive at address 3 is down"})
+    for (const char* start :
+         {"The program is not connected to ", "The link to the drive at address 3 is down"})
         if (text.rfind(start, 0) == 0)
             return true;
     return false;
@@ -185,18 +186,24 @@ protected:
     }
 
     // A button whose click pops a menu up (a colour choice) waits in the menu's loop: the menu is closed
-    // again once it is up, as the engineer who chose nothing closes it.
-    static void ClosePopUpsSoon() {
-        auto* closer = new QTimer(qApp);
-        QObject::connect(closer, &QTimer::timeout, closer, [closer] {
-            if (QWidget* popUp = QApplication::activePopupWidget()) {
-                popUp->close();
-                closer->deleteLater();
-            }
-        });
-        closer->start(50);
-        QTimer::singleShot(2000, closer, [closer] { closer->deleteLater(); });
-    }
+    // with Esc once it is up, as the engineer who chose nothing closes it. The closer lives only as long as
+    // the click, so it never closes a menu a later step opens (the menu bar's, for Online Connect).
+    class PopUpCloser {
+    public:
+        PopUpCloser() : m_timer(new QTimer(qApp)) {
+            QObject::connect(m_timer, &QTimer::timeout, m_timer, [] {
+                if (QWidget* popUp = QApplication::activePopupWidget())
+                    keyThroughWindow(popUp, Qt::Key_Escape);
+            });
+            m_timer->start(50);
+        }
+        ~PopUpCloser() { delete m_timer; }
+        PopUpCloser(const PopUpCloser&) = delete;
+        PopUpCloser& operator=(const PopUpCloser&) = delete;
+
+    private:
+        QTimer* m_timer;
+    };
 
     // What a click said, as its row expects.
     static void ExpectSaid(const Control& c, const std::vector<std::string>& said) {
@@ -240,11 +247,13 @@ protected:
         QPointer<QWidget> alive(&window);
         m_messages.clear();
         const size_t from = m_sim->log().size();
-        ClosePopUpsSoon();
-        if (c.held)
-            pressThroughWindow(w);
-        else
-            clickThroughWindow(w);
+        {
+            const PopUpCloser closer;
+            if (c.held)
+                pressThroughWindow(w);
+            else
+                clickThroughWindow(w);
+        }
         if (c.does == Does::Closes) {
             EXPECT_TRUE(waitFor([&] { return !alive || !alive->isVisible(); }, 2s)) << "the window stayed";
             return;
@@ -324,7 +333,8 @@ protected:
                 if (ending->name == "close box") {
                     m_messages.clear();
                     windowOf(alive)->close();
-                    EXPECT_TRUE(waitFor([&] { return !alive || !alive->isVisible(); }, 2s)) << "the window stayed";
+                    EXPECT_TRUE(waitFor([&] { return !alive || !alive->isVisible(); }, 2s))
+                        << "the window stayed";
                 } else {
                     ASSERT_NO_FATAL_FAILURE(Click(window, *ending));
                 }
@@ -369,7 +379,7 @@ protected:
     // The modeless window the menu command opens, in the frame's slot; closed afterwards.
     template <class W>
     std::function<void(const std::function<void(QWidget&)>&)> ModelessFromMenu(int command,
-                                                                              W* FrameServices::*slot) {
+                                                                               W* FrameServices::*slot) {
         return [this, command, slot](const std::function<void(QWidget&)>& inside) {
             EXPECT_TRUE(runMenuCommand(command));
             W* w = m_frame->*slot;
@@ -404,7 +414,8 @@ protected:
     static std::function<std::optional<int>(QDialog&)> Choose(int button) {
         return [button](QDialog& d) -> std::optional<int> {
             if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
-                return execWithScript(*chooser, [chooser, button] { clickThroughWindow(chooser->Item(button)); });
+                return execWithScript(*chooser,
+                                      [chooser, button] { clickThroughWindow(chooser->Item(button)); });
             if (auto* mode = dynamic_cast<CCuntomTuningModeDlg*>(&d))
                 return execWithScript(
                     *mode, [mode] { clickThroughWindow(mode->Item(CCuntomTuningModeDlg::IDC_NEXT)); });
@@ -466,7 +477,8 @@ void Add(std::vector<Control>& controls, std::initializer_list<int> ids, Does do
 
 const std::string kNotStored = "Custom tuning was not stored";
 const std::string kNotPutBack = "These saved values were not put back on the drive at address 3: ";
-const std::string kCommandNotStarted = "The program is not connected to a drive: the command was not started.";
+const std::string kCommandNotStarted =
+    "The program is not connected to a drive: the command was not started.";
 const std::string kStartServo = "Please start servo!";
 
 } // namespace
@@ -522,7 +534,7 @@ TEST_F(LinkDownControls, ProgramJogConditionsApplied) {
     row.open = ModelessFromMenu<CJogPragramDlg>(ID_JOG_PROGRAM, &FrameServices::m_pJogProgramDlg);
     row.prepare = [](QWidget& w) {
         auto& dlg = static_cast<CJogPragramDlg&>(w);
-        dlg.m_condPage->m_editTravel->setText("32768");
+        typeThroughWindow(dlg.m_condPage->m_editTravel, "32768");
         clickThroughWindow(dlg.m_condPage->item(CJogProgramRunParaDlg::IDC_APPLY));
         ASSERT_TRUE(dlg.m_btnRun->isEnabled());
     };
@@ -541,9 +553,9 @@ TEST_F(LinkDownControls, ProgramJogRunPage) {
     row.prepare = [](QWidget& w) {
         auto& dlg = static_cast<CJogPragramDlg&>(w);
         CJogProgramRunParaDlg* page = dlg.m_condPage;
-        page->m_editTravel->setText("32768");
-        page->m_editSpeed->setText("500");
-        page->m_editMoveCount->setText("0");
+        typeThroughWindow(page->m_editTravel, "32768");
+        typeThroughWindow(page->m_editSpeed, "500");
+        typeThroughWindow(page->m_editMoveCount, "0");
         clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
         clickThroughWindow(dlg.m_btnRun);
         clickThroughWindow(dlg.m_runPage->m_btnServo);
@@ -551,8 +563,10 @@ TEST_F(LinkDownControls, ProgramJogRunPage) {
     };
     row.controls = [](QWidget&) {
         return std::vector<Control>{
-            {"Servo On", Id(1516), Does::Says},          {"Execute", Id(1520), Does::NotOffered},
-            {"servo lamp", Id(1514), Does::Inert},       {"run lamp", Id(1518), Does::Inert},
+            {"Servo On", Id(1516), Does::Says},
+            {"Execute", Id(1520), Does::NotOffered},
+            {"servo lamp", Id(1514), Does::Inert},
+            {"run lamp", Id(1518), Does::Inert},
             {"Run Conditions re-setting", Id(1505), Does::Works},
             {"Apply", Id(CJogProgramRunParaDlg::IDC_APPLY), Does::Says},
         };
@@ -743,8 +757,9 @@ TEST_F(TuningControls, AutotuningRun) {
                                {"Cancel", Id(A::IDC_CANCEL), Does::Closes, kNotPutBack}};
         Add(c,
             {A::IDC_LAMP_WAITING, A::IDC_ARROW_WAITING, A::IDC_LAMP_INERTIA, A::IDC_ARROW_INERTIA,
-             A::IDC_LAMP_OSCILLATION, A::IDC_ARROW_OSCILLATION, A::IDC_LAMP_GAIN_SEARCH, A::IDC_ARROW_GAIN_SEARCH,
-             A::IDC_LAMP_COMPLETE, A::IDC_NOTCH_LAMP, A::IDC_ANTIRES_LAMP, A::IDC_VIB_LAMP, A::IDC_SERVO_LAMP},
+             A::IDC_LAMP_OSCILLATION, A::IDC_ARROW_OSCILLATION, A::IDC_LAMP_GAIN_SEARCH,
+             A::IDC_ARROW_GAIN_SEARCH, A::IDC_LAMP_COMPLETE, A::IDC_NOTCH_LAMP, A::IDC_ANTIRES_LAMP,
+             A::IDC_VIB_LAMP, A::IDC_SERVO_LAMP},
             Does::Inert, "lamp");
         return c;
     };
@@ -790,8 +805,10 @@ TEST_P(IdentificationControls, OnItsPage) {
         if (page == 1)
             c.push_back({"download Start", Id(CTuningConditionSub2Dlg::IDC_START), Does::NotOffered});
         if (page == 2)
-            Add(c, {CTuningConditionSub3Dlg::IDC_SERVO, CTuningConditionSub3Dlg::IDC_FORWARD,
-                    CTuningConditionSub3Dlg::IDC_REVERSE}, Does::NotOffered, "measurement");
+            Add(c,
+                {CTuningConditionSub3Dlg::IDC_SERVO, CTuningConditionSub3Dlg::IDC_FORWARD,
+                 CTuningConditionSub3Dlg::IDC_REVERSE},
+                Does::NotOffered, "measurement");
         return c;
     };
     RunRow(row);
@@ -803,7 +820,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, IdentificationControls, testing::Values(0, 1, 2)
 // answer, and says so, before it closes.
 TEST_F(TuningControls, AdvancedChooser) {
     ControlRow row;
-    row.open = [this](const std::function<void(QWidget&)>& inside) { FromAdvanced<CTuningCustomDlg>(inside, {}); };
+    row.open = [this](const std::function<void(QWidget&)>& inside) {
+        FromAdvanced<CTuningCustomDlg>(inside, {});
+    };
     row.controls = [](QWidget&) {
         return std::vector<Control>{{"Custom", Id(CTuningCustomDlg::IDC_CUSTOM), Does::Says},
                                     {"Gain Switch", Id(CTuningCustomDlg::IDC_GAIN_SWITCH), Does::Says}};
@@ -876,7 +895,8 @@ TEST_F(TuningControls, GainSwitching) {
         FromAdvanced<G>(inside, Choose(CTuningCustomDlg::IDC_GAIN_SWITCH));
     };
     row.controls = [](QWidget&) {
-        return std::vector<Control>{{"Set in %", Id(G::IDC_PERCENT), Does::Inert}, {"Set", Id(G::IDC_SET), Does::Says}};
+        return std::vector<Control>{{"Set in %", Id(G::IDC_PERCENT), Does::Inert},
+                                    {"Set", Id(G::IDC_SET), Does::Says}};
     };
     RunRow(row);
 }
@@ -909,7 +929,8 @@ TEST_F(TuningControls, DefaultSetConfirmation) {
         CloseTuningWindows();
     };
     row.controls = [](QWidget&) {
-        return std::vector<Control>{{"OK", Id(W::IDC_CONFIRM), Does::Says}, {"Cancel", Id(W::IDC_CANCEL), Does::Closes}};
+        return std::vector<Control>{{"OK", Id(W::IDC_CONFIRM), Does::Says},
+                                    {"Cancel", Id(W::IDC_CANCEL), Does::Closes}};
     };
     RunRow(row);
 }
@@ -958,9 +979,7 @@ TEST_F(TuningControls, TuningLessQuestion) {
                                {"OK", Id(Q::IDC_OK), Does::Closes, kCommandNotStarted},
                                {"Cancel", Id(Q::IDC_CANCEL), Does::Closes}};
         // OK with the change chosen: the one that would write.
-        c[2].before = [](QWidget& w) {
-            static_cast<QAbstractButton*>(FindChildById(&w, Q::IDC_CHANGE))->click();
-        };
+        c[2].before = [](QWidget& w) { clickThroughWindow(FindChildById(&w, Q::IDC_CHANGE)); };
         return c;
     };
     RunRow(row);
@@ -1045,10 +1064,10 @@ TEST_F(LinkDownControls, AlarmDisplay) {
 TEST_F(LinkDownControls, AxisName) {
     ControlRow row;
     row.open = ModalFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
-    row.prepare = [](QWidget& w) {
+    row.prepare = [this](QWidget& w) {
         auto& d = static_cast<CAxisNameSetUp&>(w);
-        d.m_strAxisName = "CONVEYOR";
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(typeAxisName(d, "CONVEYOR"));
+        ASSERT_TRUE(tickAxisNameRow(d));
     };
     row.controls = [](QWidget&) { return std::vector<Control>{{"Write", Id(1200), Does::Says}}; };
     RunRow(row);
@@ -1071,8 +1090,8 @@ TEST_F(LinkDownControls, WireCheck) {
     row.open = ModalFromMenu<CWireCheckDlg>(ID_WIRE_CHECK);
     row.controls = [](QWidget&) {
         std::vector<Control> c;
-        Add(c, {1176, 1188, 1189, 1190, 1191, 1192, 1193, 2246, 1184, 1194, 1195, 1196, 2244, 2245}, Does::Inert,
-            "signal lamp");
+        Add(c, {1176, 1188, 1189, 1190, 1191, 1192, 1193, 2246, 1184, 1194, 1195, 1196, 2244, 2245},
+            Does::Inert, "signal lamp");
         return c;
     };
     RunRow(row);
@@ -1174,10 +1193,12 @@ TEST_P(WizardControls, OnItsStep) {
                            step == 3 || step == 4 || step == 6 ? Does::Says : Does::Works};
         if (step > 0)
             c.push_back(next);
-        c.push_back({"Back", Id(CMotorInstallGuideDlg::IDC_BACK), step == 0 ? Does::NotOffered : Does::Works});
+        c.push_back(
+            {"Back", Id(CMotorInstallGuideDlg::IDC_BACK), step == 0 ? Does::NotOffered : Does::Works});
         if (step == 0)
             c.push_back(next);
-        c.push_back({"Cancel", Id(CMotorInstallGuideDlg::IDC_CANCEL), Does::Closes, downloaded ? kNotPutBack : ""});
+        c.push_back(
+            {"Cancel", Id(CMotorInstallGuideDlg::IDC_CANCEL), Does::Closes, downloaded ? kNotPutBack : ""});
         return c;
     };
     RunRow(row);
@@ -1255,10 +1276,7 @@ TEST_F(LinkDownControls, SetupWindowsOpenedWhileTheLinkWasLost) {
     };
     RunRow(row);
     row.open = ModalFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
-    row.prepare = [](QWidget& w) {
-        auto& d = static_cast<CAxisNameSetUp&>(w);
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    };
+    row.prepare = [](QWidget& w) { ASSERT_TRUE(tickAxisNameRow(static_cast<CAxisNameSetUp&>(w))); };
     // Write opens the link again to the window's drive and reads the name there first.
     row.controls = [](QWidget&) { return std::vector<Control>{{"Write", Id(1200), Does::Says}}; };
     RunRow(row);
@@ -1334,10 +1352,10 @@ TEST_F(LinkDownControls, OnlineEditorPanelsEmptiedByALostReadAreReadAgainOnceThe
     online->activateWindow();
     clickThroughWindow(online->m_upButtons[0][0]);
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The program connected to the drive again after this window read its "
-                                       "values, and they could not be read again from the drive at address 3. "
-                                       "Nothing was written; try again when the link is back."});
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{
+                                      "The program connected to the drive again after this window read its "
+                                      "values, and they could not be read again from the drive at address 3. "
+                                      "Nothing was written; try again when the link is back."});
     ASSERT_TRUE(online->m_strValueText[3].empty()) << "Pn102's panel was not emptied";
     FrameServices::WaitForTickEnd();
     m_sim->clearRegisterFaults(3);
@@ -1359,7 +1377,7 @@ TEST_F(LinkDownControls, OnlineEditorPanelsEmptiedByALostReadAreReadAgainOnceThe
         << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(writesTo(1, 0).empty());
-    online->reject();
+    windowOf(online)->close();
 }
 
 // JOG's speed: Edit with the link down says so before the pop-up opens; a speed typed while the link goes
@@ -1376,13 +1394,15 @@ TEST_F(LinkDownControls, JogSpeedTypedWhileTheLinkGoesIsRefusedWithAMessage) {
         if (!edit)
             return std::nullopt;
         ++popUps;
-        edit->m_edit->setText(QString::number(speed + 5));
-        loseLink();
-        edit->accept();
-        return edit->result();
+        return execWithScript(*edit, [&, edit] {
+            typeThroughWindow(edit->m_edit, std::to_string(speed + 5));
+            loseLink();
+            clickThroughWindow(edit->item(1297)); // OK
+        });
     };
-    const std::string notSet = "The program is not connected to the drive at address 3: the JOG speed was not "
-                               "set. Connect to it with Online Connect, then press Edit.";
+    const std::string notSet =
+        "The program is not connected to the drive at address 3: the JOG speed was not "
+        "set. Connect to it with Online Connect, then press Edit.";
     const size_t from = m_sim->log().size();
     m_messages.clear();
     dlg->activateWindow();

@@ -476,10 +476,11 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
             files->selectFile(QString::fromStdString(file));
             return int(QDialog::Accepted);
         }
-        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-            number->OnDeltaposSpin(-1);
-            return int(QDialog::Accepted);
-        }
+        if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d))
+            return execWithScript(*number, [number] {
+                ClickArrowThroughWindow(number->item(CUpdatePara2Dlg::IDC_SPIN), Qt::UpArrow);
+                clickThroughWindow(number->item(CUpdatePara2Dlg::IDOK_BUTTON));
+            });
         auto* editor = dynamic_cast<CEditParaDlg*>(&d);
         if (!editor)
             return std::nullopt;
@@ -574,18 +575,25 @@ TEST_F(LinkDown, TheSetupWindowsOpenTheLinkAgainToTheirDrive) {
         int written; // the register the next click writes; 0: the click opens a confirmation not followed here
     } cases[] = {
         {"axis name", OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME),
-         [](QWidget& w) -> QWidget* {
+         [this](QWidget& w) -> QWidget* {
              auto& d = static_cast<CAxisNameSetUp&>(w);
-             d.m_strAxisName = "CONVEYOR";
-             d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+             EXPECT_TRUE(typeAxisName(d, "CONVEYOR"));
+             EXPECT_TRUE(tickAxisNameRow(d));
              return d.m_btnWrite;
          },
-         "this window keeps the axis name typed", kBack, 0x3000},
+         // The name typed stays over the read again, and the box names it.
+         "this window keeps the axis name typed",
+         "The link to the drive at address 3 was down. This window opened it again and read again from the "
+         "drive "
+         "what it shows (all but what was typed or loaded in the window, which was kept: the axis name = "
+         "CONVEYOR); the window wrote nothing. Check the values, then try again.",
+         0x3000},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
          [](QWidget& w) -> QWidget* { return static_cast<CWriteProtectDlg&>(w).item(1227); }, "", kBack,
          0x2003},
         {"absolute encoder setup", OpenedFromMenu<CAbsEncoderSetupDlg>(ID_ABSOLUTE_ENCODER_RESET),
-         [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack, 0},
+         [](QWidget& w) -> QWidget* { return static_cast<CAbsEncoderSetupDlg&>(w).m_btnExecute; }, "", kBack,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,14 +39,14 @@ TEST_F(ProgramOnSim, PanelReadsRunOnlyWhileThePanelIsShown) {
     for (int address : kPanelAddresses)
         EXPECT_TRUE(waitForRequestAt({address}, 0)) << std::hex << address;
 
-    m_frame->m_pMonitorDlg->close();
+    windowOf(m_frame->m_pMonitorDlg)->close();
     EXPECT_FALSE(m_frame->m_pMonitorDlg->isVisible());
     FrameServices::WaitForTickEnd(); // a tick that began before the close may still read
     const size_t closedAt = m_sim->log().size();
     ASSERT_TRUE(waitTicks(250));
     EXPECT_FALSE(anyAt(requestsFrom(closedAt), kPanelAddresses));
 
-    m_frame->RunCommand(ID_SYSTEM_MONITOR);
+    ASSERT_TRUE(runMenuCommand(ID_SYSTEM_MONITOR));
     EXPECT_TRUE(m_frame->m_pMonitorDlg->isVisible());
     EXPECT_TRUE(waitForRequestAt(kPanelAddresses, closedAt));
     EXPECT_TRUE(m_messages.texts().empty());
@@ -109,7 +109,7 @@ TEST_F(ProgramOnSim, OnlineConnectHoldsThePollsBackWhileTheScanRuns) {
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; }));
     m_sim->clearFault(1);
 
-    m_frame->RunCommand(ID_ONLINE_CONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
     // The scan probed three addresses (two silent ones take their time) and nothing else used the bus.
     const std::vector<SimRequest> log = m_sim->log();
     ASSERT_GT(m_scanEnd, m_scanStart);
@@ -135,7 +135,7 @@ TEST_F(ProgramOnSim, OnlineConnectHoldsThePollsBackWhileTheScanRuns) {
 TEST_F(ProgramOnSim, DisconnectGoesOfflineStopsTheTimerAndClosesTheLink) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
-    m_frame->RunCommand(ID_DISCONNECT);
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
     EXPECT_EQ(m_frame->m_nPollTimerId, 0u);
     EXPECT_EQ(GetModbusContext(), nullptr);
     EXPECT_EQ(g_bOnlineMode.load(), 0);

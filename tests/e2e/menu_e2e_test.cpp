@@ -99,9 +99,9 @@ TEST_F(MenuOnSim, ProgramJogFromTheMenuRunsItsProgramAndTheCloseBoxEndsIt) {
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(exposed(dlg));
     CJogProgramRunParaDlg* conditions = dlg->m_condPage;
-    conditions->m_editTravel->setText("32768");
-    conditions->m_editSpeed->setText("500");
-    conditions->m_editMoveCount->setText("0");
+    typeThroughWindow(conditions->m_editTravel, "32768");
+    typeThroughWindow(conditions->m_editSpeed, "500");
+    typeThroughWindow(conditions->m_editMoveCount, "0");
     clickThroughWindow(FindChildById(conditions, 1512)); // Apply
     clickThroughWindow(dlg->m_btnRun);
     clickThroughWindow(dlg->m_runPage->m_btnServo);

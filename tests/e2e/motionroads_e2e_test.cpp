@@ -88,7 +88,7 @@ protected:
                 pressThroughWindow(dlg->m_btnForward);
                 inside({dlg, dlg->m_btnForward, false});
                 if (CJogOperationDlg* left = jog())
-                    left->reject();
+                    windowOf(left)->close();
             };
         } else if (name == "OriginSearch") {
             f.run = [this](const std::function<void(Moving)>& inside) {
@@ -112,7 +112,7 @@ protected:
                 ASSERT_NE(dlg, nullptr);
                 inside({dlg, nullptr, false});
                 if (CJogPragramDlg* left = programJog())
-                    left->reject();
+                    windowOf(left)->close();
             };
             // The run page no longer shows the program running nor the servo on.
             f.showsEnded = [](Moving m) {
@@ -171,7 +171,7 @@ TEST_F(TestRunRoads, AStopKeptOverALostLinkReachesItsOwnDriveAfterTheScan) {
     ASSERT_GE(stop, 0);
     EXPECT_GT(static_cast<size_t>(stop) + from, m_scanEnd) << "written during the scan";
     releaseThroughWindow(dlg->m_btnForward);
-    dlg->reject();
+    windowOf(dlg)->close();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_TRUE(writesTo(1, from).empty());
 }
@@ -275,7 +275,7 @@ TEST_F(TestRunRoads, AGarbledReplyToADirectionPressStopsTheMotorAtOnce) {
     EXPECT_GT(IndexOfWrite(log, 3, 0x2001, 0), press) << "no stop after the garbled press";
     EXPECT_FALSE(motion().moving) << "the motor runs on with a working line";
     releaseThroughWindow(dlg->m_btnForward);
-    dlg->reject();
+    windowOf(dlg)->close();
     EXPECT_EQ(g_bConnected.load(), 1) << "a garbled reply is an answer, not a lost link";
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
     EXPECT_TRUE(waitFor([] { return !PendingStops::Any(); }, 3s));
@@ -299,7 +299,7 @@ TEST_F(TestRunRoads, ClosingJogLeavesAProgramJogRunAlone) {
     EXPECT_EQ(IndexOfWrite(requestsFrom(from), 3, 0x2000, 0), -1) << "JOG left program JOG's function";
     EXPECT_EQ(motion().function, 0x1004);
     EXPECT_TRUE(motion().moving);
-    program->reject();
+    windowOf(program)->close();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
 }
 
@@ -311,7 +311,7 @@ TEST_F(TestRunRoads, AProgramJogEntryThatFailsGivesTheFunctionBack) {
     CJogPragramDlg* program = programJog();
     ASSERT_NE(program, nullptr);
     CJogProgramRunParaDlg* page = program->m_condPage;
-    page->m_editTravel->setText("32768");
+    typeThroughWindow(page->m_editTravel, "32768");
     clickThroughWindow(page->itemAs<QPushButton>(1512));
     ASSERT_TRUE(program->m_btnRun->isEnabled()) << ::testing::PrintToString(m_messages.texts());
     // A code the library does not know: the link stays up and the refusal is shown.
@@ -324,8 +324,8 @@ TEST_F(TestRunRoads, AProgramJogEntryThatFailsGivesTheFunctionBack) {
     ASSERT_NE(jog(), nullptr) << ::testing::PrintToString(m_messages.texts());
     for (const std::string& text : m_messages.texts())
         EXPECT_EQ(text.find("in use by program JOG"), std::string::npos) << text;
-    jog()->reject();
-    program->reject();
+    windowOf(jog())->close();
+    windowOf(program)->close();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
 }
 
@@ -351,7 +351,7 @@ TEST_F(TestRunRoads, AStopTheDriveRefusesIsShownAndSentAgain) {
     m_sim->clearRegisterFaults(3);
     EXPECT_TRUE(waitFor([&] { return !motion().moving && !PendingStops::Any(); }, 3s));
     releaseThroughWindow(dlg->m_btnForward);
-    dlg->reject();
+    windowOf(dlg)->close();
     EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s));
 }
 
@@ -578,7 +578,7 @@ TEST_F(TestRunRoads, AStopRefusedAtTheReleaseIsShownNotTakenForALostLink) {
             EXPECT_EQ(t.find("Communication timeout"), std::string::npos) << t;
         m_sim->clearRegisterFaults(3);
         EXPECT_TRUE(waitFor([&] { return !motion().moving && !PendingStops::Any(); }, 3s));
-        dlg->reject();
+        windowOf(dlg)->close();
         ASSERT_TRUE(waitFor([&] { return jog() == nullptr && motion().idle(); }, 3s));
     }
     EXPECT_TRUE(writesTo(1, 0).empty());
@@ -649,7 +649,7 @@ TEST_P(KeptLeaveShown, TheWindowSaysWhatItKnowsOfTheServo) {
         dlg->activateWindow();
         Run({0x1002, dlg->m_stcServoState, dlg->m_btnServoLamp, dlg->m_btnServo, dlg->m_btnForward,
              dlg->m_hold->PendingLabel()});
-        dlg->reject();
+        windowOf(dlg)->close();
     } else {
         bool ran = false;
         m_runModal = [&](QDialog& d) -> std::optional<int> {
@@ -736,7 +736,7 @@ TEST_P(LeaveAnswered, KeepsTheLinkIsSaidOnceAndGoesAgain) {
         ASSERT_NE(dlg, nullptr);
         dlg->activateWindow();
         CJogProgramRunParaDlg* page = dlg->m_condPage;
-        page->m_editTravel->setText("32768");
+        typeThroughWindow(page->m_editTravel, "32768");
         clickThroughWindow(page->itemAs<QPushButton>(1512));
         clickThroughWindow(dlg->m_btnRun);
         ASSERT_TRUE(dlg->m_bRunPageShown) << ::testing::PrintToString(m_messages.texts());
@@ -762,9 +762,9 @@ TEST_P(LeaveAnswered, KeepsTheLinkIsSaidOnceAndGoesAgain) {
     EXPECT_EQ(g_bConnected.load(), 1);
     EXPECT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
     if (CJogOperationDlg* left = jog())
-        left->reject();
+        windowOf(left)->close();
     if (CJogPragramDlg* left = programJog())
-        left->reject();
+        windowOf(left)->close();
     EXPECT_TRUE(writesTo(1, m_from).empty());
 }
 
@@ -812,11 +812,12 @@ TEST_F(TestRunRoads, ProgramJogSaysTheDriveDidNotGiveAConditionAgain) {
     std::vector<std::string> said = m_messages.texts();
     // One click, one box: what the window could not do, then the drive's refusal that kept it from it.
     ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
-    EXPECT_EQ(said[0].rfind("The program connected to the drive again after this window read its values, and the "
-                            "drive at address 3 did not give them all again. Nothing was written; try again once "
-                            "the drive gives them.",
-                            0),
-              0u)
+    EXPECT_EQ(
+        said[0].rfind("The program connected to the drive again after this window read its values, and the "
+                      "drive at address 3 did not give them all again. Nothing was written; try again once "
+                      "the drive gives them.",
+                      0),
+        0u)
         << ::testing::PrintToString(said[0]);
     EXPECT_NE(said[0].find("The drive refused the request(0x209E): read Pn534."), std::string::npos)
         << ::testing::PrintToString(said[0]);
@@ -839,5 +840,5 @@ TEST_F(TestRunRoads, ProgramJogSaysTheDriveDidNotGiveAConditionAgain) {
     EXPECT_FALSE(writesTo(m_motionSlave, from).empty())
         << "Set does not write once the values are read again";
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
-    dlg->reject();
+    windowOf(dlg)->close();
 }

@@ -508,8 +508,10 @@ TEST_F(WizardValuesOnProgram, APhaseSelectionTheDriveRefusesKeepsTheWizardOnItsP
         [&](G& w) {
             ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
+            // The page shows the ABZ sequence only for drives that have it: a hidden list is not chosen.
             for (QComboBox* box : {w.Page5().UvwBox(), w.Page5().AbzBox()})
-                box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+                if (box->isVisible())
+                    ASSERT_TRUE(ChooseThroughWindow(box, box->currentIndex() == 0 ? 1 : 0));
             const uint16_t kept = w.m_wParaAfter[kRowPnF1C];
             m_sim->setRegisterFault(m_motionSlave, 6, 0x0F1C, SimFault::exception(3));
             size_t next = m_sim->log().size();

@@ -78,9 +78,10 @@ protected:
         const auto modals = m_runModal;
         m_runModal = [&](QDialog& d) -> std::optional<int> {
             if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-                number->ValueEdit()->setText("555");
-                return execWithScript(*number,
-                                      [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+                return execWithScript(*number, [number] {
+                    typeKeysThroughWindow(number->ValueEdit(), "555");
+                    keyThroughWindow(number->ValueEdit(), Qt::Key_Return);
+                });
             }
             auto* editor = dynamic_cast<CEditParaDlg*>(&d);
             if (!editor)
@@ -269,9 +270,10 @@ TEST_F(NoLinkWindows, ATraceStartedWhileTheLinkIsStillDownSaysSoAndArmsOnceConne
     const size_t disconnected = m_sim->log().size();
     m_messages.clear();
     clickThroughWindow(t->item(T::IDC_START));
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"The program is not connected to the drive at address 3: the trace was not "
-                                       "started. Connect to it with Online Connect, then press Start."});
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"The program is not connected to the drive at address 3: the trace was not "
+                                 "started. Connect to it with Online Connect, then press Start."});
     EXPECT_EQ(t->m_bRunning.load(), 0);
     EXPECT_TRUE(requestsFrom(disconnected).empty());
     windowOf(t)->close();
@@ -656,7 +658,7 @@ TEST_F(NoLinkWindows, WindowsLeftOpenAcrossADisconnectWorkOnTheirDriveAndNameItE
             EXPECT_TRUE(waitFor([this] { return m_sim->slave(3)->get(0x000) == 0x0021; }, 1s));
             EXPECT_TRUE(NothingTo(1, connected)) << "the drive at 1 was asked or written";
         }
-        online->reject();
+        windowOf(online)->close();
         windowOf(r)->close();
         windowOf(t)->close();
         ASSERT_TRUE(waitFor([this] { return !m_frame->m_pTraceDlg && !m_frame->m_pRealtimeTraceDlg; }, 1s));

@@ -620,7 +620,8 @@ TEST_F(OneFunction, AnOpenWindowOffersTheWriterWhileNoOtherFeatureHoldsTheDrive)
                     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::ParaInit);
                     idle(300ms);
                     EXPECT_FALSE(LineShown(window, {})) << "a line over its own work";
-                    d.accept();
+                    clickThroughWindow(
+                        static_cast<CParaInitCautionDlg&>(d).item(CParaInitCautionDlg::IDOK_BUTTON));
                 });
             };
             clickThroughWindow(init);

@@ -73,6 +73,8 @@ protected:
     // The realtime trace's settings as the engineer fills them: speed and torque, recorded into m_records.
     void RecordSpeedAndTorque() {
         m_runModal = [this](QDialog& d) -> std::optional<int> {
+            if (const std::optional<int> chosen = ChosenFolder(d, m_records.string()))
+                return chosen;
             auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d);
             if (!s)
                 return std::nullopt;
@@ -297,7 +299,7 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
          [&](QWidget& w, size_t) { return nameCell(w) == "AXIS-THREE"; },
          [](QWidget& w) -> QWidget* {
              auto& d = static_cast<CAxisNameSetUp&>(w);
-             clickRowCheckThroughWindow(d.m_list, d.m_list->topLevelItem(0));
+             EXPECT_TRUE(tickAxisNameRow(d));
              return d.m_btnWrite;
          }},
         {"write protection", OpenedFromMenu<CWriteProtectDlg>(ID_WRITE_PROTECTION),
@@ -380,18 +382,8 @@ TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
         [&](QWidget& window) {
             auto& d = static_cast<CAxisNameSetUp&>(window);
             reached = true;
-            const auto inner = m_runModal;
-            m_runModal = [&](QDialog& dialog) -> std::optional<int> {
-                if (auto* edit = dynamic_cast<CAxisNameUpdDlg*>(&dialog)) {
-                    edit->m_strName = "CONVEYOR";
-                    return int(QDialog::Accepted);
-                }
-                return inner(dialog);
-            };
-            doubleClickThroughWindow(d.m_list->viewport(), QPoint(5, 5));
-            m_runModal = inner;
-            ASSERT_EQ(d.m_list->topLevelItem(0)->text(2).toStdString(), "CONVEYOR");
-            clickRowCheckThroughWindow(d.m_list, d.m_list->topLevelItem(0));
+            ASSERT_TRUE(typeAxisName(d, "CONVEYOR"));
+            ASSERT_TRUE(tickAxisNameRow(d));
             m_messages.clear();
             clickThroughWindow(d.m_btnWrite);
             EXPECT_EQ(m_messages.texts(),

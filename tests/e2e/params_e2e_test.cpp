@@ -29,15 +29,15 @@ protected:
             if (auto* login = dynamic_cast<CLoginDlg*>(&d))
                 return connectThroughWindow(*login);
             if (auto* editor = dynamic_cast<CEditParaDlg*>(&d)) {
-                look(*editor);
                 ++m_editorRuns;
+                execWithScript(*editor, [&look, editor] { look(*editor); });
             }
             return int(QDialog::Rejected);
         });
     }
     // A double-click through the window on a grid's value cell, its tab made current first.
     static void doubleClickThroughWindow(CEditParaDlg& editor, CGeneralBasicGridCtrl* grid, int row) {
-        editor.m_wndTab->setCurrentWidget(grid);
+        ChooseTabThroughWindow(editor.m_wndTab, editor.m_wndTab->indexOf(grid));
         QCoreApplication::processEvents();
         const QModelIndex cell = grid->model()->index(row, grid->ValueColumn());
         grid->scrollTo(cell);
@@ -56,7 +56,7 @@ protected:
             if (d.isVisible()) {
                 ADD_FAILURE() << "the pop-up stayed open after \"" << keys
                               << "\" and Enter: " << ::testing::PrintToString(m_messages.texts());
-                d.reject();
+                d.reject(); // the failure is recorded: the test's own way out, no input
             }
         });
         return d.exec();
@@ -108,8 +108,9 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
     ASSERT_TRUE(waitForRequestAt(kPanelAddresses, 0));
     m_sim->setPacing(19200);
     const auto& paras = CKorvexParaManger::GetInstance()->m_vecParas;
-    const auto pn4 = std::find_if(paras.begin(), paras.end(),
-                                  [](const CKorvexPara& p) { return p.RegisterAddress() >= 0x400 && p.Role <= g_nUserLevel; });
+    const auto pn4 = std::find_if(paras.begin(), paras.end(), [](const CKorvexPara& p) {
+        return p.RegisterAddress() >= 0x400 && p.Role <= g_nUserLevel;
+    });
     ASSERT_NE(pn4, paras.end());
     std::atomic<bool> reached{false};
     m_sim->slave(1)->onRead(pn4->RegisterAddress(), [&reached](SimSlave&, int) { reached = true; });
@@ -138,8 +139,8 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
         m_sim->clearFault(1);
         EXPECT_EQ(g_bConnected.load(), 0);
         const size_t before = m_sim->log().size();
-        editor.OnSelectAll();
-        editor.OnWriteParameters();
+        clickThroughWindow(editor.m_btnSelectAll);
+        clickThroughWindow(editor.m_btnWrite);
         EXPECT_TRUE(writesTo(1, before).empty());
         EXPECT_EQ(g_bConnected.load(), 1);
     });
@@ -246,13 +247,17 @@ TEST_F(ParamsProgram, HalfReadEditorReadsWhatItMissedOnceTheLinkIsBackAndWritesO
         // A pop-up that opened would be answered as the engineer did: one digit or one arrow, then OK.
         if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d)) {
             ++popUps;
-            digits->SubList(0)->setCurrentIndex(1);
-            return int(QDialog::Accepted);
+            return execWithScript(*digits, [digits] {
+                ChooseThroughWindow(digits->SubList(0), 1);
+                clickThroughWindow(digits->item(CUpdateParaDlg::IDOK_BUTTON));
+            });
         }
         if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
             ++popUps;
-            number->OnDeltaposSpin(-1);
-            return int(QDialog::Accepted);
+            return execWithScript(*number, [number] {
+                ClickArrowThroughWindow(number->item(CUpdatePara2Dlg::IDC_SPIN), Qt::UpArrow);
+                clickThroughWindow(number->item(CUpdatePara2Dlg::IDOK_BUTTON));
+            });
         }
         auto* editor = dynamic_cast<CEditParaDlg*>(&d);
         if (!editor)
@@ -274,7 +279,7 @@ TEST_F(ParamsProgram, HalfReadEditorReadsWhatItMissedOnceTheLinkIsBackAndWritesO
 
         // The states stay as they were through tab changes and paints, in every grid.
         for (int tab = 0; tab < editor->m_wndTab->count(); ++tab) {
-            editor->m_wndTab->setCurrentIndex(tab);
+            ChooseTabThroughWindow(editor->m_wndTab, tab);
             (void)editor->grab();
         }
         for (CGeneralBasicGridCtrl* grid : {all, pn4, pn5})
@@ -283,7 +288,8 @@ TEST_F(ParamsProgram, HalfReadEditorReadsWhatItMissedOnceTheLinkIsBackAndWritesO
                 if (row < 0)
                     continue;
                 EXPECT_EQ(grid->StateOf(row), ValueState::NotRead) << id;
-                EXPECT_EQ(grid->cellBackground(row, grid->ValueColumn()), CGeneralBasicGridCtrl::kNotReadColor);
+                EXPECT_EQ(grid->cellBackground(row, grid->ValueColumn()),
+                          CGeneralBasicGridCtrl::kNotReadColor);
                 EXPECT_FALSE(grid->IsTicked(row)) << id;
             }
 
@@ -308,7 +314,7 @@ TEST_F(ParamsProgram, HalfReadEditorReadsWhatItMissedOnceTheLinkIsBackAndWritesO
         saidByReadAgain = m_messages.texts();
 
         // Select all on the all-parameters tab and Write, through the window: written at once.
-        editor->m_wndTab->setCurrentIndex(0);
+        ChooseTabThroughWindow(editor->m_wndTab, 0);
         writesFrom = m_sim->log().size();
         m_messages.clear();
         clickThroughWindow(editor->m_btnSelectAll);
@@ -528,7 +534,7 @@ TEST_F(ParamsProgram, AWriteStoppedPartWayIsNamedOnceAndEveryWayOutLeavesItSo) {
                 }
                 m_sim->setRegisterFault(1, 16, 0x101, c.fault);
                 m_messages.clear();
-                editor->m_wndTab->setCurrentIndex(0);
+                ChooseTabThroughWindow(editor->m_wndTab, 0);
                 clickThroughWindow(editor->m_btnWrite);
                 m_sim->clearRegisterFaults(1);
                 saidByWrite = m_messages.texts();
@@ -540,7 +546,7 @@ TEST_F(ParamsProgram, AWriteStoppedPartWayIsNamedOnceAndEveryWayOutLeavesItSo) {
                     keyThroughWindow(editor, Qt::Key_Escape);
                 closed = !editor->isVisible();
                 if (!closed)
-                    editor->reject();
+                    editor->reject(); // the failure is recorded: the test's own way out, no input
             });
             return editor->exec();
         });

@@ -37,6 +37,8 @@ protected:
         DialogRunner::setHook([this, folder](QDialog& d) {
             if (auto* login = dynamic_cast<CLoginDlg*>(&d))
                 return this->connectThroughWindow(*login);
+            if (const std::optional<int> chosen = ChosenFolder(d, folder.string()))
+                return *chosen;
             auto* s = dynamic_cast<CRealtimeTraceSettingDlg*>(&d);
             if (!s)
                 return int(QDialog::Rejected);

@@ -183,6 +183,8 @@ TEST_F(SaidOnce, ALeaveIsWrittenOnceAndSaidInOneBoxTheLinkStaysAndTheDriveGetsIt
              RunInModal<CAbsEncoderSetupDlg>(
                  [this] { EXPECT_TRUE(runMenuCommand(ID_ABSOLUTE_ENCODER_RESET)); },
                  [&](QWidget& w) {
+                     // The setup's wait for a drive that never ends it, shortened for the test: no input sets
+                     // it.
                      static_cast<CAbsEncoderSetupDlg&>(w).m_finishLimit = 300ms;
                      out(w);
                  });

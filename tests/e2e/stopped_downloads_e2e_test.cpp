@@ -370,7 +370,8 @@ TEST_F(StoppedDownloads, AWizardEndedByAFailedReconnectKeepsTheRestoreItOwes) {
             return execWithScript(*reset, [&, reset] {
                 clickThroughWindow(reset->m_btnReset);
                 m_sim->setFault(m_motionSlave, SimFault::noReply());
-                reset->accept();
+                // The count closes it with OK, as the engineer waits for it.
+                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, 10s)) << "the count did not end";
             });
         });
     m_sim->clearFault(m_motionSlave);
@@ -577,8 +578,8 @@ TEST_F(StoppedSettingsWrites, AStoppedWriteIsPutBackAsTheDialogCloses) {
     EXPECT_EQ(settingsRegs(), beforeEncoder);
     drive->set(0x0E04, before[3]);
 
-    // Stopped at PnF06, then tried again with another power and stopped at PnF08: Esc puts back what the drive
-    // held before the first Write, not what the first stop left on it.
+    // Stopped at PnF06, then tried again with another power and stopped at PnF08: Esc puts back what the
+    // drive held before the first Write, not what the first stop left on it.
     RunSettings([&](S& s) {
         for (const auto& [typed, refused] :
              {std::pair{power + 100, 0x0F06}, std::pair{power + 200, 0x0F08}}) {

@@ -48,7 +48,8 @@ protected:
 void TickAllRows(QWidget* view) {
     for (QTreeWidget* list : view->findChildren<QTreeWidget*>())
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            if (list->topLevelItem(i)->checkState(0) != Qt::Checked)
+                TickThroughWindow(list, list->topLevelItem(i));
 }
 
 } // namespace
@@ -138,9 +139,9 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     QTimer panel;
     QObject::connect(&panel, &QTimer::timeout, [&] {
         if (m_frame->m_pMonitorDlg->m_bShown)
-            m_frame->m_pMonitorDlg->close();
+            windowOf(m_frame->m_pMonitorDlg)->close();
         else
-            m_frame->RunCommand(ID_SYSTEM_MONITOR);
+            EXPECT_TRUE(runToolbarCommand(ID_SYSTEM_MONITOR));
         ++panelToggles;
     });
     panel.start(700);

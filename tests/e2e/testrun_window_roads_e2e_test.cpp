@@ -63,7 +63,7 @@ protected:
             dlg->activateWindow();
             inside(*dlg);
             if (CJogOperationDlg* left = jog())
-                left->reject();
+                windowOf(left)->close();
         };
         row.prepare = [this, &staleSpeed](QWidget& w) {
             auto& d = static_cast<CJogOperationDlg&>(w);
@@ -146,14 +146,14 @@ TEST_F(TestRunWindowRoads, ProgramJog) {
         dlg->activateWindow();
         inside(*dlg);
         if (CJogPragramDlg* left = programJog())
-            left->reject();
+            windowOf(left)->close();
     };
     row.prepare = [&](QWidget& w) {
         auto& d = static_cast<CJogPragramDlg&>(w);
         CJogProgramRunParaDlg* page = d.m_condPage;
-        page->m_editTravel->setText("40000");
-        page->m_editSpeed->setText("500");
-        page->m_editMoveCount->setText("0");
+        typeThroughWindow(page->m_editTravel, "40000");
+        typeThroughWindow(page->m_editSpeed, "500");
+        typeThroughWindow(page->m_editMoveCount, "0");
         clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
         clickThroughWindow(d.m_btnRun);
         clickThroughWindow(d.m_runPage->m_btnServo);
@@ -302,7 +302,8 @@ TEST_F(TestRunWindowRoads, JogsPendingLineSaysWhatItsStopWaitsFor) {
     AdapterBackOnAnotherDrive("KD2-02A");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(lineSays(waitsForItsDrive)) << line->text().toStdString();
-    // Each line follows the drive on its own timer: the other-drive line may come a tick after the pending one.
+    // Each line follows the drive on its own timer: the other-drive line may come a tick after the pending
+    // one.
     EXPECT_TRUE(waitFor([&] { return LineShown(*dlg, AnotherDriveLine(m_motionSlave, true)); }, 1s));
     windowOf(dlg)->close();
     ASSERT_TRUE(waitFor([&] { return jog() == nullptr; }, 3s));
@@ -340,8 +341,8 @@ TEST_F(TestRunWindowRoads, ProgramJogConditionsTypedSurviveTheReadOfALinkThatCam
     ASSERT_NE(dlg, nullptr);
     CJogProgramRunParaDlg* page = dlg->m_condPage;
     ASSERT_EQ(page->m_editSpeed->text().toStdString(), "100");
-    page->m_editTravel->setText("40000");
-    page->m_editSpeed->setText("500");
+    typeThroughWindow(page->m_editTravel, "40000");
+    typeThroughWindow(page->m_editSpeed, "500");
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
     reconnectTo(3);
     ASSERT_FALSE(HasFatalFailure());
@@ -363,7 +364,7 @@ TEST_F(TestRunWindowRoads, ProgramJogConditionsTypedSurviveTheReadOfALinkThatCam
     EXPECT_EQ(m_sim->slave(3)->get(0x531) | (m_sim->slave(3)->get(0x532) << 16), 40000);
     EXPECT_TRUE(writesTo(1, 0).empty());
     if (CJogPragramDlg* left = programJog())
-        left->reject();
+        windowOf(left)->close();
 }
 
 // Program JOG kept open over the engineer's Disconnect and Online Connect back to the same drive, the drive's
@@ -399,7 +400,7 @@ TEST_F(TestRunWindowRoads, ProgramJogShownAgainAfterAReconnectAppliesAtOnce) {
     EXPECT_EQ(m_sim->slave(3)->get(0x533), 300);
     EXPECT_TRUE(writesTo(1, 0).empty());
     if (CJogPragramDlg* left = programJog())
-        left->reject();
+        windowOf(left)->close();
 }
 
 } // namespace

@@ -172,8 +172,12 @@ protected:
     void CloseAutoTuning() {
         if (A* left = runWindow())
             clickThroughWindow(left->Item(A::IDC_CANCEL));
-        if (CAutoTuningDlg* conditions = m_frame ? m_frame->m_pAutoTuningDlg : nullptr)
-            conditions->reject();
+        if (CAutoTuningDlg* conditions = m_frame ? m_frame->m_pAutoTuningDlg : nullptr) {
+            if (conditions->isVisible())
+                windowOf(conditions)->close();
+            else
+                conditions->reject(); // hidden by its own Cancel, it takes no input: taken down as at the end
+        }
     }
 
     Feature Row(TuningRun which) {
@@ -902,7 +906,7 @@ TEST_F(TuningRoads, TheSavedSetGoesBackOnlyToTheDriveItWasReadFrom) {
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "the leave or the saved set went to the other drive";
     EXPECT_EQ(m_sim->slave(otherSlave())->get(0x100), 123);
     if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg)
-        conditions->reject();
+        windowOf(conditions)->close();
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
     reconnectTo(m_motionSlave);
     ASSERT_FALSE(HasFatalFailure());

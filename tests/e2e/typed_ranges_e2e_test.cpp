@@ -258,7 +258,7 @@ TEST_F(TypedRanges, ParameterEditorAndTuningFields) {
         {distance(CAutoTuningDlg::kMinDistance - 1LL), distance(CAutoTuningDlg::kMaxDistance + 1LL)});
     // Cancel hides the window; it goes as the road tests close it.
     clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_CANCEL));
-    conditions->reject();
+    conditions->reject(); // the window Cancel hid takes no input; taken down as the tuning window's end does
     ASSERT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningDlg == nullptr; }));
 
     // Autotuning with a position reference: the movement check's inertia ratio, after the conditions' Next.
@@ -277,7 +277,7 @@ TEST_F(TypedRanges, ParameterEditorAndTuningFields) {
     m_runModal = {};
     EXPECT_TRUE(checked) << ::testing::PrintToString(m_messages.texts());
     if (m_frame->m_pAutoTuningDlg)
-        m_frame->m_pAutoTuningDlg->reject();
+        windowOf(m_frame->m_pAutoTuningDlg)->close();
 
     // Gain switching, from the tuning window's Advanced and its chooser.
     bool switched = false;
@@ -433,7 +433,7 @@ TEST_F(TypedRanges, TestRunSetupAndTraceFields) {
         for (int id : {CRealtimeTraceSettingDlg::IDC_DATA1, CRealtimeTraceSettingDlg::IDC_DATA2}) {
             auto* box = qobject_cast<QComboBox*>(s.item(id));
             if (box && box->currentIndex() <= 0 && box->count() > 1)
-                box->setCurrentIndex(1);
+                ASSERT_TRUE(ChooseThroughWindow(box, 1));
         }
         const std::string period = "The sample period must lie between 1 and 8191 ms!";
         ExpectRefused("realtime sampling period", s.item(CRealtimeTraceSettingDlg::IDC_PERIOD),
@@ -722,7 +722,7 @@ TEST_F(TypedRanges, APopUpsTypedValueReplacesTheValueShownAlsoAfterARangeBox) {
         if (QWidget* run = m_frame->m_pAutoTuningAutomaticDlg)
             windowOf(run)->close();
         if (m_frame->m_pAutoTuningDlg)
-            m_frame->m_pAutoTuningDlg->reject();
+            windowOf(m_frame->m_pAutoTuningDlg)->close();
         ASSERT_TRUE(waitFor([this] {
             return m_frame->m_pAutoTuningDlg == nullptr && m_frame->m_pAutoTuningAutomaticDlg == nullptr;
         }));

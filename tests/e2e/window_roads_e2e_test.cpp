@@ -116,10 +116,13 @@ TEST_F(WindowRoads, AxisName) {
     Row row;
     row.name = "axis name";
     row.open = OpenedFromMenu<CAxisNameSetUp>(ID_AXIS_NAME);
-    row.prepare = [](QWidget& w) {
+    row.prepare = [this](QWidget& w) {
         auto& d = static_cast<CAxisNameSetUp&>(w);
-        d.m_strAxisName = "CONVEYOR";
-        d.m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        // A cell before may have written the name: the window takes only a name other than the one shown.
+        const std::string name = d.m_list->topLevelItem(0)->text(2) == "CONVEYOR" ? "CONVEYOR-B" : "CONVEYOR";
+        ASSERT_TRUE(typeAxisName(d, name));
+        ASSERT_TRUE(d.m_btnWrite->isEnabled());
+        ASSERT_TRUE(tickAxisNameRow(d));
     };
     row.writers = [](QWidget& w) {
         QWidget* write = static_cast<CAxisNameSetUp&>(w).m_btnWrite;
@@ -204,7 +207,7 @@ TEST_F(WindowRoads, AdvancedUserLogin) {
     row.name = "advanced user login";
     row.open = OpenedFromMenu<CAdvancedUserDlg>(ID_ADVANCED_USER);
     row.prepare = [](QWidget& w) {
-        static_cast<CAdvancedUserDlg&>(w).itemAs<QLineEdit>(CAdvancedUserDlg::IDC_PASSWORD)->setText("ZOLAN");
+        typeThroughWindow(static_cast<CAdvancedUserDlg&>(w).item(CAdvancedUserDlg::IDC_PASSWORD), "ZOLAN");
     };
     row.writers = [](QWidget& w) {
         return std::vector<QWidget*>{static_cast<CAdvancedUserDlg&>(w).item(CAdvancedUserDlg::IDC_OK)};
@@ -293,7 +296,7 @@ TEST_F(ParamWindowRoads, OnlineParameterEditor) {
         EXPECT_EQ(dlg->m_strValueText[0], "0011H");
         inside(*dlg);
         if (dlg)
-            dlg->reject();
+            windowOf(dlg)->close();
     };
     row.road = [this](WindowRoad road) { TakeParamRoad(road, false); };
     row.writers = [](QWidget& w) {
@@ -338,7 +341,9 @@ TEST_F(ParamWindowRoads, AfterASoftwareResetTheOnlineEditorDoesNotTakeATwinForIt
             clickThroughWindow(resetDlg->m_btnReset);
             m_sim->slave(m_motionSlave)->setText(0xC808, 8, "KD2A99999999");
             reset = true;
-            resetDlg->accept();
+            // The count closes it with OK, as the engineer waits for it.
+            EXPECT_TRUE(waitFor([resetDlg] { return !resetDlg->isVisible(); }, 10s))
+                << "the count did not end";
         });
     };
     EXPECT_TRUE(runMenuCommand(SetupCommand::kSoftwareReset));
@@ -400,7 +405,7 @@ TEST_F(ParamWindowRoads, OnlineEditorWithAPanelTheDriveRefusesWorksOnAfterTheLin
     EXPECT_EQ(m_sim->slave(m_motionSlave)->get(0x000), 0x0021);
     EXPECT_EQ(g_bConnected.load(), 1);
     m_sim->clearRegisterFaults(m_motionSlave);
-    dlg->reject();
+    windowOf(dlg)->close();
 }
 
 // The parameter editor's Write. The editor is modal, so Online Connect cannot be chosen while it is open: its
@@ -431,14 +436,16 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
             if (auto* editor = dynamic_cast<E*>(&d))
                 return execWithScript(*editor, [editor, &inside] { inside(*editor); });
             // Control method (digit 1): torque control.
-            if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d)) {
-                digits->SubList(1)->setCurrentIndex(2);
-                return int(QDialog::Accepted);
-            }
+            if (auto* digits = dynamic_cast<CUpdateParaDlg*>(&d))
+                return execWithScript(*digits, [digits] {
+                    ChooseThroughWindow(digits->SubList(1), 2);
+                    clickThroughWindow(digits->item(CUpdateParaDlg::IDOK_BUTTON));
+                });
             if (auto* number = dynamic_cast<CUpdatePara2Dlg*>(&d)) {
-                number->ValueEdit()->setText("555");
-                return execWithScript(*number,
-                                      [number] { keyThroughWindow(number->ValueEdit(), Qt::Key_Return); });
+                return execWithScript(*number, [number] {
+                    typeKeysThroughWindow(number->ValueEdit(), "555");
+                    keyThroughWindow(number->ValueEdit(), Qt::Key_Return);
+                });
             }
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
                 files->selectFile(QString::fromStdString(file));

@@ -30,6 +30,9 @@ protected:
     void SetUp() override {
         TuningFixture::SetUp();
         OpenTuningWindow();
+        // These tests count the requests the drive saw, and no drive here falls silent: an answer a loaded
+        // machine gives late must not make the link send a request again.
+        WaitLongForAnswers();
         m_sim.clearLog();
     }
 

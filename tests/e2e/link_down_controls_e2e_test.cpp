@@ -60,6 +60,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 #include <fstream>
@@ -191,9 +192,11 @@ protected:
     class PopUpCloser {
     public:
         PopUpCloser() : m_timer(new QTimer(qApp)) {
+            // Only a menu: a list a modal script opens to choose its entry (the trace settings' drop lists)
+            // is the script's to close.
             QObject::connect(m_timer, &QTimer::timeout, m_timer, [] {
-                if (QWidget* popUp = QApplication::activePopupWidget())
-                    keyThroughWindow(popUp, Qt::Key_Escape);
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                    keyThroughWindow(menu, Qt::Key_Escape);
             });
             m_timer->start(50);
         }

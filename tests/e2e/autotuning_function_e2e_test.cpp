@@ -63,6 +63,18 @@ protected:
         m_runModal = {};
     }
 
+    // The engineer's gains on the drive, the conditions opened, the default set chosen and Next, each through
+    // its window: the run window, owing those gains (nullptr when it did not open).
+    A* OpenRunOverTheDefaultSet(K*& conditions) {
+        drive().set(0x100, kEngineers);
+        conditions = OpenConditions();
+        if (!conditions)
+            return nullptr;
+        clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
+        NextWithTheDefaultSet(*conditions);
+        return runWindow();
+    }
+
     // The writes of the conditions and of the default set since the log index: the conditions' registers and
     // the parameters below the function registers.
     std::vector<SimRequest> TuningWrites(size_t from) const {
@@ -119,12 +131,8 @@ TEST_P(AutoTuningOneSet, NextAgainWhileTheRunExistsOwesNoSecondSet) {
     const End end = GetParam();
     ASSERT_NO_FATAL_FAILURE(start());
     drive().setFunctionsNeverComplete(false);
-    drive().set(0x100, kEngineers);
-    K* conditions = OpenConditions();
-    ASSERT_NE(conditions, nullptr);
-    clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
-    NextWithTheDefaultSet(*conditions);
-    A* run = runWindow();
+    K* conditions = nullptr;
+    A* run = OpenRunOverTheDefaultSet(conditions);
     ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive().get(0x100), kDefault) << "the default set was not written";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::AutoTuning)
@@ -193,12 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, AutoTuningOneSet,
 // says how to change them, nothing is written, and the run window still owes the one set.
 TEST_F(AutoTuningFunction, NextWithOtherConditionsWhileTheRunExistsWritesNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
-    drive().set(0x100, kEngineers);
-    K* conditions = OpenConditions();
-    ASSERT_NE(conditions, nullptr);
-    clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
-    NextWithTheDefaultSet(*conditions);
-    A* run = runWindow();
+    K* conditions = nullptr;
+    A* run = OpenRunOverTheDefaultSet(conditions);
     ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
     T* window = m_frame->m_pTuningAxis2Dlg;
     window->activateWindow();
@@ -235,12 +239,8 @@ TEST_F(AutoTuningFunction, NextWithOtherConditionsWhileTheRunExistsWritesNothing
 // servo-on. Its Cancel puts the engineer's gains back, and JOG is offered again.
 TEST_F(AutoTuningFunction, ARunWindowsOwedSetKeepsTheDriveFromAnotherFunctionAfterTheLinkCameBack) {
     ASSERT_NO_FATAL_FAILURE(start());
-    drive().set(0x100, kEngineers);
-    K* conditions = OpenConditions();
-    ASSERT_NE(conditions, nullptr);
-    clickThroughWindow(conditions->Item(K::IDC_DEFAULT_PARAMS));
-    NextWithTheDefaultSet(*conditions);
-    A* run = runWindow();
+    K* conditions = nullptr;
+    A* run = OpenRunOverTheDefaultSet(conditions);
     ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive().get(0x100), kDefault);
     ASSERT_NO_FATAL_FAILURE(loseLink());

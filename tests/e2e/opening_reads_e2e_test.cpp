@@ -271,7 +271,7 @@ TEST_F(OpeningReads, WriteProtectionKeepsAndNamesTheDigitsSetOverARead) {
 // 3's values then, a name typed meanwhile kept; the drive at 1 hears nothing.
 TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
     SimSlave& drive = *m_sim->slave(3);
-    drive.setText(0x3000, 16, "AXIS-THREE");
+    drive.setText(0x3000, 16, "AXIS-THREE"); // what the drive holds, not a control
     m_sim->slave(1)->setText(0x3000, 16, "AXIS-ONE");
     drive.set(0x2020, 1);
     drive.set(0xE50A, 0x0710);
@@ -372,7 +372,7 @@ TEST_F(OpeningReads, SetupAndAlarmWindowsReadWhatTheyShowOnceTheLinkIsBack) {
 // the drive's identity (the typed name stays, not replaced by the drive's, and the box names it); the next
 // Write writes the typed name.
 TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
-    m_sim->slave(3)->setText(0x3000, 16, "AXIS-THREE");
+    m_sim->slave(3)->setText(0x3000, 16, "AXIS-THREE"); // what the drive holds, not a control
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(loseLink());
     const auto modals = m_runModal;
@@ -409,7 +409,7 @@ TEST_F(OpeningReads, AnAxisNameTypedWhileTheLinkWasLostIsKeptAndWritten) {
 // the drive refused. Write protection's Apply (0x2020 refused) and the axis name's Write (the name at 0x3000
 // refused), each clicked twice; nothing reaches either drive.
 TEST_F(OpeningReads, AReadTheDriveRefusesIsSaidInOneBoxPerClick) {
-    m_sim->slave(3)->setText(0x3000, 16, "AXIS-THREE");
+    m_sim->slave(3)->setText(0x3000, 16, "AXIS-THREE"); // what the drive holds, not a control
     ASSERT_NO_FATAL_FAILURE(start());
     m_sim->setRegisterFault(3, 3, 0x2020, SimFault::exception(2));
     m_sim->setRegisterFault(3, 3, 0x3000, SimFault::exception(2));

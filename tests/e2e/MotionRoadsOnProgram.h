@@ -103,7 +103,7 @@ protected:
             // blocked window.
             QDialog box(m.dialog);
             MotionRoads::ShowModalBox(box);
-            waitFor([&] { return !running(feature); }, feature.stopWithin);
+            waitAtMost([&] { return !running(feature); }, feature.stopWithin);
             EXPECT_FALSE(running(feature)) << "the motor runs on under the box";
             keyThroughWindow(&box, Qt::Key_Escape);
             if (dialog && m.held)
@@ -113,13 +113,13 @@ protected:
         case Road::FocusLoss: {
             QWidget other;
             MotionRoads::ActivateOtherWindow(other);
-            waitFor([&] { return !dialog || !dialog->isActiveWindow(); }, std::chrono::milliseconds(500));
+            waitAtMost([&] { return !dialog || !dialog->isActiveWindow(); }, std::chrono::milliseconds(500));
             if (dialog && dialog->isActiveWindow()) {
                 // The platform kept the activation: deliver what a window manager would.
                 QEvent deactivate(QEvent::WindowDeactivate);
                 QApplication::sendEvent(m.dialog, &deactivate);
             }
-            waitFor([&] { return !running(feature); }, feature.stopWithin);
+            waitAtMost([&] { return !running(feature); }, feature.stopWithin);
             break;
         }
         case Road::CloseBox:
@@ -223,7 +223,7 @@ protected:
         ASSERT_TRUE(m.modal) << "a modeless window leaves the main window its input";
         if (m.held) {
             releaseThroughWindow(m.held);
-            EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
+            EXPECT_TRUE(waitAtMost([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
         }
         QPointer<QDialog> dialog(m.dialog);
         const MotionState before = motion();
@@ -317,14 +317,15 @@ protected:
             Take(road, feature, m);
             closedInLoop = feature.leavesAsItsLoopEnds && !(dialog && dialog->isVisible());
             if (!closedInLoop) {
-                EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
+                EXPECT_TRUE(waitAtMost([&] { return !running(feature); }, feature.stopWithin))
+                    << "still moving";
             }
             if (MotionRoads::LinkWentAndCameBack(road) && feature.showsEnded && dialog && dialog->isVisible())
                 feature.showsEnded(m);
         });
         ASSERT_TRUE(reached) << "never opened";
         if (closedInLoop) {
-            EXPECT_TRUE(waitFor([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
+            EXPECT_TRUE(waitAtMost([&] { return !running(feature); }, feature.stopWithin)) << "still moving";
         }
         if (road == Road::ProgramExit) {
             exitProgram();

@@ -184,15 +184,19 @@ protected:
                          [this](const QString& text) { m_statusTexts.push_back(text.toStdString()); });
     }
 
-    // Runs the GUI thread's events until the condition holds; false after the time limit.
+    // Runs the GUI thread's events until what must come has come; false after the time limit or
+    // kMustComeWithin, whichever is later (common/PumpEvents.h).
     template <class Cond>
     static bool waitFor(Cond cond, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         return PumpUntil(cond, limit);
     }
-    // Runs the GUI thread's events for a while (to see that nothing happens).
-    static void idle(std::chrono::milliseconds span) {
-        waitFor([] { return false; }, span);
+    // Runs the GUI thread's events until the condition holds, which it may never do; false after exactly the
+    // limit.
+    template <class Cond> static bool waitAtMost(Cond cond, std::chrono::milliseconds limit) {
+        return PumpAtMost(cond, limit);
     }
+    // Runs the GUI thread's events for a while (to see that nothing happens).
+    static void idle(std::chrono::milliseconds span) { PumpFor(span); }
     // Waits until the scheduler has run this many more ticks.
     static bool waitTicks(long long n) {
         const long long first = g_nPollTick.load();

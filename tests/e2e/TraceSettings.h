@@ -9,6 +9,8 @@
 
 #include "common/WindowInput.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -24,8 +26,8 @@
 inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
     return ExecWithScript(s, [&s] {
         const QString input = QString::fromUtf8("/S-ON Servo ON Input");
-        ChooseThroughWindow(s.m_cmbIO[2], input);
-        ChooseThroughWindow(s.m_cmbTargetA, input);
+        EXPECT_TRUE(ChooseThroughWindow(s.m_cmbIO[2], input)) << "an entry of the settings was not chosen";
+        EXPECT_TRUE(ChooseThroughWindow(s.m_cmbTargetA, input)) << "an entry of the settings was not chosen";
         ClickThroughWindow(s.item(CTraceSettingDlg::IDC_OK));
     });
 }
@@ -33,9 +35,11 @@ inline int WaitForServoOnEdge(CTraceSettingDlg& s) {
 // The motor speed on Data1, triggered as it rises through 0: the drive completes a capture at once.
 inline int RisingSpeed(CTraceSettingDlg& s) {
     return ExecWithScript(s, [&s] {
-        ChooseThroughWindow(s.m_cmbData[0], QString("Motor Speed"));
-        ChooseThroughWindow(s.m_cmbTargetA, QString("Motor Speed"));
-        ChooseThroughWindow(s.m_cmbEdgeA, 0);
+        EXPECT_TRUE(ChooseThroughWindow(s.m_cmbData[0], QString("Motor Speed")))
+            << "an entry of the settings was not chosen";
+        EXPECT_TRUE(ChooseThroughWindow(s.m_cmbTargetA, QString("Motor Speed")))
+            << "an entry of the settings was not chosen";
+        EXPECT_TRUE(ChooseThroughWindow(s.m_cmbEdgeA, 0)) << "an entry of the settings was not chosen";
         TypeThroughWindow(s.m_editLevelA, "0");
         ClickThroughWindow(s.item(CTraceSettingDlg::IDC_OK));
     });
@@ -45,7 +49,8 @@ inline void ChooseSpeedAndTorque(CRealtimeTraceSettingDlg& s) {
     const int addresses[] = {0x01, 0x03, 0x01, 0x22};
     QComboBox* lists[] = {s.m_cmbData1, s.m_cmbData2, s.m_cmbIO1, s.m_cmbIO2};
     for (int i = 0; i < 4; ++i)
-        ChooseDataThroughWindow(lists[i], addresses[i]);
+        EXPECT_TRUE(ChooseDataThroughWindow(lists[i], addresses[i]))
+            << "an entry of the settings was not chosen";
 }
 
 // A test's answer to a modal dialog: the trace's settings filled as above (waiting for the servo-on edge, or,

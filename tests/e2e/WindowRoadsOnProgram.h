@@ -274,7 +274,7 @@ protected:
             }
             // A leave the owner keeps for the window's drive shows in the window while it is open (and while it
             // is owed: back on its drive it may go before the line's next look).
-            if (open() && waitFor([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms)) {
+            if (open() && waitAtMost([this] { return PendingStops::PendingFor(m_motionSlave, {}); }, 300ms)) {
                 EXPECT_TRUE(waitFor(
                     [&] {
                         return !open() || PendingLineShown(*alive) ||

@@ -223,7 +223,7 @@ TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
                     ASSERT_NE(status, nullptr);
                     // A different poll of the run each time.
                     for (int k = 0; k < run % 3; ++k)
-                        waitFor([&, before = status->text()] { return status->text() != before; }, 1s);
+                        waitAtMost([&, before = status->text()] { return status->text() != before; }, 1s);
                     bool taken = false;
                     const QMetaObject::Connection c =
                         QObject::connect(status, &QLineEdit::textChanged, [&](const QString&) {
@@ -232,7 +232,7 @@ TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
                                 clickThroughWindow(w.item(road.button));
                             }
                         });
-                    waitFor([&] { return taken; }, 2s);
+                    waitAtMost([&] { return taken; }, 2s);
                     QObject::disconnect(c);
                     if (!taken)
                         continue;

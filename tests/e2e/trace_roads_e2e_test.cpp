@@ -390,7 +390,7 @@ TEST_F(TraceWindows, AnArmedTraceWaitsForTheLinkOnlineConnectOpens) {
     m_afterConnectClick = [&] {
         // Two of the lamp's periods before the link opens; a trace ended meanwhile ends the wait.
         const int lamp = t->m_nLampCount;
-        waitFor([&] { return t->m_nLampCount >= lamp + 2 || !t->m_bRunning; }, 5s);
+        waitAtMost([&] { return t->m_nLampCount >= lamp + 2 || !t->m_bRunning; }, 5s);
         waited = t->m_bRunning != 0;
     };
     reconnectTo(otherSlave());

@@ -751,7 +751,7 @@ TEST_F(TuningRoads, TheRunWindowNamesWhatEndedEachRunWithTheLinkLostBetweenTwoDi
         EXPECT_TRUE(waitFor([&] { return !PendingStops::Any(); }, 3s)) << "the kept stop did not go";
         EXPECT_TRUE(waitFor([&] { return run->IsItemEnabled(A::IDC_SERVO); }, 3s));
         clickThroughWindow(run->Item(A::IDC_SERVO));
-        if (!waitFor([&] { return run->IsItemEnabled(A::IDC_START); }, 2s))
+        if (!waitAtMost([&] { return run->IsItemEnabled(A::IDC_START); }, 2s))
             clickThroughWindow(run->Item(A::IDC_SERVO)); // the first click read the window's values again
         ASSERT_TRUE(waitFor([&] { return run->IsItemEnabled(A::IDC_START); }, 3s))
             << ::testing::PrintToString(m_messages.texts());

@@ -198,7 +198,7 @@ TEST_F(DriveWindowSim, OnAnotherDriveNothingAWindowDoesReachesADrive) {
     over.action = [] { WriteParam(14); };
     over.Click();
     EXPECT_TRUE(Said(kAnotherDrive));
-    PumpUntil([] { return false; }, 200ms);
+    PumpFor(200ms);
     EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kAnotherDrive, kAnotherDrive}));
     EXPECT_TRUE(Writes(3).empty());
     EXPECT_EQ(Writes(1).size(), 1u);
@@ -257,7 +257,7 @@ TEST_F(DriveWindowSim, ARefusalWhoseCauseWentBeforeTheWindowSpeaksIsStillSaid) {
         };
         window.Click();
         EXPECT_TRUE(Said(c.said));
-        PumpUntil([] { return false; }, 200ms);
+        PumpFor(200ms);
         EXPECT_EQ(m_messages.texts(), std::vector<std::string>{c.said});
         EXPECT_TRUE(Writes(1).empty());
         EXPECT_TRUE(Writes(3).empty());
@@ -289,7 +289,7 @@ TEST_F(DriveWindowSim, AWindowNoFeatureBoundIsBoundAsItIsShown) {
     ConnectTo(3);
     own.Click();
     over.Click();
-    PumpUntil([] { return false; }, 200ms);
+    PumpFor(200ms);
     EXPECT_EQ(m_messages.texts(), (std::vector<std::string>{kAnotherDrive, kAnotherDrive}));
     EXPECT_TRUE(Writes(3).empty());
 
@@ -550,7 +550,7 @@ TEST_F(DriveWindowSim, AWindowWhoseOpeningMissedItsReadsReadsThemBeforeItWrites)
             EXPECT_TRUE(PumpUntil([&] { return dialog.shown == 9; }, 2s)) << "not read once bound";
             EXPECT_FALSE(DriveWindow::Of(&dialog)->ValuesNotRead());
         } else {
-            PumpUntil([] { return false; }, 200ms);
+            PumpFor(200ms);
             EXPECT_EQ(dialog.reads, 1);
         }
         dialog.Click();
@@ -598,7 +598,7 @@ TEST_F(DriveWindowSim, AStopEndedFromAnotherWindowGoesToItsDialogsDrive) {
     hold.Press(1);
     // An event of the other window's (its own timer, a notice posted to it) ends the hold.
     QMetaObject::invokeMethod(&other, [&] { hold.End(); }, Qt::QueuedConnection);
-    PumpUntil([] { return false; }, 100ms);
+    PumpFor(100ms);
     const std::vector<SimRequest> writes = Writes(1);
     ASSERT_EQ(writes.size(), 1u) << "the stop did not reach the drive that runs";
     EXPECT_EQ(writes[0].address, 0x2001);
@@ -695,7 +695,7 @@ TEST_F(DriveWindowSim, APendingLineTellsOfItsOwnStopsLatestAnswer) {
     EXPECT_EQ(origin.Label()->text().toStdString(), "");
     // Only the refusal was said, once; the garbled answers were not called refusals.
     ASSERT_TRUE(PumpUntil([&] { return !m_messages.texts().empty(); }, 1s));
-    PumpUntil([] { return false; }, 100ms);
+    PumpFor(100ms);
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{"The drive at address 1 refused the stop (0x2000 := 0): the "
                                        "motor may still be moving or the drive may still be in "

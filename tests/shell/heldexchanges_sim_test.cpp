@@ -121,7 +121,7 @@ TEST_F(HeldExchangesSim, UnderAnEndedHoldNothingReachesTheLineFromTheGuiOrThePol
     EXPECT_FALSE(PendingStops::Any()) << "the kept leave reached its drive once the lock was taken";
 
     EXPECT_TRUE(PumpUntil([&] { return m_notices > 0; }, 2s));
-    PumpUntil([] { return false; }, 100ms);
+    PumpFor(100ms);
     EXPECT_EQ(m_notices, 1) << "the holder hears it once";
     EXPECT_TRUE(m_noticeOnGui);
 }
@@ -280,7 +280,7 @@ TEST_F(HeldExchangesSim, AHoldOfTheFunctionRefusesEveryOtherWriteToItsRegisters)
         EXPECT_EQ(Requests(1), c.result == 0 ? 1u : 0u) << "on the wire";
     }
     EXPECT_TRUE(PumpUntil([this] { return !m_messages.texts().empty(); }, 2s));
-    PumpUntil([] { return false; }, 100ms);
+    PumpFor(100ms);
     EXPECT_EQ(m_messages.texts(),
               std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)})
         << "the holder is named once, not once per refused write";

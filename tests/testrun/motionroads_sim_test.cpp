@@ -2,6 +2,7 @@
 // and the polls on a real poll thread. (The road table of every way out of JOG, origin search and program JOG
 // runs through the whole program, tests/e2e/motionroads_e2e_test.cpp; the pending line of a stop kept over a
 // lost link, tests/e2e/testrun_window_roads_e2e_test.cpp.)
+#include "common/PumpEvents.h"
 #include "drivesim/TestRunBehaviours.h"
 #include "platform/PollTimer.h"
 #include "setup/SetupSimFixture.h"
@@ -97,14 +98,7 @@ protected:
         m_timer.shutdown();
     }
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return ::PumpUntil(done, timeout);
     }
 
     long long m_nTick = 0;
@@ -205,7 +199,7 @@ TEST_F(MotionRoadsSim, ProgramStopTheDriveRefusesIsShownKeptAndSentAgain) {
             std::chrono::seconds(3)));
         EXPECT_TRUE(m_sim.Motion(1).idle());
         dlg->reject();
-        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        PumpFor(std::chrono::milliseconds(50));
     }
 }
 

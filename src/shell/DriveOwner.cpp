@@ -521,6 +521,14 @@ void DriveHold::Give() {
 FirstWritesHold::FirstWritesHold(const DriveUser& user) : m_user(user) {
     m_ok = DriveOwner::Holds(DriveResource::Function, user) ||
            (m_taken = DriveOwner::TakeOrRefuse(DriveResource::Function, user));
+    if (m_taken)
+        DriveOwner::SetLeave(DriveResource::Function, user, {});
+}
+
+void FirstWritesHold::KeepForWindow() {
+    if (m_taken)
+        DriveOwner::SetLeave(DriveResource::Function, m_user, {{kFunctionRegister, 0}});
+    m_taken = false;
 }
 
 FirstWritesHold::~FirstWritesHold() {

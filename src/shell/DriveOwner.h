@@ -243,10 +243,11 @@ std::optional<HeldExchanges> PenIfHeld(DriveResource resource, const DriveUser& 
 // A function's writes made before the window that runs it takes the function (a command's mode write, the run
 // conditions its page applies, the movement check's ratio) go under the function's hold like every other
 // write of it: held already by one of its windows, or taken here for the scope and given back as it ends with
-// nothing owed (such writes enter no function), unless KeepForWindow hands it to the window that runs it.
-// While another feature holds the function, ok() is false and the refusal naming the holder has been shown
-// once, before anything was written. Take it on the GUI thread without the exchange lock (a refusal is a
-// box).
+// nothing owed (such writes enter no function, so a hold taken here leaves with nothing: a link lost or
+// another drive connected meanwhile keeps no stop for the drive), unless KeepForWindow hands it to the window
+// that runs it, with the function's leave. While another feature holds the function, ok() is false and the
+// refusal naming the holder has been shown once, before anything was written. Take it on the GUI thread
+// without the exchange lock (a refusal is a box).
 class FirstWritesHold {
 public:
     explicit FirstWritesHold(const DriveUser& user);
@@ -255,7 +256,7 @@ public:
     FirstWritesHold& operator=(const FirstWritesHold&) = delete;
     bool ok() const { return m_ok; }
     // The window the writes open takes the hold over.
-    void KeepForWindow() { m_taken = false; }
+    void KeepForWindow();
 
 private:
     const DriveUser& m_user;

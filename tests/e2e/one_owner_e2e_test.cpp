@@ -1,0 +1,55 @@
+// What a function's writes owe and whom they go to, through the whole program, two drives on the bus (1 and
+// 3) and the program on the one at 3:
+// - writes a function makes before any window of it holds the drive (program JOG's Apply) enter no function:
+//   a link lost part-way through them keeps no stop for the drive, and the link brought back writes none;
+#include "app/MainMenu.h"
+#include "e2e/WindowRoadsOnProgram.h"
+#include "shell/PendingStops.h"
+#include "testrun/CJogPragramDlg.h"
+#include "testrun/CJogProgramRunParaDlg.h"
+
+#include <QPushButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class OneOwnerPerDrive : public WindowRoadsOnProgram {
+protected:
+    bool wroteTo(int slave, int address, size_t from) const {
+        const std::vector<SimRequest> writes = writesTo(slave, from);
+        return std::any_of(writes.begin(), writes.end(), [&](const SimRequest& w) {
+            return w.address <= address && address < w.address + std::max<int>(1, w.count);
+        });
+    }
+};
+
+// Program JOG's conditions applied while nothing holds the drive, the drive falling silent at the speed's
+// write: the link is lost with the Apply's hold in place. The drive was never put in a function, so nothing
+// is kept for it, and Online Connect back to it writes no stop.
+TEST_F(OneOwnerPerDrive, ApplyCutByALostLinkOwesTheDriveNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
+    CJogPragramDlg* dlg = programJog();
+    ASSERT_NE(dlg, nullptr);
+    dlg->activateWindow();
+    CJogProgramRunParaDlg* page = dlg->m_condPage;
+    typeThroughWindow(page->m_editTravel, "32768");
+    typeThroughWindow(page->m_editSpeed, "500");
+    EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::ProgramJog));
+    m_sim->setRegisterFault(m_motionSlave, 6, 0x533, SimFault::noReply());
+    clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; })) << "the link was not lost";
+    EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {})) << "a stop is kept for a drive in no function";
+    m_sim->clearRegisterFaults(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    idle(1500ms);
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x2000, from)) << "a stop went to a drive in no function";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    if (CJogPragramDlg* left = programJog())
+        windowOf(left)->close();
+}
+
+} // namespace

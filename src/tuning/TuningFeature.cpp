@@ -1,6 +1,7 @@
 #include "tuning/TuningFeature.h"
 
 #include "shell/DriveOwner.h"
+#include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
 #include "tuning/CAutoTuningAutomaticDlg.h"
@@ -29,6 +30,9 @@ void RunTuningCommand(FrameServices& frame) {
         if (!(ex.Read(0x170, pn170, 0x20A5) && ex.Read(0x103, pn103, 0x20A6)))
             return;
     }
+    // The drive and link session Pn170 was read in: the tuning-less switch below is computed from it and goes
+    // to that drive in that session or nowhere.
+    const DrivePen readFrom = DriveOwner::ConnectedPen();
     if ((pn170 & 0x000F) == 1) {
         // Switching the tuning-less function off is the tuning's first write, and changes how a motor that
         // another feature runs is controlled: while one holds the drive it is refused before the prompt.
@@ -40,8 +44,17 @@ void RunTuningCommand(FrameServices& frame) {
         // The link may have gone while the prompt was open: its OK says so rather than write into nothing.
         if (prompt.DoModal() != IDOK || prompt.m_nChange != 1 || FrameServices::CommandRefusedWithNoLink())
             return;
+        if (!DriveOwner::PenCurrent(readFrom)) {
+            ShowMessageUnlocked(
+                Tr("此提示打开期间（读取Pn170之后），程序重新连接了驱动器。未写入任何内容：请重新选择调谐。",
+                   "The program connected to the drive again while this prompt was open, after Pn170 was "
+                   "read. Nothing was written: choose Tuning again."),
+                MsgIcon::Warning);
+            return;
+        }
         {
             ExchangeHold hold;
+            const HeldExchanges pen(readFrom);
             DriveExchange ex({.icon = MsgIcon::None});
             if (!ex.Write(0x170, pn170 & 0xFFF0, 0x1107))
                 return;

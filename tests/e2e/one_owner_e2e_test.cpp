@@ -2,11 +2,14 @@
 // 3) and the program on the one at 3:
 // - writes a function makes before any window of it holds the drive (program JOG's Apply) enter no function:
 //   a link lost part-way through them keeps no stop for the drive, and the link brought back writes none;
+// - the tuning command's switch of the tuning-less function off is computed from the Pn170 it read: the
+//   program connected by itself to a twin while its prompt was open, its OK writes nothing and says so.
 #include "app/MainMenu.h"
 #include "e2e/WindowRoadsOnProgram.h"
 #include "shell/PendingStops.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
+#include "tuning/CTuningAxisDlg.h"
 
 #include <QPushButton>
 
@@ -50,6 +53,45 @@ TEST_F(OneOwnerPerDrive, ApplyCutByALostLinkOwesTheDriveNothing) {
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
     if (CJogPragramDlg* left = programJog())
         windowOf(left)->close();
+}
+
+// Tuning chosen on the drive at 3, whose tuning-less function is on; while its prompt to switch it off is
+// open the adapter is pulled and comes back on a twin at the same address (tuning-less on too, with other
+// digits), and the program reconnects by itself. OK writes no Pn170 computed from the drive before to the
+// twin, and says why.
+TEST_F(OneOwnerPerDrive, TuningLessOffIsNotComputedFromAnotherDrivesPn170) {
+    m_sim->slave(3)->set(0x170, 0x0011);
+    ASSERT_NO_FATAL_FAILURE(start());
+    size_t from = 0;
+    bool prompted = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* prompt = dynamic_cast<CTuningAxisDlg*>(&d);
+        if (!prompt)
+            return std::nullopt;
+        prompted = true;
+        return ExecWithScript(*prompt, [&, prompt] {
+            m_sim->slave(3)->set(0x170, 0x1401);
+            AdapterBackOnAnotherDrive(m_sim->slave(3)->text(0xC800, 8), kTwinSerial);
+            from = m_sim->log().size();
+            prompt->activateWindow();
+            clickThroughWindow(prompt->Item(CTuningAxisDlg::IDC_OK));
+        });
+    };
+    ASSERT_TRUE(runMenuCommand(ID_TUNING));
+    EXPECT_TRUE(waitFor([&] { return prompted && QApplication::activeModalWidget() == nullptr; }));
+    m_runModal = {};
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x170, from)) << "Pn170 of the drive before went to the twin";
+    EXPECT_EQ(m_sim->slave(3)->get(0x170), 0x1401);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    const std::vector<std::string> said = m_messages.texts();
+    EXPECT_NE(
+        std::find(said.begin(), said.end(),
+                  "The program connected to the drive again while this prompt was open, after Pn170 was "
+                  "read. Nothing was written: choose Tuning again."),
+        said.end())
+        << ::testing::PrintToString(said);
 }
 
 } // namespace

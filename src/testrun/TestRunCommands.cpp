@@ -21,7 +21,8 @@ namespace {
 // open: then that is said).
 template <class Warning> bool Confirmed() {
     Warning warning;
-    return TemplateDialog::RunModal(warning) == QDialog::Accepted && !FrameServices::CommandRefusedWithNoLink();
+    return TemplateDialog::RunModal(warning) == QDialog::Accepted &&
+           !FrameServices::CommandRefusedWithNoLink();
 }
 
 // A refusal ends the command with its box, shown without the lock.
@@ -121,6 +122,14 @@ void OnJogOperation(FrameServices& frame) {
     FirstWritesHold function(DriveUsers::Jog);
     if (!function.ok())
         return;
+    // Chosen again while its window is open: what the window works from (its speed), read in a link session
+    // that has ended, is read again before the mode write, without a word (the window shows it), so that the
+    // window's first click acts.
+    if (CJogOperationDlg* open = frame.m_pJogOperationDlg; open && open->Drive()) {
+        const DriveWindow::Scope acting(open->Drive(), true);
+        if (!open->Drive()->CurrentOrReadAgain())
+            return;
+    }
     {
         CommLock::Guard hold(*g_hCommMutex);
         bool servoOn = false;

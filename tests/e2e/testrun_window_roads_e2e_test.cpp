@@ -228,6 +228,50 @@ TEST_F(TestRunWindowRoads, JogAfterTheEngineersOwnDisconnectSaysItReadItsValuesA
     windowOf(dlg)->close();
 }
 
+// JOG kept open over the engineer's Disconnect and Online Connect back to the same drive, its speed changed
+// meanwhile: JOG chosen again from the menu reads the speed before its mode write and shows it, and the
+// window's first Servo On then acts, with no box.
+TEST_F(TestRunWindowRoads, JogChosenAgainAfterTheLinkCameBackReadsItsSpeedBeforeTheModeWrite) {
+    m_sim->slave(3)->set(0x304, 500);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    CJogOperationDlg* dlg = jog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    m_sim->slave(3)->set(0x304, 700);
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    m_messages.clear();
+    const size_t from = m_sim->log().size();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    ASSERT_EQ(jog(), dlg) << "the window was not shown again";
+    const std::vector<SimRequest> log = requestsFrom(from);
+    // Where in the log since the command the first request of a kind is; the log's size when there is none.
+    const auto at = [&](int function, int address) {
+        return static_cast<size_t>(std::find_if(log.begin(), log.end(),
+                                                [&](const SimRequest& r) {
+                                                    return r.slave == m_motionSlave &&
+                                                           r.function == function && r.address == address;
+                                                }) -
+                                   log.begin());
+    };
+    const size_t speedRead = at(3, 0x304);
+    const size_t modeWrite = at(6, 0x2008);
+    ASSERT_LT(modeWrite, log.size()) << "JOG chosen again wrote no mode";
+    EXPECT_LT(speedRead, modeWrite) << "the speed was not read before the mode write";
+    EXPECT_NE(dlg->m_stcJogSpeed->text().toStdString().find("700"), std::string::npos)
+        << dlg->m_stcJogSpeed->text().toStdString();
+    dlg->activateWindow();
+    clickThroughWindow(dlg->m_btnServo);
+    EXPECT_TRUE(waitFor([dlg] { return dlg->m_bServoOn != 0; }))
+        << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    clickThroughWindow(dlg->m_btnServo);
+    EXPECT_TRUE(waitFor([dlg] { return dlg->m_bServoOn == 0; }));
+    windowOf(dlg)->close();
+    EXPECT_TRUE(waitFor([this] { return jog() == nullptr; }));
+}
+
 // JOG's pending line says what its kept stop waits for, in the road where it waits, and the window grows by
 // the whole line and shrinks back once the stop has gone:
 // - the link: lost while forward was held, the stop goes first once Online Connect has brought it back;

@@ -369,16 +369,24 @@ protected:
         EXPECT_TRUE(waitFor([dlg] { return dlg->m_bServoOn != 0; }, 3s));
         return dlg;
     }
-    // Program JOG from the menu, its conditions applied, Run, servo on and Execute through its window.
-    CJogPragramDlg* OpenProgramJogRunning() {
+    // Program JOG from the menu, a travel and a speed typed on its conditions page, nothing applied; null
+    // when the window did not open.
+    CJogPragramDlg* OpenProgramJogTyped() {
         EXPECT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
         CJogPragramDlg* dlg = programJog();
         if (!dlg)
             return nullptr;
         dlg->activateWindow();
+        typeThroughWindow(dlg->m_condPage->m_editTravel, "32768");
+        typeThroughWindow(dlg->m_condPage->m_editSpeed, "500");
+        return dlg;
+    }
+    // Program JOG from the menu, its conditions applied, Run, servo on and Execute through its window.
+    CJogPragramDlg* OpenProgramJogRunning() {
+        CJogPragramDlg* dlg = OpenProgramJogTyped();
+        if (!dlg)
+            return nullptr;
         CJogProgramRunParaDlg* page = dlg->m_condPage;
-        typeThroughWindow(page->m_editTravel, "32768");
-        typeThroughWindow(page->m_editSpeed, "500");
         typeThroughWindow(page->m_editMoveCount, "0");
         clickThroughWindow(page->itemAs<QPushButton>(1512));
         clickThroughWindow(dlg->m_btnRun);

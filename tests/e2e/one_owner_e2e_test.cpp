@@ -32,13 +32,9 @@ protected:
 // is kept for it, and Online Connect back to it writes no stop.
 TEST_F(OneOwnerPerDrive, ApplyCutByALostLinkOwesTheDriveNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(runMenuCommand(ID_JOG_PROGRAM));
-    CJogPragramDlg* dlg = programJog();
+    CJogPragramDlg* dlg = OpenProgramJogTyped();
     ASSERT_NE(dlg, nullptr);
-    dlg->activateWindow();
     CJogProgramRunParaDlg* page = dlg->m_condPage;
-    typeThroughWindow(page->m_editTravel, "32768");
-    typeThroughWindow(page->m_editSpeed, "500");
     EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::ProgramJog));
     m_sim->setRegisterFault(m_motionSlave, 6, 0x533, SimFault::noReply());
     clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
@@ -63,23 +59,16 @@ TEST_F(OneOwnerPerDrive, TuningLessOffIsNotComputedFromAnotherDrivesPn170) {
     m_sim->slave(3)->set(0x170, 0x0011);
     ASSERT_NO_FATAL_FAILURE(start());
     size_t from = 0;
-    bool prompted = false;
-    m_runModal = [&](QDialog& d) -> std::optional<int> {
-        auto* prompt = dynamic_cast<CTuningAxisDlg*>(&d);
-        if (!prompt)
-            return std::nullopt;
-        prompted = true;
-        return ExecWithScript(*prompt, [&, prompt] {
-            m_sim->slave(3)->set(0x170, 0x1401);
-            AdapterBackOnAnotherDrive(m_sim->slave(3)->text(0xC800, 8), kTwinSerial);
-            from = m_sim->log().size();
-            prompt->activateWindow();
-            clickThroughWindow(prompt->Item(CTuningAxisDlg::IDC_OK));
-        });
-    };
-    ASSERT_TRUE(runMenuCommand(ID_TUNING));
-    EXPECT_TRUE(waitFor([&] { return prompted && QApplication::activeModalWidget() == nullptr; }));
-    m_runModal = {};
+    EXPECT_TRUE(workDialog<CTuningAxisDlg>([this] { EXPECT_TRUE(runMenuCommand(ID_TUNING)); },
+                                           [&](CTuningAxisDlg& prompt) {
+                                               m_sim->slave(3)->set(0x170, 0x1401);
+                                               AdapterBackOnAnotherDrive(m_sim->slave(3)->text(0xC800, 8),
+                                                                         kTwinSerial);
+                                               from = m_sim->log().size();
+                                               prompt.activateWindow();
+                                               clickThroughWindow(prompt.Item(CTuningAxisDlg::IDC_OK));
+                                           }))
+        << "Tuning did not offer to switch tuning-less off";
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(g_bConnected.load(), 1);
     EXPECT_FALSE(wroteTo(m_motionSlave, 0x170, from)) << "Pn170 of the drive before went to the twin";

@@ -622,6 +622,39 @@ TEST_F(TuningWindowRoads, MovementCheck) {
     RunWindowRoads(row);
 }
 
+// The movement check opened from custom tuning's mode selection, where nothing holds the drive yet: its
+// Next's ratio write is cut by a lost link (the drive falls silent at Pn103) with the hold taken for it in
+// place. The drive was never put in a function: nothing is kept for it, and Online Connect back to it writes
+// no stop.
+TEST_F(TuningWindowRoads, TheMovementCheckCutByALostLinkOwesTheDriveNothing) {
+    using M = CAutotuningMovementWarningDlg;
+    ASSERT_NO_FATAL_FAILURE(start());
+    bool lost = false;
+    OpenFromAdvancedChooser(CTuningCustomDlg::IDC_CUSTOM, [&](QDialog& d) -> std::optional<int> {
+        if (auto* mode = dynamic_cast<CCuntomTuningModeDlg*>(&d))
+            return execWithScript(*mode,
+                                  [mode] { clickThroughWindow(mode->Item(CCuntomTuningModeDlg::IDC_NEXT)); });
+        if (dynamic_cast<C*>(&d))
+            return int(QDialog::Rejected);
+        return ScriptIn<M>(d, [&](M& check) {
+            EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::CustomTuning));
+            m_sim->setRegisterFault(m_motionSlave, 6, 0x103, SimFault::noReply());
+            clickThroughWindow(check.Item(M::IDC_NEXT));
+            lost = waitFor([] { return g_bConnected.load() == 0; });
+            EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {}))
+                << "a stop is kept for a drive in no function";
+        });
+    });
+    ASSERT_TRUE(lost) << "the link was not lost";
+    m_sim->clearRegisterFaults(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    idle(1500ms);
+    EXPECT_TRUE(WritesOf(0x2000, from, m_sim->log().size()).empty())
+        << "a stop went to a drive in no function";
+}
+
 // What the engineer typed or chose in a tuning window and has not written yet, when the link is lost and
 // comes back through Online Connect: the window's first action reads the drive again but keeps it, its one
 // box naming it as kept; the next action writes it. Gain switching's waiting time, the movement check's
@@ -913,10 +946,11 @@ TEST_F(TuningWindowRoads, ACustomTuningStartTriedWhileTheLinkIsDownOwesNothing) 
         m_messages.clear();
         clickThroughWindow(custom.Item(C::IDC_START));
         idle(300ms);
-        EXPECT_EQ(m_messages.texts(),
-                  std::vector<std::string>{"The link to the drive at address 3 was down. This window opened it "
-                                           "again and read again from the drive what it shows; the window wrote "
-                                           "nothing. Check the values, then try again."});
+        EXPECT_EQ(
+            m_messages.texts(),
+            std::vector<std::string>{"The link to the drive at address 3 was down. This window opened it "
+                                     "again and read again from the drive what it shows; the window wrote "
+                                     "nothing. Check the values, then try again."});
         EXPECT_EQ(g_bConnected.load(), 1);
         EXPECT_EQ(custom.m_bStarted, 0);
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";

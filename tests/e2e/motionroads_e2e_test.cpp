@@ -408,19 +408,19 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
             // runs every 100th tick: its turn is brought to the next tick.
             PollScheduler& scheduler = m_frame->Scheduler();
             {
+                // A tick passes the bus by while Online Connect holds it (g_nPollHold): held so for a moment,
+                // the tick running ends (it may wait for this thread), and the lock taken then is between two
+                // ticks. Taking the lock until the scheduler was found idle lost that race to every tick on a
+                // loaded machine.
                 std::optional<CommLock::Guard> hold;
-                ASSERT_TRUE(waitFor(
-                    [&] {
-                        {
-                            PendingStops::NoFlushOnTake noFlush;
-                            hold.emplace(*g_hCommMutex);
-                        }
-                        if (scheduler.isIdle())
-                            return true;
-                        hold.reset(); // inside a tick that waits for this thread
-                        return false;
-                    },
-                    15s));
+                ++g_nPollHold;
+                const bool between = waitFor([&] { return scheduler.isIdle(); });
+                {
+                    PendingStops::NoFlushOnTake noFlush;
+                    hold.emplace(*g_hCommMutex);
+                }
+                --g_nPollHold;
+                ASSERT_TRUE(between && scheduler.isIdle()) << "a tick did not end";
                 std::this_thread::sleep_for(1100ms);
                 m_sim->setRegisterFault(3, 6, 0x2001, SimFault::noReply());
                 lostTick = (g_nPollTick.load() / 100 + 1) * 100;

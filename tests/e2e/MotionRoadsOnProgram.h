@@ -192,7 +192,7 @@ protected:
             windowOf(m_frame->m_pMonitorDlg)->close();
             g_nPollTick = 1;
             m_sim->pullAdapter();
-            EXPECT_TRUE(waitFor([] { return g_bConnected.load() == 0; }, feature.stopWithin + 1s))
+            EXPECT_TRUE(waitAtMost([] { return g_bConnected.load() == 0; }, feature.stopWithin + 1s))
                 << "the I/O error was not taken for a lost link";
             FrameServices::WaitForTickEnd();
             EXPECT_TRUE(PendingStops::Any()) << "the stop the pulled adapter took is kept";

@@ -413,7 +413,7 @@ protected:
             return r.slave == m_motionSlave && (r.function == 6 || r.function == 16);
         };
         // The request after the last one may still be on its way.
-        waitFor(
+        waitAtMost(
             [this] {
                 const std::vector<SimRequest> log = m_sim->log();
                 return log.empty() || !(log.back().function == 6 || log.back().function == 16);

@@ -465,6 +465,15 @@ bool DriveWindow::ReadOnOpening() {
     return read;
 }
 
+bool DriveWindow::ShownForAnotherDrive(DriveWindow* drive, QWidget* window) {
+    if (!drive || !window || !drive->OnAnotherDrive())
+        return false;
+    window->raise();
+    window->activateWindow();
+    ShowMessageUnlocked(drive->AnotherDriveText(), MsgIcon::Warning);
+    return true;
+}
+
 bool DriveWindow::CurrentOrReadAgain() {
     if (!OnItsDrive() || ValuesCurrent())
         return true;

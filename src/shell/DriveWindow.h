@@ -121,6 +121,11 @@ public:
     static void Declare(QWidget* window, Reads reads, const std::vector<QWidget*>& writers);
     // The binding of the window this thread acts for now; null when none.
     static DriveWindow* Current();
+    // A command chosen while its window (drive its binding) is open for another drive than the one the
+    // program is connected to: the window comes forward and says whose it is, once, before the command reads
+    // or writes anything; true then. False (nothing done) for no window or one on its drive. GUI thread,
+    // without the exchange lock.
+    static bool ShownForAnotherDrive(DriveWindow* drive, QWidget* window);
 
     // The window now belongs to the drive the program is connected to, with what it shows read now (a
     // window whose values came from a file, not from a drive).

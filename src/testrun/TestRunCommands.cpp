@@ -40,12 +40,7 @@ bool HeldByAnother(const DriveUser& user) {
 // The command's window is still open for another drive: the command sends nothing to the connected one
 // (its mode write included); the window comes forward and says whose it is.
 template <class Dialog> bool OpenForAnotherDrive(Dialog* dlg) {
-    if (!dlg || !dlg->Drive() || !dlg->Drive()->OnAnotherDrive())
-        return false;
-    dlg->raise();
-    dlg->activateWindow();
-    ShowMessageUnlocked(dlg->Drive()->AnotherDriveText(), MsgIcon::Warning);
-    return true;
+    return dlg && DriveWindow::ShownForAnotherDrive(dlg->Drive(), dlg);
 }
 
 } // namespace

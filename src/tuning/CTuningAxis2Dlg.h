@@ -14,6 +14,8 @@ class DriveWindow;
 class CTuningAxis2Dlg : public TuningDialog {
     Q_OBJECT
 public:
+    // The drive the window was opened for.
+    DriveWindow* Drive() const { return m_drive; }
     enum { IDD = 316 };
     enum {
         IDC_PRECAUTION = 1642,

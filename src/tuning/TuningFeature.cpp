@@ -1,6 +1,7 @@
 #include "tuning/TuningFeature.h"
 
 #include "shell/DriveOwner.h"
+#include "shell/DriveWindow.h"
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
@@ -20,6 +21,10 @@ constexpr int kCommandTuning = 32891;
 } // namespace
 
 void RunTuningCommand(FrameServices& frame) {
+    // The tuning window open for another drive is that drive's: named before anything is asked or read here.
+    if (CTuningAxis2Dlg* open = frame.m_pTuningAxis2Dlg;
+        open && DriveWindow::ShownForAnotherDrive(open->Drive(), open))
+        return;
     CTuningWarningDlg warning;
     if (warning.DoModal() != IDOK || FrameServices::CommandRefusedWithNoLink())
         return;

@@ -4,12 +4,19 @@
 //   a link lost part-way through them keeps no stop for the drive, and the link brought back writes none;
 // - the tuning command's switch of the tuning-less function off is computed from the Pn170 it read: the
 //   program connected by itself to a twin while its prompt was open, its OK writes nothing and says so.
+// - Tuning chosen while the tuning window is open for the drive at 3 and the program is on the drive at 1:
+//   as JOG's command does, the window's drive is named once, before the warning, and nothing reaches the
+//   drive at 1;
+// - JOG's mode write cut by a lost link owes the drive nothing either.
 #include "app/MainMenu.h"
-#include "e2e/WindowRoadsOnProgram.h"
+#include "e2e/TuningOnProgram.h"
 #include "shell/PendingStops.h"
+#include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
+#include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningAxisDlg.h"
+#include "tuning/CTuningWarningDlg.h"
 
 #include <QPushButton>
 
@@ -17,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class OneOwnerPerDrive : public WindowRoadsOnProgram {
+class OneOwnerPerDrive : public TuningOnProgram {
 protected:
     bool wroteTo(int slave, int address, size_t from) const {
         const std::vector<SimRequest> writes = writesTo(slave, from);
@@ -81,6 +88,89 @@ TEST_F(OneOwnerPerDrive, TuningLessOffIsNotComputedFromAnotherDrivesPn170) {
                   "read. Nothing was written: choose Tuning again."),
         said.end())
         << ::testing::PrintToString(said);
+}
+
+// The tuning window open for the drive at 3; Disconnect and Online Connect to the drive at 1; Tuning chosen
+// from the menu. As JOG's and program JOG's commands do, the command names the window's drive once, before
+// its warning, and writes nothing to the drive at 1.
+TEST_F(OneOwnerPerDrive, TuningChosenAgainOnTheOtherDriveNamesTheWindowsDriveBeforeItsWarning) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    CTuningAxis2Dlg* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    SimSlave& other = *m_sim->slave(otherSlave());
+    other.set(0x170, other.get(0x170) & 0xFFF0);
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(otherSlave());
+    ASSERT_FALSE(HasFatalFailure());
+    m_messages.clear();
+    bool warned = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        if (dynamic_cast<CTuningWarningDlg*>(&d))
+            warned = true;
+        return std::nullopt;
+    };
+    const size_t from = m_sim->log().size();
+    ASSERT_TRUE(runMenuCommand(ID_TUNING));
+    idle(300ms);
+    m_runModal = {};
+    EXPECT_FALSE(warned) << "the warning came before the window's drive was named";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLineNow()});
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "written to the drive at 1";
+    CloseTuningWindows();
+}
+
+// The same with the tuning-less function on at the drive at 1: the prompt to switch it off is not what the
+// engineer meets while the only tuning window is the drive at 3's; nothing reaches the drive at 1 before the
+// window's drive is named.
+TEST_F(OneOwnerPerDrive, TuningChosenAgainOnTheOtherDriveWithTuningLessOnWritesNothingThere) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    CTuningAxis2Dlg* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    SimSlave& other = *m_sim->slave(otherSlave());
+    other.set(0x170, static_cast<uint16_t>((other.get(0x170) & 0xFFF0) | 1));
+    const uint16_t pn170 = other.get(0x170);
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    reconnectTo(otherSlave());
+    ASSERT_FALSE(HasFatalFailure());
+    m_messages.clear();
+    const size_t from = m_sim->log().size();
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        auto* prompt = dynamic_cast<CTuningAxisDlg*>(&d);
+        if (!prompt)
+            return std::nullopt;
+        return ExecWithScript(*prompt,
+                              [prompt] { clickThroughWindow(prompt->Item(CTuningAxisDlg::IDC_OK)); });
+    };
+    ASSERT_TRUE(runMenuCommand(ID_TUNING));
+    idle(300ms);
+    m_runModal = {};
+    EXPECT_EQ(other.get(0x170), pn170);
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "written to the drive at 1";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{AnotherDriveLineNow()});
+    CloseTuningWindows();
+}
+
+// JOG chosen with no window open, the drive falling silent at the mode write: the link is lost under the
+// command's own hold. The drive was never put in a function: nothing is kept, no window opens, the loss is
+// said at most once, and Online Connect back to the drive writes no stop.
+TEST_F(OneOwnerPerDrive, JogsModeWriteCutByALostLinkOwesTheDriveNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_sim->setRegisterFault(m_motionSlave, 6, 0x2008, SimFault::noReply());
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
+    ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; })) << "the link was not lost";
+    idle(300ms);
+    EXPECT_EQ(jog(), nullptr) << "the window opened over a lost link";
+    EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {})) << "a stop is kept for a drive in no function";
+    EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Jog));
+    EXPECT_LE(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+    m_sim->clearRegisterFaults(m_motionSlave);
+    const size_t from = m_sim->log().size();
+    reconnectTo(m_motionSlave);
+    ASSERT_FALSE(HasFatalFailure());
+    idle(1500ms);
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x2000, from)) << "a stop went to a drive in no function";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
 }
 
 } // namespace

@@ -333,6 +333,16 @@ bool CAutoTuningDlg::WriteDefaultSet() {
     // Over this window: its writes act for this window's drive.
     CAutoTuningWarningDlg confirm(this);
     if (confirm.DoModal() != IDOK) {
+        if (confirm.Ended()) {
+            // Autotuning ended with the hold before its defaults were written: nothing more is owed. Its box
+            // said to press Next again: what this window works from is read again now, without a second box,
+            // so that Next acts at once.
+            if (!owedBefore)
+                m_nSavedGains.Settle();
+            const DriveWindow::Scope acting(m_drive, true);
+            m_drive->CurrentOrReadAgain();
+            return false;
+        }
         if (!confirm.PartWritten()) {
             // Nothing of the defaults reached the drive: it owes no more than before.
             if (!owedBefore)

@@ -1,8 +1,10 @@
 #include "tuning/CAutoTuningWarningDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "tuning/AutoTuningSets.h"
 #include "tuning/DriveExchange.h"
 #include "tuning/TuningPictures.h"
+#include "tuning/TuningText.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -56,14 +58,34 @@ void CAutoTuningWarningDlg::OnPaint(QPainter& painter) {
     TuningPictures::DrawAtPlaceholder(painter, this, IDC_PICTURE, 224);
 }
 
+bool CAutoTuningWarningDlg::EndedWithItsHold() {
+    if (DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning))
+        return false;
+    ShowMessage(TrText("此确认窗口打开期间与驱动器的连接中断，自动调谐已结束，默认调谐参数未写入。"
+                       "请按“下一步”重新开始。",
+                       "The link to the drive was lost while this confirmation was open: autotuning was "
+                       "ended and the default tuning parameters were not written. Press Next to start it "
+                       "again."),
+                MsgIcon::Warning);
+    m_bEnded = true;
+    BaseCancel();
+    return true;
+}
+
 void CAutoTuningWarningDlg::OnConfirm() {
+    // The defaults go under autotuning's hold, which the conditions' Next took. A link lost while this
+    // confirmation was open ended it, and autotuning with it: nothing resumes from here, Next starts anew.
+    // With the link still down that is said first (OK may open it again).
+    if (g_bConnected && EndedWithItsHold())
+        return;
     if (!LinkUpOrSaid("默认调谐参数未写入", "the default tuning parameters were not written", "按确认",
-                      "press OK"))
+                      "press OK") ||
+        EndedWithItsHold())
         return;
     {
         ExchangeHold hold;
         // The defaults are autotuning's writes: under its hold, which the conditions' Next has taken.
-        const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::AutoTuning);
+        const HeldExchanges pen(DriveResource::Function, DriveUsers::AutoTuning);
         DriveExchange ex({.icon = MsgIcon::Warning});
         const std::vector<AutoTuningSets::DefaultWrite> writes = AutoTuningSets::ConfirmWrites();
         ex.NameWrites(AutoTuningSets::WriteNames(writes), AutoTuningSets::NotStartedText());

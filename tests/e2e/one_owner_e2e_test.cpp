@@ -7,13 +7,16 @@
 // - Tuning chosen while the tuning window is open for the drive at 3 and the program is on the drive at 1:
 //   as JOG's command does, the window's drive is named once, before the warning, and nothing reaches the
 //   drive at 1;
-// - JOG's mode write cut by a lost link owes the drive nothing either.
+// - JOG's mode write cut by a lost link owes the drive nothing either;
+// - the default set's confirmation writes nothing once a lost link has ended autotuning.
 #include "app/MainMenu.h"
 #include "e2e/TuningOnProgram.h"
 #include "shell/PendingStops.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
+#include "tuning/CAutoTuningDlg.h"
+#include "tuning/CAutoTuningWarningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningAxisDlg.h"
 #include "tuning/CTuningWarningDlg.h"
@@ -171,6 +174,61 @@ TEST_F(OneOwnerPerDrive, JogsModeWriteCutByALostLinkOwesTheDriveNothing) {
     idle(1500ms);
     EXPECT_FALSE(wroteTo(m_motionSlave, 0x2000, from)) << "a stop went to a drive in no function";
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
+// The default set's confirmation is open when the adapter is pulled and comes back on the same drive (the
+// program reconnects by itself): the lost link ended the hold autotuning took at Next, and autotuning with
+// it. OK writes no default gain, says so once and how to start again; no run window opens, and the drive
+// keeps the engineer's gains. Next then starts autotuning anew, under its hold.
+TEST_F(OneOwnerPerDrive, TheDefaultSetsConfirmationAfterTheLinkCameBackWritesNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    drive.set(0x100, 777);
+    CAutoTuningDlg* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+    size_t from = 0;
+    EXPECT_TRUE(workDialog<CAutoTuningWarningDlg>(
+        [&] {
+            conditions->activateWindow();
+            clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+        },
+        [&](CAutoTuningWarningDlg& confirm) {
+            AdapterBackOnAnotherDrive(drive.text(0xC800, 8));
+            from = m_sim->log().size();
+            m_messages.clear();
+            EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
+            confirm.activateWindow();
+            clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+            EXPECT_FALSE(confirm.isVisible()) << "the confirmation stays over an ended autotuning";
+        }))
+        << "no confirmation of the default set";
+    ASSERT_FALSE(HasFatalFailure());
+    idle(500ms);
+    EXPECT_TRUE(writesTo(m_motionSlave, from).empty()) << "written with autotuning ended";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The link to the drive was lost while this confirmation was open: "
+                                       "autotuning was ended and the default tuning parameters were not "
+                                       "written. Press Next to start it again."});
+    EXPECT_EQ(m_frame->m_pAutoTuningAutomaticDlg, nullptr) << "a run window opened over an ended autotuning";
+    EXPECT_EQ(drive.get(0x100), 777);
+    EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
+    // Next, a new command, starts it again: the confirmation's OK writes the defaults and the run opens.
+    m_messages.clear();
+    EXPECT_TRUE(workDialog<CAutoTuningWarningDlg>(
+        [&] {
+            conditions->activateWindow();
+            clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+        },
+        [&](CAutoTuningWarningDlg& confirm) {
+            clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+        }));
+    EXPECT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; }))
+        << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(drive.get(0x100), 400) << "the defaults were not written";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    CloseTuningWindows();
+    EXPECT_TRUE(waitFor([&] { return drive.get(0x100) == 777; })) << drive.get(0x100);
 }
 
 } // namespace

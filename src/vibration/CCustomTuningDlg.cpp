@@ -447,6 +447,7 @@ bool CCustomTuningDlg::StartTuning() {
             return false;
         }
         m_bGainsSaved = 1;
+        m_bSetPutBack = false;
         // From Pn408 on the drive's set is owed: a Start tried again after a failure keeps the set read
         // before this first write, and does not read it again.
         m_nSavedGains.Written(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
@@ -501,8 +502,10 @@ bool CCustomTuningDlg::StopTuning() {
         if (!(ex.Write(0x2095, m_nMechanism, tags.mechanism) && ex.Write(0x2004, 0, tags.leave) &&
               m_nSavedGains.WriteBlocks(ex, CustomTuningGains::StopWrites(m_nTuningMode))))
             return false;
-        // The drive holds the saved set again: the next Start saves the drive's afresh.
+        // The drive holds the saved set again: the next Start saves the drive's afresh, and the close puts
+        // back none of it.
         m_nSavedGains.Settle();
+        m_bSetPutBack = true;
         m_functionHold.ConfirmLeave();
         m_bStarted = 0;
         m_bBaselineTaken = 0;
@@ -687,6 +690,7 @@ void CCustomTuningDlg::OnToAutotuning() {
                                    &DriveUsers::CustomTuning))
             return;
         m_bRunCut = false;
+        m_bSetPutBack = true;
     }
     uint16_t mode = 0;
     {
@@ -931,9 +935,10 @@ void CCustomTuningDlg::OnDestroy() {
         g_bPollCustomTuning = 0;
         g_bPollCustomTuningRun = 0;
     }
-    // The saved gains go back after the leave.
+    // The saved gains go back after the leave (unless a Back that ended the run, or To Autotuning, put them
+    // back already: what the engineer set since, a countermeasure's stored result, stays).
     std::string notPutBack;
-    const bool putBack = !m_bCompleted && m_bGainsSaved;
+    const bool putBack = !m_bCompleted && m_bGainsSaved && !m_bSetPutBack;
     if (putBack)
         m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode), &DriveUsers::CustomTuning,
                               m_bNotStoredToSay ? &notPutBack : nullptr);

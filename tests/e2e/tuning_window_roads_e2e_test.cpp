@@ -622,6 +622,30 @@ TEST_F(TuningWindowRoads, MovementCheck) {
     RunWindowRoads(row);
 }
 
+// Custom tuning started and ended with its Back, which puts the saved gains back; a gain then changes on the
+// drive (a countermeasure's stored result, say), and the window is closed with Cancel: the close writes none
+// of the saved set again, and the drive keeps what it holds.
+TEST_F(TuningWindowRoads, CustomTuningEndedWithBackPutsItsSetBackOnce) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    drive().set(0x100, 777);
+    size_t ended = 0;
+    OpenCustomTuning(0, [&](C& custom) {
+        clickThroughWindow(custom.Item(C::IDC_START));
+        ASSERT_EQ(motion().tuningMode, 0x1203);
+        clickThroughWindow(custom.Item(C::IDC_START)); // captioned Back now
+        EXPECT_EQ(custom.ItemText(C::IDC_START), "Start");
+        EXPECT_EQ(drive().get(0x100), 777) << "Back did not put the saved gains back";
+        drive().set(0x100, 500);
+        ended = m_sim->log().size();
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    for (const RegisterBlock& b : CustomTuningGains::CloseWrites(0))
+        EXPECT_TRUE(WritesOf(b.addr, ended, m_sim->log().size()).empty())
+            << "the close put back 0x" << std::hex << b.addr << " a second time";
+    EXPECT_EQ(drive().get(0x100), 500);
+}
+
 // The movement check opened from custom tuning's mode selection, where nothing holds the drive yet: its
 // Next's ratio write is cut by a lost link (the drive falls silent at Pn103) with the hold taken for it in
 // place. The drive was never put in a function: nothing is kept for it, and Online Connect back to it writes

@@ -35,6 +35,19 @@ protected:
             return w.address <= address && address < w.address + std::max<int>(1, w.count);
         });
     }
+    // The drive fell silent at a write of a function it was never put in, and the link was lost: nothing is
+    // kept for it, and the link brought back through Online Connect writes it no stop, nor anything to the
+    // other drive.
+    void ExpectOwedNothingOnceBack() {
+        EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {})) << "a stop is kept for a drive in no function";
+        m_sim->clearRegisterFaults(m_motionSlave);
+        const size_t from = m_sim->log().size();
+        reconnectTo(m_motionSlave);
+        ASSERT_FALSE(HasFatalFailure());
+        idle(1500ms);
+        EXPECT_FALSE(wroteTo(m_motionSlave, 0x2000, from)) << "a stop went to a drive in no function";
+        EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    }
 };
 
 // Program JOG's conditions applied while nothing holds the drive, the drive falling silent at the speed's
@@ -49,14 +62,7 @@ TEST_F(OneOwnerPerDrive, ApplyCutByALostLinkOwesTheDriveNothing) {
     m_sim->setRegisterFault(m_motionSlave, 6, 0x533, SimFault::noReply());
     clickThroughWindow(page->item(CJogProgramRunParaDlg::IDC_APPLY));
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; })) << "the link was not lost";
-    EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {})) << "a stop is kept for a drive in no function";
-    m_sim->clearRegisterFaults(m_motionSlave);
-    const size_t from = m_sim->log().size();
-    reconnectTo(m_motionSlave);
-    ASSERT_FALSE(HasFatalFailure());
-    idle(1500ms);
-    EXPECT_FALSE(wroteTo(m_motionSlave, 0x2000, from)) << "a stop went to a drive in no function";
-    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    ASSERT_NO_FATAL_FAILURE(ExpectOwedNothingOnceBack());
     if (CJogPragramDlg* left = programJog())
         windowOf(left)->close();
 }
@@ -164,16 +170,9 @@ TEST_F(OneOwnerPerDrive, JogsModeWriteCutByALostLinkOwesTheDriveNothing) {
     ASSERT_TRUE(waitFor([] { return g_bConnected.load() == 0; })) << "the link was not lost";
     idle(300ms);
     EXPECT_EQ(jog(), nullptr) << "the window opened over a lost link";
-    EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {})) << "a stop is kept for a drive in no function";
     EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::Jog));
     EXPECT_LE(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
-    m_sim->clearRegisterFaults(m_motionSlave);
-    const size_t from = m_sim->log().size();
-    reconnectTo(m_motionSlave);
-    ASSERT_FALSE(HasFatalFailure());
-    idle(1500ms);
-    EXPECT_FALSE(wroteTo(m_motionSlave, 0x2000, from)) << "a stop went to a drive in no function";
-    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    ExpectOwedNothingOnceBack();
 }
 
 // The default set's confirmation is open when the adapter is pulled and comes back on the same drive (the

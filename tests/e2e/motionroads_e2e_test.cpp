@@ -408,19 +408,28 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
             // runs every 100th tick: its turn is brought to the next tick.
             PollScheduler& scheduler = m_frame->Scheduler();
             {
-                // A tick passes the bus by while Online Connect holds it (g_nPollHold): held so for a moment,
-                // the tick running ends (it may wait for this thread), and the lock taken then is between two
-                // ticks. Taking the lock until the scheduler was found idle lost that race to every tick on a
-                // loaded machine.
+                // The lock taken while no tick runs: a tick passes the bus by while Online Connect holds it
+                // (g_nPollHold), so held so for a moment the tick running ends (it may wait for this thread)
+                // and the lock is taken between two ticks. Should a tick still be inside, the lock is given
+                // back until one is not, as long as that takes.
                 std::optional<CommLock::Guard> hold;
+                const auto takeBetweenTicks = [&] {
+                    {
+                        PendingStops::NoFlushOnTake noFlush;
+                        hold.emplace(*g_hCommMutex);
+                    }
+                    if (scheduler.isIdle())
+                        return true;
+                    hold.reset(); // inside a tick that waits for this thread
+                    return false;
+                };
                 ++g_nPollHold;
-                const bool between = waitFor([&] { return scheduler.isIdle(); });
-                {
-                    PendingStops::NoFlushOnTake noFlush;
-                    hold.emplace(*g_hCommMutex);
-                }
+                waitFor([&] { return scheduler.isIdle(); });
+                bool between = takeBetweenTicks();
                 --g_nPollHold;
-                ASSERT_TRUE(between && scheduler.isIdle()) << "a tick did not end";
+                if (!between)
+                    between = waitFor(takeBetweenTicks);
+                ASSERT_TRUE(between) << "no moment between two ticks";
                 std::this_thread::sleep_for(1100ms);
                 m_sim->setRegisterFault(3, 6, 0x2001, SimFault::noReply());
                 lostTick = (g_nPollTick.load() / 100 + 1) * 100;

@@ -129,7 +129,19 @@ TEST_F(OpeningReads, TheRealtimeTraceScalesByItsOwnDrivesWordsHoweverItWasOpened
         R* r = m_frame->m_pRealtimeTraceDlg;
         if (whileLost) {
             ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
-            connected = m_sim->log().size();
+            // drivesim logs a request as it takes it in, and on a loaded machine the scan's last probe of
+            // the drive at 1 may come in after the connection is made: the requests on the bus come in their
+            // order, so from the first request to 3 logged after the connection on, none is the scan's.
+            const size_t mark = m_sim->log().size();
+            ASSERT_TRUE(waitFor([&] {
+                const std::vector<SimRequest> log = m_sim->log();
+                for (size_t i = mark; i < log.size(); ++i)
+                    if (log[i].slave == 3) {
+                        connected = i;
+                        return true;
+                    }
+                return false;
+            })) << "nothing was asked of the drive at 3";
         }
         m_messages.clear();
         const std::vector<std::pair<float, float>> recorded = SampleAndStop(*r);
@@ -155,9 +167,11 @@ TEST_F(OpeningReads, TheRealtimeTraceScalesByItsOwnDrivesWordsHoweverItWasOpened
         windowOf(r)->close();
         ASSERT_TRUE(waitFor([this] { return m_frame->m_pRealtimeTraceDlg == nullptr; }, 2s));
     }
-    EXPECT_TRUE(std::none_of(m_sim->log().begin() + static_cast<long>(connected), m_sim->log().end(),
-                             [](const SimRequest& q) { return q.slave == 1; }))
-        << "the drive at 1 was asked or written";
+    const std::vector<SimRequest> log = m_sim->log();
+    for (size_t i = connected; i < log.size(); ++i)
+        EXPECT_NE(log[i].slave, 1) << "the drive at 1 was asked or written: request " << i << " (function "
+                                   << log[i].function << " at 0x" << std::hex << log[i].address << std::dec
+                                   << ") after " << connected;
 }
 
 // Write protection opened while the link was lost, on a drive that prohibits writing: its digits show dashes

@@ -6,6 +6,7 @@
 #include "app/MainMenu.h"
 #include "e2e/MotionRoadsOnProgram.h"
 #include "monitor/CAlarmDisplayDlg.h"
+#include "platform/GuiThread.h"
 #include "setup/SetupBitmaps.h"
 #include "shell/CMyButton.h"
 #include "shell/DriveOwner.h"
@@ -429,7 +430,8 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
                 --g_nPollHold;
                 if (!between)
                     between = waitFor(takeBetweenTicks);
-                ASSERT_TRUE(between) << "no moment between two ticks";
+                ASSERT_TRUE(between) << "no moment between two ticks; this thread inside a poll's call: "
+                                     << GuiThread::insideCall() << ", tick " << g_nPollTick.load();
                 std::this_thread::sleep_for(1100ms);
                 m_sim->setRegisterFault(3, 6, 0x2001, SimFault::noReply());
                 lostTick = (g_nPollTick.load() / 100 + 1) * 100;

@@ -424,6 +424,7 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
                     hold.reset(); // inside a tick that waits for this thread
                     return false;
                 };
+                const bool lockedBefore = g_hCommMutex->heldByCurrentThread();
                 ++g_nPollHold;
                 waitFor([&] { return scheduler.isIdle(); });
                 bool between = takeBetweenTicks();
@@ -431,7 +432,8 @@ TEST_F(TestRunRoads, ATickWhoseStopTimesOutStillRunsTheAlarmDisplaysRow) {
                 if (!between)
                     between = waitFor(takeBetweenTicks);
                 ASSERT_TRUE(between) << "no moment between two ticks; this thread inside a poll's call: "
-                                     << GuiThread::insideCall() << ", tick " << g_nPollTick.load();
+                                     << GuiThread::insideCall() << ", tick " << g_nPollTick.load()
+                                     << ", the lock held by this thread already: " << lockedBefore;
                 std::this_thread::sleep_for(1100ms);
                 m_sim->setRegisterFault(3, 6, 0x2001, SimFault::noReply());
                 lostTick = (g_nPollTick.load() / 100 + 1) * 100;

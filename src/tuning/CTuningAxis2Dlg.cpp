@@ -160,6 +160,11 @@ void CTuningAxis2Dlg::OnEditInertiaRatio() {
     // that is said before a ratio is typed.
     if (!RatioLinkUp() || !m_drive->MayAct())
         return;
+    // The ratio is one of the gains a running function keeps to put back (the autotuning run this window
+    // opened is modeless): written meanwhile, it would be overwritten by that put-back without a word. While
+    // another feature holds or is owed the drive's function the edit is refused before the pop-up.
+    if (!DriveOwner::FunctionFreeOrRefuse())
+        return;
     CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
     if (!paras) {
         ShowMessage("参数管理器指针为空!", MsgIcon::Error);

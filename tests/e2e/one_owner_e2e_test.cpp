@@ -8,8 +8,10 @@
 //   as JOG's command does, the window's drive is named once, before the warning, and nothing reaches the
 //   drive at 1;
 // - JOG's mode write cut by a lost link owes the drive nothing either;
-// - the default set's confirmation writes nothing once a lost link has ended autotuning.
+// - the default set's confirmation writes nothing once a lost link has ended autotuning;
+// - the tuning window's ratio edit is refused while the autotuning run it opened owes the engineer's gains.
 #include "app/MainMenu.h"
+#include "params/CUpdatePara2Dlg.h"
 #include "e2e/TuningOnProgram.h"
 #include "shell/PendingStops.h"
 #include "testrun/CJogOperationDlg.h"
@@ -228,6 +230,64 @@ TEST_F(OneOwnerPerDrive, TheDefaultSetsConfirmationAfterTheLinkCameBackWritesNot
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
     CloseTuningWindows();
     EXPECT_TRUE(waitFor([&] { return drive.get(0x100) == 777; })) << drive.get(0x100);
+}
+
+// The autotuning run opened from the tuning window (modeless) owes the engineer's gains, the ratio among
+// them. The tuning window's Edit is refused before its pop-up, naming autotuning: a ratio written meanwhile
+// would be overwritten by the run's put-back without a word. Once the run is closed the ratio edits again.
+TEST_F(OneOwnerPerDrive, TheRatioEditWhileTheAutotuningRunOwesItsGainsIsRefusedBeforeItsPopUp) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    drive.set(0x100, 777);
+    drive.set(0x103, 250);
+    CAutoTuningDlg* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    CTuningAxis2Dlg* window = m_frame->m_pTuningAxis2Dlg;
+    ASSERT_NE(window, nullptr);
+    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+    ASSERT_TRUE(workDialog<CAutoTuningWarningDlg>(
+        [&] {
+            conditions->activateWindow();
+            clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+        },
+        [&](CAutoTuningWarningDlg& confirm) {
+            clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+        }));
+    ASSERT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; }))
+        << ::testing::PrintToString(m_messages.texts());
+    ASSERT_EQ(drive.get(0x100), 400);
+
+    const auto editRatio = [&](const std::string& typed) {
+        return workDialog<CUpdatePara2Dlg>(
+            [&] {
+                window->activateWindow();
+                clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_EDIT_RATIO));
+            },
+            [&](CUpdatePara2Dlg& edit) {
+                TypeThroughWindow(edit.ValueEdit(), typed);
+                clickThroughWindow(edit.item(CUpdatePara2Dlg::IDOK_BUTTON));
+            });
+    };
+    size_t from = m_sim->log().size();
+    m_messages.clear();
+    EXPECT_FALSE(editRatio("300")) << "the ratio's pop-up opened while autotuning owes its gains";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The drive is in use by autotuning. End it first, then try again."});
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x103, from));
+
+    // The run closed puts back the engineer's gains, the ratio as he had it; then Edit writes his ratio.
+    CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg;
+    run->activateWindow();
+    clickThroughWindow(run->Item(CAutoTuningAutomaticDlg::IDC_CANCEL));
+    ASSERT_TRUE(waitFor([&] { return drive.get(0x100) == 777; })) << drive.get(0x100);
+    EXPECT_EQ(drive.get(0x103), 250);
+    ASSERT_TRUE(waitFor([] { return !DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning); }));
+    from = m_sim->log().size();
+    m_messages.clear();
+    EXPECT_TRUE(editRatio("300")) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(waitFor([&] { return drive.get(0x103) == 300; })) << drive.get(0x103);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    CloseTuningWindows();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -15,26 +17,42 @@ namespace {
 // The hand-over of call() waits on standard primitives rather than Qt's blocking connection, whose futex
 // ThreadSanitizer cannot see: with it every poll's window update would be reported as a race.
 struct Handover {
+    const std::function<void()>* fn = nullptr;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    // Taken once: by the delivery that runs the function, or by one dropped undelivered.
+    std::atomic<bool> taken{false};
+
+    void finish() {
+        std::lock_guard lk(mutex);
+        done = true;
+        finished.notify_all();
+    }
 };
 
-// Ends the caller's wait when the queued call is destroyed: after it ran, or when it was dropped undelivered.
-class HandoverRelease {
+// One delivery of a hand-over (the caller may queue it again, below). The first delivery that comes runs the
+// function; one destroyed before any ran it (dropped undelivered, as when its receiver goes away) ends the
+// caller's wait without it. Every later one does nothing.
+class HandoverTicket {
 public:
-    explicit HandoverRelease(std::shared_ptr<Handover> handover) : m_handover(std::move(handover)) {}
-    ~HandoverRelease() {
-        std::lock_guard lk(m_handover->mutex);
-        m_handover->done = true;
-        m_handover->finished.notify_all();
+    explicit HandoverTicket(std::shared_ptr<Handover> handover) : m_handover(std::move(handover)) {}
+    ~HandoverTicket() {
+        if (!m_handover->taken.exchange(true))
+            m_handover->finish();
     }
-    HandoverRelease(const HandoverRelease&) = delete;
-    HandoverRelease& operator=(const HandoverRelease&) = delete;
+    HandoverTicket(const HandoverTicket&) = delete;
+    HandoverTicket& operator=(const HandoverTicket&) = delete;
+    std::shared_ptr<Handover> Take() { return m_handover->taken.exchange(true) ? nullptr : m_handover; }
 
 private:
     std::shared_ptr<Handover> m_handover;
 };
+
+// How long the caller waits for a hand-over's delivery before it queues it again. Under a modal loop nested
+// in a posted event's handler a queued call was seen never to arrive (the poll thread then waited for good
+// while the GUI thread ran on); the same hand-over queued again is delivered.
+constexpr auto kQueueAgainAfter = std::chrono::milliseconds(200);
 
 // Held by the caller while it queues the call and taken by the call before it starts, so that everything
 // the caller did before, the queued call itself included, is seen to happen before the call runs.
@@ -106,20 +124,35 @@ void call(const std::function<void()>& fn) {
         return;
     }
     auto handover = std::make_shared<Handover>();
-    {
+    handover->fn = &fn;
+    const auto queue = [&handover] {
         std::lock_guard queueing(queueingMutex());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [&fn, release = std::make_shared<HandoverRelease>(handover)] {
+            [ticket = std::make_shared<HandoverTicket>(handover)] {
                 { std::lock_guard queued(queueingMutex()); }
+                const std::shared_ptr<Handover> mine = ticket->Take();
+                if (!mine)
+                    return;
+                struct Finish {
+                    Handover& h;
+                    ~Finish() {
+                        --g_callDepth;
+                        h.finish();
+                    }
+                } finish{*mine};
                 ++g_callDepth;
-                fn();
-                --g_callDepth;
+                (*mine->fn)();
             },
             Qt::QueuedConnection);
-    }
+    };
+    queue();
     std::unique_lock lk(handover->mutex);
-    handover->finished.wait(lk, [&] { return handover->done; });
+    while (!handover->finished.wait_for(lk, kQueueAgainAfter, [&] { return handover->done; })) {
+        lk.unlock();
+        queue();
+        lk.lock();
+    }
 }
 
 bool insideCall() {

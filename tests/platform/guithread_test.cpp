@@ -80,6 +80,28 @@ TEST(GuiThread, CallWhoseEventIsDroppedStillReturns) {
     EXPECT_FALSE(ran);
 }
 
+// A hand-over not yet delivered after a while is queued again (a delivery was seen never to arrive under a
+// modal loop nested in a posted event's handler): however many copies wait, the function runs once, and the
+// copies that come after it do nothing.
+TEST(GuiThread, ACallQueuedAgainWhileItWaitsRunsOnce) {
+    std::atomic<bool> returned{false};
+    std::atomic<int> runs{0};
+    std::thread worker([&] {
+        GuiThread::call([&] { ++runs; });
+        returned = true;
+    });
+    // The GUI thread takes no events for a second: the caller has queued its hand-over again meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(pumpUntil(returned));
+    worker.join();
+    // Every copy still queued is delivered.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(runs.load(), 1);
+}
+
 TEST(GuiThread, InsideCallOnlyWhileAHandedOverFunctionRuns) {
     EXPECT_FALSE(GuiThread::insideCall());
     std::atomic<bool> returned{false};

@@ -10,6 +10,7 @@
 #include "shell/DriveWindow.h"
 #include "shell/FootLine.h"
 #include "shell/Globals.h"
+#include "shell/WrittenValues.h"
 #include "textconv/textconv.h"
 #include "uitext/DlgTexts.h"
 
@@ -266,6 +267,8 @@ bool COnlineParaEditDlg::LoadPanels() {
         m_nValue[p] = ParaText::WordsValue(d, words);
         m_nameLabels[p]->setText(QString::fromStdString(d.ParameterName));
         m_strValueText[p] = ParaText::ValueText(d, m_nValue[p]);
+        if (regs == 1)
+            WatchWritten(address);
         if (d.Form == ParaForm::Hex) {
             // The positions the value text fills: its digits and the H left of them.
             const int length = static_cast<int>(m_strValueText[p].size());
@@ -297,6 +300,34 @@ void COnlineParaEditDlg::ShowPanelDigits(int p) {
     const auto bitmaps = OnlinePanel::PanelBitmaps(m_strValueText[p], m_nValue[p], sign);
     for (int pos = 0; pos < kPositions; ++pos)
         SetPositionBitmap(p, pos, bitmaps[pos]);
+}
+
+// A one-register panel's value written by any window of the program (a function's default set, its put-back,
+// the parameter editor) is what the drive holds now: the panel shows it, and a step goes from it. A
+// two-register panel is not followed this way: its words are heard one at a time.
+void COnlineParaEditDlg::WatchWritten(int address) {
+    if (!m_watched.insert(address).second)
+        return;
+    WrittenValues::Watch(this, address, [this, address](uint16_t word) {
+        const CKorvexParaManger* manager = CKorvexParaManger::GetInstance();
+        if (!manager)
+            return;
+        for (int p = 0; p < kPanels; ++p) {
+            const std::string& n = g_strOnlineParaIds[p];
+            if (n.empty() || m_strValueText[p].empty())
+                continue;
+            const CKorvexPara& d = manager->FindParaConst(n);
+            int panelAddress = 0;
+            std::string err;
+            if (std::clamp(d.ParameterLen / 2, 1, 2) != 1 ||
+                !api_hexchar_to_int(n.substr(std::min(n.find_first_not_of("Pn"), n.size())), panelAddress, err) ||
+                panelAddress != address)
+                continue;
+            m_nValue[p] = ParaText::WordsValue(d, &word);
+            m_strValueText[p] = ParaText::ValueText(d, m_nValue[p]);
+            ShowPanelDigits(p);
+        }
+    });
 }
 
 void COnlineParaEditDlg::ShowAllPanelDigits() {

@@ -15,6 +15,7 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ public:
     bool LoadPanels();
     void ShowPanelDigits(int panel);
     void ShowAllPanelDigits();
+    void WatchWritten(int address);
     void StepDigit(int panel, int digit, int up);
     void FitToUsedPanels();
     void OnSetPanels();
@@ -68,4 +70,6 @@ private:
 
     COnlineParaEditDlg** m_ppSlot;
     DriveWindow* m_drive = nullptr;
+    // The registers whose writes the panels hear (WatchWritten).
+    std::set<int> m_watched;
 };

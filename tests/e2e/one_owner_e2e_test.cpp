@@ -9,8 +9,10 @@
 //   drive at 1;
 // - JOG's mode write cut by a lost link owes the drive nothing either;
 // - the default set's confirmation writes nothing once a lost link has ended autotuning;
-// - the tuning window's ratio edit is refused while the autotuning run it opened owes the engineer's gains.
+// - the tuning window's ratio edit is refused while the autotuning run it opened owes the engineer's gains;
+// - the online editor steps from what another window wrote, not from what it read before.
 #include "app/MainMenu.h"
+#include "params/COnlineParaEditDlg.h"
 #include "params/CUpdatePara2Dlg.h"
 #include "e2e/TuningOnProgram.h"
 #include "shell/PendingStops.h"
@@ -288,6 +290,55 @@ TEST_F(OneOwnerPerDrive, TheRatioEditWhileTheAutotuningRunOwesItsGainsIsRefusedB
     EXPECT_TRUE(waitFor([&] { return drive.get(0x103) == 300; })) << drive.get(0x103);
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
     CloseTuningWindows();
+}
+
+// The online editor open on the engineer's Pn100 (777); autotuning's default set writes 400 beneath it. The
+// panel shows 400, a step goes from 400, and the run's put-back (777) shows again: a step from what the
+// panel read before would have written 778 into the running autotuning.
+TEST_F(OneOwnerPerDrive, TheOnlineEditorStepsFromWhatAnotherWindowWrote) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    drive.set(0x100, 777);
+    ASSERT_TRUE(runMenuCommand(ID_EDIT_ONLINE_PARAMETER));
+    QPointer<COnlineParaEditDlg> online = m_frame->m_pOnlineParaEditDlg;
+    ASSERT_TRUE(online);
+    constexpr int kPn100 = 1; // the panels: Pn000, Pn100, Pn101, Pn102, Pn103
+    ASSERT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "777"; }))
+        << online->m_strValueText[kPn100];
+    CAutoTuningDlg* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+    ASSERT_TRUE(workDialog<CAutoTuningWarningDlg>(
+        [&] {
+            conditions->activateWindow();
+            clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+        },
+        [&](CAutoTuningWarningDlg& confirm) {
+            clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+        }));
+    ASSERT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; }));
+    ASSERT_EQ(drive.get(0x100), 400);
+    EXPECT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "400"; }))
+        << "the panel shows " << online->m_strValueText[kPn100] << " over the 400 written beneath it";
+
+    m_messages.clear();
+    online->activateWindow();
+    clickThroughWindow(online->m_upButtons[kPn100][0]);
+    ASSERT_TRUE(waitFor([&] { return drive.get(0x100) != 400; })) << ::testing::PrintToString(m_messages.texts());
+    const int stepped = drive.get(0x100) - 400;
+    EXPECT_TRUE(stepped == 1 || stepped == 10 || stepped == 100) << "written " << drive.get(0x100);
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+
+    CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg;
+    run->activateWindow();
+    clickThroughWindow(run->Item(CAutoTuningAutomaticDlg::IDC_CANCEL));
+    ASSERT_TRUE(waitFor([&] { return drive.get(0x100) == 777; })) << drive.get(0x100);
+    EXPECT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "777"; }))
+        << "the panel shows " << online->m_strValueText[kPn100] << " over the gains put back";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    CloseTuningWindows();
+    if (online)
+        online->close();
 }
 
 } // namespace

@@ -158,12 +158,11 @@ void CTuningAxis2Dlg::OnNoReference() {
 void CTuningAxis2Dlg::OnEditInertiaRatio() {
     // The pop-up starts from the ratio shown, which must be this drive's of this session; with no link up
     // that is said before a ratio is typed.
-    if (!RatioLinkUp() || !m_drive->MayAct())
-        return;
     // The ratio is one of the gains a running function keeps to put back (the autotuning run this window
     // opened is modeless): written meanwhile, it would be overwritten by that put-back without a word. While
-    // another feature holds or is owed the drive's function the edit is refused before the pop-up.
-    if (!DriveOwner::FunctionFreeOrRefuse())
+    // another feature holds or is owed the drive's function the edit is refused before the pop-up, and
+    // before a read of the ratio again could ask for a second click.
+    if (!RatioLinkUp() || !DriveOwner::FunctionFreeOrRefuse() || !m_drive->MayAct())
         return;
     CKorvexParaManger* paras = CKorvexParaManger::GetInstance();
     if (!paras) {

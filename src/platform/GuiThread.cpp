@@ -149,6 +149,9 @@ void call(const std::function<void()>& fn) {
     queue();
     std::unique_lock lk(handover->mutex);
     while (!handover->finished.wait_for(lk, kQueueAgainAfter, [&] { return handover->done; })) {
+        // Delivered and running (a box of its own, say): nothing to ask for again.
+        if (handover->taken.load())
+            continue;
         lk.unlock();
         queue();
         lk.lock();

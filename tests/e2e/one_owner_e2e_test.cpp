@@ -39,6 +39,18 @@ protected:
             return w.address <= address && address < w.address + std::max<int>(1, w.count);
         });
     }
+    // Next with the default set chosen, its confirmation's OK: whether the run window opened.
+    bool NextWithTheDefaultSetConfirmed(CAutoTuningDlg& conditions) {
+        const bool confirmed = workDialog<CAutoTuningWarningDlg>(
+            [&] {
+                conditions.activateWindow();
+                clickThroughWindow(conditions.Item(CAutoTuningDlg::IDC_NEXT));
+            },
+            [&](CAutoTuningWarningDlg& confirm) {
+                clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
+            });
+        return confirmed && waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; });
+    }
     // The drive fell silent at a write of a function it was never put in, and the link was lost: nothing is
     // kept for it, and the link brought back through Online Connect writes it no stop, nor anything to the
     // other drive.
@@ -218,16 +230,7 @@ TEST_F(OneOwnerPerDrive, TheDefaultSetsConfirmationAfterTheLinkCameBackWritesNot
     EXPECT_FALSE(DriveOwner::Holds(DriveResource::Function, DriveUsers::AutoTuning));
     // Next, a new command, starts it again: the confirmation's OK writes the defaults and the run opens.
     m_messages.clear();
-    EXPECT_TRUE(workDialog<CAutoTuningWarningDlg>(
-        [&] {
-            conditions->activateWindow();
-            clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
-        },
-        [&](CAutoTuningWarningDlg& confirm) {
-            clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
-        }));
-    EXPECT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; }))
-        << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(NextWithTheDefaultSetConfirmed(*conditions)) << ::testing::PrintToString(m_messages.texts());
     EXPECT_EQ(drive.get(0x100), 400) << "the defaults were not written";
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
     CloseTuningWindows();
@@ -247,16 +250,7 @@ TEST_F(OneOwnerPerDrive, TheRatioEditWhileTheAutotuningRunOwesItsGainsIsRefusedB
     CTuningAxis2Dlg* window = m_frame->m_pTuningAxis2Dlg;
     ASSERT_NE(window, nullptr);
     clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
-    ASSERT_TRUE(workDialog<CAutoTuningWarningDlg>(
-        [&] {
-            conditions->activateWindow();
-            clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
-        },
-        [&](CAutoTuningWarningDlg& confirm) {
-            clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
-        }));
-    ASSERT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; }))
-        << ::testing::PrintToString(m_messages.texts());
+    ASSERT_TRUE(NextWithTheDefaultSetConfirmed(*conditions)) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive.get(0x100), 400);
 
     const auto editRatio = [&](const std::string& typed) {
@@ -308,15 +302,7 @@ TEST_F(OneOwnerPerDrive, TheOnlineEditorStepsFromWhatAnotherWindowWrote) {
     CAutoTuningDlg* conditions = OpenConditions();
     ASSERT_NE(conditions, nullptr);
     clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
-    ASSERT_TRUE(workDialog<CAutoTuningWarningDlg>(
-        [&] {
-            conditions->activateWindow();
-            clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
-        },
-        [&](CAutoTuningWarningDlg& confirm) {
-            clickThroughWindow(confirm.Item(CAutoTuningWarningDlg::IDC_CONFIRM));
-        }));
-    ASSERT_TRUE(waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; }));
+    ASSERT_TRUE(NextWithTheDefaultSetConfirmed(*conditions)) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive.get(0x100), 400);
     EXPECT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "400"; }))
         << "the panel shows " << online->m_strValueText[kPn100] << " over the 400 written beneath it";

@@ -27,9 +27,11 @@
 // - A writer that changes the drive without keeping it in a function asks first (FunctionFreeOrRefuse): the
 //   motor installation wizard's downloads, its pole step (PnF1C, Pn080) and its OK; motor parameter
 //   settings' write, encoder update and new-motor switch; the menu's software reset and absolute encoder
-//   setup; the tuning window's inertia ratio edit (a gain a running function keeps to put back). The writers that keep the drive in a function take it (TakeOrRefuse): parameter initialisation,
-//   absolute encoder setup, the encoder EEPROM access, the alarm reset and history clear, every motion and
-//   tuning. The parameter editor's and online editor's parameter writes are not such writers.
+//   setup; the tuning window's inertia ratio edit (a gain a running function keeps to put back). The
+//   writers that keep the drive in a function take it (TakeOrRefuse): parameter initialisation, absolute
+//   encoder setup, the encoder EEPROM access, the alarm reset and history clear, every motion and tuning.
+//   The parameter editor's and online editor's parameter writes are not such writers (the online editor's
+//   panels show what a function wrote beneath them, shell/WrittenValues.h).
 // - Below every feature, for whoever forgets: while a hold of the function exists on the connected drive, a
 //   write to a function register (0x2000, 0x2001, 0x2004, 0x2005, 0x2008) is refused before the wire
 //   (kHoldEnded, the holder named in a box once the exchange is over) unless it is one of these: made under

@@ -106,6 +106,13 @@ void CAutotuningMovementWarningDlg::OnBack() {
         return;
     BaseCancel();
     if (m_nOpener == 0) {
+        // Run over the conditions window (its Next), Back is that window again, as it was left: a second
+        // conditions window would read, and could owe, a saved set of its own for the same autotuning.
+        if (auto* opener = dynamic_cast<CAutoTuningDlg*>(parentWidget()); opener && opener->isVisible()) {
+            opener->raise();
+            opener->activateWindow();
+            return;
+        }
         CAutoTuningDlg conditions;
         conditions.m_nLoadMoveSel = m_nLoadMoveSel;
         conditions.m_nTuningMode = m_nTuningMode;

@@ -10,7 +10,9 @@
 // - JOG's mode write cut by a lost link owes the drive nothing either;
 // - the default set's confirmation writes nothing once a lost link has ended autotuning;
 // - the tuning window's ratio edit is refused while the autotuning run it opened owes the engineer's gains;
-// - the online editor steps from what another window wrote, not from what it read before.
+// - the online editor steps from what another window wrote, not from what it read before;
+// - the movement check's Back over the host-reference conditions is those conditions again, not a second
+//   conditions window of the same autotuning with a saved set of its own.
 #include "app/MainMenu.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/CUpdatePara2Dlg.h"
@@ -21,6 +23,7 @@
 #include "testrun/CJogProgramRunParaDlg.h"
 #include "tuning/CAutoTuningDlg.h"
 #include "tuning/CAutoTuningWarningDlg.h"
+#include "tuning/CAutotuningMovementWarningDlg.h"
 #include "tuning/CTuningAxis2Dlg.h"
 #include "tuning/CTuningAxisDlg.h"
 #include "tuning/CTuningWarningDlg.h"
@@ -325,6 +328,52 @@ TEST_F(OneOwnerPerDrive, TheOnlineEditorStepsFromWhatAnotherWindowWrote) {
     CloseTuningWindows();
     if (online)
         online->close();
+}
+
+// Autotuning with the host's reference: the conditions' Next runs the movement check over them. Its Back is
+// the conditions window again, which takes Next once more: no second conditions window opens (it would read
+// and owe a saved set of its own for the same autotuning), and nothing is written to Pn103.
+TEST_F(OneOwnerPerDrive, TheMovementChecksBackIsTheConditionsWindowAgain) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    drive.set(0x103, 100);
+    CTuningAxis2Dlg* window = OpenTuningWindow();
+    ASSERT_NE(window, nullptr);
+    clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_POSITION_REFERENCE));
+    clickThroughWindow(window->Item(CTuningAxis2Dlg::IDC_AUTOTUNING));
+    CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg;
+    ASSERT_NE(conditions, nullptr) << ::testing::PrintToString(m_messages.texts());
+    int secondConditions = 0;
+    const auto nextThenBack = [&] {
+        return workDialog<CAutotuningMovementWarningDlg>(
+            [&] {
+                m_runModal = [&](QDialog& d) -> std::optional<int> {
+                    if (dynamic_cast<CAutoTuningDlg*>(&d)) {
+                        ++secondConditions;
+                        return int(QDialog::Rejected);
+                    }
+                    return std::nullopt;
+                };
+                conditions->activateWindow();
+                clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_NEXT));
+                m_runModal = {};
+            },
+            [&](CAutotuningMovementWarningDlg& check) {
+                TypeThroughWindow(check.Item(CAutotuningMovementWarningDlg::IDC_RATIO), "300");
+                clickThroughWindow(check.Item(CAutotuningMovementWarningDlg::IDC_BACK));
+            });
+    };
+    const size_t from = m_sim->log().size();
+    ASSERT_TRUE(nextThenBack()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(secondConditions, 0) << "Back opened a second conditions window";
+    EXPECT_TRUE(conditions->isVisible());
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x103, from)) << "the ratio typed before Back was written";
+    EXPECT_EQ(drive.get(0x103), 100);
+    // The conditions take Next again: the check opens once more.
+    EXPECT_TRUE(nextThenBack());
+    EXPECT_EQ(secondConditions, 0);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    CloseTuningWindows();
 }
 
 } // namespace

@@ -101,18 +101,21 @@ void CAutotuningMovementWarningDlg::OnNext() {
 }
 
 void CAutotuningMovementWarningDlg::OnBack() {
+    // Run over the conditions window (its Next), Back is that window again, as it was left, with or without a
+    // link: a second conditions window would read, and could owe, a saved set of its own for the same
+    // autotuning.
+    if (auto* opener = dynamic_cast<CAutoTuningDlg*>(parentWidget());
+        m_nOpener == 0 && opener && opener->isVisible()) {
+        BaseCancel();
+        opener->raise();
+        opener->activateWindow();
+        return;
+    }
     // The window Back opens again reads the drive as it opens.
     if (!LinkUpOrSaid("未返回", "nothing was opened", "按返回", "press Back"))
         return;
     BaseCancel();
     if (m_nOpener == 0) {
-        // Run over the conditions window (its Next), Back is that window again, as it was left: a second
-        // conditions window would read, and could owe, a saved set of its own for the same autotuning.
-        if (auto* opener = dynamic_cast<CAutoTuningDlg*>(parentWidget()); opener && opener->isVisible()) {
-            opener->raise();
-            opener->activateWindow();
-            return;
-        }
         CAutoTuningDlg conditions;
         conditions.m_nLoadMoveSel = m_nLoadMoveSel;
         conditions.m_nTuningMode = m_nTuningMode;

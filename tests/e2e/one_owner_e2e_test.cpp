@@ -344,6 +344,7 @@ TEST_F(OneOwnerPerDrive, TheMovementChecksBackIsTheConditionsWindowAgain) {
     CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg;
     ASSERT_NE(conditions, nullptr) << ::testing::PrintToString(m_messages.texts());
     int secondConditions = 0;
+    bool losesLinkInCheck = false;
     const auto nextThenBack = [&] {
         return workDialog<CAutotuningMovementWarningDlg>(
             [&] {
@@ -360,7 +361,11 @@ TEST_F(OneOwnerPerDrive, TheMovementChecksBackIsTheConditionsWindowAgain) {
             },
             [&](CAutotuningMovementWarningDlg& check) {
                 TypeThroughWindow(check.Item(CAutotuningMovementWarningDlg::IDC_RATIO), "300");
+                if (losesLinkInCheck)
+                    loseLink();
+                check.activateWindow();
                 clickThroughWindow(check.Item(CAutotuningMovementWarningDlg::IDC_BACK));
+                EXPECT_FALSE(check.isVisible()) << "Back left the check open";
             });
     };
     const size_t from = m_sim->log().size();
@@ -369,10 +374,17 @@ TEST_F(OneOwnerPerDrive, TheMovementChecksBackIsTheConditionsWindowAgain) {
     EXPECT_TRUE(conditions->isVisible());
     EXPECT_FALSE(wroteTo(m_motionSlave, 0x103, from)) << "the ratio typed before Back was written";
     EXPECT_EQ(drive.get(0x103), 100);
-    // The conditions take Next again: the check opens once more.
+    // The conditions take Next again: the check opens once more. The link lost while it is open, Back still
+    // goes back to them, with no box: it needs nothing of the drive.
+    losesLinkInCheck = true;
+    m_messages.clear();
     EXPECT_TRUE(nextThenBack());
     EXPECT_EQ(secondConditions, 0);
+    EXPECT_TRUE(conditions->isVisible());
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(drive.get(0x103), 100);
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    reconnectTo(m_motionSlave);
     CloseTuningWindows();
 }
 

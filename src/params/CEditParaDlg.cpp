@@ -572,6 +572,14 @@ void CEditParaDlg::OnWriteParameters() {
         ShowMessage(refused + Tr("\n未写入任何参数。", "\nNothing was written."), MsgIcon::Warning);
         return;
     }
+    // A value a running function puts back when it ends would not stay: the whole Write is refused first.
+    std::vector<DriveWindow::PlannedWrite> planned;
+    for (size_t i = 0; i < items.size(); ++i)
+        planned.push_back({items[i].id, writes[i].reg, static_cast<int>(writes[i].words.size())});
+    if (const std::string owed = DriveWindow::OwedRefusal(planned); !owed.empty()) {
+        ShowMessage(owed, MsgIcon::Warning);
+        return;
+    }
     uint16_t guardWord = 0;
     {
         CommLock::Guard guard(*g_hCommMutex);

@@ -355,6 +355,11 @@ void COnlineParaEditDlg::StepDigit(int p, int digit, int up) {
     // emptied is read again with the others once the link is back.
     if (!m_drive->MayAct() || m_strValueText[p].empty())
         return;
+    // Nor into a register a running function puts back when it ends: the step would not stay.
+    if (const std::string owed = DriveWindow::OwedRefusal({{n, address, regs}}); !owed.empty()) {
+        ShowMessage(owed, MsgIcon::Warning);
+        return;
+    }
     const long long old = m_nValue[p];
     long long stepped = 0;
     std::string refusal;

@@ -31,7 +31,8 @@
 //   writers that keep the drive in a function take it (TakeOrRefuse): parameter initialisation, absolute
 //   encoder setup, the encoder EEPROM access, the alarm reset and history clear, every motion and tuning.
 //   The parameter editor's and online editor's parameter writes are not such writers (the online editor's
-//   panels show what a function wrote beneath them, shell/WrittenValues.h).
+//   panels show what a function wrote beneath them, shell/WrittenValues.h), but they write no register a
+//   function's saved set owed to the drive holds: its put-back would undo them (DriveWindow::OwedRefusal).
 // - Below every feature, for whoever forgets: while a hold of the function exists on the connected drive, a
 //   write to a function register (0x2000, 0x2001, 0x2004, 0x2005, 0x2008) is refused before the wire
 //   (kHoldEnded, the holder named in a box once the exchange is over) unless it is one of these: made under

@@ -803,6 +803,39 @@ void DriveWindow::PayOwedBeforeClose() {
     }
 }
 
+std::string DriveWindow::OwedRefusal(const std::vector<PlannedWrite>& writes) {
+    const DriveUser* owner = nullptr;
+    std::string names;
+    for (const PlannedWrite& w : writes) {
+        const DriveUser* heldBy = nullptr;
+        for (const OwedPutBack& d : g_debts) {
+            if (!d.window || !d.window->OnItsDrive() || !d.debt.owner || !d.debt.values)
+                continue;
+            for (const SavedValue& v : d.debt.values()) {
+                const int end = v.addr + 1 + static_cast<int>(v.more.size());
+                if (v.addr < w.addr + w.count && w.addr < end)
+                    heldBy = d.debt.owner;
+            }
+            if (heldBy)
+                break;
+        }
+        if (!heldBy)
+            continue;
+        // One function at a time owes a drive its set (DriveOwner::SetOwing): the first one found is named.
+        if (!owner)
+            owner = heldBy;
+        names += (names.empty() ? "" : ", ") + w.name;
+    }
+    if (!owner)
+        return {};
+    return Tr("", "When ") + std::string(owner->Name()) + Tr("结束时将恢复", " ends it puts back ") + names +
+           Tr("：现在写入的数值不会保留。未写入任何数据。请先结束", ": a value written now would not stay. "
+                                                                    "Nothing was written. End ") +
+           owner->Name() +
+           Tr("（保留其结果或取消），再重新写入。",
+              " first (keep its result or cancel it), then write again.");
+}
+
 std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {
     std::string text;
     if (!result.kept.empty()) {

@@ -260,6 +260,16 @@ public:
     void Settle(const void* key);
     // Pays every debt of every window whose drive is the one connected (GUI thread, no lock held).
     static void PayOwedBeforeClose();
+    // An editor's write of registers a saved set owed to the drive connected holds would be overwritten by
+    // that set's put-back without a word, so it is refused before anything is written: for the writes an
+    // editor is about to make (each named, from addr, count registers), the refusal naming the function and
+    // the registers it puts back; empty when no owed set holds any of them. GUI thread.
+    struct PlannedWrite {
+        std::string name;
+        int addr;
+        int count;
+    };
+    static std::string OwedRefusal(const std::vector<PlannedWrite>& writes);
 
     // For a scope on this thread, the exchanges and takes act for window (a poll row of the window, a
     // sequence a handler of it started). Scopes nest; null acts for no window. A scope that speaks shows the

@@ -10,13 +10,16 @@
 // - JOG's mode write cut by a lost link owes the drive nothing either;
 // - the default set's confirmation writes nothing once a lost link has ended autotuning;
 // - the tuning window's ratio edit is refused while the autotuning run it opened owes the engineer's gains;
-// - the online editor steps from what another window wrote, not from what it read before;
+// - the online editor shows what another window wrote and steps from it, not from what it read before; neither
+//   editor writes a register the autotuning run puts back when it ends;
 // - the movement check's Back over the host-reference conditions is those conditions again, not a second
 //   conditions window of the same autotuning with a saved set of its own.
 #include "app/MainMenu.h"
+#include "e2e/TuningOnProgram.h"
+#include "params/CEditParaDlg.h"
+#include "params/CGeneralBasicGridCtrl.h"
 #include "params/COnlineParaEditDlg.h"
 #include "params/CUpdatePara2Dlg.h"
-#include "e2e/TuningOnProgram.h"
 #include "shell/PendingStops.h"
 #include "testrun/CJogOperationDlg.h"
 #include "testrun/CJogPragramDlg.h"
@@ -29,6 +32,7 @@
 #include "tuning/CTuningWarningDlg.h"
 
 #include <QPushButton>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -54,11 +58,41 @@ protected:
             });
         return confirmed && waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; });
     }
+    // The parameter editor chosen from the menu, once it shows shown for id: the value double-clicked,
+    // typed into its pop-up and OK (which ticks the row), Write, and the editor closed. Whether it opened.
+    bool WriteWithTheParameterEditor(const std::string& id, const std::string& typed,
+                                     const std::string& shown) {
+        return workDialog<CEditParaDlg>(
+            [this] { EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER)); },
+            [&](CEditParaDlg& editor) {
+                CGeneralBasicGridCtrl* all = editor.m_vecGrids[0];
+                const int row = all->FindParaRow(id);
+                const auto value = [&] { return all->cellText(row, all->ValueColumn()).toStdString(); };
+                EXPECT_TRUE(waitFor([&] { return value() == shown; })) << id << " shows " << value();
+                const QModelIndex cell = all->model()->index(row, all->ValueColumn());
+                all->scrollTo(cell);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(workDialog<CUpdatePara2Dlg>(
+                    [&] {
+                        QTest::mouseDClick(windowOf(all), Qt::LeftButton, {},
+                                           windowPoint(all->viewport(), all->visualRect(cell).center()));
+                    },
+                    [&](CUpdatePara2Dlg& pop) {
+                        TypeThroughWindow(pop.ValueEdit(), typed);
+                        clickThroughWindow(pop.item(CUpdatePara2Dlg::IDOK_BUTTON));
+                    }))
+                    << "the value's pop-up did not open";
+                EXPECT_TRUE(all->IsTicked(row));
+                clickThroughWindow(editor.m_btnWrite);
+                windowOf(&editor)->close();
+            });
+    }
     // The drive fell silent at a write of a function it was never put in, and the link was lost: nothing is
     // kept for it, and the link brought back through Online Connect writes it no stop, nor anything to the
     // other drive.
     void ExpectOwedNothingOnceBack() {
-        EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {})) << "a stop is kept for a drive in no function";
+        EXPECT_FALSE(PendingStops::PendingFor(m_motionSlave, {}))
+            << "a stop is kept for a drive in no function";
         m_sim->clearRegisterFaults(m_motionSlave);
         const size_t from = m_sim->log().size();
         reconnectTo(m_motionSlave);
@@ -289,17 +323,20 @@ TEST_F(OneOwnerPerDrive, TheRatioEditWhileTheAutotuningRunOwesItsGainsIsRefusedB
     CloseTuningWindows();
 }
 
-// The online editor open on the engineer's Pn100 (777); autotuning's default set writes 400 beneath it. The
-// panel shows 400, a step goes from 400, and the run's put-back (777) shows again: a step from what the
-// panel read before would have written 778 into the running autotuning.
-TEST_F(OneOwnerPerDrive, TheOnlineEditorStepsFromWhatAnotherWindowWrote) {
+// The online editor open on the engineer's Pn100 (777); autotuning's default set writes 400 beneath it and
+// the run owes the engineer's gains. The panel shows 400. While the run owes Pn100 neither editor writes it:
+// the run's put-back would overwrite the value without a word. A step of its panel and the parameter
+// editor's Write are refused before anything is written, once each, naming autotuning; Pn000, which the set
+// does not hold, steps as before. The run's Cancel puts back 777, which the panel shows; the parameter editor
+// then writes 555, and the panel shows it and steps from it (from the value it read before it wrote 778).
+TEST_F(OneOwnerPerDrive, TheEditorsShowWhatAFunctionWroteAndWriteNothingItPutsBack) {
     ASSERT_NO_FATAL_FAILURE(start());
     SimSlave& drive = *m_sim->slave(m_motionSlave);
     drive.set(0x100, 777);
     ASSERT_TRUE(runMenuCommand(ID_EDIT_ONLINE_PARAMETER));
     QPointer<COnlineParaEditDlg> online = m_frame->m_pOnlineParaEditDlg;
     ASSERT_TRUE(online);
-    constexpr int kPn100 = 1; // the panels: Pn000, Pn100, Pn101, Pn102, Pn103
+    constexpr int kPn000 = 0, kPn100 = 1; // the panels: Pn000, Pn100, Pn101, Pn102, Pn103
     ASSERT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "777"; }))
         << online->m_strValueText[kPn100];
     CAutoTuningDlg* conditions = OpenConditions();
@@ -310,12 +347,27 @@ TEST_F(OneOwnerPerDrive, TheOnlineEditorStepsFromWhatAnotherWindowWrote) {
     EXPECT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "400"; }))
         << "the panel shows " << online->m_strValueText[kPn100] << " over the 400 written beneath it";
 
+    const std::string refusal =
+        "When autotuning ends it puts back Pn100: a value written now would not stay. "
+        "Nothing was written. End autotuning first (keep its result or cancel it), "
+        "then write again.";
+    size_t from = m_sim->log().size();
     m_messages.clear();
     online->activateWindow();
     clickThroughWindow(online->m_upButtons[kPn100][0]);
-    ASSERT_TRUE(waitFor([&] { return drive.get(0x100) != 400; })) << ::testing::PrintToString(m_messages.texts());
-    const int stepped = drive.get(0x100) - 400;
-    EXPECT_TRUE(stepped == 1 || stepped == 10 || stepped == 100) << "written " << drive.get(0x100);
+    idle(200ms);
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x100, from)) << "a step went into the gains autotuning puts back";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refusal});
+    m_messages.clear();
+    EXPECT_TRUE(WriteWithTheParameterEditor("Pn100", "555", "400"));
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x100, from)) << "the parameter editor wrote into autotuning's set";
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refusal});
+    EXPECT_EQ(drive.get(0x100), 400);
+    m_messages.clear();
+    const uint16_t pn000 = drive.get(0x000);
+    online->activateWindow();
+    clickThroughWindow(online->m_upButtons[kPn000][0]);
+    EXPECT_TRUE(waitFor([&] { return drive.get(0x000) != pn000; })) << "Pn000, held by no set, did not step";
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
 
     CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg;
@@ -324,8 +376,22 @@ TEST_F(OneOwnerPerDrive, TheOnlineEditorStepsFromWhatAnotherWindowWrote) {
     ASSERT_TRUE(waitFor([&] { return drive.get(0x100) == 777; })) << drive.get(0x100);
     EXPECT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "777"; }))
         << "the panel shows " << online->m_strValueText[kPn100] << " over the gains put back";
-    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
     CloseTuningWindows();
+    ASSERT_TRUE(waitFor([] { return DriveOwner::OwingFunction() == nullptr; }));
+
+    m_messages.clear();
+    EXPECT_TRUE(WriteWithTheParameterEditor("Pn100", "555", "777"));
+    EXPECT_EQ(drive.get(0x100), 555) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "555"; }))
+        << "the panel shows " << online->m_strValueText[kPn100] << " over what the parameter editor wrote";
+    online->activateWindow();
+    clickThroughWindow(online->m_upButtons[kPn100][0]);
+    ASSERT_TRUE(waitFor([&] { return drive.get(0x100) != 555; }))
+        << ::testing::PrintToString(m_messages.texts());
+    const int stepped = drive.get(0x100) - 555;
+    EXPECT_TRUE(stepped == 1 || stepped == 10 || stepped == 100) << "written " << drive.get(0x100);
+    EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
     if (online)
         online->close();
 }

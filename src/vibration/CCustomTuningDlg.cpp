@@ -447,7 +447,6 @@ bool CCustomTuningDlg::StartTuning() {
             return false;
         }
         m_bGainsSaved = 1;
-        m_bSetPutBack = false;
         // From Pn408 on the drive's set is owed: a Start tried again after a failure keeps the set read
         // before this first write, and does not read it again.
         m_nSavedGains.Written(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
@@ -505,7 +504,6 @@ bool CCustomTuningDlg::StopTuning() {
         // The drive holds the saved set again: the next Start saves the drive's afresh, and the close puts
         // back none of it.
         m_nSavedGains.Settle();
-        m_bSetPutBack = true;
         m_functionHold.ConfirmLeave();
         m_bStarted = 0;
         m_bBaselineTaken = 0;
@@ -690,7 +688,6 @@ void CCustomTuningDlg::OnToAutotuning() {
                                    &DriveUsers::CustomTuning))
             return;
         m_bRunCut = false;
-        m_bSetPutBack = true;
     }
     uint16_t mode = 0;
     {
@@ -935,10 +932,11 @@ void CCustomTuningDlg::OnDestroy() {
         g_bPollCustomTuning = 0;
         g_bPollCustomTuningRun = 0;
     }
-    // The saved gains go back after the leave (unless a Back that ended the run, or To Autotuning, put them
-    // back already: what the engineer set since, a countermeasure's stored result, stays).
+    // The saved gains go back after the leave while they are owed: not after a completed run, nor once a
+    // Back that ended the run, To Autotuning or a link the program closed put them back (what the engineer
+    // set since, a countermeasure's stored result, stays).
     std::string notPutBack;
-    const bool putBack = !m_bCompleted && m_bGainsSaved && !m_bSetPutBack;
+    const bool putBack = m_nSavedGains.Owed();
     if (putBack)
         m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode), &DriveUsers::CustomTuning,
                               m_bNotStoredToSay ? &notPutBack : nullptr);
@@ -950,7 +948,7 @@ void CCustomTuningDlg::OnDestroy() {
                                   "without storing it.");
         if (!notPutBack.empty())
             text += "\n\n" + notPutBack;
-        else if (putBack)
+        else if (putBack || m_nSavedGains.LastPutBackWhole()) // here, or by the link the program closed
             text += TrText("调谐前保存的增益已写回。", " The gains saved before it were put back.");
         ShowMessageUnlocked(text, MsgIcon::Warning);
     }

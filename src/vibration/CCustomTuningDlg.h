@@ -99,8 +99,6 @@ public:
     std::string m_strFriction;
     int m_bStarted = 0;
     int m_bGainsSaved = 0;
-    // The saved gains went back since the last Start (its Back, To Autotuning): the close puts back none.
-    bool m_bSetPutBack = false;
     int m_bCompleted = 0;
     int m_bBaselineTaken = 0;
     int m_nLastNotchStatus = 0;

@@ -142,6 +142,7 @@ protected:
         row.name = name;
         row.open = [this, antiRes, ended](const std::function<void(QWidget&)>& inside) {
             drive().set(0x100, 777);
+            m_saved = DriveValues(CustomTuningGains::CloseWrites(antiRes ? 0 : 2));
             m_countermeasure = [antiRes, &inside](QDialog& d) -> std::optional<int> {
                 if (antiRes ? !dynamic_cast<CAntiResonanceDlg*>(&d) : !dynamic_cast<CVibSuppressionDlg*>(&d))
                     return std::nullopt;
@@ -169,7 +170,13 @@ protected:
             EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
                 << "0x2004 = 0x" << std::hex << motion().tuningMode;
             EXPECT_EQ(drive().get(0x100), 777) << "custom tuning's saved gains are not back";
-            if (OnAnotherDriveAfter(cell.road)) {
+            // Disconnect, which took the program to the other drive, put the set back while the drive
+            // answered, once: the close has nothing left to keep for it.
+            if (cell.road == WindowRoad::OtherDrive) {
+                EXPECT_EQ(PutBacksSince(m_saved, cell.opened), m_saved) << "each saved block back once, whole";
+                EXPECT_EQ(Count(cell.messages, "These saved values were not put back"), 0)
+                    << ::testing::PrintToString(cell.messages);
+            } else if (OnAnotherDriveAfter(cell.road)) {
                 EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
             }
         };
@@ -436,11 +443,18 @@ TEST_F(TuningWindowRoads, CustomTuning) {
         EXPECT_TRUE(waitFor([&] { return motion().idle(); }, 3s))
             << "0x2004 = 0x" << std::hex << motion().tuningMode;
         EXPECT_EQ(drive().get(0x100), 777) << "the saved gains are not back";
-        EXPECT_EQ(PutBacksSince(m_saved, cell.closing), m_saved) << "each saved block back once, whole";
+        // Disconnect, which took the program to the other drive, put the set back while the drive answered;
+        // on every other road the close puts it back.
+        const bool disconnected = cell.road == WindowRoad::OtherDrive;
+        EXPECT_EQ(PutBacksSince(m_saved, disconnected ? cell.opened : cell.closing), m_saved)
+            << "each saved block back once, whole";
         EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2051), 40);
         for (uint16_t level : WritesOf(0x2051, cell.afterRoad, cell.closed))
             EXPECT_NE(level, 400) << "a level read before the road was written";
-        if (OnAnotherDriveAfter(cell.road)) {
+        if (disconnected) {
+            EXPECT_EQ(Count(cell.messages, "These saved values were not put back"), 0)
+                << ::testing::PrintToString(cell.messages);
+        } else if (OnAnotherDriveAfter(cell.road)) {
             EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
         } else {
             EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);

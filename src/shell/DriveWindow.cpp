@@ -728,7 +728,7 @@ void DriveWindow::Watch() {
         emit driveChanged();
 }
 
-DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& values, const void* owner) {
+DriveWindow::PutBackResult DriveWindow::PutBack(const std::vector<SavedValue>& values, const DriveUser* owner) {
     PutBackResult result;
     size_t i = 0;
     {
@@ -804,8 +804,11 @@ void DriveWindow::PayOwedBeforeClose() {
 }
 
 std::string DriveWindow::OwedRefusal(const std::vector<PlannedWrite>& writes) {
-    const DriveUser* owner = nullptr;
-    std::string names;
+    // A set a window still owes (its function goes on), or saved values already on their way back to the
+    // drive, kept behind what it has not taken yet (a refused leave): either would undo the write.
+    const DriveUser* owing = nullptr;
+    const DriveUser* keeping = nullptr;
+    std::string owed, kept;
     for (const PlannedWrite& w : writes) {
         const DriveUser* heldBy = nullptr;
         for (const OwedPutBack& d : g_debts) {
@@ -819,21 +822,37 @@ std::string DriveWindow::OwedRefusal(const std::vector<PlannedWrite>& writes) {
             if (heldBy)
                 break;
         }
-        if (!heldBy)
+        if (heldBy) {
+            // One function at a time owes a drive its set (DriveOwner::SetOwing): the first one found is
+            // named.
+            if (!owing)
+                owing = heldBy;
+            owed += (owed.empty() ? "" : ", ") + w.name;
             continue;
-        // One function at a time owes a drive its set (DriveOwner::SetOwing): the first one found is named.
-        if (!owner)
-            owner = heldBy;
-        names += (names.empty() ? "" : ", ") + w.name;
+        }
+        // Only PutBack keeps restores, under the function whose values they are.
+        if (const auto* by = static_cast<const DriveUser*>(PendingStops::RestoreKeptFor(w.addr, w.count))) {
+            if (!keeping)
+                keeping = by;
+            kept += (kept.empty() ? "" : ", ") + w.name;
+        }
     }
-    if (!owner)
-        return {};
-    return Tr("", "When ") + std::string(owner->Name()) + Tr("结束时将恢复", " ends it puts back ") + names +
-           Tr("：现在写入的数值不会保留。未写入任何数据。请先结束", ": a value written now would not stay. "
-                                                                    "Nothing was written. End ") +
-           owner->Name() +
-           Tr("（保留其结果或取消），再重新写入。",
-              " first (keep its result or cancel it), then write again.");
+    if (owing)
+        return Tr("", "When ") + std::string(owing->Name()) + Tr("结束时将恢复", " ends it puts back ") +
+               owed +
+               Tr("：现在写入的数值不会保留。未写入任何数据。请先结束",
+                  ": a value written now would not stay. Nothing was written. End ") +
+               owing->Name() +
+               Tr("（保留其结果或取消），再重新写入。",
+                  " first (keep its result or cancel it), then write again.");
+    if (keeping)
+        return Tr("", "The saved values of ") + std::string(keeping->Name()) + Tr("保存的数值（", " (") +
+               kept +
+               Tr("）尚待写回此驱动器，须等驱动器接受之前为其保留的写入：现在写入的数值不会保留。"
+                  "未写入任何数据。写回后再重新写入。",
+                  ") are still to be put back on this drive, once it takes what is kept for it before them: a "
+                  "value written now would not stay. Nothing was written. Write again once they are back.");
+    return {};
 }
 
 std::string DriveWindow::NotPutBackText(const PutBackResult& result) const {

@@ -233,9 +233,9 @@ public:
     // order, after whatever is kept for that drive (PendingStops::AddRestores: a leave the drive refused goes
     // first, however long it takes). Written now when the program is connected to it and nothing is kept for
     // it (in any session: they were read from it); otherwise, and from a failed write on, kept for it under
-    // owner like a leave. A value the drive refuses is not kept. Shows nothing: the window says what happened
+    // owner, the function whose values they are, like a leave. A value the drive refuses is not kept. Shows nothing: the window says what happened
     // (NotPutBackText) once it holds no lock.
-    PutBackResult PutBack(const std::vector<SavedValue>& values, const void* owner);
+    PutBackResult PutBack(const std::vector<SavedValue>& values, const DriveUser* owner);
     // The window's message for a put-back that did not write everything, as things stand when it is asked
     // (connected to the window's drive or not); empty when everything was written.
     std::string NotPutBackText(const PutBackResult& result) const;

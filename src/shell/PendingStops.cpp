@@ -280,6 +280,18 @@ bool PendingStops::PendingFor(int slave, const std::string& identity) {
     return AnyFor(slave, identity);
 }
 
+const void* PendingStops::RestoreKeptFor(int addr, int count) {
+    const int slave = ConnectedSlave();
+    const std::string identity = ConnectedIdentity();
+    std::lock_guard lock(g_pendingMutex);
+    for (const PendingWrite& p : g_pending) {
+        const int end = p.addr + 1 + static_cast<int>(p.more.size());
+        if (!p.restoreName.empty() && SameDrive(p, slave, identity) && p.addr < addr + count && addr < end)
+            return p.owner;
+    }
+    return nullptr;
+}
+
 bool PendingStops::RefusedFor(int slave, const std::string& identity) {
     return AnyFor(slave, identity, [](const PendingWrite& p) { return p.answered; });
 }

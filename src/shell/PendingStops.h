@@ -80,6 +80,9 @@ public:
     static bool Refused(const void* owner, int slave, const std::string& identity);
     // Whether anything is kept for the drive (slave, identity), whoever kept it.
     static bool PendingFor(int slave, const std::string& identity);
+    // The owner of a saved value kept for the connected drive, not written yet, that puts back a register of
+    // [addr, addr + count); nullptr when none does.
+    static const void* RestoreKeptFor(int addr, int count);
     // Whether the drive (slave, identity) answered a kept write without taking it, or garbled (it is sent
     // again later).
     static bool RefusedFor(int slave, const std::string& identity);

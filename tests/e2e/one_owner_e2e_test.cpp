@@ -11,7 +11,8 @@
 // - the default set's confirmation writes nothing once a lost link has ended autotuning;
 // - the tuning window's ratio edit is refused while the autotuning run it opened owes the engineer's gains;
 // - the online editor shows what another window wrote and steps from it, not from what it read before; neither
-//   editor writes a register the autotuning run puts back when it ends;
+//   editor writes a register the autotuning run puts back when it ends, nor one whose saved value waits to be
+//   put back behind a leave the drive refused;
 // - the movement check's Back over the host-reference conditions is those conditions again, not a second
 //   conditions window of the same autotuning with a saved set of its own.
 #include "app/MainMenu.h"
@@ -394,6 +395,49 @@ TEST_F(OneOwnerPerDrive, TheEditorsShowWhatAFunctionWroteAndWriteNothingItPutsBa
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
     if (online)
         online->close();
+}
+
+// An autotuning run cancelled while the drive refuses its leave (0x2000 := 0): the engineer's gains wait
+// behind the leave, kept for the drive, sent again every second. Until they are back neither editor writes
+// them: the parameter editor's Pn100 := 600 is refused, once, before any write, or the kept 777 would have
+// gone over it without a word once the drive took the leave. Once they are back the editor writes again.
+TEST_F(OneOwnerPerDrive, TheEditorsWriteNothingKeptToBePutBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    drive.set(0x100, 777);
+    CAutoTuningDlg* conditions = OpenConditions();
+    ASSERT_NE(conditions, nullptr);
+    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+    ASSERT_TRUE(NextWithTheDefaultSetConfirmed(*conditions)) << ::testing::PrintToString(m_messages.texts());
+    CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg;
+    run->activateWindow();
+    clickThroughWindow(run->Item(CAutoTuningAutomaticDlg::IDC_SERVO));
+    clickThroughWindow(run->Item(CAutoTuningAutomaticDlg::IDC_START));
+    ASSERT_TRUE(waitFor([this] { return motion().moving; }, 3s)) << ::testing::PrintToString(m_messages.texts());
+    m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::exception(4));
+    clickThroughWindow(run->Item(CAutoTuningAutomaticDlg::IDC_CANCEL));
+    ASSERT_TRUE(waitFor([&] { return PendingStops::PendingFor(m_motionSlave, {}); }, 3s));
+    ASSERT_EQ(DriveOwner::OwingFunction(), nullptr) << "the set is still a window's, not kept for the drive";
+    ASSERT_NE(drive.get(0x100), 777);
+
+    m_messages.clear();
+    const size_t from = m_sim->log().size();
+    EXPECT_TRUE(WriteWithTheParameterEditor("Pn100", "600", std::to_string(drive.get(0x100))));
+    EXPECT_FALSE(wroteTo(m_motionSlave, 0x100, from)) << "written over a saved value kept to be put back";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{
+                  "The saved values of autotuning (Pn100) are still to be put back on this drive, once it takes "
+                  "what is kept for it before them: a value written now would not stay. Nothing was written. "
+                  "Write again once they are back."});
+
+    m_sim->clearRegisterFaults(m_motionSlave);
+    ASSERT_TRUE(waitFor([] { return !PendingStops::Any(); }, 5s));
+    EXPECT_EQ(drive.get(0x100), 777);
+    m_messages.clear();
+    EXPECT_TRUE(WriteWithTheParameterEditor("Pn100", "600", "777"));
+    EXPECT_EQ(drive.get(0x100), 600) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+    CloseTuningWindows();
 }
 
 // Autotuning with the host's reference: the conditions' Next runs the movement check over them. Its Back is

@@ -427,9 +427,10 @@ bool CCustomTuningDlg::StartTuning() {
     if (!TakeFunction())
         return false;
     // A run the owner cut left the drive with the tuned gains: the saved ones go back before the drive's
-    // gains are saved again for this start.
+    // gains are saved again for this start, unless the link the program closed put them back already.
     if (m_bRunCut) {
-        if (!m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
+        if (m_nSavedGains.Owed() &&
+            !m_nSavedGains.PutBack(*m_drive, CustomTuningGains::CloseWrites(m_nTuningMode),
                                    &DriveUsers::CustomTuning)) {
             m_functionHold.ConfirmLeave();
             return false;

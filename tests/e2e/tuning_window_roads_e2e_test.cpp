@@ -1344,3 +1344,38 @@ TEST_F(TuningWindowRoads, CustomTuningShowsOnlyTheLevelTheDriveTook) {
     ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
 }
+
+// Custom tuning started; Disconnect, sent as the road tables send it (the window is modal: no menu reaches a
+// person past it), puts its saved gains back while the drive answers; Online Connect to the same drive, whose
+// Pn100 then changes on the drive itself (555). Start, a new command, saves the drive's gains afresh and puts
+// back none of the set Disconnect put back already (it wrote 777 over the 555); the close puts back the 555.
+TEST_F(TuningWindowRoads, CustomTuningsStartPutsBackNothingDisconnectPutBack) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    drive().set(0x100, 777);
+    bool reached = false;
+    OpenCustomTuning(0, [&](C& custom) {
+        clickThroughWindow(custom.Item(C::IDC_START));
+        ASSERT_EQ(custom.m_bStarted, 1);
+        ASSERT_EQ(drive().get(0x100), 400); // retuned from the level
+        EXPECT_TRUE(runMenuCommand(ID_DISCONNECT));
+        EXPECT_EQ(drive().get(0x100), 777) << "Disconnect did not put the set back";
+        reconnectTo(m_motionSlave);
+        ASSERT_FALSE(HasFatalFailure());
+        drive().set(0x100, 555);
+        const size_t back = m_sim->log().size();
+        // The first Start after the new link reads the window's values again; the next one starts.
+        custom.activateWindow();
+        clickThroughWindow(custom.Item(C::IDC_START));
+        if (custom.m_bStarted == 0)
+            clickThroughWindow(custom.Item(C::IDC_START));
+        EXPECT_EQ(custom.m_bStarted, 1) << ::testing::PrintToString(m_messages.texts());
+        for (uint16_t v : WritesOf(0x100, back, m_sim->log().size()))
+            EXPECT_NE(v, 777) << "Start put back the set Disconnect had put back";
+        reached = true;
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_TRUE(reached) << ::testing::PrintToString(m_messages.texts());
+    EXPECT_EQ(drive().get(0x100), 555) << "the drive's own Pn100 was not given back";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}

@@ -107,11 +107,14 @@ protected:
             inside);
     }
 
-    // Next clicked through the window, once it is enabled. The motor page enables it when its chart is
-    // built, a step per timer tick: a loaded machine takes seconds.
+    // How long Next may take to be offered. The motor page enables it when its chart is built, a step per
+    // timer tick: a loaded machine takes seconds, and a sanitizer run at four programs a core beside other
+    // work once took more than 30.
+    static constexpr std::chrono::seconds kChartBuilt{120};
+    // Next clicked through the window, once it is enabled.
     void clickNext(CMotorInstallGuideDlg& w) {
         QWidget* next = w.item(CMotorInstallGuideDlg::IDC_NEXT);
-        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, std::chrono::seconds(30)))
+        ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, kChartBuilt))
             << "Next stays disabled; " << WizardState(w);
         clickThroughWindow(next);
     }

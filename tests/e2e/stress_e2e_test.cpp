@@ -155,6 +155,12 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     lateReply.start(370);
 
     idle(30s);
+    // Everybody has a share of the bus: a loaded machine slows every thread alike and takes longer to give
+    // each its count below, a starved thread never reaches it.
+    waitFor([&] {
+        return guiExchanges > 100 && pollReads.load() > 30 && pollUpdates.load() > 20 && dialogsRun > 20 &&
+               panelToggles > 10;
+    }, 120s);
     exchange.stop();
     modal.stop();
     panel.stop();
@@ -168,8 +174,8 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     EXPECT_EQ(touchedAfterDestruction, 0);
     EXPECT_EQ(g_bConnected.load(), 1);
     // Everybody had their share of the bus, and boxes came from both threads. The window's exchanges are
-    // due every 10 ms; a sanitizer run sharing its cores with three times as many programs managed 200, a
-    // starved GUI thread none.
+    // due every 10 ms; a sanitizer run sharing its cores with three times as many programs managed 100 to 200
+    // in the first 30 seconds, a starved GUI thread none.
     EXPECT_GT(guiExchanges, 100);
     EXPECT_GT(pollReads.load(), 30);
     EXPECT_GT(pollUpdates.load(), 20) << "the dialog's poll reached no drive";

@@ -460,9 +460,9 @@ TEST_F(TypedRanges, MotorWizardPages) {
     RunWizard(
         [&](G& w) {
             QWidget* next = w.item(G::IDC_NEXT);
-            // The wizard reads the drive's motor first: on a loaded machine under the sanitizers that takes a
-            // while.
-            ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, 30s))
+            // The wizard reads the drive's motor and builds its chart first: on a loaded machine under the
+            // sanitizers that takes a while.
+            ASSERT_TRUE(waitFor([next] { return next->isEnabled(); }, kChartBuilt))
                 << "Next stays disabled; " << WizardState(w);
             const auto range = [](const char* name, const char* low, const char* high) {
                 return std::string(name) + " must lie between " + low + " and " + high + ".";

@@ -233,8 +233,8 @@ public:
     // order, after whatever is kept for that drive (PendingStops::AddRestores: a leave the drive refused goes
     // first, however long it takes). Written now when the program is connected to it and nothing is kept for
     // it (in any session: they were read from it); otherwise, and from a failed write on, kept for it under
-    // owner, the function whose values they are, like a leave. A value the drive refuses is not kept. Shows nothing: the window says what happened
-    // (NotPutBackText) once it holds no lock.
+    // owner, the function whose values they are, like a leave. A value the drive refuses is not kept. Shows
+    // nothing: the window says what happened (NotPutBackText) once it holds no lock.
     PutBackResult PutBack(const std::vector<SavedValue>& values, const DriveUser* owner);
     // The window's message for a put-back that did not write everything, as things stand when it is asked
     // (connected to the window's drive or not); empty when everything was written.
@@ -260,10 +260,11 @@ public:
     void Settle(const void* key);
     // Pays every debt of every window whose drive is the one connected (GUI thread, no lock held).
     static void PayOwedBeforeClose();
-    // An editor's write of registers a saved set owed to the drive connected holds would be overwritten by
-    // that set's put-back without a word, so it is refused before anything is written: for the writes an
-    // editor is about to make (each named, from addr, count registers), the refusal naming the function and
-    // the registers it puts back; empty when no owed set holds any of them. GUI thread.
+    // An editor's write of registers a saved set owed to the drive connected holds, or a saved value kept to
+    // be put back on it (PendingStops::RestoreKeptFor), would be overwritten by that put-back without a word,
+    // so it is refused before anything is written: for the writes an editor is about to make (each named,
+    // from addr, count registers), the refusal naming the function and the registers it puts back; empty when
+    // nothing to be put back holds any of them. GUI thread.
     struct PlannedWrite {
         std::string name;
         int addr;

@@ -1170,7 +1170,7 @@ TEST_P(WizardControls, OnItsStep) {
                     QWidget* refresh = Shown(2343)(w);
                     return refresh && refresh->isVisible() && refresh->isEnabled();
                 },
-                30s))
+                kChartBuilt))
                 << "the overload curves were not drawn";
     };
     row.controls = [step](QWidget&) {

@@ -680,14 +680,20 @@ TEST_F(TraceSimTest, StopClickedAsASingleCaptureFinishesStartsNothing) {
     while (g_bPollTrace)
         std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(20ms);
-    const size_t before = m_sim.log().size();
+    // What the drive began to receive from the click on: a request of the poll's the simulated drive logs
+    // late on a loaded machine began before it.
+    const auto clicked = std::chrono::steady_clock::now();
     dlg->OnStartStop(); // the engineer's Stop, still shown on the button
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     poll.join();
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(RequestsFrom(before).empty()) << "the click wrote to the drive";
+    std::vector<std::string> sent;
+    for (const SimRequest& r : m_sim.log())
+        if (r.time >= clicked)
+            sent.push_back((r.function == 3 ? "R 0x" : "W 0x") + QString::number(r.address, 16).toStdString());
+    EXPECT_TRUE(sent.empty()) << "the click wrote to the drive: " << ::testing::PrintToString(sent);
     EXPECT_FALSE(PendingStops::Any());
     EXPECT_EQ(dlg->m_bRunning.load(), 0);
     EXPECT_EQ(g_bPollTrace.load(), 0);

@@ -59,6 +59,15 @@ protected:
             });
         return confirmed && waitFor([this] { return m_frame->m_pAutoTuningAutomaticDlg != nullptr; });
     }
+    // The autotuning conditions opened, the default set chosen, Next and its confirmation's OK: whether the
+    // run window opened (owing the drive's gains from before the default set).
+    bool RunWithTheDefaultSet() {
+        CAutoTuningDlg* conditions = OpenConditions();
+        if (!conditions)
+            return false;
+        clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
+        return NextWithTheDefaultSetConfirmed(*conditions);
+    }
     // The parameter editor chosen from the menu, once it shows shown for id: the value double-clicked,
     // typed into its pop-up and OK (which ticks the row), Write, and the editor closed. Whether it opened.
     bool WriteWithTheParameterEditor(const std::string& id, const std::string& typed,
@@ -283,12 +292,9 @@ TEST_F(OneOwnerPerDrive, TheRatioEditWhileTheAutotuningRunOwesItsGainsIsRefusedB
     SimSlave& drive = *m_sim->slave(m_motionSlave);
     drive.set(0x100, 777);
     drive.set(0x103, 250);
-    CAutoTuningDlg* conditions = OpenConditions();
-    ASSERT_NE(conditions, nullptr);
+    ASSERT_TRUE(RunWithTheDefaultSet()) << ::testing::PrintToString(m_messages.texts());
     CTuningAxis2Dlg* window = m_frame->m_pTuningAxis2Dlg;
     ASSERT_NE(window, nullptr);
-    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
-    ASSERT_TRUE(NextWithTheDefaultSetConfirmed(*conditions)) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive.get(0x100), 400);
 
     const auto editRatio = [&](const std::string& typed) {
@@ -340,10 +346,7 @@ TEST_F(OneOwnerPerDrive, TheEditorsShowWhatAFunctionWroteAndWriteNothingItPutsBa
     constexpr int kPn000 = 0, kPn100 = 1; // the panels: Pn000, Pn100, Pn101, Pn102, Pn103
     ASSERT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "777"; }))
         << online->m_strValueText[kPn100];
-    CAutoTuningDlg* conditions = OpenConditions();
-    ASSERT_NE(conditions, nullptr);
-    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
-    ASSERT_TRUE(NextWithTheDefaultSetConfirmed(*conditions)) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_TRUE(RunWithTheDefaultSet()) << ::testing::PrintToString(m_messages.texts());
     ASSERT_EQ(drive.get(0x100), 400);
     EXPECT_TRUE(waitFor([&] { return online->m_strValueText[kPn100] == "400"; }))
         << "the panel shows " << online->m_strValueText[kPn100] << " over the 400 written beneath it";
@@ -405,10 +408,7 @@ TEST_F(OneOwnerPerDrive, TheEditorsWriteNothingKeptToBePutBack) {
     ASSERT_NO_FATAL_FAILURE(start());
     SimSlave& drive = *m_sim->slave(m_motionSlave);
     drive.set(0x100, 777);
-    CAutoTuningDlg* conditions = OpenConditions();
-    ASSERT_NE(conditions, nullptr);
-    clickThroughWindow(conditions->Item(CAutoTuningDlg::IDC_DEFAULT_PARAMS));
-    ASSERT_TRUE(NextWithTheDefaultSetConfirmed(*conditions)) << ::testing::PrintToString(m_messages.texts());
+    ASSERT_TRUE(RunWithTheDefaultSet()) << ::testing::PrintToString(m_messages.texts());
     CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg;
     run->activateWindow();
     clickThroughWindow(run->Item(CAutoTuningAutomaticDlg::IDC_SERVO));

@@ -451,6 +451,11 @@ TEST_F(TuningWindowRoads, CustomTuning) {
         EXPECT_EQ(m_sim->slave(otherSlave())->get(0x2051), 40);
         for (uint16_t level : WritesOf(0x2051, cell.afterRoad, cell.closed))
             EXPECT_NE(level, 400) << "a level read before the road was written";
+        // The box that says the run was not stored says that the close put the gains from before it back.
+        const std::string notStoredPutBack = "Custom tuning was not stored: the link to the drive was lost, or the "
+                                             "program connected to another drive, while it ran, and the drive left "
+                                             "custom tuning without storing it. The gains saved before it were put "
+                                             "back.";
         if (disconnected) {
             EXPECT_EQ(Count(cell.messages, "These saved values were not put back"), 0)
                 << ::testing::PrintToString(cell.messages);
@@ -458,8 +463,7 @@ TEST_F(TuningWindowRoads, CustomTuning) {
             EXPECT_TRUE(SaidKept(cell.messages, "Pn100")) << ::testing::PrintToString(cell.messages);
         } else {
             EXPECT_EQ(ReadAgainCount(cell.messages), 1) << ::testing::PrintToString(cell.messages);
-            EXPECT_EQ(Count(cell.messages, "Custom tuning was not stored"), 1)
-                << ::testing::PrintToString(cell.messages);
+            EXPECT_EQ(Count(cell.messages, notStoredPutBack), 1) << ::testing::PrintToString(cell.messages);
         }
     };
     RunWindowRoads(row);
@@ -920,8 +924,9 @@ TEST_F(TuningWindowRoads, SavedValuesWaitForALeaveTheDriveRefuses) {
             if (!leaving && !identification && runCommand)
                 continue;
             // The rest of the leave (0x2008 := 1, say) goes once the drive has left its function, too.
-            if (log[i].address != 0x2000)
+            if (log[i].address != 0x2000) {
                 EXPECT_GT(i, left) << "0x" << std::hex << log[i].address << " was written before the leave";
+            }
             restored = restored || log[i].address == saved;
         }
         EXPECT_TRUE(restored) << "the saved value never went back";

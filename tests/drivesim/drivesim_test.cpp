@@ -190,19 +190,35 @@ TEST_F(DriveSimTest, ARestartDropsWhatTheDriveHoldsWhilePoweredAndKeepsTheParame
 }
 
 TEST_F(DriveSimTest, TornAndDamagedFramesAreCountedAndTheLineRecovers) {
-    // A request in two pieces a few milliseconds apart is still one request.
+    // The line judges what it holds when it falls silent: wait for that, not for a time a loaded machine may
+    // overrun.
+    const auto silences = [this](int n) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (m_sim.counters().silences < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return m_sim.counters().silences == n;
+    };
+
+    // A request in two pieces a few milliseconds apart is still one request (the pause this thread may make
+    // between the two on a busy machine is well inside the widened gap).
     const auto request = WithCrc({1, 3, 0xC0, 0x00, 0, 1});
+    m_sim.setPartialFrameGap(10s);
     m_line->send({request.begin(), request.begin() + 3}, false);
     std::this_thread::sleep_for(5ms);
     m_line->send({request.begin() + 3, request.end()}, false);
     EXPECT_EQ(m_line->receive(7), WithCrc({1, 3, 2, 0x01, 0x01}));
+    m_sim.setPartialFrameGap(DriveSim::kPartialFrameGap);
 
-    // A bad CRC gets no answer; a torso that never completes is a framing error.
+    // A bad CRC gets no answer, and the line drops it at the next silence; a torso that never completes is a
+    // framing error.
     auto damaged = request;
     damaged.back() ^= 0x55;
     m_line->send(damaged, false);
-    EXPECT_TRUE(m_line->receive(1, 100ms).empty());
+    ASSERT_TRUE(silences(1));
+    EXPECT_EQ(m_sim.counters().crcErrors, 1);
     m_line->send({1, 3, 0xC0}, false);
+    ASSERT_TRUE(silences(2));
+    EXPECT_EQ(m_sim.counters().framingErrors, 1);
     EXPECT_TRUE(m_line->receive(1, 100ms).empty());
 
     // The next good request is answered as usual.

@@ -25,9 +25,6 @@ constexpr auto kWriteStall = 100ms;
 constexpr size_t kMaxFrame = 256;
 // The log keeps the latest requests only, so a simulator left running for days does not grow without end.
 constexpr size_t kMaxLog = 100000;
-// A request of known length may arrive in pieces (USB adapters, a loaded machine): wait this long for the
-// rest before calling it a torso. Masters wait far longer than this before they repeat a request.
-constexpr auto kPartialFrameGap = 20ms;
 // Modbus's "illegal data address": a register the drive does not have, or a read-only one written.
 constexpr int kIllegalAddress = 2;
 constexpr int kIllegalValue = 3;
@@ -196,6 +193,10 @@ void DriveSim::setPacing(int baud) {
     m_paceBaud = baud;
 }
 
+void DriveSim::setPartialFrameGap(std::chrono::milliseconds gap) {
+    m_partialFrameGapMs = gap.count();
+}
+
 void DriveSim::setFault(int slave, SimFault fault) {
     std::lock_guard lk(m_mutex);
     m_standingFaults[slave] = fault;
@@ -293,7 +294,7 @@ DriveSim::Clock::duration DriveSim::silence() const {
 
 DriveSim::Clock::duration DriveSim::frameGap() const {
     if (!m_discarding && Rtu::RequestLength(m_rx.data(), m_rx.size()) >= 0)
-        return std::max<Clock::duration>(silence(), kPartialFrameGap);
+        return std::max<Clock::duration>(silence(), std::chrono::milliseconds(m_partialFrameGapMs.load()));
     return silence();
 }
 
@@ -396,6 +397,10 @@ void DriveSim::extractFrames() {
 }
 
 void DriveSim::onSilence() {
+    {
+        std::lock_guard lk(m_mutex);
+        ++m_counters.silences;
+    }
     std::vector<uint8_t> frame;
     frame.swap(m_rx);
     const auto arrival = m_rxTime.front();

@@ -74,6 +74,11 @@ public:
 
     // 0 switches pacing off.
     void setPacing(int baud);
+    // A request of known length may arrive in pieces (USB adapters, a loaded machine): the line waits this long
+    // for the rest before calling it a torso (masters wait far longer before they repeat a request). A test that sends a request in pieces on purpose widens it, so
+    // that its own thread left waiting between the pieces on a busy machine does not tear the request.
+    static constexpr std::chrono::milliseconds kPartialFrameGap{20};
+    void setPartialFrameGap(std::chrono::milliseconds gap);
 
     // Faults. A queued fault applies to the next request to that slave, one per request, in order (use
     // SimFault::none() to let requests through); with the queue empty the standing fault applies.
@@ -137,6 +142,7 @@ private:
 
     Options m_options;
     std::atomic<int> m_paceBaud;
+    std::atomic<std::chrono::milliseconds::rep> m_partialFrameGapMs{kPartialFrameGap.count()};
     PseudoTerminal m_pty;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

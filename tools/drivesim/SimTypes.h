@@ -42,4 +42,5 @@ struct SimCounters {
     int crcErrors = 0;     // frames whose CRC was wrong
     int framingErrors = 0; // bytes that made no frame before the line fell silent
     int overlapping = 0;   // requests that arrived while a reply was still pending
+    int silences = 0;      // times the line fell silent with bytes that made no request yet
 };

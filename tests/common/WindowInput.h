@@ -114,12 +114,22 @@ inline void TickThroughWindow(QTreeWidget* list, QTreeWidgetItem* row, int colum
     ClickThroughWindow(list->viewport(), box.isValid() ? box.center() : option.rect.topLeft() + QPoint(8, 8));
 }
 
-// An entry of a drop-down list chosen as a person does: the list opened with a click, the entry clicked in
-// the list that drops. False when the entry is not there or the list did not open.
+// An entry of a drop-down list chosen as a person does: the list opened with a click (on its arrow where one
+// can type into it), the entry clicked in the list that drops. False when the entry is not there or the list did not open.
 inline bool ChooseThroughWindow(QComboBox* box, int index) {
     if (index < 0 || index >= box->count())
         return false;
-    ClickThroughWindow(box);
+    // A list one may also type into takes a click on its text as a place to type: it drops from its arrow.
+    if (box->isEditable()) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        ClickThroughWindow(
+            box, box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).center());
+    } else {
+        ClickThroughWindow(box);
+    }
     QAbstractItemView* view = box->view();
     if (!PumpUntil([view] { return view->isVisible(); }, std::chrono::seconds(2)))
         return false;

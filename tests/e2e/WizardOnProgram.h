@@ -7,6 +7,7 @@
 #include "common/TestPaths.h"
 #include "e2e/WindowRoadsOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
+#include "motor/WizardSteps.h"
 #include "motor/CMotorParaSettingDlg.h"
 #include "motor/CPolarityDetctDlg.h"
 #include "setup/CMotorEeromAccessDlg.h"
@@ -107,10 +108,7 @@ protected:
             inside);
     }
 
-    // How long Next may take to be offered. The motor page enables it when its chart is built, a step per
-    // timer tick: a loaded machine takes seconds, and a sanitizer run at four programs a core beside other
-    // work once took more than 30.
-    static constexpr std::chrono::seconds kChartBuilt{120};
+    static constexpr std::chrono::seconds kChartBuilt = WizardSteps::kChartBuilt;
     // Next clicked through the window, once it is enabled.
     void clickNext(CMotorInstallGuideDlg& w) {
         QWidget* next = w.item(CMotorInstallGuideDlg::IDC_NEXT);
@@ -128,11 +126,7 @@ protected:
                std::to_string(g_bConnected.load()) + ", said " + ::testing::PrintToString(m_messages.texts());
     }
     void nextThroughWindowTo(CMotorInstallGuideDlg& w, int step) {
-        while (w.m_nStep < step) {
-            const int before = w.m_nStep;
-            ASSERT_NO_FATAL_FAILURE(clickNext(w));
-            ASSERT_GT(w.m_nStep, before) << "Next stayed on step " << before;
-        }
+        WizardSteps::NextThroughWindowTo(w, step, [this, &w] { return WizardState(w); });
     }
 
 private:

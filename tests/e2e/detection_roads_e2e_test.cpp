@@ -73,7 +73,7 @@ protected:
                    const std::function<std::optional<int>(QDialog&)>& other = {}) {
         WizardOnProgram::RunWizard(
             [&script](G& w) {
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-04A30-B24"));
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-04A30-B24"));
                 script(w);
             },
             other);
@@ -128,7 +128,7 @@ protected:
         const bool pole = c.pole;
         f.run = [this, pole, road](const std::function<void(Moving)>& inside) {
             RunWizard([&](G& w) {
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, pole ? 5 : 4));
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, pole ? 5 : 4));
                 ASSERT_TRUE(StartDetection(w, pole)) << "the detection did not start";
                 if (road == "Enter") {
                     // Enter belongs to the wizard's edits: it neither ends the wizard nor its detection; the
@@ -206,11 +206,11 @@ TEST_F(DetectionRoads, TheWizardsRoadsTakenDuringTheHandOverLeaveTheFunction) {
                 for (; run < kRuns; ++run) {
                     SCOPED_TRACE("run " + std::to_string(run));
                     if (road.pole && w.m_nStep != 5) {
-                        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 5));
+                        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 5));
                     }
                     if (!road.pole && w.m_nStep != 4) {
                         if (w.m_nStep < 4) {
-                            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 4));
+                            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 4));
                         } else {
                             clickThroughWindow(w.item(G::IDC_BACK));
                         }
@@ -282,7 +282,7 @@ TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnot
     bool ended = false;
     RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 3));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 3));
             m_messages.clear();
             clickThroughWindow(w.item(G::IDC_NEXT));
             ended = !w.isVisible() && w.result() == QDialog::Rejected;
@@ -324,7 +324,7 @@ TEST_F(DetectionRoads, ASoftwareResetOntoATwinEndsTheWizardWithoutAnotherWrite) 
     bool ended = false;
     RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 3));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 3));
             m_messages.clear();
             clickThroughWindow(w.item(G::IDC_NEXT));
             ended = !w.isVisible() && w.result() == QDialog::Rejected;
@@ -361,7 +361,7 @@ TEST_F(DetectionRoads, ASoftwareResetInsideTheWizardReconnectsToTheSameDrive) {
     bool reset = false;
     RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 3));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 3));
             clickThroughWindow(w.item(G::IDC_NEXT));
             ASSERT_TRUE(reset) << "no software reset";
             EXPECT_EQ(w.m_nStep, 4);
@@ -394,7 +394,7 @@ TEST_F(DetectionRoads, OkOnAClosedLinkOpensItAgainAndDownloadsNothing) {
     ASSERT_FALSE(HasFatalFailure());
     const size_t from = m_sim->log().size();
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 6));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 6));
         ASSERT_NO_FATAL_FAILURE(loseLink());
         const size_t lost = m_sim->log().size();
         m_messages.clear();
@@ -420,7 +420,7 @@ TEST_F(DetectionRoads, ADetectionCutOffByALostLinkIsLeftOnceTheLinkIsBackAndDoes
         SCOPED_TRACE(pole ? "pole detection" : "phase detection");
         const size_t from = m_sim->log().size();
         RunWizard([&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, pole ? 5 : 4));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, pole ? 5 : 4));
             ASSERT_TRUE(StartDetection(w, pole));
             ASSERT_NO_FATAL_FAILURE(loseLink());
             EXPECT_TRUE(waitFor([] { return PendingStops::Any(); }, 2s))
@@ -565,7 +565,7 @@ TEST_F(DetectionRoads, AWizardDetectionIsNotStartedOnALostLink) {
     ASSERT_FALSE(HasFatalFailure());
     const size_t from = m_sim->log().size();
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 4));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 4));
         ASSERT_NO_FATAL_FAILURE(loseLink());
         m_messages.clear();
         clickThroughWindow(startButton(w, false));
@@ -621,7 +621,7 @@ TEST_F(DetectionRoads, ARefusedLeaveOrATimedOutProbeIsKeptForTheDrive) {
         MotorParamValues opening{};
         RunWizard([&](G& w) {
             opening = w.m_wParaBefore;
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, pole ? 5 : 4));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, pole ? 5 : 4));
             ASSERT_TRUE(StartDetection(w, pole));
             m_messages.clear();
             m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::exception(0x20));
@@ -649,7 +649,7 @@ TEST_F(DetectionRoads, ARefusedLeaveOrATimedOutProbeIsKeptForTheDrive) {
         SCOPED_TRACE("the inching probe's entry times out");
         const size_t from = m_sim->log().size();
         RunWizard([&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 5));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 5));
             ASSERT_EQ(w.Page6().m_nMethod, 0) << "inching is the pole page's first method";
             // Every attempt times out; the drive carries each out.
             m_sim->setRegisterFault(m_motionSlave, 6, 0x2000, SimFault::late(1500ms));

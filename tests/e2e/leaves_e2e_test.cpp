@@ -107,8 +107,8 @@ TEST_F(DriveLeaves, AMotorDetectionEndedWhileTheLinkIsDownLeavesItsFunctionOnceT
                 return int(QDialog::Accepted); // the wizard's own prompts
             wizard->show();
             [&] {
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(*wizard, "KM-B", "KM-04A30-B24"));
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(*wizard, cell.pole ? 5 : 4));
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(*wizard, "KM-B", "KM-04A30-B24"));
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(*wizard, cell.pole ? 5 : 4));
                 clickThroughWindow(cell.pole ? wizard->Page6().item(CMotorInstallSub6Dlg::IDC_START)
                                              : wizard->Page5().item(CMotorInstallSub5Dlg::IDC_START));
                 ASSERT_TRUE(waitFor([this] { return m_sim->Motion(kMoved).moving; }))

@@ -1156,7 +1156,7 @@ TEST_P(WizardControls, OnItsStep) {
     row.open = [this, step](const std::function<void(QWidget&)>& inside) {
         RunWizard(
             [&](CMotorInstallGuideDlg& w) {
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
                 ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, step));
                 inside(w);
             },
@@ -1217,7 +1217,7 @@ TEST_F(LinkDownControls, EncoderEeprom) {
         m_sim->slave(3)->setFunctionsNeverComplete(false);
         RunWizard(
             [&](CMotorInstallGuideDlg& w) {
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
                 ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
                 m_modals = [&](QDialog& d) -> std::optional<int> {
                     if (auto* e = dynamic_cast<CMotorEeromAccessDlg*>(&d))

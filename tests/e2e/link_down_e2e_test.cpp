@@ -153,7 +153,7 @@ protected:
         bool reached = false;
         RunWizard(
             [&](G& w) {
-                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+                ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
                 ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, step.at));
                 QWidget* control = step.control(w);
                 ASSERT_NO_FATAL_FAILURE(takeDown(down));
@@ -258,7 +258,7 @@ TEST_F(LinkDown, AWizardOpenedOfflineNamesTheWayToADrive) {
     bool reached = false;
     RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
             m_messages.clear();
             clickThroughWindow(w.item(G::IDC_NEXT));
@@ -313,7 +313,7 @@ TEST_F(LinkDown, ADownloadThatLosesTheLinkSaysWhatItLeft) {
     bool reached = false;
     RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
             m_sim->setRegisterFault(m_motionSlave, 6, 0x0F06, SimFault::noReply());
             m_messages.clear();

@@ -141,7 +141,7 @@ TEST_F(WizardValuesOnProgram, UnknownNameTypedAndStoredAnglesAndCancelOnAClosedL
     MotorParamValues opening{};
     RunWizard([&](G& w) {
         opening = w.m_wParaBefore;
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
         EXPECT_NE(drive->get(0x0F02), opening[kRowPnF02]) << "page 4's download";
         ASSERT_NO_FATAL_FAILURE(loseLink());
@@ -189,7 +189,7 @@ TEST_F(WizardValuesOnProgram, CancelAfterTheProgramMovedToTheOtherDriveKeepsTheR
     MotorParamValues opening{};
     RunWizard([&](G& w) {
         opening = w.m_wParaBefore;
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
         ASSERT_NE(drive->get(0x0F02), w.m_wParaBefore[kRowPnF02]) << "page 4's download";
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
@@ -236,7 +236,7 @@ TEST_F(WizardValuesOnProgram, AfterTheDownloadEveryWayOutPutsBackTheMotorTheDriv
         SCOPED_TRACE(road);
         const std::string name = road;
         RunWizard([&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
             const uint16_t written = drive->get(0x0F02);
             ASSERT_NE(written, opening[kRowPnF02]) << "page 4's download";
@@ -281,7 +281,7 @@ TEST_F(WizardValuesOnProgram, NextOnAnotherDriveOrAfterTheLinkCameBackDownloadsO
     const size_t from = m_sim->log().size();
     const uint16_t openingF02 = drive->get(0x0F02);
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
         ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
         ASSERT_NO_FATAL_FAILURE(reconnectTo(otherSlave()));
@@ -330,7 +330,7 @@ TEST_F(WizardValuesOnProgram, OkOnAnotherDriveDownloadsNothingThere) {
     m_sim->slave(m_motionSlave)->setFunctionsNeverComplete(false);
     const size_t from = m_sim->log().size();
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
         clickThroughWindow(w.Page5().item(CMotorInstallSub5Dlg::IDC_START));
         ASSERT_TRUE(waitFor([&] { return w.Page5().m_bDone == 1; }, 10s)) << "phase detection did not end";
@@ -368,7 +368,7 @@ TEST_F(WizardValuesOnProgram, ValuesTheDriveRefusesAreRefusedOnTheirPageAndTheRe
     drive->set(0x0E01, 0x1234);
     const size_t from = m_sim->log().size();
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "UserMotorlib", "New motor"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "UserMotorlib", "New motor"));
         typeThroughWindow(w.Page1().item(P1::IDC_MODEL), "MY-MOTOR-1234");
         QWidget* maxTorque = w.Page1().item(P1::IDC_MAX_TORQUE);
         const std::string typical = w.Page1().ItemText(P1::IDC_MAX_TORQUE);
@@ -457,7 +457,7 @@ TEST_F(WizardValuesOnProgram, ADownloadStopsAtTheRowTheDriveRefusesAndSaysWhatWa
     WizardOnProgram::RunWizard(
         [&](G& w) {
             opening = w.m_wParaBefore;
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
             m_sim->setRegisterFault(m_motionSlave, 6, 0x0F06, SimFault::exception(3));
             size_t next = m_sim->log().size();
@@ -506,12 +506,14 @@ TEST_F(WizardValuesOnProgram, APhaseSelectionTheDriveRefusesKeepsTheWizardOnItsP
     ASSERT_FALSE(HasFatalFailure());
     WizardOnProgram::RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
             // The page shows the ABZ sequence only for drives that have it: a hidden list is not chosen.
-            for (QComboBox* box : {w.Page5().UvwBox(), w.Page5().AbzBox()})
-                if (box->isVisible())
+            for (QComboBox* box : {w.Page5().UvwBox(), w.Page5().AbzBox()}) {
+                if (box->isVisible()) {
                     ASSERT_TRUE(ChooseThroughWindow(box, box->currentIndex() == 0 ? 1 : 0));
+                }
+            }
             const uint16_t kept = w.m_wParaAfter[kRowPnF1C];
             m_sim->setRegisterFault(m_motionSlave, 6, 0x0F1C, SimFault::exception(3));
             size_t next = m_sim->log().size();
@@ -588,7 +590,7 @@ TEST_F(WizardValuesOnProgram, AValueOpenedFromAFileSurvivesTheReadOfALinkThatCam
     bool reached = false;
     WizardOnProgram::RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
             ASSERT_NE(w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn), "1234");
             clickThroughWindow(w.Page4().item(MotorParamListPage::IDC_OPEN));
@@ -631,7 +633,7 @@ TEST_F(WizardValuesOnProgram, APageFourReadRefusedAsTheLinkCameBackKeepsTheLists
     bool reached = false;
     WizardOnProgram::RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
             clickThroughWindow(w.Page4().item(MotorParamListPage::IDC_OPEN));
             ASSERT_EQ(w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn), "1234");

@@ -78,7 +78,7 @@ TEST_F(MotorWindowRoads, MotorWizard) {
     };
     row.prepare = [&, this](QWidget& window) {
         auto& w = static_cast<G&>(window);
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
         ASSERT_NE(drive->get(kPnF02), openingF02) << "page 4's download";
         clickThroughWindow(w.Page5().item(CMotorInstallSub5Dlg::IDC_START));
@@ -122,7 +122,7 @@ TEST_F(MotorWindowRoads, AMotorRowTheDriveRefusesToReadAgainDoesNotBlockNext) {
     RunWizard(
         [&, this](G& w) {
             ran = true;
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 1));
             m_sim->setRegisterFault(m_motionSlave, 3, kPnF02, SimFault::exception(2));
             ASSERT_NO_FATAL_FAILURE(TakeWindowRoad(WindowRoad::LostAndBack));

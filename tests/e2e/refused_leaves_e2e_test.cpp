@@ -100,8 +100,8 @@ TEST_F(RefusedLeaves, ARefusalIsSaidOnceTheLeaveIsKeptAndReachesTheDriveOnceItTa
          [this] {
              RunWizard(
                  [this](G& w) {
-                     ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-04A30-B24"));
-                     ASSERT_NO_FATAL_FAILURE(WizardSteps::NextTo(w, 5));
+                     ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-04A30-B24"));
+                     ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 5));
                      ASSERT_EQ(w.Page6().m_nMethod, 0) << "the inching method probes the function";
                      m_sim->setWriteFault(m_motionSlave, 0x2000, 0, SimFault::exception(4));
                      m_messages.clear();

@@ -128,7 +128,7 @@ TEST_F(StoppedDownloads, PageFoursDownloadStoppedPartWayIsPutBackOnEveryWayOut) 
     for (Way way : {Way::BackThenCancel, Way::Cancel, Way::CloseBox, Way::Esc}) {
         SCOPED_TRACE(WayName(way));
         RunWizard([&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
             ASSERT_NO_FATAL_FAILURE(stopAtPnF06(w, 3));
             EXPECT_NE(m_sim->slave(m_motionSlave)->get(0x0F02), opening.rows[kRowPnF02])
@@ -145,7 +145,7 @@ TEST_F(StoppedDownloads, PageFoursDownloadStoppedPartWayIsPutBackOnEveryWayOut) 
 
     MotorParamValues downloaded{};
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
         ASSERT_NO_FATAL_FAILURE(stopAtPnF06(w, 3));
         m_sim->clearRegisterFaults(m_motionSlave);
@@ -178,7 +178,7 @@ TEST_F(StoppedDownloads, OkStoppedPartWayIsPutBackOnEveryWayOut) {
         SCOPED_TRACE(WayName(way));
         m_resetOffered = false;
         RunWizard([&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
             ASSERT_NO_FATAL_FAILURE(stopAtPnF06(w, 6));
             EXPECT_FALSE(m_resetOffered) << "a software reset was offered over a motor written in part";
@@ -208,7 +208,7 @@ TEST_F(StoppedDownloads, APutBackRefusedOrKeptSaysExactlyWhatTheDriveHolds) {
     const size_t from = m_sim->log().size();
     uint16_t newF02 = 0;
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
         ASSERT_NO_FATAL_FAILURE(stopAtPnF06(w, 3));
         newF02 = drive->get(0x0F02);
@@ -230,7 +230,7 @@ TEST_F(StoppedDownloads, APutBackRefusedOrKeptSaysExactlyWhatTheDriveHolds) {
     drive->set(0x0F02, opening.rows[kRowPnF02]);
 
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
         m_sim->setRegisterFault(m_motionSlave, 6, 0x0F06, SimFault::noReply());
         ASSERT_NO_FATAL_FAILURE(clickNext(w));
@@ -284,7 +284,7 @@ TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
         const size_t from = m_sim->log().size();
         Motor downloaded;
         RunWizard([&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 6));
             downloaded = motorOf(m_motionSlave);
             ASSERT_NE(downloaded.name, opening.name);
@@ -319,7 +319,7 @@ TEST_F(StoppedDownloads, ANamePutBackThatFailsIsSaidWithWhatTheDriveHolds) {
     const Motor opening = motorOf(m_motionSlave);
     const std::vector<uint16_t> block = m_sim->slave(m_motionSlave)->get(0x3050, 16);
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
         m_sim->queueRegisterFaults(m_motionSlave, 16, 0x3050, {SimFault::badCrc()});
         m_messages.clear();
@@ -356,7 +356,7 @@ TEST_F(StoppedDownloads, AWizardEndedByAFailedReconnectKeepsTheRestoreItOwes) {
     bool ended = false;
     WizardOnProgram::RunWizard(
         [&](G& w) {
-            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
             ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
             m_sim->slave(m_motionSlave)->set(0xE50A, 0x0710);
             m_messages.clear();
@@ -407,7 +407,7 @@ TEST_F(StoppedDownloads, APutBackOnAMakersMotorNamesTheRowsItLeaves) {
     const size_t from = m_sim->log().size();
     Motor stopped;
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
         ASSERT_NO_FATAL_FAILURE(stopAtPnF06(w, 3));
         stopped = motorOf(m_motionSlave);
@@ -442,7 +442,7 @@ TEST_F(StoppedDownloads, APutBackAnsweredGarbledKeepsTheNameWithTheRowsAndSaysWh
     const Motor opening = motorOf(m_motionSlave);
     const size_t from = m_sim->log().size();
     RunWizard([&](G& w) {
-        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotor(w, "KM-B", "KM-08A30-B24"));
+        ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
         ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 4));
         ASSERT_NE(motorOf(m_motionSlave).name, opening.name) << "the download wrote no name";
         m_sim->queueRegisterFaults(m_motionSlave, 6, 0x0E00, {SimFault::badCrc()});

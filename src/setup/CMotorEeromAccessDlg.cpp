@@ -214,8 +214,10 @@ void CMotorEeromAccessDlg::OnUpload() {
 }
 
 bool CMotorEeromAccessDlg::LinkUp() {
-    return LinkBack::UpOrSaid(*m_drive,
-                              Tr("此窗口保留已输入的内容", "this window keeps what was typed in it"));
+    // What stays is worth saying only when the engineer typed something.
+    const bool typed = m_editSerialSet->isModified() || m_editModelSet->isModified();
+    return LinkBack::UpOrSaid(
+        *m_drive, typed ? Tr("此窗口保留已输入的内容", "this window keeps what was typed in it") : std::string());
 }
 
 DrivePen CMotorEeromAccessDlg::HeldPen() {

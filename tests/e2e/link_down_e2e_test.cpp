@@ -342,8 +342,9 @@ TEST_F(LinkDown, ADownloadThatLosesTheLinkSaysWhatItLeft) {
 }
 
 // The encoder EEPROM dialog (as the wizard's last page opens it) with the drive silent: Upload says the link
-// is down and writes nothing. The drive answering again, Download opens the link again and reads the encoder,
-// writing nothing to it; the next Download writes the model typed.
+// is down and writes nothing, and that the window keeps what was typed once something was. The drive
+// answering again, Download opens the link again and reads the encoder, writing nothing to it; the next
+// Download writes the model typed.
 TEST_F(LinkDown, TheEncoderEepromDialogOpensTheLinkAgainToItsDrive) {
     SimSlave* drive = m_sim->slave(m_motionSlave);
     drive->setFunctionsNeverComplete(false);
@@ -362,6 +363,10 @@ TEST_F(LinkDown, TheEncoderEepromDialogOpensTheLinkAgainToItsDrive) {
         ASSERT_NO_FATAL_FAILURE(takeDown(Down::Silent));
         const size_t lost = m_sim->log().size();
         m_messages.clear();
+        clickThroughWindow(d.item(2416));
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{NoAnswer("")});
+        m_messages.clear();
+        typeKeysThroughWindow(d.item(2414), "KM-NEW");
         clickThroughWindow(d.item(2416));
         EXPECT_EQ(m_messages.texts(),
                   std::vector<std::string>{NoAnswer("this window keeps what was typed in it")});

@@ -824,10 +824,12 @@ TEST_F(RealtimeSim, RecordingWritesTheHeaderAndOneLinePerSample) {
 // its own stamp, and every name of the recording, takes a number.
 TEST_F(RealtimeSim, ASecondRecordingInTheSameSecondKeepsTheFirstHeader) {
     const fs::path dir = FreshFolder("rttrace_same");
-    // The earlier recordings' headers for this second and the next ones, whichever the start falls in.
+    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
+    // The earlier recordings' headers for this second and the next ones, whichever the start falls in: two
+    // minutes of them, which a start on a loaded machine does not outrun.
     const std::time_t now = std::time(nullptr);
     std::set<std::string> taken;
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < 120; ++s) {
         const std::time_t t = now + s;
         std::tm local{};
         localtime_r(&t, &local);
@@ -835,7 +837,6 @@ TEST_F(RealtimeSim, ASecondRecordingInTheSameSecondKeepsTheFirstHeader) {
         taken.insert(stamp);
         std::ofstream(dir / (stamp + ".cvs"), std::ios::binary) << "earlier\r\n";
     }
-    CRealtimeTraceDlg* dlg = OpenAndChoose(SavingTo(dir));
     dlg->OnBnClickedStartStop();
     ASSERT_TRUE(m_messages.texts().empty()) << m_messages.texts()[0];
     const std::string stamp = dlg->Sampler().FileStamp();

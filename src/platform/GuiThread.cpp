@@ -79,14 +79,14 @@ void runHeldPosts() {
     }
 }
 
-// Runs a posted function now, or keeps it for after the sequences when one runs that did not post it. A
-// post that arrives while held ones still wait takes its place behind them: held posts run before every
-// later one, also before those queued in a sequence's last moments.
-void runPosted(const std::function<void()>& fn, std::thread::id poster) {
+// Runs a posted function now, or keeps it for after the sequences when one runs that did not post it (or
+// that posted it to run after them). A post that arrives while held ones still wait takes its place behind
+// them: held posts run before every later one, also before those queued in a sequence's last moments.
+void runPosted(const std::function<void()>& fn, std::thread::id poster, bool afterSequences) {
     if (!g_sequenceThreads.empty()) {
         const bool fromSequence =
             std::find(g_sequenceThreads.begin(), g_sequenceThreads.end(), poster) != g_sequenceThreads.end();
-        if (fromSequence)
+        if (fromSequence && !afterSequences)
             fn();
         else
             g_heldPosts.push_back(fn);
@@ -100,12 +100,12 @@ void runPosted(const std::function<void()>& fn, std::thread::id poster) {
     runHeldPosts();
 }
 
-void queueOnGui(std::function<void()> fn) {
+void queueOnGui(std::function<void()> fn, bool afterSequences) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [fn = std::move(fn), poster = std::this_thread::get_id()] {
+        [fn = std::move(fn), poster = std::this_thread::get_id(), afterSequences] {
             { std::lock_guard queued(queueingMutex()); }
-            runPosted(fn, poster);
+            runPosted(fn, poster, afterSequences);
         },
         Qt::QueuedConnection);
 }
@@ -170,7 +170,17 @@ void post(std::function<void()> fn) {
     }
     // Queued under the same mutex as call(), so what the poster did is seen to happen before fn runs.
     std::lock_guard queueing(queueingMutex());
-    queueOnGui(std::move(fn));
+    queueOnGui(std::move(fn), false);
+}
+
+void postAfterSequences(std::function<void()> fn) {
+    auto* app = QCoreApplication::instance();
+    if (!app) {
+        fn();
+        return;
+    }
+    std::lock_guard queueing(queueingMutex());
+    queueOnGui(std::move(fn), true);
 }
 
 void postTo(QObject* object, std::function<void()> fn) {

@@ -14,6 +14,10 @@ void call(const std::function<void()>& fn);
 void post(std::function<void()> fn);
 // post() for a window a worker updates: fn runs only if the object still exists when its turn comes.
 void postTo(QObject* object, std::function<void()> fn);
+// post() for a message box, from whatever thread: held back while an exchange sequence runs, even when the
+// sequence posts it. A sequence's thread holds the exchange lock for the GUI thread and hands it back as it
+// ends: a box its post opened at once would still be open then, with the lock held by the GUI thread.
+void postAfterSequences(std::function<void()> fn);
 // On the GUI thread: whether it is inside a function another thread handed over with call(). That thread
 // waits until the function returns, so code running inside it must not wait for that thread.
 bool insideCall();

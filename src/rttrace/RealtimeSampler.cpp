@@ -52,7 +52,7 @@ void ShowProblem(const std::string& text) {
             released.emplace(*g_hCommMutex);
         ShowMessage(text, MsgIcon::Warning);
     } else {
-        GuiThread::post([text] { ShowMessage(text, MsgIcon::Warning); });
+        GuiThread::postAfterSequences([text] { ShowMessage(text, MsgIcon::Warning); });
     }
 }
 

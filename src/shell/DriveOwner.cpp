@@ -155,7 +155,7 @@ int CheckFunctionWrite(int addr, int count) {
         return 0;
     // The write is under way with the lock held: the holder is named once the handler or tick is over.
     if (!g_functionRefusalPosted.exchange(true))
-        GuiThread::post([holder] {
+        GuiThread::postAfterSequences([holder] {
             ShowMessage(DriveOwner::RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);
             g_functionRefusalPosted = false;
         });

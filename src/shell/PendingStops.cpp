@@ -66,14 +66,14 @@ std::string RefusalText(const PendingWrite& w) {
 
 // The box waits for the GUI thread's event loop, where no exchange is in progress.
 void ShowRefusal(const PendingWrite& w) {
-    GuiThread::post([text = RefusalText(w)] { ShowMessageUnlocked(text, MsgIcon::Warning); });
+    GuiThread::postAfterSequences([text = RefusalText(w)] { ShowMessageUnlocked(text, MsgIcon::Warning); });
 }
 
 void ShowRestoreRefused(const PendingWrite& w) {
     std::string value = w.restoreName + " := " + std::to_string(w.value);
     for (uint16_t word : w.more)
         value += ", " + std::to_string(word);
-    GuiThread::post([text = IsEnglish() ? "The drive at address " + std::to_string(w.slave) +
+    GuiThread::postAfterSequences([text = IsEnglish() ? "The drive at address " + std::to_string(w.slave) +
                                               " refused the saved value " + value + ", which was not put back."
                                         : "地址为" + std::to_string(w.slave) + "的驱动器拒绝了保存的数值" +
                                               value + "，该数值未能写回。"] {

@@ -1,5 +1,6 @@
 // A long exchange sequence started on the GUI thread: it runs elsewhere with the caller's holds of the lock,
 // the windows keep painting, and no other handler gets inside it.
+#include "common/PumpEvents.h"
 #include "link/ModbusLink.h"
 #include "platform/DeviceWatcher.h"
 #include "platform/GuiThread.h"
@@ -84,6 +85,34 @@ TEST_F(ExchangeSequenceTest, RunsElsewhereWithTheCallersHoldsAndNobodyGetsBetwee
     EXPECT_EQ(holdsInside, 2);
     EXPECT_EQ(m_lock.holdCount(), 2);
     EXPECT_EQ(pollGotIn.load(), 0);
+}
+
+// A box the sequence posts (a refused stop kept for the drive, say) waits for the end of the caller's series
+// and opens with no hold of the lock. Opened at once, inside the GUI thread's wait, it would still be open as
+// the sequence ended and handed the lock back to the GUI thread: open with the lock held, the poll stopped.
+// The sequence's own window updates still run at once.
+TEST_F(ExchangeSequenceTest, ABoxTheSequencePostsOpensAfterTheSeriesWithNoHold) {
+    std::atomic<bool> boxOpened{false};
+    bool boxInsideSequence = true;
+    bool boxWithTheLock = true;
+    std::atomic<bool> updateRan{false};
+    {
+        CommLock::Guard handler(m_lock);
+        RunExchangeSequence([&] {
+            GuiThread::postAfterSequences([&] {
+                boxInsideSequence = GuiThread::postsHeld();
+                boxWithTheLock = m_lock.heldByCurrentThread();
+                boxOpened = true;
+            });
+            // Posted after the box, run once the GUI thread has taken both from its queue.
+            GuiThread::post([&] { updateRan = true; });
+            EXPECT_TRUE(waitOnWorker([&] { return updateRan.load(); })) << "the window update did not run";
+        });
+        EXPECT_FALSE(boxOpened) << "the box opened inside the caller's series";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return boxOpened.load(); })) << "the box never opened";
+    EXPECT_FALSE(boxInsideSequence);
+    EXPECT_FALSE(boxWithTheLock);
 }
 
 // Input comes as the window system sends it: to the window first, which hands it to the widget under the

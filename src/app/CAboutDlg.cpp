@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kAboutTemplate{
     CAboutDlg::IDD,
     235,
     76,
@@ -23,7 +23,7 @@ const DlgTemplate kTemplate{
 };
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : TemplateDialog(kAboutTemplate, parent) {
     setWindowTitle("About Lumeto+");
     // It tells of the program, not of a drive.
     DriveWindow::ProgramWindow(this);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAdvancedUserTemplate{
     CAdvancedUserDlg::IDD,
     204,
     80,
@@ -28,7 +28,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CAdvancedUserDlg::CAdvancedUserDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+CAdvancedUserDlg::CAdvancedUserDlg(QWidget* parent) : TemplateDialog(kAdvancedUserTemplate, parent, DialogFont()) {
     m_editPassword = itemAs<QLineEdit>(IDC_PASSWORD);
     m_editPassword->setEchoMode(QLineEdit::Password);
     // Enter reaches keyPressEvent from every control, so it is OK wherever the focus is.

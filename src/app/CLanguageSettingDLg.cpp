@@ -10,7 +10,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kLanguageSettingTemplate{
     CLanguageSettingDLg::IDD,
     186,
     88,
@@ -26,7 +26,8 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CLanguageSettingDLg::CLanguageSettingDLg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+CLanguageSettingDLg::CLanguageSettingDLg(QWidget* parent)
+    : TemplateDialog(kLanguageSettingTemplate, parent, DialogFont()) {
     // The program's language belongs to no drive.
     DriveWindow::ProgramWindow(this);
     connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &CLanguageSettingDLg::OnOK);

@@ -31,7 +31,7 @@ namespace {
 
 const char* const kBaudRates[] = {"9600", "19200", "38400", "57600", "115200"};
 
-const DlgTemplate kTemplate{
+const DlgTemplate kLoginTemplate{
     CLoginDlg::IDD,
     400,
     240,
@@ -60,13 +60,13 @@ const DlgTemplate kTemplate{
     },
 };
 
-QString Q(const std::string& s) {
+QString LoginQ(const std::string& s) {
     return QString::fromStdString(s);
 }
 
 } // namespace
 
-CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CLoginDlg::CLoginDlg(QWidget* parent) : TemplateDialog(kLoginTemplate, parent) {
     // Online Connect chooses the drive: it belongs to none.
     DriveWindow::ProgramWindow(this);
     m_comboPort = itemAs<QComboBox>(IDC_PORT);
@@ -157,7 +157,7 @@ bool CLoginDlg::OnInitDialog() {
         return true;
     }
     for (const CServoType& t : m_servoTypes)
-        m_comboType->addItem(Q(t.m_strName));
+        m_comboType->addItem(LoginQ(t.m_strName));
     const int typeIndex = m_config.typeIndex();
     m_comboType->setCurrentIndex(
         typeIndex >= 0 && typeIndex < static_cast<int>(m_servoTypes.size()) ? typeIndex : 0);
@@ -186,7 +186,7 @@ void CLoginDlg::SetPorts(const std::vector<std::string>& ports, const std::strin
     m_comboPort->clear();
     int selected = 0;
     for (std::size_t i = 0; i < ports.size(); ++i) {
-        m_comboPort->addItem(Q(ports[i]));
+        m_comboPort->addItem(LoginQ(ports[i]));
         if (ports[i] == select)
             selected = static_cast<int>(i);
     }
@@ -299,7 +299,7 @@ void CLoginDlg::OnScan() {
     m_btnScan->setEnabled(true);
     QString status;
     if (!opened)
-        status = Tr("串口打开失败: ", "Cannot open the port: ") + Q(openError);
+        status = Tr("串口打开失败: ", "Cannot open the port: ") + LoginQ(openError);
     else if (m_bCancelScan)
         status = Tr("搜索已停止。", "Search stopped. ");
     if (m_rows.empty() && opened)
@@ -318,9 +318,9 @@ void CLoginDlg::OnScan() {
 void CLoginDlg::AddResultRow(const ScanRow& row) {
     auto* it = new QTreeWidgetItem(m_listResults);
     it->setText(0, QString::number(row.address));
-    it->setText(1, Q(row.driveModel));
-    it->setText(2, Q(row.motorModel));
-    it->setText(4, Q(row.axisName));
+    it->setText(1, LoginQ(row.driveModel));
+    it->setText(2, LoginQ(row.motorModel));
+    it->setText(4, LoginQ(row.axisName));
     m_rows.push_back(row);
 }
 

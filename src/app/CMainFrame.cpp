@@ -48,10 +48,10 @@
 #include <utility>
 
 namespace {
-QString Q(const std::string& s) {
+QString MainFrameQ(const std::string& s) {
     return QString::fromStdString(s);
 }
-bool IsChinese() {
+bool MainFrameIsChinese() {
     return g_strLanguage == "Chinese";
 }
 // Lets the GUI thread run while it waits for another thread.
@@ -112,7 +112,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::OnCreate() {
-    setWindowTitle(Q(g_strWindowTitle));
+    setWindowTitle(MainFrameQ(g_strWindowTitle));
     setWindowIcon(ApplicationIcon());
     CreateMenuBar();
     CreateToolBar();
@@ -184,20 +184,20 @@ void CMainFrame::CreateMenuBar() {
     menuBar()->setFont(menuFont);
     // Only the ten entries of the current language are built.
     for (const MenuDef& def : MainMenuTable()) {
-        QMenu* menu = menuBar()->addMenu(IsChinese() ? def.chinese : def.english);
+        QMenu* menu = menuBar()->addMenu(MainFrameIsChinese() ? def.chinese : def.english);
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
         for (const MenuItemDef& item : def.items) {
             if (item.id == 0) {
                 menu->addSeparator();
                 continue;
             }
-            auto* action = new QAction(IsChinese() ? item.chinese : item.english, this);
+            auto* action = new QAction(MainFrameIsChinese() ? item.chinese : item.english, this);
             action->setData(item.id);
             action->setIcon(ToolbarIcon(item.id));
             action->setIconVisibleInMenu(false);
             const std::string tip = ToolTipText(item.id, g_strLanguage);
             if (!tip.empty())
-                action->setToolTip(Q(tip));
+                action->setToolTip(MainFrameQ(tip));
             connect(action, &QAction::triggered, this, [this, id = item.id] { RunCommand(id); });
             menu->addAction(action);
             m_actions[item.id] = action;
@@ -412,7 +412,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
 }
 
 void CMainFrame::SetStatusText(const char* chinese, const char* english) {
-    const QString text = IsChinese() ? chinese : english;
+    const QString text = MainFrameIsChinese() ? chinese : english;
     if (m_wndStatusPane->text() == text)
         return;
     m_wndStatusPane->setText(text);
@@ -421,8 +421,8 @@ void CMainFrame::SetStatusText(const char* chinese, const char* english) {
 
 void CMainFrame::OnStatusTimer() {
     // A road into a connection other than Online Connect's choice names the drive it took (DriveConnection).
-    if (windowTitle() != Q(g_strWindowTitle))
-        setWindowTitle(Q(g_strWindowTitle));
+    if (windowTitle() != MainFrameQ(g_strWindowTitle))
+        setWindowTitle(MainFrameQ(g_strWindowTitle));
     if (!g_bOnlineMode)
         SetStatusText("离线", "Offline");
     else if (g_bConnected)
@@ -485,7 +485,7 @@ void CMainFrame::OnOnlineConnect() {
     }
     // An adapter pulled while the hold was on is handled as any removal: the link waits for its return.
     HandleRemovalAfterHold();
-    setWindowTitle(Q(g_strWindowTitle));
+    setWindowTitle(MainFrameQ(g_strWindowTitle));
 }
 
 void CMainFrame::ConnectAfterDialog(const std::vector<std::string>& ports) {
@@ -687,7 +687,7 @@ std::string KeptOutOfReachText() {
     const std::vector<PendingStops::KeptForDrive> kept = PendingStops::KeptOutOfReach();
     if (kept.empty())
         return {};
-    const bool english = !IsChinese();
+    const bool english = !MainFrameIsChinese();
     std::string text =
         english ? "These writes are kept for drives the program is not connected to; each goes to "
                   "its drive first once the program is connected to it again:\n"

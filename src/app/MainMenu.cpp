@@ -37,7 +37,7 @@ const std::vector<ToolTipDef> kToolTips = {
     {ID_APP_ABOUT, "About Lumeto+", "关于 Lumeto+"},
 };
 
-bool IsChinese(const std::string& language) {
+bool MainMenuIsChinese(const std::string& language) {
     return language == "Chinese";
 }
 
@@ -127,14 +127,14 @@ std::string ToolTipText(int id, const std::string& language) {
         std::find_if(kToolTips.begin(), kToolTips.end(), [id](const ToolTipDef& t) { return t.id == id; });
     if (it == kToolTips.end())
         return {};
-    return IsChinese(language) ? it->chinese : it->english;
+    return MainMenuIsChinese(language) ? it->chinese : it->english;
 }
 
 std::string MenuItemText(int id, const std::string& language) {
     for (const MenuDef& menu : MainMenuTable())
         for (const MenuItemDef& item : menu.items)
             if (item.id == id && id != 0)
-                return IsChinese(language) ? item.chinese : item.english;
+                return MainMenuIsChinese(language) ? item.chinese : item.english;
     return {};
 }
 

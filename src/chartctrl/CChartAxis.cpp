@@ -15,12 +15,12 @@
 namespace {
 // Farther than any window reaches, near enough that drawing never overflows.
 constexpr double kPixelLimit = 1 << 24;
-constexpr int kMaxScrollSteps = 1 << 24;
+constexpr int kChartAxisMaxScrollSteps = 1 << 24;
 
 int ClampSteps(double steps) {
     if (!(steps >= 1))
         return 1;
-    return steps > kMaxScrollSteps ? kMaxScrollSteps : static_cast<int>(steps);
+    return steps > kChartAxisMaxScrollSteps ? kChartAxisMaxScrollSteps : static_cast<int>(steps);
 }
 } // namespace
 
@@ -185,7 +185,7 @@ void CChartAxis::GetScrollbarSteps(int& steps, int& position) const {
     // A quotient that should be whole may come out a hair above it.
     steps = ClampSteps(std::ceil(s / step - 1e-9));
     position = static_cast<int>(std::clamp(steps * (m_MinValue / 2 - seriesMin / 2) / s,
-                                           -double(kMaxScrollSteps), double(kMaxScrollSteps)));
+                                           -double(kChartAxisMaxScrollSteps), double(kChartAxisMaxScrollSteps)));
 }
 
 void CChartAxis::SetAxisToScrollStep(int previousStep, int currentStep, bool scrollInverted) {

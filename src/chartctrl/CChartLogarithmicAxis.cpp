@@ -13,7 +13,7 @@ int WholeLog10(double value) {
     return static_cast<int>(std::fabs(q - r) < 1e-9 ? r : std::trunc(q));
 }
 
-constexpr int kMaxScrollSteps = 1 << 24;
+constexpr int kChartLogarithmicAxisMaxScrollSteps = 1 << 24;
 } // namespace
 
 double CChartLogarithmicAxis::ScreenToValue(int pixel) const {
@@ -85,9 +85,10 @@ void CChartLogarithmicAxis::GetScrollbarSteps(int& steps, int& position) const {
     }
     const double logF = std::log(ScrollFactor());
     const double s = std::ceil(std::log(seriesMax / seriesMin) / logF - 1e-9);
-    steps = s >= 1 ? static_cast<int>(std::min(s, double(kMaxScrollSteps))) : 1;
-    position = static_cast<int>(std::clamp(std::log(m_MinValue / seriesMin) / logF, -double(kMaxScrollSteps),
-                                           double(kMaxScrollSteps)));
+    steps = s >= 1 ? static_cast<int>(std::min(s, double(kChartLogarithmicAxisMaxScrollSteps))) : 1;
+    position = static_cast<int>(std::clamp(std::log(m_MinValue / seriesMin) / logF,
+                                           -double(kChartLogarithmicAxisMaxScrollSteps),
+                                           double(kChartLogarithmicAxisMaxScrollSteps)));
 }
 
 void CChartLogarithmicAxis::SetAxisToScrollStep(int previousStep, int currentStep, bool scrollInverted) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAlarmDiagonosisTemplate{
     CAlarmDiagonosisDlg::IDD,
     298,
     293,
@@ -48,7 +48,8 @@ QIcon Triangle(bool left) {
 
 } // namespace
 
-CAlarmDiagonosisDlg::CAlarmDiagonosisDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+CAlarmDiagonosisDlg::CAlarmDiagonosisDlg(QWidget* parent)
+    : TemplateDialog(kAlarmDiagonosisTemplate, parent, DialogFont()) {
     if (parent)
         setWindowFlags(Qt::Widget);
     for (int id : {IDC_CAUSE, IDC_INVESTIGATION, IDC_CORRECTION}) {

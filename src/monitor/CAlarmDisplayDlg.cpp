@@ -27,7 +27,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAlarmDisplayTemplate{
     CAlarmDisplayDlg::IDD,
     315,
     398,
@@ -52,7 +52,7 @@ int ReadFailure(int rc, const char* tag, const char* timeoutText, std::string& e
 
 } // namespace
 
-CAlarmDisplayDlg::CAlarmDisplayDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+CAlarmDisplayDlg::CAlarmDisplayDlg(QWidget* parent) : TemplateDialog(kAlarmDisplayTemplate, parent, DialogFont()) {
     // The window belongs to the drive it was opened for: on another drive it writes nothing. Its commands
     // are fixed ones; what it shows (the model, the alarms) it reads as it opens and again once the link to
     // its drive is back.

@@ -17,7 +17,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAlarmHistoryTemplate{
     CAlarmHistoryDlg::IDD,
     298,
     289,
@@ -31,7 +31,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CAlarmHistoryDlg::CAlarmHistoryDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+CAlarmHistoryDlg::CAlarmHistoryDlg(QWidget* parent) : TemplateDialog(kAlarmHistoryTemplate, parent, DialogFont()) {
     if (parent)
         setWindowFlags(Qt::Widget);
     connect(itemAs<QPushButton>(IDC_CLEAR), &QPushButton::clicked, this, &CAlarmHistoryDlg::OnClearHistory);

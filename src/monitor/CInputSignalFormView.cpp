@@ -1,7 +1,7 @@
 #include "monitor/CInputSignalFormView.h"
 
 namespace {
-const MonitorViewSpec kSpec{
+const MonitorViewSpec kInputSignalSpec{
     CInputSignalFormView::IDD,
     225,
     158,
@@ -22,4 +22,4 @@ const MonitorViewSpec kSpec{
 };
 } // namespace
 
-CInputSignalFormView::CInputSignalFormView(QWidget* parent) : CMonitorFormView(kSpec, parent) {}
+CInputSignalFormView::CInputSignalFormView(QWidget* parent) : CMonitorFormView(kInputSignalSpec, parent) {}

@@ -24,7 +24,7 @@ QWidget* makeFrame(QWidget* parent) {
     return f;
 }
 
-const DlgTemplate kTemplate{
+const DlgTemplate kMonitorTemplate{
     CMonitorDlg::IDD,
     242,
     137,
@@ -97,12 +97,12 @@ QColor faceColour(uint32_t rgb) {
 } // namespace
 
 CMonitorDlg::CMonitorDlg(QWidget* owner)
-    : TemplateDialog(kTemplate, owner, DialogFont()), m_bCheck(g_bMonitorCheck.load() != 0),
+    : TemplateDialog(kMonitorTemplate, owner, DialogFont()), m_bCheck(g_bMonitorCheck.load() != 0),
       m_model([this](const std::vector<PanelChange>& c) { applyChanges(c); }) {
     // A tool window floats over its owner and stays out of the task bar.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
-    for (const CtlTemplate& t : kTemplate.controls) // the lamps are made by the template's factory
+    for (const CtlTemplate& t : kMonitorTemplate.controls) // the lamps are made by the template's factory
         if (auto* lamp = itemAs<PanelLamp>(t.id))
             lamp->setText(QString::fromUtf8(t.text));
     if (auto* check = itemAs<QCheckBox>(kPanelCheck)) {

@@ -1,7 +1,7 @@
 #include "monitor/CMotionFormView.h"
 
 namespace {
-const MonitorViewSpec kSpec{
+const MonitorViewSpec kMotionSpec{
     CMotionFormView::IDD,
     235,
     183,
@@ -22,4 +22,4 @@ const MonitorViewSpec kSpec{
 };
 } // namespace
 
-CMotionFormView::CMotionFormView(QWidget* parent) : CMonitorFormView(kSpec, parent) {}
+CMotionFormView::CMotionFormView(QWidget* parent) : CMonitorFormView(kMotionSpec, parent) {}

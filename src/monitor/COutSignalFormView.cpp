@@ -1,7 +1,7 @@
 #include "monitor/COutSignalFormView.h"
 
 namespace {
-const MonitorViewSpec kSpec{
+const MonitorViewSpec kOutSignalSpec{
     COutSignalFormView::IDD,
     226,
     155,
@@ -22,4 +22,4 @@ const MonitorViewSpec kSpec{
 };
 } // namespace
 
-COutSignalFormView::COutSignalFormView(QWidget* parent) : CMonitorFormView(kSpec, parent) {}
+COutSignalFormView::COutSignalFormView(QWidget* parent) : CMonitorFormView(kOutSignalSpec, parent) {}

@@ -15,7 +15,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kProductInfoTemplate{
     CProductInfoDlg::IDD,
     330,
     201,
@@ -118,7 +118,7 @@ const QImage& CProductInfoDlg::ProductPicture() {
     return picture;
 }
 
-CProductInfoDlg::CProductInfoDlg(QWidget* parent) : TemplateDialog(kTemplate, parent, DialogFont()) {
+CProductInfoDlg::CProductInfoDlg(QWidget* parent) : TemplateDialog(kProductInfoTemplate, parent, DialogFont()) {
     item(IDC_PICTURE_FRAME)->hide();
     connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,7 +1,7 @@
 #include "monitor/CStatusFormView.h"
 
 namespace {
-const MonitorViewSpec kSpec{
+const MonitorViewSpec kStatusSpec{
     CStatusFormView::IDD,
     262,
     159,
@@ -22,4 +22,4 @@ const MonitorViewSpec kSpec{
 };
 } // namespace
 
-CStatusFormView::CStatusFormView(QWidget* parent) : CMonitorFormView(kSpec, parent) {}
+CStatusFormView::CStatusFormView(QWidget* parent) : CMonitorFormView(kStatusSpec, parent) {}

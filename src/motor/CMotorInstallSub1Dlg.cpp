@@ -7,7 +7,7 @@
 
 namespace {
 
-DlgTemplate PageTemplate() {
+DlgTemplate Sub1PageTemplate() {
     DlgTemplate t{CMotorInstallSub1Dlg::IDD, 0, 0, "", {}};
     auto& c = t.controls;
     c.push_back({-1, CtlKind::GroupBox, 4, 2, 452, 224, "Motor Parameters"});
@@ -36,7 +36,7 @@ DlgTemplate PageTemplate() {
 
 } // namespace
 
-CMotorInstallSub1Dlg::CMotorInstallSub1Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
+CMotorInstallSub1Dlg::CMotorInstallSub1Dlg(QWidget* parent) : MotorWizardPage(Sub1PageTemplate(), parent) {
     m_values = CMotorPara();
     if (!MotorChinese()) {
         SetItemText(2298, "Motor Model");

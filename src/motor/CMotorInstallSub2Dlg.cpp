@@ -23,7 +23,7 @@ constexpr COLORREF kMiddle2Colour = ChartRGB(122, 18, 199);
 constexpr COLORREF kGridColour = ChartRGB(204, 204, 204);
 constexpr COLORREF kGridDecadeColour = ChartRGB(0, 0, 0);
 
-DlgTemplate PageTemplate() {
+DlgTemplate Sub2PageTemplate() {
     using Id = CMotorInstallSub2Dlg::ControlId;
     DlgTemplate t{CMotorInstallSub2Dlg::IDD, 460, 230, "", {}};
     auto& c = t.controls;
@@ -60,7 +60,7 @@ int EditInt(const MotorWizardPage& page, int id) {
 
 } // namespace
 
-CMotorInstallSub2Dlg::CMotorInstallSub2Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
+CMotorInstallSub2Dlg::CMotorInstallSub2Dlg(QWidget* parent) : MotorWizardPage(Sub2PageTemplate(), parent) {
     m_chart = itemAs<CChartCtrl>(IDC_CHART);
     m_nClientWidth = width();
     m_nClientHeight = height();

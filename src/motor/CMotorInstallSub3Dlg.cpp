@@ -4,7 +4,7 @@
 #include "shell/Globals.h"
 
 namespace {
-DlgTemplate PageTemplate() {
+DlgTemplate Sub3PageTemplate() {
     using Id = CMotorInstallSub3Dlg::ControlId;
     DlgTemplate t{CMotorInstallSub3Dlg::IDD, 460, 230, "", {}};
     auto& c = t.controls;
@@ -22,7 +22,7 @@ DlgTemplate PageTemplate() {
 }
 } // namespace
 
-CMotorInstallSub3Dlg::CMotorInstallSub3Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
+CMotorInstallSub3Dlg::CMotorInstallSub3Dlg(QWidget* parent) : MotorWizardPage(Sub3PageTemplate(), parent) {
     m_cbType = itemAs<CBCGPComboBoxDropEx>(IDC_ENCODER_TYPE);
     // The drive has no overheat alarm option to set: the list is drawn, greyed, with nothing to choose.
     item(IDC_OVERHEAT)->setEnabled(false);

@@ -15,7 +15,7 @@
 #include <QProgressBar>
 
 namespace {
-DlgTemplate PageTemplate() {
+DlgTemplate Sub4PageTemplate() {
     using Id = MotorParamListPage::ControlId;
     DlgTemplate t{CMotorInstallSub4Dlg::IDD, 460, 230, "", {}};
     auto& c = t.controls;
@@ -31,7 +31,7 @@ DlgTemplate PageTemplate() {
 
 } // namespace
 
-CMotorInstallSub4Dlg::CMotorInstallSub4Dlg(QWidget* parent) : MotorParamListPage(PageTemplate(), parent) {
+CMotorInstallSub4Dlg::CMotorInstallSub4Dlg(QWidget* parent) : MotorParamListPage(Sub4PageTemplate(), parent) {
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_progress->setRange(0, 100);
     m_progress->setVisible(false);

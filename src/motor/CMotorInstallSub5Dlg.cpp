@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace {
-DlgTemplate PageTemplate() {
+DlgTemplate Sub5PageTemplate() {
     using Id = CMotorInstallSub5Dlg::ControlId;
     DlgTemplate t{CMotorInstallSub5Dlg::IDD, 460, 230, "", {}};
     auto& c = t.controls;
@@ -37,7 +37,7 @@ DlgTemplate PageTemplate() {
 }
 } // namespace
 
-CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
+CMotorInstallSub5Dlg::CMotorInstallSub5Dlg(QWidget* parent) : MotorWizardPage(Sub5PageTemplate(), parent) {
     m_cbUvw = itemAs<QComboBox>(IDC_UVW);
     m_cbAbz = itemAs<QComboBox>(IDC_ABZ);
     itemAs<QLabel>(IDC_CAUTION)->setWordWrap(true);

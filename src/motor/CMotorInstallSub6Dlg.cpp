@@ -13,7 +13,7 @@
 
 namespace {
 
-DlgTemplate PageTemplate() {
+DlgTemplate Sub6PageTemplate() {
     using Id = CMotorInstallSub6Dlg::ControlId;
     DlgTemplate t{CMotorInstallSub6Dlg::IDD, 460, 230, "", {}};
     auto& c = t.controls;
@@ -43,7 +43,7 @@ DlgTemplate PageTemplate() {
     return t;
 }
 
-std::string Note(const char* first, int blanks, const char* rest) {
+std::string Sub6Note(const char* first, int blanks, const char* rest) {
     return first + std::string(static_cast<size_t>(blanks), ' ') + rest;
 }
 
@@ -52,23 +52,23 @@ std::string Note(const char* first, int blanks, const char* rest) {
 void SetInchingNotes(MotorWizardPage& page) {
     using Id = CMotorInstallSub6Dlg::ControlId;
     if (MotorChinese()) {
-        page.SetItemText(Id::IDC_NOTE1, Note("C50报警处理:", 72, "调大辨识增益或者调大辨识速度."));
-        page.SetItemText(Id::IDC_NOTE2, Note("C53报警处理:", 72, "调大辨识增益或者调大辨识范围."));
-        page.SetItemText(Id::IDC_NOTE3, Note("C54报警处理:", 72, "调大辨识完成范围或者辨识力Pn495."));
+        page.SetItemText(Id::IDC_NOTE1, Sub6Note("C50报警处理:", 72, "调大辨识增益或者调大辨识速度."));
+        page.SetItemText(Id::IDC_NOTE2, Sub6Note("C53报警处理:", 72, "调大辨识增益或者调大辨识范围."));
+        page.SetItemText(Id::IDC_NOTE3, Sub6Note("C54报警处理:", 72, "调大辨识完成范围或者辨识力Pn495."));
         page.SetItemText(
             Id::IDC_NOTE4,
-            Note("直线电机时:", 77, "需要注意推力限制参数Pn483和Pn484，如果使用默认值会导致辨识失败."));
+            Sub6Note("直线电机时:", 77, "需要注意推力限制参数Pn483和Pn484，如果使用默认值会导致辨识失败."));
     } else {
         page.SetItemText(Id::IDC_NOTE1,
-                         Note("C50 Alarm handling:", 63, "Increase the identification gain or speed."));
+                         Sub6Note("C50 Alarm handling:", 63, "Increase the identification gain or speed."));
         page.SetItemText(Id::IDC_NOTE2,
-                         Note("C53 Alarm handling:", 63, "Increase the identification gain or the range."));
+                         Sub6Note("C53 Alarm handling:", 63, "Increase the identification gain or the range."));
         page.SetItemText(Id::IDC_NOTE3,
-                         Note("C54 Alarm handling:", 63,
+                         Sub6Note("C54 Alarm handling:", 63,
                               "Increase the identification completion range or identification force "
                               "Pn495."));
         page.SetItemText(Id::IDC_NOTE4,
-                         Note("Linear motor:", 77,
+                         Sub6Note("Linear motor:", 77,
                               "Attention shall be paid to force limit Pn483/Pn484，If the default "
                               "value is used, identification may fail."));
     }
@@ -81,7 +81,7 @@ bool ReadDragAmplitude(uint16_t words[2]) {
     return MotorDriveIo::ReadAndReport(addr, 2, words, "0x20AB");
 }
 
-CMotorInstallSub6Dlg::CMotorInstallSub6Dlg(QWidget* parent) : MotorWizardPage(PageTemplate(), parent) {
+CMotorInstallSub6Dlg::CMotorInstallSub6Dlg(QWidget* parent) : MotorWizardPage(Sub6PageTemplate(), parent) {
     m_cbMethod = itemAs<QComboBox>(IDC_METHOD);
     m_cbRange = itemAs<QComboBox>(IDC_RANGE_CHOICE);
     // The range is typed for inching and picked for dragging, in one place: the picker waits for dragging.

@@ -10,7 +10,7 @@
 #include <QAbstractButton>
 
 namespace {
-DlgTemplate PageTemplate() {
+DlgTemplate Sub7PageTemplate() {
     using Id = MotorParamListPage::ControlId;
     DlgTemplate t{CMotorInstallSub7Dlg::IDD, 460, 230, "", {}};
     auto& c = t.controls;
@@ -24,7 +24,7 @@ DlgTemplate PageTemplate() {
 }
 } // namespace
 
-CMotorInstallSub7Dlg::CMotorInstallSub7Dlg(QWidget* parent) : MotorParamListPage(PageTemplate(), parent) {
+CMotorInstallSub7Dlg::CMotorInstallSub7Dlg(QWidget* parent) : MotorParamListPage(Sub7PageTemplate(), parent) {
     SetupList(true);
     if (!MotorChinese()) {
         SetItemText(IDC_OPEN, "Open");

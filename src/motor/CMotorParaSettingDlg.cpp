@@ -44,7 +44,7 @@ namespace {
 constexpr int kFirstValueEdit = 2259;
 constexpr int kLastValueEdit = 2280;
 
-DlgTemplate Template() {
+DlgTemplate ParaSettingTemplate() {
     using D = CMotorParaSettingDlg;
     DlgTemplate t{D::IDD, 470, 292, "Motor Parameters Setting", {}};
     auto& c = t.controls;
@@ -107,12 +107,12 @@ DlgTemplate Template() {
     return t;
 }
 
-void SetText(QWidget* dlg, int id, const std::string& text) {
+void ParaSettingSetText(QWidget* dlg, int id, const std::string& text) {
     if (QWidget* w = GetDlgItem(dlg, id))
         SetWindowItemText(w, text);
 }
 
-void Show(QWidget* dlg, int id, bool show) {
+void ParaSettingShow(QWidget* dlg, int id, bool show) {
     if (QWidget* w = GetDlgItem(dlg, id))
         w->setVisible(show);
 }
@@ -125,7 +125,7 @@ void Enable(QWidget* dlg, int id, bool enable) {
 } // namespace
 
 CMotorParaSettingDlg::CMotorParaSettingDlg(QWidget* parent)
-    : TemplateDialog(Template(), parent, DialogFont()) {
+    : TemplateDialog(ParaSettingTemplate(), parent, DialogFont()) {
     m_cbType = itemAs<QComboBox>(IDC_ENCODER_TYPE);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
@@ -265,7 +265,7 @@ void CMotorParaSettingDlg::ValidateField(int id) {
     double* d = DoubleField(id);
     int* i = IntField(id);
     if (!check.message.empty()) {
-        SetText(this, id, d ? FieldText(id, *d) : std::to_string(i ? *i : 0));
+        ParaSettingSetText(this, id, d ? FieldText(id, *d) : std::to_string(i ? *i : 0));
         TypedField::Refuse(item(id), check.message, MsgIcon::None);
         return;
     }
@@ -290,12 +290,12 @@ void CMotorParaSettingDlg::SetKind(int kind, bool loadLabels) {
     Enable(this, 2267, linear);
     if (linear || loadLabels)
         for (const MotorKindLabel& l : kMotorKindLabels)
-            SetText(this, l.id, l.text(linear));
+            ParaSettingSetText(this, l.id, l.text(linear));
     // The mass label reads "Mover Mass" at opening and "Coil Mass" after a load or the linear button.
     if (linear && !loadLabels)
-        SetText(this, kMotorInertiaLabel.id, MotorTr("本体质量(Kg)", "Mover Mass (Kg)"));
+        ParaSettingSetText(this, kMotorInertiaLabel.id, MotorTr("本体质量(Kg)", "Mover Mass (Kg)"));
     else if (linear || loadLabels)
-        SetText(this, kMotorInertiaLabel.id, kMotorInertiaLabel.text(linear));
+        ParaSettingSetText(this, kMotorInertiaLabel.id, kMotorInertiaLabel.text(linear));
 }
 
 void CMotorParaSettingDlg::FillEncoderList() {
@@ -319,30 +319,30 @@ void CMotorParaSettingDlg::ShowEncoderControls(int nibble) {
     const int type = m_encoder.typeCode;
     m_cbType->setCurrentIndex(ComboIndexOfType(w2, type));
     if (w2) {
-        Show(this, IDC_FIRST_LABEL, !linear);
-        Show(this, IDC_FIRST, !linear);
-        Show(this, IDC_SECOND_LABEL, linear);
-        Show(this, IDC_SECOND, linear);
+        ParaSettingShow(this, IDC_FIRST_LABEL, !linear);
+        ParaSettingShow(this, IDC_FIRST, !linear);
+        ParaSettingShow(this, IDC_SECOND_LABEL, linear);
+        ParaSettingShow(this, IDC_SECOND, linear);
         if (linear) {
-            SetText(this, IDC_SECOND_LABEL, MotorTr("光栅分辨率(1nm)", "Encoder Scale Resolution(1nm)"));
+            ParaSettingSetText(this, IDC_SECOND_LABEL, MotorTr("光栅分辨率(1nm)", "Encoder Scale Resolution(1nm)"));
             Enable(this, IDC_FIRST, true);
             Enable(this, IDC_SECOND, true);
         } else {
-            SetText(this, IDC_FIRST_LABEL, MotorTr("分辨率(C/T)", "Resolution(C/T)"));
+            ParaSettingSetText(this, IDC_FIRST_LABEL, MotorTr("分辨率(C/T)", "Resolution(C/T)"));
             Enable(this, IDC_FIRST, type == 0 || !(nibble == 1 || nibble == 2));
         }
         return;
     }
     const bool shown = type >= 3 && type <= 6;
     for (int id : {int(IDC_FIRST_LABEL), int(IDC_FIRST), int(IDC_SECOND_LABEL), int(IDC_SECOND)})
-        Show(this, id, shown);
+        ParaSettingShow(this, id, shown);
     if (!shown)
         return;
     const bool absolute = type == 5 || type == 6;
-    SetText(this, IDC_FIRST_LABEL,
+    ParaSettingSetText(this, IDC_FIRST_LABEL,
             linear && absolute ? MotorTr("数据长度(bits)", "Data length(bits)")
                                : MotorTr("单圈数据长度(bits)", "Single-turn Data length(bits)"));
-    SetText(this, IDC_SECOND_LABEL,
+    ParaSettingSetText(this, IDC_SECOND_LABEL,
             linear && absolute ? MotorTr("光栅分辨率(1nm)", "Encoder Scale Resolution(1nm)")
                                : MotorTr("多圈数据长度(bits)", "Multi-turn Data length(bits)"));
     // BiSS-C and the serial encoders take their data lengths; EnDat 2.2 reports its own.
@@ -355,9 +355,9 @@ bool CMotorParaSettingDlg::OnInitDialog() {
     m_nMotorKind = kKindRotary;
     m_cbType->clear();
     itemAs<QProgressBar>(IDC_PROGRESS)->setRange(0, 100);
-    Show(this, IDC_PROGRESS, false);
-    Show(this, IDC_RESET, true);
-    Show(this, IDC_WIZARD, false);
+    ParaSettingShow(this, IDC_PROGRESS, false);
+    ParaSettingShow(this, IDC_RESET, true);
+    ParaSettingShow(this, IDC_WIZARD, false);
     if (!MotorChinese()) {
         const struct {
             int id;
@@ -380,9 +380,9 @@ bool CMotorParaSettingDlg::OnInitDialog() {
                        {2301, "Overload Middle Time(s)"},
                        {2302, "Overload Max Time(s)"}};
         for (const auto& e : english)
-            SetText(this, e.id, e.text);
+            ParaSettingSetText(this, e.id, e.text);
         for (const MotorEnglishLabel& e : kMotorDataEnglishLabels)
-            SetText(this, e.id, e.text);
+            ParaSettingSetText(this, e.id, e.text);
     }
 
     const ExchangeHold hold;
@@ -405,15 +405,15 @@ bool CMotorParaSettingDlg::OnInitDialog() {
             return false;
     }
     const bool user = (pnE[1] >> 12) == 2;
-    Show(this, IDC_WRITE, user);
-    Show(this, IDC_WIZARD, user);
+    ParaSettingShow(this, IDC_WRITE, user);
+    ParaSettingShow(this, IDC_WIZARD, user);
     if (user) {
         g_bMotorParaEditable = 1;
     } else {
         SetValueEditsEnabled(false);
         g_bMotorParaEditable = g_bNewMotorMode = 0;
     }
-    SetText(this, IDC_NEW_MOTOR,
+    ParaSettingSetText(this, IDC_NEW_MOTOR,
             g_bMotorParaEditable ? MotorTr("关闭新建电机", "Close New Motor")
                                  : MotorTr("新建电机", "New Motor"));
     uint16_t pnE07 = 0, image[kSettingImageRegs] = {};
@@ -427,7 +427,7 @@ bool CMotorParaSettingDlg::OnInitDialog() {
                                  pnE07, m_nTypeWord, m_encoder);
     ShowEncoderControls(pnE[0] >> 12);
     const int type = m_encoder.typeCode;
-    Show(this, IDC_POLARITY, pnE[1] >= 0x1000 || (g_bW2Series == 1 ? IsLinear() : (type == 5 || type == 6)));
+    ParaSettingShow(this, IDC_POLARITY, pnE[1] >= 0x1000 || (g_bW2Series == 1 ? IsLinear() : (type == 5 || type == 6)));
     ShowEncoderFields();
     return true;
 }
@@ -453,7 +453,7 @@ bool CMotorParaSettingDlg::LoadFromDrive() {
             SetValueEditsEnabled(false);
             Enable(this, IDC_WRITE, false);
             g_bMotorParaEditable = g_bNewMotorMode = 0;
-            SetText(this, IDC_NEW_MOTOR, MotorTr("新建电机", "New Motor"));
+            ParaSettingSetText(this, IDC_NEW_MOTOR, MotorTr("新建电机", "New Motor"));
         }
         if (!ReadAndReport(0xE04, 1, &pnE04, "0x209C") || !ReadAndReport(0xE07, 1, &pnE07, "0x209C") ||
             !ReadAndReport(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
@@ -603,7 +603,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
     // The drive holds the whole motor now: nothing from before is owed any more.
     m_writes.Clear();
     ShowMessage("参数已经成功发送到驱动器", MsgIcon::None);
-    Show(this, IDC_POLARITY, true);
+    ParaSettingShow(this, IDC_POLARITY, true);
     Enable(this, IDC_WRITE, true);
     CResetDlg reset(this);
     TemplateDialog::RunModal(reset);
@@ -654,7 +654,7 @@ void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
         const bool absoluteRotary =
             !w2 && !IsLinear() && (m_encoder.typeCode == 5 || m_encoder.typeCode == 6);
         if (absoluteRotary || ((w2 || IsLinear()) && s.pnE00 != pnE[0]))
-            Show(this, IDC_POLARITY, true);
+            ParaSettingShow(this, IDC_POLARITY, true);
     }
     ShowMessage(MotorTr("参数已经成功发送到驱动器.",
                         "The parameters have been successfully downloaded to the servo."),
@@ -695,27 +695,27 @@ void CMotorParaSettingDlg::reject() {
 void CMotorParaSettingDlg::OnNewMotor() {
     if (!g_bMotorParaEditable) {
         g_bMotorParaEditable = g_bNewMotorMode = 1;
-        Show(this, IDC_WIZARD, true);
-        Show(this, IDC_WRITE, true);
+        ParaSettingShow(this, IDC_WIZARD, true);
+        ParaSettingShow(this, IDC_WRITE, true);
         Enable(this, IDC_WRITE, true);
         SetValueEditsEnabled(true);
         Enable(this, 2266, !IsLinear());
         Enable(this, 2267, IsLinear());
-        SetText(this, IDC_NEW_MOTOR, MotorTr("关闭新建电机", "Close New Motor"));
+        ParaSettingSetText(this, IDC_NEW_MOTOR, MotorTr("关闭新建电机", "Close New Motor"));
         return;
     }
     if (!m_drive->MayAct() || !DriveOwner::FunctionFreeOrRefuse())
         return;
     g_bMotorParaEditable = g_bNewMotorMode = 0;
-    Show(this, IDC_WIZARD, false);
+    ParaSettingShow(this, IDC_WIZARD, false);
     const ExchangeHold hold;
     uint16_t pnE01 = 0;
     if (!ReadAndReport(0xE01, 1, &pnE01, "0x209C") || !WriteAndReport(0xE01, pnE01 & 0x0FFF, "0x10F7"))
         return;
-    Show(this, IDC_WRITE, false);
-    Show(this, IDC_POLARITY, false);
+    ParaSettingShow(this, IDC_WRITE, false);
+    ParaSettingShow(this, IDC_POLARITY, false);
     SetValueEditsEnabled(false);
-    SetText(this, IDC_NEW_MOTOR, MotorTr("新建电机", "New Motor"));
+    ParaSettingSetText(this, IDC_NEW_MOTOR, MotorTr("新建电机", "New Motor"));
 }
 
 void CMotorParaSettingDlg::OnPolarityDetection() {
@@ -748,7 +748,7 @@ void CMotorParaSettingDlg::OnPolarityDetection() {
         while (!frame->Scheduler().isIdle())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // The pole detection left the function it entered as it closed, through its hold, on its own drive.
-    SetText(this, IDC_OFFSET_ANGLE, std::to_string(m_values.offsetAngle));
+    ParaSettingSetText(this, IDC_OFFSET_ANGLE, std::to_string(m_values.offsetAngle));
 }
 
 void CMotorParaSettingDlg::OnResetDriver() {

@@ -31,11 +31,11 @@ int g_nPoleDetectState = 0;
 
 namespace {
 
-constexpr const char* kNoLoadWarning =
+constexpr const char* kPolarityDetctNoLoadWarning =
     "Waring!During motor setup there should be no load on motor.Verify will enable the drive and move the "
     "motor at 80% of the motor continuous current.";
 
-DlgTemplate Template() {
+DlgTemplate PolarityTemplate() {
     using D = CPolarityDetctDlg;
     return {D::IDD,
             230,
@@ -52,12 +52,12 @@ DlgTemplate Template() {
 }
 
 // The motor installation's one pair of exchanges with their reports.
-constexpr auto Read = &MotorDriveIo::ReadAndReport;
-constexpr auto Write = &MotorDriveIo::WriteAndReport;
+constexpr auto PolarityRead = &MotorDriveIo::ReadAndReport;
+constexpr auto PolarityWrite = &MotorDriveIo::WriteAndReport;
 
 } // namespace
 
-CPolarityDetctDlg::CPolarityDetctDlg(QWidget* parent) : TemplateDialog(Template(), parent, DialogFont()) {
+CPolarityDetctDlg::CPolarityDetctDlg(QWidget* parent) : TemplateDialog(PolarityTemplate(), parent, DialogFont()) {
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
     connect(itemAs<QPushButton>(IDC_START), &QPushButton::clicked, this, [this] { OnStartDetection(); });
@@ -166,9 +166,10 @@ bool CPolarityDetctDlg::OnInitDialog() {
 bool CPolarityDetctDlg::ReadDriveSettings() {
     const ExchangeHold hold;
     uint16_t typeWords[2] = {}, kindWords[2] = {}, pnE[3] = {}, pnF14 = 0;
-    if (!Read(0xC00E, 2, typeWords, "0x20AB", MsgIcon::Error) ||
-        !Read(0xE705, 2, kindWords, "0x209C", MsgIcon::Error) ||
-        !Read(0xE00, 3, pnE, "0x209C", MsgIcon::Error) || !Read(0xF14, 1, &pnF14, "0x209C", MsgIcon::Error))
+    if (!PolarityRead(0xC00E, 2, typeWords, "0x20AB", MsgIcon::Error) ||
+        !PolarityRead(0xE705, 2, kindWords, "0x209C", MsgIcon::Error) ||
+        !PolarityRead(0xE00, 3, pnE, "0x209C", MsgIcon::Error) ||
+        !PolarityRead(0xF14, 1, &pnF14, "0x209C", MsgIcon::Error))
         return false;
     const int motorKind = (kindWords[0] >> 8) & 0xE;
     g_wPolePnE01 = pnE[1];
@@ -208,7 +209,7 @@ void CPolarityDetctDlg::OnStartDetection() {
     }
     const bool drag = g_bPoleDetectFn300 != 0;
     if (drag) {
-        ShowMessageUnlocked(kNoLoadWarning, MsgIcon::None);
+        ShowMessageUnlocked(kPolarityDetctNoLoadWarning, MsgIcon::None);
         m_nPoleFlags = 0;
     }
     // The entry: judged right after its exchange (an answer or no line at all owes nothing), then reported.
@@ -222,13 +223,13 @@ void CPolarityDetctDlg::OnStartDetection() {
     }
     bool started = true;
     if (drag) {
-        started = Write(MotorDetection::kRegDragOption1, 0x100, "0x10FC2", MsgIcon::None) &&
-                  Write(MotorDetection::kRegDragOption2, m_nPoleFlags, "0x10FC3", MsgIcon::None) &&
-                  Write(MotorDetection::kRegCommand, 4, "0x10FD4", MsgIcon::None);
+        started = PolarityWrite(MotorDetection::kRegDragOption1, 0x100, "0x10FC2", MsgIcon::None) &&
+                  PolarityWrite(MotorDetection::kRegDragOption2, m_nPoleFlags, "0x10FC3", MsgIcon::None) &&
+                  PolarityWrite(MotorDetection::kRegCommand, 4, "0x10FD4", MsgIcon::None);
         g_nPoleDetectState = 3;
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        started = Write(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning);
+        started = PolarityWrite(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning);
     }
     // Entered but not started: the function is left now, not when the window closes.
     if (!started) {
@@ -265,7 +266,7 @@ void CPolarityDetctDlg::PollFn300() {
     switch (g_nPoleDetectState) {
     case 3: {
         uint16_t bits[2] = {};
-        if (!Read(MotorDetection::kRegStatusBits, 2, bits, "0x20815", MsgIcon::None)) {
+        if (!PolarityRead(MotorDetection::kRegStatusBits, 2, bits, "0x20815", MsgIcon::None)) {
             g_nPoleDetectState = 11;
             return;
         }
@@ -274,7 +275,7 @@ void CPolarityDetctDlg::PollFn300() {
     }
     case 4: {
         uint16_t words[3] = {};
-        if (!Read(MotorDetection::kRegDragResult, 3, words, "0x209C6", MsgIcon::Error)) {
+        if (!PolarityRead(MotorDetection::kRegDragResult, 3, words, "0x209C6", MsgIcon::Error)) {
             g_nPoleDetectState = 11;
             return;
         }
@@ -314,7 +315,7 @@ void CPolarityDetctDlg::PollFn300() {
     case 12:
     case 13:
         g_bPollPolarityDetect = 0;
-        if (!Write(MotorDetection::kRegCommand, 0, "0x10FE7", MsgIcon::None))
+        if (!PolarityWrite(MotorDetection::kRegCommand, 0, "0x10FE7", MsgIcon::None))
             return;
         break;
     default:
@@ -350,7 +351,7 @@ void CPolarityDetctDlg::PollFn080() {
         return MotorDetection::LeaveThroughHold("0x10081", MsgIcon::Warning);
     };
     uint16_t status = 0;
-    if (!Read(MotorDetection::kRegInchStatus, 1, &status, "0x200D1", MsgIcon::Warning)) {
+    if (!PolarityRead(MotorDetection::kRegInchStatus, 1, &status, "0x200D1", MsgIcon::Warning)) {
         end();
         return;
     }
@@ -358,8 +359,8 @@ void CPolarityDetctDlg::PollFn080() {
     case 1: {
         ShowStatus(RunningText(g_nPoleDetectDots < 7 ? g_nPoleDetectDots : 6));
         uint16_t driveState = 0;
-        if (!Write(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning) ||
-            !Read(MotorDetection::kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning)) {
+        if (!PolarityWrite(MotorDetection::kRegCommand, 1, "0x10081", MsgIcon::Warning) ||
+            !PolarityRead(MotorDetection::kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning)) {
             end();
             return;
         }
@@ -377,7 +378,7 @@ void CPolarityDetctDlg::PollFn080() {
         return;
     case 2: {
         uint16_t value = 0;
-        if (!Read(MotorDetection::kRegInchAngle, 1, &value, "0x200D2", MsgIcon::Warning)) {
+        if (!PolarityRead(MotorDetection::kRegInchAngle, 1, &value, "0x200D2", MsgIcon::Warning)) {
             end();
             return;
         }
@@ -389,7 +390,7 @@ void CPolarityDetctDlg::PollFn080() {
             item(IDC_UPDATE)->setEnabled(true);
         });
         // The servo off, then the leave, whatever the servo off returned.
-        Write(MotorDetection::kRegCommand, 0, "0x10081", MsgIcon::Warning);
+        PolarityWrite(MotorDetection::kRegCommand, 0, "0x10081", MsgIcon::Warning);
         end();
         return;
     }
@@ -408,31 +409,31 @@ void CPolarityDetctDlg::OnUpdatePoleOffset() {
     if (g_bPoleDetectFn300) {
         if (user) {
             uint16_t f1c = 0;
-            if (!Read(0xF1C, 1, &f1c, "0x209C", MsgIcon::Error) ||
-                !Write(0xF14, m_nPoleAngle, "0x10FE4", MsgIcon::None))
+            if (!PolarityRead(0xF1C, 1, &f1c, "0x209C", MsgIcon::Error) ||
+                !PolarityWrite(0xF14, m_nPoleAngle, "0x10FE4", MsgIcon::None))
                 return;
-            if (!Write(0xF1C, f1c ^ m_nPoleFlags, "0x10FE4", MsgIcon::None)) {
+            if (!PolarityWrite(0xF1C, f1c ^ m_nPoleFlags, "0x10FE4", MsgIcon::None)) {
                 g_nPoleDetectState = 11;
                 return;
             }
             if (g_pMotorParaSettingDlg)
                 g_pMotorParaSettingDlg->m_values.offsetAngle = m_nPoleAngle;
-        } else if (!Write(0xE02, m_nPoleAngle, "0x10FE4", MsgIcon::None)) {
+        } else if (!PolarityWrite(0xE02, m_nPoleAngle, "0x10FE4", MsgIcon::None)) {
             g_nPoleDetectState = 11;
             return;
         }
     } else {
         if (user) {
-            if (!Write(0xF14, m_nPoleAngle, "0x10FE4", MsgIcon::None))
+            if (!PolarityWrite(0xF14, m_nPoleAngle, "0x10FE4", MsgIcon::None))
                 return;
             if (g_pMotorParaSettingDlg)
                 g_pMotorParaSettingDlg->m_values.offsetAngle = m_nPoleAngle;
-        } else if (!Write(0xE02, m_nPoleAngle, "0x10FE4", MsgIcon::None)) {
+        } else if (!PolarityWrite(0xE02, m_nPoleAngle, "0x10FE4", MsgIcon::None)) {
             return;
         }
         uint16_t pn080 = 0;
-        if (!Read(0x080, 1, &pn080, "0x209C", MsgIcon::Error) ||
-            !Write(0x080, pn080 & 0xFFF0, "0x10F7", MsgIcon::Error))
+        if (!PolarityRead(0x080, 1, &pn080, "0x209C", MsgIcon::Error) ||
+            !PolarityWrite(0x080, pn080 & 0xFFF0, "0x10F7", MsgIcon::Error))
             return;
     }
     SetWindowItemText(item(IDC_OFFSET), std::to_string(m_nPoleAngle));

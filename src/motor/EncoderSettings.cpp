@@ -2,7 +2,7 @@
 
 namespace {
 
-uint16_t WithCode(uint16_t pnE00, int code) {
+uint16_t EncoderWithCode(uint16_t pnE00, int code) {
     return static_cast<uint16_t>((pnE00 & 0x0FFF) | ((code & 0xF) << 12));
 }
 
@@ -11,7 +11,7 @@ uint16_t WithLowByte(uint16_t pnE04, int low) {
 }
 
 // 10000 / x for a positive x, else 0.
-int Resolution(int x) {
+int EncoderResolution(int x) {
     return x > 0 ? 10000 / x : 0;
 }
 
@@ -110,7 +110,7 @@ int NikonRotaryCode(int a, int b) {
 
 EncoderParams EncoderSettingsToParameters(bool w2, bool linear, int type, int a, int b, EncoderParams p) {
     if (w2) {
-        p.pnE00 = WithCode(p.pnE00, type);
+        p.pnE00 = EncoderWithCode(p.pnE00, type);
         p.pnE04 = 0;
         if (linear) {
             if (b > 0)
@@ -125,16 +125,16 @@ EncoderParams EncoderSettingsToParameters(bool w2, bool linear, int type, int a,
             p.pnE07 = static_cast<uint16_t>(10000 / b);
         switch (type) {
         case 3:
-            p.pnE00 = WithCode(p.pnE00, 0);
+            p.pnE00 = EncoderWithCode(p.pnE00, 0);
             p.pnE04 = WithLowByte(p.pnE04, BissSingleTurn(a));
             break;
         case 4:
-            p.pnE00 = WithCode(p.pnE00, 1);
+            p.pnE00 = EncoderWithCode(p.pnE00, 1);
             p.pnE04 = WithLowByte(p.pnE04, 0);
             p.pnE07 = 0;
             break;
         case 1:
-            p.pnE00 = WithCode(p.pnE00, TamagawaLinearCode(a));
+            p.pnE00 = EncoderWithCode(p.pnE00, TamagawaLinearCode(a));
             break;
         default:
             break;
@@ -149,15 +149,15 @@ EncoderParams EncoderSettingsToParameters(bool w2, bool linear, int type, int a,
         break;
     }
     case 4:
-        p.pnE00 = WithCode(p.pnE00, 1);
+        p.pnE00 = EncoderWithCode(p.pnE00, 1);
         p.pnE04 = WithLowByte(p.pnE04, 0);
         break;
     case 1:
-        p.pnE00 = WithCode(p.pnE00, TamagawaRotaryCode(a, b, 6));
+        p.pnE00 = EncoderWithCode(p.pnE00, TamagawaRotaryCode(a, b, 6));
         p.pnE04 = WithLowByte(p.pnE04, 0);
         break;
     case 2:
-        p.pnE00 = WithCode(p.pnE00, NikonRotaryCode(a, b));
+        p.pnE00 = EncoderWithCode(p.pnE00, NikonRotaryCode(a, b));
         p.pnE04 = WithLowByte(p.pnE04, 0);
         break;
     default:
@@ -172,7 +172,7 @@ EncoderPage ParametersToEncoderSettings(bool w2, bool linear, int driveTypeWord,
     if (w2) {
         page.kind = page.type = c == 1 || c == 2 ? c : 0;
         page.a = linear ? 0 : p.pnE07;
-        page.b = linear ? Resolution(p.pnE07) : 0;
+        page.b = linear ? EncoderResolution(p.pnE07) : 0;
         return page;
     }
     const int n = (p.pnE04 >> 4) & 0xF;
@@ -182,7 +182,7 @@ EncoderPage ParametersToEncoderSettings(bool w2, bool linear, int driveTypeWord,
         page.type = 3;
         page.a = (p.pnE04 & 0xF) + 17 + (n == 1 ? 16 : 0);
         if (linear)
-            page.b = Resolution(p.pnE07);
+            page.b = EncoderResolution(p.pnE07);
         else if (n > 1)
             page.b = n + 10;
         return page;
@@ -190,7 +190,7 @@ EncoderPage ParametersToEncoderSettings(bool w2, bool linear, int driveTypeWord,
         page.kind = 6;
         page.type = 4;
         if (linear)
-            page.b = Resolution(p.pnE07);
+            page.b = EncoderResolution(p.pnE07);
         return page;
     case 2:
         page.kind = page.type = page.a = page.b = 0;
@@ -203,6 +203,6 @@ EncoderPage ParametersToEncoderSettings(bool w2, bool linear, int driveTypeWord,
     page.kind = nikon ? 4 : 3;
     page.type = nikon ? 2 : 1;
     page.a = lengths.a;
-    page.b = linear ? Resolution(p.pnE07) : lengths.b;
+    page.b = linear ? EncoderResolution(p.pnE07) : lengths.b;
     return page;
 }

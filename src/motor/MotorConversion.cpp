@@ -27,7 +27,7 @@ double Pow10(int e) {
 }
 
 // The rotary torque ladder's first limit is the single-precision 655.35.
-constexpr double kTorqueLimit = static_cast<double>(655.35f);
+constexpr double kMotorConversionTorqueLimit = static_cast<double>(655.35f);
 
 struct Ladder {
     uint16_t value;
@@ -42,7 +42,7 @@ Ladder TorqueLadder(double tr, bool linear) {
             return {Units16(tr), 0};
         return {Units16(tr / 10), 1};
     }
-    if (tr <= kTorqueLimit)
+    if (tr <= kMotorConversionTorqueLimit)
         return {Units16(tr * 100), 0};
     if (tr <= 6553.5)
         return {Units16(tr * 10), 1};
@@ -63,7 +63,7 @@ Ladder InertiaLadder(double j) {
     return {Units16(j / 10000), 4};
 }
 
-uint16_t U16(long long v) {
+uint16_t ConversionU16(long long v) {
     return static_cast<uint16_t>(v);
 }
 
@@ -133,10 +133,10 @@ MotorParamValues MotorToParameters(const CMotorPara& m, bool linear, const Motor
     a[kRowPnE01] = static_cast<uint16_t>((before[kRowPnE01] & 0x0FFF) | 0x2000);
     const bool slow = m.m_nMaxSpeed < 1000;
     const bool bigPower = m.m_nPower > 65535;
-    a[kRowPnF02] = U16(bigPower ? m.m_nPower / 10 : m.m_nPower);
-    a[kRowPnF03] = slow ? U16(m.m_nRatedSpeed / 10 + (m.m_nMaxSpeed / 10) * 256LL)
-                        : U16(m.m_nRatedSpeed / 100 + (m.m_nMaxSpeed / 100) * 256LL);
-    a[kRowPnF04] = U16(m.m_nPoles * 256LL + 10);
+    a[kRowPnF02] = ConversionU16(bigPower ? m.m_nPower / 10 : m.m_nPower);
+    a[kRowPnF03] = slow ? ConversionU16(m.m_nRatedSpeed / 10 + (m.m_nMaxSpeed / 10) * 256LL)
+                        : ConversionU16(m.m_nRatedSpeed / 100 + (m.m_nMaxSpeed / 100) * 256LL);
+    a[kRowPnF04] = ConversionU16(m.m_nPoles * 256LL + 10);
     const Ladder torque = TorqueLadder(m.m_dRatedTorque, linear);
     a[kRowPnF05] = torque.value;
     // The page check keeps the rated torque from 0; a record that bypassed it gets no ratio.
@@ -150,23 +150,23 @@ MotorParamValues MotorToParameters(const CMotorPara& m, bool linear, const Motor
     a[kRowPnF0C] = inertia.value;
     a[kRowPnF0D] = Units16(m.m_dLd * 100);
     a[kRowPnF0E] = static_cast<uint16_t>((bigPower ? 1 : 0) | (slow ? 0xFF00 : 0));
-    a[kRowPnF0F] = U16(m.m_nAdvFunc2);
-    a[kRowPnF10] = U16(m.m_nCurrentKp);
-    a[kRowPnF11] = U16(m.m_nCurrentKi);
-    a[kRowPnF12] = U16(m.m_nCurrentKp);
-    a[kRowPnF13] = U16(m.m_nCurrentKi);
-    a[kRowPnF14] = U16(m.m_nOffsetAngle);
+    a[kRowPnF0F] = ConversionU16(m.m_nAdvFunc2);
+    a[kRowPnF10] = ConversionU16(m.m_nCurrentKp);
+    a[kRowPnF11] = ConversionU16(m.m_nCurrentKi);
+    a[kRowPnF12] = ConversionU16(m.m_nCurrentKp);
+    a[kRowPnF13] = ConversionU16(m.m_nCurrentKi);
+    a[kRowPnF14] = ConversionU16(m.m_nOffsetAngle);
     a[kRowPnF15] = Units16(m.m_dPolePitch * 10);
     a[kRowPnF16] = slow ? 2000 : 1200;
     a[kRowPnF17] = 30;
     a[kRowPnF18] = static_cast<uint16_t>((torque.exponent & 0xFF) | ((inertia.exponent & 0xFF) << 8));
-    a[kRowPnF19] = U16((m.m_nOverloadMiddle1 / 10) * 256LL + m.m_nOverloadBase);
-    a[kRowPnF1A] = U16(m.m_nOverloadMiddle2);
-    a[kRowPnF1B] = U16(m.m_nOverloadTime1 / 10 + m.m_nOverloadTime2 * 256LL);
+    a[kRowPnF19] = ConversionU16((m.m_nOverloadMiddle1 / 10) * 256LL + m.m_nOverloadBase);
+    a[kRowPnF1A] = ConversionU16(m.m_nOverloadMiddle2);
+    a[kRowPnF1B] = ConversionU16(m.m_nOverloadTime1 / 10 + m.m_nOverloadTime2 * 256LL);
     a[kRowPnF1C] = IsUserMotorSetting(before[kRowPnE01]) ? before[kRowPnF1C] : 0x1000;
-    a[kRowPnF1D] = U16(m.m_nLeadAngle0);
-    a[kRowPnF1E] = U16(m.m_nLeadAngle1);
-    a[kRowPnF1F] = U16(m.m_nLeadAngle2);
+    a[kRowPnF1D] = ConversionU16(m.m_nLeadAngle0);
+    a[kRowPnF1E] = ConversionU16(m.m_nLeadAngle1);
+    a[kRowPnF1F] = ConversionU16(m.m_nLeadAngle2);
     return a;
 }
 
@@ -203,7 +203,7 @@ MotorParamValues PageValues(const MotorDataTexts& t, bool linear) {
 // One edit of the pages: its text, whether it takes a whole number, the limits (the lower one from the
 // page's own check, the upper one what the register, in its unit, can hold, or the top of its parameter's
 // range), the message for a missing, non-numeric or too small entry and the name the range message gives.
-struct FieldRule {
+struct ConversionFieldRule {
     const std::string* text;
     bool integer;
     double lower, upper;
@@ -215,7 +215,7 @@ struct FieldRule {
 };
 
 // The message of the first rule the text breaks; empty when it keeps every rule. value receives the number.
-std::string Check(const FieldRule& r, double& value) {
+std::string Check(const ConversionFieldRule& r, double& value) {
     // A rotary motor has no pole pitch: its edit, closed to the engineer, may be empty.
     if (r.emptyIsZero && r.text->find_first_not_of(" \t") == std::string::npos)
         return {};
@@ -285,7 +285,7 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
     if (userLibrary && t.model.find(',') != std::string::npos)
         return MotorTr("电机型号名称不能包含逗号!", "The motor model name must not contain a comma.");
     // The upper limits are what each register holds in its unit and with its largest exponent.
-    const FieldRule common[] = {
+    const ConversionFieldRule common[] = {
         {&t.power, true, 1, 655359, "请输入电机功率参数!", "Please enter the motor power parameter.",
          "电机功率(W)", "The motor power (W)"},
         {&t.ratedCurrent, false, 0.1, RowUpper(kRowPnF07, 10), "请输入电机额定电流参数!",
@@ -297,7 +297,7 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
         {&t.maxSpeed, true, 10, 25599, "请输入电机最大速度参数!",
          "Please enter the motor max speed parameter.", "电机最大速度", "The maximum speed"},
     };
-    const FieldRule linearRules[] = {
+    const ConversionFieldRule linearRules[] = {
         {&t.ratedTorque, false, 1, 655359, "请输入电机额定推力参数!",
          "Please enter the motor continuous force parameter.", "电机额定推力(N)", "The rated force (N)"},
         {&t.maxTorque, false, 1, kNoUpperLimit, "请输入电机最大推力参数!",
@@ -310,7 +310,7 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
         {&t.poles, true, 0, 255, "请输入电机磁极数参数!", "Please enter the motor poles parameter.",
          "电机磁极数", "The number of poles"},
     };
-    const FieldRule rotaryRules[] = {
+    const ConversionFieldRule rotaryRules[] = {
         {&t.ratedTorque, false, 0.1, 65535, "请输入电机额定扭矩参数!",
          "Please enter the motor continuous torque parameter.", "电机额定扭矩(Nm)", "The rated torque (Nm)"},
         {&t.maxTorque, false, 0.1, kNoUpperLimit, "请输入电机最大扭矩参数!",
@@ -323,7 +323,7 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "Please enter the line motor half electrical cycle length parameter.", "电机磁极距(mm)",
          "The pole pitch (mm)", true},
     };
-    const FieldRule tail[] = {
+    const ConversionFieldRule tail[] = {
         {&t.backEmf, false, 10, RowUpper(kRowPnF09, 10), "请输入电机反电势参数!",
          "Please enter the motor back emf parameter.", "电机反电势", "The back EMF"},
         {&t.resistance, false, 0.001, RowUpper(kRowPnF0B, 500), "请输入电机绕组电阻参数!",
@@ -344,11 +344,12 @@ std::string CheckMotorTexts(const MotorDataTexts& t, bool linear, bool userLibra
          "Please enter the current loop integration parameter.", "电机电流积分", "The current loop integral"},
     };
     double value = 0;
-    for (const std::span<const FieldRule> rules :
-         {std::span<const FieldRule>(common),
-          linear ? std::span<const FieldRule>(linearRules) : std::span<const FieldRule>(rotaryRules),
-          std::span<const FieldRule>(tail)})
-        for (const FieldRule& r : rules) {
+    for (const std::span<const ConversionFieldRule> rules :
+         {std::span<const ConversionFieldRule>(common),
+          linear ? std::span<const ConversionFieldRule>(linearRules)
+                 : std::span<const ConversionFieldRule>(rotaryRules),
+          std::span<const ConversionFieldRule>(tail)})
+        for (const ConversionFieldRule& r : rules) {
             failed = r.text;
             if (std::string problem = Check(r, value); !problem.empty())
                 return problem;
@@ -385,7 +386,7 @@ std::string CheckOverloadTexts(const MotorDataTexts& t, const std::string** fiel
     const std::string*& failed = field ? *field : unused;
     // PnF19 holds the base level in its low byte and middle level 1 in tens in its high byte, PnF1B time 1 in
     // tens in its low byte and time 2 in its high byte.
-    const FieldRule rules[] = {
+    const ConversionFieldRule rules[] = {
         {&t.overloadBase, true, 0, 255, "请输入过载连续转矩参数!", "Please enter the continuous torque.",
          "连续转矩(%)", "The continuous torque (%)"},
         {&t.overloadMiddle1, true, 0, 2559, "请输入过载中间转矩1参数!", "Please enter the middle torque 1.",
@@ -400,7 +401,7 @@ std::string CheckOverloadTexts(const MotorDataTexts& t, const std::string** fiel
          "The time of middle torque 2 (s)"},
     };
     double value = 0;
-    for (const FieldRule& r : rules) {
+    for (const ConversionFieldRule& r : rules) {
         failed = r.text;
         if (std::string problem = Check(r, value); !problem.empty())
             return problem;

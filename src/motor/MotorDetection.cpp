@@ -14,22 +14,22 @@
 namespace MotorDetection {
 namespace {
 
-constexpr const char* kNoLoadWarning =
+constexpr const char* kMotorDetectionNoLoadWarning =
     "Waring!During motor setup there should be no load on motor.Verify will enable the drive and move the "
     "motor at 80% of the motor continuous current.";
 
-int Show(const std::string& text, MsgIcon icon) {
+int DetectionShow(const std::string& text, MsgIcon icon) {
     return ShowMessageUnlocked(text, icon);
 }
 
 // The motor installation's one pair of exchanges with their reports.
-constexpr auto Read = &MotorDriveIo::ReadAndReport;
-constexpr auto Write = &MotorDriveIo::WriteAndReport;
+constexpr auto DetectionRead = &MotorDriveIo::ReadAndReport;
+constexpr auto DetectionWrite = &MotorDriveIo::WriteAndReport;
 
 // States 2 to 6: one read of the servo-on bit per step; the drive has five polls to switch it on.
 void WaitForServoOn(int& state) {
     uint16_t bits[2] = {};
-    if (!Read(kRegStatusBits, 2, bits, "0x20815", MsgIcon::None)) {
+    if (!DetectionRead(kRegStatusBits, 2, bits, "0x20815", MsgIcon::None)) {
         state = kFailed;
         return;
     }
@@ -92,7 +92,7 @@ bool RunStartChecks() {
     if (!Checked(ReadRegisters(kRegDriveState, 1, &driveState), "0x200D1", MsgIcon::Warning))
         return false;
     if (const std::string refusal = DriveStateRefusal(driveState); !refusal.empty()) {
-        Show(refusal, MsgIcon::Warning);
+        DetectionShow(refusal, MsgIcon::Warning);
         return false;
     }
     if (!Checked(WriteRegister(kRegFunction, 0), "0x10FC1", MsgIcon::None))
@@ -101,7 +101,7 @@ bool RunStartChecks() {
     if (!Checked(ReadRegisters(kRegStatusBits, 2, bits), "0x2012", MsgIcon::Warning))
         return false;
     if (!(bits[0] & 0x2000)) {
-        Show(MotorTr("伺服主电未上，无法再执行该操作！",
+        DetectionShow(MotorTr("伺服主电未上，无法再执行该操作！",
                      "The servo main power is not on, so the operation cannot be executed."),
              MsgIcon::Warning);
         return false;
@@ -117,17 +117,17 @@ void RunDragDetection(DragRecord& r) {
             r.state = kStopped;
             return;
         }
-        Show(kNoLoadWarning, MsgIcon::None);
+        DetectionShow(kMotorDetectionNoLoadWarning, MsgIcon::None);
         r.state = 1;
         return;
     case 1:
-        if (!Write(kRegFunction, kFunctionDrag, "0x10FC1", MsgIcon::None)) {
+        if (!DetectionWrite(kRegFunction, kFunctionDrag, "0x10FC1", MsgIcon::None)) {
             r.state = kStopped;
             return;
         }
-        r.state = Write(kRegDragOption1, r.optionWord1, "0x10FC2", MsgIcon::None) &&
-                          Write(kRegDragOption2, r.optionWord2, "0x10FC3", MsgIcon::None) &&
-                          Write(kRegCommand, 4, "0x10FD4", MsgIcon::None)
+        r.state = DetectionWrite(kRegDragOption1, r.optionWord1, "0x10FC2", MsgIcon::None) &&
+                          DetectionWrite(kRegDragOption2, r.optionWord2, "0x10FC3", MsgIcon::None) &&
+                          DetectionWrite(kRegCommand, 4, "0x10FD4", MsgIcon::None)
                       ? 2
                       : kFailed;
         return;
@@ -140,7 +140,7 @@ void RunDragDetection(DragRecord& r) {
         return;
     case 7: {
         uint16_t alarm = 0;
-        if (!Read(kRegAlarm, 1, &alarm, "0x2000", MsgIcon::Error)) {
+        if (!DetectionRead(kRegAlarm, 1, &alarm, "0x2000", MsgIcon::Error)) {
             r.state = kFailed;
             return;
         }
@@ -149,7 +149,7 @@ void RunDragDetection(DragRecord& r) {
             r.state = kStopped;
         }
         uint16_t words[3] = {};
-        if (!Read(kRegDragResult, 3, words, "0x209C6", MsgIcon::Error)) {
+        if (!DetectionRead(kRegDragResult, 3, words, "0x209C6", MsgIcon::Error)) {
             r.state = kFailed;
             return;
         }
@@ -199,10 +199,10 @@ void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode) {
             state = kStopped;
             return;
         }
-        state = Write(kRegFunction, kFunctionInching, "0x10081", MsgIcon::Warning) ? 1 : kFailed;
+        state = DetectionWrite(kRegFunction, kFunctionInching, "0x10081", MsgIcon::Warning) ? 1 : kFailed;
         return;
     case 1:
-        state = Write(kRegCommand, 1, "0x10081", MsgIcon::Warning) ? 2 : kFailed;
+        state = DetectionWrite(kRegCommand, 1, "0x10081", MsgIcon::Warning) ? 2 : kFailed;
         return;
     case 2:
     case 3:
@@ -213,7 +213,7 @@ void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode) {
         return;
     case 7: {
         uint16_t alarm = 0;
-        if (!Read(kRegAlarm, 1, &alarm, "0x2000", MsgIcon::Error)) {
+        if (!DetectionRead(kRegAlarm, 1, &alarm, "0x2000", MsgIcon::Error)) {
             state = kFailed;
             return;
         }
@@ -222,7 +222,7 @@ void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode) {
             state = kStopped;
         }
         uint16_t status = 0;
-        if (!Read(kRegInchStatus, 1, &status, "0x200D1", MsgIcon::Warning)) {
+        if (!DetectionRead(kRegInchStatus, 1, &status, "0x200D1", MsgIcon::Warning)) {
             state = kFailed;
             return;
         }
@@ -235,25 +235,25 @@ void RunInchingDetection(int& state, int& angle, uint16_t& alarmCode) {
             return;
         }
         uint16_t driveState = 0;
-        if (!Write(kRegCommand, 1, "0x10081", MsgIcon::Warning) ||
-            !Read(kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning)) {
+        if (!DetectionWrite(kRegCommand, 1, "0x10081", MsgIcon::Warning) ||
+            !DetectionRead(kRegDriveState, 1, &driveState, "0x200D1", MsgIcon::Warning)) {
             state = kFailed;
             return;
         }
         if (driveState != 8) {
             if (const std::string refusal = DriveStateRefusal(driveState); !refusal.empty())
-                Show(refusal, MsgIcon::Warning);
+                DetectionShow(refusal, MsgIcon::Warning);
             state = kFailed;
         }
         return;
     }
     case 11: {
         uint16_t value = 0;
-        if (!Read(kRegInchAngle, 1, &value, "0x200D2", MsgIcon::Warning))
+        if (!DetectionRead(kRegInchAngle, 1, &value, "0x200D2", MsgIcon::Warning))
             value = 0;
         angle = value / 10;
         state = kSucceeded;
-        Write(kRegCommand, 0, "0x10081", MsgIcon::Warning);
+        DetectionWrite(kRegCommand, 0, "0x10081", MsgIcon::Warning);
         return;
     }
     case kSucceeded:

@@ -14,12 +14,12 @@ using MotorText::Units16;
 namespace MotorSettingRules {
 namespace {
 
-uint16_t U16(long long v) {
+uint16_t SettingU16(long long v) {
     return static_cast<uint16_t>(v);
 }
 
 // Single-precision 655.35, the rotary torque ladder's first limit.
-constexpr double kTorqueLimit = static_cast<double>(655.35f);
+constexpr double kMotorSettingRulesTorqueLimit = static_cast<double>(655.35f);
 
 struct Pair {
     int a, b;
@@ -36,11 +36,11 @@ Pair SerialLengths(bool nikon, int n) {
     return (nikon ? nikonTable : tamagawa)[n & 0xF];
 }
 
-int Resolution(int x) {
+int SettingResolution(int x) {
     return x > 0 ? 10000 / x : 0;
 }
 
-uint16_t WithCode(uint16_t pnE00, int code) {
+uint16_t SettingWithCode(uint16_t pnE00, int code) {
     return static_cast<uint16_t>((pnE00 & 0x0FFF) | ((code & 0xF) << 12));
 }
 
@@ -108,10 +108,10 @@ void ValuesToDrive(const MotorParaValues& v, bool linear, uint16_t pnF1C, uint16
     auto at = [image](int row) -> uint16_t& { return image[row - kRowPnF02]; };
     const bool bigPower = v.power > 65536;
     const bool slow = v.maxSpeed < 1000;
-    at(kRowPnF02) = U16(bigPower ? v.power / 10 : v.power);
-    at(kRowPnF03) = slow ? U16(v.ratedSpeed / 10 + (v.maxSpeed / 10) * 256LL)
-                         : U16(v.ratedSpeed / 100 + (v.maxSpeed / 100) * 256LL);
-    at(kRowPnF04) = U16(v.poles * 256LL + 10);
+    at(kRowPnF02) = SettingU16(bigPower ? v.power / 10 : v.power);
+    at(kRowPnF03) = slow ? SettingU16(v.ratedSpeed / 10 + (v.maxSpeed / 10) * 256LL)
+                         : SettingU16(v.ratedSpeed / 100 + (v.maxSpeed / 100) * 256LL);
+    at(kRowPnF04) = SettingU16(v.poles * 256LL + 10);
     int torqueExp;
     if (linear) {
         if (v.ratedTorque < 1) {
@@ -127,7 +127,7 @@ void ValuesToDrive(const MotorParaValues& v, bool linear, uint16_t pnF1C, uint16
     } else if (v.ratedTorque > 6553.5) {
         at(kRowPnF05) = Units16(v.ratedTorque);
         torqueExp = 2;
-    } else if (v.ratedTorque > kTorqueLimit) {
+    } else if (v.ratedTorque > kMotorSettingRulesTorqueLimit) {
         at(kRowPnF05) = Units16(v.ratedTorque * 10);
         torqueExp = 1;
     } else {
@@ -156,18 +156,18 @@ void ValuesToDrive(const MotorParaValues& v, bool linear, uint16_t pnF1C, uint16
     at(kRowPnF0D) = Units16(v.ld * 100);
     at(kRowPnF0E) = static_cast<uint16_t>((bigPower ? 1 : 0) | (slow ? 0xFF00 : 0));
     at(kRowPnF0F) = 0;
-    at(kRowPnF10) = U16(v.kp);
-    at(kRowPnF11) = U16(v.ki);
-    at(kRowPnF12) = U16(v.kp);
-    at(kRowPnF13) = U16(v.ki);
-    at(kRowPnF14) = U16(v.offsetAngle);
+    at(kRowPnF10) = SettingU16(v.kp);
+    at(kRowPnF11) = SettingU16(v.ki);
+    at(kRowPnF12) = SettingU16(v.kp);
+    at(kRowPnF13) = SettingU16(v.ki);
+    at(kRowPnF14) = SettingU16(v.offsetAngle);
     at(kRowPnF15) = linear ? Units16(v.polePitch * 10) : 0;
     at(kRowPnF16) = slow ? 2000 : 1200;
     at(kRowPnF17) = 30;
     at(kRowPnF18) = static_cast<uint16_t>((torqueExp & 0xFF) | ((inertiaExp & 0xFF) << 8));
-    at(kRowPnF19) = U16((v.overloadMiddle / 10) * 256LL + v.overloadBase);
-    at(kRowPnF1A) = U16(v.overloadMax);
-    at(kRowPnF1B) = U16(v.overloadMiddleTime / 10 + v.overloadMaxTime * 256LL);
+    at(kRowPnF19) = SettingU16((v.overloadMiddle / 10) * 256LL + v.overloadBase);
+    at(kRowPnF1A) = SettingU16(v.overloadMax);
+    at(kRowPnF1B) = SettingU16(v.overloadMiddleTime / 10 + v.overloadMaxTime * 256LL);
     at(kRowPnF1C) = static_cast<uint16_t>((pnF1C & 0x00FF) | 0x1000);
 }
 
@@ -193,7 +193,7 @@ EncoderFields EncoderFromDrive(bool w2, bool linear, EncoderRead how, uint16_t p
             f.typeCode = hall ? n : 0;
         if (linear) {
             if (how != EncoderRead::TypeChange)
-                f.second = Resolution(pnE07);
+                f.second = SettingResolution(pnE07);
         } else if (hall) {
             if (how == EncoderRead::Opening || how == EncoderRead::TypeChange)
                 f.first = 2500;
@@ -220,7 +220,7 @@ EncoderFields EncoderFromDrive(bool w2, bool linear, EncoderRead how, uint16_t p
         if (!linear)
             f.second = b >= 2 ? b + 10 : 0;
         else if (how != EncoderRead::TypeChange)
-            f.second = Resolution(pnE07);
+            f.second = SettingResolution(pnE07);
     }
     return f;
 }
@@ -232,23 +232,23 @@ EncoderSetting EncoderToDrive(bool w2, bool linear, bool update, EncoderFields& 
             s.pnE04 = static_cast<uint16_t>(s.pnE04 & 0xFF00);
     };
     if (w2) {
-        s.pnE00 = WithCode(d.pnE00, f.typeCode == 1 || f.typeCode == 2 ? f.typeCode : 0);
-        s.pnE07 = static_cast<uint16_t>(linear ? Resolution(f.second) : f.first);
+        s.pnE00 = SettingWithCode(d.pnE00, f.typeCode == 1 || f.typeCode == 2 ? f.typeCode : 0);
+        s.pnE07 = static_cast<uint16_t>(linear ? SettingResolution(f.second) : f.first);
         clearLow();
         return s;
     }
     if (linear) {
         if (f.typeCode == 5)
-            s.pnE00 = WithCode(d.pnE00, 0);
+            s.pnE00 = SettingWithCode(d.pnE00, 0);
         else if (f.typeCode == 6)
-            s.pnE00 = WithCode(d.pnE00, 1);
+            s.pnE00 = SettingWithCode(d.pnE00, 1);
         s.pnE04 = static_cast<uint16_t>((d.pnE04 & 0xFF00) | ((f.first - 17) & 0xFF));
-        s.pnE07 = static_cast<uint16_t>(Resolution(f.second));
+        s.pnE07 = static_cast<uint16_t>(SettingResolution(f.second));
         return s;
     }
     switch (f.typeCode) {
     case 5: {
-        s.pnE00 = WithCode(d.pnE00, 0);
+        s.pnE00 = SettingWithCode(d.pnE00, 0);
         int multi;
         if (update) {
             if (f.first < 17 || f.first > 32)
@@ -266,7 +266,7 @@ EncoderSetting EncoderToDrive(bool w2, bool linear, bool update, EncoderFields& 
         return s;
     }
     case 6:
-        s.pnE00 = WithCode(d.pnE00, 1);
+        s.pnE00 = SettingWithCode(d.pnE00, 1);
         if (f.first < 17 || f.first > 48)
             f.first = 17;
         if (f.second < 10 || f.second > 16)
@@ -276,11 +276,11 @@ EncoderSetting EncoderToDrive(bool w2, bool linear, bool update, EncoderFields& 
         s.pnE07 = 0;
         return s;
     case 3:
-        s.pnE00 = WithCode(d.pnE00, TamagawaRotaryCode(f.first, f.second, 3));
+        s.pnE00 = SettingWithCode(d.pnE00, TamagawaRotaryCode(f.first, f.second, 3));
         clearLow();
         return s;
     case 4:
-        s.pnE00 = WithCode(d.pnE00, NikonRotaryCode(f.first, f.second));
+        s.pnE00 = SettingWithCode(d.pnE00, NikonRotaryCode(f.first, f.second));
         clearLow();
         return s;
     default:
@@ -291,7 +291,7 @@ EncoderSetting EncoderToDrive(bool w2, bool linear, bool update, EncoderFields& 
 
 namespace {
 
-struct FieldRule {
+struct SettingFieldRule {
     int id;
     bool integer;
     double lower, upper;
@@ -300,7 +300,7 @@ struct FieldRule {
     const char* rangeCn;
 };
 
-const FieldRule kFields[] = {
+const SettingFieldRule kSettingFields[] = {
     {2259, true, 0, 65535, 0, "输入的电机功率值应为整数!", "输入的电机功率值应在%d~%d之间!"},
     {2260, false, 0, 6553.5, 2, nullptr, "输入的电机额定电流值应在%s~%s之间!"},
     {2261, false, 0, 6553.5, 2, nullptr, "输入的电机最大电流值应在%s~%s之间!"},
@@ -360,17 +360,17 @@ std::string WithLimits(std::string text, double lower, double upper, int decimal
 } // namespace
 
 FieldCheck CheckField(int editId, const std::string& text, bool w2, bool linear) {
-    FieldRule rule{};
+    SettingFieldRule rule{};
     const char* englishRange = nullptr;
     if (editId == 2319) {
-        rule = w2 ? FieldRule{2319,
+        rule = w2 ? SettingFieldRule{2319,
                               true,
                               180,
                               16384,
                               0,
                               "输入的编码器解析度应为整数!",
                               "输入的编码器解析度应在%d~%d之间!"}
-                  : FieldRule{2319,
+                  : SettingFieldRule{2319,
                               true,
                               17,
                               48,
@@ -392,7 +392,7 @@ FieldCheck CheckField(int editId, const std::string& text, bool w2, bool linear)
             englishRange = "Input value range from %d to %d, or equal to zero.";
         }
     } else {
-        for (const FieldRule& r : kFields)
+        for (const SettingFieldRule& r : kSettingFields)
             if (r.id == editId)
                 rule = r;
     }
@@ -459,7 +459,7 @@ std::string FieldText(int editId, double value) {
     // The resistance is shown with two decimals, though its range message has three.
     if (editId == 2269)
         return Number(value, 2);
-    for (const FieldRule& r : kFields)
+    for (const SettingFieldRule& r : kSettingFields)
         if (r.id == editId)
             return Number(value, r.decimals);
     return Number(value, 0);

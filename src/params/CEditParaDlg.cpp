@@ -34,7 +34,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kEditParaTemplate{
     CEditParaDlg::IDD,
     657,
     389,
@@ -51,7 +51,7 @@ const DlgTemplate kTemplate{
     },
 };
 
-QString Q(const std::string& s) {
+QString EditParaQ(const std::string& s) {
     return QString::fromStdString(s);
 }
 
@@ -77,7 +77,7 @@ std::string HexNumber(int reg) {
 
 } // namespace
 
-CEditParaDlg::CEditParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CEditParaDlg::CEditParaDlg(QWidget* parent) : TemplateDialog(kEditParaTemplate, parent) {
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_btnSelectAll = itemAs<QCheckBox>(IDC_SELECT_ALL);
     m_btnWrite = itemAs<QPushButton>(IDC_WRITE);
@@ -155,7 +155,7 @@ bool CEditParaDlg::OnInitDialog() {
 
     CreateGroupGrids();
     for (CGeneralBasicGridCtrl* grid : m_vecGrids)
-        m_wndTab->addTab(grid, Q(grid->m_strGroupName));
+        m_wndTab->addTab(grid, EditParaQ(grid->m_strGroupName));
 
     if (!SetDlgTextsFromXml(this, IDD, err)) {
         ShowMessage(err, MsgIcon::Error);
@@ -657,10 +657,10 @@ void CEditParaDlg::OnSaveParaFile() {
     const std::string label = m_drive->Slave() != 0 ? m_drive->Label() : g_strDriveLabel;
     const std::string name =
         label + " Para" + std::to_string(g_nUserLevel.load()) + " " + ParaFile::TimeStamp();
-    QFileDialog dlg(nullptr, QString(), Q(name), QStringLiteral("VOZI File(*.vozi)"));
+    QFileDialog dlg(nullptr, QString(), EditParaQ(name), QStringLiteral("VOZI File(*.vozi)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("vozi"));
-    dlg.selectFile(Q(name));
+    dlg.selectFile(EditParaQ(name));
     if (DialogRunner::run(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
     SaveParaFileTo(dlg.selectedFiles().front().toStdString());

@@ -20,7 +20,7 @@ const QColor CGeneralBasicGridCtrl::kNotReadColor(0xF0, 0xF0, 0x90);
 
 namespace {
 
-QString Q(const std::string& s) {
+QString GeneralBasicGridQ(const std::string& s) {
     return QString::fromStdString(s);
 }
 
@@ -90,7 +90,7 @@ void CGeneralBasicGridCtrl::AddParaRow(const CKorvexPara& para, const std::strin
     const std::string texts[] = {para.id,     para.ParameterName, para.SetValue,
                                  para.MinMax, valueText,          std::to_string(para.ReadWrite)};
     for (int col = 1; col < kColumns; ++col) {
-        setTextCell(row, col, Q(texts[col - 1]), false);
+        setTextCell(row, col, GeneralBasicGridQ(texts[col - 1]), false);
         setCellBackground(row, col, kParaRowColor);
     }
 }
@@ -99,7 +99,7 @@ void CGeneralBasicGridCtrl::AddSubRow(const CKorvexSubPara& sub, const std::stri
     const int row = appendRow();
     const std::string texts[] = {"", sub.id, sub.SubParameterName, "-", "-", text, ""};
     for (int col = 0; col < kColumns; ++col) {
-        setTextCell(row, col, Q(texts[col]), false);
+        setTextCell(row, col, GeneralBasicGridQ(texts[col]), false);
         if (col < kReadWriteColumn)
             setCellBackground(row, col, kSubRowColor);
     }
@@ -116,11 +116,11 @@ void CGeneralBasicGridCtrl::SetParaValue(int row, const std::string& text,
                                          const std::vector<std::string>* subTexts) {
     if (row < 0)
         return;
-    setCellText(row, ValueColumn(), Q(text));
+    setCellText(row, ValueColumn(), GeneralBasicGridQ(text));
     if (!subTexts)
         return;
     for (size_t k = 0; k < subTexts->size() && row + 1 + static_cast<int>(k) < rowCount(); ++k)
-        setCellText(row + 1 + static_cast<int>(k), ValueColumn(), Q((*subTexts)[k]));
+        setCellText(row + 1 + static_cast<int>(k), ValueColumn(), GeneralBasicGridQ((*subTexts)[k]));
 }
 
 std::vector<CGeneralBasicGridCtrl*> CGeneralBasicGridCtrl::Mirrors(const std::string& id) {

@@ -67,7 +67,7 @@ QWidget* BlackFrame(QWidget* parent) {
     return l;
 }
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> OnlineParaEditControls() {
     std::vector<CtlTemplate> c{{COnlineParaEditDlg::IDC_SET, CtlKind::Button, 195, 0, 50, 14, "设置"}};
     for (const PanelIds& p : kPanelIds) {
         const int y = p.y;
@@ -90,7 +90,7 @@ std::vector<CtlTemplate> Controls() {
     return c;
 }
 
-const DlgTemplate kTemplate{COnlineParaEditDlg::IDD, 252, 408, "在线参数编辑", Controls()};
+const DlgTemplate kOnlineParaEditTemplate{COnlineParaEditDlg::IDD, 252, 408, "在线参数编辑", OnlineParaEditControls()};
 
 // What a readout position shows for its bitmap.
 QString BitmapText(int bitmap) {
@@ -110,7 +110,7 @@ const char* kBitmapProperty = "bitmap";
 } // namespace
 
 COnlineParaEditDlg::COnlineParaEditDlg(QWidget* parent, COnlineParaEditDlg** slot)
-    : TemplateDialog(kTemplate, parent), m_ppSlot(slot) {
+    : TemplateDialog(kOnlineParaEditTemplate, parent), m_ppSlot(slot) {
     setModal(false);
     // The template's size is the full window: a fit before the first size event needs it already.
     if (g_rcOnlineEditFull.height() == 0)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kOnlineParaSelTemplate{
     COnlineParaSelDlg::IDD,
     316,
     183,
@@ -26,7 +26,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-COnlineParaSelDlg::COnlineParaSelDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+COnlineParaSelDlg::COnlineParaSelDlg(QWidget* parent) : TemplateDialog(kOnlineParaSelTemplate, parent) {
     m_listParams = itemAs<QTreeWidget>(IDC_LIST);
     m_listParams->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listParams->setAllColumnsShowFocus(true);

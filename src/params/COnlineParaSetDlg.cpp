@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> OnlineParaSetControls() {
     std::vector<CtlTemplate> c{
         {COnlineParaSetDlg::IDC_TEXT, CtlKind::Static, 23, 14, 283, 8, ""},
         {COnlineParaSetDlg::IDC_LIST, CtlKind::ListCtrl, 7, 27, 270, 85, ""},
@@ -27,11 +27,11 @@ std::vector<CtlTemplate> Controls() {
     return c;
 }
 
-const DlgTemplate kTemplate{COnlineParaSetDlg::IDD, 339, 138, "参数设置", Controls()};
+const DlgTemplate kOnlineParaSetTemplate{COnlineParaSetDlg::IDD, 339, 138, "参数设置", OnlineParaSetControls()};
 
 } // namespace
 
-COnlineParaSetDlg::COnlineParaSetDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+COnlineParaSetDlg::COnlineParaSetDlg(QWidget* parent) : TemplateDialog(kOnlineParaSetTemplate, parent) {
     m_listPanels = itemAs<QTreeWidget>(IDC_LIST);
     m_listPanels->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listPanels->setAllColumnsShowFocus(true);

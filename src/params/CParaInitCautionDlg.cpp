@@ -8,7 +8,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kParaInitCautionTemplate{
     CParaInitCautionDlg::IDD,
     260,
     110,
@@ -25,7 +25,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitCautionDlg::CParaInitCautionDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CParaInitCautionDlg::CParaInitCautionDlg(QWidget* parent) : TemplateDialog(kParaInitCautionTemplate, parent) {
     item(IDC_PICTURE)->hide();
     for (QObject* o : children())
         if (auto* label = qobject_cast<QWidget*>(o); label && ::ControlId(label) == 0)

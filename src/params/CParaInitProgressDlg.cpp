@@ -10,7 +10,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kParaInitProgressTemplate{
     CParaInitProgressDlg::IDD,
     220,
     50,
@@ -23,7 +23,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitProgressDlg::CParaInitProgressDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CParaInitProgressDlg::CParaInitProgressDlg(QWidget* parent) : TemplateDialog(kParaInitProgressTemplate, parent) {
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kParaInitReadParaTemplate{
     CParaInitReadParaDlg::IDD,
     260,
     64,
@@ -30,7 +30,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitReadParaDlg::CParaInitReadParaDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CParaInitReadParaDlg::CParaInitReadParaDlg(QWidget* parent) : TemplateDialog(kParaInitReadParaTemplate, parent) {
     m_progress = itemAs<QProgressBar>(IDC_PROGRESS);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);

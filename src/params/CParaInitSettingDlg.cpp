@@ -8,7 +8,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kParaInitSettingTemplate{
     CParaInitSettingDlg::IDD,
     190,
     110,
@@ -23,7 +23,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitSettingDlg::CParaInitSettingDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CParaInitSettingDlg::CParaInitSettingDlg(QWidget* parent) : TemplateDialog(kParaInitSettingTemplate, parent) {
     connect(itemAs<QPushButton>(IDC_INIT), &QPushButton::clicked, this, &QDialog::accept);
     connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kParaInitWarningTemplate{
     CParaInitWarningDlg::IDD,
     260,
     96,
@@ -25,7 +25,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaInitWarningDlg::CParaInitWarningDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CParaInitWarningDlg::CParaInitWarningDlg(QWidget* parent) : TemplateDialog(kParaInitWarningTemplate, parent) {
     item(IDC_PICTURE)->hide();
     for (QObject* o : children())
         if (auto* label = qobject_cast<QWidget*>(o); label && ::ControlId(label) == 0)

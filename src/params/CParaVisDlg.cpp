@@ -8,7 +8,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kParaVisTemplate{
     CParaVisDlg::IDD,
     233,
     73,
@@ -25,7 +25,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CParaVisDlg::CParaVisDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CParaVisDlg::CParaVisDlg(QWidget* parent) : TemplateDialog(kParaVisTemplate, parent) {
     connect(itemAs<QPushButton>(IDOK_BUTTON), &QPushButton::clicked, this, &CParaVisDlg::OnBnClickedOk);
     connect(itemAs<QPushButton>(IDCANCEL_BUTTON), &QPushButton::clicked, this, &QDialog::reject);
 }

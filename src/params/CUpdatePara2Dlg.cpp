@@ -22,7 +22,7 @@ QWidget* CreateSpin(QWidget* parent) {
     return new UpDownButtons(parent);
 }
 
-const DlgTemplate kTemplate{
+const DlgTemplate kUpdatePara2Template{
     CUpdatePara2Dlg::IDD,
     243,
     95,
@@ -40,13 +40,13 @@ const DlgTemplate kTemplate{
     },
 };
 
-QString Q(const std::string& s) {
+QString UpdatePara2Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
 } // namespace
 
-CUpdatePara2Dlg::CUpdatePara2Dlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CUpdatePara2Dlg::CUpdatePara2Dlg(QWidget* parent) : TemplateDialog(kUpdatePara2Template, parent) {
     m_editValue = itemAs<QLineEdit>(IDC_VALUE);
     m_editValue->setAlignment(Qt::AlignRight);
     connect(itemAs<QPushButton>(IDOK_BUTTON), &QPushButton::clicked, this, &CUpdatePara2Dlg::OnBnClickedOk);
@@ -79,17 +79,17 @@ bool CUpdatePara2Dlg::OnInitDialog() {
         return false;
     }
     m_strLabel = Tr("输入值", "Input Value");
-    item(IDC_LABEL)->setProperty("text", Q(m_strLabel));
+    item(IDC_LABEL)->setProperty("text", UpdatePara2Q(m_strLabel));
     m_strUnit = m_bHex ? "H" : m_para.SetValue;
-    item(IDC_UNIT)->setProperty("text", Q(m_strUnit));
+    item(IDC_UNIT)->setProperty("text", UpdatePara2Q(m_strUnit));
     m_strParaId = m_para.id;
     m_strParaName = m_para.ParameterName;
-    item(IDC_PARA_ID)->setProperty("text", Q(m_strParaId));
-    item(IDC_PARA_NAME)->setProperty("text", Q(m_strParaName));
+    item(IDC_PARA_ID)->setProperty("text", UpdatePara2Q(m_strParaId));
+    item(IDC_PARA_NAME)->setProperty("text", UpdatePara2Q(m_strParaName));
     m_strRange = m_para.MinMax;
     if (!m_strRange.empty())
         m_strRange = "(" + m_strRange + ")";
-    item(IDC_RANGE)->setProperty("text", Q(m_strRange));
+    item(IDC_RANGE)->setProperty("text", UpdatePara2Q(m_strRange));
     return true;
 }
 

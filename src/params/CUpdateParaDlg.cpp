@@ -20,7 +20,7 @@ QWidget* CreateDropList(QWidget* parent) {
     return new CBCGPComboBoxDropEx(parent);
 }
 
-const DlgTemplate kTemplate{
+const DlgTemplate kUpdateParaTemplate{
     CUpdateParaDlg::IDD,
     315,
     244,
@@ -47,14 +47,14 @@ const int kLabelIds[] = {CUpdateParaDlg::IDC_SUB1_LABEL, CUpdateParaDlg::IDC_SUB
 const int kListIds[] = {CUpdateParaDlg::IDC_SUB1, CUpdateParaDlg::IDC_SUB2, CUpdateParaDlg::IDC_SUB3,
                         CUpdateParaDlg::IDC_SUB4};
 
-QString Q(const std::string& s) {
+QString UpdateParaQ(const std::string& s) {
     return QString::fromStdString(s);
 }
 
 } // namespace
 
 CUpdateParaDlg::CUpdateParaDlg(const CKorvexPara& para, QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_para(para) {
+    : TemplateDialog(kUpdateParaTemplate, parent), m_para(para) {
     m_editValue = itemAs<QLineEdit>(IDC_VALUE);
     for (int r = 0; r < kRows; ++r) {
         m_staticSub[r] = itemAs<QLabel>(kLabelIds[r]);
@@ -96,22 +96,22 @@ bool CUpdateParaDlg::OnInitDialog() {
         if (r >= count)
             continue;
         const CKorvexSubPara& sub = m_para.SubParas[r];
-        m_staticSub[r]->setText(Q(sub.id + "  " + sub.SubParameterName));
+        m_staticSub[r]->setText(UpdateParaQ(sub.id + "  " + sub.SubParameterName));
         m_comboSub[r]->clear();
         if (sub.choices.empty()) {
-            m_comboSub[r]->addItem(Q(sub.SubParameterDes));
+            m_comboSub[r]->addItem(UpdateParaQ(sub.SubParameterDes));
             m_comboSub[r]->setCurrentIndex(0);
             continue;
         }
         for (const std::string& choice : sub.choices)
-            m_comboSub[r]->addItem(Q(choice));
+            m_comboSub[r]->addItem(UpdateParaQ(choice));
         const std::string digits = ParaText::SubDigits(m_strValue, m_para.SubParas, static_cast<size_t>(r));
         m_comboSub[r]->setCurrentIndex(ValueEntry::ChoiceIndexForDigits(sub.choices, digits));
     }
     m_bFilling = false;
-    itemAs<QLineEdit>(IDC_PARA_ID)->setText(Q(m_strParaId));
-    itemAs<QLineEdit>(IDC_PARA_NAME)->setText(Q(m_strParaName));
-    m_editValue->setText(Q(m_strValue));
+    itemAs<QLineEdit>(IDC_PARA_ID)->setText(UpdateParaQ(m_strParaId));
+    itemAs<QLineEdit>(IDC_PARA_NAME)->setText(UpdateParaQ(m_strParaName));
+    m_editValue->setText(UpdateParaQ(m_strValue));
     // The keys choose at once: the first digit's list has the focus, not OK.
     if (count > 0)
         m_comboSub[0]->setFocus();
@@ -127,7 +127,7 @@ void CUpdateParaDlg::OnSelchangeSub(int row) {
         return;
     m_strValue = ValueEntry::ReplaceSubDigits(m_strValue, m_para.SubParas, static_cast<size_t>(row),
                                               m_comboSub[row]->currentText().toStdString());
-    m_editValue->setText(Q(m_strValue));
+    m_editValue->setText(UpdateParaQ(m_strValue));
 }
 
 void CUpdateParaDlg::OnBnClickedOk() {

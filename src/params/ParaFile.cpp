@@ -23,7 +23,7 @@ namespace {
 // Readers take at most this many characters of a line.
 constexpr size_t kMaxLine = 511;
 
-std::string Hex(int value) {
+std::string ParaFileHex(int value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(value));
     return buf;
@@ -128,8 +128,8 @@ std::string Format(const ParaFileContent& c) {
     line("DataTime," + c.dataTime);
     line("ACCESS-LEVEL," + std::to_string(c.accessLevel));
     line("SERVO-TYPE," + c.servoType);
-    line("SERVO-ID, 0x" + Hex(c.servoId));
-    line("SERVO-SOFT," + Hex(c.servoSoft));
+    line("SERVO-ID, 0x" + ParaFileHex(c.servoId));
+    line("SERVO-SOFT," + ParaFileHex(c.servoSoft));
     line("MOTOR-TYPE," + c.motorType);
     line("PnCnt," + std::to_string(c.entries.size()));
     for (const ParaFileEntry& e : c.entries)

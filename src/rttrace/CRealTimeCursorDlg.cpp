@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kRealTimeCursorTemplate{
     CRealTimeCursorDlg::IDD,
     143,
     41,
@@ -22,7 +22,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CRealTimeCursorDlg::CRealTimeCursorDlg(CRealtimeTraceDlg* owner, QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_pOwner(owner) {
+    : TemplateDialog(kRealTimeCursorTemplate, parent), m_pOwner(owner) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     connect(itemAs<QRadioButton>(IDC_TIME_CURSORS), &QRadioButton::clicked, this,

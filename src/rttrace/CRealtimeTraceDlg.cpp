@@ -33,10 +33,10 @@
 
 namespace {
 
-using D = CRealtimeTraceDlg;
+using RtD = CRealtimeTraceDlg;
 using namespace RtButtonPictures;
 
-QWidget* MakeSunken(QWidget* parent) {
+QWidget* RtMakeSunken(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setTextFormat(Qt::PlainText);
@@ -51,35 +51,35 @@ QWidget* MakeScrollBar(QWidget* parent) {
     return new QScrollBar(Qt::Horizontal, parent);
 }
 
-QWidget* MakeColorButton(QWidget* parent) {
+QWidget* RtMakeColorButton(QWidget* parent) {
     return new ColorButton(parent);
 }
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> RtControls() {
     std::vector<CtlTemplate> c{
         {0, CtlKind::GroupBox, 7, 23, 382, 351, ""},
-        {D::IDC_PICTURE, CtlKind::Custom, 17, 52, 361, 287, "", MakePicture},
-        {D::IDC_DATA1_SCALE, CtlKind::DropList, 17, 35, 48, 75},
+        {RtD::IDC_PICTURE, CtlKind::Custom, 17, 52, 361, 287, "", MakePicture},
+        {RtD::IDC_DATA1_SCALE, CtlKind::DropList, 17, 35, 48, 75},
         {0, CtlKind::Static, 68, 37, 26, 8, "(/div)"},
-        {D::IDC_DATA2_SCALE, CtlKind::DropList, 246, 35, 48, 91},
+        {RtD::IDC_DATA2_SCALE, CtlKind::DropList, 246, 35, 48, 91},
         {0, CtlKind::Static, 297, 37, 26, 8, "(/div)"},
-        {D::IDC_SCROLL, CtlKind::Custom, 31, 340, 330, 11, "", MakeScrollBar},
-        {D::IDC_OFFSET_UP, CtlKind::Button, 31, 354, 15, 14},
-        {D::IDC_OFFSET_DOWN, CtlKind::Button, 48, 354, 15, 14},
-        {D::IDC_IO1, CtlKind::Radio, 69, 356, 28, 10, "IO1"},
-        {D::IDC_IO2, CtlKind::Radio, 100, 356, 28, 10, "IO2"},
-        {D::IDC_TIME_SCALE, CtlKind::DropList, 211, 354, 48, 66},
+        {RtD::IDC_SCROLL, CtlKind::Custom, 31, 340, 330, 11, "", MakeScrollBar},
+        {RtD::IDC_OFFSET_UP, CtlKind::Button, 31, 354, 15, 14},
+        {RtD::IDC_OFFSET_DOWN, CtlKind::Button, 48, 354, 15, 14},
+        {RtD::IDC_IO1, CtlKind::Radio, 69, 356, 28, 10, "IO1"},
+        {RtD::IDC_IO2, CtlKind::Radio, 100, 356, 28, 10, "IO2"},
+        {RtD::IDC_TIME_SCALE, CtlKind::DropList, 211, 354, 48, 66},
         {0, CtlKind::Static, 262, 356, 26, 8, "(/div)"},
-        {D::IDC_SETTINGS, CtlKind::Button, 395, 23, 215, 44},
-        {D::IDC_START_STOP, CtlKind::Button, 395, 69, 215, 44},
+        {RtD::IDC_SETTINGS, CtlKind::Button, 395, 23, 215, 44},
+        {RtD::IDC_START_STOP, CtlKind::Button, 395, 69, 215, 44},
         {1450, CtlKind::GroupBox, 395, 119, 215, 95, "跟踪信息"},
         {1451, CtlKind::Static, 405, 142, 68, 8, "文件路径"},
-        {D::IDC_SAVE_DIR, CtlKind::Custom, 475, 139, 125, 14, "", MakeSunken},
+        {RtD::IDC_SAVE_DIR, CtlKind::Custom, 475, 139, 125, 14, "", RtMakeSunken},
         {1453, CtlKind::Static, 405, 164, 68, 8, "开始时间"},
-        {D::IDC_START_TIME, CtlKind::Custom, 475, 161, 125, 14, "", MakeSunken},
+        {RtD::IDC_START_TIME, CtlKind::Custom, 475, 161, 125, 14, "", RtMakeSunken},
         {1455, CtlKind::Static, 405, 187, 68, 8, "采样循环"},
-        {D::IDC_PERIOD, CtlKind::Custom, 475, 184, 125, 14, "", MakeSunken},
-        {D::IDC_LOST_SAMPLES, CtlKind::Static, 405, 201, 195, 10, ""},
+        {RtD::IDC_PERIOD, CtlKind::Custom, 475, 184, 125, 14, "", RtMakeSunken},
+        {RtD::IDC_LOST_SAMPLES, CtlKind::Static, 405, 201, 195, 10, ""},
         // The column heads and the rows start below the group's titled frame line, and the B - A column
         // keeps a margin to the frame's right edge.
         {2237, CtlKind::GroupBox, 395, 223, 215, 150, ""},
@@ -90,26 +90,26 @@ std::vector<CtlTemplate> Controls() {
         {0, CtlKind::Static, 402, 279, 42, 8, "(%)"},
         {2235, CtlKind::Static, 402, 303, 42, 8, "时间"},
         {2236, CtlKind::Static, 402, 330, 28, 8, "光标"},
-        {D::IDC_CURSOR_A_COLOR, CtlKind::Custom, 446, 327, 50, 14, "", MakeColorButton},
-        {D::IDC_CURSOR_B_COLOR, CtlKind::Custom, 499, 327, 50, 14, "", MakeColorButton},
-        {D::IDC_CURSOR, CtlKind::Button, 7, 6, 16, 14},
-        {D::IDC_ZOOM, CtlKind::Button, 24, 6, 16, 14},
-        {D::IDC_ZOOM_RESET, CtlKind::Button, 41, 6, 16, 14},
-        {D::IDC_RECORDING, CtlKind::Button, 59, 6, 16, 14},
+        {RtD::IDC_CURSOR_A_COLOR, CtlKind::Custom, 446, 327, 50, 14, "", RtMakeColorButton},
+        {RtD::IDC_CURSOR_B_COLOR, CtlKind::Custom, 499, 327, 50, 14, "", RtMakeColorButton},
+        {RtD::IDC_CURSOR, CtlKind::Button, 7, 6, 16, 14},
+        {RtD::IDC_ZOOM, CtlKind::Button, 24, 6, 16, 14},
+        {RtD::IDC_ZOOM_RESET, CtlKind::Button, 41, 6, 16, 14},
+        {RtD::IDC_RECORDING, CtlKind::Button, 59, 6, 16, 14},
     };
     // Readouts: rows time (y 300), Data1 (y 252), Data2 (y 276); columns A, B, B - A.
     const int rowY[3] = {300, 252, 276};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            c.push_back({D::IDC_READOUT_FIRST + row * 3 + col, CtlKind::Custom, 446 + 53 * col, rowY[row], 50,
-                         14, "", MakeSunken});
+            c.push_back({RtD::IDC_READOUT_FIRST + row * 3 + col, CtlKind::Custom, 446 + 53 * col, rowY[row], 50,
+                         14, "", RtMakeSunken});
     return c;
 }
 
-const DlgTemplate kTemplate{CRealtimeTraceDlg::IDD, 617, 382, "实时跟踪", Controls()};
+const DlgTemplate kRealtimeTraceTemplate{CRealtimeTraceDlg::IDD, 617, 382, "实时跟踪", RtControls()};
 
 // Runs fn holding the exchange lock (when the program has one).
-template <class F> void UnderExchangeLock(F&& fn) {
+template <class F> void RtUnderExchangeLock(F&& fn) {
     std::optional<CommLock::Guard> hold;
     if (g_hCommMutex)
         hold.emplace(*g_hCommMutex);
@@ -127,7 +127,7 @@ QString LocalTimeText() {
 } // namespace
 
 CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
-    : TemplateDialog(kTemplate, parent), m_ppSlot(slot),
+    : TemplateDialog(kRealtimeTraceTemplate, parent), m_ppSlot(slot),
       m_picture(itemAs<CRealtimeTracePicture>(IDC_PICTURE)), m_sampler(m_picture->Model()),
       m_scroll(itemAs<QScrollBar>(IDC_SCROLL)) {
     setWindowFlag(Qt::Dialog);
@@ -154,22 +154,22 @@ CRealtimeTraceDlg::CRealtimeTraceDlg(QWidget* parent, CRealtimeTraceDlg** slot)
             Qt::QueuedConnection);
     });
 
-    auto button = [this](int id, void (D::*handler)()) {
+    auto button = [this](int id, void (RtD::*handler)()) {
         connect(itemAs<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
     };
-    button(IDC_SETTINGS, &D::OnBnClickedSettings);
-    button(IDC_START_STOP, &D::OnBnClickedStartStop);
-    button(IDC_IO1, &D::OnBnClickedIO1);
-    button(IDC_IO2, &D::OnBnClickedIO2);
-    button(IDC_CURSOR, &D::OnBnClickedCursor);
-    button(IDC_ZOOM, &D::OnBnClickedZoom);
-    button(IDC_ZOOM_RESET, &D::OnBnClickedZoomReset);
-    button(IDC_OFFSET_UP, &D::OnBnClickedOffsetUp);
-    button(IDC_OFFSET_DOWN, &D::OnBnClickedOffsetDown);
-    connect(itemAs<QComboBox>(IDC_TIME_SCALE), &QComboBox::activated, this, &D::OnCbnSelchangeTimeScale);
-    connect(itemAs<QComboBox>(IDC_DATA1_SCALE), &QComboBox::activated, this, &D::OnCbnSelchangeData1Scale);
-    connect(itemAs<QComboBox>(IDC_DATA2_SCALE), &QComboBox::activated, this, &D::OnCbnSelchangeData2Scale);
-    connect(m_scroll, &QScrollBar::actionTriggered, this, &D::OnHScroll);
+    button(IDC_SETTINGS, &RtD::OnBnClickedSettings);
+    button(IDC_START_STOP, &RtD::OnBnClickedStartStop);
+    button(IDC_IO1, &RtD::OnBnClickedIO1);
+    button(IDC_IO2, &RtD::OnBnClickedIO2);
+    button(IDC_CURSOR, &RtD::OnBnClickedCursor);
+    button(IDC_ZOOM, &RtD::OnBnClickedZoom);
+    button(IDC_ZOOM_RESET, &RtD::OnBnClickedZoomReset);
+    button(IDC_OFFSET_UP, &RtD::OnBnClickedOffsetUp);
+    button(IDC_OFFSET_DOWN, &RtD::OnBnClickedOffsetDown);
+    connect(itemAs<QComboBox>(IDC_TIME_SCALE), &QComboBox::activated, this, &RtD::OnCbnSelchangeTimeScale);
+    connect(itemAs<QComboBox>(IDC_DATA1_SCALE), &QComboBox::activated, this, &RtD::OnCbnSelchangeData1Scale);
+    connect(itemAs<QComboBox>(IDC_DATA2_SCALE), &QComboBox::activated, this, &RtD::OnCbnSelchangeData2Scale);
+    connect(m_scroll, &QScrollBar::actionTriggered, this, &RtD::OnHScroll);
     // The recording indicator only shows a state.
     MakeLamp(itemAs<QPushButton>(IDC_RECORDING));
     itemAs<QPushButton>(IDC_RECORDING)->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -297,7 +297,7 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
         m_pendingStopLine = new PendingStopLine(this, &DriveUsers::RealtimeTrace);
     if (!m_linkWatch) {
         auto* linkWatch = new QTimer(this);
-        connect(linkWatch, &QTimer::timeout, this, &D::showLostSamples);
+        connect(linkWatch, &QTimer::timeout, this, &RtD::showLostSamples);
         linkWatch->start(250);
         m_linkWatch = linkWatch;
     }
@@ -538,7 +538,7 @@ void CRealtimeTraceDlg::stopAndForget() {
     ResetRealtimeCounters();
     m_sampler.StopOnDestroy();
     // From here no tick can reach this window: the slot is empty and the flag clear.
-    UnderExchangeLock([this] {
+    RtUnderExchangeLock([this] {
         g_bPollRealtimeTrace = 0;
         ResetRealtimeCounters();
         if (m_ppSlot && *m_ppSlot == this)

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kTickHalf = 5;
 
-QPen Pen(const QColor& c, int width = 1, Qt::PenStyle style = Qt::SolidLine) {
+QPen RtPicturePen(const QColor& c, int width = 1, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(c, width, style);
     pen.setCosmetic(true);
     return pen;
@@ -86,10 +86,10 @@ void CRealtimeTracePicture::drawNames(QPainter& p) {
     auto legendName = [&](const QString& name) {
         return fm.elidedText(name, Qt::ElideRight, right - legendX);
     };
-    p.setPen(Pen(m_clrIO1));
+    p.setPen(RtPicturePen(m_clrIO1));
     p.drawLine(x7, y10 + cy / 2 + 30, x7 + 60, y10 + cy / 2 + 30);
     text(p, legendX, y10 + 30, legendName(m_strChannelName[2]));
-    p.setPen(Pen(m_clrIO2));
+    p.setPen(RtPicturePen(m_clrIO2));
     p.drawLine(x7, y10 + cy + 40, x7 + 60, y10 + cy + 40);
     text(p, legendX, y10 + cy / 2 + 40, legendName(m_strChannelName[3]));
 }
@@ -103,22 +103,22 @@ void CRealtimeTracePicture::drawNormalFrame(QPainter& p) {
     p.fillRect(f.client, Qt::black);
     p.setBrush(Qt::NoBrush);
 
-    p.setPen(Pen(m_clrGrid, 1, Qt::DotLine));
+    p.setPen(RtPicturePen(m_clrGrid, 1, Qt::DotLine));
     for (int y : f.gridY)
         p.drawLine(x0, y, x10, y);
     for (int i = 0; i < RtAxes::kTicks; i += 2)
         p.drawLine(f.gridX[i], y0, f.gridX[i], y10);
 
-    p.setPen(Pen(Qt::white));
+    p.setPen(RtPicturePen(Qt::white));
     p.drawLine(x0, y10, x10, y10);
     for (int x : f.gridX)
         p.drawLine(x, y10 - kTickHalf, x, y10 + kTickHalf);
 
-    p.setPen(Pen(m_clrData1));
+    p.setPen(RtPicturePen(m_clrData1));
     p.drawLine(x0, y0, x0, y10);
     for (int y : f.gridY)
         p.drawLine(x0 - kTickHalf, y, x0 + kTickHalf, y);
-    p.setPen(Pen(m_clrData2));
+    p.setPen(RtPicturePen(m_clrData2));
     p.drawLine(x10, y0, x10, y10);
     for (int y : f.gridY)
         p.drawLine(x10 - kTickHalf, y, x10 + kTickHalf, y);
@@ -162,13 +162,13 @@ void CRealtimeTracePicture::drawZoomFrame(QPainter& p) {
     };
 
     if (f.zoomTime.size() > 2) {
-        p.setPen(Pen(m_clrGrid, 1, Qt::DotLine));
+        p.setPen(RtPicturePen(m_clrGrid, 1, Qt::DotLine));
         for (size_t i = 1; i + 1 < f.zoomTime.size(); ++i) {
             const int x = timeX(f.zoomTime[i]);
             p.drawLine(x, y10, x, y0);
         }
     }
-    p.setPen(Pen(Qt::white));
+    p.setPen(RtPicturePen(Qt::white));
     p.drawLine(x0, y10, x10, y10);
     for (size_t i = 1; i + 1 < f.zoomTime.size(); ++i) {
         const int x = timeX(f.zoomTime[i]);
@@ -176,21 +176,21 @@ void CRealtimeTracePicture::drawZoomFrame(QPainter& p) {
         const QString label = QString::fromStdString(RtAxes::TickTimeText(seconds * 1000));
         p.setPen(m_clrGrid);
         text(p, x - fm.horizontalAdvance(label) / 2, y10 + 10, label);
-        p.setPen(Pen(Qt::white));
+        p.setPen(RtPicturePen(Qt::white));
         p.drawLine(x, y10 - kTickHalf, x, y10 + kTickHalf);
     }
 
     const std::vector<double>& grid = f.zoomData2.size() < f.zoomData1.size() ? f.zoomData2 : f.zoomData1;
     if (grid.size() > 2) {
-        p.setPen(Pen(m_clrGrid, 1, Qt::DotLine));
+        p.setPen(RtPicturePen(m_clrGrid, 1, Qt::DotLine));
         for (size_t i = 1; i < grid.size(); ++i) {
             const int y = valueY(grid, grid[i]);
             p.drawLine(x0, y, x10, y);
         }
     }
-    p.setPen(Pen(m_clrData1));
+    p.setPen(RtPicturePen(m_clrData1));
     p.drawLine(x0, y10, x0, y0);
-    p.setPen(Pen(m_clrData2));
+    p.setPen(RtPicturePen(m_clrData2));
     p.drawLine(x10, y10, x10, y0);
 
     auto valueLabels = [&](const std::vector<double>& list, const QColor& colour, bool left) {
@@ -200,7 +200,7 @@ void CRealtimeTracePicture::drawZoomFrame(QPainter& p) {
             const int y = valueY(list, list[i]);
             const QString label = QString::number(static_cast<int>(list[i]));
             const int axis = left ? x0 : x10;
-            p.setPen(Pen(colour));
+            p.setPen(RtPicturePen(colour));
             p.drawLine(axis - kTickHalf, y, axis + kTickHalf, y);
             p.setPen(colour);
             text(p, left ? x0 - fm.horizontalAdvance(label) - 8 : x10 + 8, y - cy / 2, label);
@@ -216,7 +216,7 @@ void CRealtimeTracePicture::drawCurves(QPainter& p) {
     p.setClipRect(ClipOf(m_frame.plot));
     p.setBrush(Qt::NoBrush);
     auto polylines = [&](const std::vector<QPoint>& points, const std::vector<int>& runs, const QColor& c) {
-        p.setPen(Pen(c));
+        p.setPen(RtPicturePen(c));
         size_t at = 0;
         for (int run : runs) {
             m_columns.Draw(p, points.data() + at, run, c);
@@ -243,7 +243,7 @@ void CRealtimeTracePicture::drawIOTraces(QPainter& p) {
             continue;
         // The marker at the client's left edge points at the trace's base line, also when it is scrolled
         // out of the plot.
-        p.setPen(Pen(t.colour));
+        p.setPen(RtPicturePen(t.colour));
         p.setBrush(t.colour);
         const QPoint marker[] = {{left, t.base - 5}, {left, t.base + 5}, {left + 5, t.base}};
         p.drawPolygon(marker, 3);
@@ -270,7 +270,7 @@ void CRealtimeTracePicture::drawOverlay(QPainter& p) {
     if (!f.gaps.empty()) {
         p.save();
         p.setClipRect(ClipOf(f.plot));
-        QPen pen = Pen(m_clrGap);
+        QPen pen = RtPicturePen(m_clrGap);
         pen.setStyle(Qt::DashLine);
         p.setPen(pen);
         for (const auto& [x, lost] : f.gaps) {
@@ -282,11 +282,11 @@ void CRealtimeTracePicture::drawOverlay(QPainter& p) {
     if (f.showCursors) {
         // Line B first, then A: A lies on top where they meet.
         if (f.timeCursors) {
-            p.setPen(Pen(m_clrCursorA, 2));
+            p.setPen(RtPicturePen(m_clrCursorA, 2));
             p.drawLine(f.cursorBX, y0, f.cursorBX, y10);
             p.drawLine(f.cursorAX, y0, f.cursorAX, y10);
         } else {
-            p.setPen(Pen(m_clrCursorB, 2));
+            p.setPen(RtPicturePen(m_clrCursorB, 2));
             p.drawLine(x0, f.cursorBY, x10, f.cursorBY);
             p.drawLine(x0, f.cursorAY, x10, f.cursorAY);
         }
@@ -294,7 +294,7 @@ void CRealtimeTracePicture::drawOverlay(QPainter& p) {
     if (f.rubberBand) {
         p.save();
         p.setClipRect(ClipOf(f.plot));
-        p.setPen(Pen(Qt::white));
+        p.setPen(RtPicturePen(Qt::white));
         p.drawRect(*f.rubberBand);
         p.restore();
     }

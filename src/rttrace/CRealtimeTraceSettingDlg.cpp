@@ -23,9 +23,9 @@
 
 namespace {
 
-using D = CRealtimeTraceSettingDlg;
+using RtSettingD = CRealtimeTraceSettingDlg;
 
-QWidget* MakeColorButton(QWidget* parent) {
+QWidget* RtSettingMakeColorButton(QWidget* parent) {
     return new ColorButton(parent);
 }
 
@@ -33,7 +33,7 @@ QWidget* MakeArrows(QWidget* parent) {
     return new UpDownButtons(parent);
 }
 
-QWidget* MakeSunken(QWidget* parent) {
+QWidget* RtSettingMakeSunken(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setTextFormat(Qt::PlainText);
@@ -48,45 +48,46 @@ QWidget* MakeSlider(QWidget* parent) {
     return s;
 }
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> RtSettingControls() {
     std::vector<CtlTemplate> c{
         {1459, CtlKind::GroupBox, 7, 7, 201, 131, "通道"},
         {1472, CtlKind::GroupBox, 217, 7, 230, 35, "采样"},
         {1473, CtlKind::Static, 225, 24, 45, 8, "采样周期"},
-        {D::IDC_PERIOD, CtlKind::Edit, 273, 21, 59, 14, ""},
-        {D::IDC_PERIOD_SPIN, CtlKind::Custom, 332, 21, 10, 14, "", MakeArrows},
+        {RtSettingD::IDC_PERIOD, CtlKind::Edit, 273, 21, 59, 14, ""},
+        {RtSettingD::IDC_PERIOD_SPIN, CtlKind::Custom, 332, 21, 10, 14, "", MakeArrows},
         {0, CtlKind::Static, 346, 24, 25, 8, "(ms)"},
         {1476, CtlKind::GroupBox, 217, 45, 230, 47, "保存"},
-        {D::IDC_NO_SAVE, CtlKind::CheckBox, 243, 57, 66, 10, "不保存"},
-        {D::IDC_SAVE_DIR, CtlKind::Custom, 244, 72, 160, 14, "", MakeSunken},
-        {D::IDC_BROWSE, CtlKind::Button, 407, 71, 35, 14, "..."},
+        {RtSettingD::IDC_NO_SAVE, CtlKind::CheckBox, 243, 57, 66, 10, "不保存"},
+        {RtSettingD::IDC_SAVE_DIR, CtlKind::Custom, 244, 72, 160, 14, "", RtSettingMakeSunken},
+        {RtSettingD::IDC_BROWSE, CtlKind::Button, 407, 71, 35, 14, "..."},
         {1480, CtlKind::GroupBox, 217, 96, 230, 42, "重绘间隔"},
-        {D::IDC_REDRAW, CtlKind::Custom, 224, 104, 153, 27, "", MakeSlider},
-        {D::IDC_REDRAW_TEXT, CtlKind::Custom, 378, 110, 41, 14, "", MakeSunken},
+        {RtSettingD::IDC_REDRAW, CtlKind::Custom, 224, 104, 153, 27, "", MakeSlider},
+        {RtSettingD::IDC_REDRAW_TEXT, CtlKind::Custom, 378, 110, 41, 14, "", RtSettingMakeSunken},
         {0, CtlKind::Static, 422, 113, 22, 8, "(Sec)"},
-        {D::IDC_OK, CtlKind::DefButton, 345, 140, 50, 14, "确定"},
-        {D::IDC_CANCEL, CtlKind::Button, 397, 140, 50, 14, "取消"},
+        {RtSettingD::IDC_OK, CtlKind::DefButton, 345, 140, 50, 14, "确定"},
+        {RtSettingD::IDC_CANCEL, CtlKind::Button, 397, 140, 50, 14, "取消"},
     };
     const struct {
         int label, list, colour, y;
         const char* text;
-    } rows[] = {{1461, D::IDC_DATA1, D::IDC_COLOR_DATA1, 23, "Data1"},
-                {1463, D::IDC_DATA2, D::IDC_COLOR_DATA2, 50, "Data2"},
-                {1468, D::IDC_IO1, D::IDC_COLOR_IO1, 77, "IO1"},
-                {1469, D::IDC_IO2, D::IDC_COLOR_IO2, 104, "IO2"}};
+    } rows[] = {{1461, RtSettingD::IDC_DATA1, RtSettingD::IDC_COLOR_DATA1, 23, "Data1"},
+                {1463, RtSettingD::IDC_DATA2, RtSettingD::IDC_COLOR_DATA2, 50, "Data2"},
+                {1468, RtSettingD::IDC_IO1, RtSettingD::IDC_COLOR_IO1, 77, "IO1"},
+                {1469, RtSettingD::IDC_IO2, RtSettingD::IDC_COLOR_IO2, 104, "IO2"}};
     for (const auto& r : rows) {
         c.push_back({r.label, CtlKind::Static, 17, r.y + 3, 55, 8, r.text});
         c.push_back({r.list, CtlKind::DropList, 79, r.y, 82, 100, ""});
-        c.push_back({r.colour, CtlKind::Custom, 168, r.y, 32, 14, "", MakeColorButton});
+        c.push_back({r.colour, CtlKind::Custom, 168, r.y, 32, 14, "", RtSettingMakeColorButton});
     }
     return c;
 }
 
-const DlgTemplate kTemplate{CRealtimeTraceSettingDlg::IDD, 454, 163, "实时跟踪设置", Controls()};
+const DlgTemplate kRealtimeTraceSettingTemplate{CRealtimeTraceSettingDlg::IDD, 454, 163, "实时跟踪设置", RtSettingControls()};
 
 } // namespace
 
-CRealtimeTraceSettingDlg::CRealtimeTraceSettingDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CRealtimeTraceSettingDlg::CRealtimeTraceSettingDlg(QWidget* parent)
+    : TemplateDialog(kRealtimeTraceSettingTemplate, parent) {
     m_cmbData1 = itemAs<QComboBox>(IDC_DATA1);
     m_cmbData2 = itemAs<QComboBox>(IDC_DATA2);
     m_cmbIO1 = itemAs<QComboBox>(IDC_IO1);
@@ -104,12 +105,12 @@ CRealtimeTraceSettingDlg::CRealtimeTraceSettingDlg(QWidget* parent) : TemplateDi
 
     for (int channel = 0; channel < 4; ++channel)
         connect(list(channel), &QComboBox::activated, this, [this, channel] { OnSelchangeChannel(channel); });
-    connect(itemAs<UpDownButtons>(IDC_PERIOD_SPIN), &UpDownButtons::stepped, this, &D::OnDeltaposSpin);
-    connect(m_chkNoSave, &QCheckBox::clicked, this, &D::OnBnClickedNoSave);
-    connect(m_btnBrowse, &QPushButton::clicked, this, &D::OnBnClickedBrowse);
-    connect(m_sliderRedraw, &QSlider::valueChanged, this, &D::OnRedrawSlider);
-    connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &D::OnBnClickedOk);
-    connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &D::reject);
+    connect(itemAs<UpDownButtons>(IDC_PERIOD_SPIN), &UpDownButtons::stepped, this, &RtSettingD::OnDeltaposSpin);
+    connect(m_chkNoSave, &QCheckBox::clicked, this, &RtSettingD::OnBnClickedNoSave);
+    connect(m_btnBrowse, &QPushButton::clicked, this, &RtSettingD::OnBnClickedBrowse);
+    connect(m_sliderRedraw, &QSlider::valueChanged, this, &RtSettingD::OnRedrawSlider);
+    connect(itemAs<QPushButton>(IDC_OK), &QPushButton::clicked, this, &RtSettingD::OnBnClickedOk);
+    connect(itemAs<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &RtSettingD::reject);
 }
 
 QComboBox* CRealtimeTraceSettingDlg::list(int channel) const {

@@ -94,7 +94,7 @@ void Command(QPainter& p, const QRectF& r, int bitmap) {
     p.drawText(QRectF(icon.right(), r.top(), r.right() - icon.right(), r.height()), Qt::AlignCenter, word);
 }
 
-QPixmap Draw(int bitmap, QSize size) {
+QPixmap ButtonPictureDraw(int bitmap, QSize size) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -129,7 +129,7 @@ void SetBitmap(QAbstractButton* button, int bitmap) {
     if (!button)
         return;
     const QSize size = button->size() - QSize(6, 6);
-    button->setIcon(QIcon(Draw(bitmap, size.isValid() && !size.isEmpty() ? size : QSize(16, 16))));
+    button->setIcon(QIcon(ButtonPictureDraw(bitmap, size.isValid() && !size.isEmpty() ? size : QSize(16, 16))));
     button->setIconSize(size);
     button->setProperty(kProperty, bitmap);
     button->update();

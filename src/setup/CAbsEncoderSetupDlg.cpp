@@ -20,7 +20,7 @@ namespace {
 constexpr int kAlarmEdit = 1218;
 constexpr int kExecute = 1219;
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAbsEncoderSetupTemplate{
     CAbsEncoderSetupDlg::IDD,
     275,
     174,
@@ -41,7 +41,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CAbsEncoderSetupDlg::CAbsEncoderSetupDlg(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_btnExecute(itemAs<QPushButton>(kExecute)),
+    : TemplateDialog(kAbsEncoderSetupTemplate, parent), m_btnExecute(itemAs<QPushButton>(kExecute)),
       m_editAlarm(itemAs<QLineEdit>(kAlarmEdit)) {
     for (QLabel* label : findChildren<QLabel*>())
         label->setWordWrap(true);

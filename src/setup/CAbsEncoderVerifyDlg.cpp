@@ -1,7 +1,7 @@
 #include "setup/CAbsEncoderVerifyDlg.h"
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kAbsEncoderVerifyTemplate{
     CAbsEncoderVerifyDlg::IDD,
     247,
     122,
@@ -17,7 +17,8 @@ const DlgTemplate kTemplate{
         {1222, CtlKind::DefButton, 133, 101, 50, 14},
         {1223, CtlKind::Button, 190, 101, 50, 14},
     }};
-const SafetyWarningStyle kStyle{1220, 1221, 1222, 1223, true, true, MsgIcon::Error, MsgIcon::Error};
+const SafetyWarningStyle kAbsEncoderVerifyStyle{1220, 1221, 1222, 1223, true, true, MsgIcon::Error, MsgIcon::Error};
 } // namespace
 
-CAbsEncoderVerifyDlg::CAbsEncoderVerifyDlg(QWidget* parent) : SafetyWarningDlg(kTemplate, kStyle, parent) {}
+CAbsEncoderVerifyDlg::CAbsEncoderVerifyDlg(QWidget* parent)
+    : SafetyWarningDlg(kAbsEncoderVerifyTemplate, kAbsEncoderVerifyStyle, parent) {}

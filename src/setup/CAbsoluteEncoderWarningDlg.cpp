@@ -1,7 +1,7 @@
 #include "setup/CAbsoluteEncoderWarningDlg.h"
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kAbsoluteEncoderWarningTemplate{
     CAbsoluteEncoderWarningDlg::IDD,
     267,
     183,
@@ -25,8 +25,9 @@ const DlgTemplate kTemplate{
         {1215, CtlKind::DefButton, 153, 162, 50, 14},
         {1216, CtlKind::Button, 210, 162, 50, 14},
     }};
-const SafetyWarningStyle kStyle{1213, 1214, 1215, 1216, false, true, MsgIcon::Error, MsgIcon::Error};
+const SafetyWarningStyle kAbsoluteEncoderWarningStyle{1213,  1214, 1215,           1216,
+                                                      false, true, MsgIcon::Error, MsgIcon::Error};
 } // namespace
 
 CAbsoluteEncoderWarningDlg::CAbsoluteEncoderWarningDlg(QWidget* parent)
-    : SafetyWarningDlg(kTemplate, kStyle, parent) {}
+    : SafetyWarningDlg(kAbsoluteEncoderWarningTemplate, kAbsoluteEncoderWarningStyle, parent) {}

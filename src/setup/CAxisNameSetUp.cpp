@@ -15,25 +15,25 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kList = 1199;
+constexpr int kAxisNameSetUpList = 1199;
 constexpr int kWrite = 1200;
 constexpr int kIdentity = 0xC000;
 constexpr int kIdentityRegs = 8;
-constexpr int kAxisName = 0x3000;
+constexpr int kAxisNameRegister = 0x3000;
 constexpr int kAxisNameRegs = 16;
 
-const DlgTemplate kTemplate{CAxisNameSetUp::IDD,
+const DlgTemplate kAxisNameSetUpTemplate{CAxisNameSetUp::IDD,
                             315,
                             145,
                             "",
                             {
                                 {1197, CtlKind::Static, 8, 9, 285, 8},
-                                {kList, CtlKind::ListCtrl, 7, 22, 301, 70},
+                                {kAxisNameSetUpList, CtlKind::ListCtrl, 7, 22, 301, 70},
                                 {kWrite, CtlKind::Button, 137, 94, 51, 44},
                             }};
 
 // The boxes of this dialog: English ones captioned "Message", Chinese ones with the default caption.
-void Say(const char* chinese, const char* english, MsgIcon chineseIcon = MsgIcon::Warning) {
+void AxisNameSay(const char* chinese, const char* english, MsgIcon chineseIcon = MsgIcon::Warning) {
     if (IsEnglish())
         ShowMessage(english, MsgIcon::Warning, MsgButtons::Ok, "Message");
     else
@@ -50,8 +50,8 @@ void ReportRead(StepResult failure) {
 } // namespace
 
 CAxisNameSetUp::CAxisNameSetUp(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
-      m_list(itemAs<QTreeWidget>(kList)) {
+    : TemplateDialog(kAxisNameSetUpTemplate, parent), m_btnWrite(itemAs<QPushButton>(kWrite)),
+      m_list(itemAs<QTreeWidget>(kAxisNameSetUpList)) {
     // The window belongs to the drive it was opened for: on another drive it writes nothing. What it shows
     // is read from that drive as it opens, and again when the link came back; a name typed stays.
     m_drive = new DriveWindow(this, [this] { return ReadNames(); });
@@ -91,7 +91,7 @@ bool CAxisNameSetUp::ReadNames() {
         uint16_t name[kAxisNameRegs] = {};
         if (!g_bConnected) {
             // The link went with the first read: the name is not asked for.
-        } else if (auto failure = ReadStep(kAxisName, kAxisNameRegs, name, "0x202E", {})) {
+        } else if (auto failure = ReadStep(kAxisNameRegister, kAxisNameRegs, name, "0x202E", {})) {
             ReportRead(failure);
         } else {
             nameRead = true;
@@ -150,7 +150,7 @@ void CAxisNameSetUp::OnDblClkList() {
         return;
     if (edit.m_strName == m_strAxisName) {
         m_btnWrite->setEnabled(false);
-        Say("新名称与旧名称相同!", "Please choose a different AXIS name!", MsgIcon::Error);
+        AxisNameSay("新名称与旧名称相同!", "Please choose a different AXIS name!", MsgIcon::Error);
         return;
     }
     m_btnWrite->setEnabled(true);
@@ -168,7 +168,7 @@ void CAxisNameSetUp::OnItemChangedList(QTreeWidgetItem* item, int column) {
 
 void CAxisNameSetUp::OnWrite() {
     if (m_nSelectedRow < 0) {
-        Say("请选中你要写入的轴名称!", "Please select the item from above list!");
+        AxisNameSay("请选中你要写入的轴名称!", "Please select the item from above list!");
         return;
     }
     // A modal window: with the link down it opens it again to its drive and says so; the name typed stays.
@@ -181,11 +181,11 @@ void CAxisNameSetUp::OnWrite() {
         HighFirstWords(DriveTextBytes(m_strAxisName.toStdString(), 2 * kAxisNameRegs), kAxisNameRegs);
     {
         CommLock::Guard hold(*g_hCommMutex);
-        const int result = WriteRegisters(kAxisName, kAxisNameRegs, words.data());
+        const int result = WriteRegisters(kAxisNameRegister, kAxisNameRegs, words.data());
         if (result != 0) {
             ReportLinkError(result, "0x0005", SiteReport(MsgIcon::Warning));
             return;
         }
     }
-    Say("轴名称写入完成", "Axis name is written to Zodavivov!");
+    AxisNameSay("轴名称写入完成", "Axis name is written to Zodavivov!");
 }

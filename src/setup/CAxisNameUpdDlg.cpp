@@ -13,7 +13,7 @@
 namespace {
 constexpr int kEdit = 1201;
 
-const DlgTemplate kTemplate{CAxisNameUpdDlg::IDD,
+const DlgTemplate kAxisNameUpdTemplate{CAxisNameUpdDlg::IDD,
                             316,
                             60,
                             "",
@@ -26,7 +26,7 @@ const DlgTemplate kTemplate{CAxisNameUpdDlg::IDD,
 } // namespace
 
 CAxisNameUpdDlg::CAxisNameUpdDlg(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_edit(itemAs<QLineEdit>(kEdit)) {
+    : TemplateDialog(kAxisNameUpdTemplate, parent), m_edit(itemAs<QLineEdit>(kEdit)) {
     itemAs<QLabel>(1202)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(itemAs<QPushButton>(1203), &QPushButton::clicked, this, &QDialog::accept);
     connect(itemAs<QPushButton>(1204), &QPushButton::clicked, this, &QDialog::reject);

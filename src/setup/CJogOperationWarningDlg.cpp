@@ -1,7 +1,7 @@
 #include "setup/CJogOperationWarningDlg.h"
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kJogOperationWarningTemplate{
     CJogOperationWarningDlg::IDD,
     319,
     211,
@@ -30,8 +30,8 @@ const DlgTemplate kTemplate{
         {1277, CtlKind::DefButton, 205, 190, 50, 14},
         {1262, CtlKind::Button, 262, 190, 50, 14},
     }};
-const SafetyWarningStyle kStyle{1274, 1275, 1277, 1262, true, true, MsgIcon::Error, MsgIcon::Error};
+const SafetyWarningStyle kJogOperationWarningStyle{1274, 1275, 1277, 1262, true, true, MsgIcon::Error, MsgIcon::Error};
 } // namespace
 
 CJogOperationWarningDlg::CJogOperationWarningDlg(QWidget* parent)
-    : SafetyWarningDlg(kTemplate, kStyle, parent) {}
+    : SafetyWarningDlg(kJogOperationWarningTemplate, kJogOperationWarningStyle, parent) {}

@@ -1,7 +1,7 @@
 #include "setup/CJogPragramWarningDlg.h"
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kJogPragramWarningTemplate{
     CJogPragramWarningDlg::IDD,
     309,
     290,
@@ -40,7 +40,8 @@ const DlgTemplate kTemplate{
         {2233, CtlKind::DefButton, 195, 268, 50, 12},
         {2234, CtlKind::Button, 252, 268, 50, 12},
     }};
-const SafetyWarningStyle kStyle{1484, 1485, 2233, 2234, true, false, MsgIcon::Warning, MsgIcon::Error};
+const SafetyWarningStyle kJogPragramWarningStyle{1484, 1485, 2233, 2234, true, false, MsgIcon::Warning, MsgIcon::Error};
 } // namespace
 
-CJogPragramWarningDlg::CJogPragramWarningDlg(QWidget* parent) : SafetyWarningDlg(kTemplate, kStyle, parent) {}
+CJogPragramWarningDlg::CJogPragramWarningDlg(QWidget* parent)
+    : SafetyWarningDlg(kJogPragramWarningTemplate, kJogPragramWarningStyle, parent) {}

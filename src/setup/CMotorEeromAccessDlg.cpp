@@ -23,22 +23,22 @@
 uint16_t g_wEepromImage[64] = {};
 
 namespace {
-constexpr int kList = 2405;
+constexpr int kMotorEeromAccessList = 2405;
 constexpr int kSerialCur = 2408;
 constexpr int kSerialSet = 2409;
 constexpr int kModelCur = 2412;
 constexpr int kModelSet = 2414;
-constexpr int kProgress = 2417;
+constexpr int kMotorEeromAccessProgress = 2417;
 constexpr int kUpload = 2416;
 constexpr int kDownload = 2354;
 
-const DlgTemplate kTemplate{CMotorEeromAccessDlg::IDD,
+const DlgTemplate kMotorEeromAccessTemplate{CMotorEeromAccessDlg::IDD,
                             429,
                             256,
                             "Encoder EEROM Area",
                             {
                                 {-1, CtlKind::GroupBox, 14, 7, 209, 233, "Motor Data Area"},
-                                {kList, CtlKind::ListCtrl, 20, 18, 197, 216},
+                                {kMotorEeromAccessList, CtlKind::ListCtrl, 20, 18, 197, 216},
                                 {-1, CtlKind::GroupBox, 232, 7, 181, 69, "Motor Serial No Area"},
                                 {2407, CtlKind::Static, 238, 25, 50, 10, "当前值："},
                                 {kSerialCur, CtlKind::Edit, 292, 22, 115, 14},
@@ -49,7 +49,7 @@ const DlgTemplate kTemplate{CMotorEeromAccessDlg::IDD,
                                 {kModelCur, CtlKind::Edit, 292, 102, 115, 14},
                                 {2415, CtlKind::Static, 238, 129, 50, 10, "设定值："},
                                 {kModelSet, CtlKind::Edit, 292, 126, 115, 14},
-                                {kProgress, CtlKind::Progress, 235, 172, 178, 9},
+                                {kMotorEeromAccessProgress, CtlKind::Progress, 235, 172, 178, 9},
                                 {kUpload, CtlKind::Button, 255, 195, 52, 28, "上传"},
                                 {kDownload, CtlKind::Button, 341, 195, 52, 28, "下载"},
                             }};
@@ -58,7 +58,7 @@ const QColor kNumberBack(198, 198, 255);
 const QColor kGapBack(243, 243, 250);
 const QColor kChangedBack(108, 238, 108);
 
-QString WordText(uint16_t word) {
+QString EepromAccessWordText(uint16_t word) {
     return QString::fromStdString(EepromImage::WordText(word));
 }
 
@@ -68,8 +68,8 @@ std::string SerialName() {
 } // namespace
 
 CMotorEeromAccessDlg::CMotorEeromAccessDlg(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_listData(itemAs<QTreeWidget>(kList)),
-      m_progress(itemAs<QProgressBar>(kProgress)), m_editSerialCur(itemAs<QLineEdit>(kSerialCur)),
+    : TemplateDialog(kMotorEeromAccessTemplate, parent), m_listData(itemAs<QTreeWidget>(kMotorEeromAccessList)),
+      m_progress(itemAs<QProgressBar>(kMotorEeromAccessProgress)), m_editSerialCur(itemAs<QLineEdit>(kSerialCur)),
       m_editSerialSet(itemAs<QLineEdit>(kSerialSet)), m_editModelCur(itemAs<QLineEdit>(kModelCur)),
       m_editModelSet(itemAs<QLineEdit>(kModelSet)) {
     for (int id : {2407, 2410, 2413, 2415})
@@ -115,10 +115,10 @@ bool CMotorEeromAccessDlg::OnInitDialog() {
     for (int r = 0; r < kRows; ++r) {
         auto* row = new QTreeWidgetItem(m_listData);
         row->setText(0, QString::asprintf("%2d", 2 * r));
-        row->setText(2, WordText(m_wSetImage[r]));
+        row->setText(2, EepromAccessWordText(m_wSetImage[r]));
         row->setText(3, " ");
         row->setText(4, QString::number(2 * r + 40));
-        row->setText(6, WordText(m_wSetImage[r + 20]));
+        row->setText(6, EepromAccessWordText(m_wSetImage[r + 20]));
         for (int c = 0; c < 7; ++c)
             row->setTextAlignment(c, Qt::AlignCenter);
     }
@@ -325,8 +325,8 @@ void CMotorEeromAccessDlg::SetReadState(ReadState state) {
 void CMotorEeromAccessDlg::ShowWords(const uint16_t* image) {
     for (int r = 0; r < kRows; ++r) {
         QTreeWidgetItem* row = m_listData->topLevelItem(r);
-        row->setText(1, WordText(image[r]));
-        row->setText(5, WordText(image[r + 20]));
+        row->setText(1, EepromAccessWordText(image[r]));
+        row->setText(5, EepromAccessWordText(image[r + 20]));
     }
     Recolour();
 }

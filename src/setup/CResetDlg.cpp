@@ -18,10 +18,10 @@ int g_nResetTicks = 0;
 
 namespace {
 constexpr int kResetButton = 1209;
-constexpr int kProgress = 1210;
+constexpr int kResetProgress = 1210;
 constexpr uint16_t kFunctionSoftwareReset = 0x2006;
 
-const DlgTemplate kTemplate{
+const DlgTemplate kResetTemplate{
     CResetDlg::IDD,
     251,
     149,
@@ -31,13 +31,13 @@ const DlgTemplate kTemplate{
         {-1, CtlKind::Static, 19, 32, 210, 21,
          "The zodavivov will stop responding for approximately 5 seconds afte the function begins."},
         {kResetButton, CtlKind::Button, 98, 60, 50, 45},
-        {kProgress, CtlKind::Progress, 17, 118, 218, 14},
+        {kResetProgress, CtlKind::Progress, 17, 118, 218, 14},
     }};
 } // namespace
 
 CResetDlg::CResetDlg(QWidget* parent, const DriveUser* openersOwn)
-    : TemplateDialog(kTemplate, parent), m_btnReset(itemAs<QPushButton>(kResetButton)),
-      m_progress(itemAs<QProgressBar>(kProgress)), m_openersOwn(openersOwn) {
+    : TemplateDialog(kResetTemplate, parent), m_btnReset(itemAs<QPushButton>(kResetButton)),
+      m_progress(itemAs<QProgressBar>(kResetProgress)), m_openersOwn(openersOwn) {
     for (QLabel* label : findChildren<QLabel*>())
         label->setWordWrap(true);
     m_btnReset->setFlat(true);

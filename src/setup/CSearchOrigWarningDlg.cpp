@@ -1,7 +1,7 @@
 #include "setup/CSearchOrigWarningDlg.h"
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kSearchOrigWarningTemplate{
     CSearchOrigWarningDlg::IDD,
     315,
     211,
@@ -31,7 +31,8 @@ const DlgTemplate kTemplate{
         {1244, CtlKind::DefButton, 201, 190, 50, 14},
         {1245, CtlKind::Button, 258, 190, 50, 14},
     }};
-const SafetyWarningStyle kStyle{1246, 1247, 1244, 1245, false, true, MsgIcon::Error, MsgIcon::Error};
+const SafetyWarningStyle kSearchOrigWarningStyle{1246, 1247, 1244, 1245, false, true, MsgIcon::Error, MsgIcon::Error};
 } // namespace
 
-CSearchOrigWarningDlg::CSearchOrigWarningDlg(QWidget* parent) : SafetyWarningDlg(kTemplate, kStyle, parent) {}
+CSearchOrigWarningDlg::CSearchOrigWarningDlg(QWidget* parent)
+    : SafetyWarningDlg(kSearchOrigWarningTemplate, kSearchOrigWarningStyle, parent) {}

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 namespace {
-const DlgTemplate kTemplate{
+const DlgTemplate kWarningTemplate{
     CWarningDlg::IDD,
     278,
     146,
@@ -26,10 +26,10 @@ const DlgTemplate kTemplate{
         {1207, CtlKind::DefButton, 164, 125, 50, 14},
         {1208, CtlKind::Button, 221, 125, 50, 14},
     }};
-const SafetyWarningStyle kStyle{1211, 1212, 1207, 1208, false, false, MsgIcon::Error, MsgIcon::Error};
+const SafetyWarningStyle kWarningStyle{1211, 1212, 1207, 1208, false, false, MsgIcon::Error, MsgIcon::Error};
 } // namespace
 
-CWarningDlg::CWarningDlg(QWidget* parent) : SafetyWarningDlg(kTemplate, kStyle, parent) {}
+CWarningDlg::CWarningDlg(QWidget* parent) : SafetyWarningDlg(kWarningTemplate, kWarningStyle, parent) {}
 
 void CWarningDlg::OnSetupDone() {
     if (auto* title = itemAs<QLabel>(1212))

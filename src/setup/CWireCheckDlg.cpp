@@ -23,7 +23,7 @@ constexpr int kModelRegs = 8;
 constexpr int kInputs = 0xE006;
 constexpr int kOutputs = 0xE007;
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> WireCheckControls() {
     std::vector<CtlTemplate> controls{
         {kPanelFrame, CtlKind::Picture, 98, 7, 228, 355},
         {-1, CtlKind::Static, 112, 20, 21, 8, "Model"},
@@ -66,7 +66,7 @@ const std::array<CWireCheckDlg::Signal, 14> CWireCheckDlg::kSignals{{
 }};
 
 CWireCheckDlg::CWireCheckDlg(QWidget* parent)
-    : TemplateDialog(DlgTemplate{IDD, 429, 376, "", Controls()}, parent),
+    : TemplateDialog(DlgTemplate{IDD, 429, 376, "", WireCheckControls()}, parent),
       m_editModel(itemAs<QLineEdit>(kModelEdit)) {
     item(kPanelFrame)->hide();
     for (const Signal& s : kSignals)

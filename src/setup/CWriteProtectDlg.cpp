@@ -24,7 +24,7 @@ constexpr std::array<int, 4> kDigitIds{1235, 1234, 1233, 1231};
 constexpr int kFirstStepButton = 1236;
 constexpr std::array<int, 4> kColumnX{119, 101, 83, 65};
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> WriteProtectControls() {
     std::vector<CtlTemplate> controls{
         {kPadlockFrame, CtlKind::Picture, 7, 7, 20, 20},
         {kMessage, CtlKind::Static, 43, 14, 128, 8, "Static"},
@@ -42,7 +42,7 @@ std::vector<CtlTemplate> Controls() {
 } // namespace
 
 CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
-    : TemplateDialog(DlgTemplate{IDD, 204, 94, "", Controls()}, parent),
+    : TemplateDialog(DlgTemplate{IDD, 204, 94, "", WriteProtectControls()}, parent),
       m_btnApply(itemAs<QPushButton>(kApply)), m_stcMessage(itemAs<QLabel>(kMessage)) {
     // The window belongs to the drive it was opened for: on another drive it writes nothing. The setting
     // it shows, and compares with after Apply, is read from that drive as the window opens and again when

@@ -216,7 +216,7 @@ QPixmap Triangle(bool up) {
     return pm;
 }
 
-QPixmap Panel() {
+QPixmap SetupBitmapPanel() {
     QPixmap pm = Canvas(347, 570, Qt::white);
     QPainter p(&pm);
     p.setPen(QPen(QColor(150, 150, 150), 3));
@@ -260,7 +260,7 @@ QPixmap SetupBitmap(int id) {
     case Bmp::kHi:
         return Disc(18, QColor(255, 140, 0), "Hi");
     case Bmp::kPanel:
-        return Panel();
+        return SetupBitmapPanel();
     case Bmp::kLo:
         return Disc(19, QColor(30, 90, 220), "Lo");
     case Bmp::kToDrive:

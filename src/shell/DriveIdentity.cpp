@@ -15,7 +15,7 @@ std::string DriveOf(int address, const std::string& key) {
     return std::to_string(address) + "@" + key;
 }
 
-void Keep(const DriveIdentity& identity, const std::string& key) {
+void IdentityKeep(const DriveIdentity& identity, const std::string& key) {
     g_bW2Series = identity.w2Series;
     g_nVoltageClass = identity.voltageClass;
     g_nServoSoftVersion = identity.softVersion;
@@ -24,7 +24,7 @@ void Keep(const DriveIdentity& identity, const std::string& key) {
 }
 
 // Each read starts from a zeroed buffer, so a failed read cannot hand on the words of the read before it.
-int Read(int address, int count, uint16_t* buf, const char* tag, bool report) {
+int IdentityRead(int address, int count, uint16_t* buf, const char* tag, bool report) {
     for (int i = 0; i < count; ++i)
         buf[i] = 0;
     const int rc = ReadRegisters(address, count, buf);
@@ -51,31 +51,31 @@ int ClassifyW2Series(uint16_t first, uint16_t second, bool modelTextIsW2) {
 DriveIdentity ReadDriveIdentity(bool report) {
     DriveIdentity id;
     uint16_t buf[8] = {};
-    Read(0xC002, 2, buf, "0x20AB", report);
+    IdentityRead(0xC002, 2, buf, "0x20AB", report);
     const uint16_t first = buf[0];
     const uint16_t second = buf[1];
     bool modelIsW2 = false;
     if (first == second) {
-        Read(0xC800, 8, buf, "0x20AB", report);
+        IdentityRead(0xC800, 8, buf, "0x20AB", report);
         modelIsW2 = buf[0] == (('W' << 8) | '2');
     }
     id.w2Series = ClassifyW2Series(first, second, modelIsW2);
-    Read(0xC00B, 1, buf, "0xC00B", report);
+    IdentityRead(0xC00B, 1, buf, "0xC00B", report);
     id.voltageClass = buf[0] & 0xFF;
-    Read(0xC005, 2, buf, "0xC00B2", report);
+    IdentityRead(0xC005, 2, buf, "0xC00B2", report);
     id.softVersion = static_cast<int>(buf[1]) * 65536 + buf[0];
     return id;
 }
 
 void TakeDriveIdentity() {
-    Keep(ReadDriveIdentity(), g_bConnected ? DriveOf(g_nSlaveAddr, DriveConnection::Connected().Key()) : "");
+    IdentityKeep(ReadDriveIdentity(), g_bConnected ? DriveOf(g_nSlaveAddr, DriveConnection::Connected().Key()) : "");
 }
 
 void TakeDriveIdentityOf(int address, const std::string& key) {
     const std::string drive = DriveOf(address, key);
     if (!g_identityTaken || drive == g_identityOf)
         return;
-    Keep(ReadDriveIdentity(false), drive);
+    IdentityKeep(ReadDriveIdentity(false), drive);
 }
 
 void DropDriveIdentity() {

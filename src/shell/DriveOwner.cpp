@@ -65,7 +65,7 @@ Hold& Slot(DriveResource resource) {
 }
 
 // Ends user's hold and returns it (user empty when user did not hold the resource).
-Hold Take(DriveResource resource, const DriveUser& user) {
+Hold OwnerTake(DriveResource resource, const DriveUser& user) {
     std::lock_guard lock(g_ownerMutex);
     Hold& hold = Slot(resource);
     if (hold.user != &user)
@@ -275,7 +275,7 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user, AfterL
         // sent again later, a lost one goes once the link is back.
         const bool answered = LastFailureHadReply();
         const bool refused = LastFailureWasRefusal();
-        Hold ended = Take(resource, user);
+        Hold ended = OwnerTake(resource, user);
         PendingStops::AddSequence(ended.user, ended.slave, Writes(ended.leave, i), ended.identity);
         for (size_t k = i; k < ended.leave.size(); ++k)
             PendingStops::Keep(ended.user, ended.leave[k].addr, ended.leave[k].value, ended.slave, answered,
@@ -288,7 +288,7 @@ int DriveOwner::WriteLeave(DriveResource resource, const DriveUser& user, AfterL
 }
 
 void DriveOwner::ConfirmLeave(DriveResource resource, const DriveUser& user) {
-    Take(resource, user);
+    OwnerTake(resource, user);
 }
 
 void DriveOwner::EntryFailed(DriveResource resource, const DriveUser& user, int result) {
@@ -301,7 +301,7 @@ void DriveOwner::EntryFailed(DriveResource resource, const DriveUser& user, int 
 }
 
 void DriveOwner::Give(DriveResource resource, const DriveUser& user) {
-    KeepLeavePending(Take(resource, user));
+    KeepLeavePending(OwnerTake(resource, user));
 }
 
 const DriveUser* DriveOwner::Holder(DriveResource resource) {

@@ -20,7 +20,7 @@
 namespace {
 
 // A box in two parts: what happened, up to where the window says what it keeps, then what to do.
-struct Text {
+struct LinkBackText {
     const char* chinese;
     const char* english;
     const char* chineseRest;
@@ -30,17 +30,17 @@ struct Text {
 // Once the link is back, whatever was kept for the drive goes there first, and the window wrote nothing
 // else (WhatWasWritten names what went). Before its rest, what the window kept of the engineer's values
 // instead of reading it again.
-constexpr Text kBackRead{
+constexpr LinkBackText kBackRead{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，并从该驱动器重新读取了窗口中的数值",
     "The link to the drive at address %d was down. This window opened it again and read "
     "again from the drive what it shows",
     "，此窗口未写入任何数据。请核对数值后再试。", "; the window wrote nothing. Check the values, then try again."};
-constexpr Text kBackNothingToRead{
+constexpr LinkBackText kBackNothingToRead{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，此窗口未写入任何数据",
     "The link to the drive at address %d was down. This window opened it again; "
     "the window wrote nothing",
     "。请再试一次。", ". Try again."};
-constexpr Text kBackNotAllRead{
+constexpr LinkBackText kBackNotAllRead{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，但驱动器未能再次给出此窗口"
     "的全部数值，此窗口未写入任何数据",
     "The link to the drive at address %d was down. This window opened it again, but "
@@ -48,19 +48,19 @@ constexpr Text kBackNotAllRead{
     "wrote nothing",
     "。请在驱动器给出这些数值后再试。", ". Try again once the drive gives them."};
 // Opened again, the link went down again as the window read: what was kept for the drive may have gone there.
-constexpr Text kBackLostAgain{
+constexpr LinkBackText kBackLostAgain{
     "与地址为%d的驱动器的连接曾经断开。此窗口已重新打开连接，但在读取窗口中的数值时连接"
     "再次断开，此窗口未写入任何数据",
     "The link to the drive at address %d was down. This window opened it again, but "
     "the link went down again as the window read what it shows; the window wrote "
     "nothing",
     "。请检查通讯线和驱动器后再试。", ". Check the cable and the drive, then try again."};
-constexpr Text kNoAnswer{"与地址为%d的驱动器的连接已断开，该驱动器没有应答。未写入任何数据",
+constexpr LinkBackText kNoAnswer{"与地址为%d的驱动器的连接已断开，该驱动器没有应答。未写入任何数据",
                          "The link to the drive at address %d is down, and the drive does not answer there. "
                          "Nothing was written",
                          "。请检查通讯线和驱动器后再试。",
                          ". Check the cable and the drive, then try again."};
-constexpr Text kAnotherDrive{
+constexpr LinkBackText kAnotherDrive{
     "与地址为%d的驱动器的连接已断开，该地址上现在是另一台驱动器（类型、型号或序列号不同）："
     "此窗口未连接它，也未写入任何数据",
     "The link to the drive at address %d is down, and the drive at that address now is "
@@ -69,7 +69,7 @@ constexpr Text kAnotherDrive{
     "。请将通讯线接回此窗口所属的驱动器后再试。",
     ". Put the cable back on the drive this window was opened for, then try again."};
 // A modal window opened offline cannot reach Online Connect while it is open: the way is to connect first.
-constexpr Text kOffline{
+constexpr LinkBackText kOffline{
     "程序处于离线状态，未连接驱动器，未读写任何驱动器",
     "The program works offline: no drive is connected, and nothing was read from or written "
     "to one",
@@ -88,7 +88,7 @@ constexpr const char* kAnotherThanBefore[] = {
     "main window names it."};
 
 // The text with `between` (what the window keeps, or kept) before its rest.
-std::string Say(const Text& text, int slave, const std::string& between) {
+std::string LinkBackSay(const LinkBackText& text, int slave, const std::string& between) {
     char head[600];
     std::snprintf(head, sizeof head, Tr(text.chinese, text.english), slave);
     return head + between + Tr(text.chineseRest, text.englishRest);
@@ -194,7 +194,7 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     const PendingStops::KeptForDrive keptBefore = PendingStops::KeptFor(window.Slave(), window.Identity());
     const Outcome outcome = Open(window);
     const bool anotherThanBefore = outcome == Outcome::Back && PendingStops::ConnectedIdentity() != before;
-    const Text* text = nullptr;
+    const LinkBackText* text = nullptr;
     // What the read says of its own (a value the drive refused) goes into this one box.
     CollectedMessages said;
     switch (outcome) {
@@ -223,7 +223,7 @@ bool LinkBack::UpOrSaid(DriveWindow& window, const std::string& keeps) {
     // What the window keeps matters where the link stays down; once it is back, the window is there to try
     // again.
     const bool kept = text != &kBackRead && text != &kBackNothingToRead && text != &kBackNotAllRead;
-    std::string box = Say(*text, window.Slave(),
+    std::string box = LinkBackSay(*text, window.Slave(),
                           text == &kBackRead ? DriveWindow::SaidByReloadNote(said) + window.KeptByReloadText()
                           : kept && !keeps.empty() ? Tr("；", "; ") + keeps
                                                    : std::string());

@@ -55,7 +55,7 @@ std::string RegisterText(int addr) {
     return QString("0x%1").arg(addr, 4, 16, QChar('0')).toUpper().replace("0X", "0x").toStdString();
 }
 
-std::string RefusalText(const PendingWrite& w) {
+std::string PendingRefusalText(const PendingWrite& w) {
     const std::string target = RegisterText(w.addr) + " := " + std::to_string(w.value);
     return IsEnglish() ? "The drive at address " + std::to_string(w.slave) + " refused the stop (" + target +
                              "): the motor may still be moving or the drive may still be in its function. "
@@ -66,7 +66,7 @@ std::string RefusalText(const PendingWrite& w) {
 
 // The box waits for the GUI thread's event loop, where no exchange is in progress.
 void ShowRefusal(const PendingWrite& w) {
-    GuiThread::postAfterSequences([text = RefusalText(w)] { ShowMessageUnlocked(text, MsgIcon::Warning); });
+    GuiThread::postAfterSequences([text = PendingRefusalText(w)] { ShowMessageUnlocked(text, MsgIcon::Warning); });
 }
 
 void ShowRestoreRefused(const PendingWrite& w) {
@@ -127,7 +127,7 @@ void MarkKept(const PendingWrite& w, bool shown) {
         }
 }
 
-bool Shown(const PendingWrite& w) {
+bool PendingShown(const PendingWrite& w) {
     std::lock_guard lock(g_pendingMutex);
     for (const PendingWrite& p : g_pending)
         if (SameWrite(p, w))
@@ -243,7 +243,7 @@ void PendingStops::Keep(const void* owner, int addr, uint16_t value, int slave, 
     if (!answered)
         return;
     const PendingWrite w{owner, slave, addr, value, {}, identity};
-    if (refused && !Shown(w))
+    if (refused && !PendingShown(w))
         ShowRefusal(w);
     MarkKept(w, refused);
     // Shown now or at an earlier refusal of the same write: either way the engineer has been told.

@@ -14,7 +14,7 @@ namespace {
 constexpr int kEdit = 1266;
 constexpr int kSpin = 1299;
 
-const DlgTemplate kTemplate{CEditAxisDlg::IDD,
+const DlgTemplate kEditAxisTemplate{CEditAxisDlg::IDD,
                             186,
                             86,
                             "",
@@ -33,7 +33,7 @@ const DlgTemplate kTemplate{CEditAxisDlg::IDD,
 } // namespace
 
 CEditAxisDlg::CEditAxisDlg(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_spin(qobject_cast<UpDownButtons*>(item(kSpin))),
+    : TemplateDialog(kEditAxisTemplate, parent), m_spin(qobject_cast<UpDownButtons*>(item(kSpin))),
       m_edit(itemAs<QLineEdit>(kEdit)) {
     connect(itemAs<QPushButton>(1297), &QPushButton::clicked, this, &QDialog::accept);
     connect(itemAs<QPushButton>(1298), &QPushButton::clicked, this, &QDialog::reject);

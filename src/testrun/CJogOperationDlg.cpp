@@ -14,39 +14,39 @@
 #include <optional>
 
 namespace {
-constexpr auto HoldButton = &HoldToRunDialog::HoldButton;
+constexpr auto JogOperationHoldButton = &HoldToRunDialog::HoldButton;
 
-constexpr int kSpeedLabel = 1279;
+constexpr int kJogOperationSpeedLabel = 1279;
 constexpr int kSpeedValue = 1280;
 constexpr int kSpeedButton = 1281;
-constexpr int kSpeedUnit = 2250;
-constexpr int kLamp = 1262;
-constexpr int kServoButton = 1283;
-constexpr int kForward = 1284;
-constexpr int kReverse = 1285;
-constexpr int kServoState = 1286;
+constexpr int kJogOperationSpeedUnit = 2250;
+constexpr int kJogOperationLamp = 1262;
+constexpr int kJogOperationServoButton = 1283;
+constexpr int kJogOperationForward = 1284;
+constexpr int kJogOperationReverse = 1285;
+constexpr int kJogOperationServoState = 1286;
 constexpr uint16_t kFunctionJog = 0x1002;
 constexpr int kJogCheck = 0x2034;
 
-const DlgTemplate kTemplate{CJogOperationDlg::IDD,
+const DlgTemplate kJogOperationTemplate{CJogOperationDlg::IDD,
                             183,
                             167,
                             "",
                             {
                                 {1278, CtlKind::GroupBox, 7, 7, 169, 48},
-                                {kSpeedLabel, CtlKind::Static, 15, 16, 100, 8},
+                                {kJogOperationSpeedLabel, CtlKind::Static, 15, 16, 100, 8},
                                 {kSpeedValue, CtlKind::Static, 37, 29, 70, 13},
-                                {kSpeedUnit, CtlKind::Static, 110, 31, 29, 8},
+                                {kJogOperationSpeedUnit, CtlKind::Static, 110, 31, 29, 8},
                                 {kSpeedButton, CtlKind::Button, 142, 28, 34, 14},
                                 {1282, CtlKind::GroupBox, 7, 63, 169, 55},
-                                {kLamp, CtlKind::Button, 21, 84, 14, 14},
-                                {kServoState, CtlKind::Static, 37, 85, 70, 13},
-                                {kServoButton, CtlKind::Button, 129, 71, 47, 39},
-                                {kForward, CtlKind::Custom, 38, 121, 47, 39, "", HoldButton},
-                                {kReverse, CtlKind::Custom, 102, 121, 47, 39, "", HoldButton},
+                                {kJogOperationLamp, CtlKind::Button, 21, 84, 14, 14},
+                                {kJogOperationServoState, CtlKind::Static, 37, 85, 70, 13},
+                                {kJogOperationServoButton, CtlKind::Button, 129, 71, 47, 39},
+                                {kJogOperationForward, CtlKind::Custom, 38, 121, 47, 39, "", JogOperationHoldButton},
+                                {kJogOperationReverse, CtlKind::Custom, 102, 121, 47, 39, "", JogOperationHoldButton},
                             }};
 
-LinkErrorReport None() {
+LinkErrorReport JogOperationNone() {
     return SiteReport(MsgIcon::None);
 }
 LinkErrorReport Warn() {
@@ -55,11 +55,12 @@ LinkErrorReport Warn() {
 } // namespace
 
 CJogOperationDlg::CJogOperationDlg(QWidget* parent)
-    : HoldToRunDialog(kTemplate, parent,
-                      {{kLamp, kServoButton, kForward, kReverse, kServoState},
+    : HoldToRunDialog(kJogOperationTemplate, parent,
+                      {{kJogOperationLamp, kJogOperationServoButton, kJogOperationForward,
+                        kJogOperationReverse, kJogOperationServoState},
                        DriveUsers::Jog,
                        "0x10F",
-                       None(),
+                       JogOperationNone(),
                        {"0x2077", "0x10EC", "0x10ED", "", Warn()},
                        [this] { return ReloadSpeed(); },
                        {kSpeedButton}}),
@@ -82,7 +83,8 @@ bool CJogOperationDlg::OnInitDialog() {
     bool entered = false;
     // The entry is the hold's that the JOG command took for this window.
     const auto pen = PenIfHeld(DriveResource::Function, DriveUsers::Jog);
-    if (auto failure = EnterFunction(kFunctionJog, {"0x10F1", None()}, {"0x2079", None()}, &entered)) {
+    if (auto failure = EnterFunction(kFunctionJog, {"0x10F1", JogOperationNone()},
+                                     {"0x2079", JogOperationNone()}, &entered)) {
         ReportStep(failure);
         return false;
     }
@@ -110,14 +112,14 @@ bool CJogOperationDlg::OnInitDialog() {
 
 StepResult CJogOperationDlg::ReadSpeed() {
     uint16_t kind[2] = {};
-    if (auto failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", None()))
+    if (auto failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", JogOperationNone()))
         return failure;
     m_nMotorKind = MotorKind(kind[0]);
     const bool linear = m_nMotorKind == 4;
-    itemAs<QLabel>(kSpeedLabel)->setText(linear ? "Pn383 : JOG speed " : "Pn304: JOG speed ");
-    itemAs<QLabel>(kSpeedUnit)->setText(linear ? "mm/s " : m_nMotorKind == 2 ? "min-1 " : "0.1min-1 ");
+    itemAs<QLabel>(kJogOperationSpeedLabel)->setText(linear ? "Pn383 : JOG speed " : "Pn304: JOG speed ");
+    itemAs<QLabel>(kJogOperationSpeedUnit)->setText(linear ? "mm/s " : m_nMotorKind == 2 ? "min-1 " : "0.1min-1 ");
     uint16_t speed = 0;
-    if (auto failure = ReadStep(linear ? 0x383 : 0x304, 1, &speed, "0x207B", None()))
+    if (auto failure = ReadStep(linear ? 0x383 : 0x304, 1, &speed, "0x207B", JogOperationNone()))
         return failure;
     m_strJogSpeed = QString::number(speed);
     m_stcJogSpeed->setText(m_strJogSpeed);
@@ -150,11 +152,11 @@ void CJogOperationDlg::OnServoOnOff() {
         ServoOnPlan plan;
         plan.enter = plan.confirm = plan.writeMode = m_bReenterJog != 0;
         plan.function = kFunctionJog;
-        plan.enterSite = {"0x10F2", None()};
-        plan.confirmSite = {"0x207C", None()};
-        plan.modeSite = {"0x10F3", None()};
-        plan.commandSite = {"0x10F4", None()};
-        plan.statusSite = {"0x207D", None()};
+        plan.enterSite = {"0x10F2", JogOperationNone()};
+        plan.confirmSite = {"0x207C", JogOperationNone()};
+        plan.modeSite = {"0x10F3", JogOperationNone()};
+        plan.commandSite = {"0x10F4", JogOperationNone()};
+        plan.statusSite = {"0x207D", JogOperationNone()};
         ServoOnEnd end = ServoOnEnd::Off;
         if (auto failure = RunServoOn(plan, &end)) {
             // An entry that failed gives the function back (the drive may have taken it: then with its
@@ -183,7 +185,7 @@ void CJogOperationDlg::OnServoOnOff() {
     }
     // Written, or kept by the owner for the drive: either way JOG no longer has it. A leave the drive refused
     // is the owner's to show: it keeps it and sends it again.
-    const StepResult failure = LeaveStep(DriveResource::Function, DriveUsers::Jog, "0x10F5", None());
+    const StepResult failure = LeaveStep(DriveResource::Function, DriveUsers::Jog, "0x10F5", JogOperationNone());
     ShowServoOff();
     ReportStep(failure);
 }

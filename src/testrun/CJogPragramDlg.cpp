@@ -31,19 +31,19 @@ constexpr int kTimeScale = 1490;
 constexpr int kTotalTime = 1493;
 constexpr int kTotalTravel = 1495;
 constexpr int kPageFrame = 1504;
-constexpr int kRunButton = 1505;
-constexpr int kSpeedUnit = 1712;
-constexpr uint16_t kFunctionProgramJog = 0x1004;
+constexpr int kJogPragramRunButton = 1505;
+constexpr int kJogPragramSpeedUnit = 1712;
+constexpr uint16_t kJogPragramFunctionProgramJog = 0x1004;
 constexpr int kProgramStatus = 0x2031;
 
-const DlgTemplate kTemplate{
+const DlgTemplate kJogPragramTemplate{
     CJogPragramDlg::IDD,
     596,
     373,
     "Jog Program Axis#00",
     {
         {kSpeedScale, CtlKind::DropList, 15, 17, 48, 70},
-        {kSpeedUnit, CtlKind::Static, 66, 19, 90, 8, "(min-1/div)"},
+        {kJogPragramSpeedUnit, CtlKind::Static, 66, 19, 90, 8, "(min-1/div)"},
         {1489, CtlKind::Custom, 16, 35, 13, 227, "",
          [](QWidget* p) { return new QScrollBar(Qt::Vertical, p); }},
         {kPicture, CtlKind::Custom, 34, 35, 291, 227, "",
@@ -58,13 +58,13 @@ const DlgTemplate kTemplate{
         {1494, CtlKind::Static, 42, 338, 180, 8, "The total amount of movements (reference units) :"},
         {kTotalTravel, CtlKind::Static, 225, 338, 90, 8},
         {kPageFrame, CtlKind::Picture, 340, 7, 249, 312},
-        {kRunButton, CtlKind::Button, 460, 339, 129, 18},
+        {kJogPragramRunButton, CtlKind::Button, 460, 339, 129, 18},
     }};
 } // namespace
 
 CJogPragramDlg::CJogPragramDlg(QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_runPage(nullptr), m_condPage(nullptr),
-      m_btnRun(itemAs<QPushButton>(kRunButton)), m_stcTotalTime(itemAs<QLabel>(kTotalTime)),
+    : TemplateDialog(kJogPragramTemplate, parent), m_runPage(nullptr), m_condPage(nullptr),
+      m_btnRun(itemAs<QPushButton>(kJogPragramRunButton)), m_stcTotalTime(itemAs<QLabel>(kTotalTime)),
       m_stcTotalTravel(itemAs<QLabel>(kTotalTravel)),
       m_picture(qobject_cast<CJogProgramPicture*>(item(kPicture))),
       m_cboSpeedScale(itemAs<QComboBox>(kSpeedScale)), m_cboTimeScale(itemAs<QComboBox>(kTimeScale)),
@@ -107,7 +107,7 @@ bool CJogPragramDlg::OnInitDialog() {
     m_btnRun->setText(QString::fromUtf8(Tr("运行", "Run")));
     m_drive->Guard({m_btnRun, m_condPage->item(CJogProgramRunParaDlg::IDC_APPLY), m_runPage->m_btnServo,
                     m_runPage->m_btnRun});
-    itemAs<QLabel>(kSpeedUnit)->setText(m_nMotorKind == 4 ? "(mm/s)(1-10000)" : "(min-1)(1-10000)");
+    itemAs<QLabel>(kJogPragramSpeedUnit)->setText(m_nMotorKind == 4 ? "(mm/s)(1-10000)" : "(min-1)(1-10000)");
     m_stcTotalTime->clear();
     m_stcTotalTravel->clear();
     m_scrTime->setPageStep(1);
@@ -144,7 +144,7 @@ void CJogPragramDlg::TakeReads(const ProgramJogReads& r) {
     // Read again: the page shows what the drive holds now, and a profile drawn before is drawn from it.
     m_condPage->TakeValues(*this);
     m_condPage->ShowValues();
-    itemAs<QLabel>(kSpeedUnit)->setText(m_nMotorKind == 4 ? "(mm/s)(1-10000)" : "(min-1)(1-10000)");
+    itemAs<QLabel>(kJogPragramSpeedUnit)->setText(m_nMotorKind == 4 ? "(mm/s)(1-10000)" : "(min-1)(1-10000)");
     if (m_bProfileShown)
         ShowConditions(m_nPattern, m_nTravel, m_nSpeed, m_nAccTime, m_nWaitTime, m_nMoveCount);
 }
@@ -235,7 +235,7 @@ void CJogPragramDlg::OnRunButton() {
     bool entered = false;
     // An entry that failed gives the function back at once, so the other features are not refused for a
     // program that never ran.
-    if (auto failure = EnterFunction(kFunctionProgramJog, {"0x10FB", SiteReport(MsgIcon::Error)},
+    if (auto failure = EnterFunction(kJogPragramFunctionProgramJog, {"0x10FB", SiteReport(MsgIcon::Error)},
                                      {"0x207F", SiteReport(MsgIcon::Error)}, &entered)) {
         DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::ProgramJog, failure->result);
         ReportStep(failure);

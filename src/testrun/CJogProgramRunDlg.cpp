@@ -20,26 +20,26 @@
 
 namespace {
 constexpr int kServoLamp = 1514;
-constexpr int kServoState = 1515;
-constexpr int kServoButton = 1516;
+constexpr int kJogProgramRunServoState = 1515;
+constexpr int kJogProgramRunServoButton = 1516;
 constexpr int kRunLamp = 1518;
 constexpr int kRunState = 1519;
-constexpr int kRunButton = 1520;
-constexpr uint16_t kFunctionProgramJog = 0x1004;
+constexpr int kJogProgramRunRunButton = 1520;
+constexpr uint16_t kJogProgramRunFunctionProgramJog = 0x1004;
 
-const DlgTemplate kTemplate{CJogProgramRunDlg::IDD,
+const DlgTemplate kJogProgramRunTemplate{CJogProgramRunDlg::IDD,
                             249,
                             312,
                             "",
                             {
                                 {1513, CtlKind::GroupBox, 5, 5, 239, 75, "Servo ON/OFF Operation"},
                                 {kServoLamp, CtlKind::Button, 15, 35, 14, 14},
-                                {kServoState, CtlKind::Static, 35, 36, 90, 12},
-                                {kServoButton, CtlKind::Button, 162, 16, 72, 54},
+                                {kJogProgramRunServoState, CtlKind::Static, 35, 36, 90, 12},
+                                {kJogProgramRunServoButton, CtlKind::Button, 162, 16, 72, 54},
                                 {1517, CtlKind::GroupBox, 5, 85, 239, 75, "Run"},
                                 {kRunLamp, CtlKind::Button, 15, 115, 14, 14},
                                 {kRunState, CtlKind::Static, 35, 116, 90, 12},
-                                {kRunButton, CtlKind::Button, 162, 96, 72, 54},
+                                {kJogProgramRunRunButton, CtlKind::Button, 162, 96, 72, 54},
                                 {-1, CtlKind::Static, 12, 175, 130, 8, "Progress Time"},
                                 {-1, CtlKind::Static, 150, 175, 80, 8, "0(sec)"},
                                 {-1, CtlKind::Static, 12, 190, 130, 8, "The number of forward movements"},
@@ -54,9 +54,9 @@ QString T(const char* chinese, const char* english) {
 } // namespace
 
 CJogProgramRunDlg::CJogProgramRunDlg(CJogPragramDlg* owner, QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_btnServo(itemAs<QPushButton>(kServoButton)),
-      m_btnServoLamp(itemAs<QPushButton>(kServoLamp)), m_stcServoState(itemAs<QLabel>(kServoState)),
-      m_btnRun(itemAs<QPushButton>(kRunButton)), m_btnRunLamp(itemAs<QPushButton>(kRunLamp)),
+    : TemplateDialog(kJogProgramRunTemplate, parent), m_btnServo(itemAs<QPushButton>(kJogProgramRunServoButton)),
+      m_btnServoLamp(itemAs<QPushButton>(kServoLamp)), m_stcServoState(itemAs<QLabel>(kJogProgramRunServoState)),
+      m_btnRun(itemAs<QPushButton>(kJogProgramRunRunButton)), m_btnRunLamp(itemAs<QPushButton>(kRunLamp)),
       m_stcRunState(itemAs<QLabel>(kRunState)), m_pOwner(owner) {
     setWindowFlags(Qt::Widget);
     for (QPushButton* lamp : {m_btnServoLamp, m_btnRunLamp})
@@ -116,7 +116,7 @@ void CJogProgramRunDlg::OnServoOnOff() {
         const HeldExchanges pen(DriveResource::Function, DriveUsers::ProgramJog);
         ServoOnPlan plan;
         plan.enter = true;
-        plan.function = kFunctionProgramJog;
+        plan.function = kJogProgramRunFunctionProgramJog;
         plan.enterSite = {"0x10FC", none};
         plan.commandSite = {"0x10FD", none};
         plan.statusSite = {"0x2081", none};

@@ -28,11 +28,11 @@ constexpr int kAccTime = 1508;
 constexpr int kWaitTime = 1509;
 constexpr int kMoveCount = 1510;
 constexpr int kPattern = 1511;
-constexpr int kSpeedLabel = 2238;
-constexpr int kSpeedUnit = 2251;
+constexpr int kJogProgramRunParaSpeedLabel = 2238;
+constexpr int kJogProgramRunParaSpeedUnit = 2251;
 constexpr int kMaxPattern = 5;
 
-const DlgTemplate kTemplate{
+const DlgTemplate kJogProgramRunParaTemplate{
     CJogProgramRunParaDlg::IDD,
     249,
     312,
@@ -42,9 +42,9 @@ const DlgTemplate kTemplate{
         {1507, CtlKind::Static, 12, 20, 225, 8, "Pn531:Program Jogging Travel Distance"},
         {kTravel, CtlKind::Edit, 12, 31, 80, 14},
         {-1, CtlKind::Static, 96, 34, 145, 8, "(reference)(1-1070341824)"},
-        {kSpeedLabel, CtlKind::Static, 12, 52, 225, 8},
+        {kJogProgramRunParaSpeedLabel, CtlKind::Static, 12, 52, 225, 8},
         {kSpeed, CtlKind::Edit, 12, 63, 80, 14},
-        {kSpeedUnit, CtlKind::Static, 96, 66, 145, 8},
+        {kJogProgramRunParaSpeedUnit, CtlKind::Static, 96, 66, 145, 8},
         {2239, CtlKind::Static, 12, 84, 225, 8, "Pn534:Program Jogging Acceleration/Declaration"},
         {kAccTime, CtlKind::Edit, 12, 95, 80, 14},
         {-1, CtlKind::Static, 96, 98, 145, 8, "(ms)(2-10000)"},
@@ -68,7 +68,7 @@ struct Entry {
 } // namespace
 
 CJogProgramRunParaDlg::CJogProgramRunParaDlg(CJogPragramDlg* owner, QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_editTravel(itemAs<QLineEdit>(kTravel)),
+    : TemplateDialog(kJogProgramRunParaTemplate, parent), m_editTravel(itemAs<QLineEdit>(kTravel)),
       m_editSpeed(itemAs<QLineEdit>(kSpeed)), m_editAccTime(itemAs<QLineEdit>(kAccTime)),
       m_editWaitTime(itemAs<QLineEdit>(kWaitTime)), m_editMoveCount(itemAs<QLineEdit>(kMoveCount)),
       m_cboPattern(itemAs<QComboBox>(kPattern)), m_pOwner(owner) {
@@ -103,8 +103,8 @@ void CJogProgramRunParaDlg::TakeValues(const CJogPragramDlg& owner) {
 }
 
 void CJogProgramRunParaDlg::ShowValues() {
-    auto* label = itemAs<QLabel>(kSpeedLabel);
-    auto* unit = itemAs<QLabel>(kSpeedUnit);
+    auto* label = itemAs<QLabel>(kJogProgramRunParaSpeedLabel);
+    auto* unit = itemAs<QLabel>(kJogProgramRunParaSpeedUnit);
     if (m_nMotorKind == 4) {
         label->setText(QString::fromUtf8(Tr("Pn585:程序JOG移动速度", "Pn585:Program Jogging Movement Speed")));
         unit->setText("(mm/s)(1-10000)");

@@ -10,31 +10,32 @@
 #include <optional>
 
 namespace {
-constexpr auto HoldButton = &HoldToRunDialog::HoldButton;
+constexpr auto SearchOriginHoldButton = &HoldToRunDialog::HoldButton;
 
 constexpr int kSearchState = 1287;
-constexpr int kServoState = 1288;
-constexpr int kLamp = 1253;
-constexpr int kServoButton = 1252;
-constexpr int kForward = 1254;
-constexpr int kReverse = 1255;
+constexpr int kSearchOriginServoState = 1288;
+constexpr int kSearchOriginLamp = 1253;
+constexpr int kSearchOriginServoButton = 1252;
+constexpr int kSearchOriginForward = 1254;
+constexpr int kSearchOriginReverse = 1255;
 constexpr uint16_t kFunctionOriginSearch = 0x1003;
 constexpr int kSearchStatus = 0x2030;
 
-const DlgTemplate kTemplate{CSearchOriginDLg::IDD,
-                            175,
-                            178,
-                            "",
-                            {
-                                {1248, CtlKind::GroupBox, 7, 7, 160, 40},
-                                {kSearchState, CtlKind::Static, 16, 21, 144, 16},
-                                {1250, CtlKind::GroupBox, 7, 53, 161, 65},
-                                {kLamp, CtlKind::Button, 16, 68, 16, 14},
-                                {kServoState, CtlKind::Static, 35, 68, 70, 16},
-                                {kServoButton, CtlKind::Button, 110, 62, 50, 48},
-                                {kForward, CtlKind::Custom, 34, 120, 50, 48, "FORWARD", HoldButton},
-                                {kReverse, CtlKind::Custom, 89, 120, 50, 48, "REVERSE", HoldButton},
-                            }};
+const DlgTemplate kSearchOriginTemplate{
+    CSearchOriginDLg::IDD,
+    175,
+    178,
+    "",
+    {
+        {1248, CtlKind::GroupBox, 7, 7, 160, 40},
+        {kSearchState, CtlKind::Static, 16, 21, 144, 16},
+        {1250, CtlKind::GroupBox, 7, 53, 161, 65},
+        {kSearchOriginLamp, CtlKind::Button, 16, 68, 16, 14},
+        {kSearchOriginServoState, CtlKind::Static, 35, 68, 70, 16},
+        {kSearchOriginServoButton, CtlKind::Button, 110, 62, 50, 48},
+        {kSearchOriginForward, CtlKind::Custom, 34, 120, 50, 48, "FORWARD", SearchOriginHoldButton},
+        {kSearchOriginReverse, CtlKind::Custom, 89, 120, 50, 48, "REVERSE", SearchOriginHoldButton},
+    }};
 
 LinkErrorReport Site(MsgIcon icon) {
     return SiteReport(icon);
@@ -42,8 +43,9 @@ LinkErrorReport Site(MsgIcon icon) {
 } // namespace
 
 CSearchOriginDLg::CSearchOriginDLg(QWidget* parent)
-    : HoldToRunDialog(kTemplate, parent,
-                      {{kLamp, kServoButton, kForward, kReverse, kServoState},
+    : HoldToRunDialog(kSearchOriginTemplate, parent,
+                      {{kSearchOriginLamp, kSearchOriginServoButton, kSearchOriginForward,
+                        kSearchOriginReverse, kSearchOriginServoState},
                        DriveUsers::OriginSearch,
                        "0x111B",
                        Site(MsgIcon::None),

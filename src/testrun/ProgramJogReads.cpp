@@ -2,19 +2,19 @@
 
 namespace {
 
-LinkErrorReport Error() {
+LinkErrorReport ProgramJogError() {
     return SiteReport(MsgIcon::Error);
 }
 
 StepResult Read32(int addr, const char* tag, uint32_t* value) {
     uint16_t words[2] = {};
-    StepResult failure = ReadStep(addr, 2, words, tag, Error());
+    StepResult failure = ReadStep(addr, 2, words, tag, ProgramJogError());
     *value = Join32(words);
     return failure;
 }
 
 StepResult Read16(int addr, const char* tag, uint16_t* value) {
-    return ReadStep(addr, 1, value, tag, Error());
+    return ReadStep(addr, 1, value, tag, ProgramJogError());
 }
 
 } // namespace
@@ -28,7 +28,7 @@ StepResult ReadProgramJogMaxSpeed(ProgramJogReads* r) {
 
 StepResult ReadProgramJogConditions(ProgramJogReads* r) {
     uint16_t kind[2] = {};
-    StepResult failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", Error());
+    StepResult failure = ReadStep(DriveReg::kMotorKind, 2, kind, "0x209C", ProgramJogError());
     r->motorKind = MotorKind(kind[0]);
     if (!failure)
         failure = Read32(0x531, "0x209C", &r->travel);

@@ -26,7 +26,7 @@ template <class Warning> bool Confirmed() {
 }
 
 // A refusal ends the command with its box, shown without the lock.
-void Refuse(const std::string& text, MsgIcon icon) {
+void TestRunRefuse(const std::string& text, MsgIcon icon) {
     CommLock::UnlockAll release(*g_hCommMutex);
     ShowMessage(text, icon);
 }
@@ -80,7 +80,7 @@ void OnSearchOrigin(FrameServices& frame) {
             return;
         }
         if (servoOn) {
-            Refuse("Servo On Now.\r\nTurn Serve Off for Search operation", MsgIcon::Error);
+            TestRunRefuse("Servo On Now.\r\nTurn Serve Off for Search operation", MsgIcon::Error);
             return;
         }
         if (auto failure = ReadWriteProhibited("0x2092", &prohibited)) {
@@ -88,7 +88,7 @@ void OnSearchOrigin(FrameServices& frame) {
             return;
         }
         if (prohibited) {
-            Refuse(
+            TestRunRefuse(
                 "Can not excute because the Writing Prohibition setting is ON.\r\nPlease change the setting",
                 MsgIcon::Error);
             return;
@@ -138,7 +138,7 @@ void OnJogOperation(FrameServices& frame) {
             return;
         }
         if (prohibited) {
-            Refuse(
+            TestRunRefuse(
                 "Can not execute because Write Prohibition setting is ON.\nPlease change the setting to OFF.",
                 MsgIcon::Warning);
             return;
@@ -187,7 +187,7 @@ void OnJogProgram(FrameServices& frame) {
             return;
         }
         if (prohibited) {
-            Refuse("Can not execute because the Writing Prohibition Setting is ON\nPlease change the setting "
+            TestRunRefuse("Can not execute because the Writing Prohibition Setting is ON\nPlease change the setting "
                    "to OFF.",
                    MsgIcon::Error);
             return;
@@ -205,7 +205,7 @@ void OnJogProgram(FrameServices& frame) {
         }
         const long long maxSpeed = MaxMotorSpeed(r.mantissa, r.exponent);
         if (r.speed > (r.motorKind == 8 ? 10 * maxSpeed : maxSpeed)) {
-            Refuse(std::string("The large value than the motor maximum speed is setup\n") +
+            TestRunRefuse(std::string("The large value than the motor maximum speed is setup\n") +
                        "Program Jogging movement speed.\n\n" +
                        "Different operation from the set-up operation condition is\n" + "considered.\n\n\n" +
                        "Please check the setting.",

@@ -22,11 +22,11 @@ QWidget* MakeFrame(QWidget* parent) {
     return f;
 }
 
-QWidget* MakeColorButton(QWidget* parent) {
+QWidget* ChannelMakeColorButton(QWidget* parent) {
     return new ColorButton(parent);
 }
 
-DlgTemplate MakeTemplate(const CSubChannelPage::Ids& ids) {
+DlgTemplate ChannelMakeTemplate(const CSubChannelPage::Ids& ids) {
     std::vector<CtlTemplate> c;
     constexpr int kFrameX[3] = {4, 172, 339};
     for (int k = 0; k < 3; ++k) {
@@ -37,7 +37,7 @@ DlgTemplate MakeTemplate(const CSubChannelPage::Ids& ids) {
         if (ch.labels[1])
             c.push_back({ch.labels[1], CtlKind::Static, fx + 30, 4, 40, 9, ids.labelTexts[k][1]});
         c.push_back({ch.name, CtlKind::Edit, fx + 4, 15, 116, 12, ""});
-        c.push_back({ch.color, CtlKind::Custom, fx + 124, 14, 38, 14, "", MakeColorButton});
+        c.push_back({ch.color, CtlKind::Custom, fx + 124, 14, 38, 14, "", ChannelMakeColorButton});
         c.push_back({ch.display, CtlKind::Radio, fx + 6, 33, 10, 10, ""});
         c.push_back({ch.displayLabel, CtlKind::Static, fx + 18, 34, 44, 9, "Display"});
         c.push_back({ch.hidden, CtlKind::Radio, fx + 70, 33, 10, 10, ""});
@@ -67,7 +67,7 @@ void SetTextColour(QWidget* w, const QColor& colour, bool blackBase = true) {
 
 CSubChannelPage::CSubChannelPage(const Ids& ids, const std::array<uint32_t, 3>& colours)
     : m_colors(colours), m_ids(ids) {
-    const DlgTemplate tpl = MakeTemplate(ids);
+    const DlgTemplate tpl = ChannelMakeTemplate(ids);
     BuildFromTemplate(this, tpl.controls, tpl.cx, tpl.cy, font());
     setAutoFillBackground(true);
     QPalette pal = palette();

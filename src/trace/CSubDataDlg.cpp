@@ -1,7 +1,7 @@
 #include "trace/CSubDataDlg.h"
 
 namespace {
-constexpr CSubChannelPage::Ids kIds{
+constexpr CSubChannelPage::Ids kSubDataIds{
     CSubDataDlg::IDD,
     {{1407, {1410, 1411}, 1266, 1387, 1389, 1522, 1390, 1523},
      {1408, {1413, 1414}, 1267, 1388, 1392, 1524, 1393, 1525},
@@ -11,4 +11,4 @@ constexpr CSubChannelPage::Ids kIds{
 };
 } // namespace
 
-CSubDataDlg::CSubDataDlg() : CSubChannelPage(kIds, {0x0000FF, 0x00FF00, 0xC08000}) {}
+CSubDataDlg::CSubDataDlg() : CSubChannelPage(kSubDataIds, {0x0000FF, 0x00FF00, 0xC08000}) {}

@@ -1,7 +1,7 @@
 #include "trace/CSubIODlg.h"
 
 namespace {
-constexpr CSubChannelPage::Ids kIds{
+constexpr CSubChannelPage::Ids kSubIOIds{
     CSubIODlg::IDD,
     {{1417, {1422, 0}, 1266, 1397, 1398, 1528, 1399, 1529},
      {1418, {1420, 0}, 1267, 1400, 1401, 1530, 1402, 1531},
@@ -11,4 +11,4 @@ constexpr CSubChannelPage::Ids kIds{
 };
 } // namespace
 
-CSubIODlg::CSubIODlg() : CSubChannelPage(kIds, {0x00FFFF, 0xFFFF00, 0xFF00FF}) {}
+CSubIODlg::CSubIODlg() : CSubChannelPage(kSubIOIds, {0x00FFFF, 0xFFFF00, 0xFF00FF}) {}

@@ -9,29 +9,29 @@
 
 namespace {
 
-QWidget* Sunken(QWidget* parent) {
+QWidget* TriggerSunken(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;
 }
 
-const DlgTemplate kTemplate{
+const DlgTemplate kSubTriggerTemplate{
     CSubTriggerDlg::IDD,
     510,
     52,
     "",
     {
         {CSubTriggerDlg::IDC_CONDITION_LABEL, CtlKind::Static, 4, 3, 112, 9, "Trigger Conditions"},
-        {CSubTriggerDlg::IDC_CONDITION, CtlKind::Custom, 4, 13, 112, 11, "", Sunken},
+        {CSubTriggerDlg::IDC_CONDITION, CtlKind::Custom, 4, 13, 112, 11, "", TriggerSunken},
         {CSubTriggerDlg::IDC_PRETRIGGER_LABEL, CtlKind::Static, 4, 27, 112, 9, "Pre-trigger"},
-        {CSubTriggerDlg::IDC_PRETRIGGER, CtlKind::Custom, 4, 37, 112, 11, "", Sunken},
+        {CSubTriggerDlg::IDC_PRETRIGGER, CtlKind::Custom, 4, 37, 112, 11, "", TriggerSunken},
         {CSubTriggerDlg::IDC_LIST, CtlKind::ListCtrl, 123, 1, 381, 49, ""},
     }};
 
 } // namespace
 
 CSubTriggerDlg::CSubTriggerDlg() {
-    BuildFromTemplate(this, kTemplate.controls, kTemplate.cx, kTemplate.cy, font());
+    BuildFromTemplate(this, kSubTriggerTemplate.controls, kSubTriggerTemplate.cx, kSubTriggerTemplate.cy, font());
     m_list = GetDlgItemAs<QTreeWidget>(this, IDC_LIST);
     m_stcCondition = GetDlgItemAs<QLabel>(this, IDC_CONDITION);
     m_stcPreTrigger = GetDlgItemAs<QLabel>(this, IDC_PRETRIGGER);

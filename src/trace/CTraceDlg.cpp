@@ -41,7 +41,7 @@
 
 namespace {
 
-using D = CTraceDlg;
+using TraceD = CTraceDlg;
 
 constexpr const char* kStartText = "开始";
 constexpr const char* kStopText = "停止";
@@ -58,36 +58,36 @@ QWidget* MakeScrollBar(QWidget* parent) {
     return new QScrollBar(Qt::Horizontal, parent);
 }
 
-const DlgTemplate kTemplate{CTraceDlg::IDD,
+const DlgTemplate kTraceTemplate{CTraceDlg::IDD,
                             530,
                             356,
                             "Trace",
                             {
-                                {D::IDC_SETTINGS, CtlKind::Button, 4, 4, 22, 18, ""},
-                                {D::IDC_START, CtlKind::Button, 28, 4, 56, 18, kStartText},
-                                {D::IDC_LAMP_FRAME, CtlKind::Static, 88, 8, 10, 10, ""},
-                                {D::IDC_MODE, CtlKind::DropList, 102, 6, 72, 60, ""},
-                                {D::IDC_MEASURE, CtlKind::Button, 182, 4, 22, 18, ""},
-                                {D::IDC_ZOOM, CtlKind::Button, 206, 4, 22, 18, ""},
-                                {D::IDC_ZOOM_RESET, CtlKind::Button, 230, 4, 22, 18, ""},
-                                {D::IDC_SAVE, CtlKind::Button, 262, 4, 22, 18, ""},
-                                {D::IDC_OPEN, CtlKind::Button, 286, 4, 22, 18, ""},
-                                {D::IDC_HISTORY, CtlKind::Button, 316, 4, 56, 18, "History"},
-                                {D::IDC_PICTURE, CtlKind::Custom, 4, 26, 522, 232, "", MakePicture},
-                                {D::IDC_AUTO1, CtlKind::Button, 4, 262, 24, 14, "AUTO"},
-                                {D::IDC_SCALE1, CtlKind::DropList, 29, 262, 40, 120, ""},
-                                {D::IDC_AUTO2, CtlKind::Button, 72, 262, 24, 14, "AUTO"},
-                                {D::IDC_SCALE2, CtlKind::DropList, 97, 262, 40, 120, ""},
-                                {D::IDC_AUTO3, CtlKind::Button, 140, 262, 24, 14, "AUTO"},
-                                {D::IDC_SCALE3, CtlKind::DropList, 165, 262, 40, 120, ""},
-                                {D::IDC_TIME_DIV, CtlKind::DropList, 210, 262, 48, 120, ""},
-                                {D::IDC_SCROLL, CtlKind::Custom, 262, 264, 130, 10, "", MakeScrollBar},
-                                {D::IDC_IO1, CtlKind::Radio, 398, 263, 26, 12, "IO1"},
-                                {D::IDC_IO2, CtlKind::Radio, 424, 263, 26, 12, "IO2"},
-                                {D::IDC_IO3, CtlKind::Radio, 450, 263, 26, 12, "IO3"},
-                                {D::IDC_IO_UP, CtlKind::Button, 480, 262, 22, 14, ""},
-                                {D::IDC_IO_DOWN, CtlKind::Button, 504, 262, 22, 14, ""},
-                                {D::IDC_TAB_FRAME, CtlKind::Static, 4, 280, 522, 72, ""},
+                                {TraceD::IDC_SETTINGS, CtlKind::Button, 4, 4, 22, 18, ""},
+                                {TraceD::IDC_START, CtlKind::Button, 28, 4, 56, 18, kStartText},
+                                {TraceD::IDC_LAMP_FRAME, CtlKind::Static, 88, 8, 10, 10, ""},
+                                {TraceD::IDC_MODE, CtlKind::DropList, 102, 6, 72, 60, ""},
+                                {TraceD::IDC_MEASURE, CtlKind::Button, 182, 4, 22, 18, ""},
+                                {TraceD::IDC_ZOOM, CtlKind::Button, 206, 4, 22, 18, ""},
+                                {TraceD::IDC_ZOOM_RESET, CtlKind::Button, 230, 4, 22, 18, ""},
+                                {TraceD::IDC_SAVE, CtlKind::Button, 262, 4, 22, 18, ""},
+                                {TraceD::IDC_OPEN, CtlKind::Button, 286, 4, 22, 18, ""},
+                                {TraceD::IDC_HISTORY, CtlKind::Button, 316, 4, 56, 18, "History"},
+                                {TraceD::IDC_PICTURE, CtlKind::Custom, 4, 26, 522, 232, "", MakePicture},
+                                {TraceD::IDC_AUTO1, CtlKind::Button, 4, 262, 24, 14, "AUTO"},
+                                {TraceD::IDC_SCALE1, CtlKind::DropList, 29, 262, 40, 120, ""},
+                                {TraceD::IDC_AUTO2, CtlKind::Button, 72, 262, 24, 14, "AUTO"},
+                                {TraceD::IDC_SCALE2, CtlKind::DropList, 97, 262, 40, 120, ""},
+                                {TraceD::IDC_AUTO3, CtlKind::Button, 140, 262, 24, 14, "AUTO"},
+                                {TraceD::IDC_SCALE3, CtlKind::DropList, 165, 262, 40, 120, ""},
+                                {TraceD::IDC_TIME_DIV, CtlKind::DropList, 210, 262, 48, 120, ""},
+                                {TraceD::IDC_SCROLL, CtlKind::Custom, 262, 264, 130, 10, "", MakeScrollBar},
+                                {TraceD::IDC_IO1, CtlKind::Radio, 398, 263, 26, 12, "IO1"},
+                                {TraceD::IDC_IO2, CtlKind::Radio, 424, 263, 26, 12, "IO2"},
+                                {TraceD::IDC_IO3, CtlKind::Radio, 450, 263, 26, 12, "IO3"},
+                                {TraceD::IDC_IO_UP, CtlKind::Button, 480, 262, 22, 14, ""},
+                                {TraceD::IDC_IO_DOWN, CtlKind::Button, 504, 262, 22, 14, ""},
+                                {TraceD::IDC_TAB_FRAME, CtlKind::Static, 4, 280, 522, 72, ""},
                             }};
 
 QString Qs(const std::string& text) {
@@ -107,7 +107,7 @@ std::string SignalName(const CDataFeedbackManager& m, int address, bool io) {
 } // namespace
 
 CTraceDlg::CTraceDlg(FrameServices* frame, QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_pFrame(frame) {
+    : TemplateDialog(kTraceTemplate, parent), m_pFrame(frame) {
     setModal(false);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);

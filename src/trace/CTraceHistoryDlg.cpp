@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 namespace {
-const DlgTemplate kTemplate{CTraceHistoryDlg::IDD,
+const DlgTemplate kTraceHistoryTemplate{CTraceHistoryDlg::IDD,
                             200,
                             180,
                             "Trace History",
@@ -20,7 +20,7 @@ const DlgTemplate kTemplate{CTraceHistoryDlg::IDD,
                             }};
 } // namespace
 
-CTraceHistoryDlg::CTraceHistoryDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CTraceHistoryDlg::CTraceHistoryDlg(QWidget* parent) : TemplateDialog(kTraceHistoryTemplate, parent) {
     setModal(false);
     item(IDC_UNUSED)->hide();
     m_listHistory = itemAs<QTreeWidget>(IDC_LIST);

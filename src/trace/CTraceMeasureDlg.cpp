@@ -10,14 +10,14 @@
 #include <QTabWidget>
 
 namespace {
-const DlgTemplate kTemplate{CTraceMeasureDlg::IDD,
+const DlgTemplate kTraceMeasureTemplate{CTraceMeasureDlg::IDD,
                             235,
                             115,
                             "Measure",
                             {{CTraceMeasureDlg::IDC_TAB_FRAME, CtlKind::Static, 2, 2, 231, 111, ""}}};
 } // namespace
 
-CTraceMeasureDlg::CTraceMeasureDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CTraceMeasureDlg::CTraceMeasureDlg(QWidget* parent) : TemplateDialog(kTraceMeasureTemplate, parent) {
     setModal(false);
     QWidget* frame = item(IDC_TAB_FRAME);
     frame->hide();

@@ -10,7 +10,7 @@
 
 namespace {
 
-QWidget* MakeColorButton(QWidget* parent) {
+QWidget* MeasureMakeColorButton(QWidget* parent) {
     return new ColorButton(parent);
 }
 
@@ -21,10 +21,10 @@ QWidget* MakeReadout(QWidget* parent) {
     return l;
 }
 
-DlgTemplate MakeTemplate(const CTraceMeasurePage::Ids& ids, const char* unit) {
+DlgTemplate MeasureMakeTemplate(const CTraceMeasurePage::Ids& ids, const char* unit) {
     std::vector<CtlTemplate> c{
-        {ids.colorA, CtlKind::Custom, 34, 4, 58, 14, "A", MakeColorButton},
-        {ids.colorB, CtlKind::Custom, 96, 4, 58, 14, "B", MakeColorButton},
+        {ids.colorA, CtlKind::Custom, 34, 4, 58, 14, "A", MeasureMakeColorButton},
+        {ids.colorB, CtlKind::Custom, 96, 4, 58, 14, "B", MeasureMakeColorButton},
         {ids.image, CtlKind::Button, 158, 4, 50, 14, "B-A"},
     };
     static const char* const kRows[3] = {"CH1", "CH2", "CH3"};
@@ -42,7 +42,7 @@ DlgTemplate MakeTemplate(const CTraceMeasurePage::Ids& ids, const char* unit) {
 } // namespace
 
 CTraceMeasurePage::CTraceMeasurePage(const Ids& ids, const char* unit) : m_ids(ids) {
-    const DlgTemplate tpl = MakeTemplate(ids, unit);
+    const DlgTemplate tpl = MeasureMakeTemplate(ids, unit);
     BuildFromTemplate(this, tpl.controls, tpl.cx, tpl.cy, font());
     // The header button's text is the colour button's label.
     for (int id : {ids.colorA, ids.colorB})

@@ -25,7 +25,7 @@ QPen CosmeticPen(const QColor& colour, int width = 1, Qt::PenStyle style = Qt::S
     return pen;
 }
 
-QString Number(const char* format, double value) {
+QString PictureNumber(const char* format, double value) {
     return QString::asprintf(format, value);
 }
 
@@ -152,7 +152,7 @@ void CTracePicture::DrawGrid(QPainter& p) {
     const QFontMetrics fm(m_labelFont);
     p.setPen(kTextColour);
     for (size_t i = 0; i < m_vecZoomTimeTicks.size() && i <= 10; ++i) {
-        const QString label = Number("%.3f", m_vecZoomTimeTicks[i]);
+        const QString label = PictureNumber("%.3f", m_vecZoomTimeTicks[i]);
         DrawTextAt(p, static_cast<int>(gx[i] - fm.horizontalAdvance(label) / 2),
                    static_cast<int>(gy[10] + 10), label);
     }
@@ -192,7 +192,7 @@ void CTracePicture::DrawTimeAxis(QPainter& p) {
         }
         p.setPen(kTextColour);
         for (int i = 0; i <= 10 && i < static_cast<int>(m_vecTimeTicks.size()); i += 2)
-            DrawTextAt(p, static_cast<int>(m_gridX[i]) - 20, y10 + 10, Number("%.3f", m_vecTimeTicks[i]));
+            DrawTextAt(p, static_cast<int>(m_gridX[i]) - 20, y10 + 10, PictureNumber("%.3f", m_vecTimeTicks[i]));
     }
     p.setPen(kTextColour);
     DrawTextAt(p, static_cast<int>(m_gridX[5]) - 20, y10 + 30, QStringLiteral("Time(ms)"));
@@ -223,7 +223,7 @@ void CTracePicture::DrawChannelBars(QPainter& p) {
                 const int y = static_cast<int>(m_gridY[i]);
                 p.drawLine(x - 5, y, x + 5, y);
                 // Right-aligned by the label's real width, so that it ends just left of the tick mark.
-                const QString label = Number("%.0f", ticks[i]);
+                const QString label = PictureNumber("%.0f", ticks[i]);
                 p.setPen(colour);
                 DrawTextAt(p, x - 7 - fm.horizontalAdvance(label), static_cast<int>(m_gridY[10 - i]) - 5,
                            label);

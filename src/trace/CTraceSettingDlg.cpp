@@ -21,13 +21,13 @@
 
 namespace {
 
-using D = CTraceSettingDlg;
+using SettingD = CTraceSettingDlg;
 
 // The fixed IO list positions every preset puts on IO1 and IO2.
 constexpr int kPresetIO1 = 30;
 constexpr int kPresetIO2 = 38;
 constexpr int kPresetValues = 11;
-constexpr int kMaxCycle = TraceSettings::kMaxSamplingCycle; // the 16-bit sampling cycle register
+constexpr int kTraceSettingMaxCycle = TraceSettings::kMaxSamplingCycle; // the 16-bit sampling cycle register
 constexpr uint32_t kAutomaticColor = 0xFF00FF;
 
 // Label ids of the template's texts; the interface file addresses them.
@@ -60,7 +60,7 @@ enum {
     IDC_B_EDGE_LABEL,
 };
 
-QWidget* MakeColorButton(QWidget* parent) {
+QWidget* SettingMakeColorButton(QWidget* parent) {
     return new ColorButton(parent);
 }
 QWidget* MakeSpin(QWidget* parent) {
@@ -75,34 +75,34 @@ QWidget* MakeSunken(QWidget* parent) {
 std::vector<CtlTemplate> Controls() {
     std::vector<CtlTemplate> c{
         {IDC_AUTO_LABEL, CtlKind::Static, 8, 10, 52, 9, "Auto Setting"},
-        {D::IDC_PRESET, CtlKind::DropList, 62, 8, 150, 100, ""},
-        {D::IDC_SET, CtlKind::Button, 216, 7, 44, 14, "Set"},
+        {SettingD::IDC_PRESET, CtlKind::DropList, 62, 8, 150, 100, ""},
+        {SettingD::IDC_SET, CtlKind::Button, 216, 7, 44, 14, "Set"},
         {IDC_SAMPLING_GROUP, CtlKind::GroupBox, 280, 0, 270, 30, "Sampling Setting"},
-        {D::IDC_SAMPLING_TIME, CtlKind::Edit, 288, 12, 44, 12, ""},
-        {D::IDC_SAMPLING_SPIN, CtlKind::Custom, 333, 12, 9, 12, "", MakeSpin},
+        {SettingD::IDC_SAMPLING_TIME, CtlKind::Edit, 288, 12, 44, 12, ""},
+        {SettingD::IDC_SAMPLING_SPIN, CtlKind::Custom, 333, 12, 9, 12, "", MakeSpin},
         {IDC_US_LABEL, CtlKind::Static, 345, 14, 18, 9, "(us)"},
         {IDC_TIMES_LABEL, CtlKind::Static, 366, 14, 8, 9, "x"},
-        {D::IDC_SAMPLE_COUNT, CtlKind::DropList, 376, 12, 44, 60, ""},
+        {SettingD::IDC_SAMPLE_COUNT, CtlKind::DropList, 376, 12, 44, 60, ""},
         {IDC_EQUALS_LABEL, CtlKind::Static, 424, 14, 8, 9, "="},
-        {D::IDC_TOTAL_TIME, CtlKind::Custom, 434, 12, 80, 12, "", MakeSunken},
+        {SettingD::IDC_TOTAL_TIME, CtlKind::Custom, 434, 12, 80, 12, "", MakeSunken},
         {IDC_OBJECTS_GROUP, CtlKind::GroupBox, 4, 32, 272, 222, "Trace objects setting"},
-        {D::IDC_HIGH_PRECISION, CtlKind::CheckBox, 10, 44, 262, 10,
+        {SettingD::IDC_HIGH_PRECISION, CtlKind::CheckBox, 10, 44, 262, 10,
          "High-precision trace(The time required to trace will be reduced to a half)"},
         {IDC_ANALOG_GROUP, CtlKind::GroupBox, 10, 58, 260, 88, "Analog"},
         {IDC_IO_GROUP, CtlKind::GroupBox, 10, 152, 260, 96, "IO"},
         {IDC_TRIGGER_GROUP, CtlKind::GroupBox, 280, 32, 270, 222, "Trigger setting"},
         {IDC_CONDITION_LABEL, CtlKind::Static, 288, 47, 60, 9, "Trigger Condition"},
-        {D::IDC_CONDITION, CtlKind::DropList, 350, 45, 120, 60, ""},
+        {SettingD::IDC_CONDITION, CtlKind::DropList, 350, 45, 120, 60, ""},
         {IDC_PRETRIGGER_LABEL, CtlKind::Static, 288, 65, 60, 9, "Pre-trigger"},
-        {D::IDC_PRETRIGGER, CtlKind::Edit, 350, 63, 40, 12, ""},
-        {D::IDC_PRETRIGGER_SPIN, CtlKind::Custom, 391, 63, 9, 12, "", MakeSpin},
+        {SettingD::IDC_PRETRIGGER, CtlKind::Edit, 350, 63, 40, 12, ""},
+        {SettingD::IDC_PRETRIGGER_SPIN, CtlKind::Custom, 391, 63, 9, 12, "", MakeSpin},
         {IDC_PERCENT_LABEL, CtlKind::Static, 403, 65, 16, 9, "(%)"},
     };
-    const int dataIds[3] = {D::IDC_DATA1, D::IDC_DATA2, D::IDC_DATA3};
-    const int dataColors[3] = {D::IDC_COLOR_DATA1, D::IDC_COLOR_DATA2, D::IDC_COLOR_DATA3};
+    const int dataIds[3] = {SettingD::IDC_DATA1, SettingD::IDC_DATA2, SettingD::IDC_DATA3};
+    const int dataColors[3] = {SettingD::IDC_COLOR_DATA1, SettingD::IDC_COLOR_DATA2, SettingD::IDC_COLOR_DATA3};
     const int dataLabels[3] = {IDC_DATA1_LABEL, IDC_DATA2_LABEL, IDC_DATA3_LABEL};
-    const int ioIds[3] = {D::IDC_IO1, D::IDC_IO2, D::IDC_IO3};
-    const int ioColors[3] = {D::IDC_COLOR_IO1, D::IDC_COLOR_IO2, D::IDC_COLOR_IO3};
+    const int ioIds[3] = {SettingD::IDC_IO1, SettingD::IDC_IO2, SettingD::IDC_IO3};
+    const int ioColors[3] = {SettingD::IDC_COLOR_IO1, SettingD::IDC_COLOR_IO2, SettingD::IDC_COLOR_IO3};
     const int ioLabels[3] = {IDC_IO1_LABEL, IDC_IO2_LABEL, IDC_IO3_LABEL};
     static const char* const kDataNames[3] = {"Data1", "Data2", "Data3"};
     static const char* const kIONames[3] = {"IO1", "IO2", "IO3"};
@@ -110,11 +110,11 @@ std::vector<CtlTemplate> Controls() {
         const int y = 72 + 24 * k;
         c.push_back({dataLabels[k], CtlKind::Static, 16, y + 2, 26, 9, kDataNames[k]});
         c.push_back({dataIds[k], CtlKind::DropList, 44, y, 168, 160, ""});
-        c.push_back({dataColors[k], CtlKind::Custom, 218, y - 1, 44, 14, "", MakeColorButton});
+        c.push_back({dataColors[k], CtlKind::Custom, 218, y - 1, 44, 14, "", SettingMakeColorButton});
         const int yIO = 166 + 26 * k;
         c.push_back({ioLabels[k], CtlKind::Static, 16, yIO + 2, 26, 9, kIONames[k]});
         c.push_back({ioIds[k], CtlKind::DropList, 44, yIO, 168, 160, ""});
-        c.push_back({ioColors[k], CtlKind::Custom, 218, yIO - 1, 44, 14, "", MakeColorButton});
+        c.push_back({ioColors[k], CtlKind::Custom, 218, yIO - 1, 44, 14, "", SettingMakeColorButton});
     }
     // Trigger A and trigger B: the same rows, 80 units apart.
     struct Group {
@@ -122,10 +122,10 @@ std::vector<CtlTemplate> Controls() {
         const char* title;
     };
     const Group groups[2] = {
-        {IDC_A_GROUP, IDC_A_TARGET_LABEL, IDC_A_LEVEL_LABEL, IDC_A_EDGE_LABEL, D::IDC_TARGET_A,
-         D::IDC_LEVEL_A, D::IDC_LEVEL_A_SPIN, D::IDC_EDGE_A, D::IDC_AXIS_A, "Trigger A"},
-        {IDC_B_GROUP, IDC_B_TARGET_LABEL, IDC_B_LEVEL_LABEL, IDC_B_EDGE_LABEL, D::IDC_TARGET_B,
-         D::IDC_LEVEL_B, D::IDC_LEVEL_B_SPIN, D::IDC_EDGE_B, D::IDC_AXIS_B, "Trigger B"},
+        {IDC_A_GROUP, IDC_A_TARGET_LABEL, IDC_A_LEVEL_LABEL, IDC_A_EDGE_LABEL, SettingD::IDC_TARGET_A,
+         SettingD::IDC_LEVEL_A, SettingD::IDC_LEVEL_A_SPIN, SettingD::IDC_EDGE_A, SettingD::IDC_AXIS_A, "Trigger A"},
+        {IDC_B_GROUP, IDC_B_TARGET_LABEL, IDC_B_LEVEL_LABEL, IDC_B_EDGE_LABEL, SettingD::IDC_TARGET_B,
+         SettingD::IDC_LEVEL_B, SettingD::IDC_LEVEL_B_SPIN, SettingD::IDC_EDGE_B, SettingD::IDC_AXIS_B, "Trigger B"},
     };
     for (int g = 0; g < 2; ++g) {
         const Group& x = groups[g];
@@ -140,14 +140,14 @@ std::vector<CtlTemplate> Controls() {
         c.push_back({x.edge, CtlKind::DropList, 340, y + 54, 120, 80, ""});
         c.push_back({x.axis, CtlKind::DropList, 466, y + 54, 70, 60, ""});
     }
-    c.push_back({D::IDC_OK, CtlKind::DefButton, 440, 264, 52, 16, "OK"});
-    c.push_back({D::IDC_CANCEL, CtlKind::Button, 498, 264, 52, 16, "Cancel"});
+    c.push_back({SettingD::IDC_OK, CtlKind::DefButton, 440, 264, 52, 16, "OK"});
+    c.push_back({SettingD::IDC_CANCEL, CtlKind::Button, 498, 264, 52, 16, "Cancel"});
     return c;
 }
 
-const DlgTemplate kTemplate{CTraceSettingDlg::IDD, 557, 288, "Trace Setting", Controls()};
+const DlgTemplate kTraceSettingTemplate{CTraceSettingDlg::IDD, 557, 288, "Trace Setting", Controls()};
 
-int Number(const QLineEdit* edit) {
+int SettingNumber(const QLineEdit* edit) {
     return XmlConventions::ReadDecimal(edit->text().toUtf8().constData());
 }
 
@@ -163,7 +163,7 @@ void SelectPosition(QComboBox* combo, int position) {
 
 } // namespace
 
-CTraceSettingDlg::CTraceSettingDlg(QWidget* parent) : TemplateDialog(kTemplate, parent) {
+CTraceSettingDlg::CTraceSettingDlg(QWidget* parent) : TemplateDialog(kTraceSettingTemplate, parent) {
     const int dataIds[3] = {IDC_DATA1, IDC_DATA2, IDC_DATA3};
     const int dataColors[3] = {IDC_COLOR_DATA1, IDC_COLOR_DATA2, IDC_COLOR_DATA3};
     const int ioIds[3] = {IDC_IO1, IDC_IO2, IDC_IO3};
@@ -420,7 +420,7 @@ void CTraceSettingDlg::ShowSamplingTime() {
 }
 
 void CTraceSettingDlg::OnDeltaPosSamplingTime(int delta) {
-    int value = Number(m_editSamplingTime);
+    int value = SettingNumber(m_editSamplingTime);
     if (delta < 0)
         value += 125;
     else
@@ -430,15 +430,15 @@ void CTraceSettingDlg::OnDeltaPosSamplingTime(int delta) {
 }
 
 void CTraceSettingDlg::OnDeltaPosLevelA(int delta) {
-    SetNumber(m_editLevelA, Number(m_editLevelA) - delta);
+    SetNumber(m_editLevelA, SettingNumber(m_editLevelA) - delta);
 }
 
 void CTraceSettingDlg::OnDeltaPosLevelB(int delta) {
-    SetNumber(m_editLevelB, Number(m_editLevelB) - delta);
+    SetNumber(m_editLevelB, SettingNumber(m_editLevelB) - delta);
 }
 
 void CTraceSettingDlg::OnDeltaPosPreTrigger(int delta) {
-    m_nPreTrigger = Number(m_editPreTrigger);
+    m_nPreTrigger = SettingNumber(m_editPreTrigger);
     if (delta < 0 && m_nPreTrigger < 100)
         ++m_nPreTrigger;
     else if (delta > 0 && m_nPreTrigger > 0)
@@ -481,7 +481,7 @@ void CTraceSettingDlg::OnSelChangeEdgeB() {
 void CTraceSettingDlg::OnClickedHighPrecision() {
     m_bHighPrecision = m_bHighPrecision ? 0 : 1;
     m_chkHighPrecision->setChecked(m_bHighPrecision != 0);
-    m_nCycle = Number(m_editSamplingTime) / 125;
+    m_nCycle = SettingNumber(m_editSamplingTime) / 125;
     ShowSamplingTime();
     FillDataLists();
     m_nDataAddr = {};
@@ -547,13 +547,13 @@ int CTraceSettingDlg::TriggerWord(const QComboBox* target, const QComboBox* edge
 
 void CTraceSettingDlg::OnClickedOk() {
     // Values the drive cannot take are refused here, before anything is handed back.
-    const int samplingTime = Number(m_editSamplingTime);
-    if (samplingTime < 125 || samplingTime > 125 * kMaxCycle) {
+    const int samplingTime = SettingNumber(m_editSamplingTime);
+    if (samplingTime < 125 || samplingTime > 125 * kTraceSettingMaxCycle) {
         TypedField::Refuse(m_editSamplingTime, Tr("采样时间须在125到8191875us之间!",
                                                   "The sampling time must be from 125 to 8191875 us."));
         return;
     }
-    const int preTrigger = Number(m_editPreTrigger);
+    const int preTrigger = SettingNumber(m_editPreTrigger);
     if (preTrigger < 0 || preTrigger > 100) {
         TypedField::Refuse(m_editPreTrigger,
                            Tr("预触发须在0到100%之间!", "The pre-trigger must be from 0 to 100 %."));
@@ -568,9 +568,9 @@ void CTraceSettingDlg::OnClickedOk() {
     m_nPreTrigger = preTrigger;
     m_nCycle = samplingTime / 125;
     m_nTriggerA = TriggerWord(m_cmbTargetA, m_cmbEdgeA, false, m_nEdgeA);
-    m_nLevelA = Number(m_editLevelA);
+    m_nLevelA = SettingNumber(m_editLevelA);
     m_nTriggerB = TriggerWord(m_cmbTargetB, m_cmbEdgeB, true, m_nEdgeB);
-    m_nLevelB = Number(m_editLevelB);
+    m_nLevelB = SettingNumber(m_editLevelB);
     for (int k = 0; k < 3; ++k) {
         m_strDataName[k] = m_cmbData[k]->currentText();
         m_nDataAddr[k] = m_cmbData[k]->currentData().toInt();

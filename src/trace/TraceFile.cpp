@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kEol = "\r\n";
 constexpr int kAnyInt = std::numeric_limits<int>::min();
 constexpr int kAnyIntMax = std::numeric_limits<int>::max();
-constexpr int kMaxCycle = TraceSettings::kMaxSamplingCycle;
+constexpr int kTraceFileMaxCycle = TraceSettings::kMaxSamplingCycle;
 
 // Keys of header lines 7 to 28; the colour lines have none.
 constexpr const char* kColourNames[6] = {"Data1 colour", "Data2 colour", "Data3 colour",
@@ -340,14 +340,14 @@ TraceFileResult ParseTraceFile(const std::string& bytes, int currentServoId, Tra
             c.clampedFields.push_back(Fmt(Tr("第%d行(SamplingCycle)%dus小于125us,按125us显示",
                                              "line %d (SamplingCycle) %d us is under 125 us: shown as 125 us"),
                                           in.lineNumber() - 1, cycleUs));
-        } else if (s.SamplingCycle > kMaxCycle) {
+        } else if (s.SamplingCycle > kTraceFileMaxCycle) {
             // The samples were taken at that cycle: their times are shown as stored, and the drive is never
             // given a cycle cut to its register (Start asks for another first).
             c.clampedFields.push_back(
                 Fmt(Tr("第%d行(SamplingCycle)%dus超过驱动器可设定的%dus,按原值显示;开始跟踪前须重新设定采样时间",
                        "line %d (SamplingCycle) %d us is above the %d us a drive can take: shown as stored; set "
                        "another sampling time before a Start"),
-                    in.lineNumber() - 1, cycleUs, kMaxCycle * 125));
+                    in.lineNumber() - 1, cycleUs, kTraceFileMaxCycle * 125));
         }
         if (!in.nextInt("DataSize", dataSize, kAnyInt, kAnyIntMax))
             return false;

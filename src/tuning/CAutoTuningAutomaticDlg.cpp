@@ -27,51 +27,51 @@ std::atomic<int> g_bAutoTuningApplyDone{0};
 
 namespace {
 
-using D = CAutoTuningAutomaticDlg;
+using AutomaticD = CAutoTuningAutomaticDlg;
 namespace P = AutoTuningProgress;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kAutoTuningAutomaticTemplate{
+    AutomaticD::IDD,
     371,
     290,
     "Autotuning-Automatic Setting",
     {
-        {D::IDC_LAMP_WAITING, CtlKind::Button, 14, 7, 108, 31, "等待执行"},
-        {D::IDC_ARROW_WAITING, CtlKind::Button, 61, 38, 14, 12},
-        {D::IDC_LAMP_INERTIA, CtlKind::Button, 14, 50, 108, 31, "移动惯量设置"},
-        {D::IDC_ARROW_INERTIA, CtlKind::Button, 61, 81, 14, 12},
-        {D::IDC_LAMP_OSCILLATION, CtlKind::Button, 14, 93, 108, 31, "摆动水平测量"},
-        {D::IDC_ARROW_OSCILLATION, CtlKind::Button, 61, 124, 14, 12},
-        {D::IDC_LAMP_GAIN_SEARCH, CtlKind::Button, 14, 136, 108, 31, "增益搜索行为评估"},
-        {D::IDC_ARROW_GAIN_SEARCH, CtlKind::Button, 61, 167, 14, 12},
-        {D::IDC_LAMP_COMPLETE, CtlKind::Button, 14, 181, 108, 31, "调谐完成"},
-        {D::IDC_NOTCH_LAMP, CtlKind::Button, 16, 216, 15, 14},
-        {D::IDC_NOTCH_LABEL, CtlKind::Static, 38, 218, 64, 8, "Notch Filter"},
-        {D::IDC_ANTIRES_LAMP, CtlKind::Button, 16, 233, 15, 14},
-        {D::IDC_ANTIRES_LABEL, CtlKind::Static, 38, 236, 84, 8, "Anti-res Adj"},
-        {D::IDC_VIB_LAMP, CtlKind::Button, 16, 250, 15, 14},
-        {D::IDC_VIB_LABEL, CtlKind::Static, 38, 254, 64, 8, "Vib Suppress"},
-        {D::IDC_SERVO_GROUP, CtlKind::GroupBox, 126, 8, 238, 62, "Servo ON/OFF Operation"},
-        {D::IDC_SERVO_LAMP, CtlKind::Button, 143, 32, 15, 14},
-        {D::IDC_SERVO_TEXT, CtlKind::Static, 172, 33, 121, 14, "Static"},
-        {D::IDC_SERVO, CtlKind::Button, 298, 16, 61, 49, "Servo ON"},
-        {D::IDC_TUNING_GROUP, CtlKind::GroupBox, 126, 75, 238, 189, "Tuning"},
-        {D::IDC_GUIDANCE, CtlKind::Static, 132, 91, 164, 24,
+        {AutomaticD::IDC_LAMP_WAITING, CtlKind::Button, 14, 7, 108, 31, "等待执行"},
+        {AutomaticD::IDC_ARROW_WAITING, CtlKind::Button, 61, 38, 14, 12},
+        {AutomaticD::IDC_LAMP_INERTIA, CtlKind::Button, 14, 50, 108, 31, "移动惯量设置"},
+        {AutomaticD::IDC_ARROW_INERTIA, CtlKind::Button, 61, 81, 14, 12},
+        {AutomaticD::IDC_LAMP_OSCILLATION, CtlKind::Button, 14, 93, 108, 31, "摆动水平测量"},
+        {AutomaticD::IDC_ARROW_OSCILLATION, CtlKind::Button, 61, 124, 14, 12},
+        {AutomaticD::IDC_LAMP_GAIN_SEARCH, CtlKind::Button, 14, 136, 108, 31, "增益搜索行为评估"},
+        {AutomaticD::IDC_ARROW_GAIN_SEARCH, CtlKind::Button, 61, 167, 14, 12},
+        {AutomaticD::IDC_LAMP_COMPLETE, CtlKind::Button, 14, 181, 108, 31, "调谐完成"},
+        {AutomaticD::IDC_NOTCH_LAMP, CtlKind::Button, 16, 216, 15, 14},
+        {AutomaticD::IDC_NOTCH_LABEL, CtlKind::Static, 38, 218, 64, 8, "Notch Filter"},
+        {AutomaticD::IDC_ANTIRES_LAMP, CtlKind::Button, 16, 233, 15, 14},
+        {AutomaticD::IDC_ANTIRES_LABEL, CtlKind::Static, 38, 236, 84, 8, "Anti-res Adj"},
+        {AutomaticD::IDC_VIB_LAMP, CtlKind::Button, 16, 250, 15, 14},
+        {AutomaticD::IDC_VIB_LABEL, CtlKind::Static, 38, 254, 64, 8, "Vib Suppress"},
+        {AutomaticD::IDC_SERVO_GROUP, CtlKind::GroupBox, 126, 8, 238, 62, "Servo ON/OFF Operation"},
+        {AutomaticD::IDC_SERVO_LAMP, CtlKind::Button, 143, 32, 15, 14},
+        {AutomaticD::IDC_SERVO_TEXT, CtlKind::Static, 172, 33, 121, 14, "Static"},
+        {AutomaticD::IDC_SERVO, CtlKind::Button, 298, 16, 61, 49, "Servo ON"},
+        {AutomaticD::IDC_TUNING_GROUP, CtlKind::GroupBox, 126, 75, 238, 189, "Tuning"},
+        {AutomaticD::IDC_GUIDANCE, CtlKind::Static, 132, 91, 164, 24,
          "Turn the Servo ON, input the reference from the host controller, and then click the Start button."},
-        {D::IDC_START, CtlKind::Button, 298, 86, 61, 49, "Start"},
-        {D::IDC_MODE_LABEL, CtlKind::Static, 142, 132, 67, 8, "Mode Selection"},
-        {D::IDC_MODE_TEXT, CtlKind::Static, 142, 148, 215, 13, "Static"},
-        {D::IDC_MECHANISM_LABEL, CtlKind::Static, 142, 168, 123, 8, "Mechanism Selection"},
-        {D::IDC_MECHANISM_TEXT, CtlKind::Static, 142, 185, 215, 13, "Static"},
-        {D::IDC_DISTANCE_LABEL, CtlKind::Static, 142, 207, 111, 8, "Distance"},
-        {D::IDC_DISTANCE, CtlKind::Static, 142, 221, 73, 13, "Static"},
-        {D::IDC_DISTANCE_UNIT, CtlKind::Static, 222, 223, 84, 8, "(Reference Units)"},
-        {D::IDC_CONVERTED, CtlKind::Static, 142, 244, 73, 13, "Static"},
-        {D::IDC_CONVERTED_UNIT, CtlKind::Static, 222, 246, 55, 8, "(Rotation)"},
-        {D::IDC_PRECAUTION, CtlKind::Button, 16, 269, 63, 14, "Precaution"},
-        {D::IDC_BACK, CtlKind::Button, 130, 269, 50, 14, "Back"},
-        {D::IDC_FINISH, CtlKind::Button, 187, 269, 50, 14, "Finish"},
-        {D::IDC_CANCEL, CtlKind::Button, 248, 269, 50, 14, "Cancel"},
+        {AutomaticD::IDC_START, CtlKind::Button, 298, 86, 61, 49, "Start"},
+        {AutomaticD::IDC_MODE_LABEL, CtlKind::Static, 142, 132, 67, 8, "Mode Selection"},
+        {AutomaticD::IDC_MODE_TEXT, CtlKind::Static, 142, 148, 215, 13, "Static"},
+        {AutomaticD::IDC_MECHANISM_LABEL, CtlKind::Static, 142, 168, 123, 8, "Mechanism Selection"},
+        {AutomaticD::IDC_MECHANISM_TEXT, CtlKind::Static, 142, 185, 215, 13, "Static"},
+        {AutomaticD::IDC_DISTANCE_LABEL, CtlKind::Static, 142, 207, 111, 8, "Distance"},
+        {AutomaticD::IDC_DISTANCE, CtlKind::Static, 142, 221, 73, 13, "Static"},
+        {AutomaticD::IDC_DISTANCE_UNIT, CtlKind::Static, 222, 223, 84, 8, "(Reference Units)"},
+        {AutomaticD::IDC_CONVERTED, CtlKind::Static, 142, 244, 73, 13, "Static"},
+        {AutomaticD::IDC_CONVERTED_UNIT, CtlKind::Static, 222, 246, 55, 8, "(Rotation)"},
+        {AutomaticD::IDC_PRECAUTION, CtlKind::Button, 16, 269, 63, 14, "Precaution"},
+        {AutomaticD::IDC_BACK, CtlKind::Button, 130, 269, 50, 14, "Back"},
+        {AutomaticD::IDC_FINISH, CtlKind::Button, 187, 269, 50, 14, "Finish"},
+        {AutomaticD::IDC_CANCEL, CtlKind::Button, 248, 269, 50, 14, "Cancel"},
     },
 };
 
@@ -143,7 +143,7 @@ std::string RefusalOfLast() {
 }
 
 // With no hold of the exchange lock while the box is up.
-void Say(const std::string& refusal) {
+void AutomaticSay(const std::string& refusal) {
     if (!refusal.empty())
         ShowMessageUnlocked(refusal, MsgIcon::Warning);
 }
@@ -156,7 +156,7 @@ void ClearSlot(CAutoTuningAutomaticDlg* dlg) {
 } // namespace
 
 CAutoTuningAutomaticDlg::CAutoTuningAutomaticDlg(QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()),
+    : TuningDialog(kAutoTuningAutomaticTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()),
       m_functionHold(AutoTuningHold::Hold()) {
     m_bDestroyOnEnd = true;
     ItemAs<QLabel>(IDC_GUIDANCE)->setWordWrap(true);
@@ -434,7 +434,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
             OweSavedSet();
             if (!m_bHostReference) {
                 if (!Silent(WriteRegister(0x2008, 3))) {
-                    Say(RefusalOfLast());
+                    AutomaticSay(RefusalOfLast());
                     return;
                 }
                 // From the run command on the run's stop comes before the leave: the owner keeps both for
@@ -446,7 +446,7 @@ void CAutoTuningAutomaticDlg::OnStartTuning() {
                     // answers, otherwise the stop stays in the leave.
                     if (g_bConnected && WriteRunStop())
                         SetRunLeave(false);
-                    Say(refusal);
+                    AutomaticSay(refusal);
                     return;
                 }
             } else {
@@ -565,7 +565,7 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
         if (LastFailureHadReply()) {
             const std::string refusal = RefusalOfLast();
             EndRunAfterFailedWrite();
-            Say(refusal);
+            AutomaticSay(refusal);
         }
         return;
     }
@@ -577,7 +577,7 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
         if (!Silent(WriteRegister(0x2005, 1))) {
             const std::string refusal = RefusalOfLast();
             EndRunAfterFailedWrite();
-            Say(refusal);
+            AutomaticSay(refusal);
             return;
         }
         g_bAutoTuningApplyDone = 1;
@@ -628,7 +628,7 @@ void CAutoTuningAutomaticDlg::PollTuningStatus() {
     if (!host && !Silent(WriteRegister(0x2001, m_nRunCommand)) && !view.completed) {
         const std::string refusal = RefusalOfLast();
         EndRunAfterFailedWrite();
-        Say(refusal);
+        AutomaticSay(refusal);
     }
     // Last, with nothing of this window touched after it: the window may close while the box is open.
     if (view.failed)

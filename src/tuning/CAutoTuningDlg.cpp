@@ -23,7 +23,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAutoTuningTemplate{
     CAutoTuningDlg::IDD,
     316,
     384,
@@ -60,7 +60,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CAutoTuningDlg::CAutoTuningDlg(QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()) {
+    : TuningDialog(kAutoTuningTemplate, parent), m_nSavedGains(AutoTuningSets::MakeSavedSet()) {
     m_bDestroyOnEnd = true;
     for (int id : {IDC_MODE_TEXT, IDC_MECHANISM_TEXT})
         ItemAs<QLabel>(id)->setWordWrap(true);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAutoTuningWarningTemplate{
     CAutoTuningWarningDlg::IDD,
     234,
     124,
@@ -30,7 +30,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CAutoTuningWarningDlg::CAutoTuningWarningDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CAutoTuningWarningDlg::CAutoTuningWarningDlg(QWidget* parent) : TuningDialog(kAutoTuningWarningTemplate, parent) {
     Item(IDC_PICTURE)->hide();
     for (auto* label : findChildren<QLabel*>())
         label->setWordWrap(true);

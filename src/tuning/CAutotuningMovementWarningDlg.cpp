@@ -13,7 +13,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kAutotuningMovementWarningTemplate{
     CAutotuningMovementWarningDlg::IDD,
     235,
     148,
@@ -37,7 +37,7 @@ const DlgTemplate kTemplate{
 } // namespace
 
 CAutotuningMovementWarningDlg::CAutotuningMovementWarningDlg(QWidget* parent)
-    : TuningDialog(kTemplate, parent) {
+    : TuningDialog(kAutotuningMovementWarningTemplate, parent) {
     Item(IDC_PICTURE)->hide();
     ItemAs<QLabel>(1719)->setWordWrap(true);
     OnClicked(IDC_BACK, [this] { OnBack(); });

@@ -25,7 +25,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kTuningAxis2Template{
     CTuningAxis2Dlg::IDD,
     330,
     300,
@@ -55,7 +55,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningAxis2Dlg::CTuningAxis2Dlg(QWidget* parent) : TuningDialog(kTuningAxis2Template, parent) {
     m_bDestroyOnEnd = true;
     Item(IDC_ARROW)->hide();
     Item(IDC_DIAGRAM)->hide();

@@ -2,7 +2,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kTuningAxisTemplate{
     CTuningAxisDlg::IDD,
     256,
     247,
@@ -27,7 +27,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CTuningAxisDlg::CTuningAxisDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningAxisDlg::CTuningAxisDlg(QWidget* parent) : TuningDialog(kTuningAxisTemplate, parent) {
     for (int id : {-1, 1626, int(IDC_CURRENT), int(IDC_CHANGED)})
         MakeSunkenPanel(id, false);
     OnClicked(IDC_CHANGE, [this] { OnChange(); });

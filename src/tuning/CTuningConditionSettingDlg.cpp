@@ -22,25 +22,25 @@
 
 namespace {
 
-using D = CTuningConditionSettingDlg;
+using ConditionD = CTuningConditionSettingDlg;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kTuningConditionSettingTemplate{
+    ConditionD::IDD,
     330,
     290,
     "Moment of Inertia Identification",
     {
-        {D::IDC_STEP1, CtlKind::Static, 10, 8, 60, 10, "Condition Setting"},
-        {D::IDC_ARROW1, CtlKind::Picture, 72, 8, 12, 10},
-        {D::IDC_STEP2, CtlKind::Static, 88, 8, 72, 10, "Reference Transmission"},
-        {D::IDC_ARROW2, CtlKind::Picture, 162, 8, 12, 10},
-        {D::IDC_STEP3, CtlKind::Static, 178, 8, 72, 10, "Operation Measurement"},
-        {D::IDC_ARROW3, CtlKind::Picture, 252, 8, 12, 10},
-        {D::IDC_STEP4, CtlKind::Static, 268, 8, 55, 10, "Write Result"},
-        {D::IDC_FRAME, CtlKind::Static, 7, 22, 316, 240},
-        {D::IDC_BACK, CtlKind::Button, 163, 269, 50, 14, "Back"},
-        {D::IDC_NEXT, CtlKind::Button, 217, 269, 50, 14, "Next"},
-        {D::IDC_CANCEL, CtlKind::Button, 273, 269, 50, 14, "Cancel"},
+        {ConditionD::IDC_STEP1, CtlKind::Static, 10, 8, 60, 10, "Condition Setting"},
+        {ConditionD::IDC_ARROW1, CtlKind::Picture, 72, 8, 12, 10},
+        {ConditionD::IDC_STEP2, CtlKind::Static, 88, 8, 72, 10, "Reference Transmission"},
+        {ConditionD::IDC_ARROW2, CtlKind::Picture, 162, 8, 12, 10},
+        {ConditionD::IDC_STEP3, CtlKind::Static, 178, 8, 72, 10, "Operation Measurement"},
+        {ConditionD::IDC_ARROW3, CtlKind::Picture, 252, 8, 12, 10},
+        {ConditionD::IDC_STEP4, CtlKind::Static, 268, 8, 55, 10, "Write Result"},
+        {ConditionD::IDC_FRAME, CtlKind::Static, 7, 22, 316, 240},
+        {ConditionD::IDC_BACK, CtlKind::Button, 163, 269, 50, 14, "Back"},
+        {ConditionD::IDC_NEXT, CtlKind::Button, 217, 269, 50, 14, "Next"},
+        {ConditionD::IDC_CANCEL, CtlKind::Button, 273, 269, 50, 14, "Cancel"},
     },
 };
 
@@ -64,7 +64,8 @@ std::string UnusableMotorDataText() {
 
 } // namespace
 
-CTuningConditionSettingDlg::CTuningConditionSettingDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningConditionSettingDlg::CTuningConditionSettingDlg(QWidget* parent)
+    : TuningDialog(kTuningConditionSettingTemplate, parent) {
     for (int id : {IDC_ARROW1, IDC_ARROW2, IDC_ARROW3, IDC_FRAME})
         Item(id)->hide();
     OnClicked(IDC_BACK, [this] { OnBack(); });

@@ -20,45 +20,45 @@
 
 namespace {
 
-using D = CTuningConditionSub1Dlg;
+using Sub1D = CTuningConditionSub1Dlg;
 
 QWidget* MakeSlider(QWidget* parent) {
     return new CSliderStatic(parent);
 }
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kTuningConditionSub1Template{
+    Sub1D::IDD,
     312,
     236,
     "",
     {
         {-1, CtlKind::Static, 6, 6, 110, 10, "Pn100:Speed Loop Gain"},
-        {D::IDC_PN100, CtlKind::Static, 120, 5, 50, 12, "0"},
-        {D::IDC_EDIT_PN100, CtlKind::Button, 176, 4, 40, 14, "Edit"},
+        {Sub1D::IDC_PN100, CtlKind::Static, 120, 5, 50, 12, "0"},
+        {Sub1D::IDC_EDIT_PN100, CtlKind::Button, 176, 4, 40, 14, "Edit"},
         {-1, CtlKind::Static, 6, 22, 110, 10, "Pn101:Speed Loop Integral"},
-        {D::IDC_PN101, CtlKind::Static, 120, 21, 50, 12, "0"},
+        {Sub1D::IDC_PN101, CtlKind::Static, 120, 21, 50, 12, "0"},
         {-1, CtlKind::Static, 6, 38, 110, 10, "Pn324:Identification Start"},
-        {D::IDC_PN324, CtlKind::Static, 120, 37, 50, 12, "0"},
-        {D::IDC_EDIT_PN324, CtlKind::Button, 176, 36, 40, 14, "Edit"},
-        {D::IDC_CAUTION, CtlKind::Picture, 226, 4, 29, 26},
+        {Sub1D::IDC_PN324, CtlKind::Static, 120, 37, 50, 12, "0"},
+        {Sub1D::IDC_EDIT_PN324, CtlKind::Button, 176, 36, 40, 14, "Edit"},
+        {Sub1D::IDC_CAUTION, CtlKind::Picture, 226, 4, 29, 26},
         {-1, CtlKind::Static, 6, 58, 50, 10, "Reference"},
-        {D::IDC_REFERENCE, CtlKind::DropList, 60, 56, 160, 60},
-        {D::IDC_CONFIRM, CtlKind::Button, 226, 52, 80, 20, "Confirm"},
+        {Sub1D::IDC_REFERENCE, CtlKind::DropList, 60, 56, 160, 60},
+        {Sub1D::IDC_CONFIRM, CtlKind::Button, 226, 52, 80, 20, "Confirm"},
         {-1, CtlKind::Static, 6, 84, 60, 10, "Acceleration"},
-        {D::IDC_ACCEL, CtlKind::Edit, 66, 82, 50, 13},
-        {D::IDC_ACCEL_UNIT, CtlKind::Static, 120, 84, 45, 10},
-        {D::IDC_ACCEL_SLIDER, CtlKind::Custom, 166, 82, 140, 13, "", MakeSlider},
-        {D::IDC_ACCEL_RANGE, CtlKind::Static, 166, 97, 140, 10},
+        {Sub1D::IDC_ACCEL, CtlKind::Edit, 66, 82, 50, 13},
+        {Sub1D::IDC_ACCEL_UNIT, CtlKind::Static, 120, 84, 45, 10},
+        {Sub1D::IDC_ACCEL_SLIDER, CtlKind::Custom, 166, 82, 140, 13, "", MakeSlider},
+        {Sub1D::IDC_ACCEL_RANGE, CtlKind::Static, 166, 97, 140, 10},
         {-1, CtlKind::Static, 6, 118, 60, 10, "Speed"},
-        {D::IDC_SPEED, CtlKind::Edit, 66, 116, 50, 13},
-        {D::IDC_SPEED_UNIT, CtlKind::Static, 120, 118, 45, 10},
-        {D::IDC_SPEED_SLIDER, CtlKind::Custom, 166, 116, 140, 13, "", MakeSlider},
-        {D::IDC_SPEED_RANGE, CtlKind::Static, 166, 131, 140, 10},
+        {Sub1D::IDC_SPEED, CtlKind::Edit, 66, 116, 50, 13},
+        {Sub1D::IDC_SPEED_UNIT, CtlKind::Static, 120, 118, 45, 10},
+        {Sub1D::IDC_SPEED_SLIDER, CtlKind::Custom, 166, 116, 140, 13, "", MakeSlider},
+        {Sub1D::IDC_SPEED_RANGE, CtlKind::Static, 166, 131, 140, 10},
         {-1, CtlKind::Static, 6, 152, 60, 10, "Distance"},
-        {D::IDC_DISTANCE, CtlKind::Edit, 66, 150, 50, 13},
-        {D::IDC_DISTANCE_UNIT, CtlKind::Static, 120, 152, 45, 10},
-        {D::IDC_DISTANCE_SLIDER, CtlKind::Custom, 166, 150, 140, 13, "", MakeSlider},
-        {D::IDC_DISTANCE_RANGE, CtlKind::Static, 166, 165, 140, 10},
+        {Sub1D::IDC_DISTANCE, CtlKind::Edit, 66, 150, 50, 13},
+        {Sub1D::IDC_DISTANCE_UNIT, CtlKind::Static, 120, 152, 45, 10},
+        {Sub1D::IDC_DISTANCE_SLIDER, CtlKind::Custom, 166, 150, 140, 13, "", MakeSlider},
+        {Sub1D::IDC_DISTANCE_RANGE, CtlKind::Static, 166, 165, 140, 10},
     },
 };
 
@@ -86,7 +86,7 @@ const DlgTemplate kConfirmTemplate{
 } // namespace
 
 CTuningConditionSub1Dlg::CTuningConditionSub1Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_pWizard(wizard) {
+    : TuningDialog(kTuningConditionSub1Template, parent), m_pWizard(wizard) {
     setWindowFlags(Qt::Widget);
     Item(IDC_CAUTION)->hide();
     connect(ItemAs<QComboBox>(IDC_REFERENCE), &QComboBox::activated, this,

@@ -15,27 +15,27 @@
 
 namespace {
 
-using D = CTuningConditionSub2Dlg;
+using Sub2D = CTuningConditionSub2Dlg;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kTuningConditionSub2Template{
+    Sub2D::IDD,
     312,
     236,
     "",
     {
         {-1, CtlKind::GroupBox, 6, 6, 300, 150, ""},
-        {D::IDC_CAPTION, CtlKind::Static, 14, 18, 284, 20, "Transfer the reference to the servo drive."},
-        {D::IDC_PICTURE, CtlKind::Picture, 40, 44, 20, 20},
-        {D::IDC_START, CtlKind::Button, 60, 132, 80, 16, "Start"},
-        {D::IDC_CANCEL, CtlKind::Button, 170, 132, 80, 16, "Cancel"},
-        {D::IDC_PROGRESS, CtlKind::Progress, 14, 112, 284, 12},
+        {Sub2D::IDC_CAPTION, CtlKind::Static, 14, 18, 284, 20, "Transfer the reference to the servo drive."},
+        {Sub2D::IDC_PICTURE, CtlKind::Picture, 40, 44, 20, 20},
+        {Sub2D::IDC_START, CtlKind::Button, 60, 132, 80, 16, "Start"},
+        {Sub2D::IDC_CANCEL, CtlKind::Button, 170, 132, 80, 16, "Cancel"},
+        {Sub2D::IDC_PROGRESS, CtlKind::Progress, 14, 112, 284, 12},
     },
 };
 
 } // namespace
 
 CTuningConditionSub2Dlg::CTuningConditionSub2Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_pWizard(wizard) {
+    : TuningDialog(kTuningConditionSub2Template, parent), m_pWizard(wizard) {
     setWindowFlags(Qt::Widget);
     Item(IDC_PICTURE)->hide();
     OnClicked(IDC_START, [this] { OnStartDownload(); });

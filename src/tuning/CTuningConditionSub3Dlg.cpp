@@ -18,31 +18,31 @@
 
 namespace {
 
-using D = CTuningConditionSub3Dlg;
+using Sub3D = CTuningConditionSub3Dlg;
 namespace IM = IdentificationMath;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kTuningConditionSub3Template{
+    Sub3D::IDD,
     312,
     236,
     "",
     {
         {1787, CtlKind::GroupBox, 6, 4, 120, 64, "Servo ON/OFF Operation"},
-        {D::IDC_SERVO, CtlKind::Button, 20, 18, 90, 42, "Servo On"},
+        {Sub3D::IDC_SERVO, CtlKind::Button, 20, 18, 90, 42, "Servo On"},
         {1788, CtlKind::GroupBox, 132, 4, 174, 64, "Run"},
-        {D::IDC_FORWARD, CtlKind::Button, 140, 18, 70, 26, ""},
-        {D::IDC_REVERSE, CtlKind::Button, 228, 18, 70, 26, ""},
-        {D::IDC_FORWARD_LAMP, CtlKind::Static, 150, 48, 40, 14},
-        {D::IDC_REVERSE_LAMP, CtlKind::Static, 238, 48, 40, 14},
-        {D::IDC_STEP_TEXT, CtlKind::Static, 6, 74, 300, 12, "Identification/FWD Measurement ...Preparation"},
-        {D::IDC_PICTURE, CtlKind::Picture, 40, 90, 20, 20},
-        {D::IDC_PROGRESS, CtlKind::Progress, 6, 136, 300, 10},
+        {Sub3D::IDC_FORWARD, CtlKind::Button, 140, 18, 70, 26, ""},
+        {Sub3D::IDC_REVERSE, CtlKind::Button, 228, 18, 70, 26, ""},
+        {Sub3D::IDC_FORWARD_LAMP, CtlKind::Static, 150, 48, 40, 14},
+        {Sub3D::IDC_REVERSE_LAMP, CtlKind::Static, 238, 48, 40, 14},
+        {Sub3D::IDC_STEP_TEXT, CtlKind::Static, 6, 74, 300, 12, "Identification/FWD Measurement ...Preparation"},
+        {Sub3D::IDC_PICTURE, CtlKind::Picture, 40, 90, 20, 20},
+        {Sub3D::IDC_PROGRESS, CtlKind::Progress, 6, 136, 300, 10},
         {1794, CtlKind::Static, 6, 156, 160, 10, "Moment of Inertia Ratio prior to"},
-        {D::IDC_PRIOR_RATIO, CtlKind::Static, 170, 155, 60, 12, "0"},
+        {Sub3D::IDC_PRIOR_RATIO, CtlKind::Static, 170, 155, 60, 12, "0"},
         {-1, CtlKind::Static, 234, 156, 10, 10, "%"},
-        {D::IDC_ARROW, CtlKind::Picture, 190, 170, 20, 20},
+        {Sub3D::IDC_ARROW, CtlKind::Picture, 190, 170, 20, 20},
         {1809, CtlKind::Static, 6, 196, 160, 10, "Identification Moment of Inertia of Ratio"},
-        {D::IDC_IDENTIFIED_RATIO, CtlKind::Static, 170, 195, 60, 12, "0"},
+        {Sub3D::IDC_IDENTIFIED_RATIO, CtlKind::Static, 170, 195, 60, 12, "0"},
         {-1, CtlKind::Static, 234, 196, 10, 10, "%"},
     },
 };
@@ -82,7 +82,7 @@ DriveExchange HandlerExchange() {
 } // namespace
 
 CTuningConditionSub3Dlg::CTuningConditionSub3Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_pWizard(wizard) {
+    : TuningDialog(kTuningConditionSub3Template, parent), m_pWizard(wizard) {
     setWindowFlags(Qt::Widget);
     Item(IDC_PICTURE)->hide();
     Item(IDC_ARROW)->hide();

@@ -10,31 +10,31 @@
 
 namespace {
 
-using D = CTuningConditionSub4Dlg;
+using Sub4D = CTuningConditionSub4Dlg;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kTuningConditionSub4Template{
+    Sub4D::IDD,
     312,
     236,
     "",
     {
-        {D::IDC_TITLE, CtlKind::Static, 6, 6, 300, 12, "Write the identified ratio into the servo drive."},
-        {D::IDC_PICTURE, CtlKind::Picture, 20, 26, 20, 20},
+        {Sub4D::IDC_TITLE, CtlKind::Static, 6, 6, 300, 12, "Write the identified ratio into the servo drive."},
+        {Sub4D::IDC_PICTURE, CtlKind::Picture, 20, 26, 20, 20},
         {1799, CtlKind::Static, 6, 80, 160, 10, "Identificaion Moment of Inertia Ratio"},
-        {D::IDC_IDENTIFIED, CtlKind::Static, 170, 79, 60, 12, "0"},
+        {Sub4D::IDC_IDENTIFIED, CtlKind::Static, 170, 79, 60, 12, "0"},
         {-1, CtlKind::Static, 234, 80, 10, 10, "%"},
-        {D::IDC_ARROW, CtlKind::Picture, 250, 76, 20, 20},
+        {Sub4D::IDC_ARROW, CtlKind::Picture, 250, 76, 20, 20},
         {1802, CtlKind::Static, 6, 110, 160, 10, "Pn103: Moment of Inertia Ratio"},
-        {D::IDC_PN103, CtlKind::Static, 170, 109, 60, 12, "0"},
+        {Sub4D::IDC_PN103, CtlKind::Static, 170, 109, 60, 12, "0"},
         {-1, CtlKind::Static, 234, 110, 10, 10, "%"},
-        {D::IDC_WRITE, CtlKind::Button, 110, 140, 90, 40, "Write Result"},
+        {Sub4D::IDC_WRITE, CtlKind::Button, 110, 140, 90, 40, "Write Result"},
     },
 };
 
 } // namespace
 
 CTuningConditionSub4Dlg::CTuningConditionSub4Dlg(CTuningConditionSettingDlg* wizard, QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_pWizard(wizard) {
+    : TuningDialog(kTuningConditionSub4Template, parent), m_pWizard(wizard) {
     setWindowFlags(Qt::Widget);
     Item(IDC_PICTURE)->hide();
     Item(IDC_ARROW)->hide();

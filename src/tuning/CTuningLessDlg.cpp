@@ -13,7 +13,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kTuningLessTemplate{
     CTuningLessDlg::IDD,
     195,
     226,
@@ -32,7 +32,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CTuningLessDlg::CTuningLessDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningLessDlg::CTuningLessDlg(QWidget* parent) : TuningDialog(kTuningLessTemplate, parent) {
     Item(IDC_PICTURE)->hide();
     OnClicked(IDC_UP, [this] { OnLevelUp(); });
     OnClicked(IDC_DOWN, [this] { OnLevelDown(); });

@@ -6,7 +6,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kTuningPowerTemplate{
     CTuningPowerDlg::IDD,
     200,
     190,
@@ -28,7 +28,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CTuningPowerDlg::CTuningPowerDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningPowerDlg::CTuningPowerDlg(QWidget* parent) : TuningDialog(kTuningPowerTemplate, parent) {
     Item(IDC_PICTURE)->hide();
     for (int id : {1636, 1638, 1639, 1641})
         if (auto* label = ItemAs<QLabel>(id))

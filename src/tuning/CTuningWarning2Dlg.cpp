@@ -6,7 +6,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kTuningWarning2Template{
     CTuningWarning2Dlg::IDD,
     316,
     133,
@@ -29,7 +29,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CTuningWarning2Dlg::CTuningWarning2Dlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningWarning2Dlg::CTuningWarning2Dlg(QWidget* parent) : TuningDialog(kTuningWarning2Template, parent) {
     Item(IDC_PICTURE)->hide();
     for (auto* label : findChildren<QLabel*>())
         label->setWordWrap(true);

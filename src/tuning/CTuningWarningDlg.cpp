@@ -6,7 +6,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kTuningWarningTemplate{
     CTuningWarningDlg::IDD,
     404,
     343,
@@ -61,7 +61,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CTuningWarningDlg::CTuningWarningDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningWarningDlg::CTuningWarningDlg(QWidget* parent) : TuningDialog(kTuningWarningTemplate, parent) {
     Item(IDC_PICTURE)->hide();
     // Texts start at the top of their statics, as the dialog's statics do: a text that needs more lines
     // than its static holds is cut at the bottom instead of spilling over the line above it.

@@ -18,38 +18,44 @@
 
 namespace {
 
-using D = CAntiResonanceDlg;
+using AntiResonanceD = CAntiResonanceDlg;
 
 // The step buttons: id, frequency (true) or damping gain, step, tags of the value write and the apply.
-struct StepButton {
+struct AntiResonanceStepButton {
     int id;
     bool frequency;
     int step;
     int valueTag;
     int applyTag;
 };
-constexpr StepButton kSteps[] = {
-    {D::IDC_FREQ_UP_1000, true, 1000, 0x101B, 0x101C}, {D::IDC_FREQ_DOWN_1000, true, -1000, 0x101D, 0x101E},
-    {D::IDC_FREQ_UP_100, true, 100, 0x101E, 0x101F},   {D::IDC_FREQ_DOWN_100, true, -100, 0x1020, 0x1021},
-    {D::IDC_FREQ_UP_10, true, 10, 0x1022, 0x1023},     {D::IDC_FREQ_DOWN_10, true, -10, 0x1024, 0x1025},
-    {D::IDC_FREQ_UP_1, true, 1, 0x1026, 0x1027},       {D::IDC_FREQ_DOWN_1, true, -1, 0x1028, 0x1029},
-    {D::IDC_GAIN_UP_100, false, 100, 0x102A, 0x102B},  {D::IDC_GAIN_DOWN_100, false, -100, 0x102C, 0x102D},
-    {D::IDC_GAIN_UP_10, false, 10, 0x102E, 0x102F},    {D::IDC_GAIN_DOWN_10, false, -10, 0x1030, 0x1031},
+constexpr AntiResonanceStepButton kAntiResonanceSteps[] = {
+    {AntiResonanceD::IDC_FREQ_UP_1000, true, 1000, 0x101B, 0x101C},
+    {AntiResonanceD::IDC_FREQ_DOWN_1000, true, -1000, 0x101D, 0x101E},
+    {AntiResonanceD::IDC_FREQ_UP_100, true, 100, 0x101E, 0x101F},
+    {AntiResonanceD::IDC_FREQ_DOWN_100, true, -100, 0x1020, 0x1021},
+    {AntiResonanceD::IDC_FREQ_UP_10, true, 10, 0x1022, 0x1023},
+    {AntiResonanceD::IDC_FREQ_DOWN_10, true, -10, 0x1024, 0x1025},
+    {AntiResonanceD::IDC_FREQ_UP_1, true, 1, 0x1026, 0x1027},
+    {AntiResonanceD::IDC_FREQ_DOWN_1, true, -1, 0x1028, 0x1029},
+    {AntiResonanceD::IDC_GAIN_UP_100, false, 100, 0x102A, 0x102B},
+    {AntiResonanceD::IDC_GAIN_DOWN_100, false, -100, 0x102C, 0x102D},
+    {AntiResonanceD::IDC_GAIN_UP_10, false, 10, 0x102E, 0x102F},
+    {AntiResonanceD::IDC_GAIN_DOWN_10, false, -10, 0x1030, 0x1031},
 };
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> AntiResonanceControls() {
     std::vector<CtlTemplate> c{
-        {D::IDC_GUIDE1, CtlKind::Static, 7, 7, 140, 36},
-        {D::IDC_GUIDE2, CtlKind::Static, 7, 55, 140, 36},
-        {D::IDC_GUIDE3, CtlKind::Static, 7, 103, 140, 36},
-        {D::IDC_GUIDE4, CtlKind::Static, 7, 151, 140, 36},
+        {AntiResonanceD::IDC_GUIDE1, CtlKind::Static, 7, 7, 140, 36},
+        {AntiResonanceD::IDC_GUIDE2, CtlKind::Static, 7, 55, 140, 36},
+        {AntiResonanceD::IDC_GUIDE3, CtlKind::Static, 7, 103, 140, 36},
+        {AntiResonanceD::IDC_GUIDE4, CtlKind::Static, 7, 151, 140, 36},
         {1927, CtlKind::GroupBox, 160, 7, 327, 210, "Adjustment"},
         {1928, CtlKind::Button, 168, 18, 110, 14, "Anti-res adj:inactive"},
         {1929, CtlKind::GroupBox, 168, 36, 150, 34, "Frequency setting method"},
-        {D::IDC_AUTO_DETECT, CtlKind::Button, 174, 48, 66, 16, "Auto Detect"},
-        {D::IDC_MANUAL_SET, CtlKind::Button, 246, 48, 66, 16, "Manual Set"},
+        {AntiResonanceD::IDC_AUTO_DETECT, CtlKind::Button, 174, 48, 66, 16, "Auto Detect"},
+        {AntiResonanceD::IDC_MANUAL_SET, CtlKind::Button, 246, 48, 66, 16, "Manual Set"},
         {1932, CtlKind::Static, 330, 44, 70, 10, "Before Adjustment"},
-        {D::IDC_BEFORE, CtlKind::Static, 400, 44, 40, 10, "----"},
+        {AntiResonanceD::IDC_BEFORE, CtlKind::Static, 400, 44, 40, 10, "----"},
         {-1, CtlKind::Static, 444, 44, 20, 10, "[Hz]"},
         {1934, CtlKind::Static, 168, 80, 56, 10, "<<Frequency>>"},
         {-1, CtlKind::Static, 380, 100, 40, 10, "(1-2000)"},
@@ -57,30 +63,31 @@ std::vector<CtlTemplate> Controls() {
         {1964, CtlKind::Static, 168, 138, 72, 10, "<<Damping Gain>>"},
         {-1, CtlKind::Static, 380, 158, 40, 10, "(0-300)"},
         {-1, CtlKind::Static, 424, 158, 20, 10, "[%]"},
-        {D::IDC_START_ADJUST, CtlKind::Button, 380, 184, 100, 26, "Start Adjust"},
-        {D::IDC_CAUTION, CtlKind::Static, 7, 196, 140, 10, "<Caution>"},
-        {D::IDC_CAUTION_TEXT, CtlKind::Static, 7, 206, 150, 34,
+        {AntiResonanceD::IDC_START_ADJUST, CtlKind::Button, 380, 184, 100, 26, "Start Adjust"},
+        {AntiResonanceD::IDC_CAUTION, CtlKind::Static, 7, 196, 140, 10, "<Caution>"},
+        {AntiResonanceD::IDC_CAUTION_TEXT, CtlKind::Static, 7, 206, 150, 34,
          "If a frequency significantly different from the value before adjustment is set, the current "
          "anti-resonance control effect may be lost. Once the vibration problem is solved, do not increase "
          "damping gain."},
-        {D::IDC_FINISH, CtlKind::Button, 383, 224, 50, 14, "Finish"},
-        {D::IDC_CANCEL, CtlKind::Button, 437, 224, 50, 14, "Cancel"},
+        {AntiResonanceD::IDC_FINISH, CtlKind::Button, 383, 224, 50, 14, "Finish"},
+        {AntiResonanceD::IDC_CANCEL, CtlKind::Button, 437, 224, 50, 14, "Cancel"},
     };
     // Two rows of six digit cells, the step buttons above and below the digits they change.
     const int cellX[6] = {190, 208, 226, 244, 262, 280};
     for (int i = 0; i < 6; ++i) {
-        c.push_back({D::IDC_FREQ_FIRST + i, CtlKind::Static, cellX[i], 96, 17, 22});
-        c.push_back({D::IDC_GAIN_FIRST + i, CtlKind::Static, cellX[i], 154, 17, 22});
+        c.push_back({AntiResonanceD::IDC_FREQ_FIRST + i, CtlKind::Static, cellX[i], 96, 17, 22});
+        c.push_back({AntiResonanceD::IDC_GAIN_FIRST + i, CtlKind::Static, cellX[i], 154, 17, 22});
     }
-    const int freqUp[4] = {D::IDC_FREQ_UP_1000, D::IDC_FREQ_UP_100, D::IDC_FREQ_UP_10, D::IDC_FREQ_UP_1};
-    const int freqDown[4] = {D::IDC_FREQ_DOWN_1000, D::IDC_FREQ_DOWN_100, D::IDC_FREQ_DOWN_10,
-                             D::IDC_FREQ_DOWN_1};
+    const int freqUp[4] = {AntiResonanceD::IDC_FREQ_UP_1000, AntiResonanceD::IDC_FREQ_UP_100,
+                           AntiResonanceD::IDC_FREQ_UP_10, AntiResonanceD::IDC_FREQ_UP_1};
+    const int freqDown[4] = {AntiResonanceD::IDC_FREQ_DOWN_1000, AntiResonanceD::IDC_FREQ_DOWN_100,
+                             AntiResonanceD::IDC_FREQ_DOWN_10, AntiResonanceD::IDC_FREQ_DOWN_1};
     for (int k = 0; k < 4; ++k) {
         c.push_back({freqUp[k], CtlKind::Button, cellX[2 + k], 86, 14, 9});
         c.push_back({freqDown[k], CtlKind::Button, cellX[2 + k], 120, 14, 9});
     }
-    const int gainUp[2] = {D::IDC_GAIN_UP_100, D::IDC_GAIN_UP_10};
-    const int gainDown[2] = {D::IDC_GAIN_DOWN_100, D::IDC_GAIN_DOWN_10};
+    const int gainUp[2] = {AntiResonanceD::IDC_GAIN_UP_100, AntiResonanceD::IDC_GAIN_UP_10};
+    const int gainDown[2] = {AntiResonanceD::IDC_GAIN_DOWN_100, AntiResonanceD::IDC_GAIN_DOWN_10};
     for (int k = 0; k < 2; ++k) {
         c.push_back({gainUp[k], CtlKind::Button, cellX[3 + k], 144, 14, 9});
         c.push_back({gainDown[k], CtlKind::Button, cellX[3 + k], 178, 14, 9});
@@ -88,7 +95,8 @@ std::vector<CtlTemplate> Controls() {
     return c;
 }
 
-const DlgTemplate kTemplate{D::IDD, 494, 245, "Adjust Anti-resonance Control", Controls()};
+const DlgTemplate kAntiResonanceTemplate{AntiResonanceD::IDD, 494, 245, "Adjust Anti-resonance Control",
+                                         AntiResonanceControls()};
 
 } // namespace
 
@@ -106,7 +114,7 @@ void CAntiResonanceDlg::OnPaint(QPainter& painter) {
 }
 
 CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent)
-    : CountermeasureDlg(kTemplate, DriveUsers::AntiResonance, g_bPollAntiResonance,
+    : CountermeasureDlg(kAntiResonanceTemplate, DriveUsers::AntiResonance, g_bPollAntiResonance,
                         {0x1009, 10, 10, {0x100A, 0x100B, 0x100C, 0}}, parent) {
     for (int id : {int(IDC_AUTO_DETECT), int(IDC_MANUAL_SET)})
         Button(id)->setCheckable(true);
@@ -133,14 +141,14 @@ CAntiResonanceDlg::CAntiResonanceDlg(QWidget* parent)
     OnClicked(IDC_START_ADJUST, [this] { OnStartAdjust(); });
     OnClicked(IDC_FINISH, [this] { OnFinish(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
-    for (const StepButton& s : kSteps)
+    for (const AntiResonanceStepButton& s : kAntiResonanceSteps)
         OnClicked(s.id, [this, id = s.id] { Step(id); });
 }
 
 bool CAntiResonanceDlg::OnInitDialog() {
     if (!LoadXmlTexts(IDD))
         return false;
-    for (const StepButton& s : kSteps)
+    for (const AntiResonanceStepButton& s : kAntiResonanceSteps)
         TuningPictures::SetBitmap(Item(s.id), s.step > 0 ? 249 : 247);
     EnableSteps(false, false);
     EnableItem(IDC_FINISH, false);
@@ -174,7 +182,7 @@ void CAntiResonanceDlg::ShowNoValues() {
 }
 
 void CAntiResonanceDlg::EnableSteps(bool frequency, bool damping) {
-    for (const StepButton& s : kSteps)
+    for (const AntiResonanceStepButton& s : kAntiResonanceSteps)
         EnableItem(s.id, s.frequency ? frequency : damping);
 }
 
@@ -319,7 +327,7 @@ void CAntiResonanceDlg::OnStartAdjust() {
 }
 
 void CAntiResonanceDlg::Step(int id) {
-    for (const StepButton& s : kSteps) {
+    for (const AntiResonanceStepButton& s : kAntiResonanceSteps) {
         if (s.id != id)
             continue;
         int& value = s.frequency ? m_nFrequency : m_nDampingGain;

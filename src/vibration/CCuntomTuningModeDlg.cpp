@@ -15,26 +15,26 @@
 
 namespace {
 
-using D = CCuntomTuningModeDlg;
+using TuningModeD = CCuntomTuningModeDlg;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kCuntomTuningModeTemplate{
+    TuningModeD::IDD,
     275,
     331,
     "Custom tuning mode selection",
     {
         {1842, CtlKind::GroupBox, 7, 7, 261, 110, "Tuning mode"},
-        {D::IDC_MODE, CtlKind::DropList, 15, 21, 245, 60},
-        {D::IDC_MODE_TEXT, CtlKind::MultiEdit, 15, 40, 245, 70},
+        {TuningModeD::IDC_MODE, CtlKind::DropList, 15, 21, 245, 60},
+        {TuningModeD::IDC_MODE_TEXT, CtlKind::MultiEdit, 15, 40, 245, 70},
         {1848, CtlKind::GroupBox, 7, 122, 261, 100, "Mechanism selection"},
-        {D::IDC_MECHANISM, CtlKind::DropList, 15, 136, 245, 60},
-        {D::IDC_MECHANISM_TEXT, CtlKind::MultiEdit, 15, 155, 245, 60},
+        {TuningModeD::IDC_MECHANISM, CtlKind::DropList, 15, 136, 245, 60},
+        {TuningModeD::IDC_MECHANISM_TEXT, CtlKind::MultiEdit, 15, 155, 245, 60},
         {1849, CtlKind::GroupBox, 7, 227, 261, 70, "Option"},
         {1852, CtlKind::Static, 15, 243, 120, 10, "Friction compensation"},
-        {D::IDC_ENABLE, CtlKind::Radio, 25, 259, 80, 10, "Enable"},
-        {D::IDC_DISABLE, CtlKind::Radio, 25, 275, 80, 10, "Disable"},
-        {D::IDC_NEXT, CtlKind::Button, 164, 310, 50, 14, "Next"},
-        {D::IDC_CANCEL, CtlKind::Button, 218, 310, 50, 14, "Cancel"},
+        {TuningModeD::IDC_ENABLE, CtlKind::Radio, 25, 259, 80, 10, "Enable"},
+        {TuningModeD::IDC_DISABLE, CtlKind::Radio, 25, 275, 80, 10, "Disable"},
+        {TuningModeD::IDC_NEXT, CtlKind::Button, 164, 310, 50, 14, "Next"},
+        {TuningModeD::IDC_CANCEL, CtlKind::Button, 218, 310, 50, 14, "Cancel"},
     },
 };
 
@@ -47,7 +47,7 @@ std::string SelectEntry(QComboBox* combo, int index) {
 
 } // namespace
 
-CCuntomTuningModeDlg::CCuntomTuningModeDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CCuntomTuningModeDlg::CCuntomTuningModeDlg(QWidget* parent) : TuningDialog(kCuntomTuningModeTemplate, parent) {
     for (int id : {int(IDC_MODE_TEXT), int(IDC_MECHANISM_TEXT)})
         ItemAs<QPlainTextEdit>(id)->setReadOnly(true);
     connect(ItemAs<QComboBox>(IDC_MODE), &QComboBox::activated, this,

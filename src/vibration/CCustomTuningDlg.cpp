@@ -25,67 +25,67 @@
 
 namespace {
 
-using D = CCustomTuningDlg;
+using CustomTuningD = CCustomTuningDlg;
 
-std::vector<CtlTemplate> Controls() {
+std::vector<CtlTemplate> CustomTuningControls() {
     std::vector<CtlTemplate> c{
         {1855, CtlKind::Static, 7, 7, 70, 10, "Tuning Mode"},
-        {D::IDC_MODE_TEXT, CtlKind::ReadOnlyEdit, 80, 5, 150, 13},
+        {CustomTuningD::IDC_MODE_TEXT, CtlKind::ReadOnlyEdit, 80, 5, 150, 13},
         {1858, CtlKind::Static, 7, 22, 70, 10, "Mechanism selection"},
-        {D::IDC_MECHANISM_TEXT, CtlKind::ReadOnlyEdit, 80, 20, 150, 13},
+        {CustomTuningD::IDC_MECHANISM_TEXT, CtlKind::ReadOnlyEdit, 80, 20, 150, 13},
         {1860, CtlKind::Static, 240, 7, 80, 10, "Friction Compensation"},
-        {D::IDC_FRICTION_TEXT, CtlKind::ReadOnlyEdit, 322, 5, 60, 13},
+        {CustomTuningD::IDC_FRICTION_TEXT, CtlKind::ReadOnlyEdit, 322, 5, 60, 13},
         {1863, CtlKind::Static, 240, 22, 80, 10, "Gain status"},
-        {D::IDC_GAIN_TEXT, CtlKind::ReadOnlyEdit, 322, 20, 60, 13},
+        {CustomTuningD::IDC_GAIN_TEXT, CtlKind::ReadOnlyEdit, 322, 20, 60, 13},
         {1862, CtlKind::GroupBox, 7, 38, 250, 160, "Tuning level"},
         {1864, CtlKind::Static, 14, 50, 200, 10, "Set the tuning level and start tuning."},
         {1865, CtlKind::Static, 14, 76, 60, 10, "Tuning level"},
         {1912, CtlKind::Static, 14, 88, 60, 10, "(1-2000)"},
-        {D::IDC_START, CtlKind::Button, 196, 62, 54, 40, "Start"},
-        {D::IDC_FB_LABEL, CtlKind::Static, 14, 140, 60, 10, "Feedback level(FB)"},
-        {D::IDC_FB_RANGE, CtlKind::Static, 14, 152, 60, 10, "(1-2000)"},
-        {D::IDC_FLOW, CtlKind::Picture, 264, 40, 10, 10},
-        {D::IDC_AUTO_GROUP, CtlKind::GroupBox, 7, 202, 480, 132, "Auto setting"},
+        {CustomTuningD::IDC_START, CtlKind::Button, 196, 62, 54, 40, "Start"},
+        {CustomTuningD::IDC_FB_LABEL, CtlKind::Static, 14, 140, 60, 10, "Feedback level(FB)"},
+        {CustomTuningD::IDC_FB_RANGE, CtlKind::Static, 14, 152, 60, 10, "(1-2000)"},
+        {CustomTuningD::IDC_FLOW, CtlKind::Picture, 264, 40, 10, 10},
+        {CustomTuningD::IDC_AUTO_GROUP, CtlKind::GroupBox, 7, 202, 480, 132, "Auto setting"},
         {1894, CtlKind::Static, 14, 214, 60, 10, "Notch filter"},
-        {D::IDC_NOTCH_STATUS, CtlKind::Static, 80, 214, 120, 10, ""},
+        {CustomTuningD::IDC_NOTCH_STATUS, CtlKind::Static, 80, 214, 120, 10, ""},
         {-1, CtlKind::Static, 24, 228, 40, 10, "1 Step"},
-        {D::IDC_NOTCH1_FREQ, CtlKind::Static, 70, 228, 60, 10, "----"},
-        {D::IDC_NOTCH1_STATE, CtlKind::Static, 140, 228, 60, 10, "inactive"},
+        {CustomTuningD::IDC_NOTCH1_FREQ, CtlKind::Static, 70, 228, 60, 10, "----"},
+        {CustomTuningD::IDC_NOTCH1_STATE, CtlKind::Static, 140, 228, 60, 10, "inactive"},
         {-1, CtlKind::Static, 24, 240, 40, 10, "2 Step"},
-        {D::IDC_NOTCH2_FREQ, CtlKind::Static, 70, 240, 60, 10, "----"},
-        {D::IDC_NOTCH2_STATE, CtlKind::Static, 140, 240, 60, 10, "inactive"},
-        {D::IDC_NOTCH_CANCEL, CtlKind::Button, 206, 232, 40, 14, "Cancel"},
-        {D::IDC_VIB_DETECT, CtlKind::Button, 270, 216, 70, 30, "Vib Detect"},
-        {D::IDC_ANIMATION, CtlKind::Static, 346, 220, 24, 24},
+        {CustomTuningD::IDC_NOTCH2_FREQ, CtlKind::Static, 70, 240, 60, 10, "----"},
+        {CustomTuningD::IDC_NOTCH2_STATE, CtlKind::Static, 140, 240, 60, 10, "inactive"},
+        {CustomTuningD::IDC_NOTCH_CANCEL, CtlKind::Button, 206, 232, 40, 14, "Cancel"},
+        {CustomTuningD::IDC_VIB_DETECT, CtlKind::Button, 270, 216, 70, 30, "Vib Detect"},
+        {CustomTuningD::IDC_ANIMATION, CtlKind::Static, 346, 220, 24, 24},
         {1903, CtlKind::Static, 14, 258, 70, 10, "Anti-res Ctrl Adj"},
-        {D::IDC_ANTIRES_STATUS, CtlKind::Static, 90, 258, 100, 10, ""},
+        {CustomTuningD::IDC_ANTIRES_STATUS, CtlKind::Static, 90, 258, 100, 10, ""},
         {1904, CtlKind::Static, 24, 272, 44, 10, "Anti-res Adj"},
-        {D::IDC_ANTIRES_FREQ, CtlKind::Static, 70, 272, 60, 10, "----"},
-        {D::IDC_ANTIRES_STATE, CtlKind::Static, 140, 272, 60, 10, "inactive"},
-        {D::IDC_ANTIRES_CANCEL, CtlKind::Button, 206, 270, 40, 14, "Cancel"},
-        {D::IDC_ANTIRES_ADJUST, CtlKind::Button, 270, 270, 80, 14, "Anti-res Ctrl Adj"},
-        {D::IDC_SEPARATOR, CtlKind::Static, 14, 290, 466, 2, ""},
+        {CustomTuningD::IDC_ANTIRES_FREQ, CtlKind::Static, 70, 272, 60, 10, "----"},
+        {CustomTuningD::IDC_ANTIRES_STATE, CtlKind::Static, 140, 272, 60, 10, "inactive"},
+        {CustomTuningD::IDC_ANTIRES_CANCEL, CtlKind::Button, 206, 270, 40, 14, "Cancel"},
+        {CustomTuningD::IDC_ANTIRES_ADJUST, CtlKind::Button, 270, 270, 80, 14, "Anti-res Ctrl Adj"},
+        {CustomTuningD::IDC_SEPARATOR, CtlKind::Static, 14, 290, 466, 2, ""},
         {1907, CtlKind::Static, 14, 296, 70, 10, "Vib Suppression"},
         {1910, CtlKind::Static, 24, 310, 44, 10, "Frequency 1"},
-        {D::IDC_VIB_FREQ, CtlKind::Static, 70, 310, 60, 10, "----"},
-        {D::IDC_VIB_STATE, CtlKind::Static, 140, 310, 60, 10, "inactive"},
-        {D::IDC_VIB_CANCEL, CtlKind::Button, 206, 308, 40, 14, "Cancel"},
-        {D::IDC_VIB_SUPPRESSION, CtlKind::Button, 270, 308, 80, 14, "Vib Suppression"},
-        {D::IDC_VIB_NOTE, CtlKind::Static, 356, 300, 128, 22,
+        {CustomTuningD::IDC_VIB_FREQ, CtlKind::Static, 70, 310, 60, 10, "----"},
+        {CustomTuningD::IDC_VIB_STATE, CtlKind::Static, 140, 310, 60, 10, "inactive"},
+        {CustomTuningD::IDC_VIB_CANCEL, CtlKind::Button, 206, 308, 40, 14, "Cancel"},
+        {CustomTuningD::IDC_VIB_SUPPRESSION, CtlKind::Button, 270, 308, 80, 14, "Vib Suppression"},
+        {CustomTuningD::IDC_VIB_NOTE, CtlKind::Static, 356, 300, 128, 22,
          "Vibration was detected. Execute the vibration suppression."},
-        {D::IDC_BACK, CtlKind::Button, 276, 340, 50, 14, "Back"},
-        {D::IDC_TO_AUTOTUNING, CtlKind::Button, 330, 340, 50, 14, "To Autotuning"},
-        {D::IDC_COMPLETE, CtlKind::Button, 384, 340, 50, 14, "Complete"},
-        {D::IDC_CANCEL, CtlKind::Button, 438, 340, 50, 14, "Cancel"},
+        {CustomTuningD::IDC_BACK, CtlKind::Button, 276, 340, 50, 14, "Back"},
+        {CustomTuningD::IDC_TO_AUTOTUNING, CtlKind::Button, 330, 340, 50, 14, "To Autotuning"},
+        {CustomTuningD::IDC_COMPLETE, CtlKind::Button, 384, 340, 50, 14, "Complete"},
+        {CustomTuningD::IDC_CANCEL, CtlKind::Button, 438, 340, 50, 14, "Cancel"},
     };
     // The two level displays: seven cells each, with a pair of step buttons above and below three of them.
     const int cellX[7] = {80, 96, 112, 128, 144, 160, 168};
     for (int display = 0; display < 2; ++display) {
-        const int first = display == 0 ? D::IDC_UPPER_FIRST : D::IDC_LOWER_FIRST;
+        const int first = display == 0 ? CustomTuningD::IDC_UPPER_FIRST : CustomTuningD::IDC_LOWER_FIRST;
         const int y = display == 0 ? 76 : 140;
         for (int i = 0; i < 7; ++i)
             c.push_back({first + i, CtlKind::Static, cellX[i], y, 16, 22});
-        const int up = display == 0 ? D::IDC_UP_100 : D::IDC_LOWER_UP_100;
+        const int up = display == 0 ? CustomTuningD::IDC_UP_100 : CustomTuningD::IDC_LOWER_UP_100;
         const int stepped[3] = {3, 4, 6}; // above and below positions 1, 0 and -2
         for (int k = 0; k < 3; ++k) {
             c.push_back({up + 2 * k, CtlKind::Button, cellX[stepped[k]], y - 10, 14, 9});
@@ -95,53 +95,53 @@ std::vector<CtlTemplate> Controls() {
     return c;
 }
 
-const DlgTemplate kTemplate{D::IDD, 494, 360, "Custom tuning adjust", Controls()};
+const DlgTemplate kCustomTuningTemplate{CustomTuningD::IDD, 494, 360, "Custom tuning adjust", CustomTuningControls()};
 
 // The step buttons: id, upper display, step.
-struct StepButton {
+struct CustomTuningStepButton {
     int id;
     bool upper;
     int step;
 };
-constexpr StepButton kSteps[] = {
-    {D::IDC_UP_100, true, 100},
-    {D::IDC_DOWN_100, true, -100},
-    {D::IDC_UP_10, true, 10},
-    {D::IDC_DOWN_10, true, -10},
-    {D::IDC_UP_1, true, 1},
-    {D::IDC_DOWN_1, true, -1},
-    {D::IDC_LOWER_UP_100, false, 100},
-    {D::IDC_LOWER_DOWN_100, false, -100},
-    {D::IDC_LOWER_UP_10, false, 10},
-    {D::IDC_LOWER_DOWN_10, false, -10},
-    {D::IDC_LOWER_UP_1, false, 1},
-    {D::IDC_LOWER_DOWN_1, false, -1},
+constexpr CustomTuningStepButton kCustomTuningSteps[] = {
+    {CustomTuningD::IDC_UP_100, true, 100},
+    {CustomTuningD::IDC_DOWN_100, true, -100},
+    {CustomTuningD::IDC_UP_10, true, 10},
+    {CustomTuningD::IDC_DOWN_10, true, -10},
+    {CustomTuningD::IDC_UP_1, true, 1},
+    {CustomTuningD::IDC_DOWN_1, true, -1},
+    {CustomTuningD::IDC_LOWER_UP_100, false, 100},
+    {CustomTuningD::IDC_LOWER_DOWN_100, false, -100},
+    {CustomTuningD::IDC_LOWER_UP_10, false, 10},
+    {CustomTuningD::IDC_LOWER_DOWN_10, false, -10},
+    {CustomTuningD::IDC_LOWER_UP_1, false, 1},
+    {CustomTuningD::IDC_LOWER_DOWN_1, false, -1},
 };
 
 // The tags of a step's level write and apply, by button and by whether the mode has two levels.
 std::pair<int, int> StepTags(int id, bool twoLevels) {
     switch (id) {
-    case D::IDC_UP_100:
+    case CustomTuningD::IDC_UP_100:
         return twoLevels ? std::pair{0x10B9, 0x10BA} : std::pair{0x10B7, 0x10B8};
-    case D::IDC_DOWN_100:
+    case CustomTuningD::IDC_DOWN_100:
         return twoLevels ? std::pair{0x10BD, 0x10BE} : std::pair{0x10BB, 0x10BC};
-    case D::IDC_UP_10:
+    case CustomTuningD::IDC_UP_10:
         return twoLevels ? std::pair{0x10B1, 0x10B2} : std::pair{0x10AF, 0x10B0};
-    case D::IDC_DOWN_10:
+    case CustomTuningD::IDC_DOWN_10:
         return twoLevels ? std::pair{0x10B5, 0x10B6} : std::pair{0x10B3, 0x10B4};
-    case D::IDC_UP_1:
+    case CustomTuningD::IDC_UP_1:
         return twoLevels ? std::pair{0x10A9, 0x10AA} : std::pair{0x10A7, 0x10A8};
-    case D::IDC_DOWN_1:
+    case CustomTuningD::IDC_DOWN_1:
         return twoLevels ? std::pair{0x10AD, 0x10AE} : std::pair{0x10AB, 0x10AC};
-    case D::IDC_LOWER_UP_100:
+    case CustomTuningD::IDC_LOWER_UP_100:
         return {0x10C6, 0x10C7};
-    case D::IDC_LOWER_DOWN_100:
+    case CustomTuningD::IDC_LOWER_DOWN_100:
         return {0x10C8, 0x10C9};
-    case D::IDC_LOWER_UP_10:
+    case CustomTuningD::IDC_LOWER_UP_10:
         return {0x10C3, 0x10C4};
-    case D::IDC_LOWER_DOWN_10:
+    case CustomTuningD::IDC_LOWER_DOWN_10:
         return {0x10C4, 0x10C5};
-    case D::IDC_LOWER_UP_1:
+    case CustomTuningD::IDC_LOWER_UP_1:
         return {0x10BF, 0x10C0};
     default:
         return {0x10C1, 0x10C2};
@@ -173,7 +173,7 @@ template <class T> void RunCountermeasure(T* FrameServices::*slot, T& dlg) {
 } // namespace
 
 CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
-    : TuningDialog(kTemplate, parent), m_nSavedGains(CustomTuningGains::MakeSavedSet()),
+    : TuningDialog(kCustomTuningTemplate, parent), m_nSavedGains(CustomTuningGains::MakeSavedSet()),
       m_animation(new QTimer(this)) {
     Item(IDC_FLOW)->hide();
     ItemAs<QLabel>(IDC_VIB_NOTE)->setWordWrap(true);
@@ -197,14 +197,14 @@ CCustomTuningDlg::CCustomTuningDlg(QWidget* parent)
     OnClicked(IDC_NOTCH_CANCEL, [this] { OnCancelNotch(); });
     OnClicked(IDC_ANTIRES_CANCEL, [this] { OnCancelAntiRes(); });
     OnClicked(IDC_VIB_CANCEL, [this] { OnCancelVibSuppression(); });
-    for (const StepButton& s : kSteps)
+    for (const CustomTuningStepButton& s : kCustomTuningSteps)
         OnClicked(s.id, [this, s] { StepLevel(s.upper, s.step); });
     // Opened with the rows its opener has just read; it reads its levels itself as it opens.
     m_drive = new DriveWindow(this, [this] { return ReloadValues(); });
     m_drive->Guard({Item(IDC_START), Item(IDC_VIB_DETECT), Item(IDC_NOTCH_CANCEL), Item(IDC_ANTIRES_CANCEL),
                     Item(IDC_VIB_CANCEL), Item(IDC_ANTIRES_ADJUST), Item(IDC_VIB_SUPPRESSION),
                     Item(IDC_TO_AUTOTUNING), Item(IDC_COMPLETE)});
-    for (const StepButton& s : kSteps)
+    for (const CustomTuningStepButton& s : kCustomTuningSteps)
         m_drive->Guard({Item(s.id)});
     // What the owner keeps for this window's hold, or for the countermeasure it handed the drive to.
     m_pendingLine = new PendingStopLine(this, &DriveUsers::CustomTuning);
@@ -259,7 +259,7 @@ bool CCustomTuningDlg::OnInitDialog() {
     }
     ShowRowsAtOpening();
     ShowItem(IDC_VIB_NOTE, false);
-    for (const StepButton& s : kSteps)
+    for (const CustomTuningStepButton& s : kCustomTuningSteps)
         TuningPictures::SetBitmap(Item(s.id), s.step > 0 ? 249 : 247);
     TuningPictures::SetBitmap(Item(IDC_START), 357);
     TuningPictures::SetBitmap(Item(IDC_VIB_DETECT), 359);
@@ -712,7 +712,7 @@ void CCustomTuningDlg::StepLevel(bool upper, int step) {
         step > 0 ? DigitCells::StepUp(value, step, 10, 20000) : DigitCells::StepDown(value, -step, 10, 20000);
     if (m_bStarted) {
         int id = 0;
-        for (const StepButton& s : kSteps)
+        for (const CustomTuningStepButton& s : kCustomTuningSteps)
             if (s.upper == upper && s.step == step)
                 id = s.id;
         const auto [levelTag, applyTag] = StepTags(id, TwoLevels());

@@ -10,10 +10,10 @@
 
 namespace {
 
-using D = CEasyFFT2Dlg;
+using EasyFFT2D = CEasyFFT2Dlg;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kEasyFFT2Template{
+    EasyFFT2D::IDD,
     280,
     200,
     "Easy FFT AXIS#00",
@@ -22,24 +22,24 @@ const DlgTemplate kTemplate{
         {-1, CtlKind::Static, 14, 20, 250, 10,
          "Pn408:Torque-related Function selectiong digit0 notch filter selecion 1"},
         {-1, CtlKind::Static, 24, 32, 200, 10, "0:Disable first stage notch filter."},
-        {D::IDC_DOWN_ARROW, CtlKind::Picture, 60, 43, 16, 16},
+        {EasyFFT2D::IDC_DOWN_ARROW, CtlKind::Picture, 60, 43, 16, 16},
         {-1, CtlKind::Static, 24, 62, 200, 10, "1:Enable first stage notch filter."},
         {-1, CtlKind::GroupBox, 7, 82, 266, 50, "Notch filter frequency"},
         {-1, CtlKind::Static, 14, 95, 250, 10, "Pn409:First Stage Notch Filter Frequency"},
-        {D::IDC_CURRENT, CtlKind::Static, 24, 110, 50, 10, ""},
+        {EasyFFT2D::IDC_CURRENT, CtlKind::Static, 24, 110, 50, 10, ""},
         {-1, CtlKind::Static, 76, 110, 20, 10, "(HZ)"},
-        {D::IDC_RIGHT_ARROW, CtlKind::Picture, 110, 106, 18, 14},
-        {D::IDC_NEW, CtlKind::Static, 140, 110, 50, 10, ""},
+        {EasyFFT2D::IDC_RIGHT_ARROW, CtlKind::Picture, 110, 106, 18, 14},
+        {EasyFFT2D::IDC_NEW, CtlKind::Static, 140, 110, 50, 10, ""},
         {-1, CtlKind::Static, 192, 110, 20, 10, "(HZ)"},
         {-1, CtlKind::Static, 7, 140, 266, 18,
          "Please click a button, when you reflect a measurement result in User Parameter."},
-        {D::IDC_WRITING, CtlKind::Button, 193, 166, 80, 28, "Writing"},
+        {EasyFFT2D::IDC_WRITING, CtlKind::Button, 193, 166, 80, 28, "Writing"},
     },
 };
 
 } // namespace
 
-CEasyFFT2Dlg::CEasyFFT2Dlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CEasyFFT2Dlg::CEasyFFT2Dlg(QWidget* parent) : TuningDialog(kEasyFFT2Template, parent) {
     Item(IDC_DOWN_ARROW)->hide();
     Item(IDC_RIGHT_ARROW)->hide();
     OnClicked(IDC_WRITING, [this] { OnWriting(); });

@@ -22,42 +22,42 @@
 
 namespace {
 
-using D = CEasyFFTDlg;
+using EasyFFTD = CEasyFFTDlg;
 
 QWidget* MakeSpin(QWidget* parent) {
     return new UpDownButtons(parent);
 }
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kEasyFFTTemplate{
+    EasyFFTD::IDD,
     300,
     220,
     "Easy FFT Axis#00",
     {
         {-1, CtlKind::GroupBox, 7, 7, 286, 50, "Servo ON/OFF"},
-        {D::IDC_LAMP, CtlKind::Button, 16, 26, 15, 14},
-        {D::IDC_SERVO_STATE, CtlKind::Static, 40, 28, 100, 10, "Servo OFF"},
-        {D::IDC_SERVO, CtlKind::Button, 210, 14, 76, 38, "Servo ON"},
+        {EasyFFTD::IDC_LAMP, CtlKind::Button, 16, 26, 15, 14},
+        {EasyFFTD::IDC_SERVO_STATE, CtlKind::Static, 40, 28, 100, 10, "Servo OFF"},
+        {EasyFFTD::IDC_SERVO, CtlKind::Button, 210, 14, 76, 38, "Servo ON"},
         {-1, CtlKind::GroupBox, 7, 62, 286, 72, "Measurement"},
         {1303, CtlKind::Static, 16, 76, 90, 10, "Stimulus single"},
         {1289, CtlKind::Static, 110, 76, 80, 10, ""},
         {1304, CtlKind::Static, 16, 92, 90, 10, "Instruction amptitude"},
-        {D::IDC_AMPLITUDE, CtlKind::Edit, 110, 90, 40, 13},
-        {D::IDC_SPIN, CtlKind::Custom, 150, 90, 10, 13, "", MakeSpin},
+        {EasyFFTD::IDC_AMPLITUDE, CtlKind::Edit, 110, 90, 40, 13},
+        {EasyFFTD::IDC_SPIN, CtlKind::Custom, 150, 90, 10, 13, "", MakeSpin},
         {-1, CtlKind::Static, 164, 92, 10, 10, "%"},
         {-1, CtlKind::Static, 176, 92, 30, 10, "(1-800)"},
         {1305, CtlKind::Static, 16, 110, 90, 10, "Rotate moving (direction)"},
-        {D::IDC_DIRECTION, CtlKind::DropList, 110, 108, 80, 40},
-        {D::IDC_RUN, CtlKind::Button, 210, 74, 76, 52, "Run"},
+        {EasyFFTD::IDC_DIRECTION, CtlKind::DropList, 110, 108, 80, 40},
+        {EasyFFTD::IDC_RUN, CtlKind::Button, 210, 74, 76, 52, "Run"},
         {1306, CtlKind::Static, 16, 144, 130, 10, "Detected resonace frequence"},
-        {D::IDC_RESONANCE, CtlKind::Static, 150, 144, 50, 10, ""},
+        {EasyFFTD::IDC_RESONANCE, CtlKind::Static, 150, 144, 50, 10, ""},
         {-1, CtlKind::Static, 204, 144, 20, 10, "Hz"},
         {1307, CtlKind::Static, 16, 158, 130, 10, "Optimal notch filter frequence"},
-        {D::IDC_NOTCH, CtlKind::Static, 150, 158, 50, 10, ""},
+        {EasyFFTD::IDC_NOTCH, CtlKind::Static, 150, 158, 50, 10, ""},
         {-1, CtlKind::Static, 204, 158, 20, 10, "Hz"},
         {1308, CtlKind::Static, 16, 172, 130, 10, "Notch filter selection"},
-        {D::IDC_STAGE, CtlKind::Static, 150, 172, 80, 10, ""},
-        {D::IDC_COMPLETE, CtlKind::Button, 193, 196, 100, 16, "Mesurement Complete"},
+        {EasyFFTD::IDC_STAGE, CtlKind::Static, 150, 172, 80, 10, ""},
+        {EasyFFTD::IDC_COMPLETE, CtlKind::Button, 193, 196, 100, 16, "Mesurement Complete"},
     },
 };
 
@@ -82,17 +82,17 @@ const char* ServoRefusal() {
 const std::vector<DriveWrite> kLeaveWhileMeasuring{{0x2001, 0}, {0x2000, 0}};
 const std::vector<DriveWrite> kLeave{{0x2000, 0}};
 
-void SetLeave(const std::vector<DriveWrite>& leave) {
+void EasyFFTSetLeave(const std::vector<DriveWrite>& leave) {
     DriveOwner::SetLeave(DriveResource::Function, DriveUsers::EasyFft, leave);
 }
 
-void EntryFailed(int result) {
+void EasyFFTEntryFailed(int result) {
     DriveOwner::EntryFailed(DriveResource::Function, DriveUsers::EasyFft, result);
 }
 
 } // namespace
 
-CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kTemplate, parent), m_nStep(step) {
+CEasyFFTDlg::CEasyFFTDlg(int step, QWidget* parent) : TuningDialog(kEasyFFTTemplate, parent), m_nStep(step) {
     SetItemText(IDC_AMPLITUDE, std::to_string(m_nAmplitude));
     MakeLamp(ItemAs<QPushButton>(IDC_LAMP));
     // This spin's range runs from 1 up to 800, so its up arrow proposes +1.
@@ -149,14 +149,14 @@ bool CEasyFFTDlg::OnInitDialog() {
     DriveExchange ex({.icon = MsgIcon::Warning});
     uint16_t function = 0;
     if (!ex.Write(0x2000, 0x1206, 0x10D9)) {
-        EntryFailed(ex.result());
+        EasyFFTEntryFailed(ex.result());
         return false;
     }
     if (!(ex.Wait(200) && ex.Read(0x2000, function, 0x2066)))
         return false;
     if (function != 0x1206) {
         // The drive answered and did not enter: nothing is owed to it.
-        EntryFailed(0);
+        EasyFFTEntryFailed(0);
         ShowMessageUnlocked(
             TrText("Easy FFT窗口装载时0x2000数据与写入的不一致!",
                    "When the Easy FFT window opened, 0x2000 did not read back what was written."),
@@ -189,13 +189,13 @@ void CEasyFFTDlg::OnServo() {
         if (enter) {
             uint16_t function = 0;
             if (!ex.Write(0x2000, 0x1206, 0x10DD)) {
-                EntryFailed(ex.result());
+                EasyFFTEntryFailed(ex.result());
                 return;
             }
             if (!(ex.Wait(200) && ex.Read(0x2000, function, 0x206D)))
                 return;
             if (function != 0x1206) {
-                EntryFailed(0);
+                EasyFFTEntryFailed(0);
                 ShowMessageUnlocked(
                     TrText("驱动器未进入Easy FFT功能（0x2000读出的不是0x1206）。",
                            "The drive did not enter the Easy FFT function (0x2000 does not read 0x1206)."),
@@ -259,7 +259,7 @@ void CEasyFFTDlg::OnRun() {
     if (!ex.Write(0x2062, m_nAmplitude, 0x10E1))
         return;
     // From the run command on, a measurement may run: its stop comes before the leave.
-    SetLeave(kLeaveWhileMeasuring);
+    EasyFFTSetLeave(kLeaveWhileMeasuring);
     if (!ex.Write(0x2001, command, 0x10E2))
         return;
     g_bPollEasyFFTMeasure = 1;
@@ -289,7 +289,7 @@ void CEasyFFTDlg::PollMeasurement() {
     g_bPollEasyFFTMeasure = 0;
     if (status == 2) {
         // The search ended by itself: nothing to stop.
-        SetLeave(kLeave);
+        EasyFFTSetLeave(kLeave);
         ShowMessageUnlocked(
             TrText("EasyFFT搜索原点未检出(0x2069)", "Easy FFT search: origin not detected (0x2069)"),
             MsgIcon::None);
@@ -298,7 +298,7 @@ void CEasyFFTDlg::PollMeasurement() {
     if (status == 3) {
         // The motor stops before the box: the engineer may leave it open for as long as he likes.
         if (ex.Write(0x2001, 0, 0x10DA))
-            SetLeave(kLeave);
+            EasyFFTSetLeave(kLeave);
         ShowMessageUnlocked(
             TrText("EasyFFT搜索原点出错(0x2069)", "Easy FFT search: origin search error (0x2069)"),
             MsgIcon::None);
@@ -308,7 +308,7 @@ void CEasyFFTDlg::PollMeasurement() {
     if (!(ex.Read(0x2410, results[0], 0x206A) && ex.Read(0x2411, results[1], 0x206B) &&
           ex.Read(0x2412, results[2], 0x206C) && ex.Write(0x2001, 0, 0x10DB)))
         return;
-    SetLeave(kLeave);
+    EasyFFTSetLeave(kLeave);
     const int result = results[EasyFFTSteps::ResultRegister(m_nStep) - 0x2410];
     const bool notchToo = m_nStep != 3;
     PostToWidget(this, [result, notchToo](CEasyFFTDlg& d) {

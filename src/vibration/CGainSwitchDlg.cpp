@@ -11,46 +11,46 @@
 
 namespace {
 
-using D = CGainSwitchDlg;
+using GainSwitchD = CGainSwitchDlg;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kGainSwitchTemplate{
+    GainSwitchD::IDD,
     334,
     329,
     "Dialog",
     {
         {1826, CtlKind::Static, 7, 7, 320, 10, "Set the gain switching conditions when stopped."},
         {-1, CtlKind::GroupBox, 7, 20, 320, 250, ""},
-        {D::IDC_PICTURE, CtlKind::Picture, 14, 30, 20, 20},
+        {GainSwitchD::IDC_PICTURE, CtlKind::Picture, 14, 30, 20, 20},
         {1828, CtlKind::Static, 120, 186, 60, 8, "Waiting time"},
-        {D::IDC_WAIT, CtlKind::Edit, 120, 196, 50, 13},
+        {GainSwitchD::IDC_WAIT, CtlKind::Edit, 120, 196, 50, 13},
         {-1, CtlKind::Static, 174, 198, 20, 8, "(ms)"},
         {-1, CtlKind::Static, 120, 210, 60, 8, "(0-65535)"},
         {1831, CtlKind::Static, 200, 186, 60, 8, "Swhitch time"},
-        {D::IDC_SWITCH, CtlKind::Edit, 200, 196, 50, 13},
+        {GainSwitchD::IDC_SWITCH, CtlKind::Edit, 200, 196, 50, 13},
         {-1, CtlKind::Static, 254, 198, 20, 8, "(ms)"},
         {-1, CtlKind::Static, 200, 210, 60, 8, "(0-65535)"},
         {1833, CtlKind::Static, 14, 120, 80, 8, "Gain while running"},
         {1832, CtlKind::Static, 14, 130, 80, 8, "(Speed loop gain)"},
-        {D::IDC_RUNNING, CtlKind::Static, 14, 142, 50, 13, "Static"},
+        {GainSwitchD::IDC_RUNNING, CtlKind::Static, 14, 142, 50, 13, "Static"},
         {-1, CtlKind::Static, 68, 144, 30, 8, "(0.1HZ)"},
         {1836, CtlKind::Static, 14, 222, 80, 8, "Gain while stopped"},
         {1837, CtlKind::Static, 14, 232, 100, 8, "(Second speed loop gain)"},
-        {D::IDC_STOPPED, CtlKind::Edit, 14, 244, 50, 13},
+        {GainSwitchD::IDC_STOPPED, CtlKind::Edit, 14, 244, 50, 13},
         {-1, CtlKind::Static, 68, 246, 30, 8, "(0.1HZ)"},
         {-1, CtlKind::Static, 14, 258, 40, 8, "(200-400)"},
-        {D::IDC_PERCENT, CtlKind::Button, 68, 258, 40, 12, "Set in %"},
+        {GainSwitchD::IDC_PERCENT, CtlKind::Button, 68, 258, 40, 12, "Set in %"},
         {1840, CtlKind::Static, 7, 276, 320, 18,
          "Caution: Setting the above conditions will disable the manual gain switching function (gain "
          "switching "
          "using an external signal)."},
-        {D::IDC_SET, CtlKind::Button, 257, 298, 70, 24, "Set"},
+        {GainSwitchD::IDC_SET, CtlKind::Button, 257, 298, 70, 24, "Set"},
     },
 };
 
 } // namespace
 
-CGainSwitchDlg::CGainSwitchDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CGainSwitchDlg::CGainSwitchDlg(QWidget* parent) : TuningDialog(kGainSwitchTemplate, parent) {
     Item(IDC_PICTURE)->hide();
     MakeSunkenPanel(IDC_RUNNING, false);
     ItemAs<QLabel>(1840)->setWordWrap(true);

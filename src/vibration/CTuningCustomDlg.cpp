@@ -9,7 +9,7 @@
 
 namespace {
 
-const DlgTemplate kTemplate{
+const DlgTemplate kTuningCustomTemplate{
     CTuningCustomDlg::IDD,
     316,
     93,
@@ -29,7 +29,7 @@ const DlgTemplate kTemplate{
 
 } // namespace
 
-CTuningCustomDlg::CTuningCustomDlg(QWidget* parent) : TuningDialog(kTemplate, parent) {
+CTuningCustomDlg::CTuningCustomDlg(QWidget* parent) : TuningDialog(kTuningCustomTemplate, parent) {
     Item(IDC_ARROW1)->hide();
     Item(IDC_ARROW2)->hide();
     OnClicked(IDC_CUSTOM, [this] { OnCustom(); });

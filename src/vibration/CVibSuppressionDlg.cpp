@@ -23,68 +23,70 @@ std::atomic<int> g_nVibBlinkCount{0};
 
 namespace {
 
-using D = CVibSuppressionDlg;
+using VibSuppressionD = CVibSuppressionDlg;
 
-const DlgTemplate kTemplate{
-    D::IDD,
+const DlgTemplate kVibSuppressionTemplate{
+    VibSuppressionD::IDD,
     420,
     230,
     "Vibration Suppression",
     {
-        {D::IDC_STEP1, CtlKind::Static, 7, 7, 140, 36},
+        {VibSuppressionD::IDC_STEP1, CtlKind::Static, 7, 7, 140, 36},
         {-1, CtlKind::Picture, 70, 46, 14, 8},
-        {D::IDC_STEP2, CtlKind::Static, 7, 57, 140, 36},
+        {VibSuppressionD::IDC_STEP2, CtlKind::Static, 7, 57, 140, 36},
         {-1, CtlKind::Picture, 70, 96, 14, 8},
-        {D::IDC_STEP3, CtlKind::Static, 7, 107, 140, 36},
+        {VibSuppressionD::IDC_STEP3, CtlKind::Static, 7, 107, 140, 36},
         {1970, CtlKind::GroupBox, 156, 7, 257, 190, "Adjustment"},
         {1971, CtlKind::Static, 164, 20, 100, 10, "Residual Vibration Frequency"},
-        {D::IDC_RESIDUAL, CtlKind::Static, 270, 20, 50, 10, "0.0"},
+        {VibSuppressionD::IDC_RESIDUAL, CtlKind::Static, 270, 20, 50, 10, "0.0"},
         {-1, CtlKind::Static, 324, 20, 20, 10, "[Hz]"},
-        {D::IDC_INDICATOR, CtlKind::Button, 164, 36, 110, 14, "Vib Suppression:inactive"},
-        {D::IDC_INPUT, CtlKind::Button, 300, 36, 60, 24, "Input"},
+        {VibSuppressionD::IDC_INDICATOR, CtlKind::Button, 164, 36, 110, 14, "Vib Suppression:inactive"},
+        {VibSuppressionD::IDC_INPUT, CtlKind::Button, 300, 36, 60, 24, "Input"},
         {2002, CtlKind::Static, 164, 66, 100, 10, "Set Frequency"},
-        {D::IDC_DIGIT_FIRST, CtlKind::Static, 180, 92, 17, 22},
-        {D::IDC_DIGIT_FIRST + 1, CtlKind::Static, 198, 92, 17, 22},
-        {D::IDC_DIGIT_FIRST + 2, CtlKind::Static, 216, 92, 17, 22},
-        {D::IDC_DIGIT_FIRST + 3, CtlKind::Static, 234, 92, 17, 22},
-        {D::IDC_DIGIT_FIRST + 4, CtlKind::Static, 252, 92, 17, 22},
-        {D::IDC_POINT, CtlKind::Static, 270, 92, 8, 22},
-        {D::IDC_DIGIT_LAST, CtlKind::Static, 279, 92, 17, 22},
-        {D::IDC_UP_10HZ, CtlKind::Button, 234, 82, 14, 9},
-        {D::IDC_UP_1HZ, CtlKind::Button, 252, 82, 14, 9},
-        {D::IDC_UP_TENTH, CtlKind::Button, 279, 82, 14, 9},
-        {D::IDC_DOWN_10HZ, CtlKind::Button, 234, 116, 14, 9},
-        {D::IDC_DOWN_1HZ, CtlKind::Button, 252, 116, 14, 9},
-        {D::IDC_DOWN_TENTH, CtlKind::Button, 279, 116, 14, 9},
+        {VibSuppressionD::IDC_DIGIT_FIRST, CtlKind::Static, 180, 92, 17, 22},
+        {VibSuppressionD::IDC_DIGIT_FIRST + 1, CtlKind::Static, 198, 92, 17, 22},
+        {VibSuppressionD::IDC_DIGIT_FIRST + 2, CtlKind::Static, 216, 92, 17, 22},
+        {VibSuppressionD::IDC_DIGIT_FIRST + 3, CtlKind::Static, 234, 92, 17, 22},
+        {VibSuppressionD::IDC_DIGIT_FIRST + 4, CtlKind::Static, 252, 92, 17, 22},
+        {VibSuppressionD::IDC_POINT, CtlKind::Static, 270, 92, 8, 22},
+        {VibSuppressionD::IDC_DIGIT_LAST, CtlKind::Static, 279, 92, 17, 22},
+        {VibSuppressionD::IDC_UP_10HZ, CtlKind::Button, 234, 82, 14, 9},
+        {VibSuppressionD::IDC_UP_1HZ, CtlKind::Button, 252, 82, 14, 9},
+        {VibSuppressionD::IDC_UP_TENTH, CtlKind::Button, 279, 82, 14, 9},
+        {VibSuppressionD::IDC_DOWN_10HZ, CtlKind::Button, 234, 116, 14, 9},
+        {VibSuppressionD::IDC_DOWN_1HZ, CtlKind::Button, 252, 116, 14, 9},
+        {VibSuppressionD::IDC_DOWN_TENTH, CtlKind::Button, 279, 116, 14, 9},
         {-1, CtlKind::Static, 300, 100, 20, 10, "[Hz]"},
-        {D::IDC_STATUS, CtlKind::Static, 164, 134, 240, 10, ""},
-        {D::IDC_SET, CtlKind::Button, 164, 152, 70, 30, "Set"},
-        {D::IDC_RESET, CtlKind::Button, 240, 152, 70, 30, "Reset"},
-        {D::IDC_FINISH, CtlKind::Button, 309, 209, 50, 14, "Finish"},
-        {D::IDC_CANCEL, CtlKind::Button, 363, 209, 50, 14, "Cancel"},
+        {VibSuppressionD::IDC_STATUS, CtlKind::Static, 164, 134, 240, 10, ""},
+        {VibSuppressionD::IDC_SET, CtlKind::Button, 164, 152, 70, 30, "Set"},
+        {VibSuppressionD::IDC_RESET, CtlKind::Button, 240, 152, 70, 30, "Reset"},
+        {VibSuppressionD::IDC_FINISH, CtlKind::Button, 309, 209, 50, 14, "Finish"},
+        {VibSuppressionD::IDC_CANCEL, CtlKind::Button, 363, 209, 50, 14, "Cancel"},
     },
 };
 
-struct StepButton {
+struct VibSuppressionStepButton {
     int id;
     int step;
 };
-constexpr StepButton kSteps[] = {{D::IDC_UP_10HZ, 100},  {D::IDC_DOWN_10HZ, -100}, {D::IDC_UP_1HZ, 10},
-                                 {D::IDC_DOWN_1HZ, -10}, {D::IDC_UP_TENTH, 1},     {D::IDC_DOWN_TENTH, -1}};
+constexpr VibSuppressionStepButton kVibSuppressionSteps[] = {
+    {VibSuppressionD::IDC_UP_10HZ, 100}, {VibSuppressionD::IDC_DOWN_10HZ, -100},
+    {VibSuppressionD::IDC_UP_1HZ, 10},   {VibSuppressionD::IDC_DOWN_1HZ, -10},
+    {VibSuppressionD::IDC_UP_TENTH, 1},  {VibSuppressionD::IDC_DOWN_TENTH, -1}};
 
 std::string CurrentValueText(int tenths) {
     return Format(TrText("当前值 %.1lfHz", "Current value %.1lfHz"), tenths * 0.1);
 }
 
-void SetIndicatorActive(D& d) {
-    d.SetItemText(D::IDC_INDICATOR, "Vib Suppression:active");
-    TuningPictures::SetFaceColor(d.Button(D::IDC_INDICATOR), TuningPictures::FromColorRef(0xFF0000));
+void SetIndicatorActive(VibSuppressionD& d) {
+    d.SetItemText(VibSuppressionD::IDC_INDICATOR, "Vib Suppression:active");
+    TuningPictures::SetFaceColor(d.Button(VibSuppressionD::IDC_INDICATOR), TuningPictures::FromColorRef(0xFF0000));
 }
 
 } // namespace
 
 CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent)
-    : CountermeasureDlg(kTemplate, DriveUsers::VibSuppression, g_bPollVibSuppression,
+    : CountermeasureDlg(kVibSuppressionTemplate, DriveUsers::VibSuppression, g_bPollVibSuppression,
                         {0x12A9, 10, 20, {0x11A9, 0x11AB, 0x11AC, 20}}, parent) {
     for (auto* arrow : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (ControlId(arrow) == -1 && !qobject_cast<QLabel*>(arrow))
@@ -99,7 +101,7 @@ CVibSuppressionDlg::CVibSuppressionDlg(QWidget* parent)
     OnClicked(IDC_RESET, [this] { OnReset(); });
     OnClicked(IDC_FINISH, [this] { OnFinish(); });
     OnClicked(IDC_CANCEL, [this] { OnCancelButton(); });
-    for (const StepButton& s : kSteps)
+    for (const VibSuppressionStepButton& s : kVibSuppressionSteps)
         OnClicked(s.id, [this, step = s.step] { Step(step); });
 }
 
@@ -107,7 +109,7 @@ bool CVibSuppressionDlg::OnInitDialog() {
     if (!LoadXmlTexts(IDD))
         return false;
     TuningPictures::SetBitmap(Item(IDC_INPUT), 391);
-    for (const StepButton& s : kSteps)
+    for (const VibSuppressionStepButton& s : kVibSuppressionSteps)
         TuningPictures::SetBitmap(Item(s.id), s.step > 0 ? 249 : 247);
     TuningPictures::SetBitmap(Item(IDC_SET), 357);
     TuningPictures::SetBitmap(Item(IDC_RESET), 358);

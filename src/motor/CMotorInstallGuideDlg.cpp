@@ -31,7 +31,6 @@
 #include <QTimerEvent>
 #include <optional>
 
-using namespace MotorText;
 
 namespace {
 
@@ -309,8 +308,8 @@ bool CMotorInstallGuideDlg::ReadAgain() {
     if (m_nStep == 4) {
         uint16_t words[2] = {};
         const bool read = ReadDragAmplitude(words);
-        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_AMPLITUDE, read ? Int(words[0]) : std::string());
-        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_CYCLE, read ? Int(words[1]) : std::string());
+        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_AMPLITUDE, read ? MotorText::Int(words[0]) : std::string());
+        m_page5->SetItemText(CMotorInstallSub5Dlg::IDC_CYCLE, read ? MotorText::Int(words[1]) : std::string());
     } else if (m_nStep == 5) {
         m_page6->GetMethod() == 0 ? m_page6->ReadInchingValues() : m_page6->ReadDragValues();
     }
@@ -335,7 +334,7 @@ void CMotorInstallGuideDlg::ShowParaBefore() {
     // Only the before column: the lists keep what the after column shows, the values a file brought included.
     const std::string notRead = MotorTr("未读取", "not read");
     for (int i = 0; i < kMotorParamCount; ++i) {
-        const std::string text = m_bParaBeforeKnown ? ValueText(i, m_wParaBefore[i]) : notRead;
+        const std::string text = m_bParaBeforeKnown ? MotorText::ValueText(i, m_wParaBefore[i]) : notRead;
         m_page4->SetCellText(i, MotorParamListPage::kBeforeColumn, text);
         m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn, text);
     }
@@ -822,7 +821,8 @@ bool CMotorInstallGuideDlg::CheckMotorData() {
         return false;
     }
     GiveDriveDataToPage2();
-    m_page2->m_dMotorRatedCurrent = LeadingDouble(m_page1->ItemText(CMotorInstallSub1Dlg::IDC_RATED_CURRENT));
+    m_page2->m_dMotorRatedCurrent =
+        MotorText::LeadingDouble(m_page1->ItemText(CMotorInstallSub1Dlg::IDC_RATED_CURRENT));
     for (QComboBox* box : {m_cbVoltage, m_cbSeries, m_cbModel})
         box->setEnabled(false);
     m_btnBack->setEnabled(true);
@@ -878,8 +878,8 @@ void CMotorInstallGuideDlg::done(int result) {
 void CMotorInstallGuideDlg::ReadFeedbackPage() {
     using P3 = CMotorInstallSub3Dlg;
     m_page3->m_nEncoderType = m_page3->TypeBox()->currentIndex();
-    m_page3->m_nSingleTurnBits = LeadingInt(m_page3->ItemText(P3::IDC_FIRST));
-    m_page3->m_nMultiTurnBits = LeadingInt(m_page3->ItemText(P3::IDC_SECOND));
+    m_page3->m_nSingleTurnBits = MotorText::LeadingInt(m_page3->ItemText(P3::IDC_FIRST));
+    m_page3->m_nMultiTurnBits = MotorText::LeadingInt(m_page3->ItemText(P3::IDC_SECOND));
     m_CurMotor.m_nEncoderType = m_page3->m_nEncoderType;
     m_CurMotor.m_nSingleTurnBits = m_page3->m_nSingleTurnBits;
     m_CurMotor.m_nMultiTurnBits = m_page3->m_nMultiTurnBits;
@@ -887,9 +887,10 @@ void CMotorInstallGuideDlg::ReadFeedbackPage() {
 
 EncoderParams CMotorInstallGuideDlg::EncoderSettingsToParameters(EncoderParams drive) const {
     using P3 = CMotorInstallSub3Dlg;
-    return ::EncoderSettingsToParameters(
-        g_bW2Series == 1, m_page1->m_bLinear == 1, m_page3->TypeBox()->currentIndex(),
-        LeadingInt(m_page3->ItemText(P3::IDC_FIRST)), LeadingInt(m_page3->ItemText(P3::IDC_SECOND)), drive);
+    return ::EncoderSettingsToParameters(g_bW2Series == 1, m_page1->m_bLinear == 1,
+                                         m_page3->TypeBox()->currentIndex(),
+                                         MotorText::LeadingInt(m_page3->ItemText(P3::IDC_FIRST)),
+                                         MotorText::LeadingInt(m_page3->ItemText(P3::IDC_SECOND)), drive);
 }
 
 void CMotorInstallGuideDlg::ParametersToEncoderSettings(EncoderParams drive) {
@@ -903,8 +904,8 @@ void CMotorInstallGuideDlg::ParametersToEncoderSettings(EncoderParams drive) {
     m_page3->m_nSingleTurnBits = page.a;
     m_page3->m_nMultiTurnBits = page.b;
     m_page3->TypeBox()->setCurrentIndex(page.type < m_page3->TypeBox()->count() ? page.type : -1);
-    m_page3->SetItemText(P3::IDC_FIRST, Int(page.a));
-    m_page3->SetItemText(P3::IDC_SECOND, Int(page.b));
+    m_page3->SetItemText(P3::IDC_FIRST, MotorText::Int(page.a));
+    m_page3->SetItemText(P3::IDC_SECOND, MotorText::Int(page.b));
 }
 
 void CMotorInstallGuideDlg::ConvertMotorData() {
@@ -920,8 +921,8 @@ void CMotorInstallGuideDlg::ConvertMotorData() {
     using P3 = CMotorInstallSub3Dlg;
     const bool feedbackAsRead = m_bOpeningEncoderKnown && m_page1->m_bLinear == m_nOpeningLinear &&
                                 m_page3->TypeBox()->currentIndex() == m_openingEncoder.type &&
-                                LeadingInt(m_page3->ItemText(P3::IDC_FIRST)) == m_openingEncoder.a &&
-                                LeadingInt(m_page3->ItemText(P3::IDC_SECOND)) == m_openingEncoder.b;
+                                MotorText::LeadingInt(m_page3->ItemText(P3::IDC_FIRST)) == m_openingEncoder.a &&
+                                MotorText::LeadingInt(m_page3->ItemText(P3::IDC_SECOND)) == m_openingEncoder.b;
     const EncoderParams encoder = feedbackAsRead ? drive : EncoderSettingsToParameters(drive);
     MotorConversion::ReadMotorTexts(PageTexts(), m_CurMotor);
     m_wParaAfter = MotorConversion::MotorToParameters(m_CurMotor, m_page1->m_bLinear == 1, m_wParaBefore);
@@ -990,8 +991,8 @@ void CMotorInstallGuideDlg::PrepareFeedbackPage() {
             }
         }
     }
-    p.SetItemText(P3::IDC_FIRST, Int(p.m_nSingleTurnBits));
-    p.SetItemText(P3::IDC_SECOND, Int(p.m_nMultiTurnBits));
+    p.SetItemText(P3::IDC_FIRST, MotorText::Int(p.m_nSingleTurnBits));
+    p.SetItemText(P3::IDC_SECOND, MotorText::Int(p.m_nMultiTurnBits));
     m_nFeedbackTypeOnEntry = box->currentIndex();
     m_nSingleTurnOnEntry = p.m_nSingleTurnBits;
     m_nMultiTurnOnEntry = p.m_nMultiTurnBits;
@@ -1043,7 +1044,7 @@ void CMotorInstallGuideDlg::PrepareParameterPage() {
     const std::map<int, std::string>& loaded = m_page4->LoadedAfter();
     for (int i = 0; i < kMotorParamCount; ++i)
         if (loaded.count(i) == 0)
-            m_page4->SetCellText(i, MotorParamListPage::kAfterColumn, ValueText(i, m_wParaAfter[i]));
+            m_page4->SetCellText(i, MotorParamListPage::kAfterColumn, MotorText::ValueText(i, m_wParaAfter[i]));
     m_page4->Recolour();
 }
 
@@ -1127,8 +1128,8 @@ bool CMotorInstallGuideDlg::PreparePhasePage() {
     const ExchangeHold hold;
     uint16_t words[2] = {};
     if (ReadDragAmplitude(words)) {
-        p.SetItemText(P5::IDC_AMPLITUDE, Int(words[0]));
-        p.SetItemText(P5::IDC_CYCLE, Int(words[1]));
+        p.SetItemText(P5::IDC_AMPLITUDE, MotorText::Int(words[0]));
+        p.SetItemText(P5::IDC_CYCLE, MotorText::Int(words[1]));
     }
     return true;
 }
@@ -1204,14 +1205,14 @@ bool CMotorInstallGuideDlg::PreparePolePage() {
 
 void CMotorInstallGuideDlg::PrepareConfirmPage() {
     m_page7->m_strMotorModel = m_CurMotor.m_strModel;
-    m_page7->m_nSingleTurnBits = LeadingInt(m_page3->ItemText(CMotorInstallSub3Dlg::IDC_FIRST));
+    m_page7->m_nSingleTurnBits = MotorText::LeadingInt(m_page3->ItemText(CMotorInstallSub3Dlg::IDC_FIRST));
     if (m_page6->m_bDone == 1)
         m_wParaAfter[kRowPnF14] = static_cast<uint16_t>(m_page6->m_nResultAngle.load());
     m_CurMotor.m_nOffsetAngle = m_wParaAfter[kRowPnF14];
     for (int i = 0; i < kMotorParamCount; ++i) {
         m_page7->SetCellText(i, MotorParamListPage::kBeforeColumn,
                              m_page4->CellText(i, MotorParamListPage::kAfterColumn));
-        m_page7->SetCellText(i, MotorParamListPage::kAfterColumn, ValueText(i, m_wParaAfter[i]));
+        m_page7->SetCellText(i, MotorParamListPage::kAfterColumn, MotorText::ValueText(i, m_wParaAfter[i]));
     }
     m_page7->Recolour();
     SetWindowItemText(m_btnNext, "OK");

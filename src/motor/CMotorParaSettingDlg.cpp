@@ -29,7 +29,6 @@
 #include <functional>
 #include <initializer_list>
 
-using namespace MotorSettingRules;
 using MotorDriveIo::ReadAndReport;
 using MotorDriveIo::WriteAndReport;
 
@@ -241,7 +240,7 @@ int* CMotorParaSettingDlg::IntField(int id) {
 void CMotorParaSettingDlg::ShowValues() {
     for (int id = kFirstValueEdit; id <= kLastValueEdit; ++id) {
         if (const double* d = DoubleField(id))
-            ShowField(id, FieldText(id, *d));
+            ShowField(id, MotorSettingRules::FieldText(id, *d));
         else if (const int* i = IntField(id))
             ShowField(id, std::to_string(*i));
     }
@@ -261,11 +260,12 @@ void CMotorParaSettingDlg::ShowField(int editId, const std::string& text) {
 }
 
 void CMotorParaSettingDlg::ValidateField(int id) {
-    const FieldCheck check = CheckField(id, WindowItemText(item(id)), g_bW2Series == 1, IsLinear());
+    const MotorSettingRules::FieldCheck check =
+        MotorSettingRules::CheckField(id, WindowItemText(item(id)), g_bW2Series == 1, IsLinear());
     double* d = DoubleField(id);
     int* i = IntField(id);
     if (!check.message.empty()) {
-        ParaSettingSetText(this, id, d ? FieldText(id, *d) : std::to_string(i ? *i : 0));
+        ParaSettingSetText(this, id, d ? MotorSettingRules::FieldText(id, *d) : std::to_string(i ? *i : 0));
         TypedField::Refuse(item(id), check.message, MsgIcon::None);
         return;
     }
@@ -317,7 +317,7 @@ void CMotorParaSettingDlg::ShowEncoderControls(int nibble) {
     const bool w2 = g_bW2Series == 1;
     const bool linear = IsLinear();
     const int type = m_encoder.typeCode;
-    m_cbType->setCurrentIndex(ComboIndexOfType(w2, type));
+    m_cbType->setCurrentIndex(MotorSettingRules::ComboIndexOfType(w2, type));
     if (w2) {
         ParaSettingShow(this, IDC_FIRST_LABEL, !linear);
         ParaSettingShow(this, IDC_FIRST, !linear);
@@ -420,11 +420,12 @@ bool CMotorParaSettingDlg::OnInitDialog() {
     if (!ReadAndReport(0xE07, 1, &pnE07, "0x209C") ||
         !ReadAndReport(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
         return false;
-    m_values = ValuesFromDrive(image, IsLinear());
+    m_values = MotorSettingRules::ValuesFromDrive(image, IsLinear());
     ShowValues();
     FillEncoderList();
-    m_encoder = EncoderFromDrive(g_bW2Series == 1, IsLinear(), EncoderRead::Opening, pnE[0], pnE[1], pnE04,
-                                 pnE07, m_nTypeWord, m_encoder);
+    m_encoder = MotorSettingRules::EncoderFromDrive(g_bW2Series == 1, IsLinear(),
+                                                    MotorSettingRules::EncoderRead::Opening, pnE[0], pnE[1],
+                                                    pnE04, pnE07, m_nTypeWord, m_encoder);
     ShowEncoderControls(pnE[0] >> 12);
     const int type = m_encoder.typeCode;
     ParaSettingShow(this, IDC_POLARITY, pnE[1] >= 0x1000 || (g_bW2Series == 1 ? IsLinear() : (type == 5 || type == 6)));
@@ -459,7 +460,7 @@ bool CMotorParaSettingDlg::LoadFromDrive() {
             !ReadAndReport(kSettingImageFirst, kSettingImageRegs, image, "0x209C"))
             return false;
         g_nLastPnE04 = pnE04;
-        m_values = ValuesFromDrive(image, IsLinear());
+        m_values = MotorSettingRules::ValuesFromDrive(image, IsLinear());
         SetKind(m_nMotorKind, true);
         Enable(this, 2266, user && !IsLinear());
         Enable(this, 2267, user && IsLinear());
@@ -468,8 +469,9 @@ bool CMotorParaSettingDlg::LoadFromDrive() {
             return false;
         m_nTypeWord = typeWords[0];
         FillEncoderList();
-        m_encoder = EncoderFromDrive(g_bW2Series == 1, IsLinear(), EncoderRead::Load, pnE[0], pnE[1], pnE04,
-                                     pnE07, m_nTypeWord, m_encoder);
+        m_encoder = MotorSettingRules::EncoderFromDrive(g_bW2Series == 1, IsLinear(),
+                                                        MotorSettingRules::EncoderRead::Load, pnE[0], pnE[1],
+                                                        pnE04, pnE07, m_nTypeWord, m_encoder);
         ShowEncoderControls(pnE[0] >> 12);
         ShowEncoderFields();
     }
@@ -497,8 +499,9 @@ void CMotorParaSettingDlg::ReloadEncoderForKind() {
         g_nLastPnE00 = pnE[0];
         g_nLastPnE04 = pnE04;
         m_nTypeWord = typeWords[0];
-        m_encoder = EncoderFromDrive(w2, IsLinear(), EncoderRead::KindButton, pnE[0], pnE[1], pnE04, pnE07,
-                                     m_nTypeWord, m_encoder);
+        m_encoder =
+            MotorSettingRules::EncoderFromDrive(w2, IsLinear(), MotorSettingRules::EncoderRead::KindButton,
+                                                pnE[0], pnE[1], pnE04, pnE07, m_nTypeWord, m_encoder);
     }
     FillEncoderList();
     ShowEncoderControls(g_nLastPnE00 >> 12);
@@ -507,9 +510,10 @@ void CMotorParaSettingDlg::ReloadEncoderForKind() {
 
 void CMotorParaSettingDlg::OnEncoderTypeChange() {
     const bool w2 = g_bW2Series == 1;
-    m_encoder.typeCode = TypeOfComboIndex(w2, m_cbType->currentIndex());
-    m_encoder = EncoderFromDrive(w2, IsLinear(), EncoderRead::TypeChange, g_nLastPnE00, 0, g_nLastPnE04, 0,
-                                 m_nTypeWord, m_encoder);
+    m_encoder.typeCode = MotorSettingRules::TypeOfComboIndex(w2, m_cbType->currentIndex());
+    m_encoder =
+        MotorSettingRules::EncoderFromDrive(w2, IsLinear(), MotorSettingRules::EncoderRead::TypeChange,
+                                            g_nLastPnE00, 0, g_nLastPnE04, 0, m_nTypeWord, m_encoder);
     ShowEncoderControls(g_nLastPnE00 >> 12);
     ShowEncoderFields();
 }
@@ -521,7 +525,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
         return;
     const bool w2 = g_bW2Series == 1;
     // Checked before the first write: a refused motor leaves every register as it was.
-    if (const std::string problem = CheckValuesForDrive(m_values, IsLinear()); !problem.empty()) {
+    if (const std::string problem = MotorSettingRules::CheckValuesForDrive(m_values, IsLinear()); !problem.empty()) {
         ShowMessage(problem, MsgIcon::Error);
         return;
     }
@@ -529,7 +533,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
     // write is noted with what the register held before, for the put-back of a download stopped part-way.
     uint16_t pnE00 = 0, pn080 = 0, pnE01 = 0, pnE[2] = {}, pnE04 = 0, pnE07 = 0;
     uint16_t image[kSettingImageRegs] = {}, before[kSettingImageRegs] = {};
-    EncoderSetting encoder{};
+    MotorSettingRules::EncoderSetting encoder{};
     struct Read {
         int addr;
         int count;
@@ -573,7 +577,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
                 // The whole block as the drive holds it: PnF1C, its last, is what the new one is built on.
                 if (const int rc = read({{kSettingImageFirst, kSettingImageRegs, before}, {0xE00, 2, pnE}}))
                     return rc;
-                ValuesToDrive(m_values, IsLinear(), before[kSettingImageRegs - 1], image);
+                MotorSettingRules::ValuesToDrive(m_values, IsLinear(), before[kSettingImageRegs - 1], image);
             }
             return (pnE[1] >> 12) == 2 ? write(kSettingImageFirst + i, image[i], before[i]) : 0;
         });
@@ -581,7 +585,7 @@ void CMotorParaSettingDlg::OnWriteToDrive() {
     add("PnE00", [&] {
         if (const int rc = read({{0xE04, 1, &pnE04}, {0xE07, 1, &pnE07}}))
             return rc;
-        encoder = EncoderToDrive(w2, IsLinear(), false, m_encoder, {pnE[0], pnE04, pnE07});
+        encoder = MotorSettingRules::EncoderToDrive(w2, IsLinear(), false, m_encoder, {pnE[0], pnE04, pnE07});
         return write(0xE00, encoder.pnE00, pnE[0]);
     });
     add("PnE04", [&] { return write(0xE04, encoder.pnE04, pnE04); });
@@ -619,7 +623,8 @@ void CMotorParaSettingDlg::OnUpdateEncoderSetting() {
         if (!ReadAndReport(0xE00, 2, pnE, "0x209C") || !ReadAndReport(0xE04, 1, &pnE04, "0x209C") ||
             !ReadAndReport(0xE07, 1, &pnE07, "0x209C"))
             return;
-        const EncoderSetting s = EncoderToDrive(w2, IsLinear(), true, m_encoder, {pnE[0], pnE04, pnE07});
+        const MotorSettingRules::EncoderSetting s =
+            MotorSettingRules::EncoderToDrive(w2, IsLinear(), true, m_encoder, {pnE[0], pnE04, pnE07});
         ShowEncoderFields();
         // The three registers of one encoder setting: the first that fails stops the rest, and is named.
         const struct {

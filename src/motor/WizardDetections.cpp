@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <optional>
 
-using namespace MotorText;
 
 void WizardDetections::StopDetections() {
     const ExchangeHold hold;
@@ -224,7 +223,7 @@ std::function<void()> WizardDetections::PoleView(bool left) {
     } else if (r.state == MotorDetection::kFailed) {
         status = MotorTr("磁极检出失败", "Pole detect failed");
     } else if (r.state == MotorDetection::kSucceeded) {
-        status = MotorTr("磁极检出完成：", "Pole detect succeeded：") + Int(angle);
+        status = MotorTr("磁极检出完成：", "Pole detect succeeded：") + MotorText::Int(angle);
         succeeded = true;
         p.m_bDone = 1;
         p.m_nResultAngle = angle;

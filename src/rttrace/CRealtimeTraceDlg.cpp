@@ -34,7 +34,6 @@
 namespace {
 
 using RtD = CRealtimeTraceDlg;
-using namespace RtButtonPictures;
 
 QWidget* RtMakeSunken(QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -188,11 +187,11 @@ bool CRealtimeTraceDlg::OnInitDialog() {
         ShowMessage(err, MsgIcon::Warning);
         return false;
     }
-    SetBitmap(itemAs<QAbstractButton>(IDC_SETTINGS), kSetup);
-    SetBitmap(itemAs<QAbstractButton>(IDC_START_STOP), kStart);
-    SetBitmap(itemAs<QAbstractButton>(IDC_OFFSET_UP), kUp);
-    SetBitmap(itemAs<QAbstractButton>(IDC_OFFSET_DOWN), kDown);
-    SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING), kRecordOff);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_SETTINGS), RtButtonPictures::kSetup);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_START_STOP), RtButtonPictures::kStart);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_OFFSET_UP), RtButtonPictures::kUp);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_OFFSET_DOWN), RtButtonPictures::kDown);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING), RtButtonPictures::kRecordOff);
     itemAs<QRadioButton>(IDC_IO1)->setChecked(true);
     itemAs<QRadioButton>(IDC_IO1)->setEnabled(false);
     itemAs<QRadioButton>(IDC_IO2)->setEnabled(false);
@@ -209,9 +208,9 @@ bool CRealtimeTraceDlg::OnInitDialog() {
     m_scroll->setPageStep(1);
     m_scroll->setSingleStep(1);
     m_scroll->setRange(0, 0);
-    SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM_RESET), kZoomOut);
-    SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM), kZoomIn);
-    SetBitmap(itemAs<QAbstractButton>(IDC_CURSOR), kCursors);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM_RESET), RtButtonPictures::kZoomOut);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_ZOOM), RtButtonPictures::kZoomIn);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_CURSOR), RtButtonPictures::kCursors);
     m_pCursorDlg = new CRealTimeCursorDlg(this, this);
     m_pCursorDlg->EnsureInit();
     return m_drive->ReadOnOpening();
@@ -266,7 +265,9 @@ void CRealtimeTraceDlg::OnBnClickedSettings() {
     itemAs<QRadioButton>(IDC_IO2)->setEnabled(dlg.m_nIO2Addr != 0);
     m_strChannelName = dlg.m_strChannelName;
     m_sampler.m_bSaveToFile = dlg.m_bSaveToFile;
-    SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING), dlg.m_bSaveToFile ? kRecordOn : kRecordOff);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING), dlg.m_bSaveToFile
+                                                                            ? RtButtonPictures::kRecordOn
+                                                                            : RtButtonPictures::kRecordOff);
     m_sampler.m_nSamplePeriod = dlg.m_nSamplePeriod;
     m_sampler.m_strSaveDir = dlg.m_strSaveDir.toStdString();
     m_nRedrawInterval = dlg.m_nRedrawInterval;
@@ -339,7 +340,7 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
         showLostSamples();
         showRecording();
         itemAs<QLabel>(IDC_START_TIME)->setText(LocalTimeText());
-        SetBitmap(startStop, kStop);
+        RtButtonPictures::SetBitmap(startStop, RtButtonPictures::kStop);
         item(IDC_SETTINGS)->setEnabled(false);
         return;
     }
@@ -351,7 +352,7 @@ void CRealtimeTraceDlg::OnBnClickedStartStop() {
     m_sampler.Stop();
     showLostSamples();
     setScrollRange(model.WindowStartDivision());
-    SetBitmap(startStop, kStart);
+    RtButtonPictures::SetBitmap(startStop, RtButtonPictures::kStart);
     item(IDC_SETTINGS)->setEnabled(true);
     updatePicture();
 }
@@ -376,8 +377,8 @@ void CRealtimeTraceDlg::showLostSamples() {
 
 void CRealtimeTraceDlg::showRecording() {
     const std::string end = m_sampler.RecordingEnd();
-    SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING),
-              m_sampler.m_bSaveToFile && end.empty() ? kRecordOn : kRecordOff);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_RECORDING),
+              m_sampler.m_bSaveToFile && end.empty() ? RtButtonPictures::kRecordOn : RtButtonPictures::kRecordOff);
     auto* folder = itemAs<QLabel>(IDC_SAVE_DIR);
     const QString dir = QString::fromStdString(m_sampler.m_strSaveDir);
     folder->setText(end.empty() ? dir : QString::fromUtf8(Tr("记录已中止", "Recording ended")));
@@ -403,7 +404,7 @@ void CRealtimeTraceDlg::showStopped() {
     model.SetRunning(false);
     model.FitToCapturedData();
     setScrollRange(model.WindowStartDivision());
-    SetBitmap(itemAs<QAbstractButton>(IDC_START_STOP), kStart);
+    RtButtonPictures::SetBitmap(itemAs<QAbstractButton>(IDC_START_STOP), RtButtonPictures::kStart);
     item(IDC_SETTINGS)->setEnabled(true);
     updatePicture();
 }

@@ -5,6 +5,12 @@ function(lumeto_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  # With LUMETO_UNITY_PROGRAM the library's files compile eight at a time as one file (CMakeLists.txt says what
+  # that saves). The files of a batch share one unnamed namespace, and which files share a batch changes as files
+  # are added: a file-local name (a constant, a helper, an alias) needs a name no other file of its library uses.
+  if(LUMETO_UNITY_PROGRAM)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
 
 # lumeto_needs_program_folder(<target>)

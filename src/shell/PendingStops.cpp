@@ -73,12 +73,11 @@ void ShowRestoreRefused(const PendingWrite& w) {
     std::string value = w.restoreName + " := " + std::to_string(w.value);
     for (uint16_t word : w.more)
         value += ", " + std::to_string(word);
-    GuiThread::postAfterSequences([text = IsEnglish() ? "The drive at address " + std::to_string(w.slave) +
-                                              " refused the saved value " + value + ", which was not put back."
-                                        : "地址为" + std::to_string(w.slave) + "的驱动器拒绝了保存的数值" +
-                                              value + "，该数值未能写回。"] {
-        ShowMessageUnlocked(text, MsgIcon::Warning);
-    });
+    GuiThread::postAfterSequences(
+        [text = IsEnglish() ? "The drive at address " + std::to_string(w.slave) +
+                                  " refused the saved value " + value + ", which was not put back."
+                            : "地址为" + std::to_string(w.slave) + "的驱动器拒绝了保存的数值" + value +
+                                  "，该数值未能写回。"] { ShowMessageUnlocked(text, MsgIcon::Warning); });
 }
 
 bool SameWrite(const PendingWrite& a, const PendingWrite& b) {

@@ -118,7 +118,7 @@ CMonitorDlg::CMonitorDlg(QWidget* owner)
                                          {kPanelAlarmButton, kCmdDisplayAlarm}};
     for (auto [id, command] : quick)
         if (auto* b = itemAs<QPushButton>(id))
-            connect(b, &QPushButton::clicked, this, [this, command] { emit commandRequested(command); });
+            connect(b, &QPushButton::clicked, this, [this, command = command] { emit commandRequested(command); });
     m_toolTipTimer.setInterval(2000);
     connect(&m_toolTipTimer, &QTimer::timeout, this, &CMonitorDlg::refreshToolTip);
 }

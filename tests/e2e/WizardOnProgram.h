@@ -109,6 +109,9 @@ protected:
     }
 
     static constexpr std::chrono::seconds kChartBuilt = WizardSteps::kChartBuilt;
+    // How long the software reset's count (fifty ticks of 100 ms) may take to close its window: a sanitizer
+    // run at four programs a core beside other work once took more than 20 s.
+    static constexpr std::chrono::seconds kResetCounted{90};
     // Next clicked through the window, once it is enabled.
     void clickNext(CMotorInstallGuideDlg& w) {
         QWidget* next = w.item(CMotorInstallGuideDlg::IDC_NEXT);

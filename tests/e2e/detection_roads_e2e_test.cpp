@@ -296,7 +296,7 @@ TEST_F(DetectionRoads, ASoftwareResetThatCannotReconnectEndsTheWizardWithoutAnot
                 m_sim->setFault(3, SimFault::noReply());
                 afterReset = m_sim->log().size();
                 // The count closes it with OK, as the engineer waits for it.
-                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, 10s)) << "the count did not end";
+                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, kResetCounted)) << "the count did not end";
             });
         });
     m_sim->clearFault(3);
@@ -339,7 +339,7 @@ TEST_F(DetectionRoads, ASoftwareResetOntoATwinEndsTheWizardWithoutAnotherWrite) 
                 m_sim->slave(3)->set(0xE50A, 0);
                 afterReset = m_sim->log().size();
                 // The count closes it with OK, as the engineer waits for it.
-                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, 10s)) << "the count did not end";
+                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, kResetCounted)) << "the count did not end";
             });
         });
     EXPECT_TRUE(ended) << "the wizard went on with the twin";

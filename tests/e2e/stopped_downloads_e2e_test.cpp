@@ -371,7 +371,7 @@ TEST_F(StoppedDownloads, AWizardEndedByAFailedReconnectKeepsTheRestoreItOwes) {
                 clickThroughWindow(reset->m_btnReset);
                 m_sim->setFault(m_motionSlave, SimFault::noReply());
                 // The count closes it with OK, as the engineer waits for it.
-                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, 10s)) << "the count did not end";
+                EXPECT_TRUE(waitFor([reset] { return !reset->isVisible(); }, kResetCounted)) << "the count did not end";
             });
         });
     m_sim->clearFault(m_motionSlave);

@@ -199,12 +199,13 @@ TEST_F(DriveSimTest, TornAndDamagedFramesAreCountedAndTheLineRecovers) {
         return m_sim.counters().silences == n;
     };
 
-    // A request in two pieces a few milliseconds apart is still one request (the pause this thread may make
-    // between the two on a busy machine is well inside the widened gap).
+    // A request in two pieces is one request while the pause between them stays inside the gap: widened for
+    // this, so that the pause this thread may make between the two on a busy machine stays inside it too. The
+    // pieces go 50 ms apart, past the usual gap.
     const auto request = WithCrc({1, 3, 0xC0, 0x00, 0, 1});
     m_sim.setPartialFrameGap(10s);
     m_line->send({request.begin(), request.begin() + 3}, false);
-    std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(50ms);
     m_line->send({request.begin() + 3, request.end()}, false);
     EXPECT_EQ(m_line->receive(7), WithCrc({1, 3, 2, 0x01, 0x01}));
     m_sim.setPartialFrameGap(DriveSim::kPartialFrameGap);

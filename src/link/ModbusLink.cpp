@@ -1,6 +1,7 @@
 #include "link/ModbusLink.h"
 
 #include "link/WriteObserver.h"
+#include "platform/GuiThread.h"
 #include "platform/SerialPorts.h"
 
 #include <algorithm>
@@ -35,9 +36,14 @@ std::function<void(std::chrono::milliseconds)> g_pauseObserver;
 int g_nLastOpenError = 0;
 
 // The message sink's check that no box is shown while this thread holds the exchange lock, installed as
-// the program loads (the lock is defined here).
+// the program loads (the lock is defined here). A box the GUI thread opens while it waits for an exchange
+// sequence counts too, unless the sequence asked for it and waits for its answer (GuiThread::call): the
+// sequence holds the lock for the GUI thread and hands it back as it ends, with the box still open.
 [[maybe_unused]] const bool g_probeInstalled = [] {
-    MessageSink::setHeldLockProbe([] { return g_hCommMutex != nullptr && g_hCommMutex->heldByCurrentThread(); });
+    MessageSink::setHeldLockProbe([] {
+        return g_hCommMutex != nullptr &&
+               (g_hCommMutex->heldByCurrentThread() || (GuiThread::postsHeld() && !GuiThread::insideCall()));
+    });
     return true;
 }();
 // The thread of the scan that owns the link; a default id while none does.

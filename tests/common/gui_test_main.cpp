@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     // The program's own application object: a window's handlers run knowing the window they act for.
     Application app(argc, argv);
     MessageSink::setLockViolationHandler([](const Message& message) {
-        ADD_FAILURE() << "message box shown while this thread holds the exchange lock: " << message.text;
+        ADD_FAILURE() << "message box shown while this thread holds the exchange lock, or while it waits for an "
+                         "exchange sequence that holds it: "
+                      << message.text;
     });
     SetProgramErrorHandler([](const std::string& text) { ADD_FAILURE() << text; });
     return RUN_ALL_TESTS();

@@ -627,7 +627,8 @@ TEST_F(OneFunction, AnOpenWindowOffersTheWriterWhileNoOtherFeatureHoldsTheDrive)
             clickThroughWindow(init);
             m_runModal = previous;
             EXPECT_TRUE(caution) << "the initialisation did not run";
-            EXPECT_TRUE(init->isEnabled());
+            // Offered again once the window's offer follows the end of the initialisation's hold.
+            EXPECT_TRUE(waitFor([&] { return init->isEnabled(); }, 1s)) << "not offered once the initialisation ended";
             ASSERT_TRUE(runMenuCommand(ID_JOG_OPERATION));
             ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
             EXPECT_TRUE(waitFor([&] { return LineShown(window, line); }, 1s));

@@ -115,7 +115,8 @@ inline void TickThroughWindow(QTreeWidget* list, QTreeWidgetItem* row, int colum
 }
 
 // An entry of a drop-down list chosen as a person does: the list opened with a click (on its arrow where one
-// can type into it), the entry clicked in the list that drops. False when the entry is not there or the list did not open.
+// can type into it), the entry clicked in the list that drops. False when the entry is not there or the list
+// did not open.
 inline bool ChooseThroughWindow(QComboBox* box, int index) {
     if (index < 0 || index >= box->count())
         return false;

@@ -75,8 +75,9 @@ public:
     // 0 switches pacing off.
     void setPacing(int baud);
     // A request of known length may arrive in pieces (USB adapters, a loaded machine): the line waits this long
-    // for the rest before calling it a torso (masters wait far longer before they repeat a request). A test that sends a request in pieces on purpose widens it, so
-    // that its own thread left waiting between the pieces on a busy machine does not tear the request.
+    // for the rest before calling it a torso (masters wait far longer before they repeat a request). A test
+    // that sends a request in pieces on purpose widens it, so that its own thread left waiting between the
+    // pieces on a busy machine does not tear the request.
     static constexpr std::chrono::milliseconds kPartialFrameGap{20};
     void setPartialFrameGap(std::chrono::milliseconds gap);
 

@@ -166,6 +166,15 @@ TEST_F(Stress, PollThreadAndGuiThreadShareTheBusWithoutOverlapForThirtySeconds) 
     panel.stop();
     unknownException.stop();
     lateReply.stop();
+    // The row reads this body's locals: it goes before they do, and a tick inside it (perhaps waiting for
+    // this thread with the lock released) is let finish.
+    long long clearedAt = 0;
+    {
+        CommLock::Guard clearing(*g_hCommMutex);
+        m_frame->Scheduler().clearRow(kRowTrace);
+        clearedAt = g_nPollTick.load();
+    }
+    ASSERT_TRUE(waitFor([&] { return m_frame->Scheduler().isIdle() || g_nPollTick.load() != clearedAt; }));
 
     const SimCounters counters = m_sim->counters();
     EXPECT_EQ(counters.overlapping, 0);

@@ -233,4 +233,53 @@ TEST_F(RefusedLeaves, AGarbledLeaveIsSaidAsWhatHappened) {
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the drive at 1";
 }
 
+// The encoder EEPROM dialog as the program opens it, from the wizard's last page for an encoder that takes the
+// motor image: its Upload enters the drive's function under the wizard's hold, and the drive refuses the
+// leave. One box says so; the leave is kept and reaches the drive once it takes it.
+TEST_F(RefusedLeaves, AnEepromUploadFromTheWizardWithItsLeaveRefusedIsSaidOnce) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    drive().set(0xC00E, 1); // an encoder whose EEPROM takes the motor image
+    const size_t from = m_sim->log().size();
+    std::vector<std::string> said;
+    bool uploaded = false;
+    RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-04A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 6));
+            QWidget* rom = w.Page7().item(MotorParamListPage::IDC_ENCODER_ROM);
+            ASSERT_TRUE(rom->isVisibleTo(&w)) << "the Encoder ROM button is not offered";
+            // The drive completes the read, so that Upload gets as far as its leave.
+            drive().setFunctionsNeverComplete(false);
+            clickThroughWindow(rom);
+            drive().setFunctionsNeverComplete(true);
+            ASSERT_TRUE(uploaded) << "the EEPROM dialog did not open";
+            idle(1500ms); // the refused leave goes again a second later, unsaid
+            said = m_messages.texts();
+            EXPECT_TRUE(PendingStops::Any()) << "the refused leave is not kept";
+            m_sim->clearRegisterFaults(m_motionSlave);
+            std::exchange(m_restoreHook, {})();
+            EXPECT_TRUE(waitFor([&] { return motion().idle() && !PendingStops::Any(); }, 3s))
+                << "0x2000 = 0x" << std::hex << motion().function;
+            EXPECT_EQ(m_messages.texts(), said) << "said again";
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        [&](QDialog& d) -> std::optional<int> {
+            auto* dlg = dynamic_cast<CMotorEeromAccessDlg*>(&d);
+            if (!dlg)
+                return std::nullopt;
+            return execWithScript(*dlg, [&, dlg] {
+                dlg->activateWindow();
+                RefuseOnceIn(0x200B, 0x2000, 0);
+                m_messages.clear();
+                clickThroughWindow(dlg->item(2416));
+                uploaded = true;
+            });
+        });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(said, std::vector<std::string>{RefusedStop("0x2000 := 0")});
+    EXPECT_EQ(g_bConnected.load(), 1) << "the drive's answer took the program offline";
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function is still held";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the drive at 1";
+}
+
 } // namespace

@@ -89,12 +89,14 @@ TEST_F(ParamsProgram, ReadAllLetsTheWindowsRun) {
         EXPECT_EQ(all->cellText(all->FindParaRow("Pn100"), 5), "400");
         EXPECT_NE(all->StateOf(all->FindParaRow("Pn585")), ValueState::NotRead);
     });
-    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    const bool ran = runMenuCommand(ID_EDIT_PARAMETER);
     done = true;
     poster.join();
     QCoreApplication::processEvents();
+    // The hooks write to this body's locals: they go before the body does, whatever happened.
     m_sim->slave(1)->onRead(0x000, {});
     m_sim->slave(1)->onRead(0xE01, {});
+    ASSERT_TRUE(ran);
     ASSERT_EQ(m_editorRuns, 1);
     EXPECT_GE(handledWhileReading.load(), 5);
     EXPECT_TRUE(m_messages.texts().empty()) << ::testing::PrintToString(m_messages.texts());
@@ -144,9 +146,11 @@ TEST_F(ParamsProgram, LinkLostAtPn400DuringTheReadAllMarksWhatWasNotRead) {
         EXPECT_TRUE(writesTo(1, before).empty());
         EXPECT_EQ(g_bConnected.load(), 1);
     });
-    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    const bool ran = runMenuCommand(ID_EDIT_PARAMETER);
     done = true;
     silencer.join();
+    m_sim->slave(1)->onRead(pn4->RegisterAddress(), {});
+    ASSERT_TRUE(ran);
     ASSERT_EQ(m_editorRuns, 1);
     ASSERT_TRUE(reached.load());
     // Everything from some request at or after the Pn4 group on is marked, nothing before it.
@@ -322,10 +326,11 @@ TEST_F(ParamsProgram, HalfReadEditorReadsWhatItMissedOnceTheLinkIsBackAndWritesO
         saidByWrite = m_messages.texts();
         return int(QDialog::Rejected);
     });
-    ASSERT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    const bool ran = runMenuCommand(ID_EDIT_PARAMETER);
     done = true;
     silencer.join();
     drive.onRead(before4->RegisterAddress(), {});
+    ASSERT_TRUE(ran);
     ASSERT_EQ(m_editorRuns, 1);
     ASSERT_TRUE(reached.load());
     EXPECT_EQ(popUps, 0);

@@ -666,9 +666,11 @@ int DriveWindow::Gate(const void* context, bool write) {
     // The gate runs with the lock held: the window says why once the handler is over, one box at a time.
     // By then the program may be elsewhere: the window says what holds when it speaks, and when nothing is in
     // the way any more (the link went meanwhile, or the values were read again), that the request was not
-    // sent, so a refusal is never silent.
+    // sent, so a refusal is never silent. A gate met inside an exchange sequence speaks after the sequence.
     if (t_speaks && !window->m_refusalPosted.exchange(true))
-        GuiThread::postTo(window, [window, why] {
+        GuiThread::postAfterSequences([alive = QPointer<DriveWindow>(window), window, why] {
+            if (!alive)
+                return;
             const Scope acting(window, true);
             if (const Refusal now = window->Check(true); now != Refusal::None)
                 window->Refuse(now);

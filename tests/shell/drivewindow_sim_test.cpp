@@ -7,6 +7,7 @@
 #include "drivesim/DriveSim.h"
 #include "link/ModbusLink.h"
 #include "platform/CommLock.h"
+#include "platform/GuiThread.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shell/DriveOwner.h"
@@ -725,6 +726,38 @@ TEST_F(DriveWindowSim, PollRowsAndSequencesActForTheirWindow) {
     EXPECT_TRUE(Writes(1).empty());
     EXPECT_EQ(m_messages.texts().size(), 1u) << "the poll spoke";
     g_nPollTick = 0;
+}
+
+// A write the gate refuses inside an exchange sequence (the handler holding the lock, as handlers do) is said
+// once the sequence has ended and the lock is back with the handler's thread: not from the sequence's wait,
+// with a box open while the sequence hands the lock back.
+TEST_F(DriveWindowSim, ARefusalMetInsideASequenceIsSaidAfterTheSequence) {
+    class WhereSaid : public RecordingMessageSink {
+    public:
+        int show(const Message& message) override {
+            insideSequence = insideSequence || GuiThread::postsHeld();
+            return RecordingMessageSink::show(message);
+        }
+        bool insideSequence = false;
+    } sink;
+    ScopedMessageSink scoped{sink};
+    FeatureWindow window;
+    ConnectTo(3);
+    window.action = [] {
+        CommLock::Guard hold(*g_hCommMutex);
+        // The sequence goes on after the refused write, as a sequence does with its next steps.
+        RunExchangeSequence([] {
+            WriteParam(33);
+            std::this_thread::sleep_for(200ms);
+        });
+    };
+    window.Click();
+    PumpUntil([&] { return !sink.texts().empty(); }, 1s);
+    PumpFor(100ms);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{kAnotherDrive});
+    EXPECT_FALSE(sink.insideSequence) << "said inside the sequence";
+    EXPECT_TRUE(Writes(3).empty());
+    EXPECT_TRUE(Writes(1).empty());
 }
 
 // Saved values go back to the window's drive: in a later session on that drive they are written; while the

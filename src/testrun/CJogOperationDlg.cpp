@@ -231,8 +231,10 @@ bool CJogOperationDlg::SpeedLinkUp() const {
 
 void CJogOperationDlg::OnEditJogSpeed() {
     // The editor starts from the speed shown, and the register written follows the motor kind read. With no
-    // link up that is said before a speed is typed.
-    if (!SpeedLinkUp() || !m_drive->MayAct())
+    // link up that is said before a speed is typed. The speed is JOG's: while another feature holds or is owed
+    // the drive's function (this window open with the servo off meanwhile), the edit is refused before the
+    // pop-up, naming it.
+    if (!SpeedLinkUp() || !DriveOwner::FunctionFreeOrRefuse(&DriveUsers::Jog) || !m_drive->MayAct())
         return;
     const int speedRegister = m_nMotorKind == 4 ? 0x383 : 0x304;
     CEditAxisDlg edit;

@@ -56,6 +56,7 @@ using S = CMotorParaSettingDlg;
 using T = CTuningAxis2Dlg;
 constexpr int kEepromUpload = 2416;
 constexpr int kEepromDownload = 2354;
+constexpr int kJogSpeedEdit = 1281;
 
 // Where a writer's refusal comes, before the engineer has worked in any window of it.
 enum class Refused {
@@ -299,6 +300,31 @@ protected:
              Refused::BeforeItOpens,
              {},
              [this] { EXPECT_TRUE(runMenuCommand(ID_SEARCH_ORIGIN)); }},
+            // Closed again before the menu's JOG is tried.
+            {"JOG's speed Edit, its window left open with the servo off",
+             Refused::BeforeItOpens,
+             {},
+             [this] {
+                 CJogOperationDlg* dlg = jog();
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->activateWindow();
+                 clickThroughWindow(dlg->item(kJogSpeedEdit));
+             },
+             {},
+             {},
+             [this] {
+                 if (CJogOperationDlg* dlg = jog())
+                     windowOf(dlg)->close();
+             },
+             &DriveUsers::Jog,
+             // JOG's window keeps the drive in JOG as it opens, until its servo is switched off.
+             [this] {
+                 CJogOperationDlg* dlg = OpenJogServoOn();
+                 ASSERT_NE(dlg, nullptr) << ::testing::PrintToString(m_messages.texts());
+                 clickThroughWindow(dlg->m_btnServo);
+                 EXPECT_TRUE(waitFor([] { return DriveOwner::Holder(DriveResource::Function) == nullptr; }, 3s))
+                     << "JOG kept the drive with its servo off";
+             }},
             {"the menu's JOG",
              Refused::BeforeItOpens,
              {},

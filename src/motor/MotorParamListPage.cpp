@@ -7,6 +7,7 @@
 #include "params/ParaFile.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/ListGridLines.h"
 
@@ -132,6 +133,16 @@ bool MotorParamListPage::SaveTo(const std::string& path) {
     header.servoType = g_strServoTypeText;
     header.servoId = g_nServoId;
     header.servoSoft = static_cast<unsigned>(g_nServoSoftVersion);
+    // The program may have connected meanwhile to another drive (a twin of another firmware, after the link
+    // came back by itself): the file names the drive the list is of, as it said it was, and not the
+    // software of the drive connected now, which it does not know.
+    if (const DriveWindow* drive = DriveWindow::Of(this); header.online && drive && drive->OnAnotherDrive()) {
+        if (!drive->Id().model.empty())
+            header.servoType = drive->Id().model;
+        if (drive->Id().modelCode != 0)
+            header.servoId = drive->Id().modelCode;
+        header.servoSoft = 0;
+    }
     header.model = m_strMotorModel;
     std::string err;
     if (!ParaFile::WriteFileAtomically(path, MotorParaFile::Format(header, entries), err)) {

@@ -6,6 +6,7 @@
 // download on a closed link or on the other drive keeps the restore for the drive, which gets it once the
 // program is back there; after the link came back Next reads again before it downloads.
 #include "app/MainMenu.h"
+#include "common/FileBytes.h"
 #include "e2e/WizardOnProgram.h"
 #include "motor/CMotorInstallGuideDlg.h"
 #include "motor/CMotorInstallSub1Dlg.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 using namespace std::chrono_literals;
 
@@ -717,4 +719,37 @@ TEST_F(WizardValuesOnProgram, TheSettingsWriteStopsAtTheRowTheDriveRefuses) {
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.back().address, 0x0F06) << "written after the refused row";
     EXPECT_FALSE(reset) << "a software reset was offered over a motor written in part";
+}
+
+// The adapter comes back on a twin of another firmware while the wizard shows its last page (the wizard is
+// modal: the program reconnects by itself). Save, through the page's button, writes the list's file naming
+// the wizard's drive as it said it was, not the software of the drive now connected, which it does not know.
+TEST_F(WizardValuesOnProgram, SaveAfterTheLinkCameBackOnATwinNamesTheWizardsDrive) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    const std::string model = drive.text(0xC800, 8);
+    const std::string serial = drive.text(0xC808, 8);
+    const std::string file = (m_dir / "after-twin.vozi").string();
+    bool saved = false;
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-04A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::NextThroughWindowTo(w, 6));
+            drive.set(0xC005, 0x0999); // the twin's software
+            ASSERT_NO_FATAL_FAILURE(AdapterBackOnAnotherDrive(model, "KD2A99999999"));
+            ASSERT_EQ(g_nServoSoftVersion & 0xFFFF, 0x0999) << "the twin's identity was not read";
+            m_messages.clear();
+            clickThroughWindow(w.Page7().item(MotorParamListPage::IDC_SAVE));
+            saved = std::filesystem::exists(file);
+            EXPECT_EQ(m_messages.texts(), std::vector<std::string>{});
+        },
+        ChoosingFile(file));
+    drive.setText(0xC808, 8, serial);
+    ASSERT_TRUE(saved) << "Save wrote no file";
+    const std::string text = ReadFileBytes(file);
+    EXPECT_NE(text.find("SERVO-TYPE," + model + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SERVO-SOFT,0\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("999"), std::string::npos) << "the twin's software: " << text;
+    EXPECT_NE(text.find("MOTOR-TYPE,KM-04A30-B24\r\n"), std::string::npos) << text;
 }

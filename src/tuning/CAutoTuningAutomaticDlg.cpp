@@ -661,7 +661,9 @@ void CAutoTuningAutomaticDlg::OnBack() {
         return;
     BaseCancel();
     FrameServices* frame = GetMainFrame();
-    CAutoTuningDlg* conditions = frame ? frame->m_pAutoTuningDlg : nullptr;
+    // Back to the conditions this run was opened from, while they exist: a second conditions window would
+    // read and owe a second saved set at its Next.
+    CAutoTuningDlg* conditions = m_openedBy ? m_openedBy.data() : frame ? frame->m_pAutoTuningDlg : nullptr;
     if (conditions) {
         conditions->show();
     } else {

@@ -9,6 +9,7 @@
 #include "tuning/SavedGains.h"
 #include "tuning/TuningDialog.h"
 
+#include <QPointer>
 #include <atomic>
 #include <cstdint>
 
@@ -87,6 +88,9 @@ public:
     int m_bHostReference = 0;
     // The conditions wrote the default tuning set before the window opened.
     int m_bDefaultParams = 0;
+    // The conditions window whose Next opened this one (the main window's, or one custom tuning runs
+    // modally): Back goes back to it while it exists.
+    QPointer<CAutoTuningDlg> m_openedBy;
     SavedGains m_nSavedGains;
     int m_nRatioDen = 0;
     int m_nRatioNum = 0;

@@ -401,6 +401,7 @@ void CAutoTuningDlg::OpenRunDialog() {
         FrameServices::SetSlot(frame->m_pAutoTuningAutomaticDlg, run);
     AutoTuningConditions::HandOver(*this, *run);
     run->m_bDefaultParams = m_bDefaultParams;
+    run->m_openedBy = this;
     // The set read before the first write goes on with the run, not one read again.
     m_nSavedGains.HandTo(run->m_nSavedGains, *run->Drive(), RestoreWrites(), &DriveUsers::AutoTuning);
     run->m_fMoveDistance = m_fMoveDistance;

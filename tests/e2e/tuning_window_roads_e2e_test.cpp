@@ -664,6 +664,49 @@ TEST_F(TuningWindowRoads, CustomTuningEndedWithBackPutsItsSetBackOnce) {
     EXPECT_EQ(drive().get(0x100), 500);
 }
 
+// Custom tuning's To Autotuning runs the conditions window modally; its Next opens the run. The run's Back,
+// its put-back of Pn100 refused once, goes back to those conditions with what stays owed: no second conditions
+// window opens, and their next Next opens the run again without reading a second set over the first. Cancel
+// all round: the engineer's Pn100 is back.
+TEST_F(TuningWindowRoads, BackFromARunCustomTuningsConditionsOpenedGoesBackToThem) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    drive().set(0x100, 777);
+    bool ran = false;
+    OpenCustomTuning(0, [&](C& custom) {
+        m_countermeasure = [&](QDialog& d) -> std::optional<int> {
+            auto* conditions = dynamic_cast<K*>(&d);
+            if (!conditions)
+                return std::nullopt;
+            return execWithScript(*conditions, [&, conditions] {
+                clickThroughWindow(conditions->Item(K::IDC_NEXT));
+                A* run = m_frame->m_pAutoTuningAutomaticDlg;
+                ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+                m_sim->queueRegisterFaults(m_motionSlave, 6, 0x100, {SimFault::exception(4)});
+                clickThroughWindow(run->Item(A::IDC_BACK));
+                EXPECT_EQ(m_frame->m_pAutoTuningDlg, nullptr) << "a second conditions window opened";
+                EXPECT_TRUE(conditions->isVisible());
+                const size_t back = m_sim->log().size();
+                conditions->activateWindow();
+                clickThroughWindow(conditions->Item(K::IDC_NEXT));
+                run = m_frame->m_pAutoTuningAutomaticDlg;
+                ASSERT_NE(run, nullptr) << ::testing::PrintToString(m_messages.texts());
+                EXPECT_FALSE(ReadOf(0x100, back, m_sim->log().size())) << "a second set was read";
+                clickThroughWindow(run->Item(A::IDC_CANCEL));
+                ran = true;
+                clickThroughWindow(conditions->Item(K::IDC_CANCEL));
+            });
+        };
+        clickThroughWindow(custom.Item(C::IDC_TO_AUTOTUNING));
+        clickThroughWindow(custom.Item(C::IDC_CANCEL));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(waitFor([&] { return drive().get(0x100) == 777 && !PendingStops::Any(); }, 3s))
+        << "Pn100 = " << drive().get(0x100);
+    EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty()) << "something was written to the other drive";
+}
+
 // The movement check opened from custom tuning's mode selection, where nothing holds the drive yet: its
 // Next's ratio write is cut by a lost link (the drive falls silent at Pn103) with the hold taken for it in
 // place. The drive was never put in a function: nothing is kept for it, and Online Connect back to it writes

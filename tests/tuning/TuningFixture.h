@@ -133,10 +133,15 @@ protected:
     void StartDrive() {
         ConnectToStillDrive(m_sim, m_drive);
         StopIfSetUpFailed();
+        if (m_waitLongForAnswers)
+            WaitLongForAnswers();
         g_bOnlineMode = 1;
         m_sim.clearLog();
     }
     SimSlave& Drive() { return *m_drive; }
+    // Set before connecting by the tests whose drive never falls silent and that count the requests it saw:
+    // an answer a loaded machine gives late neither fails a command nor makes the link send it again.
+    bool m_waitLongForAnswers = false;
 
     // Connected, the tuning feature on the frame, and its tuning window opened by its command on a drive
     // with the tuning-less function set.

@@ -29,10 +29,10 @@ class IdentificationTest : public TuningFixture {
 protected:
     void SetUp() override {
         TuningFixture::SetUp();
-        OpenTuningWindow();
         // These tests count the requests the drive saw, and no drive here falls silent: an answer a loaded
-        // machine gives late must not make the link send a request again.
-        WaitLongForAnswers();
+        // machine gives late must not make the link send a request again, nor fail the tuning command.
+        m_waitLongForAnswers = true;
+        OpenTuningWindow();
         m_sim.clearLog();
     }
 

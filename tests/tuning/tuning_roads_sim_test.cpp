@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         TuningFixture::SetUp();
         DriveOwner::Reset();
+        m_waitLongForAnswers = true;
         OpenTuningWindow();
     }
     void TearDown() override {

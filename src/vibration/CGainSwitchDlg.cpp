@@ -1,5 +1,6 @@
 #include "vibration/CGainSwitchDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/TypedField.h"
 #include "tuning/DriveExchange.h"
@@ -108,6 +109,11 @@ void CGainSwitchDlg::OnPaint(QPainter& painter) {
 
 void CGainSwitchDlg::OnSet() {
     if (!LinkUpOrSaid("增益切换未设定", "gain switching was not set", "按设定", "press Set"))
+        return;
+    // Gain switching changes how a running motor is controlled, and its gains are among those a running
+    // function keeps to put back: while another feature holds or is owed the drive's function, Set is refused
+    // before anything is written, naming it (what was typed stays).
+    if (!DriveOwner::FunctionFreeOrRefuse())
         return;
     // All three are checked before the first write: a refused value leaves the drive as it was.
     int wait = 0, change = 0, gain = 0;

@@ -32,6 +32,7 @@
 #include "tuning/CTuningAxisDlg.h"
 #include "vibration/CCuntomTuningModeDlg.h"
 #include "vibration/CCustomTuningDlg.h"
+#include "vibration/CGainSwitchDlg.h"
 #include "vibration/CTuningCustomDlg.h"
 
 #include <QAbstractButton>
@@ -618,6 +619,45 @@ TEST_F(OneFunction, TheTuningCommandDoesNotSwitchTuningLessOffWhileJogHoldsTheSe
     EXPECT_TRUE(jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn) << "JOG's work did not go on";
     EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
     windowOf(jog())->close();
+}
+
+// The tuning window opened first, then JOG holding the servo on: the tuning window's Advanced, Gain Switch and
+// Set, through the windows. Gain switching changes how the running motor is controlled: Set is refused in one
+// box naming JOG, nothing reaches either drive, JOG's work goes on and its window takes input afterwards.
+TEST_F(OneFunction, GainSwitchingIsNotSetWhileJogHoldsTheServoOn) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    T* tuning = OpenTuningWindow();
+    ASSERT_NE(tuning, nullptr);
+    ASSERT_NE(OpenJogServoOn(), nullptr);
+    ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
+    bool set = false;
+    m_runModal = [&set](QDialog& d) -> std::optional<int> {
+        if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
+            return execWithScript(*chooser, [chooser] {
+                clickThroughWindow(chooser->Item(CTuningCustomDlg::IDC_GAIN_SWITCH));
+            });
+        if (auto* gains = dynamic_cast<CGainSwitchDlg*>(&d))
+            return execWithScript(*gains, [gains, &set] {
+                clickThroughWindow(gains->Item(CGainSwitchDlg::IDC_SET));
+                set = true;
+            });
+        return std::nullopt;
+    };
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    tuning->activateWindow();
+    clickThroughWindow(tuning->Item(T::IDC_ADVANCED));
+    m_runModal = {};
+    EXPECT_TRUE(set) << "Set was not reached";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)});
+    EXPECT_EQ(Printed(writesTo(m_motionSlave, from)), "") << "written";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    EXPECT_TRUE(jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn) << "JOG's work did not go on";
+    EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
+    windowOf(jog())->close();
+    CloseTuningWindow();
 }
 
 // A window that offers a writer follows the drive's function while it is open: the parameter editor opened

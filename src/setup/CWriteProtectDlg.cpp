@@ -1,5 +1,6 @@
 #include "setup/CWriteProtectDlg.h"
 
+#include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
 #include "shell/Globals.h"
 #include "shell/LinkBack.h"
@@ -162,6 +163,10 @@ void CWriteProtectDlg::OnApply() {
         return;
     // Digits never read from the drive are never written to it: they are read first, and said.
     if (!m_drive->MayAct())
+        return;
+    // The setting decides whether the drive takes a function's put-back: while another feature holds or is
+    // owed the drive's function it is not changed, and the box names that feature (the digits set stay).
+    if (!DriveOwner::FunctionFreeOrRefuse())
         return;
     m_nWriteValue = m_nDigit[0] + m_nDigit[1] * 16 + m_nDigit[2] * 256 + m_nDigit[3] * 4096;
     uint16_t state = 0;

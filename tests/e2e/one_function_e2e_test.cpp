@@ -22,6 +22,7 @@
 #include "platform/ui/QtMessageSink.h"
 #include "setup/CMotorEeromAccessDlg.h"
 #include "setup/CResetDlg.h"
+#include "setup/CWriteProtectDlg.h"
 #include "setup/EepromImage.h"
 #include "testrun/CJogPragramDlg.h"
 #include "testrun/CJogProgramRunParaDlg.h"
@@ -58,6 +59,9 @@ using T = CTuningAxis2Dlg;
 constexpr int kEepromUpload = 2416;
 constexpr int kEepromDownload = 2354;
 constexpr int kJogSpeedEdit = 1281;
+// The write protection window's rightmost digit's up button, and its Apply.
+constexpr int kWriteProtectUp = 1236;
+constexpr int kWriteProtectApply = 1227;
 
 // Where a writer's refusal comes, before the engineer has worked in any window of it.
 enum class Refused {
@@ -658,6 +662,38 @@ TEST_F(OneFunction, GainSwitchingIsNotSetWhileJogHoldsTheServoOn) {
     EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
     windowOf(jog())->close();
     CloseTuningWindow();
+}
+
+// JOG holding the servo on, then the menu's Write Protection: a digit stepped up and Apply, through the window.
+// The setting decides whether the drive takes a function's put-back: Apply is refused in one box naming JOG,
+// nothing reaches either drive, JOG's work goes on and its window takes input afterwards.
+TEST_F(OneFunction, WriteProtectionIsNotChangedWhileJogHoldsTheServoOn) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(OpenJogServoOn(), nullptr);
+    ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
+    bool applied = false;
+    m_runModal = [&applied](QDialog& d) -> std::optional<int> {
+        if (auto* protect = dynamic_cast<CWriteProtectDlg*>(&d))
+            return execWithScript(*protect, [protect, &applied] {
+                clickThroughWindow(protect->item(kWriteProtectUp));
+                clickThroughWindow(protect->item(kWriteProtectApply));
+                applied = true;
+            });
+        return std::nullopt;
+    };
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION));
+    m_runModal = {};
+    EXPECT_TRUE(applied) << "Apply was not reached";
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)});
+    EXPECT_EQ(Printed(writesTo(m_motionSlave, from)), "") << "written";
+    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    EXPECT_TRUE(jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn) << "JOG's work did not go on";
+    EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
+    windowOf(jog())->close();
 }
 
 // A window that offers a writer follows the drive's function while it is open: the parameter editor opened

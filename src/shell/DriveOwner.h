@@ -28,9 +28,10 @@
 //   motor installation wizard's downloads, its pole step (PnF1C, Pn080) and its OK; motor parameter
 //   settings' write, encoder update and new-motor switch; the menu's software reset and absolute encoder
 //   setup; the tuning window's inertia ratio edit and gain switching's Set (gains a running function keeps
-//   to put back); JOG's speed edit, its window open with the servo off. The writers that keep the drive in
-//   a function take it (TakeOrRefuse): parameter initialisation, absolute encoder setup, the encoder EEPROM
-//   access, the alarm reset and history clear, every motion and tuning.
+//   to put back); JOG's speed edit, its window open with the servo off; write protection's Apply (whether
+//   the drive takes a put-back). The writers that keep the drive in a function take it (TakeOrRefuse):
+//   parameter initialisation, absolute encoder setup, the encoder EEPROM access, the alarm reset and history
+//   clear, every motion and tuning.
 //   The parameter editor's and online editor's parameter writes are not such writers (the online editor's
 //   panels show what a function wrote beneath them, shell/WrittenValues.h), but they write no register a
 //   function's saved set owed to the drive holds: its put-back would undo them (DriveWindow::OwedRefusal).

@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -508,6 +509,46 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
         EXPECT_EQ(drive.get(0x101), 3000);
     };
     RunWindowRoads(row);
+}
+
+
+// The parameter editor opened on its drive; the adapter pulled and back on a drive of another model at the
+// same address (the program reconnects by itself, the editor modal): Save offers a file named for the
+// editor's own drive, whose values it holds, not for the drive connected now. The file dialog is the
+// platform's: the test reads what it offers and cancels it, and nothing is written.
+TEST_F(ParamWindowRoads, TheEditorsSaveOffersAFileNamedForItsOwnDrive) {
+    using E = CEditParaDlg;
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string own = g_strDriveLabel;
+    std::string now, offered;
+    bool saved = false;
+    m_runModal = [&](QDialog& d) -> std::optional<int> {
+        if (auto* editor = dynamic_cast<E*>(&d))
+            return execWithScript(*editor, [&, editor] {
+                ASSERT_NO_FATAL_FAILURE(TakeParamRoad(WindowRoad::AdapterOnAnotherModel, true));
+                now = g_strDriveLabel;
+                m_messages.clear();
+                editor->activateWindow();
+                clickThroughWindow(editor->item(E::IDC_SAVE));
+                saved = true;
+                windowOf(editor)->close();
+            });
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            if (files->acceptMode() == QFileDialog::AcceptSave)
+                offered = QFileInfo(files->selectedFiles().value(0)).fileName().toStdString();
+            return int(QDialog::Rejected);
+        }
+        return std::nullopt;
+    };
+    EXPECT_TRUE(runMenuCommand(ID_EDIT_PARAMETER));
+    m_runModal = {};
+    CableBack();
+    ASSERT_TRUE(saved) << "Save was not reached";
+    ASSERT_NE(now, own) << "the program did not move to the drive of another model";
+    EXPECT_EQ(offered.rfind(own + " Para", 0), 0u) << offered;
+    EXPECT_EQ(offered.find(kAnotherModel), std::string::npos) << offered;
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -423,7 +423,8 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
         content.dataTime = "202601010000.vozi";
         content.servoType = kModel;
         content.motorType = "KM-01A30B-A24";
-        content.entries = {{"Pn101", 3000}};
+        // Pn102 as the drive holds it: the box of a read names only what differs from the drive.
+        content.entries = {{"Pn101", 3000}, {"Pn102", 600}};
         write("values.vozi", ParaFile::Format(content));
     }
     Row row;
@@ -433,6 +434,7 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
         drive.set(0x000, kOpened);
         drive.set(0x100, 400);
         drive.set(0x101, 2000);
+        drive.set(0x102, 600);
         m_runModal = [&inside, file](QDialog& d) -> std::optional<int> {
             if (auto* editor = dynamic_cast<E*>(&d))
                 return execWithScript(*editor, [editor, &inside] { inside(*editor); });
@@ -507,6 +509,7 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
         EXPECT_EQ(drive.get(0x000), 0x0020);
         EXPECT_EQ(drive.get(0x100), 555);
         EXPECT_EQ(drive.get(0x101), 3000);
+        EXPECT_EQ(drive.get(0x102), 600);
     };
     RunWindowRoads(row);
 }

@@ -622,6 +622,50 @@ TEST_F(WizardValuesOnProgram, AValueOpenedFromAFileSurvivesTheReadOfALinkThatCam
     EXPECT_TRUE(writesTo(otherSlave(), from).empty()) << "something was written to the other drive";
 }
 
+// Page 4 online, a file opened that is damaged and a save to a folder that does not exist, through the
+// window: each box says, as the parameter editor's do, that nothing was loaded or that the file was not
+// saved, with the path and the cause; the list keeps what it showed and no file appears.
+TEST_F(WizardValuesOnProgram, PageFourSaysWhatWasNotLoadedOrSaved) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    write("damaged.vozi", "not a motor parameter file\r\n");
+    const std::string damaged = path("damaged.vozi");
+    const std::string nowhere = (m_dir / "no such folder" / "motor.vozi").string();
+    std::string chosen = damaged;
+    bool reached = false;
+    WizardOnProgram::RunWizard(
+        [&](G& w) {
+            ASSERT_NO_FATAL_FAILURE(WizardSteps::ChooseMotorThroughWindow(w, "KM-B", "KM-08A30-B24"));
+            ASSERT_NO_FATAL_FAILURE(nextThroughWindowTo(w, 3));
+            const std::string shown = w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn);
+            m_messages.clear();
+            clickThroughWindow(w.Page4().item(MotorParamListPage::IDC_OPEN));
+            ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_EQ(m_messages.texts()[0].rfind("The parameter file is damaged, nothing was loaded: ", 0), 0u)
+                << m_messages.texts()[0];
+            EXPECT_NE(m_messages.texts()[0].find(damaged), std::string::npos) << "the path is not named";
+            EXPECT_EQ(w.Page4().CellText(kRowPnF10, MotorParamListPage::kAfterColumn), shown);
+            chosen = nowhere;
+            m_messages.clear();
+            clickThroughWindow(w.Page4().item(MotorParamListPage::IDC_SAVE));
+            ASSERT_EQ(m_messages.texts().size(), 1u) << ::testing::PrintToString(m_messages.texts());
+            EXPECT_EQ(m_messages.texts()[0].rfind("The parameter file could not be saved: ", 0), 0u)
+                << m_messages.texts()[0];
+            EXPECT_NE(m_messages.texts()[0].find("no such folder"), std::string::npos) << "the path is not named";
+            reached = true;
+            clickThroughWindow(w.item(G::IDC_CANCEL));
+        },
+        [&chosen](QDialog& d) -> std::optional<int> {
+            auto* files = qobject_cast<QFileDialog*>(&d);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->selectFile(QString::fromStdString(chosen));
+            return int(QDialog::Accepted);
+        });
+    EXPECT_TRUE(reached);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
 // Page 4 with PnF10 = 1234 opened from a file, online; the link is lost, and as Next opens it again the drive
 // refuses one read of its motor parameters (PnF10). The lists stay as they were, the file's value with them,
 // and only the before column shows not read; the next Next reads the drive's values again and downloads the

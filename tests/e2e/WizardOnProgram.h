@@ -52,6 +52,8 @@ protected:
     // left it open. Every other dialog it runs is answered by `other` (nullopt: confirmed).
     void RunWizard(const std::function<void(CMotorInstallGuideDlg&)>& script,
                    const std::function<std::optional<int>(QDialog&)>& other) {
+        // The wizard's command is an advanced user's: the level is set as the login sets it, without the
+        // login's write to the drive, which the wizard's cells count (the login's road: WindowRoads).
         g_nUserLevel = 2;
         m_frame->UpdateCommandUI();
         m_runModal = [&](QDialog& d) -> std::optional<int> {

@@ -16,6 +16,7 @@
 #include "shell/ExchangeLock.h"
 #include "shell/FrameServices.h"
 #include "shell/Globals.h"
+#include "shell/PendingStops.h"
 #include "shell/RowWrites.h"
 #include "shell/TypedField.h"
 #include "uitext/DlgTexts.h"
@@ -160,15 +161,18 @@ CMotorParaSettingDlg::~CMotorParaSettingDlg() {
     // there and writes nothing.
     const DriveWindow::Scope acting(m_drive);
     const ExchangeHold hold;
-    // A function another feature keeps the drive in is not this dialog's to leave.
-    if (DriveOwner::Holder(DriveResource::Function))
+    // A function another feature keeps the drive in is not this dialog's to leave, nor is a stop the drive has
+    // not taken yet (it is sent again by itself); a window refused before it opened has nothing to leave.
+    if (!m_bOpened || DriveOwner::Holder(DriveResource::Function) ||
+        PendingStops::RefusedFor(PendingStops::ConnectedSlave(), PendingStops::ConnectedIdentity()))
         return;
     const int rc = WriteRegister(0x2000, 0);
     ReportLinkError(rc, "0x10FE", {.icon = MsgIcon::None});
 }
 
 bool CMotorParaSettingDlg::MayRun() {
-    return DriveOwner::FunctionFreeOrRefuse();
+    m_bOpened = DriveOwner::FunctionFreeOrRefuse();
+    return m_bOpened;
 }
 
 int CMotorParaSettingDlg::RunModal() {

@@ -120,5 +120,7 @@ private:
     QComboBox* m_cbType;
     int m_nTypeWord = 1;
     DriveWindow* m_drive = nullptr;
+    // The window was let open (the drive's function was free): only then does it leave the function as it goes.
+    bool m_bOpened = false;
     MotorWriteLedger m_writes;
 };

@@ -109,6 +109,26 @@ bool StopStillOwed() {
            PendingStops::RefusedFor(PendingStops::ConnectedSlave(), PendingStops::ConnectedIdentity());
 }
 
+// Why nothing new starts on the connected drive while a stop it was sent is still owed.
+void SayStopStillOwed() {
+    // A refused stop was not taken; one whose answer came back garbled may have been: the drive has not
+    // said so.
+    const int slave = PendingStops::ConnectedSlave();
+    const bool refused = PendingStops::RefusalKeptFor(slave, PendingStops::ConnectedIdentity());
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  refused ? Tr("地址为%d的驱动器尚未接受之前的停止命令，该命令将继续重发，直到驱动器接受。"
+                               "在此之前不会启动新的功能。",
+                               "The drive at address %d has not yet taken an earlier stop, which is sent "
+                               "again until it does. Nothing new is started on it until then.")
+                          : Tr("地址为%d的驱动器尚未正确应答之前的停止命令，该命令将继续重发，直到驱动器"
+                               "正确应答。在此之前不会启动新的功能。",
+                               "The drive at address %d has not yet answered an earlier stop properly; it is "
+                               "sent again until the drive does. Nothing new is started on it until then."),
+                  slave);
+    ShowMessageUnlocked(text, MsgIcon::Warning);
+}
+
 // The gate of a HeldExchanges scope: asked before each register operation of its thread.
 int CheckPen(const void* context, bool /*write*/) {
     const DrivePen& pen = *static_cast<const DrivePen*>(context);
@@ -214,23 +234,7 @@ bool DriveOwner::TakeOrRefuse(DriveResource resource, const DriveUser& user) {
     if (!holder && resource == DriveResource::Function)
         holder = OwingFunction(&user);
     if (!holder && StopStillOwed()) {
-        // A refused stop was not taken; one whose answer came back garbled may have been: the drive has not
-        // said so.
-        const int slave = PendingStops::ConnectedSlave();
-        const bool refused = PendingStops::RefusalKeptFor(slave, PendingStops::ConnectedIdentity());
-        char text[400];
-        std::snprintf(text, sizeof text,
-                      refused
-                          ? Tr("地址为%d的驱动器尚未接受之前的停止命令，该命令将继续重发，直到驱动器接受。"
-                               "在此之前不会启动新的功能。",
-                               "The drive at address %d has not yet taken an earlier stop, which is sent "
-                               "again until it does. Nothing new is started on it until then.")
-                          : Tr("地址为%d的驱动器尚未正确应答之前的停止命令，该命令将继续重发，直到驱动器"
-                               "正确应答。在此之前不会启动新的功能。",
-                               "The drive at address %d has not yet answered an earlier stop properly; it is "
-                               "sent again until the drive does. Nothing new is started on it until then."),
-                      slave);
-        ShowMessageUnlocked(text, MsgIcon::Warning);
+        SayStopStillOwed();
         return false;
     }
     // The holder may have let go in between; then the refusal would name nobody, so ask once more.
@@ -325,9 +329,19 @@ std::string DriveOwner::RefusalText(DriveResource resource, const DriveUser& hol
 }
 
 bool DriveOwner::FunctionFreeOrRefuse(const DriveUser* own) {
+    if (g_hCommMutex && !g_hCommMutex->heldByCurrentThread()) {
+        // A first hold of the lock writes what is owed to the drive first.
+        CommLock::Guard flush(*g_hCommMutex);
+    }
     const DriveUser* holder = Holder(DriveResource::Function);
     if (!holder)
         holder = OwingFunction(own);
+    // A drive that has not taken a stop it was sent is still in that function, with nobody holding it: what
+    // would change it waits as a new function does.
+    if (!holder && StopStillOwed()) {
+        SayStopStillOwed();
+        return false;
+    }
     if (!holder || holder == own)
         return true;
     ShowMessageUnlocked(RefusalText(DriveResource::Function, *holder), MsgIcon::Warning);

@@ -549,9 +549,9 @@ TEST_F(DetectionRoads, ThePoleDetectionDialogKeepsALeaveTheDriveRefusesInItsPoll
         EXPECT_TRUE(PendingStops::Any()) << "the refused leave was dropped";
         EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the function stays held";
         idle(1200ms); // a second refusal is not shown again
-        // The settings dialog's own 0x2000 := 0 as it closes after the detection is refused too, and says so.
-        EXPECT_EQ(m_messages.texts(),
-                  (std::vector<std::string>{refusal, "The operation is not supported(0x10FE)"}));
+        // The settings dialog leaves no function of its own as it closes while the drive has not taken the
+        // stop: that stop is sent again by itself, and its refusal is said once.
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{refusal});
         m_sim->clearRegisterFaults(m_motionSlave);
         ExpectNothingLeft(from);
     }

@@ -696,6 +696,99 @@ TEST_F(OneFunction, WriteProtectionIsNotChangedWhileJogHoldsTheServoOn) {
     windowOf(jog())->close();
 }
 
+// JOG's window closed with the servo on while the drive refuses its leave: the drive stays in JOG, nobody
+// holds the function, and the stop is sent again until the drive takes it. Each writer that asks for the
+// drive's function first (write protection's Apply, gain switching's Set, motor parameter settings' Write),
+// worked through its windows, is refused in one box saying the drive has not taken the stop, and writes
+// nothing but that stop; once the drive takes it, write protection's Apply writes.
+TEST_F(OneFunction, WritersThatAskWaitUntilTheDriveTakesARefusedLeave) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    T* tuning = OpenTuningWindow();
+    ASSERT_NE(tuning, nullptr);
+    CJogOperationDlg* dlg = OpenJogServoOn();
+    ASSERT_NE(dlg, nullptr);
+    m_sim->setWriteFault(m_motionSlave, 0x2000, 0, SimFault::exception(4));
+    windowOf(dlg)->close();
+    ASSERT_TRUE(waitFor([this] { return jog() == nullptr; }, 3s)) << "JOG's window stayed";
+    ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr);
+    ASSERT_TRUE(motion().servoOn) << "the drive took the leave";
+    // The refusal of the stop is said as it came.
+    ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }, 3s)) << "the refused stop was not said";
+    m_messages.clear();
+    const std::string owed = "The drive at address " + std::to_string(m_motionSlave) +
+                             " has not yet taken an earlier stop, which is sent again until it does. Nothing "
+                             "new is started on it until then.";
+    // What reached the drive since `from` but the stop sent again.
+    const auto written = [this](size_t from) {
+        std::vector<SimRequest> writes;
+        for (const SimRequest& r : writesTo(m_motionSlave, from))
+            if (!(r.address == 0x2000 && r.values == std::vector<uint16_t>{0}))
+                writes.push_back(r);
+        return Printed(writes);
+    };
+    int applied = 0;
+    const auto script = [&applied](QDialog& d) -> std::optional<int> {
+        if (auto* protect = dynamic_cast<CWriteProtectDlg*>(&d))
+            return execWithScript(*protect, [protect, &applied] {
+                clickThroughWindow(protect->item(kWriteProtectUp));
+                clickThroughWindow(protect->item(kWriteProtectApply));
+                ++applied;
+            });
+        if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
+            return execWithScript(*chooser, [chooser] {
+                clickThroughWindow(chooser->Item(CTuningCustomDlg::IDC_GAIN_SWITCH));
+            });
+        if (auto* gains = dynamic_cast<CGainSwitchDlg*>(&d))
+            return execWithScript(*gains, [gains] { clickThroughWindow(gains->Item(CGainSwitchDlg::IDC_SET)); });
+        return std::nullopt;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> attempt;
+    } writers[] = {
+        {"write protection's Apply", [this] { EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION)); }},
+        {"gain switching's Set",
+         [this, tuning] {
+             tuning->activateWindow();
+             clickThroughWindow(tuning->Item(T::IDC_ADVANCED));
+         }},
+        {"motor parameter settings' Write",
+         [this] {
+             RunInModal<S>(
+                 [] {
+                     S settings;
+                     settings.RunModal();
+                 },
+                 [](QWidget& window) { clickThroughWindow(static_cast<S&>(window).item(S::IDC_WRITE)); });
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        const size_t from = m_sim->log().size();
+        m_messages.clear();
+        m_runModal = script;
+        w.attempt();
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{owed});
+        EXPECT_EQ(written(from), "") << "written";
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+        EXPECT_TRUE(motion().servoOn);
+    }
+    // The drive takes the stop; write protection's Apply then writes.
+    m_sim->clearRegisterFaults(m_motionSlave);
+    ASSERT_TRUE(waitFor([this] { return !motion().servoOn; }, 5s)) << "the stop was not sent again";
+    const size_t from = m_sim->log().size();
+    m_messages.clear();
+    const int before = applied;
+    m_runModal = script;
+    EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION));
+    m_runModal = {};
+    EXPECT_EQ(applied, before + 1) << "Apply was not reached";
+    EXPECT_NE(written(from).find("0x2003"), std::string::npos)
+        << written(from) << ::testing::PrintToString(m_messages.texts());
+    CloseTuningWindow();
+}
+
 // A window that offers a writer follows the drive's function while it is open: the parameter editor opened
 // while the drive is free offers its initialisation, which runs, its own hold saying nothing at the editor's
 // foot; JOG from the menu takes the function and the editor no longer offers it, its foot line naming JOG;

@@ -2,6 +2,7 @@
 
 #include "shell/DriveOwner.h"
 #include "shell/DriveWindow.h"
+#include "shell/FunctionOffer.h"
 #include "shell/Globals.h"
 #include "shell/LinkBack.h"
 #include "platform/MessageSink.h"
@@ -63,6 +64,9 @@ CWriteProtectDlg::CWriteProtectDlg(QWidget* parent)
     }
     connect(m_btnApply, &QPushButton::clicked, this, &CWriteProtectDlg::OnApply);
     m_drive->Guard({m_btnApply});
+    // Apply asks for the drive's function: while another feature holds it the window says so as it opens,
+    // before the engineer steps a digit.
+    new FunctionOffer(this, {m_btnApply}, "写保护设置", "Write protection setting");
     ShowNotRead();
 }
 

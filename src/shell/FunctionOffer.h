@@ -1,7 +1,8 @@
 #pragma once
 // One function at a time on a drive, in a modal window that does not hold the drive's function itself but
-// offers controls that start a feature which takes it (the parameter editor's initialisation, the alarm
-// display's reset and history clear, the tuning chooser's custom tuning). While such a window is open the
+// offers controls that start a feature which takes it or asks for it (the parameter editor's initialisation,
+// the alarm display's reset and history clear, the tuning chooser's custom tuning and gain switching, write
+// protection's Apply). While such a window is open the
 // holder's own window takes no input, so a refusal at the control would name a holder the engineer cannot end
 // without closing this window first, and after he may have worked in it. Instead, while another feature holds
 // the function, the controls are not offered and a line at the window's foot names the holder, from the

@@ -34,9 +34,11 @@ CTuningCustomDlg::CTuningCustomDlg(QWidget* parent) : TuningDialog(kTuningCustom
     Item(IDC_ARROW2)->hide();
     OnClicked(IDC_CUSTOM, [this] { OnCustom(); });
     OnClicked(IDC_GAIN_SWITCH, [this] { OnGainSwitch(); });
-    // Custom tuning takes the drive's function, after its mode and levels are chosen: while another feature
-    // holds it the chooser says so as it opens.
-    new FunctionOffer(this, {Item(IDC_CUSTOM)}, "定制调谐", "Custom tuning");
+    // Custom tuning takes the drive's function, after its mode and levels are chosen, and gain switching asks
+    // for it before its Set: while another feature holds it the chooser says so as it opens, before the
+    // engineer sets anything in either.
+    new FunctionOffer(this, {Item(IDC_CUSTOM), Item(IDC_GAIN_SWITCH)}, "定制调谐或增益切换",
+                      "Custom tuning or gain switching");
 }
 
 bool CTuningCustomDlg::OnInitDialog() {

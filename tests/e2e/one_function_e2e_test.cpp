@@ -414,7 +414,7 @@ protected:
              Refused::NotOffered,
              [this] { OpenTuningWindow(); },
              {},
-             "Custom tuning",
+             "Custom tuning or gain switching",
              [this](const std::function<void(QWidget&, QWidget*)>& inside) {
                  RunInModal<CTuningCustomDlg>(
                      [this] {
@@ -427,6 +427,41 @@ protected:
                      });
              },
              [this] { CloseTuningWindow(); }},
+            // Gain switching changes how the running motor is controlled, among the gains a running function
+            // keeps to put back.
+            {"gain switching, from the tuning window's Advanced",
+             Refused::NotOffered,
+             [this] { OpenTuningWindow(); },
+             {},
+             "Custom tuning or gain switching",
+             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
+                 RunInModal<CTuningCustomDlg>(
+                     [this] {
+                         if (T* window = m_frame->m_pTuningAxis2Dlg)
+                             clickThroughWindow(window->Item(T::IDC_ADVANCED));
+                     },
+                     [&inside](QWidget& window) {
+                         inside(window, static_cast<CTuningCustomDlg&>(window).Item(
+                                            CTuningCustomDlg::IDC_GAIN_SWITCH));
+                     });
+             },
+             [this] { CloseTuningWindow(); }},
+            // The setting decides whether the drive takes a function's put-back.
+            {"the menu's write protection",
+             Refused::NotOffered,
+             {},
+             {},
+             "Write protection setting",
+             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
+                 RunInModal<CWriteProtectDlg>(
+                     [this] { EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION)); },
+                     [&inside](QWidget& window) {
+                         auto& protect = static_cast<CWriteProtectDlg&>(window);
+                         // A digit stepped first, as the engineer would before Apply.
+                         clickThroughWindow(protect.item(kWriteProtectUp));
+                         inside(window, protect.item(kWriteProtectApply));
+                     });
+             }},
         };
     }
 
@@ -620,77 +655,6 @@ TEST_F(OneFunction, TheTuningCommandDoesNotSwitchTuningLessOffWhileJogHoldsTheSe
     EXPECT_EQ(Printed(writesTo(m_motionSlave, from)), "") << "written";
     EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     EXPECT_EQ(m_frame->m_pTuningAxis2Dlg, nullptr);
-    EXPECT_TRUE(jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn) << "JOG's work did not go on";
-    EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
-    windowOf(jog())->close();
-}
-
-// The tuning window opened first, then JOG holding the servo on: the tuning window's Advanced, Gain Switch and
-// Set, through the windows. Gain switching changes how the running motor is controlled: Set is refused in one
-// box naming JOG, nothing reaches either drive, JOG's work goes on and its window takes input afterwards.
-TEST_F(OneFunction, GainSwitchingIsNotSetWhileJogHoldsTheServoOn) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    T* tuning = OpenTuningWindow();
-    ASSERT_NE(tuning, nullptr);
-    ASSERT_NE(OpenJogServoOn(), nullptr);
-    ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
-    bool set = false;
-    m_runModal = [&set](QDialog& d) -> std::optional<int> {
-        if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
-            return execWithScript(*chooser, [chooser] {
-                clickThroughWindow(chooser->Item(CTuningCustomDlg::IDC_GAIN_SWITCH));
-            });
-        if (auto* gains = dynamic_cast<CGainSwitchDlg*>(&d))
-            return execWithScript(*gains, [gains, &set] {
-                clickThroughWindow(gains->Item(CGainSwitchDlg::IDC_SET));
-                set = true;
-            });
-        return std::nullopt;
-    };
-    const size_t from = m_sim->log().size();
-    m_messages.clear();
-    tuning->activateWindow();
-    clickThroughWindow(tuning->Item(T::IDC_ADVANCED));
-    m_runModal = {};
-    EXPECT_TRUE(set) << "Set was not reached";
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)});
-    EXPECT_EQ(Printed(writesTo(m_motionSlave, from)), "") << "written";
-    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
-    EXPECT_TRUE(jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn) << "JOG's work did not go on";
-    EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
-    windowOf(jog())->close();
-    CloseTuningWindow();
-}
-
-// JOG holding the servo on, then the menu's Write Protection: a digit stepped up and Apply, through the window.
-// The setting decides whether the drive takes a function's put-back: Apply is refused in one box naming JOG,
-// nothing reaches either drive, JOG's work goes on and its window takes input afterwards.
-TEST_F(OneFunction, WriteProtectionIsNotChangedWhileJogHoldsTheServoOn) {
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(OpenJogServoOn(), nullptr);
-    ASSERT_EQ(DriveOwner::Holder(DriveResource::Function), &DriveUsers::Jog);
-    bool applied = false;
-    m_runModal = [&applied](QDialog& d) -> std::optional<int> {
-        if (auto* protect = dynamic_cast<CWriteProtectDlg*>(&d))
-            return execWithScript(*protect, [protect, &applied] {
-                clickThroughWindow(protect->item(kWriteProtectUp));
-                clickThroughWindow(protect->item(kWriteProtectApply));
-                applied = true;
-            });
-        return std::nullopt;
-    };
-    const size_t from = m_sim->log().size();
-    m_messages.clear();
-    EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION));
-    m_runModal = {};
-    EXPECT_TRUE(applied) << "Apply was not reached";
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{DriveOwner::RefusalText(DriveResource::Function, DriveUsers::Jog)});
-    EXPECT_EQ(Printed(writesTo(m_motionSlave, from)), "") << "written";
-    EXPECT_TRUE(writesTo(otherSlave(), from).empty());
     EXPECT_TRUE(jog() != nullptr && jog()->m_bServoOn != 0 && motion().servoOn) << "JOG's work did not go on";
     EXPECT_TRUE(TakesInput(jog())) << "JOG's window takes no input";
     windowOf(jog())->close();

@@ -24,7 +24,8 @@
 // One function at a time on a drive. While a feature holds the function, no other writer changes the
 // function, the motor data or resets the drive; it is refused with the holder's name before it writes
 // anything. Two layers keep it:
-// - A writer that changes the drive without keeping it in a function asks first (FunctionFreeOrRefuse): the
+// - A writer that changes the drive without keeping it in a function asks first (FunctionFreeOrRefuse:
+//   another feature's hold, a saved set owed to the drive, or a stop the drive has not taken yet): the
 //   motor installation wizard's downloads, its pole step (PnF1C, Pn080) and its OK; motor parameter
 //   settings' write, encoder update and new-motor switch; the menu's software reset and absolute encoder
 //   setup; the tuning window's inertia ratio edit and gain switching's Set (gains a running function keeps
@@ -32,6 +33,7 @@
 //   the drive takes a put-back). The writers that keep the drive in a function take it (TakeOrRefuse):
 //   parameter initialisation, absolute encoder setup, the encoder EEPROM access, the alarm reset and history
 //   clear, every motion and tuning.
+//   The axis name's Write is not such a writer: a name, no function, gain or motor register.
 //   The parameter editor's and online editor's parameter writes are not such writers (the online editor's
 //   panels show what a function wrote beneath them, shell/WrittenValues.h), but they write no register a
 //   function's saved set owed to the drive holds: its put-back would undo them (DriveWindow::OwedRefusal).

@@ -157,8 +157,10 @@ public:
     static std::string RefusalText(DriveResource resource, const DriveUser& holder);
     // A writer that changes the function, the motor data or resets the drive, without holding the function,
     // asks here before it writes anything: true while nobody else holds the function (own, when given, is the
-    // writer's own feature, which may); otherwise the refusal naming the holder is shown (with every hold of
-    // the exchange lock released) and false returned.
+    // writer's own feature, which may), no other feature is owed the drive's function and the drive has taken
+    // every stop it was sent; otherwise the refusal naming the holder (or the stop not taken) is shown (with
+    // every hold of the exchange lock released) and false returned. What is owed to the drive is written
+    // first, as at a take.
     static bool FunctionFreeOrRefuse(const DriveUser* own = nullptr);
     // Frees every resource with nothing owed (the start of a test).
     static void Reset();

@@ -348,6 +348,10 @@ bool DriveOwner::FunctionFreeOrRefuse(const DriveUser* own) {
     return false;
 }
 
+int DriveOwner::StopOwedTo() {
+    return StopStillOwed() ? PendingStops::ConnectedSlave() : 0;
+}
+
 void DriveOwner::SetOwing(std::vector<Owing> owing) {
     std::lock_guard lock(g_ownerMutex);
     g_owing = std::move(owing);

@@ -162,6 +162,8 @@ public:
     // every hold of the exchange lock released) and false returned. What is owed to the drive is written
     // first, as at a take.
     static bool FunctionFreeOrRefuse(const DriveUser* own = nullptr);
+    // The address of the connected drive while it has not taken a stop it was sent; 0 otherwise.
+    static int StopOwedTo();
     // Frees every resource with nothing owed (the start of a test).
     static void Reset();
 

@@ -29,6 +29,15 @@ FunctionOffer::FunctionOffer(QWidget* window, const std::vector<QWidget*>& contr
 FunctionOffer::~FunctionOffer() = default;
 
 QString FunctionOffer::Text() const {
+    if (!m_holder && m_stopOwedTo != 0) {
+        const std::string address = std::to_string(m_stopOwedTo);
+        return QString::fromStdString(
+            IsEnglish() ? std::string(m_english) + " is not offered while the drive at address " + address +
+                              " has not yet taken an earlier stop, which is sent again until it does; it is "
+                              "offered again once the drive has taken it."
+                        : "地址为" + address + "的驱动器尚未接受之前的停止命令（该命令将继续重发，直到驱动器接受），" +
+                              m_chinese + "暂不可用；驱动器接受后即可使用。");
+    }
     if (!m_holder)
         return {};
     // Closing this window is the way to the holder's: what it holds is kept first.
@@ -53,10 +62,12 @@ void FunctionOffer::Update() {
     const DriveUser* holder = DriveOwner::Holder(DriveResource::Function);
     if (!holder)
         holder = DriveOwner::OwingFunction();
-    if (holder == m_holder)
+    const int stopOwedTo = holder ? 0 : DriveOwner::StopOwedTo();
+    if (holder == m_holder && stopOwedTo == m_stopOwedTo)
         return;
     const bool wasOffered = Offered();
     m_holder = holder;
+    m_stopOwedTo = stopOwedTo;
     if (wasOffered != Offered()) {
         m_applying = true;
         for (Control& c : m_controls) {

@@ -2,12 +2,13 @@
 // One function at a time on a drive, in a modal window that does not hold the drive's function itself but
 // offers controls that start a feature which takes it or asks for it (the parameter editor's initialisation,
 // the alarm display's reset and history clear, the tuning chooser's custom tuning and gain switching, write
-// protection's Apply). While such a window is open the
-// holder's own window takes no input, so a refusal at the control would name a holder the engineer cannot end
-// without closing this window first, and after he may have worked in it. Instead, while another feature holds
-// the function, the controls are not offered and a line at the window's foot names the holder, from the
-// moment the window opens; they are offered again once the hold has ended. The feature's own take at its
-// start stays (DriveOwner): it refuses a hold that came meanwhile.
+// protection's Apply). While such a window is open the holder's own window takes no input, so a refusal at
+// the control would name a holder the engineer cannot end without closing this window first, and after he
+// may have worked in it. Instead, while another feature holds the function, the controls are not offered and
+// a line at the window's foot names the holder, from the moment the window opens; they are offered again
+// once the hold has ended. The same while the drive has not taken a stop it was sent: it is still in that
+// function, and nothing new starts on it until it takes it. The feature's own take at its start stays
+// (DriveOwner): it refuses a hold that came meanwhile.
 //
 // Controls a window also disables for other reasons (DriveWindow::Guard) keep the state the window wants:
 // what it asks for while they are not offered is given back once they are. GUI thread.
@@ -34,7 +35,7 @@ public:
     // What the foot line says now, in the current language; empty while the function is free.
     QString Text() const;
     // Whether the controls are offered now.
-    bool Offered() const { return m_holder == nullptr; }
+    bool Offered() const { return m_holder == nullptr && m_stopOwedTo == 0; }
     // Looks at the drive's function now (as the window is shown, and every 100 ms while it is, unless a modal
     // window stands over it).
     void Update();
@@ -53,6 +54,9 @@ private:
     const char* m_keepsChinese;
     const char* m_keepsEnglish;
     const DriveUser* m_holder = nullptr;
+    // The address of the connected drive while it has not taken a stop it was sent (nobody holds it, but it
+    // is still in that function); 0 otherwise.
+    int m_stopOwedTo = 0;
     bool m_applying = false;
     FootLine* m_line;
 };

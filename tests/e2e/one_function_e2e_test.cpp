@@ -661,10 +661,11 @@ TEST_F(OneFunction, TheTuningCommandDoesNotSwitchTuningLessOffWhileJogHoldsTheSe
 }
 
 // JOG's window closed with the servo on while the drive refuses its leave: the drive stays in JOG, nobody
-// holds the function, and the stop is sent again until the drive takes it. Each writer that asks for the
-// drive's function first (write protection's Apply, gain switching's Set, motor parameter settings' Write),
-// worked through its windows, is refused in one box saying the drive has not taken the stop, and writes
-// nothing but that stop; once the drive takes it, write protection's Apply writes.
+// holds the function, and the stop is sent again until the drive takes it. The windows that offer a writer
+// asking for the drive's function (write protection's Apply, the tuning chooser's gain switching) open with
+// it not offered, a line at their foot saying why, and no box; a writer refused as its window would open
+// (motor parameter settings) says so in one box. Nothing reaches the drive but that stop. Once the drive
+// takes it, write protection's Apply is offered and writes.
 TEST_F(OneFunction, WritersThatAskWaitUntilTheDriveTakesARefusedLeave) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -679,10 +680,15 @@ TEST_F(OneFunction, WritersThatAskWaitUntilTheDriveTakesARefusedLeave) {
     ASSERT_TRUE(motion().servoOn) << "the drive took the leave";
     // The refusal of the stop is said as it came.
     ASSERT_TRUE(waitFor([this] { return !m_messages.texts().empty(); }, 3s)) << "the refused stop was not said";
-    m_messages.clear();
-    const std::string owed = "The drive at address " + std::to_string(m_motionSlave) +
+    const std::string address = std::to_string(m_motionSlave);
+    const std::string owed = "The drive at address " + address +
                              " has not yet taken an earlier stop, which is sent again until it does. Nothing "
                              "new is started on it until then.";
+    const auto line = [&address](const std::string& what) {
+        return what + " is not offered while the drive at address " + address +
+               " has not yet taken an earlier stop, which is sent again until it does; it is offered again once "
+               "the drive has taken it.";
+    };
     // What reached the drive since `from` but the stop sent again.
     const auto written = [this](size_t from) {
         std::vector<SimRequest> writes;
@@ -691,63 +697,87 @@ TEST_F(OneFunction, WritersThatAskWaitUntilTheDriveTakesARefusedLeave) {
                 writes.push_back(r);
         return Printed(writes);
     };
-    int applied = 0;
-    const auto script = [&applied](QDialog& d) -> std::optional<int> {
-        if (auto* protect = dynamic_cast<CWriteProtectDlg*>(&d))
-            return execWithScript(*protect, [protect, &applied] {
-                clickThroughWindow(protect->item(kWriteProtectUp));
-                clickThroughWindow(protect->item(kWriteProtectApply));
-                ++applied;
-            });
-        if (auto* chooser = dynamic_cast<CTuningCustomDlg*>(&d))
-            return execWithScript(*chooser, [chooser] {
-                clickThroughWindow(chooser->Item(CTuningCustomDlg::IDC_GAIN_SWITCH));
-            });
-        if (auto* gains = dynamic_cast<CGainSwitchDlg*>(&d))
-            return execWithScript(*gains, [gains] { clickThroughWindow(gains->Item(CGainSwitchDlg::IDC_SET)); });
-        return std::nullopt;
-    };
+    // The window that offers the writer, opened through the program; `inside` runs in its loop with the
+    // control that would start it.
     const struct {
         const char* name;
-        std::function<void()> attempt;
-    } writers[] = {
-        {"write protection's Apply", [this] { EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION)); }},
-        {"gain switching's Set",
-         [this, tuning] {
-             tuning->activateWindow();
-             clickThroughWindow(tuning->Item(T::IDC_ADVANCED));
+        std::string what;
+        std::function<void(const std::function<void(QWidget&, QWidget*)>& inside)> offer;
+    } offering[] = {
+        {"write protection's Apply", "Write protection setting",
+         [this](const std::function<void(QWidget&, QWidget*)>& inside) {
+             RunInModal<CWriteProtectDlg>([this] { EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION)); },
+                                          [&inside](QWidget& window) {
+                                              auto& protect = static_cast<CWriteProtectDlg&>(window);
+                                              clickThroughWindow(protect.item(kWriteProtectUp));
+                                              inside(window, protect.item(kWriteProtectApply));
+                                          });
          }},
-        {"motor parameter settings' Write",
-         [this] {
-             RunInModal<S>(
-                 [] {
-                     S settings;
-                     settings.RunModal();
+        {"gain switching, from the tuning window's Advanced", "Custom tuning or gain switching",
+         [this, tuning](const std::function<void(QWidget&, QWidget*)>& inside) {
+             RunInModal<CTuningCustomDlg>(
+                 [tuning] {
+                     tuning->activateWindow();
+                     clickThroughWindow(tuning->Item(T::IDC_ADVANCED));
                  },
-                 [](QWidget& window) { clickThroughWindow(static_cast<S&>(window).item(S::IDC_WRITE)); });
+                 [&inside](QWidget& window) {
+                     inside(window,
+                            static_cast<CTuningCustomDlg&>(window).Item(CTuningCustomDlg::IDC_GAIN_SWITCH));
+                 });
          }},
     };
-    for (const auto& w : writers) {
-        SCOPED_TRACE(w.name);
+    for (const auto& o : offering) {
+        SCOPED_TRACE(o.name);
         const size_t from = m_sim->log().size();
         m_messages.clear();
-        m_runModal = script;
-        w.attempt();
-        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{owed});
+        bool reached = false;
+        o.offer([&](QWidget& window, QWidget* control) {
+            reached = true;
+            EXPECT_TRUE(waitFor([&] { return LineShown(window, line(o.what)); }, 1s))
+                << "the window does not say why the writer is not offered";
+            EXPECT_FALSE(control->isEnabled()) << "offered";
+            control->window()->activateWindow();
+            clickThroughWindow(control);
+            idle(200ms);
+        });
+        EXPECT_TRUE(reached) << "the window that offers it did not open";
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{}) << "a box was said";
         EXPECT_EQ(written(from), "") << "written";
         EXPECT_TRUE(writesTo(otherSlave(), from).empty());
         EXPECT_TRUE(motion().servoOn);
     }
-    // The drive takes the stop; write protection's Apply then writes.
+    {
+        SCOPED_TRACE("motor parameter settings");
+        const size_t from = m_sim->log().size();
+        m_messages.clear();
+        RunInModal<S>(
+            [] {
+                S settings;
+                settings.RunModal();
+            },
+            [](QWidget& window) { clickThroughWindow(static_cast<S&>(window).item(S::IDC_WRITE)); });
+        EXPECT_EQ(m_messages.texts(), std::vector<std::string>{owed});
+        EXPECT_EQ(written(from), "") << "written";
+        EXPECT_TRUE(writesTo(otherSlave(), from).empty());
+    }
+    // The drive takes the stop; write protection's Apply is offered again and writes.
     m_sim->clearRegisterFaults(m_motionSlave);
     ASSERT_TRUE(waitFor([this] { return !motion().servoOn; }, 5s)) << "the stop was not sent again";
     const size_t from = m_sim->log().size();
     m_messages.clear();
-    const int before = applied;
-    m_runModal = script;
+    bool applied = false;
+    m_runModal = [&applied](QDialog& d) -> std::optional<int> {
+        if (auto* protect = dynamic_cast<CWriteProtectDlg*>(&d))
+            return execWithScript(*protect, [protect, &applied] {
+                clickThroughWindow(protect->item(kWriteProtectUp));
+                applied = protect->item(kWriteProtectApply)->isEnabled();
+                clickThroughWindow(protect->item(kWriteProtectApply));
+            });
+        return std::nullopt;
+    };
     EXPECT_TRUE(runMenuCommand(ID_WRITE_PROTECTION));
     m_runModal = {};
-    EXPECT_EQ(applied, before + 1) << "Apply was not reached";
+    EXPECT_TRUE(applied) << "Apply was not offered once the drive took the stop";
     EXPECT_NE(written(from).find("0x2003"), std::string::npos)
         << written(from) << ::testing::PrintToString(m_messages.texts());
     CloseTuningWindow();

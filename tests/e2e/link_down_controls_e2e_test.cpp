@@ -1539,6 +1539,7 @@ TEST_F(LinkDownControls, AnAutotuningRunThatNeverEnteredItsFunctionClosesWithout
             << "the close wrote the function's leave at 0x" << std::hex << r.address;
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "the close kept the drive";
     EXPECT_TRUE(writesTo(1, 0).empty());
+    // Teardown, not a road under test: the windows go so that the next cell opens them afresh.
     if (K* left = m_frame->m_pAutoTuningDlg)
         left->DestroyWindow();
     window->DestroyWindow();

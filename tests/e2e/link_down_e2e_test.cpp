@@ -478,6 +478,7 @@ TEST_F(LinkDown, TheParameterEditorOpensTheLinkAgainAndSaveWorksWithoutIt) {
     bool reached = false;
     m_runModal = [&](QDialog& d) -> std::optional<int> {
         if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            // The platform's file dialog, answered as a modal script: the file is chosen in it.
             files->selectFile(QString::fromStdString(file));
             return int(QDialog::Accepted);
         }

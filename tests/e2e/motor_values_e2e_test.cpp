@@ -659,6 +659,7 @@ TEST_F(WizardValuesOnProgram, PageFourSaysWhatWasNotLoadedOrSaved) {
             auto* files = qobject_cast<QFileDialog*>(&d);
             if (!files)
                 return int(QDialog::Rejected);
+            // The platform's file dialog, answered as a modal script: the file is chosen in it.
             files->selectFile(QString::fromStdString(chosen));
             return int(QDialog::Accepted);
         });

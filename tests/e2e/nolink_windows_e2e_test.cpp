@@ -65,6 +65,7 @@ protected:
             if (const std::optional<int> settings = FilledTraceSettings(d, m_capture))
                 return settings;
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                // The platform's file dialog, answered as a modal script: the file is chosen in it.
                 files->selectFile(QString::fromStdString(m_file));
                 return int(QDialog::Accepted);
             }
@@ -697,6 +698,7 @@ TEST_F(NoLinkWindows, ATraceOnAnotherDriveSavesItsCaptureAsItsDrivesAndOpensAFil
             if (!files || files->acceptMode() != QFileDialog::AcceptSave)
                 return modals(d);
             offered = files->selectedFiles().value(0).toStdString();
+            // The platform's file dialog, answered as a modal script: the file is chosen in it.
             files->selectFile(dir.filePath(QString::fromStdString(name)));
             return int(QDialog::Accepted);
         };

@@ -154,6 +154,7 @@ protected:
         return window;
     }
     void CloseTuningWindow() {
+        // Teardown, not a road under test: the windows go so that the next cell opens them afresh.
         if (T* window = m_frame->m_pTuningAxis2Dlg)
             window->DestroyWindow();
     }
@@ -295,6 +296,7 @@ protected:
              {},
              {},
              [this] {
+                 // Teardown, not a road under test: the windows go so that the next cell opens them afresh.
                  if (CAutoTuningAutomaticDlg* run = m_frame->m_pAutoTuningAutomaticDlg)
                      run->DestroyWindow();
                  if (CAutoTuningDlg* conditions = m_frame->m_pAutoTuningDlg)
@@ -981,6 +983,7 @@ TEST_F(OneFunction, AHoldTakenWhileAWritersWindowIsOpenStopsItsNextWrite) {
     EXPECT_FALSE(customOpened) << "custom tuning opened after a refused Next";
     EXPECT_EQ(drive.get(0x103), pn103) << "Pn103 was written";
     EXPECT_EQ(DriveOwner::Holder(DriveResource::Function), nullptr) << "a hold was kept";
+    // Teardown, not a road under test: the windows go so that the next cell opens them afresh.
     tuning->DestroyWindow();
 }
 

@@ -514,6 +514,7 @@ TEST_F(ParamsProgram, AWriteStoppedPartWayIsNamedOnceAndEveryWayOutLeavesItSo) {
             if (auto* login = dynamic_cast<CLoginDlg*>(&d))
                 return connectThroughWindow(*login);
             if (auto* files = dynamic_cast<QFileDialog*>(&d)) {
+                // The platform's file dialog, answered as a modal script: the file is chosen in it.
                 files->selectFile(QString::fromStdString(path("chosen.vozi")));
                 return int(QDialog::Accepted);
             }

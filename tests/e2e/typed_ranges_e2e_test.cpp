@@ -306,6 +306,7 @@ TEST_F(TypedRanges, ParameterEditorAndTuningFields) {
     m_runModal = {};
     EXPECT_TRUE(switched) << ::testing::PrintToString(m_messages.texts());
     if (m_frame->m_pTuningAxis2Dlg)
+        // Teardown, not a road under test: the windows go so that the next cell opens them afresh.
         m_frame->m_pTuningAxis2Dlg->DestroyWindow();
 
     // The Easy FFT amplitude (no parameter: its own range), typed once the servo is on.
@@ -728,6 +729,7 @@ TEST_F(TypedRanges, APopUpsTypedValueReplacesTheValueShownAlsoAfterARangeBox) {
         }));
     }
     if (m_frame->m_pTuningAxis2Dlg)
+        // Teardown, not a road under test: the windows go so that the next cell opens them afresh.
         m_frame->m_pTuningAxis2Dlg->DestroyWindow();
 
     // The axis name: the pop-up the list's double-click opens gives the name the list then writes.

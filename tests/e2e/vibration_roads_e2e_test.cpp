@@ -135,6 +135,7 @@ protected:
         m_runModal = {};
         m_countermeasure = {};
         EXPECT_TRUE(opened) << "custom tuning did not open: " << ::testing::PrintToString(m_messages.texts());
+        // Teardown, not a road under test: the windows go so that the next cell opens them afresh.
         if (m_frame && m_frame->m_pTuningAxis2Dlg)
             m_frame->m_pTuningAxis2Dlg->DestroyWindow();
     }

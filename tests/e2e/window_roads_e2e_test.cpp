@@ -451,6 +451,7 @@ TEST_F(ParamWindowRoads, ParameterEditorWrite) {
                 });
             }
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                // The platform's file dialog, answered as a modal script: the file is chosen in it.
                 files->selectFile(QString::fromStdString(file));
                 return int(QDialog::Accepted);
             }

@@ -182,6 +182,25 @@ protected:
 
     // Each writer of the rule, opened as the program opens it.
     std::vector<Writer> Writers() {
+        // A writer the tuning chooser offers (the tuning window's Advanced), by its control.
+        const auto fromChooser = [this](const char* name, int control) {
+            return Writer{name,
+                          Refused::NotOffered,
+                          [this] { OpenTuningWindow(); },
+                          {},
+                          "Custom tuning or gain switching",
+                          [this, control](const std::function<void(QWidget&, QWidget*)>& inside) {
+                              RunInModal<CTuningCustomDlg>(
+                                  [this] {
+                                      if (T* window = m_frame->m_pTuningAxis2Dlg)
+                                          clickThroughWindow(window->Item(T::IDC_ADVANCED));
+                                  },
+                                  [&inside, control](QWidget& window) {
+                                      inside(window, static_cast<CTuningCustomDlg&>(window).Item(control));
+                                  });
+                          },
+                          [this] { CloseTuningWindow(); }};
+        };
         return {
             {"the motor wizard, from the menu",
              Refused::BeforeItOpens,
@@ -412,42 +431,10 @@ protected:
                          inside(window, display.HistoryPage()->item(CAlarmHistoryDlg::IDC_CLEAR));
                      });
              }},
-            {"custom tuning, from the tuning window's Advanced",
-             Refused::NotOffered,
-             [this] { OpenTuningWindow(); },
-             {},
-             "Custom tuning or gain switching",
-             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
-                 RunInModal<CTuningCustomDlg>(
-                     [this] {
-                         if (T* window = m_frame->m_pTuningAxis2Dlg)
-                             clickThroughWindow(window->Item(T::IDC_ADVANCED));
-                     },
-                     [&inside](QWidget& window) {
-                         inside(window,
-                                static_cast<CTuningCustomDlg&>(window).Item(CTuningCustomDlg::IDC_CUSTOM));
-                     });
-             },
-             [this] { CloseTuningWindow(); }},
+            fromChooser("custom tuning, from the tuning window's Advanced", CTuningCustomDlg::IDC_CUSTOM),
             // Gain switching changes how the running motor is controlled, among the gains a running function
             // keeps to put back.
-            {"gain switching, from the tuning window's Advanced",
-             Refused::NotOffered,
-             [this] { OpenTuningWindow(); },
-             {},
-             "Custom tuning or gain switching",
-             [this](const std::function<void(QWidget&, QWidget*)>& inside) {
-                 RunInModal<CTuningCustomDlg>(
-                     [this] {
-                         if (T* window = m_frame->m_pTuningAxis2Dlg)
-                             clickThroughWindow(window->Item(T::IDC_ADVANCED));
-                     },
-                     [&inside](QWidget& window) {
-                         inside(window, static_cast<CTuningCustomDlg&>(window).Item(
-                                            CTuningCustomDlg::IDC_GAIN_SWITCH));
-                     });
-             },
-             [this] { CloseTuningWindow(); }},
+            fromChooser("gain switching, from the tuning window's Advanced", CTuningCustomDlg::IDC_GAIN_SWITCH),
             // The setting decides whether the drive takes a function's put-back.
             {"the menu's write protection",
              Refused::NotOffered,

@@ -71,26 +71,25 @@ protected:
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     }
     // Scans addresses 3..247 (all silent but the first) and calls `interrupt` once, as soon as the probe of
-    // address 4 is on the bus; says whether it was called.
-    bool ScanInterruptedAtAddress4(CLoginDlg& dlg, const std::function<void()>& interrupt) {
+    // address 4 is on the bus. Returns the highest address asked once `interrupt` had returned (0 when it was
+    // never called): the scan may finish that address, and begins no further one. Each silent address waits
+    // 0.8 s on the bus, so the stop almost always comes during address 4; one that comes later, on a busy
+    // machine, is held to the same rule.
+    int ScanInterruptedFromAddress4(CLoginDlg& dlg, const std::function<void()>& interrupt) {
         dlg.itemAs<QLineEdit>(CLoginDlg::IDC_FIRST_ADDRESS)->setText("3");
         dlg.itemAs<QLineEdit>(CLoginDlg::IDC_LAST_ADDRESS)->setText("247");
         QTimer watcher;
-        bool pressed = false;
+        int askedAtStop = 0;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (pressed)
+            if (askedAtStop != 0 || HighestSlaveAsked() < 4)
                 return;
-            for (const SimRequest& r : m_sim.log())
-                if (r.slave == 4) {
-                    interrupt();
-                    pressed = true;
-                    return;
-                }
+            interrupt();
+            askedAtStop = HighestSlaveAsked();
         });
         watcher.start(20);
         dlg.OnScan();
         watcher.stop();
-        return pressed;
+        return askedAtStop;
     }
     int HighestSlaveAsked() {
         int highest = 0;
@@ -388,11 +387,12 @@ TEST_F(LoginSim, StopEndsALongScanWithinOneAddress) {
     open(dlg);
     QPushButton* scan = button(dlg, CLoginDlg::IDC_SCAN);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ScanInterruptedAtAddress4(dlg, [&] {
+    const int askedAtStop = ScanInterruptedFromAddress4(dlg, [&] {
         EXPECT_EQ(scan->text(), "Stop");
         QTest::mouseClick(scan, Qt::LeftButton);
-    }));
-    EXPECT_EQ(HighestSlaveAsked(), 4); // the address in progress is finished, no further one is begun
+    });
+    ASSERT_GE(askedAtStop, 4);
+    EXPECT_EQ(HighestSlaveAsked(), askedAtStop); // the address in progress is finished, no further one is begun
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(scan->text(), "Serach");
     EXPECT_TRUE(scan->isEnabled());
@@ -451,8 +451,10 @@ TEST_F(LoginSim, EscStopsALongScanAsStopDoes) {
     open(dlg);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    ASSERT_TRUE(ScanInterruptedAtAddress4(dlg, [&] { QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape); }));
-    EXPECT_EQ(HighestSlaveAsked(), 4);
+    const int askedAtStop =
+        ScanInterruptedFromAddress4(dlg, [&] { QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape); });
+    ASSERT_GE(askedAtStop, 4);
+    EXPECT_EQ(HighestSlaveAsked(), askedAtStop);
     EXPECT_TRUE(dlg.isVisible()) << "Esc stopped the scan, it did not close the dialog";
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_EQ(ScanStatus(dlg).left(15), "Search stopped.");

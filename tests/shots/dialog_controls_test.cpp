@@ -177,6 +177,16 @@ struct Check {
                                                        QMetaMethod::fromSignal(&QAbstractButton::pressed),
                                                        QMetaMethod::fromSignal(&QAbstractButton::released),
                                                        QMetaMethod::fromSignal(&QAbstractButton::toggled)};
+        // A tool button hears its own press and release (its menu and repeat), so only what it tells others
+        // counts for it: a click, a toggle, or an action it triggers.
+        static const std::vector<QMetaMethod> toolHeard = {QMetaMethod::fromSignal(&QAbstractButton::clicked),
+                                                           QMetaMethod::fromSignal(&QAbstractButton::toggled),
+                                                           QMetaMethod::fromSignal(&QToolButton::triggered)};
+        if (auto* tool = qobject_cast<QToolButton*>(&b)) {
+            if (!tool->defaultAction() && !tool->menu() && !Connected(b, toolHeard))
+                Fault(Describe(b, name) + " \"" + b.text().toStdString() + "\": shown enabled, bound to nothing");
+            return;
+        }
         if (!Connected(b, heard))
             Fault(Describe(b, name) + " \"" + b.text().toStdString() + "\": shown enabled, bound to nothing");
     }

@@ -55,6 +55,7 @@
 #include "setup/CWarningDlg.h"
 #include "setup/CWireCheckDlg.h"
 #include "setup/CWriteProtectDlg.h"
+#include "shell/DriveConnection.h"
 #include "shell/DriveOwner.h"
 #include "shell/FootLine.h"
 #include "shell/Globals.h"
@@ -107,6 +108,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -403,14 +405,26 @@ void OpenRealtimeWithFolder(QWidget* f, const std::string& suffix, const std::st
     window.hide();
 }
 
-void OpenEveryDialog(QWidget* f) {
+// A window that enters its function as it opens, opened online under that function's hold as its command or
+// its owning window opens it.
+template <class D>
+void OpenHolding(bool online, const DriveUser& user, int id, const char* cls, std::unique_ptr<D> dlg) {
+    std::optional<DriveHold> hold;
+    if (online)
+        hold.emplace(DriveResource::Function, user);
+    Open(id, cls, std::move(dlg));
+}
+
+void OpenEveryDialog(QWidget* f, bool online) {
     Open(CAboutDlg::IDD, "CAboutDlg", std::make_unique<CAboutDlg>(f));
     Open(CAdvancedUserDlg::IDD, "CAdvancedUserDlg", std::make_unique<CAdvancedUserDlg>(f));
     Open(CLanguageSettingDLg::IDD, "CLanguageSettingDLg", std::make_unique<CLanguageSettingDLg>(f));
     Open(CAlarmDiagonosisDlg::IDD, "CAlarmDiagonosisDlg", std::make_unique<CAlarmDiagonosisDlg>(f));
     Open(CAlarmDisplayDlg::IDD, "CAlarmDisplayDlg", std::make_unique<CAlarmDisplayDlg>(f));
     Open(CAlarmHistoryDlg::IDD, "CAlarmHistoryDlg", std::make_unique<CAlarmHistoryDlg>(f));
-    Open(CMonitorDlg::IDD, "CMonitorDlg", std::make_unique<CMonitorDlg>(f));
+    // The status panel is the main frame's, made once: a second one's end takes the link down with it.
+    if (!online)
+        Open(CMonitorDlg::IDD, "CMonitorDlg", std::make_unique<CMonitorDlg>(f));
     Open(CProductInfoDlg::IDD, "CProductInfoDlg", std::make_unique<CProductInfoDlg>(f));
     Open<CMotorInstallGuideDlg>(CMotorInstallGuideDlg::IDD, "CMotorInstallGuideDlg",
                                  std::make_unique<CMotorInstallGuideDlg>(f), [](CMotorInstallGuideDlg& d) {
@@ -422,7 +436,9 @@ void OpenEveryDialog(QWidget* f) {
                                      Page(&d.Page4(), CMotorInstallSub4Dlg::IDD, "CMotorInstallSub4Dlg");
                                      Page(&d.Page7(), CMotorInstallSub7Dlg::IDD, "CMotorInstallSub7Dlg");
                                  });
-    OpenDetectionSteps(f);
+    // Both open their own simulated bus and leave the program offline.
+    if (!online)
+        OpenDetectionSteps(f);
     Open(CMotorParaSettingDlg::IDD, "CMotorParaSettingDlg", std::make_unique<CMotorParaSettingDlg>(f));
     Open(CPolarityDetctDlg::IDD, "CPolarityDetctDlg", std::make_unique<CPolarityDetctDlg>(f));
     // The select-all check box's caption follows the tab: each tab is looked at.
@@ -475,7 +491,8 @@ void OpenEveryDialog(QWidget* f) {
     Open(CWriteProtectDlg::IDD, "CWriteProtectDlg", std::make_unique<CWriteProtectDlg>(f));
     Open(CEditAxisDlg::IDD, "CEditAxisDlg", std::make_unique<CEditAxisDlg>(f));
     Open(CJogOperationDlg::IDD, "CJogOperationDlg", std::make_unique<CJogOperationDlg>(f));
-    OpenWithFootLines(f);
+    if (!online)
+        OpenWithFootLines(f);
     Open<CJogPragramDlg>(CJogPragramDlg::IDD, "CJogPragramDlg", std::make_unique<CJogPragramDlg>(f),
                          [](CJogPragramDlg& d) {
                              Tabs(&d, Name(CJogPragramDlg::IDD, "CJogPragramDlg"));
@@ -529,13 +546,16 @@ void OpenEveryDialog(QWidget* f) {
     Open(CCuntomTuningModeDlg::IDD, "CCuntomTuningModeDlg", std::make_unique<CCuntomTuningModeDlg>(f));
     Open(CCustomTuningDlg::IDD, "CCustomTuningDlg", std::make_unique<CCustomTuningDlg>(f));
     Open(CEasyFFT2Dlg::IDD, "CEasyFFT2Dlg", std::make_unique<CEasyFFT2Dlg>(f));
-    Open(CEasyFFTDlg::IDD, "CEasyFFTDlg-step1", std::make_unique<CEasyFFTDlg>(1, f));
-    Open(CEasyFFTDlg::IDD, "CEasyFFTDlg-step2", std::make_unique<CEasyFFTDlg>(2, f));
+    OpenHolding(online, DriveUsers::EasyFft, CEasyFFTDlg::IDD, "CEasyFFTDlg-step1",
+                std::make_unique<CEasyFFTDlg>(1, f));
+    OpenHolding(online, DriveUsers::EasyFft, CEasyFFTDlg::IDD, "CEasyFFTDlg-step2",
+                std::make_unique<CEasyFFTDlg>(2, f));
     Open(CEasyFFTWarningDlg::IDD, "CEasyFFTWarningDlg", std::make_unique<CEasyFFTWarningDlg>(f));
     Open(CEasyFFTPreviewDlg::IDD, "CEasyFFTPreviewDlg", std::make_unique<CEasyFFTPreviewDlg>(f));
     Open(CGainSwitchDlg::IDD, "CGainSwitchDlg", std::make_unique<CGainSwitchDlg>(f));
     Open(CTuningCustomDlg::IDD, "CTuningCustomDlg", std::make_unique<CTuningCustomDlg>(f));
-    Open(CVibSuppressionDlg::IDD, "CVibSuppressionDlg", std::make_unique<CVibSuppressionDlg>(f));
+    OpenHolding(online, DriveUsers::VibSuppression, CVibSuppressionDlg::IDD, "CVibSuppressionDlg",
+                std::make_unique<CVibSuppressionDlg>(f));
 
 }
 
@@ -546,8 +566,53 @@ void SettleEvents() {
         QApplication::processEvents();
 }
 
+// The program connected to a simulated drive at address 1, as Online Connect leaves it (its poll aside): the
+// link opened on the drive's port and the drive taken for what it says it is.
+class OnlineDrive {
+public:
+    OnlineDrive() {
+        std::string err;
+        if (!m_sim.addSlave(1, "kd2-01a", err) || !m_sim.start(err)) {
+            Fail("no simulated drive: " + err);
+            return;
+        }
+        m_port = g_strComPort;
+        m_slave = g_nSlaveAddr;
+        g_strComPort = m_sim.portPath();
+        g_nSlaveAddr = 1;
+        CommLock::Guard guard(*g_hCommMutex);
+        if (OpenModbusLink(err) != 1 || DriveConnection::Take() != DriveConnection::Result::Connected) {
+            Fail("no link to the simulated drive: " + err);
+            CloseModbusContext();
+            g_bConnected = 0;
+            return;
+        }
+        g_bOnlineMode = 1;
+        m_ok = true;
+    }
+    ~OnlineDrive() {
+        if (!m_port.has_value())
+            return;
+        {
+            CommLock::Guard guard(*g_hCommMutex);
+            g_bOnlineMode = 0;
+            CloseModbusContext();
+            g_bConnected = 0;
+        }
+        g_strComPort = *m_port;
+        g_nSlaveAddr = m_slave;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    DriveSim m_sim;
+    std::optional<std::string> m_port;
+    int m_slave = 0;
+    bool m_ok = false;
+};
+
 bool VisitEveryDialog(const std::string& programDir, const std::string& language, const DialogVisitor& visit,
-                      std::vector<std::string>* failures) {
+                      std::vector<std::string>* failures, bool online) {
     g_visit = &visit;
     g_failures = failures;
     QTemporaryDir program;
@@ -585,7 +650,11 @@ bool VisitEveryDialog(const std::string& programDir, const std::string& language
             frame->resize(1280, 800);
             frame->show();
             Visit(frame, "000-CMainFrame");
-            OpenEveryDialog(frame);
+            if (!online) {
+                OpenEveryDialog(frame, false);
+            } else if (OnlineDrive drive; drive.ok()) {
+                OpenEveryDialog(frame, true);
+            }
             theApp.ExitInstance();
         }
     }

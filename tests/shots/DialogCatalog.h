@@ -19,9 +19,11 @@ using DialogVisitor = std::function<void(QWidget& window, const QString& name)>;
 // ("Chinese" or "English"), answers the connection dialog with Offline, and visits the connection dialog,
 // the main frame and every dialog in turn; a dialog a command would open modally is refused. Messages go to
 // the sink the caller installed. What could not be opened (an opener that did not run its dialog, a wizard
-// step not reached) is added to `failures`. False when the program did not start.
+// step not reached) is added to `failures`. False when the program did not start. With `online`, every
+// dialog is opened while the program is connected to a simulated drive at address 1 (the motor wizard's
+// detection steps and the foot-line windows, which set up their own bus, are left out).
 bool VisitEveryDialog(const std::string& programDir, const std::string& language, const DialogVisitor& visit,
-                      std::vector<std::string>* failures);
+                      std::vector<std::string>* failures, bool online = false);
 
 // Serves the events that a show or a text change leaves pending, so a window is looked at as it is drawn.
 void SettleEvents();

@@ -209,21 +209,35 @@ struct Check {
     }
 };
 
-TEST(DialogControls, EveryShownControlCanBeUsed) {
+// Every dialog opened as the picture tool opens them, offline or connected to a drive (there every one of
+// them opens: none is let off the checks that need its opening read).
+void CheckEveryDialog(bool online) {
     CancellingSink sink;
     ScopedMessageSink scoped(sink);
     Check check;
     std::vector<std::string> failures;
     ASSERT_TRUE(VisitEveryDialog(
         BinDir(), "English", [&check](QWidget& window, const QString& name) { check.Visit(window, name); },
-        &failures));
-    std::printf("%d controls looked at, %zu faults; opening failed offline: %s\n", check.controls,
-                check.faults.size(), ::testing::PrintToString(check.notOpened).c_str());
+        &failures, online));
+    std::printf("%d controls looked at, %zu faults; opening failed: %s\n", check.controls, check.faults.size(),
+                ::testing::PrintToString(check.notOpened).c_str());
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    if (online)
+        EXPECT_TRUE(check.notOpened.empty()) << ::testing::PrintToString(check.notOpened);
     std::string all;
     for (const std::string& f : check.faults)
         all += f + "\n";
     EXPECT_TRUE(check.faults.empty()) << all;
+}
+
+TEST(DialogControls, EveryShownControlCanBeUsed) {
+    CheckEveryDialog(false);
+}
+
+// The same with the program connected to a drive, so that the windows that work only online are looked at
+// as they read what they show: every one of them opens.
+TEST(DialogControls, EveryShownControlCanBeUsedOnADrive) {
+    CheckEveryDialog(true);
 }
 
 } // namespace

@@ -102,6 +102,23 @@ void Did(std::vector<Control>& controls, const std::string& name, std::function<
             c.did = did;
 }
 
+// The control of that name in the list is seen working when what `state` reads of the window has changed
+// with its click (read as the control comes into view, after its own `before`).
+template <class State>
+void Changes(std::vector<Control>& controls, const std::string& name, State state) {
+    using Value = decltype(state(std::declval<QWidget&>()));
+    for (Control& c : controls)
+        if (c.name == name) {
+            auto seen = std::make_shared<Value>();
+            c.before = [state, seen, earlier = c.before](QWidget& w) {
+                if (earlier)
+                    earlier(w);
+                *seen = state(w);
+            };
+            c.did = [state, seen](QWidget& w) { return state(w) != *seen; };
+        }
+}
+
 // A control by its id in the window (or in a page of it).
 std::function<QWidget*(QWidget&)> Id(int id) {
     return [id](QWidget& window) { return FindChildById(&window, id); };
@@ -446,6 +463,28 @@ void TraceViewsWork(std::vector<Control>& c) {
         return static_cast<T&>(w).m_pMeasureDlg->isVisible() &&
                picture(w).m_nMode == TracePictureModel::kModeMeasure;
     });
+    // AUTO ends a zoom the engineer made (Zoom clicked first) and shows the scale it chose.
+    for (int k = 1; k <= 3; ++k) {
+        const std::string name = "AUTO " + std::to_string(T::IDC_AUTO1 + k - 1);
+        for (Control& control : c)
+            if (control.name == name)
+                control.before = [](QWidget& w) {
+                    ClickThroughWindow(static_cast<T&>(w).item(T::IDC_ZOOM));
+                    EXPECT_EQ(static_cast<T&>(w).m_pPicture->m_bZoom, 1);
+                };
+        Did(c, name, [picture, k](QWidget& w) {
+            auto& t = static_cast<T&>(w);
+            const int chosen = T::ScaleToComboIndex(static_cast<int>(picture(w).m_dStep[k - 1]));
+            return picture(w).m_bZoom == 0 && picture(w).m_nMode == TracePictureModel::kModeNone &&
+                   t.itemAs<QComboBox>(T::IDC_SCALE1 + k - 1)->currentIndex() == chosen;
+        });
+    }
+    // An IO choice is the trace the up and down buttons move; they move it.
+    for (int k = 1; k <= 3; ++k)
+        Did(c, "IO " + std::to_string(T::IDC_IO1 + k - 1),
+            [k](QWidget& w) { return static_cast<T&>(w).m_nIOSelect == k; });
+    for (int id : {T::IDC_IO_UP, T::IDC_IO_DOWN})
+        Changes(c, "IO up/down " + std::to_string(id), [picture](QWidget& w) { return picture(w).m_nIOBase; });
 }
 
 // What the realtime trace's view controls do, seen in the window.
@@ -458,6 +497,15 @@ void RealtimeViewsWork(std::vector<Control>& c) {
         return static_cast<R&>(w).CursorWindow()->isVisible() && model(w).CursorsShown();
     });
     Did(c, "view " + std::to_string(R::IDC_ZOOM), [model](QWidget& w) { return model(w).ZoomMode(); });
+    // An IO choice is the trace the offset buttons move; they move it.
+    Did(c, "IO " + std::to_string(R::IDC_IO1), [](QWidget& w) { return static_cast<R&>(w).m_nOffsetIO == 1; });
+    Did(c, "IO " + std::to_string(R::IDC_IO2), [](QWidget& w) { return static_cast<R&>(w).m_nOffsetIO == 2; });
+    for (int id : {R::IDC_OFFSET_UP, R::IDC_OFFSET_DOWN})
+        Changes(c, "offset " + std::to_string(id), [model](QWidget& w) {
+            const RealtimePictureModel::State state = model(w).Snapshot();
+            return std::make_pair(state.io1Offset, state.io2Offset);
+        });
+    Did(c, "Stop", [](QWidget& w) { return !static_cast<R&>(w).Sampler().Running(); });
 }
 
 // A control by its id among the window's visible ones (pages of a wizard reuse ids, and the wizard's step
@@ -603,7 +651,12 @@ TEST_F(LinkDownControls, OriginSearch) {
 TEST_F(LinkDownControls, Trace) {
     using T = CTraceDlg;
     m_file = path("capture.std");
-    m_modals = [](QDialog& d) { return FilledTraceSettings(d, true); };
+    // The settings dialogs the window ran, answered as the engineer fills them in.
+    auto settingsRun = std::make_shared<int>(0);
+    m_modals = [settingsRun](QDialog& d) {
+        ++*settingsRun;
+        return FilledTraceSettings(d, true);
+    };
     ControlRow row;
     row.open = ModelessFromMenu<T>(ID_TRACE, &FrameServices::m_pTraceDlg);
     row.prepare = [this](QWidget& w) {
@@ -613,7 +666,7 @@ TEST_F(LinkDownControls, Trace) {
         clickThroughWindow(t.item(T::IDC_START));
         ASSERT_TRUE(waitFor([&] { return t.m_bRunning.load() == 0 && !t.m_vecData1.empty(); }, 10s));
     };
-    row.controls = [this](QWidget&) {
+    row.controls = [this, settingsRun](QWidget&) {
         std::vector<Control> c{
             {"Settings", Id(T::IDC_SETTINGS), Does::Works},
             {"Start", Id(T::IDC_START), Does::Says},
@@ -627,8 +680,11 @@ TEST_F(LinkDownControls, Trace) {
         Add(c, {T::IDC_IO1, T::IDC_IO2, T::IDC_IO3}, Does::Works, "IO");
         Add(c, {T::IDC_IO_UP, T::IDC_IO_DOWN}, Does::Works, "IO up/down");
         c.push_back({"Measure", Id(T::IDC_MEASURE), Does::Works});
-        TraceViewsWork(c);
         c[4].before = [this](QWidget&) { std::filesystem::remove(m_file); };
+        TraceViewsWork(c);
+        Changes(c, "Settings", [settingsRun](QWidget&) { return *settingsRun; });
+        // Open shows the file Save wrote: the samples read from the drive give way to the file's values.
+        Changes(c, "Open", [](QWidget& w) { return static_cast<T&>(w).m_pPicture->m_vecRaw[0].empty(); });
         return c;
     };
     RunRow(row);
@@ -641,7 +697,11 @@ TEST_F(LinkDownControls, Trace) {
 // says so.
 TEST_F(LinkDownControls, RealtimeTrace) {
     using R = CRealtimeTraceDlg;
-    m_modals = [](QDialog& d) { return FilledTraceSettings(d); };
+    auto settingsRun = std::make_shared<int>(0);
+    m_modals = [settingsRun](QDialog& d) {
+        ++*settingsRun;
+        return FilledTraceSettings(d);
+    };
     ControlRow row;
     row.open = ModelessFromMenu<R>(ID_REALTIME_TRACE, &FrameServices::m_pRealtimeTraceDlg);
     row.prepare = [this](QWidget& w) {
@@ -651,7 +711,7 @@ TEST_F(LinkDownControls, RealtimeTrace) {
         clickThroughWindow(r.item(R::IDC_START_STOP));
         ASSERT_TRUE(waitFor([&] { return r.Picture()->Model().SampleTimes().size() >= 20; }, 3s));
     };
-    row.controls = [](QWidget&) {
+    row.controls = [settingsRun](QWidget&) {
         std::vector<Control> c;
         Add(c, {R::IDC_OFFSET_UP, R::IDC_OFFSET_DOWN}, Does::Works, "offset");
         Add(c, {R::IDC_IO1, R::IDC_IO2}, Does::Works, "IO");
@@ -661,6 +721,7 @@ TEST_F(LinkDownControls, RealtimeTrace) {
         c.push_back({"Settings", Id(R::IDC_SETTINGS), Does::Works});
         Add(c, {R::IDC_CURSOR, R::IDC_ZOOM, R::IDC_ZOOM_RESET}, Does::Works, "view");
         RealtimeViewsWork(c);
+        Changes(c, "Settings", [settingsRun](QWidget&) { return *settingsRun; });
         c.push_back({"Start", Id(R::IDC_START_STOP), Does::Says});
         return c;
     };

@@ -103,6 +103,13 @@ void PostEndNotice(Hold& hold) {
             Qt::QueuedConnection);
 }
 
+// Before a feature is let in or refused: a first hold of the exchange lock writes what is owed to the drive
+// first (a thread that already holds it has done so).
+void WriteWhatIsOwed() {
+    if (g_hCommMutex && !g_hCommMutex->heldByCurrentThread())
+        CommLock::Guard flush(*g_hCommMutex);
+}
+
 // A stop or leave the connected drive answered without taking it (it goes again a second later).
 bool StopStillOwed() {
     return g_bConnected &&
@@ -224,10 +231,7 @@ bool DriveOwner::TakeOrRefuse(DriveResource resource, const DriveUser& user) {
     // The window says why it may not take (and reads again what it shows, when that is why).
     if (DriveWindow* window = DriveWindow::Current(); window && !window->MayAct())
         return false;
-    if (g_hCommMutex && !g_hCommMutex->heldByCurrentThread()) {
-        // A first hold of the lock writes what is owed to the drive first.
-        CommLock::Guard flush(*g_hCommMutex);
-    }
+    WriteWhatIsOwed();
     if (TryTake(resource, user))
         return true;
     const DriveUser* holder = Holder(resource);
@@ -329,10 +333,7 @@ std::string DriveOwner::RefusalText(DriveResource resource, const DriveUser& hol
 }
 
 bool DriveOwner::FunctionFreeOrRefuse(const DriveUser* own) {
-    if (g_hCommMutex && !g_hCommMutex->heldByCurrentThread()) {
-        // A first hold of the lock writes what is owed to the drive first.
-        CommLock::Guard flush(*g_hCommMutex);
-    }
+    WriteWhatIsOwed();
     const DriveUser* holder = Holder(DriveResource::Function);
     if (!holder)
         holder = OwingFunction(own);

@@ -798,3 +798,37 @@ TEST_F(WizardValuesOnProgram, SaveAfterTheLinkCameBackOnATwinNamesTheWizardsDriv
     EXPECT_EQ(text.find("999"), std::string::npos) << "the twin's software: " << text;
     EXPECT_NE(text.find("MOTOR-TYPE,KM-04A30-B24\r\n"), std::string::npos) << text;
 }
+
+// The series and the voltage class are the connected drive's: the drive at 1 says it is of the W2 series for
+// 400 V, the one at 3 of the other series for 200 V. The wizard opened on each, in turn and back, offers the
+// voltage and the motor series of the drive it is opened on, not those of the drive the program met first.
+TEST_F(WizardValuesOnProgram, TheSeriesAndVoltageOfferedAreTheConnectedDrives) {
+    SimSlave& one = *m_sim->slave(1);
+    one.set(0xC002, 0x0210);
+    one.set(0xC003, 0x0211); // the words differ: the second's low bits say W2
+    one.set(0xC00B, 2);      // 400 V
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(g_nSlaveAddr, 3);
+    // What the wizard offers as it opens: the voltage chosen and the series listed.
+    auto offered = [this] {
+        std::pair<QString, QStringList> seen;
+        RunWizard([&seen](G& w) {
+            seen.first = w.VoltageBox()->currentText();
+            for (int i = 0; i < w.SeriesBox()->count(); ++i)
+                seen.second << w.SeriesBox()->itemText(i);
+            clickThroughWindow(w.item(CMotorInstallGuideDlg::IDC_CANCEL));
+        });
+        return seen;
+    };
+    const QStringList q5 = {"KM-A", "KM-B", "UserMotorlib"};
+    const QStringList w2 = {"WM-D", "UserMotorlib"};
+    EXPECT_EQ(offered(), std::make_pair(QString("200V"), q5));
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(1));
+    EXPECT_EQ(offered(), std::make_pair(QString("400V"), w2));
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(3));
+    EXPECT_EQ(offered(), std::make_pair(QString("200V"), q5));
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{});
+}

@@ -562,6 +562,7 @@ void CMainFrame::OnDisconnect() {
     DriveOwner::EndAllHoldsBeforeClose();
     CommLock::Guard guard(*g_hCommMutex);
     OnLinkLost();
+    DriveOwner::LinkClosedByDisconnect();
     // The engineer's own choice: the panel shows no drive rather than a lost link or the last state read.
     if (m_pMonitorDlg)
         m_pMonitorDlg->ShowDisconnected();

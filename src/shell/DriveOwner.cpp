@@ -55,6 +55,8 @@ std::atomic<bool> g_endedByClose{false};
 // While a holder hears of its end (its notice runs, on the GUI thread): what ended that hold. A notice posted
 // at a lost link and run after a later Disconnect ended another hold still names its own end.
 thread_local std::optional<bool> t_noticeEndedByClose;
+// Whether the last link to end was closed by the engineer's Disconnect.
+std::atomic<bool> g_linkEndedByDisconnect{false};
 // The drive of the current session (0 until a hold or a link opening names it), and its identity. Under
 // g_ownerMutex.
 int g_sessionSlave = 0;
@@ -371,6 +373,7 @@ void DriveOwner::Reset() {
     g_sessionIdentity.clear();
     ++g_session;
     g_endedByClose = false;
+    g_linkEndedByDisconnect = false;
 }
 
 DrivePen DriveOwner::Pen(DriveResource resource, const DriveUser& user) {
@@ -434,6 +437,7 @@ void EndSession(bool traceBlockToo, std::vector<EndNotice>* heardNow = nullptr) 
 } // namespace
 
 void DriveOwner::EndAllHolds() {
+    g_linkEndedByDisconnect = false;
     std::lock_guard lock(g_ownerMutex);
     EndSession(false);
 }
@@ -458,6 +462,14 @@ void DriveOwner::EndAllHoldsBeforeClose() {
             HearEnd(notice, true);
     // The saved values the windows owe the drive go after every stop and leave, while it still answers.
     DriveWindow::PayOwedBeforeClose();
+}
+
+void DriveOwner::LinkClosedByDisconnect() {
+    g_linkEndedByDisconnect = true;
+}
+
+bool DriveOwner::LastLinkEndWasDisconnect() {
+    return g_linkEndedByDisconnect.load();
 }
 
 bool DriveOwner::LastEndWasClose() {

@@ -217,6 +217,11 @@ public:
     // (Disconnect, exit) rather than by a lost link or another drive: a holder told of its end, at once or
     // later, says which.
     static bool LastEndWasClose();
+    // The engineer's Disconnect has closed the link (after EndAllHolds, which every end of a link runs, and
+    // which forgets it): a holder that learns of its end only once a link is open again (the trace block's,
+    // which outlives the link) says the program disconnected, not that the link was lost.
+    static void LinkClosedByDisconnect();
+    static bool LastLinkEndWasDisconnect();
     // The holder has checked that the drive still holds what it put there: its hold's pen joins the current
     // session. False (nothing changed) unless user holds the resource on the connected drive.
     static bool Renew(DriveResource resource, const DriveUser& user);

@@ -633,10 +633,17 @@ void CTraceDlg::TraceEnded(int run) {
         return;
     m_bRunning = 0;
     ShowStopped();
-    // What is said follows where the program is now, not the moment the window heard of the end (its lamp
-    // timer, or the poll of the link Online Connect opened): another drive at the trace's own address came
-    // with a lost link (the cable moved), and is said as the lost link.
-    if (!m_drive->OnAnotherDrive() || g_nSlaveAddr == m_drive->Slave()) {
+    // What is said follows where the program is now and how its last link ended, not the moment the window
+    // heard of the end (its lamp timer, or the poll of the link Online Connect opened). The engineer's
+    // Disconnect is said as his; otherwise another drive at the trace's own address came with a lost link
+    // (the cable moved), and is said as the lost link.
+    const bool disconnected = DriveOwner::LastLinkEndWasDisconnect();
+    if (!m_drive->OnAnotherDrive() && disconnected) {
+        ShowMessage(Tr("程序已断开与驱动器的连接,跟踪已停止。", "The program disconnected from the drive: the trace stopped."),
+                    MsgIcon::Warning);
+        return;
+    }
+    if (!m_drive->OnAnotherDrive() || (!disconnected && g_nSlaveAddr == m_drive->Slave())) {
         ShowMessage(Tr("与驱动器的通讯中断,跟踪已停止。", "The link to the drive was lost: the trace stopped."),
                     MsgIcon::Warning);
         return;

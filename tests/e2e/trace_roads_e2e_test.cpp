@@ -413,4 +413,48 @@ TEST_F(TraceWindows, AnArmedTraceWaitsForTheLinkOnlineConnectOpens) {
     EXPECT_TRUE(writesTo(otherSlave(), armed).empty());
 }
 
+// The triggered trace armed on the drive at 3, then Disconnect: the engineer's, not a lost link, and the
+// window hears of it only once a link is open again. Back on the same drive the trace ends saying the program
+// disconnected, and its stop goes there; back at 3 on a twin it ends saying the program is on another drive,
+// and its stop waits for its own drive, which gets it once the program is there again. One box each, and the
+// twin hears nothing.
+TEST_F(TraceWindows, ATraceEndedByDisconnectSaysTheProgramDisconnected) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    T* t = openTrace();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NO_FATAL_FAILURE(armTrace(*t));
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([&] { return !t->m_bRunning; }, 3s)) << "the trace goes on";
+    EXPECT_TRUE(waitFor([this] { return traceFunction(m_motionSlave) == 0; }, 3s)) << "the stop did not go";
+    idle(300ms);
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"The program disconnected from the drive: the trace stopped."});
+
+    ASSERT_NO_FATAL_FAILURE(armTrace(*t));
+    m_messages.clear();
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    SimSlave& drive = *m_sim->slave(m_motionSlave);
+    const std::string serial = drive.text(0xC808, 8);
+    drive.setText(0xC808, 8, kTwinSerial);
+    const size_t onTwin = m_sim->log().size();
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([&] { return !t->m_bRunning; }, 3s)) << "the trace goes on on the twin";
+    idle(300ms);
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"The program is now connected to another drive: the trace stopped. Its stop "
+                                 "is sent to the drive at address 3 once the program is connected to that "
+                                 "drive again."});
+    EXPECT_TRUE(writesTo(m_motionSlave, onTwin).empty()) << "the trace's stop went to the twin";
+    EXPECT_EQ(traceFunction(m_motionSlave), kTraceArmed);
+
+    drive.setText(0xC808, 8, serial);
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([this] { return traceFunction(m_motionSlave) == 0; }, 3s)) << "the stop did not go";
+    EXPECT_TRUE(writesTo(otherSlave(), 0).empty());
+}
+
 } // namespace

@@ -119,6 +119,20 @@ void Changes(std::vector<Control>& controls, const std::string& name, State stat
         }
 }
 
+// Before the control of that name is clicked, the control `other` is clicked through the window (a choice
+// the window makes as it opens is then seen made by the click).
+void ChosenFirst(std::vector<Control>& controls, const std::string& name, int other) {
+    for (Control& c : controls)
+        if (c.name == name)
+            c.before = [other, earlier = c.before](QWidget& w) {
+                if (earlier)
+                    earlier(w);
+                QWidget* choice = FindChildById(&w, other);
+                ASSERT_TRUE(choice && choice->isEnabled()) << "the other choice is not offered";
+                ClickThroughWindow(choice);
+            };
+}
+
 // A control by its id in the window (or in a page of it).
 std::function<QWidget*(QWidget&)> Id(int id) {
     return [id](QWidget& window) { return FindChildById(&window, id); };
@@ -479,10 +493,12 @@ void TraceViewsWork(std::vector<Control>& c) {
                    t.itemAs<QComboBox>(T::IDC_SCALE1 + k - 1)->currentIndex() == chosen;
         });
     }
-    // An IO choice is the trace the up and down buttons move; they move it.
+    // An IO choice is the trace the up and down buttons move; they move it. IO 1, chosen as the window
+    // opens, is clicked with IO 2 chosen.
     for (int k = 1; k <= 3; ++k)
         Did(c, "IO " + std::to_string(T::IDC_IO1 + k - 1),
             [k](QWidget& w) { return static_cast<T&>(w).m_nIOSelect == k; });
+    ChosenFirst(c, "IO " + std::to_string(T::IDC_IO1), T::IDC_IO2);
     for (int id : {T::IDC_IO_UP, T::IDC_IO_DOWN})
         Changes(c, "IO up/down " + std::to_string(id), [picture](QWidget& w) { return picture(w).m_nIOBase; });
 }
@@ -497,8 +513,10 @@ void RealtimeViewsWork(std::vector<Control>& c) {
         return static_cast<R&>(w).CursorWindow()->isVisible() && model(w).CursorsShown();
     });
     Did(c, "view " + std::to_string(R::IDC_ZOOM), [model](QWidget& w) { return model(w).ZoomMode(); });
-    // An IO choice is the trace the offset buttons move; they move it.
+    // An IO choice is the trace the offset buttons move; they move it. IO 1, chosen as the window opens, is
+    // clicked with IO 2 chosen.
     Did(c, "IO " + std::to_string(R::IDC_IO1), [](QWidget& w) { return static_cast<R&>(w).m_nOffsetIO == 1; });
+    ChosenFirst(c, "IO " + std::to_string(R::IDC_IO1), R::IDC_IO2);
     Did(c, "IO " + std::to_string(R::IDC_IO2), [](QWidget& w) { return static_cast<R&>(w).m_nOffsetIO == 2; });
     for (int id : {R::IDC_OFFSET_UP, R::IDC_OFFSET_DOWN})
         Changes(c, "offset " + std::to_string(id), [model](QWidget& w) {

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Lamp.h"
 #include "shell/CMyButton.h"
+#include "shell/UpDownButtons.h"
 #include "shots/DialogCatalog.h"
 
 #include <QAbstractButton>
@@ -113,7 +114,16 @@ struct Check {
                 Combo(*combo, name);
             else if (auto* edit = qobject_cast<QLineEdit*>(w))
                 Edit(*edit, name);
+            else if (auto* arrows = qobject_cast<UpDownButtons*>(w))
+                Arrows(*arrows, name);
         }
+    }
+
+    // A spin pair's arrows tell the pair, which tells the window of the step: someone must hear the pair.
+    void Arrows(UpDownButtons& arrows, const QString& name) {
+        static const std::vector<QMetaMethod> stepHeard = {QMetaMethod::fromSignal(&UpDownButtons::stepped)};
+        if (!Connected(arrows, stepHeard))
+            Fault(Describe(arrows, name) + ": arrows shown enabled whose step nobody hears");
     }
 
     void List(QTreeWidget& tree, const QString& name) {

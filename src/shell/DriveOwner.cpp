@@ -55,8 +55,10 @@ std::atomic<bool> g_endedByClose{false};
 // While a holder hears of its end (its notice runs, on the GUI thread): what ended that hold. A notice posted
 // at a lost link and run after a later Disconnect ended another hold still names its own end.
 thread_local std::optional<bool> t_noticeEndedByClose;
-// Whether the last link to end was closed by the engineer's Disconnect.
+// Whether the last link to end was closed by the engineer's Disconnect, and whether a link was taken since
+// (an attempt that took none, a connect that failed, ends no link of its own).
 std::atomic<bool> g_linkEndedByDisconnect{false};
+std::atomic<bool> g_linkTakenSinceDisconnect{false};
 // The drive of the current session (0 until a hold or a link opening names it), and its identity. Under
 // g_ownerMutex.
 int g_sessionSlave = 0;
@@ -374,6 +376,7 @@ void DriveOwner::Reset() {
     ++g_session;
     g_endedByClose = false;
     g_linkEndedByDisconnect = false;
+    g_linkTakenSinceDisconnect = false;
 }
 
 DrivePen DriveOwner::Pen(DriveResource resource, const DriveUser& user) {
@@ -437,7 +440,8 @@ void EndSession(bool traceBlockToo, std::vector<EndNotice>* heardNow = nullptr) 
 } // namespace
 
 void DriveOwner::EndAllHolds() {
-    g_linkEndedByDisconnect = false;
+    if (g_linkTakenSinceDisconnect)
+        g_linkEndedByDisconnect = false;
     std::lock_guard lock(g_ownerMutex);
     EndSession(false);
 }
@@ -466,6 +470,7 @@ void DriveOwner::EndAllHoldsBeforeClose() {
 
 void DriveOwner::LinkClosedByDisconnect() {
     g_linkEndedByDisconnect = true;
+    g_linkTakenSinceDisconnect = false;
 }
 
 bool DriveOwner::LastLinkEndWasDisconnect() {
@@ -491,6 +496,7 @@ bool DriveOwner::Renew(DriveResource resource, const DriveUser& user) {
 }
 
 void DriveOwner::LinkOpened() {
+    g_linkTakenSinceDisconnect = true;
     const int now = PendingStops::ConnectedSlave();
     const std::string identity = PendingStops::ConnectedIdentity();
     // Another drive: another address, or another identity at the same address (a cable moved).

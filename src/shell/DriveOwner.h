@@ -218,8 +218,9 @@ public:
     // later, says which.
     static bool LastEndWasClose();
     // The engineer's Disconnect has closed the link (after EndAllHolds, which every end of a link runs, and
-    // which forgets it): a holder that learns of its end only once a link is open again (the trace block's,
-    // which outlives the link) says the program disconnected, not that the link was lost.
+    // which forgets it once a link was taken since: a connect that failed ends no link of its own): a holder
+    // that learns of its end only later (the trace block's, which outlives the link) says the program
+    // disconnected, not that the link was lost.
     static void LinkClosedByDisconnect();
     static bool LastLinkEndWasDisconnect();
     // The holder has checked that the drive still holds what it put there: its hold's pen joins the current

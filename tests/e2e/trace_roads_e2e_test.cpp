@@ -416,8 +416,8 @@ TEST_F(TraceWindows, AnArmedTraceWaitsForTheLinkOnlineConnectOpens) {
 // The triggered trace armed on the drive at 3, then Disconnect: the engineer's, not a lost link, and the
 // window hears of it only once a link is open again. Back on the same drive the trace ends saying the program
 // disconnected, and its stop goes there; back at 3 on a twin it ends saying the program is on another drive,
-// and its stop waits for its own drive, which gets it once the program is there again. One box each, and the
-// twin hears nothing.
+// and its stop waits for its own drive, which gets it once the program is there again; after an Online
+// Connect whose link failed it still says the program disconnected. One box each, and the twin hears nothing.
 TEST_F(TraceWindows, ATraceEndedByDisconnectSaysTheProgramDisconnected) {
     ASSERT_NO_FATAL_FAILURE(start());
     T* t = openTrace();
@@ -452,6 +452,29 @@ TEST_F(TraceWindows, ATraceEndedByDisconnectSaysTheProgramDisconnected) {
 
     drive.setText(0xC808, 8, serial);
     ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
+    EXPECT_TRUE(waitFor([this] { return traceFunction(m_motionSlave) == 0; }, 3s)) << "the stop did not go";
+
+    // Disconnect, then an Online Connect whose link fails (the drives fall silent as Connect is clicked): no
+    // link came between, so the window, hearing of the end from its lamp timer, still says the program
+    // disconnected.
+    ASSERT_NO_FATAL_FAILURE(armTrace(*t));
+    ASSERT_TRUE(runMenuCommand(ID_DISCONNECT));
+    m_messages.clear();
+    m_connectTo = m_motionSlave;
+    m_afterConnectClick = [this] {
+        for (int address : m_drives)
+            m_sim->setFault(address, SimFault::noReply());
+    };
+    ASSERT_TRUE(runMenuCommand(ID_ONLINE_CONNECT));
+    m_afterConnectClick = {};
+    EXPECT_TRUE(waitFor([&] { return !t->m_bRunning; }, 5s)) << "the trace goes on with no link";
+    idle(300ms);
+    for (int address : m_drives)
+        m_sim->clearFault(address);
+    EXPECT_TRUE(Said(m_messages.texts(), "The program disconnected from the drive: the trace stopped."))
+        << ::testing::PrintToString(m_messages.texts());
+    EXPECT_FALSE(Said(m_messages.texts(), "The link to the drive was lost: the trace stopped."));
     ASSERT_NO_FATAL_FAILURE(reconnectTo(m_motionSlave));
     EXPECT_TRUE(waitFor([this] { return traceFunction(m_motionSlave) == 0; }, 3s)) << "the stop did not go";
     EXPECT_TRUE(writesTo(otherSlave(), 0).empty());

@@ -678,11 +678,13 @@ TEST_F(OneFunction, WritersThatAskWaitUntilTheDriveTakesARefusedLeave) {
                " has not yet taken an earlier stop, which is sent again until it does; it is offered again once "
                "the drive has taken it.";
     };
-    // What reached the drive since `from` but the stop sent again.
+    // What reached the drive since `from` but the stop sent again, taken or refused (a write the drive
+    // refuses is logged without its values; only the stop, 0x2000 := 0, is refused here).
     const auto written = [this](size_t from) {
         std::vector<SimRequest> writes;
         for (const SimRequest& r : writesTo(m_motionSlave, from))
-            if (!(r.address == 0x2000 && r.values == std::vector<uint16_t>{0}))
+            if (!(r.address == 0x2000 && (r.values == std::vector<uint16_t>{0} ||
+                                          r.outcome == SimRequest::Outcome::Exception)))
                 writes.push_back(r);
         return Printed(writes);
     };

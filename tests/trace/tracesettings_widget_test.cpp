@@ -1,8 +1,10 @@
 // The trace settings dialog offscreen: the signal lists by precision and user level, the sampling-time and
 // pre-trigger arrows, the condition and target rules, the presets of Special.xml, and what OK hands back.
+#include "common/WindowInput.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/Globals.h"
+#include "shell/UpDownButtons.h"
 #include "trace/CTraceSettingDlg.h"
 #include "trace/TraceDefinitions.h"
 #include "trace/TraceFixture.h"
@@ -229,4 +231,24 @@ TEST_F(TraceSettingsTest, NoTriggerReadsChineseInTheChineseInterface) {
     auto dlg = Open();
     EXPECT_EQ(dlg->m_cmbTargetA->itemText(0), QString::fromUtf8("无触发"));
     EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("跟踪设置"));
+}
+
+// The trigger level's arrows, clicked through the window once a trigger target is chosen, step the level the
+// trace is armed with: the upper arrow up, the lower one down.
+TEST_F(TraceSettingsTest, TheTriggerLevelArrowsStepTheLevelWhenClicked) {
+    auto dlg = Open([](CTraceSettingDlg& d) {
+        d.m_nCondition = 1;
+        d.m_nDataAddr = {1, 3, 0};
+        d.m_nTriggerA = 0x001F;
+    });
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    ASSERT_EQ(dlg->m_cmbTargetA->currentText(), "Motor Speed");
+    ASSERT_TRUE(dlg->m_spinLevelA->isEnabled());
+    TypeThroughWindow(dlg->m_editLevelA, "-3");
+    ClickArrowThroughWindow(dlg->m_spinLevelA, Qt::UpArrow);
+    EXPECT_EQ(dlg->m_editLevelA->text(), "-2");
+    ClickArrowThroughWindow(dlg->m_spinLevelA, Qt::DownArrow);
+    ClickArrowThroughWindow(dlg->m_spinLevelA, Qt::DownArrow);
+    EXPECT_EQ(dlg->m_editLevelA->text(), "-4");
 }
